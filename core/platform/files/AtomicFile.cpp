@@ -1,0 +1,117 @@
+#include "platform/files/AtomicFile.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/ids/Uuid.hpp"
+
+namespace vevu::files {
+namespace fs = std::filesystem;
+
+FileError::FileError(const std::string& step, const fs::path& path, int errorNumber)
+    : std::runtime_error(step + " " + path.string() + ": " + std::strerror(errorNumber)),
+      errorNumber_(errorNumber) {}
+
+namespace {
+
+// Closes the descriptor on every path out of a function.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+void writeAll(int fd, std::string_view contents, const fs::path& path) {
+    const char* data = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("write", path, errno);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+void syncFolder(const fs::path& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) throw FileError("open folder", folder, errno);
+    if (::fsync(fd.get()) != 0) throw FileError("sync folder", folder, errno);
+}
+
+fs::path temporaryBeside(const fs::path& path) {
+    // A random part keeps two writers of the same file from sharing a temp file.
+    return path.parent_path() / ("." + path.filename().string() + "." + ids::uuidV4() + ".tmp");
+}
+
+}  // namespace
+
+void makePrivateFolder(const fs::path& folder) {
+    if (folder.empty() || fs::is_directory(folder)) return;
+    makePrivateFolder(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw FileError("make folder", folder, errno);
+    }
+}
+
+void writeAtomically(const fs::path& path, std::string_view contents) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    makePrivateFolder(folder);
+    const fs::path temporary = temporaryBeside(folder / path.filename());
+
+    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) throw FileError("create", temporary, errno);
+    try {
+        writeAll(fd.get(), contents, temporary);
+        if (::fsync(fd.get()) != 0) throw FileError("sync", temporary, errno);
+        if (::close(fd.release()) != 0) throw FileError("close", temporary, errno);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError("rename", path, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    syncFolder(folder);
+}
+
+bool fileExists(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string readFile(const fs::path& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw FileError("open", path, errno);
+    std::string contents;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("read", path, errno);
+        }
+        if (got == 0) break;
+        contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    return contents;
+}
+
+}  // namespace vevu::files
