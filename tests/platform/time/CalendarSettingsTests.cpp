@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include "platform/time/Calendar.hpp"
+
+namespace {
+
+using namespace vevu::time;
+
+CalendarErrorCase caseOf(auto&& build) {
+    try {
+        build();
+    } catch (const CalendarError& error) {
+        return error.errorCase();
+    }
+    ADD_FAILURE() << "no CalendarError thrown";
+    return CalendarErrorCase::invalidLocale;
+}
+
+TEST(CalendarSettings, KeepsWhatItWasBuiltWith) {
+    const Calendar calendar("Europe/Berlin", 2, "de-DE");
+    EXPECT_EQ(calendar.zoneId(), "Europe/Berlin");
+    EXPECT_EQ(calendar.firstWeekday(), 2);
+    EXPECT_EQ(calendar.localeId(), "de_DE");  // a BCP 47 tag is kept in ICU form
+    EXPECT_EQ(calendar, Calendar("Europe/Berlin", 2, "de_DE"));
+    EXPECT_NE(calendar, Calendar("Europe/Berlin", 1, "de_DE"));
+}
+
+TEST(CalendarSettings, RefusesSettingsThatNameNoCalendar) {
+    EXPECT_EQ(caseOf([] { Calendar("Mars/Olympus_Mons"); }), CalendarErrorCase::unknownTimeZone);
+    EXPECT_EQ(caseOf([] { Calendar(""); }), CalendarErrorCase::unknownTimeZone);
+    EXPECT_EQ(caseOf([] { Calendar("Etc/Unknown"); }), CalendarErrorCase::unknownTimeZone);
+    EXPECT_EQ(caseOf([] { Calendar(std::string_view("UTC\0x", 5)); }), CalendarErrorCase::unknownTimeZone);
+    EXPECT_EQ(caseOf([] { Calendar("UTC", 0); }), CalendarErrorCase::invalidFirstWeekday);
+    EXPECT_EQ(caseOf([] { Calendar("UTC", 8); }), CalendarErrorCase::invalidFirstWeekday);
+    EXPECT_EQ(caseOf([] { Calendar::utc().withFirstWeekday(-1); }), CalendarErrorCase::invalidFirstWeekday);
+    EXPECT_EQ(caseOf([] { Calendar::utc().withZone("Nowhere"); }), CalendarErrorCase::unknownTimeZone);
+
+    EXPECT_FALSE(Calendar::make("Nowhere").has_value());
+    EXPECT_FALSE(Calendar::make("UTC", 9).has_value());
+    EXPECT_TRUE(Calendar::make("GMT").has_value());
+}
+
+TEST(CalendarSettings, WithChangesOneSettingOnly) {
+    const Calendar base("America/New_York", 1, "en_US");
+    const Calendar monday = base.withFirstWeekday(2);
+    EXPECT_EQ(monday.firstWeekday(), 2);
+    EXPECT_EQ(monday.zoneId(), base.zoneId());
+    EXPECT_EQ(monday.localeId(), base.localeId());
+    EXPECT_EQ(base.firstWeekday(), 1);
+
+    EXPECT_EQ(base.withZone("UTC").zoneId(), "UTC");
+    EXPECT_EQ(base.withLocale("fr_FR").localeId(), "fr_FR");
+}
+
+// Restores ICU's process defaults after a test changed them.
+class IcuDefaults : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale("en_US"), status);
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/New_York"));
+    }
+};
+
+TEST_F(IcuDefaults, CurrentReadsTheProcessZoneAndLocale) {
+    const Calendar pinned = Calendar::current();  // the test main pins New York and en_US
+    EXPECT_EQ(pinned.zoneId(), "America/New_York");
+    EXPECT_EQ(pinned.localeId(), "en_US");
+    EXPECT_EQ(pinned.firstWeekday(), 1);
+
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("de_DE"), status);
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Europe/Berlin"));
+    const Calendar german = Calendar::current();
+    EXPECT_EQ(german.zoneId(), "Europe/Berlin");
+    EXPECT_EQ(german.localeId(), "de_DE");
+    EXPECT_EQ(german.firstWeekday(), 2);  // German weeks start on Monday
+}
+
+TEST_F(IcuDefaults, CurrentFallsBackToUtcForAnUnknownDefaultZone) {
+    icu::TimeZone::adoptDefault(icu::TimeZone::getUnknown().clone());
+    EXPECT_EQ(Calendar::current().zoneId(), "UTC");
+}
+
+}  // namespace
