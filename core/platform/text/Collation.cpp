@@ -1,0 +1,155 @@
+#include "platform/text/Collation.hpp"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/tblcoll.h>
+#include <unicode/usearch.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/text/IcuSupport.hpp"
+#include "platform/text/Utf.hpp"
+
+namespace vevu::text {
+
+namespace {
+
+icu::Locale localeFor(std::string_view id) {
+    if (id.empty()) return icu::Locale::getDefault();
+    return icu::Locale(std::string(id).c_str());
+}
+
+icu::Collator::ECollationStrength icuStrength(CollationStrength strength) {
+    switch (strength) {
+        case CollationStrength::primary:
+            return icu::Collator::PRIMARY;
+        case CollationStrength::secondary:
+            return icu::Collator::SECONDARY;
+        case CollationStrength::tertiary:
+            break;
+    }
+    return icu::Collator::TERTIARY;
+}
+
+// Collators are set up once per thread, locale and strength: creating one
+// loads tailoring data, and sharing one across threads would need a lock.
+// Null when ICU has no collator at all (missing data).
+icu::Collator* collatorFor(std::string_view localeId, CollationStrength strength) {
+    thread_local std::map<std::pair<std::string, CollationStrength>, std::unique_ptr<icu::Collator>>
+        collators;
+    const icu::Locale locale = localeFor(localeId);
+    auto key = std::make_pair(std::string(locale.getName()), strength);
+    if (auto found = collators.find(key); found != collators.end()) return found->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || !collator) return nullptr;
+    collator->setStrength(icuStrength(strength));
+    return collators.emplace(std::move(key), std::move(collator)).first->second.get();
+}
+
+int sign(UCollationResult result) {
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+// The last search a thread ran, kept so that testing one query against many
+// texts prepares the query once. It owns its collator: the search points at
+// it, and a collator from the shared per-thread map could be destroyed first
+// when the thread ends.
+class SearchCache {
+public:
+    SearchCache() = default;
+    SearchCache(const SearchCache&) = delete;
+    SearchCache& operator=(const SearchCache&) = delete;
+    ~SearchCache() { close(); }
+
+    bool contains(std::u16string_view haystack, std::u16string_view needle, std::string_view localeId) {
+        const icu::Locale locale = localeFor(localeId);
+        const bool reusable = search_ != nullptr && needle == needle_ && locale_ == locale.getName();
+        if (!reusable && !prepare(needle, locale)) return false;
+        UErrorCode status = U_ZERO_ERROR;
+        usearch_setText(search_, textPointer(haystack), icu_support::checkedLength(haystack.size()),
+                        &status);
+        if (U_FAILURE(status)) return false;
+        const int32_t found = usearch_first(search_, &status);
+        return U_SUCCESS(status) && found != USEARCH_DONE;
+    }
+
+private:
+    // usearch refuses a null text pointer even with length 0.
+    static const UChar* textPointer(std::u16string_view text) {
+        return text.empty() ? u"" : text.data();
+    }
+
+    void close() {
+        if (search_ != nullptr) usearch_close(search_);
+        search_ = nullptr;
+        needle_.clear();
+        locale_.clear();
+    }
+
+    bool prepare(std::u16string_view needle, const icu::Locale& locale) {
+        close();
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> created(icu::Collator::createInstance(locale, status));
+        auto* rules = dynamic_cast<icu::RuleBasedCollator*>(created.get());
+        if (U_FAILURE(status) || rules == nullptr) return false;
+        rules->setStrength(icu::Collator::PRIMARY);
+        // A needle of ignorables only (a lone accent, say) would be found
+        // everywhere; like an empty needle it is found nowhere.
+        const icu::UnicodeString pattern = icu_support::alias(needle);
+        if (rules->compare(pattern, icu::UnicodeString(), status) == UCOL_EQUAL || U_FAILURE(status)) {
+            return false;
+        }
+        collator_ = std::move(created);
+        needle_.assign(needle);
+        // The search keeps pointers to the pattern (our own copy) and to the
+        // text, which contains() sets again before every use.
+        search_ = usearch_openFromCollator(needle_.data(), icu_support::checkedLength(needle_.size()),
+                                           u" ", 1, rules->toUCollator(), nullptr, &status);
+        if (U_FAILURE(status)) {
+            close();
+            return false;
+        }
+        locale_ = locale.getName();
+        return true;
+    }
+
+    std::unique_ptr<icu::Collator> collator_;
+    UStringSearch* search_ = nullptr;
+    std::u16string needle_;
+    std::string locale_;
+};
+
+}  // namespace
+
+int collate(std::string_view a, std::string_view b, CollationStrength strength,
+            std::string_view locale) {
+    icu::Collator* collator = collatorFor(locale, strength);
+    if (collator == nullptr) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult result = collator->compareUTF8(
+        icu::StringPiece(a.data(), icu_support::checkedLength(a.size())),
+        icu::StringPiece(b.data(), icu_support::checkedLength(b.size())), status);
+    if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+    return sign(result);
+}
+
+int localizedCompare(std::string_view a, std::string_view b, std::string_view locale) {
+    return collate(a, b, CollationStrength::tertiary, locale);
+}
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, std::string_view locale) {
+    return collate(a, b, CollationStrength::secondary, locale);
+}
+
+bool localizedStandardContains(std::string_view haystack, std::string_view needle,
+                               std::string_view locale) {
+    if (needle.empty() || haystack.empty()) return false;
+    thread_local SearchCache cache;
+    return cache.contains(toUtf16(haystack), toUtf16(needle), locale);
+}
+
+}  // namespace vevu::text

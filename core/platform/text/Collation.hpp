@@ -1,0 +1,36 @@
+// Locale-aware comparison and search, as a person reading a list expects it
+// (accents and case ranked after the base letters, "é" near "e").
+//
+// A locale is a BCP 47 or ICU identifier ("de_DE", "sv-SE"); the empty
+// identifier means ICU's default locale, which the app sets to the user's
+// locale at start. Collators are cached per thread, locale and strength.
+#pragma once
+
+#include <string_view>
+
+namespace vevu::text {
+
+enum class CollationStrength {
+    primary,    // base letters only: "a" = "A" = "á"
+    secondary,  // accents count, case does not: "a" = "A" < "á"
+    tertiary,   // accents and case count
+};
+
+// Negative, zero or positive as a sorts before, with or after b.
+int collate(std::string_view a, std::string_view b, CollationStrength strength,
+            std::string_view locale = {});
+
+// Locale-aware comparison with case and accents significant.
+int localizedCompare(std::string_view a, std::string_view b, std::string_view locale = {});
+
+// Locale-aware comparison ignoring case (accents still count).
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b,
+                                    std::string_view locale = {});
+
+// Locale-aware containment ignoring case and accents ("cafe" is found in
+// "Café", and "CAFÉ" in "decaffeinated café"). An empty needle, or one of
+// characters that collation ignores (a lone accent), is never found.
+bool localizedStandardContains(std::string_view haystack, std::string_view needle,
+                               std::string_view locale = {});
+
+}  // namespace vevu::text

@@ -1,0 +1,51 @@
+#include "platform/text/Fold.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include "platform/text/Case.hpp"
+#include "platform/text/IcuSupport.hpp"
+#include "platform/text/Normalization.hpp"
+#include "platform/text/Trim.hpp"
+#include "platform/text/Utf.hpp"
+
+namespace vevu::text {
+
+namespace {
+
+std::u16string withoutNonspacingMarks(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const DecodedScalar decoded = scalarAt(text, i);
+        if (u_charType(static_cast<UChar32>(decoded.scalar)) != U_NON_SPACING_MARK) {
+            out.append(text.substr(i, decoded.units));
+        }
+        i += decoded.units;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string foldCaseAndDiacritics(std::string_view utf8) {
+    // Fold before decomposing: folding can itself produce combining marks
+    // (U+0390 folds to iota with two marks), which must go as well.
+    const std::u16string decomposed = nfd(caseFolded(toUtf16(utf8)));
+    // Recompose what is left so that, for example, Hangul syllables compare
+    // as syllables and not as loose jamo.
+    return toUtf8(nfc(withoutNonspacingMarks(decomposed)));
+}
+
+std::string fold(std::string_view utf8) {
+    return foldCaseAndDiacritics(trim(utf8, TrimSet::spacesAndLineEnds));
+}
+
+bool containsIgnoringCaseAndDiacritics(std::string_view haystack, std::string_view needle) {
+    const std::string foldedNeedle = foldCaseAndDiacritics(needle);
+    if (foldedNeedle.empty()) return false;
+    return foldCaseAndDiacritics(haystack).find(foldedNeedle) != std::string::npos;
+}
+
+}  // namespace vevu::text

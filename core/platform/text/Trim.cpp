@@ -1,0 +1,118 @@
+#include "platform/text/Trim.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include "platform/text/IcuSupport.hpp"
+
+namespace vevu::text {
+
+bool isSpaceOrTab(char32_t c) {
+    return c == U'\t' || (c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR);
+}
+
+bool isLineEnd(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isSpaceOrLineEnd(char32_t c) { return isSpaceOrTab(c) || isLineEnd(c); }
+
+bool isUnicodeWhiteSpace(char32_t c) {
+    return c <= 0x10FFFF && u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+namespace {
+
+bool inSet(UChar32 c, TrimSet set) {
+    // A negative value is an ill-formed sequence: never part of a set.
+    if (c < 0) return false;
+    const auto scalar = static_cast<char32_t>(c);
+    return set == TrimSet::spaces ? isSpaceOrTab(scalar) : isSpaceOrLineEnd(scalar);
+}
+
+// Byte offset of the first scalar not in the set.
+std::size_t leadingEnd(std::string_view s, TrimSet set) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const int32_t length = icu_support::checkedLength(s.size());
+    int32_t i = 0;
+    while (i < length) {
+        int32_t next = i;
+        UChar32 c;
+        U8_NEXT(bytes, next, length, c);
+        if (!inSet(c, set)) break;
+        i = next;
+    }
+    return static_cast<std::size_t>(i);
+}
+
+// Byte offset just after the last scalar not in the set, never below `floor`.
+std::size_t trailingStart(std::string_view s, std::size_t floor, TrimSet set) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    const auto start = static_cast<int32_t>(floor);
+    int32_t i = icu_support::checkedLength(s.size());
+    while (i > start) {
+        int32_t previous = i;
+        UChar32 c;
+        U8_PREV(bytes, start, previous, c);
+        if (!inSet(c, set)) break;
+        i = previous;
+    }
+    return static_cast<std::size_t>(i);
+}
+
+std::size_t leadingEnd(std::u16string_view s, TrimSet set) {
+    const int32_t length = icu_support::checkedLength(s.size());
+    int32_t i = 0;
+    while (i < length) {
+        int32_t next = i;
+        UChar32 c;
+        U16_NEXT(s.data(), next, length, c);
+        if (U_IS_SURROGATE(c) || !inSet(c, set)) break;
+        i = next;
+    }
+    return static_cast<std::size_t>(i);
+}
+
+std::size_t trailingStart(std::u16string_view s, std::size_t floor, TrimSet set) {
+    const auto start = static_cast<int32_t>(floor);
+    int32_t i = icu_support::checkedLength(s.size());
+    while (i > start) {
+        int32_t previous = i;
+        UChar32 c;
+        U16_PREV(s.data(), start, previous, c);
+        if (U_IS_SURROGATE(c) || !inSet(c, set)) break;
+        i = previous;
+    }
+    return static_cast<std::size_t>(i);
+}
+
+template <typename Char>
+std::basic_string<Char> slice(std::basic_string_view<Char> s, std::size_t begin, std::size_t end) {
+    return std::basic_string<Char>(s.substr(begin, end - begin));
+}
+
+}  // namespace
+
+std::string trim(std::string_view s, TrimSet set) {
+    const std::size_t begin = leadingEnd(s, set);
+    return slice(s, begin, trailingStart(s, begin, set));
+}
+
+std::u16string trim(std::u16string_view s, TrimSet set) {
+    const std::size_t begin = leadingEnd(s, set);
+    return slice(s, begin, trailingStart(s, begin, set));
+}
+
+std::string trimStart(std::string_view s, TrimSet set) { return slice(s, leadingEnd(s, set), s.size()); }
+std::string trimEnd(std::string_view s, TrimSet set) { return slice(s, 0, trailingStart(s, 0, set)); }
+std::u16string trimStart(std::u16string_view s, TrimSet set) {
+    return slice(s, leadingEnd(s, set), s.size());
+}
+std::u16string trimEnd(std::u16string_view s, TrimSet set) {
+    return slice(s, 0, trailingStart(s, 0, set));
+}
+
+bool isBlank(std::string_view s, TrimSet set) { return leadingEnd(s, set) == s.size(); }
+
+}  // namespace vevu::text
