@@ -1,0 +1,97 @@
+#include "platform/crypto/AesGcm.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/crypto/CryptoError.hpp"
+#include "platform/crypto/Random.hpp"
+#include "platform/crypto/internal/OpenSsl.hpp"
+
+namespace vevu::crypto::AesGcm {
+
+namespace {
+
+using internal::check;
+
+// EVP update calls take an int length; longer inputs go through in pieces.
+constexpr std::size_t maxChunk = std::size_t{1} << 30;
+
+using Update = int (*)(EVP_CIPHER_CTX*, unsigned char*, int*, const unsigned char*, int);
+
+void runUpdates(EVP_CIPHER_CTX* ctx, Update update, std::span<const std::uint8_t> in, std::uint8_t* out) {
+    std::size_t done = 0;
+    while (done < in.size()) {
+        const std::size_t chunk = std::min(in.size() - done, maxChunk);
+        int written = 0;
+        check(update(ctx, out + done, &written, in.data() + done, static_cast<int>(chunk)));
+        // GCM is a stream mode: each update emits exactly what it consumed.
+        if (written != static_cast<int>(chunk)) internal::fail(CryptoErrorCode::libraryFailure);
+        done += chunk;
+    }
+}
+
+internal::CipherCtx startCipher(bool encrypt, const SymmetricKey& key, std::span<const std::uint8_t> nonce) {
+    if (nonce.size() != nonceSize) internal::fail(CryptoErrorCode::invalidNonceSize);
+    const auto keyBytes = key.view();
+    internal::CipherCtx ctx(internal::checkNotNull(EVP_CIPHER_CTX_new()));
+    // The default GCM IV length is the 12 bytes checked above.
+    const int status = encrypt
+        ? EVP_EncryptInit_ex2(ctx.get(), &internal::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr)
+        : EVP_DecryptInit_ex2(ctx.get(), &internal::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr);
+    check(status);
+    return ctx;
+}
+
+}  // namespace
+
+Bytes SealedBox::ciphertextAndTag() const {
+    Bytes joined;
+    joined.reserve(ciphertext.size() + tag.size());
+    joined.insert(joined.end(), ciphertext.begin(), ciphertext.end());
+    joined.insert(joined.end(), tag.begin(), tag.end());
+    return joined;
+}
+
+SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext,
+               std::span<const std::uint8_t> nonce) {
+    auto ctx = startCipher(true, key, nonce);
+    SealedBox box;
+    box.nonce.assign(nonce.begin(), nonce.end());
+    box.ciphertext.resize(plaintext.size());
+    runUpdates(ctx.get(), EVP_EncryptUpdate, plaintext, box.ciphertext.data());
+    int finalBytes = 0;
+    check(EVP_EncryptFinal_ex(ctx.get(), box.ciphertext.data() + box.ciphertext.size(), &finalBytes));
+    if (finalBytes != 0) internal::fail(CryptoErrorCode::libraryFailure);
+    box.tag.resize(tagSize);
+    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), box.tag.data()));
+    return box;
+}
+
+SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext) {
+    const Bytes nonce = randomBytes(nonceSize);
+    return seal(key, plaintext, nonce);
+}
+
+SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
+                 std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> tag) {
+    if (tag.size() != tagSize) internal::fail(CryptoErrorCode::invalidTagSize);
+    auto ctx = startCipher(false, key, nonce);
+    SecureBytes plaintext(ciphertext.size());
+    runUpdates(ctx.get(), EVP_DecryptUpdate, ciphertext, plaintext.data());
+    // The ctrl takes a non-const pointer but only reads the expected tag.
+    std::uint8_t expected[tagSize];
+    std::copy(tag.begin(), tag.end(), expected);
+    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagSize), expected));
+    int finalBytes = 0;
+    if (EVP_DecryptFinal_ex(ctx.get(), plaintext.data() + plaintext.size(), &finalBytes) != 1) {
+        // Unauthenticated plaintext is never handed out; SecureBytes wipes it.
+        internal::fail(CryptoErrorCode::authenticationFailure);
+    }
+    return plaintext;
+}
+
+SecureBytes open(const SymmetricKey& key, const SealedBox& box) {
+    return open(key, box.nonce, box.ciphertext, box.tag);
+}
+
+}  // namespace vevu::crypto::AesGcm

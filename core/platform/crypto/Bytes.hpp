@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vevu::crypto {
+
+// Plain bytes: nonces, ciphertexts, public keys, digests of public data.
+using Bytes = std::vector<std::uint8_t>;
+
+// Overwrites memory in a way the optimiser may not drop.
+void secureWipe(void* data, std::size_t size) noexcept;
+
+// An allocator that wipes every block before giving it back, so secret bytes
+// do not linger in freed heap memory, including the old buffers a growing
+// vector leaves behind.
+template <typename T>
+struct SecureAllocator {
+    using value_type = T;
+
+    SecureAllocator() noexcept = default;
+    template <typename U>
+    SecureAllocator(const SecureAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept {
+        secureWipe(p, n * sizeof(T));
+        std::allocator<T>{}.deallocate(p, n);
+    }
+
+    template <typename U>
+    bool operator==(const SecureAllocator<U>&) const noexcept { return true; }
+};
+
+// Secret bytes: derived keys, opened plaintext, private scalars, shared
+// secrets. Wiped when released; a moved-from buffer hands its storage over
+// and keeps nothing.
+using SecureBytes = std::vector<std::uint8_t, SecureAllocator<std::uint8_t>>;
+
+}  // namespace vevu::crypto

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/crypto/Bytes.hpp"
+
+namespace vevu::crypto {
+
+struct P256Key;  // the library's key object, private to the implementation
+
+// A P-256 (secp256r1) public key for key agreement. Every key of this type
+// is a valid point of the curve other than the point at infinity. Copies
+// share the same immutable key, so a key may be used from many threads.
+class P256PublicKey {
+public:
+    static constexpr std::size_t x963Size = 65;  // 0x04 || X || Y
+
+    // From the uncompressed point form of ANSI X9.63 / SEC 1: 0x04, then X and
+    // Y as 32-byte big-endian numbers below the field prime. Throws
+    // CryptoError(invalidPublicKey) for any other length or leading byte, a
+    // coordinate out of range or a point that is not on the curve.
+    static P256PublicKey fromX963(std::span<const std::uint8_t> bytes);
+
+    // The 65-byte uncompressed point form.
+    Bytes x963Representation() const;
+
+    friend bool operator==(const P256PublicKey& a, const P256PublicKey& b);
+
+private:
+    friend class P256PrivateKey;
+    explicit P256PublicKey(std::shared_ptr<const P256Key> key);
+    std::shared_ptr<const P256Key> key_;
+};
+
+// A P-256 private key for key agreement; it always carries its public half.
+// Copies share the same immutable key; the library wipes the scalar when the
+// last copy goes.
+class P256PrivateKey {
+public:
+    static constexpr std::size_t scalarSize = 32;
+    static constexpr std::size_t sharedSecretSize = 32;
+
+    // A fresh key from the system's random source.
+    static P256PrivateKey generate();
+
+    // From the 32-byte big-endian private scalar d. Throws
+    // CryptoError(invalidPrivateKey) unless there are exactly 32 bytes and
+    // 0 < d < n (the group order); the library itself would take any value.
+    static P256PrivateKey fromRawScalar(std::span<const std::uint8_t> scalar);
+
+    // The 32-byte big-endian private scalar.
+    SecureBytes rawScalar() const;
+
+    P256PublicKey publicKey() const;
+
+    // Raw ECDH: the 32-byte big-endian X coordinate of d * Q, with no hash or
+    // key derivation applied.
+    SecureBytes sharedSecret(const P256PublicKey& peer) const;
+
+private:
+    explicit P256PrivateKey(std::shared_ptr<const P256Key> key);
+    std::shared_ptr<const P256Key> key_;
+};
+
+}  // namespace vevu::crypto

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CryptoTestSupport.hpp"
+#include "platform/crypto/Base64.hpp"
+#include "platform/crypto/Random.hpp"
+
+namespace vevu::crypto {
+namespace {
+
+using test::bytesOf;
+using test::fromHex;
+using test::toHex;
+
+TEST(Base64, EncodesRfc4648Vectors) {
+    const std::pair<const char*, const char*> vectors[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& [plain, encoded] : vectors) {
+        EXPECT_EQ(Base64::encode(bytesOf(plain)), encoded);
+        const auto decoded = Base64::decode(encoded);
+        ASSERT_TRUE(decoded.has_value()) << encoded;
+        EXPECT_EQ(*decoded, bytesOf(plain));
+    }
+    // Both characters beyond the letters and digits, and no line breaks even
+    // for long input.
+    EXPECT_EQ(Base64::encode(fromHex("fbff")), "+/8=");
+    EXPECT_EQ(Base64::encode(std::vector<std::uint8_t>(100, 0)).find('\n'), std::string::npos);
+}
+
+TEST(Base64, StrictDecodingAcceptsAndRejects) {
+    struct Case {
+        const char* text;
+        std::optional<const char*> hex;  // absent: must not decode
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"AAAA", "000000"},
+        {"+/8=", "fbff"},
+        {"QQ==", "41"},
+        {"QUI=", "4142"},
+        {"QR==", "41"},        // unused low bits are ignored
+        {"QQ", std::nullopt},  // padding is required
+        {"QUI", std::nullopt},
+        {"Q", std::nullopt},
+        {"Q===", std::nullopt},   // one character cannot carry a byte
+        {"====", std::nullopt},
+        {"QQ=A", std::nullopt},   // "=" only at the end
+        {"QQ==QQ==", std::nullopt},
+        {"=QQQ", std::nullopt},
+        {"QUJD\n", std::nullopt},  // no whitespace anywhere
+        {"QU\nJD", std::nullopt},
+        {" QUJD", std::nullopt},
+        {"QUJD ", std::nullopt},
+        {"QU JD", std::nullopt},
+        {"QUJD\r\nQUJD", std::nullopt},
+        {"QU-D", std::nullopt},    // base64url characters are not standard base64
+        {"QU_D", std::nullopt},
+        {"QU*D", std::nullopt},
+        {"QU\xc3\xa9", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = Base64::decode(c.text);
+        if (c.hex) {
+            ASSERT_TRUE(decoded.has_value()) << '"' << c.text << '"';
+            EXPECT_EQ(toHex(*decoded), *c.hex) << c.text;
+        } else {
+            EXPECT_FALSE(decoded.has_value()) << '"' << c.text << '"';
+        }
+    }
+    EXPECT_FALSE(Base64::decode(std::string_view("QQ==\0\0\0\0", 8)).has_value());
+}
+
+TEST(Base64, RoundTripsEveryLengthAndTheSecretVariantAgrees) {
+    for (std::size_t length = 0; length < 70; ++length) {
+        const Bytes bytes = randomBytes(length);
+        const std::string text = Base64::encode(bytes);
+        EXPECT_EQ(text.size() % 4, 0u);
+        EXPECT_EQ(Base64::decode(text), bytes);
+        const auto secret = Base64::decodeSecret(text);
+        ASSERT_TRUE(secret.has_value());
+        EXPECT_TRUE(std::equal(secret->begin(), secret->end(), bytes.begin(), bytes.end()));
+    }
+    EXPECT_FALSE(Base64::decodeSecret("QQ").has_value());
+}
+
+TEST(Base64Url, EncodesWithoutPaddingInTheUrlAlphabet) {
+    EXPECT_EQ(Base64::encodeUrlUnpadded(fromHex("fbff")), "-_8");
+    EXPECT_EQ(Base64::encodeUrlUnpadded(bytesOf("f")), "Zg");
+    EXPECT_EQ(Base64::encodeUrlUnpadded({}), "");
+    // A P-256 coordinate: 32 bytes give 43 characters.
+    const std::string coordinate = Base64::encodeUrlUnpadded(std::vector<std::uint8_t>(32, 0xff));
+    EXPECT_EQ(coordinate.size(), 43u);
+    EXPECT_EQ(coordinate.find_first_of("+/="), std::string::npos);
+}
+
+TEST(Base64Url, DecodingReadsUrlAndStandardFormsPaddedOrNot) {
+    struct Case {
+        const char* text;
+        std::optional<const char*> hex;
+    };
+    const Case cases[] = {
+        {"-_8", "fbff"},
+        {"-_8=", "fbff"},
+        {"+/8=", "fbff"},  // standard base64 reads too
+        {"+/8", "fbff"},
+        {"Zg", "66"},
+        {"", ""},
+        {"Z", std::nullopt},     // length 4k+1 never decodes
+        {"Zg=", "66"},           // padded up to "Zg=="
+        {"Z-_8=", std::nullopt},  // "=" inside after padding
+        {"-_ 8", std::nullopt},
+        {"-_8\n", std::nullopt},
+        {"-_*8", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = Base64::decodeUrl(c.text);
+        if (c.hex) {
+            ASSERT_TRUE(decoded.has_value()) << '"' << c.text << '"';
+            EXPECT_EQ(toHex(*decoded), *c.hex) << c.text;
+        } else {
+            EXPECT_FALSE(decoded.has_value()) << '"' << c.text << '"';
+        }
+    }
+    for (std::size_t length = 0; length < 40; ++length) {
+        const Bytes bytes = randomBytes(length);
+        EXPECT_EQ(Base64::decodeUrl(Base64::encodeUrlUnpadded(bytes)), bytes);
+        const auto secret = Base64::decodeUrlSecret(Base64::encodeUrlUnpadded(bytes));
+        ASSERT_TRUE(secret.has_value());
+        EXPECT_TRUE(std::equal(secret->begin(), secret->end(), bytes.begin(), bytes.end()));
+    }
+}
+
+}  // namespace
+}  // namespace vevu::crypto
