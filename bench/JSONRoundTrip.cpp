@@ -1,0 +1,211 @@
+// Reading and writing a vault-sized JSON document through our JSONValue,
+// against nlohmann's own tree on the same bytes in the same run.
+//
+// The document (~20 MB) is shaped like a vault: arrays of row objects whose
+// user text sits in sealed envelopes {"v":1,"iv":...,"data":...}, with ids,
+// times, flags and small lists.
+//
+// Counters of BM_RoundTripAgainstNlohmann: ours_MBps and nlohmann_MBps are the
+// parse+write throughputs, ratio is our time over nlohmann's (aim: <= 2).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "model/JSONValue.hpp"
+#include "model/JSONWriter.hpp"
+
+namespace {
+
+using vevu::JSONArray;
+using vevu::JSONObject;
+using vevu::JSONValue;
+
+class Generator {
+public:
+    std::string base64(std::size_t bytes) {
+        static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string text;
+        const std::size_t groups = (bytes + 2) / 3;
+        text.reserve(groups * 4);
+        for (std::size_t i = 0; i < groups * 4; ++i) text.push_back(alphabet[random_() % 64]);
+        if (bytes % 3 == 1) text.replace(text.size() - 2, 2, "==");
+        if (bytes % 3 == 2) text.back() = '=';
+        return text;
+    }
+
+    std::string uuid() {
+        static constexpr char hex[] = "0123456789abcdef";
+        std::string text;
+        for (int i = 0; i < 32; ++i) {
+            if (i == 8 || i == 12 || i == 16 || i == 20) text.push_back('-');
+            text.push_back(hex[random_() % 16]);
+        }
+        return text;
+    }
+
+    JSONValue envelope(std::size_t plaintextBytes) {
+        JSONObject o;
+        o.append("v", JSONValue(1));
+        o.append("iv", JSONValue(base64(12)));
+        o.append("data", JSONValue(base64(plaintextBytes + 16)));
+        return JSONValue(std::move(o));
+    }
+
+    double time() { return 1.7e12 + static_cast<double>(random_() % 100000000); }
+    std::size_t between(std::size_t low, std::size_t high) { return low + random_() % (high - low + 1); }
+
+    JSONValue note(const std::string& brainId) {
+        JSONObject o;
+        o.append("id", JSONValue("note-" + uuid()));
+        o.append("brainId", JSONValue(brainId));
+        o.append("title", envelope(between(10, 60)));
+        o.append("body", envelope(between(200, 600)));
+        o.append("plainText", envelope(between(100, 400)));
+        o.append("source", JSONValue("web"));
+        o.append("pinned", JSONValue(random_() % 5 == 0));
+        JSONArray tags;
+        for (std::size_t i = between(0, 3); i > 0; --i) tags.push_back(JSONValue("tag-" + uuid()));
+        o.append("tagIds", JSONValue(std::move(tags)));
+        o.append("createdAt", JSONValue(time()));
+        o.append("updatedAt", JSONValue(time()));
+        if (random_() % 3 == 0) o.append("archivedAt", JSONValue(time() + 0.5));
+        return JSONValue(std::move(o));
+    }
+
+    JSONValue todo(const std::string& brainId) {
+        JSONObject o;
+        o.append("id", JSONValue("todo-" + uuid()));
+        o.append("brainId", JSONValue(brainId));
+        o.append("title", envelope(between(10, 80)));
+        o.append("status", JSONValue("open"));
+        o.append("recurrence", JSONValue("none"));
+        o.append("dueAt", JSONValue(time()));
+        o.append("items", envelope(between(50, 300)));
+        o.append("followUpCount", JSONValue(static_cast<double>(between(0, 4))));
+        o.append("createdAt", JSONValue(time()));
+        o.append("updatedAt", JSONValue(time()));
+        return JSONValue(std::move(o));
+    }
+
+    JSONValue tombstone(const char* prefix) {
+        JSONObject o;
+        o.append("id", JSONValue(prefix + uuid()));
+        o.append("deletedAt", JSONValue(time()));
+        return JSONValue(std::move(o));
+    }
+
+private:
+    std::mt19937_64 random_{20240601};
+};
+
+std::string makeVault(std::size_t targetBytes) {
+    Generator g;
+    JSONArray brains, notes, todos, deleted;
+    for (int i = 0; i < 8; ++i) {
+        JSONObject b;
+        b.append("id", JSONValue("brain-" + g.uuid()));
+        b.append("name", JSONValue("Brain " + std::to_string(i)));
+        b.append("color", JSONValue("#6B756E"));
+        b.append("createdAt", JSONValue(g.time()));
+        brains.push_back(JSONValue(std::move(b)));
+    }
+    std::size_t estimate = 0;
+    while (estimate < targetBytes) {
+        const std::string& brainId = *brains[g.between(0, 7)].find("id")->stringValue();
+        notes.push_back(g.note(brainId));
+        todos.push_back(g.todo(brainId));
+        deleted.push_back(g.tombstone("note-"));
+        estimate += 2270;  // rough size of the three rows
+    }
+    JSONObject vault;
+    vault.append("revision", JSONValue(4711));
+    vault.append("updatedAt", JSONValue(g.time()));
+    vault.append("brains", JSONValue(std::move(brains)));
+    vault.append("notes", JSONValue(std::move(notes)));
+    vault.append("tags", JSONValue(JSONArray{}));
+    vault.append("todos", JSONValue(std::move(todos)));
+    vault.append("deletedNotes", JSONValue(std::move(deleted)));
+    vault.append("settings", JSONValue(JSONObject{{"feedSort", JSONValue("newest")}}));
+    return vevu::toJSONText(JSONValue(std::move(vault)));
+}
+
+const std::string& document() {
+    static const std::string text = makeVault(20u << 20);
+    return text;
+}
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_OurParse(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) benchmark::DoNotOptimize(JSONValue::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_OurWrite(benchmark::State& state) {
+    const JSONValue value = JSONValue::parse(document());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = vevu::toJSONText(value);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_NlohmannParse(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_NlohmannDump(benchmark::State& state) {
+    const nlohmann::json value = nlohmann::json::parse(document());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = value.dump();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// Both round trips in every iteration, so the ratio compares like with like.
+void BM_RoundTripAgainstNlohmann(benchmark::State& state) {
+    const std::string& text = document();
+    double ours = 0;
+    double theirs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const std::string written = vevu::toJSONText(JSONValue::parse(text));
+            benchmark::DoNotOptimize(written.data());
+        }
+        const auto middle = std::chrono::steady_clock::now();
+        {
+            const std::string dumped = nlohmann::json::parse(text).dump();
+            benchmark::DoNotOptimize(dumped.data());
+        }
+        const auto end = std::chrono::steady_clock::now();
+        ours += seconds(middle - start);
+        theirs += seconds(end - middle);
+    }
+    const double megabytes = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / 1e6;
+    state.counters["document_MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["ours_MBps"] = megabytes / ours;
+    state.counters["nlohmann_MBps"] = megabytes / theirs;
+    state.counters["ratio"] = ours / theirs;
+}
+
+}  // namespace
+
+BENCHMARK(BM_OurParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OurWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTripAgainstNlohmann)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,0 +1,33 @@
+// One sealed value as it is stored and sent: the AES-GCM nonce and the
+// ciphertext with its tag, both base64, and a format version. Every piece of
+// user text in a stored row is one of these; sealing and opening live with
+// the vault cryptography, this is only the value and its JSON.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/JSONValue.hpp"
+
+namespace vevu {
+
+struct CipherEnvelope {
+    std::int64_t v = 1;  // format version; only 1 is valid
+    std::string iv;      // base64 of the nonce
+    std::string data;    // base64 of ciphertext followed by the 16-byte tag
+
+    // Version 1 with a non-empty nonce and ciphertext. Does not check that
+    // the texts are base64. A default envelope (version 1, both texts empty)
+    // is the "empty envelope" that stands for contents kept elsewhere.
+    bool isValid() const noexcept { return v == 1 && !iv.empty() && !data.empty(); }
+
+    // "v" (an integral number), "iv" and "data" (strings) are all required;
+    // other keys are ignored. Throws JSONDecodeError.
+    static CipherEnvelope fromJSON(const JSONValue& json);
+    // Exactly "v", "iv", "data".
+    JSONValue toJSON() const;
+
+    friend bool operator==(const CipherEnvelope& a, const CipherEnvelope& b);
+};
+
+}  // namespace vevu

@@ -1,0 +1,186 @@
+// How values of C++ types are read from and written to JSONValue, with the
+// strictness of the platform's JSON decoder:
+//  - a string field takes only a string, a bool field only true or false;
+//  - a double field takes any number (integer or fractional), never a bool
+//    or a quoted number;
+//  - an integer field takes a number only when it is integral and in range
+//    (12.0 and 1e2 are 12 and 100; 12.5 is refused as dataCorrupted, and so
+//    is 2^63 for an int64); a double never reaches an integer cast unchecked.
+//
+// Records follow one convention so that generic code (row lists, overlays,
+// conversions) serves every row type:
+//
+//     struct Tombstone {
+//         JSONValue toJSON() const;                      // never throws
+//         static Tombstone fromJSON(const JSONValue&);   // throws JSONDecodeError
+//     };
+//
+// That is the JSONCodable concept. Other types (enumerations with a
+// fallback, say) specialise JSONCoding<T> with the same two functions.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "model/JSONValue.hpp"
+#include "model/NumberConversion.hpp"
+
+namespace vevu {
+
+template <class T>
+concept JSONCodable = requires(const T& value, const JSONValue& json) {
+    { value.toJSON() } -> std::same_as<JSONValue>;
+    { T::fromJSON(json) } -> std::same_as<T>;
+};
+
+// decode: the value, or JSONDecodeError with a path relative to the value.
+// encode: the value's JSON.
+template <class T>
+struct JSONCoding;
+
+namespace detail {
+[[noreturn]] inline void typeMismatch() { throw JSONDecodeError(JSONDecodeError::Kind::typeMismatch, {}); }
+[[noreturn]] inline void dataCorrupted() { throw JSONDecodeError(JSONDecodeError::Kind::dataCorrupted, {}); }
+}  // namespace detail
+
+template <>
+struct JSONCoding<std::string> {
+    static std::string decode(const JSONValue& json) {
+        if (const std::string* s = json.stringValue()) return *s;
+        detail::typeMismatch();
+    }
+    static JSONValue encode(const std::string& value) { return JSONValue(value); }
+};
+
+template <>
+struct JSONCoding<bool> {
+    static bool decode(const JSONValue& json) {
+        if (const auto b = json.boolValue()) return *b;
+        detail::typeMismatch();
+    }
+    static JSONValue encode(bool value) { return JSONValue(value); }
+};
+
+template <>
+struct JSONCoding<double> {
+    static double decode(const JSONValue& json) {
+        if (!json.isNumber()) detail::typeMismatch();
+        return *json.numberValue();
+    }
+    static JSONValue encode(double value) { return JSONValue(value); }
+};
+
+template <>
+struct JSONCoding<std::int64_t> {
+    static std::int64_t decode(const JSONValue& json) {
+        if (!json.isNumber()) detail::typeMismatch();
+        if (const auto integer = exactInt64(*json.numberValue())) return *integer;
+        detail::dataCorrupted();
+    }
+    // Held as a double, like every JSON number of the system.
+    static JSONValue encode(std::int64_t value) { return JSONValue(static_cast<double>(value)); }
+};
+
+template <>
+struct JSONCoding<int> {
+    static int decode(const JSONValue& json) {
+        if (!json.isNumber()) detail::typeMismatch();
+        if (const auto integer = exactInt(*json.numberValue())) return *integer;
+        detail::dataCorrupted();
+    }
+    static JSONValue encode(int value) { return JSONValue(static_cast<double>(value)); }
+};
+
+// Any JSON value, null included.
+template <>
+struct JSONCoding<JSONValue> {
+    static JSONValue decode(const JSONValue& json) { return json; }
+    static JSONValue encode(const JSONValue& value) { return value; }
+};
+
+template <>
+struct JSONCoding<JSONObject> {
+    static JSONObject decode(const JSONValue& json) {
+        if (const JSONObject* object = json.objectValue()) return *object;
+        detail::typeMismatch();
+    }
+    static JSONValue encode(const JSONObject& value) { return JSONValue(value); }
+};
+
+template <JSONCodable T>
+struct JSONCoding<T> {
+    static T decode(const JSONValue& json) { return T::fromJSON(json); }
+    static JSONValue encode(const T& value) { return value.toJSON(); }
+};
+
+// An array whose every element decodes; one that fails fails the list.
+template <class T>
+struct JSONCoding<std::vector<T>> {
+    static std::vector<T> decode(const JSONValue& json) {
+        const JSONArray* array = json.arrayValue();
+        if (!array) detail::typeMismatch();
+        std::vector<T> values;
+        values.reserve(array->size());
+        for (std::size_t i = 0; i < array->size(); ++i) {
+            try {
+                values.push_back(JSONCoding<T>::decode((*array)[i]));
+            } catch (const JSONDecodeError& error) {
+                throw error.prefixed(codingPathIndex(i));
+            }
+        }
+        return values;
+    }
+    static JSONValue encode(const std::vector<T>& values) {
+        JSONArray array;
+        array.reserve(values.size());
+        for (const T& value : values) array.push_back(JSONCoding<T>::encode(value));
+        return JSONValue(std::move(array));
+    }
+};
+
+// An object whose every value decodes; written in key order.
+template <class T>
+struct JSONCoding<std::map<std::string, T>> {
+    static std::map<std::string, T> decode(const JSONValue& json) {
+        const JSONObject* object = json.objectValue();
+        if (!object) detail::typeMismatch();
+        std::map<std::string, T> values;
+        for (const auto& [key, value] : *object) {
+            try {
+                values.insert_or_assign(key, JSONCoding<T>::decode(value));
+            } catch (const JSONDecodeError& error) {
+                throw error.prefixed(key);
+            }
+        }
+        return values;
+    }
+    static JSONValue encode(const std::map<std::string, T>& values) {
+        JSONObject object;
+        object.reserve(values.size());
+        for (const auto& [key, value] : values) object.append(key, JSONCoding<T>::encode(value));
+        return JSONValue(std::move(object));
+    }
+};
+
+// The JSON of any codable value; text-like values (literals, string_view)
+// become strings.
+template <class T>
+JSONValue encodeJSON(const T& value) {
+    if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::same_as<T, JSONValue>) {
+        return JSONValue(std::string_view(value));
+    } else {
+        return JSONCoding<T>::encode(value);
+    }
+}
+
+template <class T>
+T decodeJSON(const JSONValue& json) {
+    return JSONCoding<T>::decode(json);
+}
+
+}  // namespace vevu

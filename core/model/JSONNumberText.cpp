@@ -1,0 +1,95 @@
+#include "model/JSONNumberText.hpp"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+#include "model/JSONErrors.hpp"
+#include "model/NumberConversion.hpp"
+
+namespace vevu {
+namespace {
+
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// Lays out shortest round-trip digits in positional form. `digits` has no
+// point; the value is 0.d1d2... x 10^(exponent + 1).
+void appendPositional(std::string& out, std::string_view digits, int exponent) {
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+        return;
+    }
+    const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= integerDigits) {
+        // Integral; only reachable for values the integer path did not take.
+        out += digits;
+        out.append(integerDigits - digits.size(), '0');
+        out += ".0";
+        return;
+    }
+    out += digits.substr(0, integerDigits);
+    out += '.';
+    out += digits.substr(integerDigits);
+}
+
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+bool isCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+void appendJSONNumber(std::string& out, double d) {
+    if (!std::isfinite(d)) throw JSONEncodeError(JSONEncodeError::Kind::nonFiniteNumber);
+    char buffer[40];
+    if (const auto integer = exactInt64(d)) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *integer);
+        out.append(buffer, result.ptr);
+        return;
+    }
+    // Shortest round-trip digits, e.g. "-1.2345e+02".
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = scientific.find('e');
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                    scientific.data() + scientific.size(), exponent);
+    if (exponent < -4 || std::fabs(d) >= kTwoTo63) {
+        out += scientific;
+        return;
+    }
+    std::string_view mantissa = scientific.substr(0, e);
+    if (mantissa.front() == '-') {
+        out += '-';
+        mantissa.remove_prefix(1);
+    }
+    std::string digits(mantissa.substr(0, 1));
+    if (mantissa.size() > 2) digits += mantissa.substr(2);  // skip the point
+    appendPositional(out, digits, exponent);
+}
+
+std::optional<double> numberFromText(std::string_view text) noexcept {
+    // strtod skips leading white space itself, so refuse it first.
+    if (text.empty() || isCSpace(text.front())) return std::nullopt;
+    const locale_t locale = cLocale();
+    if (locale == static_cast<locale_t>(nullptr)) return std::nullopt;
+    try {
+        const std::string terminated(text);  // strtod needs a terminator
+        char* end = nullptr;
+        const double value = strtod_l(terminated.c_str(), &end, locale);
+        if (end != terminated.c_str() + terminated.size()) return std::nullopt;
+        return value;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace vevu

@@ -1,0 +1,29 @@
+// Numbers as JSON text: how a double is written, and how a string field that
+// holds a number is read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vevu {
+
+// Appends the JSON text of a number, the way the platform's JSON encoder
+// writes it:
+//  - a finite integral value in [-2^63, 2^63) as an integer: 1.0 -> "1",
+//    -0.0 -> "0", 2^62 -> "4611686018427387904";
+//  - any other finite value in the shortest text that reads back to the same
+//    double, plain decimal when its decimal exponent is -4 or more and the
+//    magnitude below 2^63 ("0.1", "0.0001", "-12.75"), exponential otherwise
+//    with a signed exponent of at least two digits ("1e-05", "1.5e+300",
+//    "9.223372036854776e+18").
+// Throws JSONEncodeError for infinities and not-a-number.
+void appendJSONNumber(std::string& out, double d);
+
+// The whole text read as one C-locale number, whatever the process locale:
+// optional sign, digits with optional fraction and exponent, and the
+// hexadecimal ("0x1p3"), infinity and not-a-number forms. Absent for an empty
+// text, white space before or after the number, or any other character.
+std::optional<double> numberFromText(std::string_view text) noexcept;
+
+}  // namespace vevu

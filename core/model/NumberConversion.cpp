@@ -1,0 +1,35 @@
+#include "model/NumberConversion.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace vevu {
+namespace {
+
+// 2^63 is exactly representable; every double below it (and at or above
+// -2^63) converts to int64 without overflow.
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+}  // namespace
+
+std::optional<std::int64_t> exactInt64(double d) noexcept {
+    if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
+    if (d < -kTwoTo63 || d >= kTwoTo63) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+std::optional<int> exactInt(double d) noexcept {
+    if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
+    if (d < static_cast<double>(std::numeric_limits<int>::min()) ||
+        d > static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<int>(d);
+}
+
+std::optional<std::int64_t> int64TowardZero(double d) noexcept {
+    if (!std::isfinite(d)) return std::nullopt;
+    return exactInt64(std::trunc(d));
+}
+
+}  // namespace vevu

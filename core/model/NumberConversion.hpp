@@ -1,0 +1,19 @@
+// Range-checked conversions from the doubles that JSON numbers are held as to
+// integers. A double outside an integer's range (or not finite) never reaches
+// a cast: these give nullopt instead, and the caller applies its fallback.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace vevu {
+
+// The integer when the double is integral and within [-2^63, 2^63).
+std::optional<std::int64_t> exactInt64(double d) noexcept;
+// The integer when the double is integral and within the range of int.
+std::optional<int> exactInt(double d) noexcept;
+// The double cut toward zero (7.9 -> 7, -7.9 -> -7) when that lies within
+// [-2^63, 2^63).
+std::optional<std::int64_t> int64TowardZero(double d) noexcept;
+
+}  // namespace vevu

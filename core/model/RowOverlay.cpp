@@ -1,0 +1,140 @@
+#include "model/RowOverlay.hpp"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/TextEquality.hpp"
+
+namespace vevu {
+namespace {
+
+// The string "id" of an object row, or nullptr.
+const std::string* rowId(const JSONValue& row) {
+    const JSONValue* id = row.find("id");
+    return id ? id->stringValue() : nullptr;
+}
+
+bool isNullOrEmptyText(const JSONValue& value) {
+    const std::string* text = value.stringValue();
+    return value.isNull() || (text && text->empty());
+}
+
+// Absent equals only absent.
+bool sameOptional(const JSONValue* a, const JSONValue* b) {
+    if (!a || !b) return !a && !b;
+    return *a == *b;
+}
+
+}  // namespace
+
+JSONArray dedupeRows(const JSONArray& rows) {
+    JSONArray kept;
+    kept.reserve(rows.size());
+    std::unordered_set<std::string> seen;
+    for (const JSONValue& row : rows) {
+        if (const std::string* id = rowId(row); id && !seen.insert(canonicalText(*id)).second) continue;
+        kept.push_back(row);
+    }
+    return kept;
+}
+
+JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const RowNormalizer& normalize) {
+    if (!typed || !typed->isObject()) return raw;
+    JSONObject result = *typed->objectValue();
+    const JSONObject* rawObject = raw.objectValue();
+    if (!rawObject) return JSONValue(std::move(result));
+
+    bool normalizedTried = false;
+    std::optional<JSONObject> normalized;
+    for (const auto& [key, rawValue] : *rawObject) {
+        JSONValue* mine = result.find(key);
+        if (!mine || isNullOrEmptyText(*mine)) {
+            result.set(key, rawValue);
+            continue;
+        }
+        if (*mine == rawValue) continue;
+        if (!normalizedTried) {
+            normalizedTried = true;
+            normalized = normalize(raw);
+        }
+        if (!normalized) continue;
+        // The raw rendering stands when the row type reads it as the typed value.
+        if (const JSONValue* readBack = normalized->find(key); readBack && *readBack == *mine) *mine = rawValue;
+    }
+    return JSONValue(std::move(result));
+}
+
+void JSONValue::updateObject(JSONObject& target, const JSONObject& raw, const JSONObject& normalized) {
+    for (const auto& [key, rawValue] : raw) {
+        JSONValue* mine = target.find(key);
+        if (!mine || *mine == rawValue) continue;
+        if (const JSONValue* readBack = normalized.find(key); readBack && *readBack == *mine) *mine = rawValue;
+    }
+}
+
+namespace VaultMerge {
+
+JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional<JSONValue>>>& typed,
+                          const JSONArray& raw, const RowNormalizer& normalize) {
+    if (raw.empty()) {
+        JSONArray rows;
+        rows.reserve(typed.size());
+        for (const auto& [id, json] : typed) {
+            if (json) rows.push_back(*json);
+        }
+        return dedupeRows(rows);
+    }
+
+    // (1) The typed JSON of each id; a later row replaces an earlier one.
+    std::unordered_map<std::string, const JSONValue*> typedById;
+    for (const auto& [id, json] : typed) {
+        if (json) typedById[canonicalText(id)] = &*json;
+    }
+
+    // (2) The base raw row of each id.
+    std::unordered_map<std::string, const JSONValue*> firstRaw;
+    std::unordered_map<std::string, const JSONValue*> matchingRaw;
+    for (const JSONValue& row : raw) {
+        const std::string* id = rowId(row);
+        if (!id) continue;
+        std::string key = canonicalText(*id);
+        firstRaw.try_emplace(key, &row);
+        const auto typedRow = typedById.find(key);
+        if (typedRow == typedById.end() || matchingRaw.contains(key)) continue;
+        if (sameOptional(row.find("updatedAt"), typedRow->second->find("updatedAt"))) {
+            matchingRaw.emplace(std::move(key), &row);
+        }
+    }
+
+    // (3) The raw rows in order, each id once.
+    JSONArray rows;
+    rows.reserve(raw.size() + typed.size());
+    std::unordered_set<std::string> written;
+    for (const JSONValue& row : raw) {
+        const std::string* id = rowId(row);
+        if (!id) {
+            rows.push_back(row);
+            continue;
+        }
+        std::string key = canonicalText(*id);
+        if (!written.insert(key).second) continue;
+        const auto typedRow = typedById.find(key);
+        if (typedRow == typedById.end()) {
+            rows.push_back(row);  // the first row with this id, unchanged
+            continue;
+        }
+        const auto matching = matchingRaw.find(key);
+        const JSONValue& base = matching != matchingRaw.end() ? *matching->second : *firstRaw.at(key);
+        rows.push_back(overlayRowWith(typedRow->second, base, normalize));
+    }
+
+    // (4) Typed rows that no raw row carries, in typed order.
+    for (const auto& [id, json] : typed) {
+        if (json && !firstRaw.contains(canonicalText(id))) rows.push_back(*json);
+    }
+    return rows;
+}
+
+}  // namespace VaultMerge
+
+}  // namespace vevu

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/JSONValue.hpp"
+#include "model/TipTapNode.hpp"
+
+// The JSON coding of document nodes, walked with explicit work lists so that
+// a deeply nested tree never deepens the call stack.
+namespace vevu::tiptap {
+
+// Throws JSONDecodeError with the path of the first fault.
+TipTapNode decodeNode(const JSONValue& json);
+JSONValue encodeNode(const TipTapNode& node);
+
+}  // namespace vevu::tiptap

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "richtext/AttributeKey.hpp"
+#include "richtext/Attributes.hpp"
+#include "richtext/TextRange.hpp"
+
+namespace vevu {
+
+// One stretch of text whose characters all carry the same attribute set.
+struct AttributeRun {
+    TextRange range;
+    SharedAttributes attributes;
+};
+
+// One stretch of text over which one attribute has the same value (or is
+// absent throughout).
+struct AttributeValueRun {
+    TextRange range;
+    std::optional<AttributeValue> value;
+};
+
+// The editor's text: UTF-16 characters with attribute runs over them.
+//
+// Positions and ranges count UTF-16 code units, like every cursor and
+// selection of the editor view. A range that reaches past the end is cut at
+// the end and a position past the end reads as the end: editing code never
+// has to check first and never sees an error.
+//
+// Runs are kept coalesced (no two neighbours carry equal attributes) and
+// share their attribute sets, so an edit costs work in proportion to the
+// number of runs, and the characters are shifted in place, never copied
+// whole.
+class AttributedText {
+public:
+    AttributedText() = default;
+    // `text` with one set of attributes on all of it.
+    explicit AttributedText(std::u16string text, const Attributes& attributes = {});
+
+    std::size_t length() const { return text_.size(); }
+    bool empty() const { return text_.empty(); }
+    const std::u16string& string() const { return text_; }
+    // The characters of `range` (clamped).
+    std::u16string_view characters(TextRange range) const;
+
+    // ---- Reading attributes ------------------------------------------------
+    // An index at or past the end has no attributes; its range is the empty
+    // range at the end of the text.
+
+    // The attributes of the character at `index`. The reference stays valid
+    // until the text next changes.
+    const Attributes& attributes(std::size_t index) const;
+    // The attributes at `index` with the longest range around it that carries
+    // exactly the same attributes (runs are coalesced, so that is the run).
+    AttributeRun attributesAt(std::size_t index) const;
+    // The same, with the range cut to `limit`.
+    AttributeRun attributesAt(std::size_t index, TextRange limit) const;
+
+    // The value of one attribute at `index`, or nothing.
+    const std::optional<AttributeValue>& attribute(AttributeKey key, std::size_t index) const;
+    // Its value when that is a text; nullptr otherwise.
+    const std::string* stringAttribute(AttributeKey key, std::size_t index) const;
+    // The value at `index` with the longest range around it over which the
+    // attribute has that same value (or is absent throughout), searched
+    // within `limit` (the whole text when not given). When `index` lies
+    // outside `limit` the range is empty at `index`.
+    AttributeValueRun attributeAt(AttributeKey key, std::size_t index,
+                                  std::optional<TextRange> limit = std::nullopt) const;
+
+    // The runs that meet `range`, cut to it, in text order. An empty range
+    // gives none.
+    std::vector<AttributeRun> runs(TextRange range) const;
+    std::vector<AttributeRun> runs() const { return runs(TextRange{0, length()}); }
+    // The stretches of `range` over which `key` keeps one value, each as
+    // long as possible.
+    std::vector<AttributeValueRun> runs(AttributeKey key, TextRange range) const;
+
+    AttributedText substring(TextRange range) const;
+
+    // ---- Changing attributes (the characters stay) ------------------------
+    // Replaces every attribute over `range` by `attributes`.
+    void setAttributes(const Attributes& attributes, TextRange range);
+    // Adds the keys `attributes` holds, replacing their earlier values.
+    void addAttributes(const Attributes& attributes, TextRange range);
+    void addAttribute(AttributeKey key, AttributeValue value, TextRange range);
+    void removeAttribute(AttributeKey key, TextRange range);
+
+    // ---- Changing characters ----------------------------------------------
+    // Replaces `range` by `text`, which takes the attributes of the first
+    // replaced character; when nothing is replaced, those of the character
+    // before the range, else of the one after it (a plain insertion at the
+    // start of a line continues that line's attributes).
+    void replace(TextRange range, std::u16string_view text);
+    // Replaces `range` by `text` carrying exactly `attributes`.
+    void replace(TextRange range, std::u16string_view text, const Attributes& attributes);
+    // Replaces `range` by `text` with its own runs.
+    void replace(TextRange range, const AttributedText& text);
+
+    void insert(std::size_t position, const AttributedText& text);
+    void insert(std::size_t position, std::u16string_view text, const Attributes& attributes);
+    void append(const AttributedText& text);
+    void append(std::u16string_view text, const Attributes& attributes);
+    void erase(TextRange range);
+
+    // The same characters with the same attributes on each of them.
+    friend bool operator==(const AttributedText& a, const AttributedText& b);
+
+private:
+    struct Run {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        SharedAttributes attributes;
+    };
+
+    std::size_t runIndex(std::size_t position) const;
+    std::size_t splitAt(std::size_t position);
+    void renumberFrom(std::size_t index);
+    void coalesce(std::size_t first, std::size_t last);
+    void replaceClamped(TextRange range, std::u16string_view text, const std::vector<Run>& runs);
+    template <typename Change>
+    void changeAttributes(TextRange range, Change change);
+
+    std::u16string text_;
+    std::vector<Run> runs_;
+};
+
+}  // namespace vevu

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "model/JSONValue.hpp"
+#include "model/JSONWriter.hpp"
+
+namespace vevu {
+namespace {
+
+struct WriteCase {
+    JSONValue value;
+    std::string expected;
+};
+
+TEST(JSONWriter, StringsAreEscapedLikeThePlatformEncoder) {
+    const WriteCase cases[] = {
+        {JSONValue("a/b"), R"("a\/b")"},
+        {JSONValue("q\"b\\s"), R"("q\"b\\s")"},
+        {JSONValue("\n\r\t\b\f"), R"("\n\r\t\b\f")"},
+        {JSONValue(std::string("\x01\x1f\x00", 3)), R"("\u0001\u001f\u0000")"},
+        {JSONValue("\x7f"), "\"\x7f\""},
+        {JSONValue("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"), "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+        {JSONValue("line\xe2\x80\xa8sep"), "\"line\xe2\x80\xa8sep\""},
+        {JSONValue(""), R"("")"},
+    };
+    for (const WriteCase& c : cases) EXPECT_EQ(toJSONText(c.value), c.expected);
+}
+
+TEST(JSONWriter, IllFormedUtf8IsWrittenAsReplacementCharacters) {
+    const std::string fffd = "\xef\xbf\xbd";
+    const WriteCase cases[] = {
+        {JSONValue("a\xff" "b"), "\"a" + fffd + "b\""},
+        {JSONValue("\xe2\x82" "A"), "\"" + fffd + "A\""},          // truncated: one subpart
+        {JSONValue("\xed\xa0\x80"), "\"" + fffd + fffd + fffd + "\""},  // a surrogate
+        {JSONValue("\xc0\xaf"), "\"" + fffd + fffd + "\""},         // overlong "/"
+        {JSONValue("\xf4\x90\x80\x80"), "\"" + fffd + fffd + fffd + fffd + "\""},  // above U+10FFFF
+        {JSONValue("end\xf0\x9f"), "\"end" + fffd + "\""},
+    };
+    for (const WriteCase& c : cases) {
+        const std::string text = toJSONText(c.value);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_NO_THROW(JSONValue::parse(text));  // always readable again
+    }
+}
+
+TEST(JSONWriter, NumbersAreIntegersWhenIntegralAndShortestOtherwise) {
+    const double twoTo63 = 9223372036854775808.0;
+    const WriteCase cases[] = {
+        {JSONValue(1.0), "1"},
+        {JSONValue(-0.0), "0"},
+        {JSONValue(3.0), "3"},
+        {JSONValue(1e2), "100"},
+        {JSONValue(-twoTo63), "-9223372036854775808"},
+        {JSONValue(9223372036854774784.0), "9223372036854774784"},  // largest double below 2^63
+        {JSONValue(9007199254740992.0), "9007199254740992"},
+        {JSONValue(twoTo63), "9.223372036854776e+18"},
+        {JSONValue(-twoTo63 * 2), "-1.8446744073709552e+19"},
+        {JSONValue(1e20), "1e+20"},
+        {JSONValue(1.5e300), "1.5e+300"},
+        {JSONValue(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+        {JSONValue(0.1), "0.1"},
+        {JSONValue(1.5), "1.5"},
+        {JSONValue(-12.75), "-12.75"},
+        {JSONValue(123.456), "123.456"},
+        {JSONValue(0.0001), "0.0001"},
+        {JSONValue(0.00012), "0.00012"},
+        {JSONValue(0.00001), "1e-05"},
+        {JSONValue(1e-7), "1e-07"},
+        {JSONValue(-2.5e-10), "-2.5e-10"},
+        {JSONValue(5e-324), "5e-324"},
+        {JSONValue(1000000000000000.5), "1000000000000000.5"},
+        {JSONValue(1700000000000.25), "1700000000000.25"},
+    };
+    for (const WriteCase& c : cases) {
+        const std::string text = toJSONText(c.value);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(*JSONValue::parse(text).numberValue(), *c.value.numberValue()) << text;
+    }
+}
+
+TEST(JSONWriter, ParsedNumbersComeBackInIntegerFormWhenIntegral) {
+    EXPECT_EQ(toJSONText(JSONValue::parse("[1.0,1e0,1,1.5,-0.0,1E2]")), "[1,1,1,1.5,0,100]");
+}
+
+TEST(JSONWriter, NonFiniteNumbersAreATypedErrorAndLeaveTheOutputAlone) {
+    for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()}) {
+        std::string out = "prefix";
+        const JSONValue value = JSONObject{{"ok", JSONValue(1)}, {"bad", JSONArray{JSONValue(bad)}}};
+        try {
+            appendJSONText(out, value);
+            FAIL();
+        } catch (const JSONEncodeError& error) {
+            EXPECT_EQ(error.kind(), JSONEncodeError::Kind::nonFiniteNumber);
+        }
+        EXPECT_EQ(out, "prefix");
+    }
+}
+
+TEST(JSONWriter, KeysInStoredOrderOrSortedByCodePoint) {
+    JSONObject inner{{"d", JSONValue(1)}, {"c", JSONValue(2)}};
+    const JSONValue value = JSONObject{{"b", JSONValue(1)},    {"a", JSONValue(inner)},
+                                       {"\xc3\xa9", JSONValue(3)}, {"B", JSONValue(0)},
+                                       {"z", JSONArray{JSONValue(inner)}}};
+    EXPECT_EQ(toJSONText(value), "{\"b\":1,\"a\":{\"d\":1,\"c\":2},\"\xc3\xa9\":3,\"B\":0,\"z\":[{\"d\":1,\"c\":2}]}");
+    EXPECT_EQ(toJSONText(value, {.sortedKeys = true}),
+              "{\"B\":0,\"a\":{\"c\":2,\"d\":1},\"b\":1,\"z\":[{\"c\":2,\"d\":1}],\"\xc3\xa9\":3}");
+}
+
+TEST(JSONWriter, CompactContainersAndScalars) {
+    const WriteCase cases[] = {
+        {JSONValue(), "null"},
+        {JSONValue(true), "true"},
+        {JSONValue(false), "false"},
+        {JSONValue(JSONArray{}), "[]"},
+        {JSONValue(JSONObject{}), "{}"},
+        {JSONValue(JSONArray{JSONValue(JSONArray{}), JSONValue(JSONObject{}), JSONValue()}), "[[],{},null]"},
+        {JSONValue(JSONObject{{"a/b", JSONValue("/")}}), R"({"a\/b":"\/"})"},
+    };
+    for (const WriteCase& c : cases) EXPECT_EQ(toJSONText(c.value), c.expected);
+}
+
+TEST(JSONWriter, ReadAndWrittenAgainGivesAnEqualValue) {
+    const char* text =
+        R"({"s":"x\u00e9\ud83d\ude00\/\"","n":[0,-1,2.5,1e-9,1e300],"o":{"k":[true,false,null]},"e":{}})";
+    const JSONValue once = JSONValue::parse(text);
+    const std::string written = toJSONText(once);
+    EXPECT_TRUE(JSONValue::parse(written) == once);
+    EXPECT_EQ(toJSONText(JSONValue::parse(written)), written);
+}
+
+}  // namespace
+}  // namespace vevu
