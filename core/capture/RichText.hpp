@@ -1,10 +1,10 @@
-// A thought's title, and plain text as the rich-text document of a note body.
+// A thought's title.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "model/TipTapDoc.hpp"
+#include "model/PlainToDoc.hpp"  // RichText::plainToDoc, for callers of this header
 
 namespace vevu::RichText {
 
@@ -14,10 +14,5 @@ inline constexpr std::string_view untitled = "Untitled thought";
 // The first line with text, trimmed; over 80 characters it is cut to 77 and
 // ends in "…". Never empty. CR LF does not end a line here.
 std::string title(std::string_view from);
-
-// One paragraph per line (CR LF counts as one line feed): a line with text
-// holds one text node with the line as it stands, an empty line holds no
-// content at all.
-TipTapDoc plainToDoc(std::string_view text);
 
 }  // namespace vevu::RichText
