@@ -3,14 +3,16 @@
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/TextEquality.hpp"
+#include "model/UnknownKeys.hpp"
 
 namespace vevu {
 
 namespace {
 
-JSONObject unknownKeysOf(const JSONObjectReader& in) {
+JSONObject unknownKeysOf(const JSONObject& object) {
     const auto& k = VaultConfigV2::knownKeys;
-    return in.unknownKeys({k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], k[11], k[12], k[13]});
+    return UnknownKeys::read(object,
+                             {k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], k[11], k[12], k[13]});
 }
 
 template <class T>
@@ -38,7 +40,7 @@ VaultConfigV2 VaultConfigV2::fromJSON(const JSONValue& json) {
     config.wrapKeyCreatedAt = in.optional<double>("wrapKeyCreatedAt");
     config.wrapsUpdatedAt = in.optional<double>("wrapsUpdatedAt");
     config.verifier = in.required<CipherEnvelope>("verifier");
-    config.unknown = unknownKeysOf(in);
+    config.unknown = unknownKeysOf(in.object());
     return config;
 }
 
@@ -58,7 +60,10 @@ JSONValue VaultConfigV2::toJSON() const {
         .addIfPresent("wrapKeyCreatedAt", wrapKeyCreatedAt)
         .addIfPresent("wrapsUpdatedAt", wrapsUpdatedAt)
         .add("verifier", verifier)
-        .addUnknown(unknown)
+        // An entry that a caller put in under one of the record's own names
+        // would overwrite that field (the verifier, a wrap) in the written
+        // record; the field wins and the stray entry is not written.
+        .addUnknown(unknownKeysOf(unknown))
         .build();
 }
 

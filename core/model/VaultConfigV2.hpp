@@ -35,8 +35,9 @@ struct VaultConfigV2 {
     std::optional<double> wrapKeyCreatedAt;         // ms since 1970; carried, never set here
     std::optional<double> wrapsUpdatedAt;           // ms since 1970, whole milliseconds
     CipherEnvelope verifier;  // the fixed verifier text under the data key
-    // Every other top-level key, as received. Must never hold one of the
-    // fourteen keys above: its entries are written into the same object.
+    // Every other top-level key, as received. Decoding never puts one of the
+    // fourteen keys above in it; an entry a caller adds under one of them is
+    // not written, so it cannot overwrite the field.
     JSONObject unknown;
 
     // The fourteen keys of the record, in declaration order.
@@ -53,7 +54,7 @@ struct VaultConfigV2 {
     static VaultConfigV2 fromJSON(const JSONValue& json);
 
     // The fourteen keys in declaration order (absent optional fields write
-    // no key), then the unknown keys.
+    // no key), then the unknown keys that are not among them.
     JSONValue toJSON() const;
 
     // Every field, unknown keys included; texts by canonical equivalence,

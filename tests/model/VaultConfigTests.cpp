@@ -173,5 +173,17 @@ TEST(VaultConfigV2, BuiltRecordHasNoUnknownKeysAndOnlyItsPresentFields) {
               R"("verifier":{"v":1,"iv":"aXY=","data":"dmVy"}})");
 }
 
+TEST(VaultConfigV2, UnknownEntryUnderAKnownNameNeverOverwritesTheField) {
+    VaultConfigV2 config = minimalRecord();
+    config.unknown.set("verifier", JSONValue("garbage"));
+    config.unknown.set("iterations", JSONValue(1));
+    config.unknown.set("note", JSONValue("kept"));
+    const JSONValue json = config.toJSON();
+    EXPECT_EQ(toJSONText(*json.find("verifier")), R"({"v":1,"iv":"aXY=","data":"dmVy"})");
+    EXPECT_EQ(*json.find("iterations"), JSONValue(600000));
+    EXPECT_EQ(*json.find("note"), JSONValue("kept"));
+    EXPECT_EQ(json.objectValue()->size(), 10u);
+}
+
 }  // namespace
 }  // namespace vevu

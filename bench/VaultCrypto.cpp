@@ -1,0 +1,148 @@
+// The vault's envelope, provisioning and unlock paths. Sealing and opening
+// run through the Vault functions (random nonce, base64 envelope, UTF-8
+// check) and, in the same run, as bare AES-GCM through the platform layer,
+// so the counters show what the envelope costs on top of the cipher.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "crypto/Vault.hpp"
+#include "platform/crypto/AesGcm.hpp"
+#include "platform/crypto/Base64.hpp"
+#include "platform/crypto/Random.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vevu::crypto::Bytes;
+
+constexpr std::string_view passphrase = "correct horse battery staple";
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void setRatioCounters(benchmark::State& state, double ours, double bare) {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / runs * 1e6;
+    state.counters["bare_us"] = bare / runs * 1e6;
+    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+}
+
+// ---- provisioning and unlocking at the real iteration counts
+
+void BM_Provision(benchmark::State& state) {
+    for (auto _ : state) {
+        auto vault = vevu::Vault::provision(passphrase);
+        benchmark::DoNotOptimize(vault.config.verifier.data.data());
+    }
+}
+BENCHMARK(BM_Provision)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UnlockPassphrase(benchmark::State& state) {
+    const auto vault = vevu::Vault::provision(passphrase);
+    for (auto _ : state) {
+        auto key = vevu::Vault::unlockWithPassphrase(passphrase, vault.config);
+        benchmark::DoNotOptimize(&key);
+    }
+}
+BENCHMARK(BM_UnlockPassphrase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UnlockRecoveryCode(benchmark::State& state) {
+    const auto vault = vevu::Vault::provision(passphrase);
+    const std::string code = vevu::Vault::formatSecretKey(vault.secretKey);
+    for (auto _ : state) {
+        auto key = vevu::Vault::unlockWithRecoveryCode(code, vault.config);
+        benchmark::DoNotOptimize(&key);
+    }
+}
+BENCHMARK(BM_UnlockRecoveryCode)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- sealing and opening one value
+
+constexpr int opsPerBatch = 64;
+
+bool validSize(benchmark::State& state) {
+    if (state.range(0) >= 0 && state.range(0) <= (1 << 24)) return true;
+    state.SkipWithError("plaintext size out of range");
+    return false;
+}
+
+// Text values, the common case: sealed with encrypt(string) and opened with
+// decryptString, which adds the UTF-8 check.
+void BM_VaultSealOpenText(benchmark::State& state) {
+    if (!validSize(state)) return;
+    const std::string text(static_cast<std::size_t>(state.range(0)), 'a');
+    const Bytes plaintext(text.begin(), text.end());
+    const auto key = vevu::Vault::generateDek();
+    double ours = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < opsPerBatch; ++i) {
+            const auto envelope = vevu::Vault::encrypt(std::string_view(text), key);
+            const auto back = vevu::Vault::decryptString(envelope, key);
+            benchmark::DoNotOptimize(back.data());
+        }
+        ours += secondsSince(start);
+
+        start = Clock::now();
+        for (int i = 0; i < opsPerBatch; ++i) {
+            const auto box = vevu::crypto::AesGcm::seal(key, plaintext);
+            const auto back = vevu::crypto::AesGcm::open(key, box);
+            benchmark::DoNotOptimize(back.data());
+        }
+        bare += secondsSince(start);
+    }
+    setRatioCounters(state, ours / opsPerBatch, bare / opsPerBatch);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * opsPerBatch * 2 * state.range(0));
+}
+BENCHMARK(BM_VaultSealOpenText)->Arg(100)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
+
+// Byte values (attachments), opened with decrypt.
+void BM_VaultSealOpenBytes(benchmark::State& state) {
+    if (!validSize(state)) return;
+    const Bytes plaintext = vevu::crypto::randomBytes(static_cast<std::size_t>(state.range(0)));
+    const auto key = vevu::Vault::generateDek();
+    double ours = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < opsPerBatch; ++i) {
+            const auto envelope = vevu::Vault::encrypt(plaintext, key);
+            const auto back = vevu::Vault::decrypt(envelope, key);
+            benchmark::DoNotOptimize(back.data());
+        }
+        ours += secondsSince(start);
+
+        start = Clock::now();
+        for (int i = 0; i < opsPerBatch; ++i) {
+            const auto box = vevu::crypto::AesGcm::seal(key, plaintext);
+            const auto back = vevu::crypto::AesGcm::open(key, box);
+            benchmark::DoNotOptimize(back.data());
+        }
+        bare += secondsSince(start);
+    }
+    setRatioCounters(state, ours / opsPerBatch, bare / opsPerBatch);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * opsPerBatch * 2 * state.range(0));
+}
+BENCHMARK(BM_VaultSealOpenBytes)->Arg(100)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
+
+// The share of the envelope's own cost that is base64: encoding the sealed
+// bytes and decoding them again, as one seal and open of an envelope does.
+void BM_EnvelopeBase64(benchmark::State& state) {
+    if (!validSize(state)) return;
+    const Bytes sealed = vevu::crypto::randomBytes(static_cast<std::size_t>(state.range(0)) + 16);
+    for (auto _ : state) {
+        const std::string text = vevu::crypto::Base64::encode(sealed);
+        const auto back = vevu::crypto::Base64::decode(text);
+        benchmark::DoNotOptimize(back->data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * state.range(0));
+}
+BENCHMARK(BM_EnvelopeBase64)->Arg(100)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "crypto/RecoverySecret.hpp"
+
+#include <optional>
+#include <vector>
+
+#include "crypto/SecretText.hpp"
+#include "platform/crypto/Bytes.hpp"
+#include "platform/crypto/Random.hpp"
+#include "platform/text/Case.hpp"
+#include "platform/text/Graphemes.hpp"
+#include "platform/text/Normalization.hpp"
+#include "platform/text/Trim.hpp"
+
+namespace vevu::Vault {
+
+namespace {
+
+constexpr std::string_view leadingGroup = "W1";
+constexpr std::size_t groupSize = 6;
+
+bool isAscii(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
+
+// The single ASCII character a user-perceived character stands for, if it
+// is one: "K" itself, or any character canonically equivalent to it (the
+// Kelvin sign). Nothing for a letter with an accent, which is another
+// character.
+std::optional<char> asciiCharacter(std::string_view character) {
+    if (character.size() == 1) return character[0];
+    if (isAscii(character)) return std::nullopt;  // "\r\n"
+    const std::string composed = text::nfc(character);
+    if (composed.size() == 1 && isAscii(composed)) return composed[0];
+    return std::nullopt;
+}
+
+// One byte per user-perceived character: the ASCII character it stands
+// for, or 0 when it stands for none. ASCII text is its own answer ("\r\n"
+// is one character there, two bytes here, but neither is a symbol).
+std::string asciiCharacters(std::string text) {
+    if (isAscii(text)) return text;
+    std::vector<std::string> characters = text::graphemes(text);
+    std::string mapped;
+    mapped.reserve(characters.size());
+    for (std::string& character : characters) {
+        mapped.push_back(asciiCharacter(character).value_or('\0'));
+        SecretText::wipe(character);
+    }
+    SecretText::wipe(text);
+    return mapped;
+}
+
+}  // namespace
+
+std::string generateSecretKey() {
+    const crypto::SecureBytes draws = [] {
+        crypto::SecureBytes bytes(secretKeyLength);
+        crypto::fillRandom(bytes);
+        return bytes;
+    }();
+    std::string secret;
+    secret.reserve(secretKeyLength);
+    for (std::uint8_t byte : draws) secret.push_back(secretKeyAlphabet[byte % secretKeyAlphabet.size()]);
+    return secret;
+}
+
+std::string parseSecretKey(std::string_view typed) {
+    const SecretText characters(asciiCharacters(text::uppercased(text::trimSpacesAndLineEnds(typed))));
+    std::string_view rest = characters.view();
+    if (rest.starts_with(leadingGroup)) rest.remove_prefix(leadingGroup.size());
+    std::string symbols;
+    for (char c : rest) {
+        if (secretKeyAlphabet.find(c) != std::string_view::npos) symbols.push_back(c);
+    }
+    return symbols;
+}
+
+std::string formatSecretKey(std::string_view typed) {
+    const std::string symbols = parseSecretKey(typed);
+    std::string display(leadingGroup);
+    for (std::size_t at = 0; at < symbols.size(); at += groupSize) {
+        display.push_back('-');
+        display.append(symbols, at, groupSize);
+    }
+    return display;
+}
+
+}  // namespace vevu::Vault

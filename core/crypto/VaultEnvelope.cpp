@@ -1,0 +1,97 @@
+#include "crypto/VaultEnvelope.hpp"
+
+#include "model/JSONWriter.hpp"
+#include "platform/crypto/AesGcm.hpp"
+#include "platform/crypto/Base64.hpp"
+#include "platform/crypto/CryptoError.hpp"
+#include "platform/crypto/Random.hpp"
+#include "platform/text/Utf.hpp"
+
+namespace vevu::Vault {
+
+namespace {
+
+using crypto::AesGcm::tagSize;
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+bool isUtf8(const crypto::SecureBytes& bytes) {
+    return text::isValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+[[noreturn]] void fail(VevuCryptoError::Kind kind) { throw VevuCryptoError(kind); }
+
+crypto::Bytes decodeEnvelopeField(const std::string& text) {
+    auto bytes = crypto::Base64::decode(text);
+    if (!bytes) fail(VevuCryptoError::Kind::invalidEnvelope);
+    return std::move(*bytes);
+}
+
+}  // namespace
+
+CipherEnvelope detail::encryptWithNonce(std::span<const std::uint8_t> bytes, const SymmetricKey& key,
+                                        std::span<const std::uint8_t> nonce) {
+    const auto box = crypto::AesGcm::seal(key, bytes, nonce);
+    return CipherEnvelope{1, crypto::Base64::encode(box.nonce), crypto::Base64::encode(box.ciphertextAndTag())};
+}
+
+CipherEnvelope encrypt(std::span<const std::uint8_t> bytes, const SymmetricKey& key) {
+    const crypto::Bytes nonce = crypto::randomBytes(crypto::AesGcm::nonceSize);
+    return detail::encryptWithNonce(bytes, key, nonce);
+}
+
+CipherEnvelope encrypt(std::string_view text, const SymmetricKey& key) { return encrypt(bytesOf(text), key); }
+
+crypto::SecureBytes decryptSecret(const CipherEnvelope& envelope, const SymmetricKey& key) {
+    if (!envelope.isValid()) fail(VevuCryptoError::Kind::invalidEnvelope);
+    const crypto::Bytes nonce = decodeEnvelopeField(envelope.iv);
+    const crypto::Bytes sealed = decodeEnvelopeField(envelope.data);
+    if (sealed.size() < tagSize) fail(VevuCryptoError::Kind::decryptFailed);
+    const std::span<const std::uint8_t> all(sealed);
+    const auto ciphertext = all.first(sealed.size() - tagSize);
+    const auto tag = all.last(tagSize);
+    try {
+        return crypto::AesGcm::open(key, nonce, ciphertext, tag);
+    } catch (const crypto::CryptoError& error) {
+        // A refused nonce is the cipher's own complaint about the envelope's
+        // form and keeps its type; every other failure of the open (wrong or
+        // unusable key, altered bytes) is one and the same to the caller.
+        if (error.code() == crypto::CryptoErrorCode::invalidNonceSize) throw;
+        fail(VevuCryptoError::Kind::decryptFailed);
+    }
+}
+
+crypto::Bytes decrypt(const CipherEnvelope& envelope, const SymmetricKey& key) {
+    const crypto::SecureBytes plaintext = decryptSecret(envelope, key);
+    return crypto::Bytes(plaintext.begin(), plaintext.end());
+}
+
+std::string decryptString(const CipherEnvelope& envelope, const SymmetricKey& key) {
+    const crypto::SecureBytes plaintext = decryptSecret(envelope, key);
+    if (!isUtf8(plaintext)) fail(VevuCryptoError::Kind::decryptFailed);
+    return std::string(plaintext.begin(), plaintext.end());
+}
+
+CipherEnvelope encryptJSON(const JSONValue& value, const SymmetricKey& key) {
+    return encrypt(std::string_view(toJSONText(value)), key);
+}
+
+JSONValue decryptJSON(const CipherEnvelope& envelope, const SymmetricKey& key) {
+    return JSONValue::parse(decryptString(envelope, key));
+}
+
+crypto::SecureBytes dataRepresentation(const SymmetricKey& key) { return key.bytes(); }
+
+crypto::Bytes randomBytes(std::size_t count) { return crypto::randomBytes(count); }
+
+std::string bytesToB64(std::span<const std::uint8_t> bytes) { return crypto::Base64::encode(bytes); }
+
+crypto::Bytes b64ToBytes(std::string_view text) {
+    auto bytes = crypto::Base64::decode(text);
+    if (!bytes) fail(VevuCryptoError::Kind::invalidEnvelope);
+    return std::move(*bytes);
+}
+
+}  // namespace vevu::Vault

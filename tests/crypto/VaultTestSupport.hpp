@@ -1,0 +1,82 @@
+// Helpers shared by the vault cryptography tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "crypto/Vault.hpp"
+#include "model/VaultConfigV2.hpp"
+
+namespace vevu::test {
+
+inline crypto::Bytes fromHex(std::string_view hex) {
+    crypto::Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    }
+    return bytes;
+}
+
+inline SymmetricKey keyFromHex(std::string_view hex) { return SymmetricKey(fromHex(hex)); }
+
+// A key whose 32 bytes all equal `fill`.
+inline SymmetricKey keyOf(std::uint8_t fill) { return SymmetricKey(crypto::Bytes(32, fill)); }
+
+// The case of the VevuCryptoError the call throws; fails the test when it
+// throws nothing or something else.
+template <class Call>
+std::optional<VevuCryptoError::Kind> cryptoErrorOf(Call&& call) {
+    try {
+        call();
+    } catch (const VevuCryptoError& error) {
+        return error.kind();
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "unexpected exception: " << other.what();
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "no exception";
+    return std::nullopt;
+}
+
+inline std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(VEVU_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What provisioning builds, but with a passphrase count the caller picks, so
+// tests of unlocking stay fast. The recovery key uses its fixed count, as
+// always.
+struct SmallVault {
+    SymmetricKey dek;
+    VaultConfigV2 config;
+    std::string secretKey;
+};
+
+inline SmallVault makeSmallVault(std::string_view passphrase, std::int64_t iterations = 1000,
+                                 std::string secretKey = Vault::generateSecretKey()) {
+    SymmetricKey dek = Vault::generateDek();
+    VaultConfigV2 config;
+    config.version = 2;
+    config.enabled = true;
+    config.kdf = "pbkdf2-sha256";
+    config.iterations = iterations;
+    config.passphraseSalt = Vault::bytesToB64(Vault::randomBytes(16));
+    config.recoverySalt = Vault::bytesToB64(Vault::randomBytes(16));
+    config.passphraseWrap =
+        Vault::wrapDek(dek, Vault::derivePassphraseKek(passphrase, config.passphraseSalt, iterations));
+    config.recoveryWrap = Vault::wrapDek(dek, Vault::deriveRecoveryKek(secretKey, config.recoverySalt));
+    config.recoveryKitWrap = Vault::wrapRecoveryKit(secretKey, dek);
+    config.wrapsUpdatedAt = 1767225600000.0;
+    config.verifier = Vault::encrypt(Vault::check, dek);
+    return SmallVault{std::move(dek), std::move(config), std::move(secretKey)};
+}
+
+}  // namespace vevu::test
