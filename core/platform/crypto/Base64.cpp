@@ -25,27 +25,34 @@ std::size_t paddingOf(std::string_view text) {
 }
 
 // Decodes into any byte container; false when the text is not strict base64.
+// Whole groups of four are decoded by index into a buffer sized once: sealed
+// attachments run to megabytes of base64.
 template <typename Out>
 bool decodeInto(std::string_view text, Out& out) {
     if (text.size() % 4 != 0) return false;
     const std::size_t padding = paddingOf(text);
-    const std::size_t symbols = text.size() - padding;
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t accumulator = 0;
-    int bits = 0;
-    for (std::size_t i = 0; i < symbols; ++i) {
-        const std::uint8_t value = decodeTable[static_cast<unsigned char>(text[i])];
-        if (value == notInAlphabet) return false;  // also any "=" before the padding
-        accumulator = ((accumulator << 6) | value) & 0xffffu;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<std::uint8_t>(accumulator >> bits));
+    out.resize(text.size() / 4 * 3 - padding);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const std::size_t symbols = last ? 4 - padding : 4;
+        std::uint32_t group = 0;
+        for (std::size_t j = 0; j < 4; ++j) {
+            std::uint8_t value = 0;
+            if (j < symbols) {
+                value = decodeTable[in[i + j]];
+                if (value == notInAlphabet) return false;  // also any "=" before the padding
+            }
+            group = (group << 6) | value;
+        }
+        // A final group of 4 characters carries 3, 2 (one "=") or 1 (two "=") bytes.
+        const std::size_t bytes = last ? 3 - padding : 3;
+        for (std::size_t k = 0; k < bytes; ++k) {
+            out[written++] = static_cast<std::uint8_t>(group >> (16 - 8 * k));
         }
     }
-    // A final group of 4 characters carries 3, 2 (one "=") or 1 (two "=") bytes.
-    return out.size() == text.size() / 4 * 3 - padding;
+    return true;
 }
 
 template <typename Out>
@@ -68,21 +75,23 @@ std::string urlToStandard(std::string_view text) {
 }  // namespace
 
 std::string encode(std::span<const std::uint8_t> bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::string text((bytes.size() + 2) / 3 * 4, '=');
+    std::size_t at = 0;
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6) text.push_back(alphabet[(group >> shift) & 0x3f]);
+        text[at++] = alphabet[(group >> 18) & 0x3f];
+        text[at++] = alphabet[(group >> 12) & 0x3f];
+        text[at++] = alphabet[(group >> 6) & 0x3f];
+        text[at++] = alphabet[group & 0x3f];
     }
     const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
+    if (rest > 0) {  // the trailing "=" are already in place
         std::uint32_t group = std::uint32_t{bytes[i]} << 16;
         if (rest == 2) group |= std::uint32_t{bytes[i + 1]} << 8;
-        text.push_back(alphabet[(group >> 18) & 0x3f]);
-        text.push_back(alphabet[(group >> 12) & 0x3f]);
-        text.push_back(rest == 2 ? alphabet[(group >> 6) & 0x3f] : '=');
-        text.push_back('=');
+        text[at++] = alphabet[(group >> 18) & 0x3f];
+        text[at++] = alphabet[(group >> 12) & 0x3f];
+        if (rest == 2) text[at] = alphabet[(group >> 6) & 0x3f];
     }
     return text;
 }
