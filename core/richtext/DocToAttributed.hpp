@@ -1,0 +1,17 @@
+#pragma once
+
+#include "richtext/AttributedText.hpp"
+#include "model/TipTapDoc.hpp"
+
+namespace vevu::RichTextModel {
+
+// The editor text of a note body: one paragraph per block, separated by line
+// feeds, each paragraph's block stored on its characters (`vevuBlock`),
+// nested lists flattened into paragraphs that carry their whole list path,
+// marks as attributes, and every node the editor does not model carried
+// along as its JSON so that `doc` can write it back unchanged. List markers
+// are in place (the editor's repair pass has run). Never fails; the tree is
+// walked without recursion, so any nesting depth is safe.
+AttributedText attributed(const TipTapDoc& doc);
+
+}  // namespace vevu::RichTextModel

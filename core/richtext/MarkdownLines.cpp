@@ -1,0 +1,33 @@
+#include "richtext/MarkdownLines.hpp"
+
+#include "platform/text/Trim.hpp"
+
+namespace vevu::RichMarkdown {
+
+MarkdownLines splitLines(std::u16string_view text) {
+    MarkdownLines lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            return lines;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::u16string joinCarriageReturns(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::u16string trimmedLine(std::u16string_view line) { return text::trim(line, text::TrimSet::spaces); }
+
+}  // namespace vevu::RichMarkdown

@@ -1,0 +1,110 @@
+#include "richtext/RichMarkdownTables.hpp"
+
+#include <utility>
+
+#include "model/JSONValue.hpp"
+#include "platform/text/Regex.hpp"
+#include "richtext/MarkdownPatterns.hpp"
+#include "richtext/RichMarkdownInline.hpp"
+
+namespace vevu::RichMarkdown {
+
+namespace {
+
+bool hasBar(std::u16string_view line) { return line.find(u'|') != std::u16string_view::npos; }
+
+// Column alignment as the separator cell's colons set it; "" for none.
+std::string_view alignmentOf(std::u16string_view cell) {
+    const bool leading = cell.starts_with(u':');
+    const bool trailing = cell.ends_with(u':');
+    if (leading && trailing) return "center";
+    if (leading) return "left";
+    if (trailing) return "right";
+    return {};
+}
+
+struct TableHead {
+    std::vector<std::u16string> header;
+    std::vector<std::string_view> alignments;
+};
+
+std::optional<TableHead> readHead(const MarkdownLines& lines, std::size_t at) {
+    if (at >= lines.size() || at + 1 >= lines.size()) return std::nullopt;
+    const std::u16string header = trimmedLine(lines[at]);
+    const std::u16string separator = trimmedLine(lines[at + 1]);
+    if (!hasBar(header) || !hasBar(separator)) return std::nullopt;
+    static const text::Regex separatorPattern(patterns::tableSeparator);
+    if (!separatorPattern.matches(separator)) return std::nullopt;
+    TableHead head{tableCells(header), {}};
+    const std::vector<std::u16string> separatorCells = tableCells(separator);
+    if (head.header.size() != separatorCells.size()) return std::nullopt;
+    for (const std::u16string& cell : separatorCells) head.alignments.push_back(alignmentOf(cell));
+    return head;
+}
+
+TipTapNode cellNode(std::string_view type, std::u16string_view text, std::string_view alignment) {
+    TipTapNode paragraph("paragraph");
+    if (!text.empty()) paragraph.content = inlineNodes(text);
+    TipTapNode cell(std::string(type), std::nullopt, std::vector<TipTapNode>{std::move(paragraph)});
+    if (!alignment.empty()) cell.attrs = JSONValue(JSONObject{{"align", JSONValue(alignment)}});
+    return cell;
+}
+
+TipTapNode rowNode(const std::vector<std::u16string>& cells, const TableHead& head, bool isHeader) {
+    std::vector<TipTapNode> row;
+    row.reserve(head.alignments.size());
+    for (std::size_t c = 0; c < head.alignments.size(); ++c) {
+        const std::u16string_view text = c < cells.size() ? std::u16string_view(cells[c]) : std::u16string_view();
+        row.push_back(cellNode(isHeader ? "tableHeader" : "tableCell", text, head.alignments[c]));
+    }
+    return TipTapNode("tableRow", std::nullopt, std::move(row));
+}
+
+}  // namespace
+
+bool startsTable(const MarkdownLines& lines, std::size_t at) { return readHead(lines, at).has_value(); }
+
+std::optional<TableBlock> tableBlock(const MarkdownLines& lines, std::size_t at) {
+    const std::optional<TableHead> head = readHead(lines, at);
+    if (!head) return std::nullopt;
+    std::vector<TipTapNode> rows{rowNode(head->header, *head, true)};
+    std::size_t next = at + 2;
+    for (; next < lines.size(); ++next) {
+        const std::u16string line = trimmedLine(lines[next]);
+        if (line.empty() || !hasBar(line)) break;
+        rows.push_back(rowNode(tableCells(line), *head, false));
+    }
+    return TableBlock{TipTapNode("table", std::nullopt, std::move(rows)), next};
+}
+
+std::vector<std::u16string> tableCells(std::u16string_view line) {
+    const std::u16string trimmed = trimmedLine(line);
+    std::u16string_view rest = trimmed;
+    if (rest.starts_with(u'|')) rest.remove_prefix(1);
+    if (rest.size() == 1 && rest[0] == u'|') {
+        rest = {};
+    } else if (rest.size() >= 2 && rest.back() == u'|' && rest[rest.size() - 2] != u'\\') {
+        rest.remove_suffix(1);
+    }
+
+    // Code units will do: the markers are ASCII, and taking "the scalar after
+    // a backslash" unit by unit puts the same units in the same cell.
+    std::vector<std::u16string> cells;
+    std::u16string cell;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest[i];
+        if (c == u'\\' && i + 1 < rest.size()) {
+            cell.push_back(c);
+            cell.push_back(rest[++i]);
+        } else if (c == u'|') {
+            cells.push_back(trimmedLine(cell));
+            cell.clear();
+        } else {
+            cell.push_back(c);
+        }
+    }
+    cells.push_back(trimmedLine(cell));
+    return cells;
+}
+
+}  // namespace vevu::RichMarkdown

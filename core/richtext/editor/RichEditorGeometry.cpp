@@ -1,0 +1,128 @@
+// The paragraph geometry every operation shares: paragraphs, content
+// positions, links, and keeping the selection in step with replacements.
+#include <algorithm>
+#include <utility>
+
+#include "richtext/ParagraphRange.hpp"
+#include "richtext/RichTextCharacters.hpp"
+#include "richtext/editor/RichEditor.hpp"
+#include "richtext/editor/TextScan.hpp"
+
+namespace vevu {
+
+RichEditor::RichEditor(AttributedText& text, TextRange selection, Attributes typing)
+    : selection(selection), typing(std::move(typing)), text_(&text) {}
+
+std::vector<TextRange> RichEditor::paragraphRanges(std::u16string_view text) {
+    std::vector<TextRange> ranges;
+    std::size_t position = 0;
+    TextRange last{0, 0};
+    do {
+        last = paragraphRange(text, TextRange{position, 0});
+        std::size_t length = last.length;
+        while (length > 0 && isParagraphTerminator(text[last.location + length - 1])) --length;
+        ranges.push_back({last.location, length});
+        position = last.end();
+    } while (position < text.size());
+    if (!last.empty() && isParagraphTerminator(text[last.end() - 1])) ranges.push_back({text.size(), 0});
+    return ranges;
+}
+
+TextRange RichEditor::paragraph(std::size_t position) const {
+    return editing::paragraphSpan(text_->string(), position).range;
+}
+
+std::vector<TextRange> RichEditor::paragraphs(TextRange range) const {
+    const TextRange r = range.clamped(length());
+    std::vector<TextRange> found;
+    std::size_t position = r.location;
+    while (true) {
+        const editing::ParagraphSpan span = editing::paragraphSpan(text_->string(), position);
+        found.push_back(span.range);
+        // Past the whole terminator: a "\r\n" must not lead back into the
+        // same paragraph.
+        position = span.range.end() + std::max<std::size_t>(span.terminatorLength, 1);
+        if (r.empty() || position >= r.end() || position > length()) break;
+    }
+    return found;
+}
+
+std::size_t RichEditor::contentStart(TextRange range) const {
+    const TextRange r = range.clamped(length());
+    std::size_t start = r.end();
+    editing::forEachRun(*text_, r, [&](TextRange run, const Attributes& attributes) {
+        if (attributes.has(AttributeKey::vevuMarker)) return true;
+        start = run.location;
+        return false;
+    });
+    return start;
+}
+
+RichBlock RichEditor::block(TextRange paragraph) const {
+    if (paragraph.location < length()) {
+        return RichBlock::fromEncoded(text_->stringAttribute(AttributeKey::vevuBlock, paragraph.location));
+    }
+    return RichBlock::fromEncoded(typing.string(AttributeKey::vevuBlock));
+}
+
+std::vector<std::size_t> RichEditor::contentPositions(TextRange range) const {
+    std::vector<std::size_t> positions;
+    const std::u16string& characters = text_->string();
+    editing::forEachRun(*text_, range, [&](TextRange run, const Attributes& attributes) {
+        if (attributes.has(AttributeKey::vevuMarker)) return true;
+        if (RichBlock::fromEncoded(attributes.string(AttributeKey::vevuBlock)).kind() == RichBlock::Kind::rule) {
+            return true;
+        }
+        for (std::size_t i = run.location; i < run.end(); ++i) {
+            if (!isParagraphTerminator(characters[i])) positions.push_back(i);
+        }
+        return true;
+    });
+    return positions;
+}
+
+std::optional<TextRange> RichEditor::linkRange(std::size_t position) const {
+    const auto linkRunAt = [this](std::size_t at) -> std::optional<TextRange> {
+        if (at >= length() || !text_->attributes(at).has(AttributeKey::link)) return std::nullopt;
+        return text_->attributeAt(AttributeKey::link, at).range;
+    };
+    if (const auto run = linkRunAt(position)) return run;
+    if (position > 0) return linkRunAt(position - 1);
+    return std::nullopt;
+}
+
+std::size_t RichEditor::remappedPosition(std::size_t position, TextRange replaced, std::size_t insertedLength) {
+    if (replaced.empty() && position == replaced.location) return position + insertedLength;
+    if (position <= replaced.location) return position;
+    if (position >= replaced.end()) return position - replaced.length + insertedLength;
+    return replaced.location + insertedLength;
+}
+
+void RichEditor::replace(TextRange range, const AttributedText& replacement) {
+    clampSelection();
+    const TextRange r = range.clamped(length());
+    text_->replace(r, replacement);
+    changedCharacters = true;
+    const std::size_t start = remappedPosition(selection.location, r, replacement.length());
+    const std::size_t end = remappedPosition(selection.end(), r, replacement.length());
+    selection = {start, std::max(start, end) - start};
+}
+
+void RichEditor::replace(TextRange range, std::u16string_view characters, const Attributes& attributes) {
+    replace(range, AttributedText(std::u16string(characters), attributes));
+}
+
+void RichEditor::erase(TextRange range) { replace(range, AttributedText()); }
+
+TextRange RichEditor::snapped(TextRange range) const {
+    const auto snap = [this](std::size_t position) {
+        const std::size_t at = std::min(position, length());
+        return std::max(contentStart(paragraph(at)), at);
+    };
+    const TextRange r = range.clamped(length());
+    const std::size_t start = snap(r.location);
+    const std::size_t end = snap(r.end());
+    return {start, std::max(start, end) - start};
+}
+
+}  // namespace vevu

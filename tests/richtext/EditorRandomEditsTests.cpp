@@ -1,0 +1,140 @@
+// Long random sessions of keystrokes and commands, run the way the editor view
+// drives the engine. Under the sanitizers this catches out-of-range reads and
+// overflows on texts no hand-written case thought of; afterwards the text
+// must keep its conventions and the selection must lie inside it.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "EditorTestText.hpp"
+#include "platform/text/Utf.hpp"
+#include "richtext/editor/RichEditor.hpp"
+
+namespace {
+using vevu::AttributedText;
+using vevu::Attributes;
+using vevu::RichBlockChoice;
+using vevu::RichEditor;
+using vevu::RichMark;
+using vevu::TextRange;
+using vevu::testing::conventionFaults;
+using vevu::testing::renderEditorText;
+
+// Characters that trigger rules, plus line ends, a line break and U+FFFC.
+const std::u16string keys = u"ab -*#>1.`_~+\n\u2028\uFFFC\r";
+
+class Session {
+public:
+    explicit Session(unsigned seed) : random_(seed) {}
+
+    void step() {
+        switch (pick(14)) {
+            case 0: selectSomewhere(); break;
+            case 1: run([](RichEditor& e) { return e.handleReturn(); }, [this](RichEditor& e) { typeDefault(e, u"\n"); }); break;
+            case 2: run([](RichEditor& e) { return e.handleBackspace(); }, [this](RichEditor& e) { deleteBackward(e); }); break;
+            case 3: run([this](RichEditor& e) { e.toggle(RichMark::allCases[pick(5)]); return true; }); break;
+            case 4: run([this](RichEditor& e) { e.toggle(choice()); return true; }); break;
+            case 5: run([](RichEditor& e) { return e.indent(); }); break;
+            case 6: run([](RichEditor& e) { return e.outdent(); }); break;
+            case 7: run([](RichEditor& e) { e.insertRule(); return true; }); break;
+            case 8: run([this](RichEditor& e) { e.setLink(pick(3) == 0 ? std::nullopt : std::optional<std::string>(" x.y ")); return true; }); break;
+            default: typeKey(); break;
+        }
+    }
+
+    void expectSound(int step) {
+        ASSERT_LE(selection_.end(), text_.length()) << "step " << step;
+        AttributedText copy = text_;
+        RichEditor editor(copy, selection_, typing_);
+        editor.normalize();
+        ASSERT_EQ(conventionFaults(copy), "") << "step " << step << ": " << renderEditorText(copy, editor.selection);
+    }
+
+private:
+    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+
+    RichBlockChoice choice() {
+        switch (pick(5)) {
+            case 0: return RichBlockChoice::heading(static_cast<std::int64_t>(pick(3)) + 1);
+            case 1: return RichBlockChoice::bulletList();
+            case 2: return RichBlockChoice::orderedList();
+            case 3: return RichBlockChoice::quote();
+            default: return RichBlockChoice::codeBlock();
+        }
+    }
+
+    template <typename Operation, typename Otherwise>
+    void run(Operation operation, Otherwise otherwise) {
+        RichEditor editor(text_, selection_, typing_);
+        if (!operation(editor)) otherwise(editor);
+        selection_ = editor.selection;
+        typing_ = editor.typing;
+    }
+
+    template <typename Operation>
+    void run(Operation operation) {
+        run(operation, [](RichEditor&) {});
+    }
+
+    // The view's own handling of a key the engine did not take.
+    void typeDefault(RichEditor& editor, std::u16string_view characters) {
+        const TextRange at = editor.selection;
+        text_.replace(at, characters, editor.typing);
+        editor.selection = {at.location + characters.size(), 0};
+        editor.normalize();
+        editor.refreshTyping(false);
+    }
+
+    void deleteBackward(RichEditor& editor) {
+        TextRange at = editor.selection;
+        if (at.empty()) {
+            if (at.location == 0) return;
+            at = {at.location - 1, 1};
+        }
+        text_.erase(at);
+        editor.selection = {at.location, 0};
+        editor.normalize();
+        editor.refreshTyping(false);
+    }
+
+    void typeKey() {
+        const std::u16string typed(1, keys[pick(keys.size())]);
+        RichEditor editor(text_, selection_, typing_);
+        text_.replace(editor.selection, typed, editor.typing);
+        editor.selection = {editor.selection.location + 1, 0};
+        editor.normalize();
+        editor.applyInputRules(vevu::text::toUtf8(typed));
+        selection_ = editor.selection;
+        typing_ = editor.typing;
+    }
+
+    void selectSomewhere() {
+        const std::size_t a = pick(text_.length() + 3);
+        const std::size_t b = pick(4) == 0 ? a + pick(6) : a;
+        selection_ = {a, b - a};
+        RichEditor editor(text_, selection_, typing_);
+        editor.refreshTyping(false);
+        typing_ = editor.typing;
+        selection_ = selection_.clamped(text_.length());
+    }
+
+    std::mt19937 random_;
+    AttributedText text_;
+    TextRange selection_;
+    Attributes typing_;
+};
+
+TEST(EditorRandomEdits, SessionsKeepTheTextSound) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Session session(seed);
+        for (int step = 0; step < 400; ++step) {
+            session.step();
+            session.expectSound(step);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+}  // namespace
