@@ -25,24 +25,11 @@ bool sameOptional(const JSONValue* a, const JSONValue* b) {
     return *a == *b;
 }
 
-}  // namespace
-
-JSONArray dedupeRows(const JSONArray& rows) {
-    JSONArray kept;
-    kept.reserve(rows.size());
-    std::unordered_set<std::string> seen;
-    for (const JSONValue& row : rows) {
-        if (const std::string* id = rowId(row); id && !seen.insert(canonicalText(*id)).second) continue;
-        kept.push_back(row);
-    }
-    return kept;
-}
-
-JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const RowNormalizer& normalize) {
-    if (!typed || !typed->isObject()) return raw;
-    JSONObject result = *typed->objectValue();
+// The row overlay on a typed JSON object that is given up to the result.
+JSONValue overlayOwnedRow(JSONValue typed, const JSONValue& raw, const RowNormalizer& normalize) {
     const JSONObject* rawObject = raw.objectValue();
-    if (!rawObject) return JSONValue(std::move(result));
+    if (!rawObject) return typed;
+    JSONObject& result = *typed.objectValue();
 
     bool normalizedTried = false;
     std::optional<JSONObject> normalized;
@@ -61,7 +48,25 @@ JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const Row
         // The raw rendering stands when the row type reads it as the typed value.
         if (const JSONValue* readBack = normalized->find(key); readBack && *readBack == *mine) *mine = rawValue;
     }
-    return JSONValue(std::move(result));
+    return typed;
+}
+
+}  // namespace
+
+JSONArray dedupeRows(const JSONArray& rows) {
+    JSONArray kept;
+    kept.reserve(rows.size());
+    std::unordered_set<std::string> seen;
+    for (const JSONValue& row : rows) {
+        if (const std::string* id = rowId(row); id && !seen.insert(canonicalText(*id)).second) continue;
+        kept.push_back(row);
+    }
+    return kept;
+}
+
+JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const RowNormalizer& normalize) {
+    if (!typed || !typed->isObject()) return raw;
+    return overlayOwnedRow(*typed, raw, normalize);
 }
 
 void JSONValue::updateObject(JSONObject& target, const JSONObject& raw, const JSONObject& normalized) {
@@ -76,18 +81,23 @@ namespace VaultMerge {
 
 JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional<JSONValue>>>& typed,
                           const JSONArray& raw, const RowNormalizer& normalize) {
+    return overlayRowsWith(std::vector(typed), raw, normalize);
+}
+
+JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
+                          const JSONArray& raw, const RowNormalizer& normalize) {
     if (raw.empty()) {
         JSONArray rows;
         rows.reserve(typed.size());
-        for (const auto& [id, json] : typed) {
-            if (json) rows.push_back(*json);
+        for (auto& [id, json] : typed) {
+            if (json) rows.push_back(std::move(*json));
         }
         return dedupeRows(rows);
     }
 
     // (1) The typed JSON of each id; a later row replaces an earlier one.
-    std::unordered_map<std::string, const JSONValue*> typedById;
-    for (const auto& [id, json] : typed) {
+    std::unordered_map<std::string, JSONValue*> typedById;
+    for (auto& [id, json] : typed) {
         if (json) typedById[canonicalText(id)] = &*json;
     }
 
@@ -125,12 +135,15 @@ JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional
         }
         const auto matching = matchingRaw.find(key);
         const JSONValue& base = matching != matchingRaw.end() ? *matching->second : *firstRaw.at(key);
-        rows.push_back(overlayRowWith(typedRow->second, base, normalize));
+        // Each id is written once, so its typed JSON can be given up here;
+        // step (4) only takes rows whose id no raw row carries.
+        JSONValue& typedJSON = *typedRow->second;
+        rows.push_back(typedJSON.isObject() ? overlayOwnedRow(std::move(typedJSON), base, normalize) : base);
     }
 
     // (4) Typed rows that no raw row carries, in typed order.
-    for (const auto& [id, json] : typed) {
-        if (json && !firstRaw.contains(canonicalText(id))) rows.push_back(*json);
+    for (auto& [id, json] : typed) {
+        if (json && !firstRaw.contains(canonicalText(id))) rows.push_back(std::move(*json));
     }
     return rows;
 }

@@ -80,13 +80,17 @@ namespace VaultMerge {
 // Never fails.
 JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional<JSONValue>>>& typed,
                           const JSONArray& raw, const RowNormalizer& normalize);
+// The same, moving the typed JSON into the result instead of copying it
+// (for a caller that made the JSON only to write it).
+JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
+                          const JSONArray& raw, const RowNormalizer& normalize);
 
 template <JSONRow Row>
 JSONArray overlayRows(const std::vector<Row>& typed, const JSONArray& raw) {
     std::vector<std::pair<std::string, std::optional<JSONValue>>> converted;
     converted.reserve(typed.size());
     for (const Row& row : typed) converted.emplace_back(row.id, JSONValue::from(row));
-    return overlayRowsWith(converted, raw, &normalizedRow<Row>);
+    return overlayRowsWith(std::move(converted), raw, &normalizedRow<Row>);
 }
 
 }  // namespace VaultMerge

@@ -1,0 +1,266 @@
+// Reading and writing a whole vault document through VaultSnapshot, against
+// a bare nlohmann parse of the same bytes in the same run.
+//
+// The generated vault holds 50,000 notes, 20,000 todos, 2,000 tags and 5,000
+// attachment rows in their stored form: every piece of user text is a sealed
+// envelope {"v":1,"iv":...,"data":...} whose base64 length follows the
+// plaintext it stands for (titles of tens of bytes, bodies of a few hundred
+// to a few thousand, transcripts, and a fifth of the attachments carrying
+// their contents inline). One note in ten has a key this build does not know,
+// so writing exercises the raw-row overlay, not only the typed rows.
+//
+// Counters of BM_SnapshotAgainstBareParse: decode_MBps, encode_MBps and
+// parse_MBps are throughputs over the document size; decode_ratio and
+// encode_ratio are decode or encode time over the bare parse time (aim:
+// decode <= 3, encode <= 2).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "model/JSONValue.hpp"
+#include "model/JSONWriter.hpp"
+#include "model/VaultSnapshot.hpp"
+
+namespace {
+
+using vevu::JSONArray;
+using vevu::JSONObject;
+using vevu::JSONValue;
+
+class Generator {
+public:
+    std::size_t between(std::size_t low, std::size_t high) { return low + random_() % (high - low + 1); }
+    bool oneIn(std::size_t n) { return random_() % n == 0; }
+    double time() { return 1.7e12 + static_cast<double>(random_() % 100000000); }
+
+    std::string base64(std::size_t bytes) {
+        static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const std::size_t groups = (bytes + 2) / 3;
+        std::string text;
+        text.reserve(groups * 4);
+        for (std::size_t i = 0; i < groups * 4; ++i) text.push_back(alphabet[random_() % 64]);
+        if (bytes % 3 == 1) text.replace(text.size() - 2, 2, "==");
+        if (bytes % 3 == 2) text.back() = '=';
+        return text;
+    }
+
+    std::string id(const char* prefix) {
+        static constexpr char hex[] = "0123456789abcdef";
+        std::string text(prefix);
+        for (int i = 0; i < 32; ++i) {
+            if (i == 8 || i == 12 || i == 16 || i == 20) text.push_back('-');
+            text.push_back(hex[random_() % 16]);
+        }
+        return text;
+    }
+
+    // A sealed plaintext of that many bytes: 12-byte nonce, ciphertext + tag.
+    JSONValue envelope(std::size_t plaintextBytes) {
+        JSONObject o;
+        o.append("v", JSONValue(1));
+        o.append("iv", JSONValue(base64(12)));
+        o.append("data", JSONValue(base64(plaintextBytes + 16)));
+        return JSONValue(std::move(o));
+    }
+
+    JSONArray ids(const std::vector<std::string>& pool, std::size_t most) {
+        JSONArray list;
+        for (std::size_t i = between(0, most); i > 0; --i) list.push_back(JSONValue(pool[random_() % pool.size()]));
+        return list;
+    }
+
+    JSONValue brain(int index) {
+        JSONObject o;
+        o.append("id", JSONValue(id("brain-")));
+        o.append("name", JSONValue("Brain " + std::to_string(index)));
+        o.append("color", JSONValue("#6B756E"));
+        o.append("createdAt", JSONValue(time()));
+        return JSONValue(std::move(o));
+    }
+
+    JSONValue note(const std::string& brainId, const std::vector<std::string>& tagIds) {
+        JSONObject o;
+        o.append("id", JSONValue(id("note-")));
+        o.append("title", envelope(between(10, 80)));
+        o.append("body", envelope(between(300, 3000)));
+        o.append("plainText", envelope(between(100, 1500)));
+        o.append("brainId", JSONValue(brainId));
+        o.append("tagIds", JSONValue(ids(tagIds, 3)));
+        o.append("personIds", JSONValue(JSONArray{}));
+        o.append("source", JSONValue(oneIn(4) ? "mobile" : "web"));
+        if (oneIn(5)) o.append("pinned", JSONValue(true));
+        if (oneIn(4)) o.append("archivedAt", JSONValue(time()));
+        const double created = time();
+        o.append("createdAt", JSONValue(created));
+        o.append("updatedAt", JSONValue(created + static_cast<double>(between(0, 100000))));
+        o.append("sealedAt", JSONValue(created));
+        if (oneIn(10)) o.append("clientVersion", JSONValue("web-4.2.1"));
+        return JSONValue(std::move(o));
+    }
+
+    JSONValue todo(const std::string& brainId, const std::vector<std::string>& tagIds) {
+        JSONObject o;
+        o.append("id", JSONValue(id("todo-")));
+        o.append("title", envelope(between(10, 100)));
+        o.append("brainId", JSONValue(brainId));
+        o.append("tagIds", JSONValue(ids(tagIds, 2)));
+        o.append("status", JSONValue(oneIn(3) ? "done" : "open"));
+        if (oneIn(2)) o.append("dueAt", JSONValue(time()));
+        o.append("recurrence", JSONValue("none"));
+        if (oneIn(3)) o.append("items", envelope(between(50, 400)));
+        o.append("createdAt", JSONValue(time()));
+        o.append("updatedAt", JSONValue(time()));
+        if (oneIn(8)) {
+            o.append("followUpCount", JSONValue(static_cast<double>(between(0, 4))));
+            o.append("kind", JSONValue("await"));
+            o.append("waitingOnLabel", envelope(between(5, 30)));
+        }
+        return JSONValue(std::move(o));
+    }
+
+    JSONValue tag(const std::string& tagId) {
+        JSONObject o;
+        o.append("id", JSONValue(tagId));
+        o.append("name", envelope(between(4, 24)));
+        o.append("updatedAt", JSONValue(time()));
+        return JSONValue(std::move(o));
+    }
+
+    JSONValue attachment(const std::string& noteId) {
+        const bool audio = oneIn(4);
+        JSONObject o;
+        o.append("id", JSONValue(id("att-")));
+        o.append("noteId", JSONValue(noteId));
+        o.append("kind", JSONValue(audio ? "audio" : "image"));
+        o.append("mimeType", JSONValue(audio ? "audio/mp4" : "image/jpeg"));
+        o.append("filename", envelope(between(10, 40)));
+        o.append("size", JSONValue(static_cast<double>(between(10000, 4000000))));
+        o.append("createdAt", JSONValue(time()));
+        o.append("updatedAt", JSONValue(time()));
+        if (audio) {
+            o.append("durationMs", JSONValue(static_cast<double>(between(1000, 600000))));
+            o.append("transcript", envelope(between(200, 3000)));
+        }
+        if (oneIn(5)) o.append("data", envelope(between(2000, 12000)));
+        return JSONValue(std::move(o));
+    }
+
+    JSONValue tombstone(const char* prefix) {
+        JSONObject o;
+        o.append("id", JSONValue(id(prefix)));
+        o.append("deletedAt", JSONValue(time()));
+        return JSONValue(std::move(o));
+    }
+
+private:
+    std::mt19937_64 random_{20240601};
+};
+
+std::string makeVault() {
+    Generator g;
+    JSONArray brains, notes, tags, todos, attachments, deletedNotes, deletedTodos;
+    for (int i = 0; i < 20; ++i) brains.push_back(g.brain(i));
+    std::vector<std::string> tagIds;
+    for (int i = 0; i < 2000; ++i) tagIds.push_back(g.id("tag-"));
+    for (const std::string& tagId : tagIds) tags.push_back(g.tag(tagId));
+    const auto brainId = [&] { return *brains[g.between(0, brains.size() - 1)].find("id")->stringValue(); };
+    for (int i = 0; i < 50000; ++i) notes.push_back(g.note(brainId(), tagIds));
+    for (int i = 0; i < 20000; ++i) todos.push_back(g.todo(brainId(), tagIds));
+    for (int i = 0; i < 5000; ++i) {
+        attachments.push_back(g.attachment(*notes[g.between(0, notes.size() - 1)].find("id")->stringValue()));
+    }
+    for (int i = 0; i < 1000; ++i) deletedNotes.push_back(g.tombstone("note-"));
+    for (int i = 0; i < 500; ++i) deletedTodos.push_back(g.tombstone("todo-"));
+
+    JSONObject vault;
+    vault.append("revision", JSONValue(4711));
+    vault.append("updatedAt", JSONValue(g.time()));
+    vault.append("brains", JSONValue(std::move(brains)));
+    vault.append("notes", JSONValue(std::move(notes)));
+    vault.append("tags", JSONValue(std::move(tags)));
+    vault.append("todos", JSONValue(std::move(todos)));
+    vault.append("attachments", JSONValue(std::move(attachments)));
+    vault.append("deletedAttachments", JSONValue(JSONArray{}));
+    vault.append("deletedNotes", JSONValue(std::move(deletedNotes)));
+    vault.append("deletedTodos", JSONValue(std::move(deletedTodos)));
+    JSONObject settings;
+    settings.append("feedSort", JSONValue("edited"));
+    settings.append("weekStart", JSONValue("monday"));
+    vault.append("settings", JSONValue(std::move(settings)));
+    return vevu::toJSONText(JSONValue(std::move(vault)));
+}
+
+const std::string& document() {
+    static const std::string text = makeVault();
+    return text;
+}
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_BareParse(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_SnapshotDecode(benchmark::State& state) {
+    const std::string& text = document();
+    for (auto _ : state) benchmark::DoNotOptimize(vevu::VaultSnapshot::fromJSONText(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_SnapshotEncode(benchmark::State& state) {
+    const vevu::VaultSnapshot snapshot = vevu::VaultSnapshot::fromJSONText(document());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = snapshot.toJSONText();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The three in every iteration, so the ratios compare like with like.
+void BM_SnapshotAgainstBareParse(benchmark::State& state) {
+    const std::string& text = document();
+    double parse = 0, decode = 0, encode = 0;
+    bool sameBytes = true;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            const nlohmann::json bare = nlohmann::json::parse(text);
+            benchmark::DoNotOptimize(&bare);
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        const vevu::VaultSnapshot snapshot = vevu::VaultSnapshot::fromJSONText(text);
+        const auto t2 = std::chrono::steady_clock::now();
+        const std::string written = snapshot.toJSONText();
+        const auto t3 = std::chrono::steady_clock::now();
+        sameBytes = sameBytes && written == text;
+        parse += seconds(t1 - t0);
+        decode += seconds(t2 - t1);
+        encode += seconds(t3 - t2);
+    }
+    const double megabytes = static_cast<double>(text.size()) * static_cast<double>(state.iterations()) / 1e6;
+    state.counters["document_MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["parse_MBps"] = megabytes / parse;
+    state.counters["decode_MBps"] = megabytes / decode;
+    state.counters["encode_MBps"] = megabytes / encode;
+    state.counters["decode_ratio"] = decode / parse;
+    state.counters["encode_ratio"] = encode / parse;
+    // The generated document is written as this build writes it, so reading
+    // and writing it again must give the same bytes.
+    state.counters["round_trip_exact"] = sameBytes ? 1 : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotAgainstBareParse)->Unit(benchmark::kMillisecond)->Iterations(5);

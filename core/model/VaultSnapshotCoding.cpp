@@ -1,0 +1,164 @@
+// Reading and writing the vault document. Reading is lenient key by key: a
+// bad value costs only its own key, and rows that do not decode stay in the
+// raw lists so that the next write gives them back.
+#include <cmath>
+
+#include "model/JSONWriter.hpp"
+#include "model/NumberConversion.hpp"
+#include "model/VaultSnapshot.hpp"
+
+namespace vevu {
+namespace {
+
+using Key = VaultSnapshot::CodingKeys;
+
+// The elements of an array value as typed rows, and the array itself as the
+// raw list; both empty for any other value.
+template <class Row>
+void readTypedRows(JSONValue& value, std::vector<Row>& typed, JSONArray& raw) {
+    JSONArray* array = value.arrayValue();
+    if (!array) return;
+    typed = JSONValue::decodeRows<Row>(*array);
+    raw = std::move(*array);
+}
+
+std::vector<Tombstone> readTombstones(const JSONValue& value) {
+    const JSONArray* array = value.arrayValue();
+    return array ? JSONValue::decodeRows<Tombstone>(*array) : std::vector<Tombstone>();
+}
+
+JSONArray readUntyped(JSONValue& value) {
+    JSONArray* array = value.arrayValue();
+    return array ? std::move(*array) : JSONArray();
+}
+
+std::optional<VaultConfigV2> readVault(const JSONValue& value) {
+    try {
+        return VaultConfigV2::fromJSON(value);
+    } catch (const JSONDecodeError&) {
+        return std::nullopt;
+    }
+}
+
+SnapshotSettings readSettings(const JSONValue& value) {
+    return value.isObject() ? SnapshotSettings::fromJSON(value) : SnapshotSettings();
+}
+
+// Reads one document key; a value it cannot use leaves the field at its
+// default. Arrays are moved out of `value`.
+void readKey(VaultSnapshot& s, Key key, JSONValue& value) {
+    switch (key) {
+        case Key::revision:
+            s.revision = value.isNumber() ? int64TowardZero(*value.numberValue()).value_or(0) : 0;
+            return;
+        case Key::updatedAt: s.updatedAt = value.isNumber() ? *value.numberValue() : 0; return;
+        case Key::vault: s.vault = readVault(value); return;
+        case Key::brains: return readTypedRows(value, s.brains, s.rawBrains);
+        case Key::notes: return readTypedRows(value, s.notes, s.rawNotes);
+        case Key::tags: return readTypedRows(value, s.tags, s.rawTags);
+        case Key::todos: return readTypedRows(value, s.todos, s.rawTodos);
+        case Key::attachments: {
+            std::vector<StoredAttachment> typed;
+            readTypedRows(value, typed, s.rawAttachments);
+            // Present once any row was received, even when none decoded.
+            if (!typed.empty() || !s.rawAttachments.empty()) s.attachments = std::move(typed);
+            return;
+        }
+        case Key::deletedAttachments: s.deletedAttachments = readTombstones(value); return;
+        case Key::deletedNotes: s.deletedNotes = readTombstones(value); return;
+        case Key::deletedTodos: s.deletedTodos = readTombstones(value); return;
+        case Key::themes: s.themes = readUntyped(value); return;
+        case Key::settings: s.settings = readSettings(value); return;
+        case Key::calendarAccounts: s.calendarAccounts = readUntyped(value); return;
+        case Key::calendarEvents: s.calendarEvents = readUntyped(value); return;
+        case Key::mailAccounts: s.mailAccounts = readUntyped(value); return;
+        case Key::emails: s.emails = readUntyped(value); return;
+        case Key::people: s.people = readUntyped(value); return;
+        case Key::deletedCalendarAccounts: s.deletedCalendarAccounts = readTombstones(value); return;
+        case Key::deletedCalendarEvents: s.deletedCalendarEvents = readTombstones(value); return;
+        case Key::deletedMailAccounts: s.deletedMailAccounts = readTombstones(value); return;
+        case Key::deletedMailMessages: s.deletedMailMessages = readTombstones(value); return;
+        case Key::deletedPeople: s.deletedPeople = readTombstones(value); return;
+        case Key::todoTemplates: s.todoTemplates = readUntyped(value); return;
+        case Key::deletedTodoTemplates: s.deletedTodoTemplates = readTombstones(value); return;
+    }
+}
+
+// `checkNumbers`: the object was built in code rather than read from text,
+// so a member may hold a value that JSON text cannot (a non-finite number);
+// such a member is unreadable like any other bad value.
+VaultSnapshot decodeDocument(JSONValue& json, bool checkNumbers) {
+    JSONObject* object = json.objectValue();
+    if (!object) throw JSONDecodeError(JSONDecodeError::Kind::typeMismatch, {});
+
+    VaultSnapshot s;
+    // Always present after reading, whether the document has them or not.
+    s.deletedAttachments.emplace();
+    s.deletedNotes.emplace();
+    s.deletedTodos.emplace();
+    for (std::size_t i = 0; i < object->size(); ++i) {
+        JSONValue& value = object->valueAt(i);
+        if (checkNumbers && !value.survivesJSONText()) continue;
+        const std::optional<Key> key = VaultSnapshot::codingKey(object->keyAt(i));
+        if (!key) {
+            s.extras.append(object->keyAt(i), std::move(value));  // keys of an object are unique
+        } else if (!value.isNull()) {
+            readKey(s, *key, value);
+        }
+    }
+    if (!s.vault) s.vault = s.settings.vault;
+    return s;
+}
+
+// The revision as a JSON number. The model's numbers are doubles: a revision
+// beyond 2^53 is written rounded, but never rounded up to 2^63, which would
+// no longer read back as a 64-bit integer.
+JSONValue revisionJSON(std::int64_t revision) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    double value = static_cast<double>(revision);
+    if (value >= kTwoTo63) value = std::nextafter(kTwoTo63, 0.0);
+    return JSONValue(value);
+}
+
+}  // namespace
+
+VaultSnapshot VaultSnapshot::fromJSON(const JSONValue& json) {
+    if (!json.isObject()) throw JSONDecodeError(JSONDecodeError::Kind::typeMismatch, {});
+    JSONValue copy = json;
+    return decodeDocument(copy, true);
+}
+
+VaultSnapshot VaultSnapshot::fromJSON(JSONValue&& json) { return decodeDocument(json, true); }
+
+VaultSnapshot VaultSnapshot::fromParsedJSON(JSONValue&& json) { return decodeDocument(json, false); }
+
+VaultSnapshot VaultSnapshot::fromJSONText(std::string_view text) { return fromParsedJSON(JSONValue::parse(text)); }
+
+JSONValue VaultSnapshot::toJSON() const {
+    JSONObject out;
+    out.reserve(4 + rowKeys.size() + extras.size());
+    out.append("revision", revisionJSON(revision));
+    out.append("updatedAt", JSONValue(updatedAt));
+    const std::optional<VaultConfigV2>& resolved = resolvedVault();
+    if (resolved) out.append("vault", resolved->toJSON());
+    for (const CodingKeys key : rowCodingKeys) {
+        if (std::optional<JSONValue> field = encodableField(key)) {
+            out.append(std::string(keyName(key)), std::move(*field));
+        }
+    }
+    SnapshotSettings written = settings;
+    written.vault = resolved;
+    out.append("settings", written.toJSON());
+    for (const auto& [key, value] : extras) {
+        // An entry under a document key would replace what was just written.
+        if (!codingKey(key)) out.append(key, value);
+    }
+    return JSONValue(std::move(out));
+}
+
+// The whole value is built before it is written: the writer then sizes its
+// output once, which measures faster than writing member by member into a
+// growing text.
+std::string VaultSnapshot::toJSONText() const { return vevu::toJSONText(toJSON()); }
+
+}  // namespace vevu

@@ -1,0 +1,140 @@
+// The per-key view of the snapshot that the on-disk vault stores part by
+// part, and that the document's encoding writes the row keys from.
+#include "model/RowFields.hpp"
+#include "model/RowOverlay.hpp"
+#include "model/VaultSnapshot.hpp"
+
+namespace vevu {
+namespace {
+
+using S = VaultSnapshot;
+using Key = S::CodingKeys;
+
+JSONValue tombstonesJSON(const std::vector<Tombstone>& list) { return encodeJSON(list); }
+
+// A typed collection with its raw list: always written.
+template <class Row>
+struct TypedRows {
+    std::vector<Row> S::*typed;
+    JSONArray S::*raw;
+
+    std::optional<JSONValue> encode(const S& s) const {
+        return JSONValue(VaultMerge::overlayRows(s.*typed, s.*raw));
+    }
+    bool same(const S& a, const S& b) const { return rowfields::same(a.*typed, b.*typed) && a.*raw == b.*raw; }
+    void copy(S& to, const S& from) const {
+        to.*typed = from.*typed;
+        to.*raw = from.*raw;
+    }
+};
+
+// The attachments: written when the typed list (absent counts as empty) or
+// the raw list holds a row.
+template <class Row>
+struct OptionalTypedRows {
+    std::optional<std::vector<Row>> S::*typed;
+    JSONArray S::*raw;
+
+    std::optional<JSONValue> encode(const S& s) const {
+        const std::optional<std::vector<Row>>& rows = s.*typed;
+        if ((!rows || rows->empty()) && (s.*raw).empty()) return std::nullopt;
+        static const std::vector<Row> kNoRows;
+        return JSONValue(VaultMerge::overlayRows(rows ? *rows : kNoRows, s.*raw));
+    }
+    bool same(const S& a, const S& b) const { return rowfields::same(a.*typed, b.*typed) && a.*raw == b.*raw; }
+    void copy(S& to, const S& from) const {
+        to.*typed = from.*typed;
+        to.*raw = from.*raw;
+    }
+};
+
+// A deletion list that may be absent: written whenever present.
+struct OptionalTombstones {
+    std::optional<std::vector<Tombstone>> S::*list;
+
+    std::optional<JSONValue> encode(const S& s) const {
+        const auto& tombstones = s.*list;
+        return tombstones ? std::optional(tombstonesJSON(*tombstones)) : std::nullopt;
+    }
+    bool same(const S& a, const S& b) const { return rowfields::same(a.*list, b.*list); }
+    void copy(S& to, const S& from) const { to.*list = from.*list; }
+};
+
+// Any other deletion list: written when not empty.
+struct Tombstones {
+    std::vector<Tombstone> S::*list;
+
+    std::optional<JSONValue> encode(const S& s) const {
+        return (s.*list).empty() ? std::nullopt : std::optional(tombstonesJSON(s.*list));
+    }
+    bool same(const S& a, const S& b) const { return rowfields::same(a.*list, b.*list); }
+    void copy(S& to, const S& from) const { to.*list = from.*list; }
+};
+
+// Rows held as JSON: written as held when not empty.
+struct UntypedRows {
+    JSONArray S::*list;
+
+    std::optional<JSONValue> encode(const S& s) const {
+        return (s.*list).empty() ? std::nullopt : std::optional(JSONValue(s.*list));
+    }
+    bool same(const S& a, const S& b) const { return a.*list == b.*list; }
+    void copy(S& to, const S& from) const { to.*list = from.*list; }
+};
+
+// "revision", "updatedAt", "vault", "settings": not parts of their own.
+struct HeadKey {
+    std::optional<JSONValue> encode(const S&) const { return std::nullopt; }
+    bool same(const S&, const S&) const { return true; }
+    void copy(S&, const S&) const {}
+};
+
+// Calls `f` with the field handler of the key.
+template <class F>
+decltype(auto) onField(Key key, F&& f) {
+    switch (key) {
+        case Key::brains: return f(TypedRows<Brain>{&S::brains, &S::rawBrains});
+        case Key::notes: return f(TypedRows<StoredNote>{&S::notes, &S::rawNotes});
+        case Key::tags: return f(TypedRows<StoredTag>{&S::tags, &S::rawTags});
+        case Key::todos: return f(TypedRows<StoredTodo>{&S::todos, &S::rawTodos});
+        case Key::attachments: return f(OptionalTypedRows<StoredAttachment>{&S::attachments, &S::rawAttachments});
+        case Key::deletedAttachments: return f(OptionalTombstones{&S::deletedAttachments});
+        case Key::deletedNotes: return f(OptionalTombstones{&S::deletedNotes});
+        case Key::deletedTodos: return f(OptionalTombstones{&S::deletedTodos});
+        case Key::themes: return f(UntypedRows{&S::themes});
+        case Key::calendarAccounts: return f(UntypedRows{&S::calendarAccounts});
+        case Key::calendarEvents: return f(UntypedRows{&S::calendarEvents});
+        case Key::mailAccounts: return f(UntypedRows{&S::mailAccounts});
+        case Key::emails: return f(UntypedRows{&S::emails});
+        case Key::people: return f(UntypedRows{&S::people});
+        case Key::deletedCalendarAccounts: return f(Tombstones{&S::deletedCalendarAccounts});
+        case Key::deletedCalendarEvents: return f(Tombstones{&S::deletedCalendarEvents});
+        case Key::deletedMailAccounts: return f(Tombstones{&S::deletedMailAccounts});
+        case Key::deletedMailMessages: return f(Tombstones{&S::deletedMailMessages});
+        case Key::deletedPeople: return f(Tombstones{&S::deletedPeople});
+        case Key::todoTemplates: return f(UntypedRows{&S::todoTemplates});
+        case Key::deletedTodoTemplates: return f(Tombstones{&S::deletedTodoTemplates});
+        case Key::revision:
+        case Key::updatedAt:
+        case Key::vault:
+        case Key::settings: break;
+    }
+    return f(HeadKey{});
+}
+
+}  // namespace
+
+std::optional<JSONValue> VaultSnapshot::encodableField(CodingKeys key) const {
+    return onField(key, [this](const auto& field) { return field.encode(*this); });
+}
+
+bool VaultSnapshot::sameField(CodingKeys key, const VaultSnapshot& other) const {
+    return onField(key, [&](const auto& field) { return field.same(*this, other); });
+}
+
+void VaultSnapshot::copyField(CodingKeys key, const VaultSnapshot& other) {
+    if (&other == this) return;
+    onField(key, [&](const auto& field) { field.copy(*this, other); });
+}
+
+}  // namespace vevu
