@@ -1,0 +1,37 @@
+// What it takes to reach the ingest service: the account's ingest token and
+// the service's origin. The watch capture hands these to a watch; the ingest
+// client of the capture inlets holds them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/JSONValue.hpp"
+
+namespace vevu {
+
+struct IngestCredentials {
+    std::string token;   // a secret: never logged
+    std::string origin;  // the service's absolute URL, as given
+
+    // Nothing unless `origin` is an absolute URL (a scheme and what follows,
+    // as a URL parser accepts it).
+    static std::optional<IngestCredentials> make(std::string token, std::string origin);
+
+    // "token" and "origin", both required strings; an origin that is not an
+    // absolute URL fails. Throws JSONDecodeError.
+    static IngestCredentials fromJSON(const JSONValue& json);
+    JSONValue toJSON() const;
+
+    bool operator==(const IngestCredentials&) const = default;
+};
+
+// True when the text parses as an absolute URL.
+bool isAbsoluteURL(std::string_view text);
+
+// A client id the ingest service accepts: 1 to 100 UTF-8 bytes, each one of
+// "A"-"Z", "a"-"z", "0"-"9", "_" and "-".
+bool isIngestClientId(std::string_view id) noexcept;
+
+}  // namespace vevu

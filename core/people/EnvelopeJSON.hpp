@@ -1,0 +1,30 @@
+// Sealed values as they sit inside person rows: the envelope's JSON object
+// ({"v", "iv", "data"}), read leniently because older writers stored "v" in
+// more than one form.
+#pragma once
+
+#include <optional>
+
+#include "model/CipherEnvelope.hpp"
+#include "model/JSONValue.hpp"
+
+namespace vevu::EnvelopeJSON {
+
+// How a "v" that is a text is taken.
+enum class TextVersion {
+    parsed,     // the number the text holds, like a number
+    countsAsOne // any text counts as version 1
+};
+
+// The envelope of an object whose "iv" and "data" are texts, nothing
+// otherwise. "v": a number cut toward zero; a text as `textVersion` says;
+// missing or any other value gives 1. A version outside the 64-bit integer
+// range (or not finite) makes the envelope unreadable. Nothing is validated
+// here: opening refuses a version other than 1 and empty texts.
+std::optional<CipherEnvelope> envelope(const JSONValue& json, TextVersion textVersion = TextVersion::parsed);
+
+// The envelope as its JSON object: the number "v" and the texts "iv" and
+// "data".
+JSONValue jsonValue(const CipherEnvelope& envelope);
+
+}  // namespace vevu::EnvelopeJSON

@@ -1,0 +1,60 @@
+#include "people/MentionRewrite.hpp"
+
+#include <vector>
+
+#include "model/TextEquality.hpp"
+#include "platform/text/Regex.hpp"
+#include "platform/text/Trim.hpp"
+
+namespace vevu::MentionRewrite {
+
+namespace {
+
+bool leavesTextAlone(std::string_view oldToken, std::string_view newToken) {
+    return text::isBlank(oldToken, text::TrimSet::spaces) || textEqual(oldToken, newToken);
+}
+
+// The token standing on its own; group 1 is what stands before it (the
+// start of the text or one white-space character), kept on replacing.
+text::Regex standaloneToken(std::string_view token) {
+    const std::string pattern = "(^|\\s)" + text::Regex::escapePattern(token) + "(?=$|\\s|[.,;:!?])";
+    return text::Regex(pattern, text::RegexOption::caseInsensitive);
+}
+
+std::string rewrite(const text::Regex& token, std::string_view replacement, std::string_view value) {
+    if (!token.matches(value)) return std::string(value);
+    static const text::Regex kSpaceRuns("[ \\t]{2,}");
+    return kSpaceRuns.replaceAll(token.replaceAll(value, replacement), " ");
+}
+
+}  // namespace
+
+std::string replace(std::string_view oldToken, std::string_view newToken, std::string_view text) {
+    if (leavesTextAlone(oldToken, newToken)) return std::string(text);
+    const text::Regex token = standaloneToken(oldToken);
+    if (!token.isValid()) return std::string(text);
+    return rewrite(token, "$1" + text::Regex::escapeTemplate(newToken), text);
+}
+
+TipTapDoc replace(std::string_view oldToken, std::string_view newToken, const TipTapDoc& document) {
+    if (leavesTextAlone(oldToken, newToken)) return document;
+    const text::Regex token = standaloneToken(oldToken);
+    if (!token.isValid()) return document;
+    const std::string replacement = "$1" + text::Regex::escapeTemplate(newToken);
+
+    // Bodies nest as deep as the text they were imported from, so the tree
+    // is walked with a worklist of child lists rather than by recursion.
+    TipTapDoc rewritten = document;
+    std::vector<std::vector<TipTapNode>*> pending{&rewritten.content};
+    while (!pending.empty()) {
+        std::vector<TipTapNode>* nodes = pending.back();
+        pending.pop_back();
+        for (TipTapNode& node : *nodes) {
+            if (node.text) node.text = rewrite(token, replacement, *node.text);
+            if (node.content) pending.push_back(&*node.content);
+        }
+    }
+    return rewritten;
+}
+
+}  // namespace vevu::MentionRewrite

@@ -1,0 +1,30 @@
+// Rewriting one mention token ("@sam-lee", "#garden/roses") into another in
+// a text or a note body, for renames and merges. A mention is replaced only
+// where it stands on its own: after the start of the text or white space,
+// and before the end, white space or one of . , ; : ! ? — so "@sam" never
+// eats into "@sam-lee", "@sam/notes" or "me@sam". Case does not matter for
+// the old token; the new one goes in exactly as given. Never fails: what it
+// cannot or need not change comes back as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/TipTapDoc.hpp"
+
+namespace vevu::MentionRewrite {
+
+// The text with every standalone `oldToken` replaced by `newToken`. When
+// anything was replaced, every run of two or more spaces and tabs in the
+// result becomes one space (a removed token must not leave a gap), line ends
+// kept. Unchanged when `oldToken` is blank (spaces and tabs) or equals
+// `newToken`, or when nothing matches.
+std::string replace(std::string_view oldToken, std::string_view newToken, std::string_view text);
+
+// The document with every text node rewritten as above, at any depth. Each
+// node is rewritten on its own, so a token split across nodes is not found,
+// and a node's start counts as the start of a text. Types, attributes and
+// marks are kept exactly; absent and empty children stay so.
+TipTapDoc replace(std::string_view oldToken, std::string_view newToken, const TipTapDoc& document);
+
+}  // namespace vevu::MentionRewrite

@@ -1,0 +1,17 @@
+// The inline file contents of a person row. The photo and file entries of a
+// row hold their sealed bytes under "data"; an entry marked "blob": true
+// sends those bytes apart from the row, so the row as synced (and as its
+// size limit is measured) leaves them out.
+#pragma once
+
+#include "model/JSONValue.hpp"
+
+namespace vevu::PersonBlobs {
+
+// The row without the "data" of its blob entries: the "avatar" when it is an
+// object whose "blob" is true, and each such object in a "files" list.
+// Entries not marked, a "files" value that is not a list, and every other
+// member stay exactly as they are. The removed contents are never copied.
+JSONObject strippingBlobData(const JSONObject& person);
+
+}  // namespace vevu::PersonBlobs

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "people/Slug.hpp"
+#include "people/TextMatch.hpp"
+
+namespace vevu {
+namespace {
+
+struct SlugCase {
+    std::string name;
+    std::string slug;
+};
+
+TEST(Slug, FollowsTheSlugRule) {
+    const SlugCase cases[] = {
+        {"  Hello, World! ", "hello-world"},
+        {"Rock 'n' Roll", "rock-n-roll"},
+        {"don\u2019t", "dont"},
+        {"Work_Stuff", "work-stuff"},
+        {"\u00DCn\u00EFc\u00F6d\u00E9", "\u00FCn\u00EFc\u00F6d\u00E9"},
+        {"a/b", "a-b"},
+        {"R&D", "r-d"},
+        {"***", ""},
+        {"--a--b--", "a-b"},
+        {"\u65E5\u672C \u8A9E", "\u65E5\u672C-\u8A9E"},  // no transliteration
+        {"Caf\u00E9 \U0001F600 Bar", "caf\u00E9-bar"},    // emoji is a separator
+        {"\u0661\u0662 Road", "\u0661\u0662-road"},      // Arabic-Indic digits are Nd
+        {"\u00BD cup", "cup"},                           // a vulgar fraction is No, not Nd
+        {"\u0130stanbul", "i\u0307stanbul"},            // root lower-casing, not Turkish
+    };
+    for (const SlugCase& c : cases) EXPECT_EQ(Slug::slugify(c.name), c.slug) << c.name;
+}
+
+TEST(Slug, CanonicallyEquivalentNamesGiveByteEqualSlugs) {
+    EXPECT_EQ(Slug::slugify("Cafe\u0301"), Slug::slugify("Caf\u00E9"));
+    EXPECT_EQ(Slug::slugify("Cafe\u0301"), "caf\u00E9");
+    // Dropping an apostrophe brings the accent next to its letter.
+    EXPECT_EQ(Slug::slugify("e'\u0301"), "\u00E9");
+}
+
+TEST(TextMatch, PrefixAndContainmentRespectWholeCharacters) {
+    EXPECT_TRUE(TextMatch::hasCharacterPrefix("projects", "pro"));
+    EXPECT_TRUE(TextMatch::hasCharacterPrefix("anything", ""));
+    EXPECT_FALSE(TextMatch::hasCharacterPrefix("pro", "projects"));
+    // "e" is not the first character of "é", however "é" is written.
+    EXPECT_FALSE(TextMatch::hasCharacterPrefix("e\u0301t\u00E9", "e"));
+    EXPECT_TRUE(TextMatch::hasCharacterPrefix("e\u0301t\u00E9", "\u00E9"));
+    // A letter followed by a mark that has no composed form.
+    EXPECT_FALSE(TextMatch::containsCharacters("xq\u0323y", "q"));
+    EXPECT_TRUE(TextMatch::containsCharacters("xq\u0323y q", "q"));
+    EXPECT_TRUE(TextMatch::containsCharacters("work / prototypes", "pro"));
+    EXPECT_FALSE(TextMatch::containsCharacters("anything", ""));
+}
+
+}  // namespace
+}  // namespace vevu
