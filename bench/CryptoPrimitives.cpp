@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -15,25 +14,17 @@
 #include "platform/crypto/Pbkdf2.hpp"
 #include "platform/crypto/Random.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
+#include "support/Timing.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vevu::bench::Clock;
+using vevu::bench::secondsSince;
+using vevu::bench::setRatioCounters;
 using vevu::crypto::Bytes;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void require(bool ok) {
     if (!ok) throw std::runtime_error("OpenSSL call failed in benchmark");
-}
-
-void setRatioCounters(benchmark::State& state, double ours, double bare) {
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = ours / runs * 1e6;
-    state.counters["bare_us"] = bare / runs * 1e6;
-    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
 }
 
 // ---- PBKDF2-HMAC-SHA256 at the passphrase iteration count

@@ -10,76 +10,48 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdint>
-#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
+#include "support/RandomRows.hpp"
+#include "support/Throughput.hpp"
+#include "support/Timing.hpp"
 
 namespace {
 
 using vevu::JSONArray;
 using vevu::JSONObject;
 using vevu::JSONValue;
+using vevu::bench::seconds;
+using vevu::bench::timeReading;
+using vevu::bench::timeWriting;
 
-class Generator {
+class Generator : public vevu::bench::RandomRows {
 public:
-    std::string base64(std::size_t bytes) {
-        static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string text;
-        const std::size_t groups = (bytes + 2) / 3;
-        text.reserve(groups * 4);
-        for (std::size_t i = 0; i < groups * 4; ++i) text.push_back(alphabet[random_() % 64]);
-        if (bytes % 3 == 1) text.replace(text.size() - 2, 2, "==");
-        if (bytes % 3 == 2) text.back() = '=';
-        return text;
-    }
-
-    std::string uuid() {
-        static constexpr char hex[] = "0123456789abcdef";
-        std::string text;
-        for (int i = 0; i < 32; ++i) {
-            if (i == 8 || i == 12 || i == 16 || i == 20) text.push_back('-');
-            text.push_back(hex[random_() % 16]);
-        }
-        return text;
-    }
-
-    JSONValue envelope(std::size_t plaintextBytes) {
-        JSONObject o;
-        o.append("v", JSONValue(1));
-        o.append("iv", JSONValue(base64(12)));
-        o.append("data", JSONValue(base64(plaintextBytes + 16)));
-        return JSONValue(std::move(o));
-    }
-
-    double time() { return 1.7e12 + static_cast<double>(random_() % 100000000); }
-    std::size_t between(std::size_t low, std::size_t high) { return low + random_() % (high - low + 1); }
-
     JSONValue note(const std::string& brainId) {
         JSONObject o;
-        o.append("id", JSONValue("note-" + uuid()));
+        o.append("id", JSONValue(id("note-")));
         o.append("brainId", JSONValue(brainId));
         o.append("title", envelope(between(10, 60)));
         o.append("body", envelope(between(200, 600)));
         o.append("plainText", envelope(between(100, 400)));
         o.append("source", JSONValue("web"));
-        o.append("pinned", JSONValue(random_() % 5 == 0));
+        o.append("pinned", JSONValue(oneIn(5)));
         JSONArray tags;
-        for (std::size_t i = between(0, 3); i > 0; --i) tags.push_back(JSONValue("tag-" + uuid()));
+        for (std::size_t i = between(0, 3); i > 0; --i) tags.push_back(JSONValue(id("tag-")));
         o.append("tagIds", JSONValue(std::move(tags)));
         o.append("createdAt", JSONValue(time()));
         o.append("updatedAt", JSONValue(time()));
-        if (random_() % 3 == 0) o.append("archivedAt", JSONValue(time() + 0.5));
+        if (oneIn(3)) o.append("archivedAt", JSONValue(time() + 0.5));
         return JSONValue(std::move(o));
     }
 
     JSONValue todo(const std::string& brainId) {
         JSONObject o;
-        o.append("id", JSONValue("todo-" + uuid()));
+        o.append("id", JSONValue(id("todo-")));
         o.append("brainId", JSONValue(brainId));
         o.append("title", envelope(between(10, 80)));
         o.append("status", JSONValue("open"));
@@ -91,16 +63,6 @@ public:
         o.append("updatedAt", JSONValue(time()));
         return JSONValue(std::move(o));
     }
-
-    JSONValue tombstone(const char* prefix) {
-        JSONObject o;
-        o.append("id", JSONValue(prefix + uuid()));
-        o.append("deletedAt", JSONValue(time()));
-        return JSONValue(std::move(o));
-    }
-
-private:
-    std::mt19937_64 random_{20240601};
 };
 
 std::string makeVault(std::size_t targetBytes) {
@@ -108,7 +70,7 @@ std::string makeVault(std::size_t targetBytes) {
     JSONArray brains, notes, todos, deleted;
     for (int i = 0; i < 8; ++i) {
         JSONObject b;
-        b.append("id", JSONValue("brain-" + g.uuid()));
+        b.append("id", JSONValue(g.id("brain-")));
         b.append("name", JSONValue("Brain " + std::to_string(i)));
         b.append("color", JSONValue("#6B756E"));
         b.append("createdAt", JSONValue(g.time()));
@@ -139,40 +101,22 @@ const std::string& document() {
     return text;
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 void BM_OurParse(benchmark::State& state) {
-    const std::string& text = document();
-    for (auto _ : state) benchmark::DoNotOptimize(JSONValue::parse(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    timeReading(state, document(), [](const std::string& text) { return JSONValue::parse(text); });
 }
 
 void BM_OurWrite(benchmark::State& state) {
     const JSONValue value = JSONValue::parse(document());
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string text = vevu::toJSONText(value);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    timeWriting(state, [&] { return vevu::toJSONText(value); });
 }
 
 void BM_NlohmannParse(benchmark::State& state) {
-    const std::string& text = document();
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    timeReading(state, document(), [](const std::string& text) { return nlohmann::json::parse(text); });
 }
 
 void BM_NlohmannDump(benchmark::State& state) {
     const nlohmann::json value = nlohmann::json::parse(document());
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string text = value.dump();
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    timeWriting(state, [&] { return value.dump(); });
 }
 
 // Both round trips in every iteration, so the ratio compares like with like.

@@ -30,7 +30,19 @@ AttributedText longNote() {
     return text;
 }
 
-void reportPerEdit(benchmark::State& state, const AttributedText& text) {
+// Runs a round of edits on a fresh copy of the long note per iteration (the
+// copy untimed) and reports the time per edit.
+template <class Edit>
+void timeEdits(benchmark::State& state, Edit edit) {
+    const AttributedText base = longNote();
+    AttributedText text;
+    for (auto _ : state) {
+        state.PauseTiming();
+        text = base;
+        state.ResumeTiming();
+        for (int i = 0; i < editsPerRound; ++i) edit(text, i);
+        benchmark::DoNotOptimize(text.length());
+    }
     state.counters["runs"] = static_cast<double>(text.runs().size());
     state.counters["per_edit"] = benchmark::Counter(
         editsPerRound, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -38,37 +50,19 @@ void reportPerEdit(benchmark::State& state, const AttributedText& text) {
 
 // Each character takes the attributes of the run it is typed into.
 void InsertContinuingTheRun(benchmark::State& state) {
-    const AttributedText base = longNote();
-    AttributedText text;
-    for (auto _ : state) {
-        state.PauseTiming();
-        text = base;
-        state.ResumeTiming();
-        for (int i = 0; i < editsPerRound; ++i) {
-            text.replace({textLength / 2 + static_cast<std::size_t>(i), 0}, u"x");
-        }
-        benchmark::DoNotOptimize(text.length());
-    }
-    reportPerEdit(state, text);
+    timeEdits(state, [](AttributedText& text, int i) {
+        text.replace({textLength / 2 + static_cast<std::size_t>(i), 0}, u"x");
+    });
 }
 BENCHMARK(InsertContinuingTheRun)->Unit(benchmark::kMicrosecond);
 
 // Every other character differs from its neighbours, so each edit adds a run
 // (the worst case: 2,500 runs at the end).
 void InsertStartingNewRuns(benchmark::State& state) {
-    const AttributedText base = longNote();
     const Attributes marks[] = {{{AttributeKey::vevuItalic, true}}, {{AttributeKey::vevuStrike, true}}};
-    AttributedText text;
-    for (auto _ : state) {
-        state.PauseTiming();
-        text = base;
-        state.ResumeTiming();
-        for (int i = 0; i < editsPerRound; ++i) {
-            text.replace({textLength / 2 + static_cast<std::size_t>(i), 0}, u"x", marks[i % 2]);
-        }
-        benchmark::DoNotOptimize(text.length());
-    }
-    reportPerEdit(state, text);
+    timeEdits(state, [&](AttributedText& text, int i) {
+        text.replace({textLength / 2 + static_cast<std::size_t>(i), 0}, u"x", marks[i % 2]);
+    });
 }
 BENCHMARK(InsertStartingNewRuns)->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,6 @@
 // text both ways, base64, the UTF-8 checks and the row copies.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <span>
@@ -16,10 +15,13 @@
 #include "crypto/Seal.hpp"
 #include "model/TipTapDoc.hpp"
 #include "platform/crypto/AesGcm.hpp"
+#include "support/Timing.hpp"
+#include "tests/support/NoteFixtures.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vevu::bench::Clock;
+using vevu::bench::secondsSince;
 using vevu::Note;
 using vevu::StoredNote;
 using vevu::TipTapDoc;
@@ -74,25 +76,15 @@ Note makeNote(Words& words, std::size_t index) {
         paragraphs.emplace_back("paragraph", std::nullopt, std::move(runs));
     }
     const double createdAt = 1767225600000.0 + static_cast<double>(index) * 1000;
-    return Note{
-        .id = "note-" + std::to_string(index),
-        .title = title,
-        .body = TipTapDoc("doc", std::move(paragraphs)),
-        .plainText = plain,
-        .brainId = "brain-inbox",
-        .tagIds = {"tag-1"},
-        .personIds = {},
-        .source = vevu::NoteSource::mobile,
-        .externalId = std::nullopt,
-        .eventId = std::nullopt,
-        .datedAt = std::nullopt,
-        .pinned = std::nullopt,
-        .archivedAt = std::nullopt,
-        .habitId = std::nullopt,
-        .createdAt = createdAt,
-        .updatedAt = createdAt,
-        .sealedAt = std::nullopt,
-    };
+    Note note = vevu::fixtures::blankNote("note-" + std::to_string(index));
+    note.title = title;
+    note.body = TipTapDoc("doc", std::move(paragraphs));
+    note.plainText = std::move(plain);
+    note.tagIds = {"tag-1"};
+    note.source = vevu::NoteSource::mobile;
+    note.createdAt = createdAt;
+    note.updatedAt = createdAt;
+    return note;
 }
 
 struct Corpus {
@@ -119,8 +111,6 @@ const Corpus& corpus() {
     }();
     return built;
 }
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

@@ -16,61 +16,34 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdint>
-#include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/VaultSnapshot.hpp"
+#include "support/RandomRows.hpp"
+#include "support/Throughput.hpp"
+#include "support/Timing.hpp"
 
 namespace {
 
 using vevu::JSONArray;
 using vevu::JSONObject;
 using vevu::JSONValue;
+using vevu::bench::seconds;
+using vevu::bench::timeReading;
+using vevu::bench::timeWriting;
 
-class Generator {
+class Generator : public vevu::bench::RandomRows {
 public:
-    std::size_t between(std::size_t low, std::size_t high) { return low + random_() % (high - low + 1); }
-    bool oneIn(std::size_t n) { return random_() % n == 0; }
-    double time() { return 1.7e12 + static_cast<double>(random_() % 100000000); }
-
-    std::string base64(std::size_t bytes) {
-        static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        const std::size_t groups = (bytes + 2) / 3;
-        std::string text;
-        text.reserve(groups * 4);
-        for (std::size_t i = 0; i < groups * 4; ++i) text.push_back(alphabet[random_() % 64]);
-        if (bytes % 3 == 1) text.replace(text.size() - 2, 2, "==");
-        if (bytes % 3 == 2) text.back() = '=';
-        return text;
-    }
-
-    std::string id(const char* prefix) {
-        static constexpr char hex[] = "0123456789abcdef";
-        std::string text(prefix);
-        for (int i = 0; i < 32; ++i) {
-            if (i == 8 || i == 12 || i == 16 || i == 20) text.push_back('-');
-            text.push_back(hex[random_() % 16]);
-        }
-        return text;
-    }
-
-    // A sealed plaintext of that many bytes: 12-byte nonce, ciphertext + tag.
-    JSONValue envelope(std::size_t plaintextBytes) {
-        JSONObject o;
-        o.append("v", JSONValue(1));
-        o.append("iv", JSONValue(base64(12)));
-        o.append("data", JSONValue(base64(plaintextBytes + 16)));
-        return JSONValue(std::move(o));
-    }
-
     JSONArray ids(const std::vector<std::string>& pool, std::size_t most) {
         JSONArray list;
-        for (std::size_t i = between(0, most); i > 0; --i) list.push_back(JSONValue(pool[random_() % pool.size()]));
+        for (std::size_t i = between(0, most); i > 0; --i) {
+            list.push_back(JSONValue(pool[between(0, pool.size() - 1)]));
+        }
         return list;
     }
 
@@ -149,16 +122,6 @@ public:
         if (oneIn(5)) o.append("data", envelope(between(2000, 12000)));
         return JSONValue(std::move(o));
     }
-
-    JSONValue tombstone(const char* prefix) {
-        JSONObject o;
-        o.append("id", JSONValue(id(prefix)));
-        o.append("deletedAt", JSONValue(time()));
-        return JSONValue(std::move(o));
-    }
-
-private:
-    std::mt19937_64 random_{20240601};
 };
 
 std::string makeVault() {
@@ -200,29 +163,17 @@ const std::string& document() {
     return text;
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 void BM_BareParse(benchmark::State& state) {
-    const std::string& text = document();
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    timeReading(state, document(), [](const std::string& text) { return nlohmann::json::parse(text); });
 }
 
 void BM_SnapshotDecode(benchmark::State& state) {
-    const std::string& text = document();
-    for (auto _ : state) benchmark::DoNotOptimize(vevu::VaultSnapshot::fromJSONText(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    timeReading(state, document(), [](const std::string& text) { return vevu::VaultSnapshot::fromJSONText(text); });
 }
 
 void BM_SnapshotEncode(benchmark::State& state) {
     const vevu::VaultSnapshot snapshot = vevu::VaultSnapshot::fromJSONText(document());
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string text = snapshot.toJSONText();
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    timeWriting(state, [&] { return snapshot.toJSONText(); });
 }
 
 // The three in every iteration, so the ratios compare like with like.

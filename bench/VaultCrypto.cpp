@@ -4,7 +4,6 @@
 // so the counters show what the envelope costs on top of the cipher.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,24 +12,16 @@
 #include "platform/crypto/AesGcm.hpp"
 #include "platform/crypto/Base64.hpp"
 #include "platform/crypto/Random.hpp"
+#include "support/Timing.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vevu::bench::Clock;
+using vevu::bench::secondsSince;
+using vevu::bench::setRatioCounters;
 using vevu::crypto::Bytes;
 
 constexpr std::string_view passphrase = "correct horse battery staple";
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void setRatioCounters(benchmark::State& state, double ours, double bare) {
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = ours / runs * 1e6;
-    state.counters["bare_us"] = bare / runs * 1e6;
-    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
-}
 
 // ---- provisioning and unlocking at the real iteration counts
 
@@ -71,22 +62,17 @@ bool validSize(benchmark::State& state) {
     return false;
 }
 
-// Text values, the common case: sealed with encrypt(string) and opened with
-// decryptString, which adds the UTF-8 check.
-void BM_VaultSealOpenText(benchmark::State& state) {
-    if (!validSize(state)) return;
-    const std::string text(static_cast<std::size_t>(state.range(0)), 'a');
-    const Bytes plaintext(text.begin(), text.end());
-    const auto key = vevu::Vault::generateDek();
+// Times a seal and an open through the vault (`sealAndOpen`) against a bare
+// AES-GCM seal and open of the same plaintext, a batch of each per
+// iteration, and reports both and their ratio.
+template <class SealAndOpen>
+void againstBareCipher(benchmark::State& state, const vevu::crypto::SymmetricKey& key, const Bytes& plaintext,
+                       SealAndOpen sealAndOpen) {
     double ours = 0;
     double bare = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        for (int i = 0; i < opsPerBatch; ++i) {
-            const auto envelope = vevu::Vault::encrypt(std::string_view(text), key);
-            const auto back = vevu::Vault::decryptString(envelope, key);
-            benchmark::DoNotOptimize(back.data());
-        }
+        for (int i = 0; i < opsPerBatch; ++i) sealAndOpen();
         ours += secondsSince(start);
 
         start = Clock::now();
@@ -100,6 +86,20 @@ void BM_VaultSealOpenText(benchmark::State& state) {
     setRatioCounters(state, ours / opsPerBatch, bare / opsPerBatch);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * opsPerBatch * 2 * state.range(0));
 }
+
+// Text values, the common case: sealed with encrypt(string) and opened with
+// decryptString, which adds the UTF-8 check.
+void BM_VaultSealOpenText(benchmark::State& state) {
+    if (!validSize(state)) return;
+    const std::string text(static_cast<std::size_t>(state.range(0)), 'a');
+    const Bytes plaintext(text.begin(), text.end());
+    const auto key = vevu::Vault::generateDek();
+    againstBareCipher(state, key, plaintext, [&] {
+        const auto envelope = vevu::Vault::encrypt(std::string_view(text), key);
+        const auto back = vevu::Vault::decryptString(envelope, key);
+        benchmark::DoNotOptimize(back.data());
+    });
+}
 BENCHMARK(BM_VaultSealOpenText)->Arg(100)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
 
 // Byte values (attachments), opened with decrypt.
@@ -107,27 +107,11 @@ void BM_VaultSealOpenBytes(benchmark::State& state) {
     if (!validSize(state)) return;
     const Bytes plaintext = vevu::crypto::randomBytes(static_cast<std::size_t>(state.range(0)));
     const auto key = vevu::Vault::generateDek();
-    double ours = 0;
-    double bare = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        for (int i = 0; i < opsPerBatch; ++i) {
-            const auto envelope = vevu::Vault::encrypt(plaintext, key);
-            const auto back = vevu::Vault::decrypt(envelope, key);
-            benchmark::DoNotOptimize(back.data());
-        }
-        ours += secondsSince(start);
-
-        start = Clock::now();
-        for (int i = 0; i < opsPerBatch; ++i) {
-            const auto box = vevu::crypto::AesGcm::seal(key, plaintext);
-            const auto back = vevu::crypto::AesGcm::open(key, box);
-            benchmark::DoNotOptimize(back.data());
-        }
-        bare += secondsSince(start);
-    }
-    setRatioCounters(state, ours / opsPerBatch, bare / opsPerBatch);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * opsPerBatch * 2 * state.range(0));
+    againstBareCipher(state, key, plaintext, [&] {
+        const auto envelope = vevu::Vault::encrypt(plaintext, key);
+        const auto back = vevu::Vault::decrypt(envelope, key);
+        benchmark::DoNotOptimize(back.data());
+    });
 }
 BENCHMARK(BM_VaultSealOpenBytes)->Arg(100)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
 

@@ -26,6 +26,33 @@ std::optional<TipTapDoc> openBody(const CipherEnvelope& body, const SymmetricKey
     }
 }
 
+// Every note field but title, body, plain text and people travels as it is;
+// spelling them all out lets the compiler point at a field added later and
+// not copied.
+template <class ToText, class ToBody, class ToPeople, class FromText, class FromBody, class FromPeople>
+NoteRecord<ToText, ToBody, ToPeople> noteWith(const NoteRecord<FromText, FromBody, FromPeople>& from, ToText title,
+                                              ToBody body, ToText plainText, ToPeople personIds) {
+    return NoteRecord<ToText, ToBody, ToPeople>{
+        .id = from.id,
+        .title = std::move(title),
+        .body = std::move(body),
+        .plainText = std::move(plainText),
+        .brainId = from.brainId,
+        .tagIds = from.tagIds,
+        .personIds = std::move(personIds),
+        .source = from.source,
+        .externalId = from.externalId,
+        .eventId = from.eventId,
+        .datedAt = from.datedAt,
+        .pinned = from.pinned,
+        .archivedAt = from.archivedAt,
+        .habitId = from.habitId,
+        .createdAt = from.createdAt,
+        .updatedAt = from.updatedAt,
+        .sealedAt = from.sealedAt,
+    };
+}
+
 // Every todo field but the two sealed ones travels as it is; spelling them
 // all out lets the compiler point at a field added later and not copied.
 template <class ToText, class FromText>
@@ -71,25 +98,8 @@ StoredNote detail::note(const Note& note, RecordSealer& sealer) {
     CipherEnvelope title = sealer.seal(note.title);
     CipherEnvelope body = sealer.seal(note.body.toJSONText());
     CipherEnvelope plainText = sealer.seal(note.plainText);
-    return StoredNote{
-        .id = note.id,
-        .title = std::move(title),
-        .body = std::move(body),
-        .plainText = std::move(plainText),
-        .brainId = note.brainId,
-        .tagIds = note.tagIds,
-        .personIds = note.personIds,
-        .source = note.source,
-        .externalId = note.externalId,
-        .eventId = note.eventId,
-        .datedAt = note.datedAt,
-        .pinned = note.pinned,
-        .archivedAt = note.archivedAt,
-        .habitId = note.habitId,
-        .createdAt = note.createdAt,
-        .updatedAt = note.updatedAt,
-        .sealedAt = note.sealedAt,
-    };
+    return noteWith(note, std::move(title), std::move(body), std::move(plainText),
+                    std::optional<std::vector<std::string>>(note.personIds));
 }
 
 StoredNote note(const Note& note, const SymmetricKey& key) {
@@ -103,25 +113,8 @@ OpenedNote openNote(const StoredNote& stored, const SymmetricKey& key) {
     if (!body) body = RichText::plainToDoc("");
     std::string title = Vault::decryptString(stored.title, key);
     std::string plainText = Vault::decryptString(stored.plainText, key);
-    Note note{
-        .id = stored.id,
-        .title = std::move(title),
-        .body = std::move(*body),
-        .plainText = std::move(plainText),
-        .brainId = stored.brainId,
-        .tagIds = stored.tagIds,
-        .personIds = stored.personIds.value_or(std::vector<std::string>{}),
-        .source = stored.source,
-        .externalId = stored.externalId,
-        .eventId = stored.eventId,
-        .datedAt = stored.datedAt,
-        .pinned = stored.pinned,
-        .archivedAt = stored.archivedAt,
-        .habitId = stored.habitId,
-        .createdAt = stored.createdAt,
-        .updatedAt = stored.updatedAt,
-        .sealedAt = stored.sealedAt,
-    };
+    Note note = noteWith(stored, std::move(title), std::move(*body), std::move(plainText),
+                         stored.personIds.value_or(std::vector<std::string>{}));
     return OpenedNote{std::move(note), bodyUnreadable};
 }
 

@@ -3,16 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "CaptureTestSupport.hpp"
 #include "capture/Actionable.hpp"
 
 namespace vevu {
 namespace {
 
-std::string repeated(const std::string& unit, std::size_t times) {
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i) out += unit;
-    return out;
-}
+using capture_test::repeated;
 
 TEST(Actionable, FirstLine) {
     struct Case {

@@ -6,16 +6,13 @@
 
 #include "CaptureTestSupport.hpp"
 #include "capture/CaptureParser.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-using capture_test::localMs;
-
-const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
+using fixtures::localMs;
+using fixtures::newYork;
 
 TEST(CaptureDays, ParseIsoDay) {
     struct Case {

@@ -6,14 +6,12 @@
 
 #include "CaptureTestSupport.hpp"
 #include "capture/CaptureParser.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
+using fixtures::newYork;
 
 std::vector<std::string> texts(const std::vector<ParsedCapture>& parsed) {
     std::vector<std::string> out;

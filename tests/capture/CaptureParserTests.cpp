@@ -5,16 +5,13 @@
 
 #include "CaptureTestSupport.hpp"
 #include "capture/CaptureParser.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-using capture_test::localMs;
-
-const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
+using fixtures::localMs;
+using fixtures::newYork;
 
 // A ParsedCapture with only the text set; the cases add what they expect.
 struct Expect {

@@ -1,9 +1,8 @@
-// Shared helpers for the capture tests: expected instants written as a local
-// wall time with its UTC offset, worked out without the calendar under test,
+// Shared helpers for the capture tests: long texts made of repeated units,
 // and readable printing of results.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,26 +12,12 @@
 
 namespace vevu::capture_test {
 
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+// The unit written `times` times over.
+inline std::string repeated(const std::string& unit, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += unit;
+    return out;
 }
-
-// Milliseconds since 1970 of a local wall time at the given UTC offset in
-// hours (New York is -5 in winter and -4 in summer).
-constexpr double localMs(int year, int month, int day, int hour, int minute, int utcOffsetHours, int second = 0) {
-    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    const std::int64_t seconds = days * 86400 + (hour - utcOffsetHours) * 3600 + minute * 60 + second;
-    return static_cast<double>(seconds) * 1000.0;
-}
-
-static_assert(localMs(1970, 1, 1, 0, 0, 0) == 0);
-static_assert(localMs(2025, 6, 11, 10, 0, -4) == 1749650400000.0);
 
 }  // namespace vevu::capture_test
 

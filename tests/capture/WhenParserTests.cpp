@@ -5,16 +5,13 @@
 
 #include "CaptureTestSupport.hpp"
 #include "capture/WhenParser.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-using capture_test::localMs;
-
-const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
+using fixtures::localMs;
+using fixtures::newYork;
 
 // Wednesday 11 June 2025, 10:00 in New York (EDT, UTC-4).
 constexpr double kWednesday10 = localMs(2025, 6, 11, 10, 0, -4);

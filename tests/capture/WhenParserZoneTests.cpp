@@ -2,18 +2,17 @@
 // through the calendar passed in, never the process's zone.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "CaptureTestSupport.hpp"
 #include "capture/WhenParser.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-using capture_test::localMs;
-
-const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
+using fixtures::localMs;
+using fixtures::newYork;
 
 const time::Calendar& berlin() {
     static const time::Calendar calendar("Europe/Berlin");
@@ -27,15 +26,19 @@ struct ZoneCase {
     bool dateOnly;
 };
 
-class SpringForward : public ::testing::TestWithParam<ZoneCase> {};
-
-// New York skips 02:00-03:00 on Sunday 9 March 2025.
-TEST_P(SpringForward, InNewYork) {
-    const ZoneCase& c = GetParam();
+// The phrase read at `now` in New York gives the expected instant and kind.
+void expectInNewYork(const ZoneCase& c) {
     const std::optional<ParsedWhen> parsed = WhenParser::parse(c.text, c.now, 8, newYork());
     ASSERT_TRUE(parsed) << c.text;
     EXPECT_EQ(parsed->at, c.expectedAt) << c.text;
     EXPECT_EQ(parsed->dateOnly, c.dateOnly) << c.text;
+}
+
+class SpringForward : public ::testing::TestWithParam<ZoneCase> {};
+
+// New York skips 02:00-03:00 on Sunday 9 March 2025.
+TEST_P(SpringForward, InNewYork) {
+    expectInNewYork(GetParam());
 }
 
 constexpr double kSaturdayNoonBeforeSpring = localMs(2025, 3, 8, 12, 0, -5);
@@ -57,11 +60,7 @@ class FallBack : public ::testing::TestWithParam<ZoneCase> {};
 
 // New York repeats 01:00-02:00 on Sunday 2 November 2025.
 TEST_P(FallBack, InNewYork) {
-    const ZoneCase& c = GetParam();
-    const std::optional<ParsedWhen> parsed = WhenParser::parse(c.text, c.now, 8, newYork());
-    ASSERT_TRUE(parsed) << c.text;
-    EXPECT_EQ(parsed->at, c.expectedAt) << c.text;
-    EXPECT_EQ(parsed->dateOnly, c.dateOnly) << c.text;
+    expectInNewYork(GetParam());
 }
 
 constexpr double kSaturdayNoonBeforeFall = localMs(2025, 11, 1, 12, 0, -4);

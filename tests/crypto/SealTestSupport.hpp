@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VaultTestSupport.hpp"
@@ -31,20 +32,10 @@ std::string jsonText(const Row& row) {
     return toJSONText(row.toJSON());
 }
 
-// The case of the WrapKeyError the call throws; fails the test when it
-// throws nothing or something else.
+// The case of the WrapKeyError the call throws, as errorKindOf.
 template <class Call>
 std::optional<WrapKeyError::Kind> wrapErrorOf(Call&& call) {
-    try {
-        call();
-    } catch (const WrapKeyError& error) {
-        return error.kind();
-    } catch (const std::exception& other) {
-        ADD_FAILURE() << "unexpected exception: " << other.what();
-        return std::nullopt;
-    }
-    ADD_FAILURE() << "no exception";
-    return std::nullopt;
+    return errorKindOf<WrapKeyError>(std::forward<Call>(call));
 }
 
 }  // namespace vevu::test

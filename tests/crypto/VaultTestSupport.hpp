@@ -9,32 +9,27 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "crypto/Vault.hpp"
 #include "model/VaultConfigV2.hpp"
+#include "support/HexFixtures.hpp"
+#include "support/KeyFixtures.hpp"
 
 namespace vevu::test {
 
-inline crypto::Bytes fromHex(std::string_view hex) {
-    crypto::Bytes bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-    }
-    return bytes;
-}
+using fixtures::fromHex;
+using fixtures::keyOf;
 
 inline SymmetricKey keyFromHex(std::string_view hex) { return SymmetricKey(fromHex(hex)); }
 
-// A key whose 32 bytes all equal `fill`.
-inline SymmetricKey keyOf(std::uint8_t fill) { return SymmetricKey(crypto::Bytes(32, fill)); }
-
-// The case of the VevuCryptoError the call throws; fails the test when it
-// throws nothing or something else.
-template <class Call>
-std::optional<VevuCryptoError::Kind> cryptoErrorOf(Call&& call) {
+// The case of the `Error` the call throws; fails the test when it throws
+// nothing or something else.
+template <class Error, class Call>
+std::optional<typename Error::Kind> errorKindOf(Call&& call) {
     try {
         call();
-    } catch (const VevuCryptoError& error) {
+    } catch (const Error& error) {
         return error.kind();
     } catch (const std::exception& other) {
         ADD_FAILURE() << "unexpected exception: " << other.what();
@@ -42,6 +37,12 @@ std::optional<VevuCryptoError::Kind> cryptoErrorOf(Call&& call) {
     }
     ADD_FAILURE() << "no exception";
     return std::nullopt;
+}
+
+// The case of the VevuCryptoError the call throws, as errorKindOf.
+template <class Call>
+std::optional<VevuCryptoError::Kind> cryptoErrorOf(Call&& call) {
+    return errorKindOf<VevuCryptoError>(std::forward<Call>(call));
 }
 
 inline std::string readFixture(const std::string& name) {

@@ -6,34 +6,19 @@
 
 #include "PeopleTestSupport.hpp"
 #include "people/LinkedNotes.hpp"
+#include "support/NoteFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-Note note(std::string id, double createdAt, std::vector<std::string> personIds) {
-    return Note{.id = std::move(id),
-                .title = "",
-                .body = TipTapDoc("doc", {}),
-                .plainText = "",
-                .brainId = "brain-inbox",
-                .tagIds = {},
-                .personIds = std::move(personIds),
-                .source = NoteSource::web,
-                .externalId = std::nullopt,
-                .eventId = std::nullopt,
-                .datedAt = std::nullopt,
-                .pinned = std::nullopt,
-                .archivedAt = std::nullopt,
-                .habitId = std::nullopt,
-                .createdAt = createdAt,
-                .updatedAt = createdAt,
-                .sealedAt = std::nullopt};
-}
+using fixtures::ids;
 
-std::vector<std::string> ids(const std::vector<Note>& notes) {
-    std::vector<std::string> list;
-    for (const Note& n : notes) list.push_back(n.id);
-    return list;
+Note note(std::string id, double createdAt, std::vector<std::string> personIds) {
+    Note n = fixtures::blankNote(std::move(id));
+    n.personIds = std::move(personIds);
+    n.createdAt = createdAt;
+    n.updatedAt = createdAt;
+    return n;
 }
 
 TEST(LinkedNotes, NewestFirstTiesByIdAscendingSkippingArchivedAndHabits) {

@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "crypto/VaultEnvelope.hpp"
 #include "people/VaultPerson.hpp"
+#include "support/KeyFixtures.hpp"
+#include "support/PersonFixtures.hpp"
 
 namespace vevu::people_test {
 
-// A key whose 32 bytes all equal `fill`.
-inline SymmetricKey keyOf(std::uint8_t fill) { return SymmetricKey(crypto::Bytes(32, fill)); }
+using fixtures::keyOf;
+using fixtures::personNamed;
 
 // The text sealed with the key, as the JSON object a row holds.
 inline JSONValue sealed(std::string_view text, const SymmetricKey& key) {
@@ -29,10 +29,6 @@ inline std::string opened(const JSONValue* value, const SymmetricKey& key) {
         return {};
     }
     return Vault::decryptString(CipherEnvelope::fromJSON(*value), key);
-}
-
-inline VaultPerson personNamed(std::string id, std::string name, std::vector<std::string> emails = {}) {
-    return VaultPerson::make({.id = std::move(id), .name = std::move(name), .emails = std::move(emails)});
 }
 
 }  // namespace vevu::people_test

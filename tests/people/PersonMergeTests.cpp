@@ -13,12 +13,7 @@ namespace {
 
 using Choice = PersonMergeConflict::Choice;
 
-VaultPerson person(std::string id, std::string name) {
-    VaultPerson p;
-    p.id = std::move(id);
-    p.name = std::move(name);
-    return p;
-}
+using people_test::personNamed;
 
 PersonFile photo(std::string id, std::string filename = "photo.jpg") {
     return PersonFile{.id = std::move(id), .kind = AttachmentKind::image, .mimeType = "image/jpeg",
@@ -58,8 +53,8 @@ TEST(PersonMergeField, RawValuesLabelsAndOrder) {
 // Conflicts
 
 TEST(PersonMergeConflicts, TextValuesAreComparedTrimmedAndCaseSensitively) {
-    VaultPerson keeper = person("k", "Ann");
-    VaultPerson source = person("s", "Ann");
+    VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson source = personNamed("s", "Ann");
     keeper.company = "Acme";
     source.company = " Acme\n";
     EXPECT_TRUE(PeopleRules::conflicts(keeper, {source}).empty());
@@ -72,16 +67,16 @@ TEST(PersonMergeConflicts, TextValuesAreComparedTrimmedAndCaseSensitively) {
 }
 
 TEST(PersonMergeConflicts, CanonicallyEquivalentValuesAgree) {
-    VaultPerson keeper = person("k", "Zo\u00eb");
-    const VaultPerson source = person("s", "Zoe\u0308");
+    VaultPerson keeper = personNamed("k", "Zo\u00eb");
+    const VaultPerson source = personNamed("s", "Zoe\u0308");
     EXPECT_TRUE(PeopleRules::conflicts(keeper, {source}).empty());
 }
 
 TEST(PersonMergeConflicts, EveryHolderIsListedAndBlankValuesAreNot) {
-    VaultPerson keeper = person("k", "Ann");
-    VaultPerson first = person("s1", "Ann");
-    VaultPerson second = person("s2", "Ann");
-    VaultPerson blank = person("s3", "Ann");
+    VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson first = personNamed("s1", "Ann");
+    VaultPerson second = personNamed("s2", "Ann");
+    VaultPerson blank = personNamed("s3", "Ann");
     keeper.title = "Chief";
     first.title = "Boss";
     second.title = " Chief ";
@@ -93,8 +88,8 @@ TEST(PersonMergeConflicts, EveryHolderIsListedAndBlankValuesAreNot) {
 }
 
 TEST(PersonMergeConflicts, FieldsComeInTheirOrderAndPhotoLast) {
-    VaultPerson keeper = person("k", "Ann");
-    VaultPerson source = person("s", "Anne");
+    VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson source = personNamed("s", "Anne");
     keeper.notes = "a";
     source.notes = "b";
     keeper.birthday = "1990-01-01";
@@ -112,20 +107,20 @@ TEST(PersonMergeConflicts, FieldsComeInTheirOrderAndPhotoLast) {
 }
 
 TEST(PersonMergeConflicts, NoSourcesOrOnePhotoGiveNone) {
-    VaultPerson keeper = person("k", "Ann");
+    VaultPerson keeper = personNamed("k", "Ann");
     keeper.company = "Acme";
     keeper.avatar = photo("pfile-1");
     EXPECT_TRUE(PeopleRules::conflicts(keeper, {}).empty());
-    EXPECT_TRUE(PeopleRules::conflicts(keeper, {person("s", "Ann")}).empty());
+    EXPECT_TRUE(PeopleRules::conflicts(keeper, {personNamed("s", "Ann")}).empty());
 }
 
 // ---------------------------------------------------------------------------
 // Merge source
 
 TEST(PersonMergeSource, ResolutionThenSingleHolderThenKeeper) {
-    VaultPerson keeper = person("k", "Ann");
-    VaultPerson first = person("s1", "Ann");
-    VaultPerson second = person("s2", "Ann");
+    VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson first = personNamed("s1", "Ann");
+    VaultPerson second = personNamed("s2", "Ann");
     first.company = "Acme";
     const std::vector<VaultPerson> all = {keeper, first, second};
     struct Case {
@@ -147,9 +142,9 @@ TEST(PersonMergeSource, ResolutionThenSingleHolderThenKeeper) {
 }
 
 TEST(PersonMergeSource, ARepeatedIdPicksItsFirstHolder) {
-    const VaultPerson keeper = person("k", "Ann");
-    VaultPerson a = person("dup", "First");
-    VaultPerson b = person("dup", "Second");
+    const VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson a = personNamed("dup", "First");
+    VaultPerson b = personNamed("dup", "Second");
     const VaultPerson chosen =
         PeopleRules::mergeSource(PersonMergeField::name, {{PersonMergeField::name, "dup"}}, {keeper, a, b}, keeper);
     EXPECT_EQ(chosen.name, "First");
@@ -159,8 +154,8 @@ TEST(PersonMergeSource, ARepeatedIdPicksItsFirstHolder) {
 // Merge
 
 TEST(PersonMerge, UnresolvedFieldsTakeTheOnlyHolderOrTheKeeper) {
-    VaultPerson keeper = person("k", "Ann");
-    VaultPerson source = person("s", "Ann B");
+    VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson source = personNamed("s", "Ann B");
     source.company = "  Acme ";
     keeper.title = "Chief";
     source.title = "Boss";
@@ -174,8 +169,8 @@ TEST(PersonMerge, UnresolvedFieldsTakeTheOnlyHolderOrTheKeeper) {
 }
 
 TEST(PersonMerge, ResolutionPicksValuesAndAChosenBlankClearsTheField) {
-    VaultPerson keeper = person("k", "Ann");
-    VaultPerson source = person("s", "Annie");
+    VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson source = personNamed("s", "Annie");
     keeper.company = "Acme";
     keeper.birthday = "1990-05-04";
     source.birthday = "  1990-05-05 ";
@@ -203,16 +198,16 @@ TEST(PersonMerge, NamesLoseTheirEdgeQuotes) {
         {"\"'\"", "\u2018\u2019", "\"'\""},      // both only quotes: the keeper's as it was
     };
     for (const Case& c : cases) {
-        const VaultPerson merged = PeopleRules::merge(person("k", c.keeperName), {person("s", c.sourceName)},
+        const VaultPerson merged = PeopleRules::merge(personNamed("k", c.keeperName), {personNamed("s", c.sourceName)},
                                                       {{PersonMergeField::name, "s"}}, 5);
         EXPECT_EQ(merged.name, c.merged) << c.sourceName;
     }
 }
 
 TEST(PersonMerge, PhotoChoiceAndFiles) {
-    VaultPerson keeper = person("k", "Ann");
-    VaultPerson first = person("s1", "Ann");
-    VaultPerson second = person("s2", "Ann");
+    VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson first = personNamed("s1", "Ann");
+    VaultPerson second = personNamed("s2", "Ann");
     keeper.avatar = photo("pfile-kp");
     keeper.files = {photo("pfile-a", "a.pdf"), photo("pfile-shared", "s.pdf")};
     first.avatar = photo("pfile-1p");
@@ -244,8 +239,8 @@ TEST(PersonMerge, PhotoChoiceAndFiles) {
 }
 
 TEST(PersonMerge, TheOnlyPhotoIsTakenAndNotRepeatedAmongFiles) {
-    VaultPerson keeper = person("k", "Ann");
-    VaultPerson source = person("s", "Ann");
+    VaultPerson keeper = personNamed("k", "Ann");
+    VaultPerson source = personNamed("s", "Ann");
     source.avatar = photo("pfile-p");
     source.files = {photo("pfile-p")};  // the same picture also listed as a file
     const VaultPerson merged = PeopleRules::merge(keeper, {source}, {}, 5);
@@ -255,7 +250,7 @@ TEST(PersonMerge, TheOnlyPhotoIsTakenAndNotRepeatedAmongFiles) {
 }
 
 TEST(PersonMerge, AddressesPhonesAndWebsitesAreCombined) {
-    VaultPerson keeper = person("k", "Ann");
+    VaultPerson keeper = personNamed("k", "Ann");
     keeper.labeledEmails = {
         {"contact-1", " \"Ann@Acme.io\" ", "work"},
         {"contact-2", "ANN@home.io", "personal"},
@@ -263,7 +258,7 @@ TEST(PersonMerge, AddressesPhonesAndWebsitesAreCombined) {
     };
     keeper.phones = {{"contact-p", "+1 555 0100", "mobile"}};
     keeper.websites = {"Example.com", "https://ann.io"};
-    VaultPerson source = person("s", "Ann");
+    VaultPerson source = personNamed("s", "Ann");
     source.labeledEmails = {
         {"x1", "ann@acme.io", "email"},          // same as the keeper's quoted one
         {"x2", "'ann@home.io'", "email"},        // same in quotes and other capitals
@@ -291,12 +286,12 @@ TEST(PersonMerge, AddressesPhonesAndWebsitesAreCombined) {
 }
 
 TEST(PersonMerge, SourceLastUseAndStamps) {
-    VaultPerson keeper = person("k", "Ann");
+    VaultPerson keeper = personNamed("k", "Ann");
     keeper.source = "calendar";
     keeper.createdAt = 100;
     keeper.updatedAt = 200;
-    VaultPerson first = person("s1", "Ann");
-    VaultPerson second = person("s2", "Ann");
+    VaultPerson first = personNamed("s1", "Ann");
+    VaultPerson second = personNamed("s2", "Ann");
     first.source = "email";
     second.source = "manual";
 
@@ -327,7 +322,7 @@ TEST(PersonMerge, SourceLastUseAndStamps) {
 }
 
 TEST(PersonMerge, TheKeeperAloneComesBackCleaned) {
-    VaultPerson keeper = person("k", "  \"Ann Lee\" ");
+    VaultPerson keeper = personNamed("k", "  \"Ann Lee\" ");
     keeper.company = "  Acme ";
     keeper.title = " ";
     keeper.labeledEmails = {{"c1", " \"Ann@X.io\" ", "email"}, {"c1", " \"Ann@X.io\" ", "email"}};

@@ -14,6 +14,7 @@
 #include "people/PersonWrites.hpp"
 #include "people/VaultPeople.hpp"
 #include "platform/text/Regex.hpp"
+#include "support/NoteFixtures.hpp"
 
 namespace vevu {
 namespace {
@@ -225,25 +226,16 @@ TEST(PersonWritesRowSize, NewRowsUpToTheLimitAndChangedRowsThatDoNotGrow) {
 // Mentions in a thought
 
 Note noteWith(std::string title, std::string plainText, std::vector<TipTapNode> body) {
-    return Note{
-        .id = "note-1",
-        .title = std::move(title),
-        .body = TipTapDoc("doc", std::move(body)),
-        .plainText = std::move(plainText),
-        .brainId = "brain-inbox",
-        .tagIds = {"tag-1"},
-        .personIds = {"person-a", "person-b"},
-        .source = NoteSource::mobile,
-        .externalId = std::nullopt,
-        .eventId = std::nullopt,
-        .datedAt = std::nullopt,
-        .pinned = std::nullopt,
-        .archivedAt = std::nullopt,
-        .habitId = std::nullopt,
-        .createdAt = 10,
-        .updatedAt = 20,
-        .sealedAt = std::nullopt,
-    };
+    Note note = fixtures::blankNote("note-1");
+    note.title = std::move(title);
+    note.body = TipTapDoc("doc", std::move(body));
+    note.plainText = std::move(plainText);
+    note.tagIds = {"tag-1"};
+    note.personIds = {"person-a", "person-b"};
+    note.source = NoteSource::mobile;
+    note.createdAt = 10;
+    note.updatedAt = 20;
+    return note;
 }
 
 TipTapNode paragraphOf(std::string text) {

@@ -19,13 +19,29 @@ namespace vevu::ThoughtPickers {
 namespace {
 
 // --- Mention text --------------------------------------------------------
-// Document trees nest as deep as the text they came from, so both walks
-// keep their own stacks instead of recursing.
+// Document trees nest as deep as the text they came from, so the walk keeps
+// its own stack instead of recursing.
 
 struct Frame {
     const std::vector<TipTapNode>* nodes;
     std::size_t next = 0;
 };
+
+// Visits the nodes depth first in document order; `visit` returns whether to
+// walk into the node's children.
+template <class Visit>
+void walk(const std::vector<TipTapNode>& nodes, Visit visit) {
+    std::vector<Frame> stack{{&nodes}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.nodes->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TipTapNode& node = (*frame.nodes)[frame.next++];
+        if (visit(node) && node.content) stack.push_back(Frame{&*node.content});
+    }
+}
 
 bool hasCodeMark(const TipTapNode& node) {
     if (!node.marks) return false;
@@ -40,22 +56,15 @@ bool hasCodeMark(const TipTapNode& node) {
 // left out, nodes without text read through their children.
 std::string inlineText(const std::vector<TipTapNode>& nodes) {
     std::string out;
-    std::vector<Frame> stack{{&nodes}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.nodes->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const TipTapNode& node = (*frame.nodes)[frame.next++];
+    walk(nodes, [&](const TipTapNode& node) {
         if (node.type == "hardBreak") {
             out += '\n';
-        } else if (!node.text) {
-            if (node.content) stack.push_back(Frame{&*node.content});
-        } else if (!hasCodeMark(node)) {
-            out += *node.text;
+            return false;
         }
-    }
+        if (!node.text) return true;
+        if (!hasCodeMark(node)) out += *node.text;
+        return false;
+    });
     return out;
 }
 
@@ -144,21 +153,12 @@ std::string searchText(std::string_view text, std::string_view prefix) {
 
 std::string mentionText(const TipTapDoc& body) {
     std::vector<std::string> lines;
-    std::vector<Frame> stack{{&body.content}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.nodes->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const TipTapNode& node = (*frame.nodes)[frame.next++];
-        if (node.type == "codeBlock") continue;
-        if (isTextBlock(node)) {
-            lines.push_back(inlineText(*node.content));
-        } else if (node.content) {
-            stack.push_back(Frame{&*node.content});
-        }
-    }
+    walk(body.content, [&](const TipTapNode& node) {
+        if (node.type == "codeBlock") return false;
+        if (!isTextBlock(node)) return true;
+        lines.push_back(inlineText(*node.content));
+        return false;
+    });
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) joined += '\n';

@@ -25,63 +25,58 @@ bool isUnicodeWhiteSpace(char32_t c) {
 namespace {
 
 bool inSet(UChar32 c, TrimSet set) {
-    // A negative value is an ill-formed sequence: never part of a set.
-    if (c < 0) return false;
+    // A negative value is an ill-formed UTF-8 sequence and a surrogate an
+    // unpaired UTF-16 unit: neither is ever part of a set.
+    if (c < 0 || U_IS_SURROGATE(c)) return false;
     const auto scalar = static_cast<char32_t>(c);
     return set == TrimSet::spaces ? isSpaceOrTab(scalar) : isSpaceOrLineEnd(scalar);
 }
 
-// Byte offset of the first scalar not in the set.
-std::size_t leadingEnd(std::string_view s, TrimSet set) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+// The scalar at `i`, moving `i` past it.
+UChar32 nextScalar(std::string_view s, int32_t& i, int32_t length) {
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, length, c);
+    return c;
+}
+UChar32 nextScalar(std::u16string_view s, int32_t& i, int32_t length) {
+    UChar32 c;
+    U16_NEXT(s.data(), i, length, c);
+    return c;
+}
+
+// The scalar before `i`, moving `i` back to its start, never below `start`.
+UChar32 previousScalar(std::string_view s, int32_t start, int32_t& i) {
+    UChar32 c;
+    U8_PREV(reinterpret_cast<const uint8_t*>(s.data()), start, i, c);
+    return c;
+}
+UChar32 previousScalar(std::u16string_view s, int32_t start, int32_t& i) {
+    UChar32 c;
+    U16_PREV(s.data(), start, i, c);
+    return c;
+}
+
+// Offset of the first scalar not in the set.
+template <typename Char>
+std::size_t leadingEnd(std::basic_string_view<Char> s, TrimSet set) {
     const int32_t length = icu_support::checkedLength(s.size());
     int32_t i = 0;
     while (i < length) {
         int32_t next = i;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (!inSet(c, set)) break;
+        if (!inSet(nextScalar(s, next, length), set)) break;
         i = next;
     }
     return static_cast<std::size_t>(i);
 }
 
-// Byte offset just after the last scalar not in the set, never below `floor`.
-std::size_t trailingStart(std::string_view s, std::size_t floor, TrimSet set) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+// Offset just after the last scalar not in the set, never below `floor`.
+template <typename Char>
+std::size_t trailingStart(std::basic_string_view<Char> s, std::size_t floor, TrimSet set) {
     const auto start = static_cast<int32_t>(floor);
     int32_t i = icu_support::checkedLength(s.size());
     while (i > start) {
         int32_t previous = i;
-        UChar32 c;
-        U8_PREV(bytes, start, previous, c);
-        if (!inSet(c, set)) break;
-        i = previous;
-    }
-    return static_cast<std::size_t>(i);
-}
-
-std::size_t leadingEnd(std::u16string_view s, TrimSet set) {
-    const int32_t length = icu_support::checkedLength(s.size());
-    int32_t i = 0;
-    while (i < length) {
-        int32_t next = i;
-        UChar32 c;
-        U16_NEXT(s.data(), next, length, c);
-        if (U_IS_SURROGATE(c) || !inSet(c, set)) break;
-        i = next;
-    }
-    return static_cast<std::size_t>(i);
-}
-
-std::size_t trailingStart(std::u16string_view s, std::size_t floor, TrimSet set) {
-    const auto start = static_cast<int32_t>(floor);
-    int32_t i = icu_support::checkedLength(s.size());
-    while (i > start) {
-        int32_t previous = i;
-        UChar32 c;
-        U16_PREV(s.data(), start, previous, c);
-        if (U_IS_SURROGATE(c) || !inSet(c, set)) break;
+        if (!inSet(previousScalar(s, start, previous), set)) break;
         i = previous;
     }
     return static_cast<std::size_t>(i);

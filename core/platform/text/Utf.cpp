@@ -30,6 +30,18 @@ void forEachScalar(std::string_view utf8, Visit visit) {
     }
 }
 
+// The same over UTF-16, unpaired surrogates reading as U+FFFD.
+template <typename Visit>
+void forEachScalar(std::u16string_view utf16, Visit visit) {
+    const int32_t length = checkedLength(utf16.size());
+    int32_t i = 0;
+    while (i < length) {
+        UChar32 c;
+        U16_NEXT_OR_FFFD(utf16.data(), i, length, c);
+        visit(c);
+    }
+}
+
 void appendUtf8(std::string& out, UChar32 c) {
     uint8_t buffer[U8_MAX_LENGTH];
     int32_t n = 0;
@@ -65,13 +77,7 @@ std::u16string toUtf16(std::string_view utf8) {
 std::string toUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
-    const int32_t length = checkedLength(utf16.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U16_NEXT_OR_FFFD(utf16.data(), i, length, c);
-        appendUtf8(out, c);
-    }
+    forEachScalar(utf16, [&](UChar32 c) { appendUtf8(out, c); });
     return out;
 }
 
@@ -85,13 +91,7 @@ std::u32string toUtf32(std::string_view utf8) {
 std::u32string toUtf32(std::u16string_view utf16) {
     std::u32string out;
     out.reserve(utf16.size());
-    const int32_t length = checkedLength(utf16.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U16_NEXT_OR_FFFD(utf16.data(), i, length, c);
-        out.push_back(static_cast<char32_t>(c));
-    }
+    forEachScalar(utf16, [&](UChar32 c) { out.push_back(static_cast<char32_t>(c)); });
     return out;
 }
 

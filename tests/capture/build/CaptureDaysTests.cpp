@@ -5,16 +5,13 @@
 
 #include "capture/CaptureTestSupport.hpp"
 #include "capture/build/CaptureDays.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-using capture_test::localMs;
-
-const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
+using fixtures::localMs;
+using fixtures::newYork;
 
 TEST(CaptureDueOnDay, MovesToTheHourOfTheSameLocalDay) {
     const double noon = localMs(2025, 3, 4, 12, 0, -5);

@@ -5,6 +5,7 @@
 
 #include "capture/CaptureTestSupport.hpp"
 #include "capture/build/CapturePreview.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 
@@ -24,13 +25,9 @@ void PrintTo(const CapturePreview& p, std::ostream* os) {
 
 namespace {
 
-using capture_test::localMs;
+using fixtures::localMs;
+using fixtures::newYork;
 using AwaitLine = CapturePreview::AwaitLine;
-
-const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
 
 // Wednesday 11 June 2025, 10:00 in New York (EDT, UTC-4).
 constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);

@@ -16,15 +16,12 @@
 #include "model/Tag.hpp"
 #include "platform/text/Regex.hpp"
 #include "platform/time/Calendar.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu::engine_test {
 
-using capture_test::localMs;
-
-inline const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
+using fixtures::localMs;
+using fixtures::newYork;
 
 // Wednesday 11 June 2025, 10:00:00.250 in New York (EDT, UTC-4).
 inline constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4) + 250;

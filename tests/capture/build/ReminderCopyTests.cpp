@@ -4,16 +4,13 @@
 
 #include "capture/CaptureTestSupport.hpp"
 #include "capture/build/ReminderCopy.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-using capture_test::localMs;
-
-const time::Calendar& newYork() {
-    static const time::Calendar calendar("America/New_York");
-    return calendar;
-}
+using fixtures::localMs;
+using fixtures::newYork;
 
 // Wednesday 11 June 2025, 10:00 in New York.
 constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);

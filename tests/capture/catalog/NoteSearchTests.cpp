@@ -128,8 +128,8 @@ TEST(NoteSearchHits, EmptyQueryGivesEveryScopedNoteWithoutReason) {
 TEST(NoteSearchHits, ReasonsInTheirOrder) {
     const std::vector<Tag> tags{tag("t1", "Project Falcon"), tag("t1", "zzz"), tag("t2", "other")};
     const std::vector<VaultPerson> people{
-        person("p1", "Falcon Fan"), person("p2", "Ann", {" ann@falcon.example "}),
-        person("p3", "Bob", {}, "Falcon Inc"), person("p4", "Carl", {"  "})};
+        personNamed("p1", "Falcon Fan"), personNamed("p2", "Ann", {" ann@falcon.example "}),
+        personNamed("p3", "Bob", {}, "Falcon Inc"), personNamed("p4", "Carl", {"  "})};
 
     Note byTitle = note("title", "Falcon notes");
     byTitle.tagIds = {"t1"};

@@ -8,6 +8,7 @@
 #include "crypto/VevuCryptoError.hpp"
 #include "model/JSONErrors.hpp"
 #include "platform/text/Regex.hpp"
+#include "support/KeyFixtures.hpp"
 
 namespace vevu {
 namespace {
@@ -16,7 +17,7 @@ using Strings = std::vector<std::string>;
 
 class PersonMentionsTest : public ::testing::Test {
 protected:
-    SymmetricKey dek = SymmetricKey(crypto::Bytes(32, 5));
+    SymmetricKey dek = fixtures::keyOf(5);
     static constexpr double now = 1700000000000;
 
     JSONValue row(std::string id, std::string name) {
@@ -34,7 +35,7 @@ TEST_F(PersonMentionsTest, ReadsPlainAndSealedNamesSkippingWhatDoesNotOpen) {
     JSONObject versionAsText{{"iv", "x"}, {"data", "y"}};
     JSONValue otherKey = row("person-x", "Xena");
     *otherKey.objectValue()->find("name") =
-        JSONValue(Vault::encrypt("Xena", SymmetricKey(crypto::Bytes(32, 6))).toJSON());
+        JSONValue(Vault::encrypt("Xena", fixtures::keyOf(6)).toJSON());
     JSONValue textVersion = row("person-t", "Tia");
     textVersion.objectValue()->find("name")->objectValue()->set("v", "7");  // a text version counts as 1
     JSONValue hugeVersion = row("person-h", "Hal");
@@ -119,7 +120,7 @@ TEST_F(PersonMentionsTest, AnExistingPersonWinsOverAReservedName) {
 
 TEST_F(PersonMentionsTest, APersonWhoseRowDoesNotOpenIsInvisible) {
     const JSONArray locked{JSONValue(JSONObject{
-        {"id", "person-locked"}, {"name", Vault::encrypt("Ann", SymmetricKey(crypto::Bytes(32, 9))).toJSON()}})};
+        {"id", "person-locked"}, {"name", Vault::encrypt("Ann", fixtures::keyOf(9)).toJSON()}})};
     const auto result = PersonMentions::ensure({"Ann"}, locked, dek, now);
     EXPECT_EQ(result.people.size(), 2u);
     EXPECT_NE(result.ids[0], "person-locked");

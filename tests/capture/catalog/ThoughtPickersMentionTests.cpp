@@ -53,7 +53,8 @@ TEST(ThoughtPickersMentions, DeepDocumentsDoNotOverflowTheStack) {
 TEST(ThoughtPickersMentions, TypedIdsReadTitleAndBodyOutsideCode) {
     const std::vector<Tag> tags{tag("t-home", "home"), tag("t-work", "work"), tag("t-secret", "secret"),
                                 tag("t-inline", "inline"), tag("t-title", "Title Tag")};
-    const std::vector<VaultPerson> people{person("p-ann", "Ann"), person("p-bob", "Bob"), person("p-carl", "Carl")};
+    const std::vector<VaultPerson> people{personNamed("p-ann", "Ann"), personNamed("p-bob", "Bob"),
+                                          personNamed("p-carl", "Carl")};
     const auto ids = ThoughtPickers::typedIds("Plan #title-tag with @Ann", sampleBody(), tags, people,
                                               time::Calendar("America/New_York"));
     EXPECT_EQ(ids, (std::unordered_set<std::string>{"t-title", "p-ann", "t-home", "t-work", "p-carl"}));
@@ -62,7 +63,7 @@ TEST(ThoughtPickersMentions, TypedIdsReadTitleAndBodyOutsideCode) {
 
 TEST(ThoughtPickersMentions, LinkFingerprintFollowsWhatLinksDependOn) {
     const std::vector<Tag> tags{tag("a", "one"), tag("b", "two", "a")};
-    std::vector<VaultPerson> people{person("p", "P")};
+    std::vector<VaultPerson> people{personNamed("p", "P")};
     const auto base = ThoughtPickers::linkFingerprint(tags, people);
     EXPECT_EQ(ThoughtPickers::linkFingerprint(tags, people), base);
 

@@ -21,7 +21,7 @@ Strings personIds(const std::vector<VaultPerson>& people) {
 TEST(ThoughtPickersPeople, EmptyQueryShowsChosenThenSixRecent) {
     std::vector<VaultPerson> people;
     for (int i = 0; i < 22; ++i) {
-        VaultPerson p = person("p" + std::to_string(i), "Person " + std::to_string(i));
+        VaultPerson p = personNamed("p" + std::to_string(i), "Person " + std::to_string(i));
         p.updatedAt = i;
         if (i == 3) p.lastUsedAt = 1000;  // used recently beats changed recently
         people.push_back(p);
@@ -33,13 +33,14 @@ TEST(ThoughtPickersPeople, EmptyQueryShowsChosenThenSixRecent) {
 }
 
 TEST(ThoughtPickersPeople, EqualRecencyOrdersByName) {
-    std::vector<VaultPerson> people{person("1", "bob"), person("2", "Alice"), person("3", "carl")};
+    std::vector<VaultPerson> people{personNamed("1", "bob"), personNamed("2", "Alice"), personNamed("3", "carl")};
     EXPECT_EQ(personIds(ThoughtPickers::peopleRows("", people, {}, 8)), (Strings{"2", "1", "3"}));
 }
 
 TEST(ThoughtPickersPeople, QueryMatchesNamesAndAddresses) {
-    const std::vector<VaultPerson> people{person("1", "Zoë Adams"), person("2", "Bob", {"b.smith@work.example"}),
-                                          person("3", "Carl"), person("4", "Zoe Baker")};
+    const std::vector<VaultPerson> people{personNamed("1", "Zoë Adams"),
+                                          personNamed("2", "Bob", {"b.smith@work.example"}),
+                                          personNamed("3", "Carl"), personNamed("4", "Zoe Baker")};
     EXPECT_EQ(personIds(ThoughtPickers::peopleRows("@zoe", people, {}, 8)), (Strings{"1", "4"}));
     EXPECT_EQ(personIds(ThoughtPickers::peopleRows("zoe", people, {}, 1)), (Strings{"1"}));
     EXPECT_EQ(personIds(ThoughtPickers::peopleRows("smith@work", people, {}, 8)), (Strings{"2"}));
@@ -47,7 +48,7 @@ TEST(ThoughtPickersPeople, QueryMatchesNamesAndAddresses) {
 }
 
 TEST(ThoughtPickersPeople, CanCreatePerson) {
-    const std::vector<VaultPerson> people{person("1", "Alice  ")};
+    const std::vector<VaultPerson> people{personNamed("1", "Alice  ")};
     EXPECT_FALSE(ThoughtPickers::canCreatePerson("@me", people));
     EXPECT_FALSE(ThoughtPickers::canCreatePerson(" @Everyone ", people));
     EXPECT_FALSE(ThoughtPickers::canCreatePerson("alice", people));

@@ -1,0 +1,25 @@
+// Wall-clock timing for benchmarks that time our way and a bare library call
+// doing the same work in one run, and report both and their ratio.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace vevu::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+inline double secondsSince(Clock::time_point start) { return seconds(Clock::now() - start); }
+
+// `ours` and `bare` are the seconds summed over all iterations.
+inline void setRatioCounters(benchmark::State& state, double ours, double bare) {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / runs * 1e6;
+    state.counters["bare_us"] = bare / runs * 1e6;
+    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+}
+
+}  // namespace vevu::bench
