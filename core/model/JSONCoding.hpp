@@ -83,7 +83,7 @@ struct JSONCoding<std::int64_t> {
         detail::dataCorrupted();
     }
     // Held as a double, like every JSON number of the system.
-    static JSONValue encode(std::int64_t value) { return JSONValue(static_cast<double>(value)); }
+    static JSONValue encode(std::int64_t value) { return JSONValue(int64AsJSONNumber(value)); }
 };
 
 template <>

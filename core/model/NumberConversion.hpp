@@ -16,4 +16,9 @@ std::optional<int> exactInt(double d) noexcept;
 // [-2^63, 2^63).
 std::optional<std::int64_t> int64TowardZero(double d) noexcept;
 
+// The 64-bit integer as the double a JSON number holds. Integers beyond 2^53
+// round, but never up to 2^63, which would no longer read back as a 64-bit
+// integer and would drop its row on the next read.
+double int64AsJSONNumber(std::int64_t value) noexcept;
+
 }  // namespace vevu

@@ -110,16 +110,6 @@ VaultSnapshot decodeDocument(JSONValue& json, bool checkNumbers) {
     return s;
 }
 
-// The revision as a JSON number. The model's numbers are doubles: a revision
-// beyond 2^53 is written rounded, but never rounded up to 2^63, which would
-// no longer read back as a 64-bit integer.
-JSONValue revisionJSON(std::int64_t revision) {
-    constexpr double kTwoTo63 = 9223372036854775808.0;
-    double value = static_cast<double>(revision);
-    if (value >= kTwoTo63) value = std::nextafter(kTwoTo63, 0.0);
-    return JSONValue(value);
-}
-
 }  // namespace
 
 VaultSnapshot VaultSnapshot::fromJSON(const JSONValue& json) {
@@ -137,7 +127,7 @@ VaultSnapshot VaultSnapshot::fromJSONText(std::string_view text) { return fromPa
 JSONValue VaultSnapshot::toJSON() const {
     JSONObject out;
     out.reserve(4 + rowKeys.size() + extras.size());
-    out.append("revision", revisionJSON(revision));
+    out.append("revision", JSONValue(int64AsJSONNumber(revision)));
     out.append("updatedAt", JSONValue(updatedAt));
     const std::optional<VaultConfigV2>& resolved = resolvedVault();
     if (resolved) out.append("vault", resolved->toJSON());

@@ -100,6 +100,16 @@ TEST(JSONObjectReader, CutTowardZeroIsRangeChecked) {
     EXPECT_EQ(in.int64TowardZero("missing"), std::nullopt);
 }
 
+TEST(JSONCoding, LargestInt64StillReadsBackAsAnInt64) {
+    // As a double, INT64_MAX rounds up to 2^63, which is outside int64 and
+    // would make the whole row unreadable on the next load.
+    for (const std::int64_t value : {INT64_MAX, INT64_MAX - 1, std::int64_t{1} << 62, INT64_MIN}) {
+        const JSONValue written = JSONValue::parse(toJSONText(JSONCoding<std::int64_t>::encode(value)));
+        const std::int64_t read = JSONCoding<std::int64_t>::decode(written);
+        EXPECT_LE(read >= value ? read - value : value - read, 1024) << value;
+    }
+}
+
 TEST(JSONObjectReader, ErrorsCarryTheKeyPathOfNestedValues) {
     const JSONValue value = JSONValue::parse(R"({"items":[[1,2],[3,"x"]]})");
     try {
