@@ -48,7 +48,9 @@ std::string MentionIndex::mentionSlugOf(const VaultPerson& person) const {
     if (!collides(person, base)) return base;
     const std::vector<std::string> emails = emailValues(person);
     if (!emails.empty()) {
-        std::string qualified = Slug::slugify(person.name) + "-" + localPart(emails.front());
+        // Slugged as a whole, so that the local part's dots and pluses become
+        // hyphens and the result is a slug that an "@" token can spell.
+        std::string qualified = Slug::slugify(person.name + "-" + localPart(emails.front()));
         if (!qualified.empty()) return qualified;
     }
     return base + "-" + text::graphemeSuffix(person.id, 4);

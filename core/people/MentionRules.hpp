@@ -23,9 +23,10 @@ std::string nameFromMention(std::string_view token);
 std::string slug(const VaultPerson& person);
 
 // The base slug, unless another person (another id) in `people` has the
-// same base slug: then the name's slug, "-" and the first address's local
-// part, or without an address the base slug, "-" and the id's last four
-// characters ("sam-lee-sam", "sam-lee-c0de").
+// same base slug: then the slug of the name, "-" and the first address's
+// local part, or (without an address, or when that slug is empty) the base
+// slug, "-" and the id's last four characters ("sam-lee-sam",
+// "sam-lee-c0de").
 std::string mentionSlug(const VaultPerson& person, const std::vector<VaultPerson>& people);
 
 // The person an "@" token names, trying in turn over the whole list: mention

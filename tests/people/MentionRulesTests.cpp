@@ -35,6 +35,18 @@ TEST(MentionRules, MentionSlugOnlyQualifiesOnACollision) {
     EXPECT_EQ(PeopleRules::mentionSlug(samMail, {}), "sam-lee");
     // Another row of the same person is no collision.
     EXPECT_EQ(PeopleRules::mentionSlug(samMail, {samMail, samMail}), "sam-lee");
+    // The name and the local part are slugged together: dots and pluses of
+    // the address become hyphens, and a name without letters adds no
+    // leading hyphen.
+    const VaultPerson dotted = personNamed("person-4", "Sam Lee", {"Sam.Lee+x@x.io"});
+    EXPECT_EQ(PeopleRules::mentionSlug(dotted, {dotted, samBare}), "sam-lee-sam-lee-x");
+    EXPECT_EQ(PeopleRules::resolveMention("@sam-lee-sam-lee-x", {samBare, dotted})->id, "person-4");
+    const VaultPerson symbols = personNamed("person-5", "***", {"ann@x.io"});
+    const VaultPerson ann = personNamed("person-6", "Ann X Io");
+    EXPECT_EQ(PeopleRules::mentionSlug(symbols, {symbols, ann}), "ann");
+    const VaultPerson noLetters = personNamed("person-7", "***", {"!!!@x.io"});
+    const VaultPerson xio = personNamed("person-8", "X Io");
+    EXPECT_EQ(PeopleRules::mentionSlug(noLetters, {noLetters, xio}), "x-io-on-7");
     // The id's last four characters are characters, not bytes.
     const VaultPerson accented = personNamed("person-\u00E9\u00E9\u00E9\u00E9\u00E9", "Sam Lee");
     EXPECT_EQ(PeopleRules::mentionSlug(accented, {accented, samMail}), "sam-lee-\u00E9\u00E9\u00E9\u00E9");
