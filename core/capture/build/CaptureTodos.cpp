@@ -101,6 +101,11 @@ ThoughtTodos thoughtTodos(const CaptureFrame& frame, const ThoughtReading& thoug
     SeenTitles seen;
     // The first todo line usually repeats the thought's own title.
     if (todos.first) seen.add(todos.first->title);
+    // A thought that is a todo by its own trigger or repeat is also the first
+    // todo line, read there with its date phrase still in it ("todo: call Bob
+    // tomorrow" gives the line "call Bob tomorrow"): that line is the first
+    // todo again, not a further one.
+    if (todos.first && thought.parsed.explicitTodo) seen.add(Actionable::todoTitle(thought.parsed.text));
     todos.more = furtherTodos(frame, lines, seen);
     return todos;
 }

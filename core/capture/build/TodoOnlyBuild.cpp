@@ -77,9 +77,14 @@ struct TodoPlace {
 };
 
 // One todo per line whose title is new, stamped after the todos before it.
-void appendLineTodos(std::vector<Todo>& todos, const std::vector<ParsedCapture>& lines, const TodoPlace& place) {
+// `captureText` is the parsed text of the capture: its own line, when a
+// repeat makes it a todo line too, still holds the date phrase that the first
+// todo's title lost ("buy milk tomorrow ~weekly"), and is no further todo.
+void appendLineTodos(std::vector<Todo>& todos, const std::vector<ParsedCapture>& lines, std::string_view captureText,
+                     const TodoPlace& place) {
     SeenTitles seen;
     for (const Todo& todo : todos) seen.add(todo.title);
+    seen.add(Actionable::todoTitle(captureText));
     for (const ParsedCapture& line : lines) {
         std::string title = Actionable::todoTitle(line.text);
         if (!seen.takeNew(title)) continue;
@@ -132,7 +137,8 @@ std::optional<CapturedTodos> buildTodos(const CaptureRequest& request, const std
 
     CapturedTodos captured;
     captured.todos.push_back(std::move(first));
-    appendLineTodos(captured.todos, furtherLines(request, calendar), TodoPlace{brainId, tagList, hour, now, calendar});
+    appendLineTodos(captured.todos, furtherLines(request, calendar), parsed.text,
+                    TodoPlace{brainId, tagList, hour, now, calendar});
 
     captured.storedTags = sealNewTags(tagList, tags, dek);
     captured.tags = std::move(tagList);

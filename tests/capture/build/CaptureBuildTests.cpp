@@ -433,6 +433,32 @@ TEST(CaptureBuildLines, MarkersOnTodoLinesCountForTheThoughtToo) {
     EXPECT_EQ(c.moreTodos[2].createdAt, kNow + 3);
 }
 
+// A thought that is a todo by its own trigger or repeat is also read as a
+// todo line, with its date phrase still in it; that line is the thought's
+// todo again and makes no undated copy of it.
+TEST(CaptureBuildLines, TheThoughtsOwnLineIsNoFurtherTodo) {
+    const struct {
+        const char* raw;
+        const char* title;
+        std::vector<std::string> more;
+    } cases[] = {
+        {"todo: call Bob tomorrow", "call Bob", {}},
+        {"water plants tomorrow ~weekly", "water plants", {}},
+        {"- [ ] call Bob friday 3pm\n- [ ] book room", "call Bob", {"book room"}},
+        {"todo: pay rent tomorrow\n- [ ] Pay rent tomorrow\n- [ ] pay rent", "pay rent", {}},
+    };
+    for (const auto& c : cases) {
+        const CapturedVevu built = build(request(c.raw));
+        ASSERT_TRUE(built.todo) << c.raw;
+        EXPECT_EQ(built.todo->title, c.title) << c.raw;
+        EXPECT_TRUE(built.todo->dueAt) << c.raw;
+        std::vector<std::string> more;
+        for (const Todo& todo : built.moreTodos) more.push_back(todo.title);
+        EXPECT_EQ(more, c.more) << c.raw;
+        EXPECT_EQ(built.storedMoreTodos.size(), c.more.size()) << c.raw;
+    }
+}
+
 TEST(CaptureBuildLines, AwaitWithTodoLinesMakesTheTodoFromTheFirstLine) {
     const CapturedVevu c =
         build(request("await: reply from @anna\n- [ ] prepare slides !2025-03-04 ~weekly\n- [ ] print handouts"));

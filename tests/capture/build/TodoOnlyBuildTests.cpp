@@ -175,6 +175,19 @@ TEST(TodoOnlyBuild, FurtherTodoLines) {
     expectSealedTodos(c->todos, c->storedTodos);
 }
 
+// A repeat makes the capture's own line a todo line too; read there with its
+// date phrase, it is still the first todo and makes no undated copy.
+TEST(TodoOnlyBuild, TheCapturesOwnLineIsNoFurtherTodo) {
+    for (const char* raw :
+         {"buy milk tomorrow ~weekly", "~daily stretch friday 7am", "todo: pay rent tomorrow ~monthly"}) {
+        const std::optional<CapturedTodos> c = buildTodos(request(raw));
+        ASSERT_TRUE(c) << raw;
+        ASSERT_EQ(c->todos.size(), 1u) << raw << ": " << c->todos.back().title;
+        EXPECT_TRUE(c->todos[0].dueAt) << raw;
+        EXPECT_EQ(c->storedTodos.size(), 1u) << raw;
+    }
+}
+
 TEST(TodoOnlyBuild, WithoutATriggerTheFirstTodoLineIsKept) {
     const std::optional<CapturedTodos> c = buildTodos(request("buy milk\n- [ ] bread ~weekly"));
     ASSERT_TRUE(c);
