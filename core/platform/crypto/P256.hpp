@@ -24,6 +24,11 @@ public:
     // coordinate out of range or a point that is not on the curve.
     static P256PublicKey fromX963(std::span<const std::uint8_t> bytes);
 
+    // Copy-only: a move copies the shared key too, so a key that was moved
+    // from still holds its key instead of a null one.
+    P256PublicKey(const P256PublicKey&) = default;
+    P256PublicKey& operator=(const P256PublicKey&) = default;
+
     // The 65-byte uncompressed point form.
     Bytes x963Representation() const;
 
@@ -50,6 +55,10 @@ public:
     // CryptoError(invalidPrivateKey) unless there are exactly 32 bytes and
     // 0 < d < n (the group order); the library itself would take any value.
     static P256PrivateKey fromRawScalar(std::span<const std::uint8_t> scalar);
+
+    // Copy-only, like the public key: moving never leaves a null key behind.
+    P256PrivateKey(const P256PrivateKey&) = default;
+    P256PrivateKey& operator=(const P256PrivateKey&) = default;
 
     // The 32-byte big-endian private scalar.
     SecureBytes rawScalar() const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +61,17 @@ TEST(P256, GeneratedKeysAgreeAndRoundTripThroughTheirBytes) {
     EXPECT_EQ(point[0], 0x04);
     EXPECT_TRUE(P256PublicKey::fromX963(point) == alice.publicKey());
     EXPECT_NE(toHex(alice.rawScalar()), toHex(bob.rawScalar()));
+}
+
+TEST(P256, KeysMovedFromStillHoldTheirKey) {
+    auto alice = P256PrivateKey::generate();
+    auto alicePublic = alice.publicKey();
+    const P256PrivateKey movedPrivate = std::move(alice);
+    const P256PublicKey movedPublic = std::move(alicePublic);
+    // Using the moved-from keys must neither crash nor change them.
+    EXPECT_TRUE(alice.publicKey() == movedPrivate.publicKey());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(alicePublic.x963Representation(), movedPublic.x963Representation());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(toHex(alice.sharedSecret(movedPublic)), toHex(movedPrivate.sharedSecret(alicePublic)));
 }
 
 TEST(P256, ScalarMustLieStrictlyBetweenZeroAndTheOrder) {
