@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "crypto/SecretText.hpp"
+#include "model/TextEquality.hpp"
 #include "platform/crypto/Bytes.hpp"
 #include "platform/crypto/Random.hpp"
 #include "platform/text/Case.hpp"
@@ -18,22 +19,15 @@ namespace {
 constexpr std::string_view leadingGroup = "W1";
 constexpr std::size_t groupSize = 6;
 
-bool isAscii(std::string_view text) {
-    for (unsigned char c : text) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
-
 // The single ASCII character a user-perceived character stands for, if it
 // is one: "K" itself, or any character canonically equivalent to it (the
 // Kelvin sign). Nothing for a letter with an accent, which is another
 // character.
 std::optional<char> asciiCharacter(std::string_view character) {
     if (character.size() == 1) return character[0];
-    if (isAscii(character)) return std::nullopt;  // "\r\n"
+    if (isAsciiText(character)) return std::nullopt;  // "\r\n"
     const std::string composed = text::nfc(character);
-    if (composed.size() == 1 && isAscii(composed)) return composed[0];
+    if (composed.size() == 1 && isAsciiText(composed)) return composed[0];
     return std::nullopt;
 }
 
@@ -41,7 +35,7 @@ std::optional<char> asciiCharacter(std::string_view character) {
 // for, or 0 when it stands for none. ASCII text is its own answer ("\r\n"
 // is one character there, two bytes here, but neither is a symbol).
 std::string asciiCharacters(std::string text) {
-    if (isAscii(text)) return text;
+    if (isAsciiText(text)) return text;
     std::vector<std::string> characters = text::graphemes(text);
     std::string mapped;
     mapped.reserve(characters.size());

@@ -5,7 +5,6 @@
 
 #include "crypto/Seal.hpp"
 #include "model/JSONWriter.hpp"
-#include "platform/crypto/CryptoError.hpp"
 
 namespace vevu::Seal {
 
@@ -17,18 +16,6 @@ std::string listText(const std::vector<Row>& rows) {
     array.reserve(rows.size());
     for (const Row& row : rows) array.push_back(row.toJSON());
     return toJSONText(JSONValue(std::move(array)));
-}
-
-// The opened text of a sealed list; nothing when it does not open or is not
-// UTF-8. Only the failures of opening are caught.
-std::optional<std::string> openedText(const CipherEnvelope& sealed, const SymmetricKey& key) {
-    try {
-        return Vault::decryptString(sealed, key);
-    } catch (const VevuCryptoError&) {
-        return std::nullopt;
-    } catch (const crypto::CryptoError&) {
-        return std::nullopt;
-    }
 }
 
 template <class Row>
@@ -65,7 +52,7 @@ std::optional<CipherEnvelope> todoItems(const std::vector<TodoItem>& items, cons
 
 OpenedTodoItems openTodoItems(const std::optional<CipherEnvelope>& sealed, const SymmetricKey& key) {
     if (!sealed) return {};
-    SoftList<TodoItem> list = rowsOf<TodoItem>(openedText(*sealed, key));
+    SoftList<TodoItem> list = rowsOf<TodoItem>(Vault::tryDecryptString(*sealed, key));
     return {.items = std::move(list.rows), .sealedValueUnreadable = list.unreadable, .skippedItems = list.skipped};
 }
 
@@ -91,7 +78,7 @@ StoredTodoTemplate todoTemplate(const TodoTemplate& todoTemplate, const Symmetri
 OpenedTodoTemplate openTodoTemplate(const StoredTodoTemplate& stored, const SymmetricKey& key) {
     // The item list first, as other clients do; its failure is soft, while
     // name and title must open.
-    SoftList<TodoTemplateItem> list = rowsOf<TodoTemplateItem>(openedText(stored.items, key));
+    SoftList<TodoTemplateItem> list = rowsOf<TodoTemplateItem>(Vault::tryDecryptString(stored.items, key));
     std::string name = Vault::decryptString(stored.name, key);
     std::string title = Vault::decryptString(stored.title, key);
     TodoTemplate opened{

@@ -74,6 +74,16 @@ std::string decryptString(const CipherEnvelope& envelope, const SymmetricKey& ke
     return std::string(plaintext.begin(), plaintext.end());
 }
 
+std::optional<std::string> tryDecryptString(const CipherEnvelope& envelope, const SymmetricKey& key) {
+    try {
+        return decryptString(envelope, key);
+    } catch (const VevuCryptoError&) {
+        return std::nullopt;
+    } catch (const crypto::CryptoError&) {
+        return std::nullopt;
+    }
+}
+
 CipherEnvelope encryptJSON(const JSONValue& value, const SymmetricKey& key) {
     return encrypt(std::string_view(toJSONText(value)), key);
 }

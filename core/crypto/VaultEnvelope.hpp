@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ crypto::SecureBytes decryptSecret(const CipherEnvelope& envelope, const Symmetri
 
 // Opens an envelope as text; bytes that are not UTF-8 give decryptFailed.
 std::string decryptString(const CipherEnvelope& envelope, const SymmetricKey& key);
+
+// As decryptString(), for values whose loss is soft: nothing where
+// decryptString() throws VevuCryptoError or crypto::CryptoError.
+std::optional<std::string> tryDecryptString(const CipherEnvelope& envelope, const SymmetricKey& key);
 
 // Seals a JSON value as its compact JSON text. Throws JSONEncodeError for a
 // value that cannot be written (a non-finite number).

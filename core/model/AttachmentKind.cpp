@@ -4,6 +4,7 @@
 #include <array>
 
 #include "model/JSONValue.hpp"
+#include "model/TextEquality.hpp"
 #include "platform/text/Case.hpp"
 #include "platform/text/Graphemes.hpp"
 #include "platform/text/Normalization.hpp"
@@ -24,10 +25,6 @@ bool contains(const std::array<std::string_view, N>& set, std::string_view membe
     return std::find(set.begin(), set.end(), member) != set.end();
 }
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // True when the text starts with the ASCII prefix as whole characters: a
 // combining mark right after the prefix makes its last character another one
 // ("image/" followed by U+0301 does not start with "image/").
@@ -40,7 +37,7 @@ bool hasCharacterPrefix(std::string_view text, std::string_view asciiPrefix) {
 // The text after the last character that is a lone full stop; nullopt when
 // there is none.
 std::optional<std::string> textAfterLastFullStop(std::string_view name) {
-    if (isAscii(name)) {
+    if (isAsciiText(name)) {
         const auto dot = name.rfind('.');
         if (dot == std::string_view::npos) return std::nullopt;
         return std::string(name.substr(dot + 1));

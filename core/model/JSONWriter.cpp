@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/JSONNumberText.hpp"
+#include "platform/text/Utf.hpp"
 
 namespace vevu {
 namespace {
@@ -38,41 +39,6 @@ void appendEscape(std::string& out, unsigned char c) {
         }
     }
 }
-
-// Length of the well-formed UTF-8 sequence that starts at text[i] (a byte of
-// 0x80 or above). When it is ill-formed, returns 0 and sets `skip` to the
-// length of its maximal ill-formed subpart (at least 1).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i, std::size_t& skip) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xbf;  // allowed range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0) low = 0xa0;   // no overlong forms
-        if (lead == 0xed) high = 0x9f;  // no surrogates
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0) low = 0x90;   // no overlong forms
-        if (lead == 0xf4) high = 0x8f;  // nothing above U+10FFFF
-    } else {
-        skip = 1;
-        return 0;
-    }
-    std::size_t k = 1;
-    for (; k < length && i + k < text.size(); ++k) {
-        const unsigned char b = byte(i + k);
-        const bool ok = k == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xbf);
-        if (!ok) break;
-    }
-    if (k == length) return length;
-    skip = k;
-    return 0;
-}
-
-constexpr std::string_view kReplacementCharacter = "\xef\xbf\xbd";
 
 struct Frame {
     const JSONArray* array = nullptr;
@@ -189,30 +155,21 @@ std::size_t estimatedSize(const JSONValue& root) {
 }  // namespace
 
 void appendJSONString(std::string& out, std::string_view text) {
+    // Ill-formed bytes become U+FFFD (one per maximal ill-formed subpart), so
+    // the escape loop below only has ASCII to look at.
+    std::string repaired;
+    if (!text::isValidUtf8(text)) {
+        repaired = text::toUtf8(text::toUtf16(text));
+        text = repaired;
+    }
     out += '"';
     std::size_t runStart = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (kEscape[c]) {
-                out.append(text.data() + runStart, i - runStart);
-                appendEscape(out, c);
-                runStart = ++i;
-            } else {
-                ++i;
-            }
-            continue;
-        }
-        std::size_t skip = 0;
-        if (const std::size_t length = utf8SequenceLength(text, i, skip)) {
-            i += length;
-            continue;
-        }
+        if (c >= 0x80 || !kEscape[c]) continue;
         out.append(text.data() + runStart, i - runStart);
-        out += kReplacementCharacter;
-        i += skip;
-        runStart = i;
+        appendEscape(out, c);
+        runStart = i + 1;
     }
     out.append(text.data() + runStart, text.size() - runStart);
     out += '"';

@@ -53,15 +53,17 @@ JSONValue overlayOwnedRow(JSONValue typed, const JSONValue& raw, const RowNormal
 
 }  // namespace
 
-JSONArray dedupeRows(const JSONArray& rows) {
-    JSONArray kept;
-    kept.reserve(rows.size());
+JSONArray dedupeRows(JSONArray rows) {
+    // Compacts in place: the rows kept are moved, never copied.
     std::unordered_set<std::string> seen;
-    for (const JSONValue& row : rows) {
-        if (const std::string* id = rowId(row); id && !seen.insert(canonicalText(*id)).second) continue;
-        kept.push_back(row);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (const std::string* id = rowId(rows[i]); id && !seen.insert(canonicalText(*id)).second) continue;
+        if (kept != i) rows[kept] = std::move(rows[i]);
+        ++kept;
     }
-    return kept;
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end());
+    return rows;
 }
 
 JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const RowNormalizer& normalize) {
@@ -92,7 +94,7 @@ JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONV
         for (auto& [id, json] : typed) {
             if (json) rows.push_back(std::move(*json));
         }
-        return dedupeRows(rows);
+        return dedupeRows(std::move(rows));
     }
 
     // (1) The typed JSON of each id; a later row replaces an earlier one.

@@ -37,7 +37,7 @@ concept JSONRow = JSONCodable<T> && requires(const T& row) {
 // The list without later rows that repeat a string "id" (compared as text,
 // canonical equivalence). Rows that are not objects, lack "id" or have a
 // non-string "id" are all kept. Order kept.
-JSONArray dedupeRows(const JSONArray& rows);
+JSONArray dedupeRows(JSONArray rows);
 
 // The raw row read as the row type and written again, as an object; absent
 // when it does not decode or does not convert.

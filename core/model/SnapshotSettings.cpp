@@ -8,22 +8,6 @@
 namespace vevu {
 namespace {
 
-// Every member whose key is none of the 27 setting keys.
-JSONObject withoutSettingKeys(const JSONObject& object) {
-    JSONObject rest;
-    for (const auto& [key, value] : object) {
-        bool known = false;
-        for (std::string_view setting : SnapshotSettings::knownKeys) {
-            if (textEqual(key, setting)) {
-                known = true;
-                break;
-            }
-        }
-        if (!known) rest.append(key, value);
-    }
-    return rest;
-}
-
 template <class Choice>
 PreservedChoice<Choice> readChoice(const JSONObjectReader& in, std::string_view key) {
     const JSONValue* value = in.value(key);
@@ -79,7 +63,7 @@ SnapshotSettings SnapshotSettings::fromJSON(const JSONValue& json) {
     s.aiSheetSeen = in.lenient<bool>("aiSheetSeen");
     s.aiSentLog = anyValue(in, "aiSentLog");
     s.prefsUpdatedAt = in.lenient<std::map<std::string, double>>("prefsUpdatedAt");
-    s.unknown = withoutSettingKeys(in.object());
+    s.unknown = UnknownKeys::read(in.object(), knownKeys);
     return s;
 }
 
@@ -114,7 +98,7 @@ JSONValue SnapshotSettings::toJSON() const {
         .addIfPresent("prefsUpdatedAt", prefsUpdatedAt);
     // An entry a caller put in under a setting's name would replace that
     // setting in the written object; the setting wins.
-    out.addUnknown(withoutSettingKeys(unknown));
+    out.addUnknown(UnknownKeys::read(unknown, knownKeys));
     return out.build();
 }
 

@@ -4,7 +4,7 @@
 
 namespace vevu::UnknownKeys {
 
-JSONObject read(const JSONObject& object, std::initializer_list<std::string_view> ownKeys) {
+JSONObject read(const JSONObject& object, std::span<const std::string_view> ownKeys) {
     JSONObject unknown;
     for (const auto& [key, value] : object) {
         bool own = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,10 @@ struct Key {
 
 // Every member of `object` whose key is none of `ownKeys`, with its value as
 // it is (null stays null), in the object's order.
-JSONObject read(const JSONObject& object, std::initializer_list<std::string_view> ownKeys);
+JSONObject read(const JSONObject& object, std::span<const std::string_view> ownKeys);
+inline JSONObject read(const JSONObject& object, std::initializer_list<std::string_view> ownKeys) {
+    return read(object, std::span<const std::string_view>(ownKeys.begin(), ownKeys.size()));
+}
 
 // Writes each entry into `to` after the record's own keys; an empty map
 // writes nothing. An entry whose key is already in `to` replaces its value.

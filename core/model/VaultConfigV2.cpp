@@ -9,12 +9,6 @@ namespace vevu {
 
 namespace {
 
-JSONObject unknownKeysOf(const JSONObject& object) {
-    const auto& k = VaultConfigV2::knownKeys;
-    return UnknownKeys::read(object,
-                             {k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8], k[9], k[10], k[11], k[12], k[13]});
-}
-
 template <class T>
 bool sameOptional(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b) return !a && !b;
@@ -40,7 +34,7 @@ VaultConfigV2 VaultConfigV2::fromJSON(const JSONValue& json) {
     config.wrapKeyCreatedAt = in.optional<double>("wrapKeyCreatedAt");
     config.wrapsUpdatedAt = in.optional<double>("wrapsUpdatedAt");
     config.verifier = in.required<CipherEnvelope>("verifier");
-    config.unknown = unknownKeysOf(in.object());
+    config.unknown = UnknownKeys::read(in.object(), knownKeys);
     return config;
 }
 
@@ -63,7 +57,7 @@ JSONValue VaultConfigV2::toJSON() const {
         // An entry that a caller put in under one of the record's own names
         // would overwrite that field (the verifier, a wrap) in the written
         // record; the field wins and the stray entry is not written.
-        .addUnknown(unknownKeysOf(unknown))
+        .addUnknown(UnknownKeys::read(unknown, knownKeys))
         .build();
 }
 

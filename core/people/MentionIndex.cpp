@@ -11,6 +11,21 @@
 
 namespace vevu::PeopleRules::detail {
 
+namespace {
+
+// The mention slug of a person whose base slug another person holds too.
+std::string qualifiedSlug(const VaultPerson& person, const std::string& base, const std::vector<std::string>& emails) {
+    if (!emails.empty()) {
+        // Slugged as a whole, so that the local part's dots and pluses become
+        // hyphens and the result is a slug that an "@" token can spell.
+        std::string qualified = Slug::slugify(person.name + "-" + localPart(emails.front()));
+        if (!qualified.empty()) return qualified;
+    }
+    return base + "-" + text::graphemeSuffix(person.id, 4);
+}
+
+}  // namespace
+
 std::string localPart(std::string_view address) {
     std::size_t start = 0;
     while (start < address.size()) {
@@ -34,7 +49,13 @@ MentionIndex::MentionIndex(const std::vector<VaultPerson>& people) : people_(peo
         if (!inserted && holder->second.firstId != id) holder->second.severalIds = true;
         entries_.push_back(std::move(entry));
     }
-    for (std::size_t i = 0; i < people.size(); ++i) entries_[i].mentionSlug = mentionSlugOf(people[i]);
+    // Once every base slug is known; the slugs and addresses worked out above
+    // serve again here rather than being derived a second time.
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        Entry& entry = entries_[i];
+        entry.mentionSlug =
+            collides(people[i], entry.baseSlug) ? qualifiedSlug(people[i], entry.baseSlug, entry.emails) : entry.baseSlug;
+    }
 }
 
 bool MentionIndex::collides(const VaultPerson& person, const std::string& baseSlug) const {
@@ -46,14 +67,7 @@ bool MentionIndex::collides(const VaultPerson& person, const std::string& baseSl
 std::string MentionIndex::mentionSlugOf(const VaultPerson& person) const {
     std::string base = slug(person);
     if (!collides(person, base)) return base;
-    const std::vector<std::string> emails = emailValues(person);
-    if (!emails.empty()) {
-        // Slugged as a whole, so that the local part's dots and pluses become
-        // hyphens and the result is a slug that an "@" token can spell.
-        std::string qualified = Slug::slugify(person.name + "-" + localPart(emails.front()));
-        if (!qualified.empty()) return qualified;
-    }
-    return base + "-" + text::graphemeSuffix(person.id, 4);
+    return qualifiedSlug(person, base, emailValues(person));
 }
 
 std::optional<std::size_t> MentionIndex::firstMatch(std::string_view slug, std::string_view name,

@@ -1,5 +1,6 @@
 #include "people/MentionRewrite.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "model/TextEquality.hpp"
@@ -29,19 +30,21 @@ std::string rewrite(const text::Regex& token, std::string_view replacement, std:
 
 }  // namespace
 
-std::string replace(std::string_view oldToken, std::string_view newToken, std::string_view text) {
-    if (leavesTextAlone(oldToken, newToken)) return std::string(text);
-    const text::Regex token = standaloneToken(oldToken);
-    if (!token.isValid()) return std::string(text);
-    return rewrite(token, "$1" + text::Regex::escapeTemplate(newToken), text);
+Rewriter::Rewriter(std::string_view oldToken, std::string_view newToken) {
+    if (leavesTextAlone(oldToken, newToken)) return;
+    text::Regex token = standaloneToken(oldToken);
+    if (!token.isValid()) return;
+    token_ = std::move(token);
+    replacement_ = "$1" + text::Regex::escapeTemplate(newToken);
 }
 
-TipTapDoc replace(std::string_view oldToken, std::string_view newToken, const TipTapDoc& document) {
-    if (leavesTextAlone(oldToken, newToken)) return document;
-    const text::Regex token = standaloneToken(oldToken);
-    if (!token.isValid()) return document;
-    const std::string replacement = "$1" + text::Regex::escapeTemplate(newToken);
+std::string Rewriter::apply(std::string_view text) const {
+    if (!token_) return std::string(text);
+    return rewrite(*token_, replacement_, text);
+}
 
+TipTapDoc Rewriter::apply(const TipTapDoc& document) const {
+    if (!token_) return document;
     // Bodies nest as deep as the text they were imported from, so the tree
     // is walked with a worklist of child lists rather than by recursion.
     TipTapDoc rewritten = document;
@@ -50,11 +53,19 @@ TipTapDoc replace(std::string_view oldToken, std::string_view newToken, const Ti
         std::vector<TipTapNode>* nodes = pending.back();
         pending.pop_back();
         for (TipTapNode& node : *nodes) {
-            if (node.text) node.text = rewrite(token, replacement, *node.text);
+            if (node.text) node.text = rewrite(*token_, replacement_, *node.text);
             if (node.content) pending.push_back(&*node.content);
         }
     }
     return rewritten;
+}
+
+std::string replace(std::string_view oldToken, std::string_view newToken, std::string_view text) {
+    return Rewriter(oldToken, newToken).apply(text);
+}
+
+TipTapDoc replace(std::string_view oldToken, std::string_view newToken, const TipTapDoc& document) {
+    return Rewriter(oldToken, newToken).apply(document);
 }
 
 }  // namespace vevu::MentionRewrite

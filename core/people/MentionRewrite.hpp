@@ -7,12 +7,29 @@
 // cannot or need not change comes back as it was.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/TipTapDoc.hpp"
+#include "platform/text/Regex.hpp"
 
 namespace vevu::MentionRewrite {
+
+// One rewrite of `oldToken` into `newToken`, its pattern compiled once, for
+// applying to the title, text and body of many notes. apply() behaves as
+// replace() below.
+class Rewriter {
+public:
+    Rewriter(std::string_view oldToken, std::string_view newToken);
+
+    std::string apply(std::string_view text) const;
+    TipTapDoc apply(const TipTapDoc& document) const;
+
+private:
+    std::optional<text::Regex> token_;  // nothing when every text stays as it is
+    std::string replacement_;
+};
 
 // The text with every standalone `oldToken` replaced by `newToken`. When
 // anything was replaced, every run of two or more spaces and tabs in the

@@ -57,9 +57,10 @@ void checkRowSize(const JSONValue& row, const JSONValue* replaced) {
 Note rewriteMentions(const Note& note, const std::vector<std::string>& oldTokens, const std::string& newToken) {
     Note rewritten = note;
     for (const std::string& oldToken : oldTokens) {
-        rewritten.title = MentionRewrite::replace(oldToken, newToken, rewritten.title);
-        rewritten.plainText = MentionRewrite::replace(oldToken, newToken, rewritten.plainText);
-        rewritten.body = MentionRewrite::replace(oldToken, newToken, rewritten.body);
+        const MentionRewrite::Rewriter rewrite(oldToken, newToken);
+        rewritten.title = rewrite.apply(rewritten.title);
+        rewritten.plainText = rewrite.apply(rewritten.plainText);
+        rewritten.body = rewrite.apply(rewritten.body);
     }
     return rewritten;
 }

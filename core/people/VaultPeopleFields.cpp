@@ -1,11 +1,9 @@
 // The readers of single person-row fields.
-#include "crypto/VevuCryptoError.hpp"
 #include "model/NumberConversion.hpp"
 #include "people/ContactRules.hpp"
 #include "people/EnvelopeJSON.hpp"
 #include "people/PersonRowNumbers.hpp"
 #include "people/VaultPeople.hpp"
-#include "platform/crypto/CryptoError.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu::VaultPeople {
@@ -17,13 +15,7 @@ namespace {
 std::optional<std::string> openSealed(const JSONValue& value, const SymmetricKey& key) {
     const std::optional<CipherEnvelope> envelope = EnvelopeJSON::envelope(value);
     if (!envelope) return std::nullopt;
-    try {
-        return Vault::decryptString(*envelope, key);
-    } catch (const VevuCryptoError&) {
-        return std::nullopt;
-    } catch (const crypto::CryptoError&) {
-        return std::nullopt;
-    }
+    return Vault::tryDecryptString(*envelope, key);
 }
 
 std::optional<JSONArray> arrayFromText(std::string_view text) {

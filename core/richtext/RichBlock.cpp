@@ -1,5 +1,7 @@
 #include "richtext/RichBlock.hpp"
 
+#include <charconv>
+#include <system_error>
 #include <utility>
 
 namespace vevu {
@@ -8,22 +10,14 @@ namespace {
 // A whole decimal 64-bit integer: an optional sign, then ASCII digits,
 // nothing else. A value out of range is no number.
 std::optional<std::int64_t> decimalInteger(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
+    // from_chars takes a "-" but no "+", and nothing but ASCII digits after it.
+    if (text.starts_with('+')) {
         text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
     }
-    if (text.empty()) return std::nullopt;
     std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const int digit = c - '0';
-        // Accumulating toward the sign reaches INT64_MIN without overflow.
-        const bool overflow = __builtin_mul_overflow(value, 10, &value) ||
-                              (negative ? __builtin_sub_overflow(value, digit, &value)
-                                        : __builtin_add_overflow(value, digit, &value));
-        if (overflow) return std::nullopt;
-    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 

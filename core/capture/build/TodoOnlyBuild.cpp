@@ -3,6 +3,7 @@
 
 #include "capture/Actionable.hpp"
 #include "capture/CaptureParser.hpp"
+#include "capture/CaptureTriggers.hpp"
 #include "capture/WhenParser.hpp"
 #include "capture/build/CaptureBuildSteps.hpp"
 #include "capture/build/CaptureEngine.hpp"
@@ -20,10 +21,7 @@ using namespace capture_build_detail;
 
 const char* const kNothingToTrack = "Nothing to track";
 
-const text::Regex& todoTriggerPattern() {
-    static const text::Regex pattern(CaptureParser::todoTrigger, text::RegexOption::caseInsensitive);
-    return pattern;
-}
+using capture_detail::todoTriggerPattern;
 
 // Await lines below the first would be lost here: the parser drops them from
 // the text, and only the full build turns them into awaits.

@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "capture/catalog/ReservedMentions.hpp"
-#include "crypto/VevuCryptoError.hpp"
 #include "model/JSONErrors.hpp"
 #include "model/TextEquality.hpp"
 #include "model/VevuIds.hpp"
 #include "people/EnvelopeJSON.hpp"
 #include "people/Slug.hpp"
-#include "platform/crypto/CryptoError.hpp"
 #include "platform/text/Case.hpp"
 #include "platform/text/Regex.hpp"
 #include "platform/text/Trim.hpp"
@@ -25,15 +23,9 @@ std::optional<std::string> openName(const JSONValue& name, const SymmetricKey& d
     if (!name.isObject()) return std::nullopt;
     const auto envelope = EnvelopeJSON::envelope(name, EnvelopeJSON::TextVersion::countsAsOne);
     if (!envelope) return std::nullopt;
-    try {
-        std::string opened = Vault::decryptString(*envelope, dek);
-        if (opened.empty()) return std::nullopt;
-        return opened;
-    } catch (const VevuCryptoError&) {
-        return std::nullopt;
-    } catch (const crypto::CryptoError&) {
-        return std::nullopt;
-    }
+    std::optional<std::string> opened = Vault::tryDecryptString(*envelope, dek);
+    if (!opened || opened->empty()) return std::nullopt;
+    return opened;
 }
 
 std::optional<MentionPerson> readRow(const JSONValue& row, const SymmetricKey& dek) {

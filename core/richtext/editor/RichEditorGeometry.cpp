@@ -16,16 +16,14 @@ RichEditor::RichEditor(AttributedText& text, TextRange selection, Attributes typ
 std::vector<TextRange> RichEditor::paragraphRanges(std::u16string_view text) {
     std::vector<TextRange> ranges;
     std::size_t position = 0;
-    TextRange last{0, 0};
-    do {
-        last = paragraphRange(text, TextRange{position, 0});
-        std::size_t length = last.length;
-        while (length > 0 && isParagraphTerminator(text[last.location + length - 1])) --length;
-        ranges.push_back({last.location, length});
-        position = last.end();
-    } while (position < text.size());
-    if (!last.empty() && isParagraphTerminator(text[last.end() - 1])) ranges.push_back({text.size(), 0});
-    return ranges;
+    while (true) {
+        // Only the last paragraph has no terminator; after a final terminator
+        // that is the empty paragraph at the end.
+        const editing::ParagraphSpan span = editing::paragraphSpan(text, position);
+        ranges.push_back(span.range);
+        if (span.terminatorLength == 0) return ranges;
+        position = span.next();
+    }
 }
 
 TextRange RichEditor::paragraph(std::size_t position) const {
