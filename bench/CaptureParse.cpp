@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureParser.hpp"
-#include "capture/WhenParser.hpp"
+#include "parsing/CaptureParser.hpp"
+#include "parsing/WhenParser.hpp"
 
 namespace {
 

@@ -62,7 +62,7 @@ void comparePbkdf2(benchmark::State& state, Derive derive) {
 
 void BM_Pbkdf2_600k(benchmark::State& state) {
     comparePbkdf2(state, [](const Bytes& pw, const Bytes& salt) {
-        return vevu::crypto::Pbkdf2::hmacSha256(pw, salt, passphraseIterations);
+        return vevu::crypto::pbkdf2::hmacSha256(pw, salt, passphraseIterations);
     });
 }
 BENCHMARK(BM_Pbkdf2_600k)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -70,7 +70,7 @@ BENCHMARK(BM_Pbkdf2_600k)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The direct computation from HMAC-SHA256, taken only when the library fails.
 void BM_Pbkdf2Direct_600k(benchmark::State& state) {
     comparePbkdf2(state, [](const Bytes& pw, const Bytes& salt) {
-        return vevu::crypto::Pbkdf2::hmacSha256Direct(pw, salt, passphraseIterations);
+        return vevu::crypto::pbkdf2::hmacSha256Direct(pw, salt, passphraseIterations);
     });
 }
 BENCHMARK(BM_Pbkdf2Direct_600k)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -118,8 +118,8 @@ void BM_AesGcmSealOpen(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         for (int i = 0; i < opsPerBatch; ++i) {
-            const auto box = vevu::crypto::AesGcm::seal(key, plaintext, benchNonce);
-            const auto back = vevu::crypto::AesGcm::open(key, box);
+            const auto box = vevu::crypto::aesgcm::seal(key, plaintext, benchNonce);
+            const auto back = vevu::crypto::aesgcm::open(key, box);
             benchmark::DoNotOptimize(back.data());
         }
         ours += secondsSince(start);

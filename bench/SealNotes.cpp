@@ -133,11 +133,11 @@ void BM_SealThenOpenNotes(benchmark::State& state) {
         ours += secondsSince(start);
 
         start = Clock::now();
-        std::vector<vevu::crypto::AesGcm::SealedBox> boxes;
+        std::vector<vevu::crypto::aesgcm::SealedBox> boxes;
         boxes.reserve(c.plaintexts.size());
-        for (const std::string& text : c.plaintexts) boxes.push_back(vevu::crypto::AesGcm::seal(key, bytesOf(text)));
+        for (const std::string& text : c.plaintexts) boxes.push_back(vevu::crypto::aesgcm::seal(key, bytesOf(text)));
         for (const auto& box : boxes) {
-            const auto back = vevu::crypto::AesGcm::open(key, box);
+            const auto back = vevu::crypto::aesgcm::open(key, box);
             benchmark::DoNotOptimize(back.data());
         }
         bare += secondsSince(start);

@@ -77,8 +77,8 @@ void againstBareCipher(benchmark::State& state, const vevu::crypto::SymmetricKey
 
         start = Clock::now();
         for (int i = 0; i < opsPerBatch; ++i) {
-            const auto box = vevu::crypto::AesGcm::seal(key, plaintext);
-            const auto back = vevu::crypto::AesGcm::open(key, box);
+            const auto box = vevu::crypto::aesgcm::seal(key, plaintext);
+            const auto back = vevu::crypto::aesgcm::open(key, box);
             benchmark::DoNotOptimize(back.data());
         }
         bare += secondsSince(start);
@@ -121,8 +121,8 @@ void BM_EnvelopeBase64(benchmark::State& state) {
     if (!validSize(state)) return;
     const Bytes sealed = vevu::crypto::randomBytes(static_cast<std::size_t>(state.range(0)) + 16);
     for (auto _ : state) {
-        const std::string text = vevu::crypto::Base64::encode(sealed);
-        const auto back = vevu::crypto::Base64::decode(text);
+        const std::string text = vevu::crypto::base64::encode(sealed);
+        const auto back = vevu::crypto::base64::decode(text);
         benchmark::DoNotOptimize(back->data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * state.range(0));

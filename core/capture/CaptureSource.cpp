@@ -1,12 +1,11 @@
 #include "capture/CaptureSource.hpp"
 
-#include <array>
-#include <utility>
+#include "model/NameTable.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr std::array<std::pair<CaptureSource, std::string_view>, 7> kRawValues{{
+constexpr auto kRawValues = nameTable<CaptureSource>({
     {CaptureSource::composer, "composer"},
     {CaptureSource::widget, "widget"},
     {CaptureSource::share, "share"},
@@ -14,22 +13,14 @@ constexpr std::array<std::pair<CaptureSource, std::string_view>, 7> kRawValues{{
     {CaptureSource::actionButton, "action-button"},
     {CaptureSource::universalLink, "universal-link"},
     {CaptureSource::watch, "watch"},
-}};
+});
 
 }  // namespace
 
-std::string_view rawValue(CaptureSource source) noexcept {
-    for (const auto& [candidate, raw] : kRawValues) {
-        if (candidate == source) return raw;
-    }
-    return "composer";
-}
+std::string_view rawValue(CaptureSource source) noexcept { return kRawValues.name(source).value_or("composer"); }
 
 std::optional<CaptureSource> captureSourceFromRawValue(std::string_view raw) noexcept {
-    for (const auto& [source, candidate] : kRawValues) {
-        if (candidate == raw) return source;
-    }
-    return std::nullopt;
+    return kRawValues.value(raw);
 }
 
 NoteSource noteSource(CaptureSource source) noexcept {

@@ -27,9 +27,6 @@ struct IngestCredentials {
     bool operator==(const IngestCredentials&) const = default;
 };
 
-// True when the text parses as an absolute URL.
-bool isAbsoluteURL(std::string_view text);
-
 // A client id the ingest service accepts: 1 to 100 UTF-8 bytes, each one of
 // "A"-"Z", "a"-"z", "0"-"9", "_" and "-".
 bool isIngestClientId(std::string_view id) noexcept;

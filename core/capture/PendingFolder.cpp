@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-namespace vevu::PendingFolder {
+namespace vevu::pending {
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,4 +146,4 @@ PendingInbox::FileReader reader(fs::path folder, std::int64_t maxBytes) {
     };
 }
 
-}  // namespace vevu::PendingFolder
+}  // namespace vevu::pending

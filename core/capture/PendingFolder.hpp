@@ -12,7 +12,7 @@
 
 #include "capture/PendingInbox.hpp"
 
-namespace vevu::PendingFolder {
+namespace vevu::pending {
 
 // The largest pending file read into memory (100 MiB, the attachment limit).
 inline constexpr std::int64_t kMaxFileBytes = 104'857'600;
@@ -46,9 +46,9 @@ ReadResult read(const std::filesystem::path& folder, std::string_view relativePa
 // nothing on any problem.
 PendingInbox::FileReader reader(std::filesystem::path folder, std::int64_t maxBytes = kMaxFileBytes);
 
-}  // namespace vevu::PendingFolder
+}  // namespace vevu::pending
 
-namespace vevu::PendingFolder::detail {
+namespace vevu::pending::detail {
 
 // What read() does where the kernel cannot resolve a path beneath a folder
 // (before Linux 5.6): resolve every link first, check the result lies inside
@@ -56,4 +56,4 @@ namespace vevu::PendingFolder::detail {
 ReadResult readResolvingPaths(const std::filesystem::path& folder, std::string_view relativePath,
                               std::int64_t maxBytes = kMaxFileBytes);
 
-}  // namespace vevu::PendingFolder::detail
+}  // namespace vevu::pending::detail

@@ -13,7 +13,7 @@
 namespace vevu::PendingInbox {
 
 // Gives the bytes of one pending file, or nothing when they cannot be read.
-// PendingFolder::reader makes one that stays inside the pending folder.
+// pending::reader makes one that stays inside the pending folder.
 using FileReader = std::function<std::optional<std::vector<std::uint8_t>>(const PendingFile&)>;
 
 // Calls `read` once per file, in order, on the caller's thread. A file that

@@ -1,18 +1,17 @@
 #include "crypto/DeviceKeyGate.hpp"
 
-#include <array>
-#include <utility>
+#include "model/NameTable.hpp"
 
 namespace vevu {
 
 namespace {
 
-constexpr std::array<std::pair<DeviceKeyGate, std::string_view>, 4> kRawValues{{
+constexpr auto kRawValues = nameTable<DeviceKeyGate>({
     {DeviceKeyGate::biometry, "biometry"},
     {DeviceKeyGate::passcode, "passcode"},
     {DeviceKeyGate::deviceUnlocked, "deviceUnlocked"},
     {DeviceKeyGate::notKept, "notKept"},
-}};
+});
 
 bool endsOnlyByLock(BiometricPolicy policy) noexcept {
     return policy == BiometricPolicy::afterDeviceLock || policy == BiometricPolicy::untilExplicitLock;
@@ -20,18 +19,10 @@ bool endsOnlyByLock(BiometricPolicy policy) noexcept {
 
 }  // namespace
 
-std::string_view rawValue(DeviceKeyGate gate) noexcept {
-    for (const auto& [candidate, raw] : kRawValues) {
-        if (candidate == gate) return raw;
-    }
-    return "notKept";
-}
+std::string_view rawValue(DeviceKeyGate gate) noexcept { return kRawValues.name(gate).value_or("notKept"); }
 
 std::optional<DeviceKeyGate> deviceKeyGateFromRawValue(std::string_view raw) noexcept {
-    for (const auto& [gate, candidate] : kRawValues) {
-        if (candidate == raw) return gate;
-    }
-    return std::nullopt;
+    return kRawValues.value(raw);
 }
 
 bool needsCheck(DeviceKeyGate gate) noexcept {

@@ -30,7 +30,7 @@ void requireP256(const JSONObject& jwk) {
 }  // namespace
 
 crypto::SecureBytes jwkBytes(std::string_view text) {
-    std::optional<crypto::SecureBytes> bytes = crypto::Base64::decodeUrlSecret(text);
+    std::optional<crypto::SecureBytes> bytes = crypto::base64::decodeUrlSecret(text);
     if (!bytes || bytes->size() > coordinateSize) badKey();
     // A big-endian number written without its leading zero bytes.
     bytes->insert(bytes->begin(), coordinateSize - bytes->size(), 0);
@@ -71,8 +71,8 @@ JSONObject publicJwk(const crypto::P256PublicKey& key) {
     JSONObject jwk;
     jwk.append("kty", "EC");
     jwk.append("crv", "P-256");
-    jwk.append("x", crypto::Base64::encodeUrlUnpadded(all.subspan(1, coordinateSize)));
-    jwk.append("y", crypto::Base64::encodeUrlUnpadded(all.subspan(1 + coordinateSize, coordinateSize)));
+    jwk.append("x", crypto::base64::encodeUrlUnpadded(all.subspan(1, coordinateSize)));
+    jwk.append("y", crypto::base64::encodeUrlUnpadded(all.subspan(1 + coordinateSize, coordinateSize)));
     jwk.append("ext", true);
     jwk.append("key_ops", JSONArray{});
     return jwk;

@@ -3,7 +3,7 @@
 
 #include "crypto/Seal.hpp"
 #include "model/JSONErrors.hpp"
-#include "model/PlainToDoc.hpp"
+#include "model/RichText.hpp"
 #include "platform/text/Utf.hpp"
 
 namespace vevu::Seal {

@@ -11,7 +11,7 @@ namespace vevu::Vault {
 
 namespace {
 
-using crypto::AesGcm::tagSize;
+using crypto::aesgcm::tagSize;
 
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -24,7 +24,7 @@ bool isUtf8(const crypto::SecureBytes& bytes) {
 [[noreturn]] void fail(VevuCryptoError::Kind kind) { throw VevuCryptoError(kind); }
 
 crypto::Bytes decodeEnvelopeField(const std::string& text) {
-    auto bytes = crypto::Base64::decode(text);
+    auto bytes = crypto::base64::decode(text);
     if (!bytes) fail(VevuCryptoError::Kind::invalidEnvelope);
     return std::move(*bytes);
 }
@@ -33,12 +33,12 @@ crypto::Bytes decodeEnvelopeField(const std::string& text) {
 
 CipherEnvelope detail::encryptWithNonce(std::span<const std::uint8_t> bytes, const SymmetricKey& key,
                                         std::span<const std::uint8_t> nonce) {
-    const auto box = crypto::AesGcm::seal(key, bytes, nonce);
-    return CipherEnvelope{1, crypto::Base64::encode(box.nonce), crypto::Base64::encode(box.ciphertextAndTag())};
+    const auto box = crypto::aesgcm::seal(key, bytes, nonce);
+    return CipherEnvelope{1, crypto::base64::encode(box.nonce), crypto::base64::encode(box.ciphertextAndTag())};
 }
 
 CipherEnvelope encrypt(std::span<const std::uint8_t> bytes, const SymmetricKey& key) {
-    const crypto::Bytes nonce = crypto::randomBytes(crypto::AesGcm::nonceSize);
+    const crypto::Bytes nonce = crypto::randomBytes(crypto::aesgcm::nonceSize);
     return detail::encryptWithNonce(bytes, key, nonce);
 }
 
@@ -53,7 +53,7 @@ crypto::SecureBytes decryptSecret(const CipherEnvelope& envelope, const Symmetri
     const auto ciphertext = all.first(sealed.size() - tagSize);
     const auto tag = all.last(tagSize);
     try {
-        return crypto::AesGcm::open(key, nonce, ciphertext, tag);
+        return crypto::aesgcm::open(key, nonce, ciphertext, tag);
     } catch (const crypto::CryptoError& error) {
         // A refused nonce is the cipher's own complaint about the envelope's
         // form and keeps its type; every other failure of the open (wrong or
@@ -96,10 +96,10 @@ crypto::SecureBytes dataRepresentation(const SymmetricKey& key) { return key.byt
 
 crypto::Bytes randomBytes(std::size_t count) { return crypto::randomBytes(count); }
 
-std::string bytesToB64(std::span<const std::uint8_t> bytes) { return crypto::Base64::encode(bytes); }
+std::string bytesToB64(std::span<const std::uint8_t> bytes) { return crypto::base64::encode(bytes); }
 
 crypto::Bytes b64ToBytes(std::string_view text) {
-    auto bytes = crypto::Base64::decode(text);
+    auto bytes = crypto::base64::decode(text);
     if (!bytes) fail(VevuCryptoError::Kind::invalidEnvelope);
     return std::move(*bytes);
 }

@@ -24,7 +24,7 @@ std::string_view textOf(const crypto::SecureBytes& bytes) {
 
 crypto::SecureBytes derivePbkdfKey(std::string_view secret, std::string_view saltB64, std::int64_t iterations) {
     const crypto::Bytes salt = b64ToBytes(saltB64);
-    return crypto::Pbkdf2::hmacSha256(bytesOf(secret), salt, iterations, SymmetricKey::size);
+    return crypto::pbkdf2::hmacSha256(bytesOf(secret), salt, iterations, SymmetricKey::size);
 }
 
 SymmetricKey derivePassphraseKek(std::string_view passphrase, std::string_view saltB64, std::int64_t iterations) {
@@ -39,14 +39,14 @@ SymmetricKey generateDek() { return SymmetricKey::random(); }
 
 CipherEnvelope wrapDek(const SymmetricKey& dek, const SymmetricKey& kek) {
     // The key's text lives in an ordinary string only for as long as sealing it takes.
-    const SecretText text(crypto::Base64::encode(dek.view()));
+    const SecretText text(crypto::base64::encode(dek.view()));
     return encrypt(text.view(), kek);
 }
 
 SymmetricKey unwrapDek(const CipherEnvelope& wrapped, const SymmetricKey& kek) {
     const crypto::SecureBytes text = decryptSecret(wrapped, kek);
     if (!text::isValidUtf8(textOf(text))) throw VevuCryptoError(VevuCryptoError::Kind::decryptFailed);
-    const auto bytes = crypto::Base64::decodeSecret(textOf(text));
+    const auto bytes = crypto::base64::decodeSecret(textOf(text));
     if (!bytes) throw VevuCryptoError(VevuCryptoError::Kind::invalidEnvelope);
     // Another client could have wrapped a key of another length; it opens
     // nothing of this vault and must not reach the cipher.

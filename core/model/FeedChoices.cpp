@@ -1,16 +1,18 @@
 #include "model/FeedChoices.hpp"
 
-#include <utility>
+#include <array>
+
+#include "model/NameTable.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr std::array<std::pair<FeedView, std::string_view>, 4> kViewRawValues{{
+constexpr auto kViewRawValues = nameTable<FeedView>({
     {FeedView::columns, "columns"},
     {FeedView::stream, "stream"},
     {FeedView::calendar, "calendar"},
     {FeedView::kanban, "kanban"},
-}};
+});
 
 struct SortEntry {
     FeedSort sort;
@@ -36,19 +38,9 @@ const SortEntry& entry(FeedSort sort) noexcept {
 
 }  // namespace
 
-std::string_view rawValue(FeedView view) noexcept {
-    for (const auto& [candidate, raw] : kViewRawValues) {
-        if (candidate == view) return raw;
-    }
-    return "stream";
-}
+std::string_view rawValue(FeedView view) noexcept { return kViewRawValues.name(view).value_or("stream"); }
 
-std::optional<FeedView> feedViewFromRawValue(std::string_view raw) noexcept {
-    for (const auto& [view, candidate] : kViewRawValues) {
-        if (candidate == raw) return view;
-    }
-    return std::nullopt;
-}
+std::optional<FeedView> feedViewFromRawValue(std::string_view raw) noexcept { return kViewRawValues.value(raw); }
 
 std::string_view rawValue(FeedSort sort) noexcept { return entry(sort).raw; }
 

@@ -1,12 +1,11 @@
 #include "model/NoteSource.hpp"
 
-#include <array>
-#include <utility>
+#include "model/NameTable.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr std::array<std::pair<NoteSource, std::string_view>, 8> kRawValues{{
+constexpr auto kRawValues = nameTable<NoteSource>({
     {NoteSource::web, "web"},
     {NoteSource::sms, "sms"},
     {NoteSource::email, "email"},
@@ -15,23 +14,13 @@ constexpr std::array<std::pair<NoteSource, std::string_view>, 8> kRawValues{{
     {NoteSource::mobile, "mobile"},
     {NoteSource::pocket, "pocket"},
     {NoteSource::mcp, "mcp"},
-}};
+});
 
 }  // namespace
 
-std::string_view rawValue(NoteSource source) noexcept {
-    for (const auto& [candidate, raw] : kRawValues) {
-        if (candidate == source) return raw;
-    }
-    return "web";
-}
+std::string_view rawValue(NoteSource source) noexcept { return kRawValues.name(source).value_or("web"); }
 
-std::optional<NoteSource> noteSourceFromRawValue(std::string_view raw) noexcept {
-    for (const auto& [source, candidate] : kRawValues) {
-        if (candidate == raw) return source;
-    }
-    return std::nullopt;
-}
+std::optional<NoteSource> noteSourceFromRawValue(std::string_view raw) noexcept { return kRawValues.value(raw); }
 
 std::string_view feedLabel(NoteSource source) noexcept {
     return source == NoteSource::extensionSource ? "share" : rawValue(source);

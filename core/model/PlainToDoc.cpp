@@ -1,4 +1,4 @@
-#include "model/PlainToDoc.hpp"
+#include "model/RichText.hpp"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,13 @@
 #include "model/TipTapCoding.hpp"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/JSONErrors.hpp"
+#include "model/TreeWalk.hpp"
 
 namespace vevu::tiptap {
 namespace {
@@ -37,13 +40,9 @@ const JSONArray* optionalArray(const JSONObject& object, const char* key, const 
     return value->arrayValue();
 }
 
-// A node with every field but its children, which are returned unread.
-struct Shallow {
-    TipTapNode node;
-    const JSONArray* children;
-};
-
-Shallow decodeShallow(const JSONValue& json, const Path& path) {
+// A node with every field but its children: "content", when present, is
+// an empty list here, filled as the walk reads the children.
+TipTapNode decodeShallow(const JSONValue& json, const Path& path) {
     const JSONObject* object = json.objectValue();
     if (!object) fail(Kind::typeMismatch, path);
     const JSONValue* type = object->find("type");
@@ -60,7 +59,13 @@ Shallow decodeShallow(const JSONValue& json, const Path& path) {
         node.content.emplace();
         node.content->reserve(children->size());
     }
-    return {std::move(node), children};
+    return node;
+}
+
+// The children of a node JSON that decodeShallow has accepted.
+std::span<const JSONValue> childrenJSON(const JSONValue& json) {
+    const JSONValue* content = member(*json.objectValue(), "content");
+    return content ? std::span<const JSONValue>(*content->arrayValue()) : std::span<const JSONValue>();
 }
 
 JSONValue encodeShallow(const TipTapNode& node, std::optional<JSONArray> content) {
@@ -76,56 +81,51 @@ JSONValue encodeShallow(const TipTapNode& node, std::optional<JSONArray> content
 }  // namespace
 
 TipTapNode decodeNode(const JSONValue& json) {
-    struct Frame {
-        TipTapNode node;
-        const JSONArray* children;
-        std::size_t next = 0;
-    };
     Path path;
-    std::vector<Frame> stack;
-    Shallow root = decodeShallow(json, path);
-    stack.push_back({std::move(root.node), root.children});
-    while (true) {
-        Frame& top = stack.back();
-        if (top.children && top.next < top.children->size()) {
-            const std::size_t index = top.next++;
-            const JSONValue& childJSON = (*top.children)[index];
-            path.emplace_back("content");
-            path.push_back(codingPathIndex(index));
-            Shallow child = decodeShallow(childJSON, path);
-            stack.push_back({std::move(child.node), child.children});
-            continue;
-        }
-        TipTapNode finished = std::move(top.node);
-        stack.pop_back();
-        if (stack.empty()) return finished;
-        path.resize(path.size() - 2);
-        stack.back().node.content->push_back(std::move(finished));
-    }
+    // The nodes being read, outermost first; each receives its children as
+    // they are finished.
+    std::vector<TipTapNode> open;
+    std::optional<TipTapNode> root;
+    walkTree(
+        std::span<const JSONValue>(&json, 1), childrenJSON,
+        [&](const JSONValue& child, std::size_t index) {
+            if (!open.empty()) {
+                path.emplace_back("content");
+                path.push_back(codingPathIndex(index));
+            }
+            open.push_back(decodeShallow(child, path));
+            return true;
+        },
+        [&](const JSONValue&) {
+            TipTapNode finished = std::move(open.back());
+            open.pop_back();
+            if (open.empty()) {
+                root = std::move(finished);
+                return;
+            }
+            path.resize(path.size() - 2);
+            open.back().content->push_back(std::move(finished));
+        });
+    return std::move(*root);
 }
 
 JSONValue encodeNode(const TipTapNode& node) {
-    struct Frame {
-        const TipTapNode* node;
-        std::size_t next = 0;
-        JSONArray children;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({&node, 0, {}});
-    while (true) {
-        Frame& top = stack.back();
-        if (top.node->content && top.next < top.node->content->size()) {
-            const TipTapNode* child = &(*top.node->content)[top.next++];
-            stack.push_back({child, 0, {}});
-            continue;
-        }
-        std::optional<JSONArray> content;
-        if (top.node->content) content = std::move(top.children);
-        JSONValue finished = encodeShallow(*top.node, std::move(content));
-        stack.pop_back();
-        if (stack.empty()) return finished;
-        stack.back().children.push_back(std::move(finished));
-    }
+    // The encoded children of every node being written, outermost first,
+    // below the list that receives the finished root.
+    std::vector<JSONArray> open(1);
+    walkTree(
+        std::span<const TipTapNode>(&node, 1), childNodes,
+        [&](const TipTapNode&, std::size_t) {
+            open.emplace_back();
+            return true;
+        },
+        [&](const TipTapNode& finished) {
+            std::optional<JSONArray> content;
+            if (finished.content) content = std::move(open.back());
+            open.pop_back();
+            open.back().push_back(encodeShallow(finished, std::move(content)));
+        });
+    return std::move(open.front().front());
 }
 
 }  // namespace vevu::tiptap

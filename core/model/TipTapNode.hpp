@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,5 +55,10 @@ struct TipTapNode {
     // order, attrs and marks by JSON value equality.
     friend bool operator==(const TipTapNode& a, const TipTapNode& b);
 };
+
+// The node's children; none when it has no content.
+[[nodiscard]] inline std::span<const TipTapNode> childNodes(const TipTapNode& node) noexcept {
+    return node.content ? std::span<const TipTapNode>(*node.content) : std::span<const TipTapNode>();
+}
 
 }  // namespace vevu

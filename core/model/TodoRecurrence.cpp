@@ -1,33 +1,24 @@
 #include "model/TodoRecurrence.hpp"
 
-#include <array>
-#include <utility>
+#include "model/NameTable.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr std::array<std::pair<TodoRecurrence, std::string_view>, 5> kRawValues{{
+constexpr auto kRawValues = nameTable<TodoRecurrence>({
     {TodoRecurrence::none, "none"},
     {TodoRecurrence::daily, "daily"},
     {TodoRecurrence::weekly, "weekly"},
     {TodoRecurrence::monthly, "monthly"},
     {TodoRecurrence::custom, "custom"},
-}};
+});
 
 }  // namespace
 
-std::string_view rawValue(TodoRecurrence recurrence) noexcept {
-    for (const auto& [candidate, raw] : kRawValues) {
-        if (candidate == recurrence) return raw;
-    }
-    return "none";
-}
+std::string_view rawValue(TodoRecurrence recurrence) noexcept { return kRawValues.name(recurrence).value_or("none"); }
 
 std::optional<TodoRecurrence> todoRecurrenceFromRawValue(std::string_view raw) noexcept {
-    for (const auto& [recurrence, candidate] : kRawValues) {
-        if (candidate == raw) return recurrence;
-    }
-    return std::nullopt;
+    return kRawValues.value(raw);
 }
 
 TodoRecurrence JSONCoding<TodoRecurrence>::decode(const JSONValue& json) {

@@ -1,28 +1,23 @@
 #include "model/TodoStatus.hpp"
 
-#include <array>
 #include <utility>
 
+#include "model/NameTable.hpp"
 #include "model/TextEquality.hpp"
 #include "platform/text/Normalization.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr std::array<std::pair<TodoStatus::Case, std::string_view>, 5> kRawValues{{
+constexpr auto kRawValues = nameTable<TodoStatus::Case>({
     {TodoStatus::Case::proposed, "proposed"},
     {TodoStatus::Case::open, "open"},
     {TodoStatus::Case::waiting, "waiting"},
     {TodoStatus::Case::done, "done"},
     {TodoStatus::Case::dismissed, "dismissed"},
-}};
+});
 
-std::string_view knownRawValue(TodoStatus::Case known) {
-    for (const auto& [candidate, raw] : kRawValues) {
-        if (candidate == known) return raw;
-    }
-    return {};
-}
+std::string_view knownRawValue(TodoStatus::Case known) { return kRawValues.name(known).value_or(""); }
 
 }  // namespace
 
@@ -31,9 +26,7 @@ TodoStatus::TodoStatus(Case known) : case_(known), raw_(knownRawValue(known)) {}
 TodoStatus TodoStatus::other(std::string raw) { return TodoStatus(Case::other, std::move(raw)); }
 
 TodoStatus TodoStatus::fromRawValue(std::string raw) {
-    for (const auto& [known, candidate] : kRawValues) {
-        if (candidate == raw) return TodoStatus(known);
-    }
+    if (const std::optional<Case> known = kRawValues.value(raw)) return TodoStatus(*known);
     return other(std::move(raw));
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include <unicode/locid.h>
+#include "platform/text/Locale.hpp"
 
 namespace vevu::VevuTime {
 
@@ -15,6 +15,6 @@ double nowMs(double secondsSince1970) { return std::trunc(secondsSince1970 * 100
 
 double ms(double value) { return std::trunc(value); }
 
-std::string locale() { return icu::Locale::getDefault().getName(); }
+std::string locale() { return text::defaultLocaleId(); }
 
 }  // namespace vevu::VevuTime

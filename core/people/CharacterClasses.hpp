@@ -3,14 +3,14 @@
 // Multilingual Plane seen on its own) belongs to none of them.
 #pragma once
 
-namespace vevu::CharacterClasses {
+namespace vevu {
 
 // General category L (letters) or M (marks), or Nd (decimal digits): the
 // characters a slug keeps.
-bool isSlugCharacter(char32_t c) noexcept;
+[[nodiscard]] bool isSlugCharacter(char32_t c) noexcept;
 
 // General category L (letters) or N (numbers of any kind), "_" or "-": the
 // characters a mention being typed may hold.
-bool isMentionQueryCharacter(char32_t c) noexcept;
+[[nodiscard]] bool isMentionQueryCharacter(char32_t c) noexcept;
 
-}  // namespace vevu::CharacterClasses
+}  // namespace vevu

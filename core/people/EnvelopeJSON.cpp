@@ -2,14 +2,14 @@
 
 #include "model/NumberConversion.hpp"
 
-namespace vevu::EnvelopeJSON {
+namespace vevu {
 
 namespace {
 
 // nullopt when the version is present but unusable.
-std::optional<std::int64_t> version(const JSONValue* v, TextVersion textVersion) {
+std::optional<std::int64_t> envelopeVersion(const JSONValue* v, EnvelopeTextVersion textVersion) {
     if (v == nullptr) return 1;
-    if (v->isNumber() || (v->isString() && textVersion == TextVersion::parsed)) {
+    if (v->isNumber() || (v->isString() && textVersion == EnvelopeTextVersion::parsed)) {
         const std::optional<double> number = v->numberValue();
         if (!number) return 1;  // a text that holds no number
         return int64TowardZero(*number);
@@ -19,15 +19,15 @@ std::optional<std::int64_t> version(const JSONValue* v, TextVersion textVersion)
 
 }  // namespace
 
-std::optional<CipherEnvelope> envelope(const JSONValue& json, TextVersion textVersion) {
+std::optional<CipherEnvelope> envelopeFromJSON(const JSONValue& json, EnvelopeTextVersion textVersion) {
     const JSONValue* iv = json.find("iv");
     const JSONValue* data = json.find("data");
     if (iv == nullptr || data == nullptr || !iv->isString() || !data->isString()) return std::nullopt;
-    const std::optional<std::int64_t> v = version(json.find("v"), textVersion);
+    const std::optional<std::int64_t> v = envelopeVersion(json.find("v"), textVersion);
     if (!v) return std::nullopt;
     return CipherEnvelope{*v, *iv->stringValue(), *data->stringValue()};
 }
 
-JSONValue jsonValue(const CipherEnvelope& envelope) { return envelope.toJSON(); }
+JSONValue envelopeJSON(const CipherEnvelope& envelope) { return envelope.toJSON(); }
 
-}  // namespace vevu::EnvelopeJSON
+}  // namespace vevu

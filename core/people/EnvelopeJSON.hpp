@@ -8,10 +8,10 @@
 #include "model/CipherEnvelope.hpp"
 #include "model/JSONValue.hpp"
 
-namespace vevu::EnvelopeJSON {
+namespace vevu {
 
 // How a "v" that is a text is taken.
-enum class TextVersion {
+enum class EnvelopeTextVersion {
     parsed,     // the number the text holds, like a number
     countsAsOne // any text counts as version 1
 };
@@ -21,10 +21,11 @@ enum class TextVersion {
 // missing or any other value gives 1. A version outside the 64-bit integer
 // range (or not finite) makes the envelope unreadable. Nothing is validated
 // here: opening refuses a version other than 1 and empty texts.
-std::optional<CipherEnvelope> envelope(const JSONValue& json, TextVersion textVersion = TextVersion::parsed);
+[[nodiscard]] std::optional<CipherEnvelope> envelopeFromJSON(const JSONValue& json,
+                                                        EnvelopeTextVersion textVersion = EnvelopeTextVersion::parsed);
 
 // The envelope as its JSON object: the number "v" and the texts "iv" and
 // "data".
-JSONValue jsonValue(const CipherEnvelope& envelope);
+[[nodiscard]] JSONValue envelopeJSON(const CipherEnvelope& envelope);
 
-}  // namespace vevu::EnvelopeJSON
+}  // namespace vevu

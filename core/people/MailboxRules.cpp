@@ -33,7 +33,7 @@ bool isAutomatedMailbox(std::string_view address) {
                                                                 "automaticreply"};
     static constexpr std::array<std::string_view, 4> kWhole{"mailerdaemon", "bounce", "bounces", "bounced"};
     for (const std::string_view word : kContained) {
-        if (TextMatch::containsCharacters(key, word)) return true;
+        if (containsCharacters(key, word)) return true;
     }
     for (const std::string_view word : kWhole) {
         if (textEqual(key, word)) return true;

@@ -18,7 +18,7 @@ std::string qualifiedSlug(const VaultPerson& person, const std::string& base, co
     if (!emails.empty()) {
         // Slugged as a whole, so that the local part's dots and pluses become
         // hyphens and the result is a slug that an "@" token can spell.
-        std::string qualified = Slug::slugify(person.name + "-" + localPart(emails.front()));
+        std::string qualified = slugify(person.name + "-" + localPart(emails.front()));
         if (!qualified.empty()) return qualified;
     }
     return base + "-" + text::graphemeSuffix(person.id, 4);
@@ -43,7 +43,7 @@ MentionIndex::MentionIndex(const std::vector<VaultPerson>& people) : people_(peo
         Entry entry;
         entry.emails = emailValues(person);
         entry.baseSlug = slug(person);
-        entry.lowerName = TextMatch::lowerNfc(person.name);
+        entry.lowerName = lowerNfc(person.name);
         const std::string id = canonicalText(person.id);
         const auto [holder, inserted] = holders_.try_emplace(entry.baseSlug, SlugHolders{id, false});
         if (!inserted && holder->second.firstId != id) holder->second.severalIds = true;
@@ -109,8 +109,8 @@ std::optional<std::size_t> MentionIndex::uniquePrefixMatch(std::string_view slug
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         const bool candidate = textEqual(entry.mentionSlug, slug) ||
-                               TextMatch::hasCharacterPrefix(entry.mentionSlug, stem) ||
-                               TextMatch::hasCharacterPrefix(entry.baseSlug, stem);
+                               hasCharacterPrefix(entry.mentionSlug, stem) ||
+                               hasCharacterPrefix(entry.baseSlug, stem);
         if (!candidate) continue;
         if (found) return std::nullopt;
         found = i;
@@ -120,8 +120,8 @@ std::optional<std::size_t> MentionIndex::uniquePrefixMatch(std::string_view slug
 
 std::optional<std::size_t> MentionIndex::resolve(std::string_view token) const {
     if (text::isBlank(token, text::TrimSet::spacesAndLineEnds)) return std::nullopt;
-    const std::string slug = Slug::slugify(token);
-    const std::string name = TextMatch::lowerNfc(nameFromMention(token));
+    const std::string slug = slugify(token);
+    const std::string name = lowerNfc(nameFromMention(token));
     const std::string address = normalizeEmail(token);
     if (const auto match = firstMatch(slug, name, address)) return match;
     if (slug.empty()) return std::nullopt;

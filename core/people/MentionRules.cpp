@@ -1,7 +1,7 @@
 #include "people/MentionRules.hpp"
 
-#include "capture/CaptureParser.hpp"
 #include "model/TextEquality.hpp"
+#include "parsing/CaptureParser.hpp"
 #include "people/MailboxRules.hpp"
 #include "people/MentionIndex.hpp"
 #include "people/Slug.hpp"
@@ -28,10 +28,10 @@ std::string nameFromMention(std::string_view token) {
 }
 
 std::string slug(const VaultPerson& person) {
-    std::string fromName = Slug::slugify(person.name);
+    std::string fromName = slugify(person.name);
     if (!fromName.empty()) return fromName;
     const std::vector<std::string> emails = emailValues(person);
-    return Slug::slugify(emails.empty() ? person.id : emails.front());
+    return slugify(emails.empty() ? person.id : emails.front());
 }
 
 std::string mentionSlug(const VaultPerson& person, const std::vector<VaultPerson>& people) {
@@ -56,7 +56,7 @@ std::vector<std::string> mentionTokens(const VaultPerson& person, const std::vec
         for (const std::string& name : parsed.personNames) {
             const auto found = index.resolve(name);
             if (!found || !textEqual(people[*found].id, person.id)) continue;
-            const std::string nameSlug = Slug::slugify(name);
+            const std::string nameSlug = slugify(name);
             std::string token = "@" + (nameSlug.empty() ? name : nameSlug);
             if (text::trimSpaces(token) == "@" || listed(tokens, token)) continue;
             tokens.push_back(std::move(token));

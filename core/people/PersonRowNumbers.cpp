@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-namespace vevu::PersonRowNumbers {
+namespace vevu {
 
-std::optional<double> number(const JSONValue* value) {
+std::optional<double> personRowNumber(const JSONValue* value) {
     if (value == nullptr || !(value->isNumber() || value->isString())) return std::nullopt;
     const std::optional<double> number = value->numberValue();
     if (!number || !std::isfinite(*number)) return std::nullopt;
     return number;
 }
 
-}  // namespace vevu::PersonRowNumbers
+}  // namespace vevu

@@ -6,12 +6,12 @@
 
 #include "model/JSONValue.hpp"
 
-namespace vevu::PersonRowNumbers {
+namespace vevu {
 
 // A number, or a text that is wholly a number (no surrounding spaces).
 // Nothing for anything else, and for a value that is not finite ("nan",
 // "inf"): such a time could never be written back, so the row would be
 // stuck.
-std::optional<double> number(const JSONValue* value);
+[[nodiscard]] std::optional<double> personRowNumber(const JSONValue* value);
 
-}  // namespace vevu::PersonRowNumbers
+}  // namespace vevu

@@ -6,7 +6,7 @@
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
 
-namespace vevu::Slug {
+namespace vevu {
 
 std::string slugify(std::string_view text) {
     // NFC before the walk: a decomposed accent would otherwise be its own
@@ -17,7 +17,7 @@ std::string slugify(std::string_view text) {
     bool pendingSeparator = false;
     for (const char32_t c : scalars) {
         if (c == U'\'' || c == U'\u2019') continue;
-        if (CharacterClasses::isSlugCharacter(c)) {
+        if (isSlugCharacter(c)) {
             if (pendingSeparator && !out.empty()) out.push_back(U'-');
             out.push_back(c);
             pendingSeparator = false;
@@ -30,4 +30,4 @@ std::string slugify(std::string_view text) {
     return text::nfc(text::toUtf8(out));
 }
 
-}  // namespace vevu::Slug
+}  // namespace vevu

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vevu::Slug {
+namespace vevu {
 
 // Trimmed, lower-cased without locale, then letters, marks and decimal
 // digits kept and every run of other characters turned into one "-" between
@@ -18,4 +18,4 @@ namespace vevu::Slug {
 // "R&D" -> "r-d", "***" -> "".
 std::string slugify(std::string_view text);
 
-}  // namespace vevu::Slug
+}  // namespace vevu

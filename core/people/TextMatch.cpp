@@ -5,7 +5,7 @@
 #include "platform/text/Normalization.hpp"
 #include "platform/text/Utf.hpp"
 
-namespace vevu::TextMatch {
+namespace vevu {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool containsCharacters(std::string_view text, std::string_view needle) {
     return false;
 }
 
-}  // namespace vevu::TextMatch
+}  // namespace vevu

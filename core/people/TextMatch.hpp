@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vevu::TextMatch {
+namespace vevu {
 
 // Lower-cased without locale, then NFC: the form names are matched in.
 std::string lowerNfc(std::string_view text);
@@ -20,4 +20,4 @@ bool hasCharacterPrefix(std::string_view text, std::string_view prefix);
 // never found.
 bool containsCharacters(std::string_view text, std::string_view needle);
 
-}  // namespace vevu::TextMatch
+}  // namespace vevu

@@ -13,7 +13,7 @@ namespace {
 // The plaintext of a sealed value as UTF-8 text; nothing when the value is
 // no envelope, does not open with the key, or is not UTF-8.
 std::optional<std::string> openSealed(const JSONValue& value, const SymmetricKey& key) {
-    const std::optional<CipherEnvelope> envelope = EnvelopeJSON::envelope(value);
+    const std::optional<CipherEnvelope> envelope = envelopeFromJSON(value);
     if (!envelope) return std::nullopt;
     return Vault::tryDecryptString(*envelope, key);
 }
@@ -87,9 +87,9 @@ std::optional<PersonFile> file(const JSONValue& entry, const SymmetricKey& key) 
     const std::optional<AttachmentKind> named = kind ? attachmentKindFromRawValue(*kind) : std::nullopt;
     made.kind = named.value_or(classifyAttachment(made.mimeType, made.filename));
     // A size no 64-bit integer holds reads as unknown (0), like a missing one.
-    const std::optional<double> size = PersonRowNumbers::number(entry.find("size"));
+    const std::optional<double> size = personRowNumber(entry.find("size"));
     made.size = size ? int64TowardZero(*size).value_or(0) : 0;
-    made.createdAt = PersonRowNumbers::number(entry.find("createdAt")).value_or(0);
+    made.createdAt = personRowNumber(entry.find("createdAt")).value_or(0);
     made.stored = entry;
     return made;
 }

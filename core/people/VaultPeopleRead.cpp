@@ -45,9 +45,9 @@ std::optional<VaultPerson> person(const JSONObject& row, const std::string& id, 
     made.files = files(row.find("files"), key);
     const JSONValue* source = row.find("source");
     made.source = source && source->isString() ? *source->stringValue() : "manual";
-    made.lastUsedAt = PersonRowNumbers::number(row.find("lastUsedAt"));
-    made.createdAt = PersonRowNumbers::number(row.find("createdAt")).value_or(0);
-    made.updatedAt = PersonRowNumbers::number(row.find("updatedAt")).value_or(0);
+    made.lastUsedAt = personRowNumber(row.find("lastUsedAt"));
+    made.createdAt = personRowNumber(row.find("createdAt")).value_or(0);
+    made.updatedAt = personRowNumber(row.find("updatedAt")).value_or(0);
     made.labeledEmails = contacts(row.find("emails"), LabeledContact::defaultEmailLabel, key);
     return made;
 }

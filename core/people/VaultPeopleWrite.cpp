@@ -32,7 +32,7 @@ void setSealedIfPresent(JSONObject& row, std::string_view name, const std::optio
 
 }  // namespace
 
-JSONValue jsonValue(const CipherEnvelope& envelope) { return EnvelopeJSON::jsonValue(envelope); }
+JSONValue jsonValue(const CipherEnvelope& envelope) { return envelopeJSON(envelope); }
 
 JSONValue sealedList(const std::vector<LabeledContact>& list, const SymmetricKey& key) {
     JSONArray array;
@@ -97,7 +97,7 @@ JSONValue row(const VaultPerson& person, const JSONValue* previous, const Symmet
 crypto::Bytes bytes(const PersonFile& file, const SymmetricKey& key) {
     if (file.bytes) return *file.bytes;
     const JSONValue* data = file.stored ? file.stored->find("data") : nullptr;
-    const std::optional<CipherEnvelope> envelope = data ? EnvelopeJSON::envelope(*data) : std::nullopt;
+    const std::optional<CipherEnvelope> envelope = data ? envelopeFromJSON(*data) : std::nullopt;
     if (!envelope) throw VaultWriteError::missing();
     return Vault::decrypt(*envelope, key);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/TreeWalk.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/InlineToAttributed.hpp"
 #include "richtext/NumberAttribute.hpp"
@@ -28,30 +29,22 @@ struct Paragraph {
     std::optional<std::string> opaque;
 };
 
-std::span<const TipTapNode> children(const TipTapNode& node) {
-    return node.content ? std::span<const TipTapNode>(*node.content) : std::span<const TipTapNode>();
-}
-
-// Flattens the tree into paragraphs. Blocks nest (quotes, lists, items), so
-// the walk keeps its own stack of frames instead of recursing: a frame walks
-// one list of nodes, or the items of one list.
+// Flattens the tree into paragraphs. Blocks nest (quotes, lists, items): each
+// node the walk enters opens a scope that says where its children sit.
 class BlockWalk {
 public:
     std::vector<Paragraph> run(std::span<const TipTapNode> content) {
-        frames_.push_back(Frame{content, 0, false, std::nullopt});
-        while (!frames_.empty()) step();
+        scopes_.push_back(Scope{});
+        walkTree(
+            content, childNodes, [this](const TipTapNode& node, std::size_t) { return enter(node); },
+            [this](const TipTapNode&) { leave(); });
         return std::move(out_);
     }
 
 private:
-    struct Frame {
-        Frame(std::span<const TipTapNode> nodes, std::size_t depth, bool inQuote, std::optional<std::size_t> pending)
-            : nodes(nodes), depth(depth), inQuote(inQuote), pending(pending) {}
-
-        std::span<const TipTapNode> nodes;
-        std::size_t next = 0;
-        std::size_t depth;  // length of the list path around these nodes
-        bool inQuote;
+    struct Scope {
+        std::size_t depth = 0;  // length of the list path around these nodes
+        bool inQuote = false;
         // The pending-item flag of the innermost enclosing list item (true
         // until that item has produced its first paragraph).
         std::optional<std::size_t> pending;
@@ -60,83 +53,88 @@ private:
         std::optional<RichListKind> listKind;
     };
 
-    void step() {
-        Frame& top = frames_.back();
-        if (top.next == top.nodes.size()) {
-            if (top.ownsPending) pending_.pop_back();
-            frames_.pop_back();
-            return;
+    // Handles one node; true when its children are to be walked, in the
+    // scope pushed for them.
+    bool enter(const TipTapNode& node) {
+        const Scope scope = scopes_.back();  // pushing below may move the back
+        path_.erase(path_.begin() + static_cast<std::ptrdiff_t>(scope.depth), path_.end());
+        if (scope.listKind) {
+            enterItem(scope, *scope.listKind, node);
+            return true;
         }
-        const TipTapNode& node = top.nodes[top.next++];
-        const Frame frame = top;  // pushing below may move `top`
-        path_.erase(path_.begin() + static_cast<std::ptrdiff_t>(frame.depth), path_.end());
-        if (frame.listKind) {
-            enterItem(frame, *frame.listKind, node);
-        } else {
-            visit(frame, node);
-        }
+        return visit(scope, node);
+    }
+
+    void leave() {
+        if (scopes_.back().ownsPending) pending_.pop_back();
+        scopes_.pop_back();
     }
 
     // A list item: its paragraphs sit one list level deeper, and the first of
     // them opens the item. An item that does not start with text gets an
     // empty opening paragraph so the item is still visible and editable.
-    void enterItem(const Frame& list, RichListKind kind, const TipTapNode& item) {
+    void enterItem(const Scope& list, RichListKind kind, const TipTapNode& item) {
         path_.push_back(kind);
         pending_.push_back(true);
         const std::size_t flag = pending_.size() - 1;
-        const std::span<const TipTapNode> content = children(item);
+        const std::span<const TipTapNode> content = childNodes(item);
         if (content.empty() || (content.front().type != "paragraph" && content.front().type != "heading")) {
             add(RichBlock::item(path_), AttributedText());
             pending_[flag] = false;
         }
-        Frame frame(content, list.depth + 1, list.inQuote, flag);
-        frame.ownsPending = true;
-        frames_.push_back(frame);
+        scopes_.push_back(Scope{
+            .depth = list.depth + 1, .inQuote = list.inQuote, .pending = flag, .ownsPending = true, .listKind = {}});
     }
 
-    void visit(const Frame& frame, const TipTapNode& node) {
+    bool visit(const Scope& scope, const TipTapNode& node) {
         const std::string_view type = node.type;
         if (type == "paragraph") {
-            add(chosen(frame, RichBlock::paragraph()), inlineText(node.content));
+            add(chosen(scope, RichBlock::paragraph()), inlineText(node.content));
         } else if (type == "heading") {
-            add(chosen(frame, RichBlock::heading(numberAttribute(node, "level", 2))), inlineText(node.content));
+            add(chosen(scope, RichBlock::heading(numberAttribute(node, "level", 2))), inlineText(node.content));
         } else if (type == "blockquote") {
-            frames_.push_back(Frame(children(node), frame.depth, true, frame.pending));
+            scopes_.push_back(Scope{
+                .depth = scope.depth, .inQuote = true, .pending = scope.pending, .ownsPending = false, .listKind = {}});
+            return true;
         } else if (type == "bulletList" || type == "orderedList") {
             const RichListKind kind = type == "bulletList" ? RichListKind::bullet()
                                                            : RichListKind::ordered(numberAttribute(node, "start", 1));
-            Frame items(children(node), frame.depth, frame.inQuote, frame.pending);
-            items.listKind = kind;
-            frames_.push_back(items);
+            scopes_.push_back(Scope{.depth = scope.depth,
+                                    .inQuote = scope.inQuote,
+                                    .pending = scope.pending,
+                                    .ownsPending = false,
+                                    .listKind = kind});
+            return true;
         } else if (type == "codeBlock") {
-            addCode(frame, node);
+            addCode(scope, node);
         } else if (type == "horizontalRule") {
             add(RichBlock::rule(), AttributedText(std::u16string(ruleCharacter)));
         } else if (type == "table") {
-            add(chosen(frame, RichBlock::paragraph()),
+            add(chosen(scope, RichBlock::paragraph()),
                 AttributedText(std::u16string(ruleCharacter), Attributes{{AttributeKey::vevuTable, true}}),
                 opaqueJSON(node));
         } else {
             std::u16string shown = blockPlaceholder(node);
             if (shown.empty()) shown = ruleCharacter;
-            add(chosen(frame, RichBlock::paragraph()), AttributedText(std::move(shown)), opaqueJSON(node));
+            add(chosen(scope, RichBlock::paragraph()), AttributedText(std::move(shown)), opaqueJSON(node));
         }
+        return false;
     }
 
     // Code lines keep the code block's look where the editor has a block for
     // it; inside a list or quote they become code-marked text of that block.
-    void addCode(const Frame& frame, const TipTapNode& node) {
+    void addCode(const Scope& scope, const TipTapNode& node) {
         std::string source;
-        for (const TipTapNode& child : children(node)) {
+        for (const TipTapNode& child : childNodes(node)) {
             if (child.text) source += *child.text;
         }
-        const bool marked = frame.depth > 0 || frame.inQuote;
+        const bool marked = scope.depth > 0 || scope.inQuote;
         const Attributes attributes = marked ? Attributes{{AttributeKey::vevuCode, true}} : Attributes();
         std::size_t start = 0;
         while (true) {
             const std::size_t end = std::min(source.find('\n', start), source.size());
             const std::u16string line = text::toUtf16(std::string_view(source).substr(start, end - start));
-            const RichBlock block = marked ? chosen(frame, RichBlock::code()) : RichBlock::code();
+            const RichBlock block = marked ? chosen(scope, RichBlock::code()) : RichBlock::code();
             add(block, AttributedText(line, attributes));
             if (end == source.size()) break;
             start = end + 1;
@@ -145,15 +143,15 @@ private:
 
     // Inside a list a paragraph opens its item or continues it; inside a
     // quote it is a quote line; elsewhere it keeps its own block.
-    RichBlock chosen(const Frame& frame, RichBlock own) {
-        if (frame.depth > 0) {
-            if (frame.pending && pending_[*frame.pending]) {
-                pending_[*frame.pending] = false;
+    RichBlock chosen(const Scope& scope, RichBlock own) {
+        if (scope.depth > 0) {
+            if (scope.pending && pending_[*scope.pending]) {
+                pending_[*scope.pending] = false;
                 return RichBlock::item(path_);
             }
             return RichBlock::more(path_);
         }
-        if (frame.inQuote) return RichBlock::quote();
+        if (scope.inQuote) return RichBlock::quote();
         return own;
     }
 
@@ -161,7 +159,7 @@ private:
         out_.push_back(Paragraph{std::move(block), std::move(text), std::move(opaque)});
     }
 
-    std::vector<Frame> frames_;
+    std::vector<Scope> scopes_;
     std::vector<RichListKind> path_;
     std::vector<bool> pending_;
     std::vector<Paragraph> out_;

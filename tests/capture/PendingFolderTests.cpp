@@ -18,8 +18,8 @@ namespace vevu {
 namespace {
 
 namespace fs = std::filesystem;
-using PendingFolder::ReadProblem;
-using PendingFolder::ReadResult;
+using pending::ReadProblem;
+using pending::ReadResult;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -74,7 +74,7 @@ void expectConfined(const fs::path& folder, const Reader& read) {
              {"cap", ReadProblem::notRegularFile},
              {"pipe", ReadProblem::notRegularFile},
          }) {
-        const ReadResult result = read(folder, c.path, PendingFolder::kMaxFileBytes);
+        const ReadResult result = read(folder, c.path, pending::kMaxFileBytes);
         EXPECT_EQ(result.problem, c.expected) << c.path;
         EXPECT_EQ(result.bytes.has_value(), c.expected == ReadProblem::none) << c.path;
         if (result.bytes) {
@@ -82,7 +82,7 @@ void expectConfined(const fs::path& folder, const Reader& read) {
         }
     }
     // Whatever the verdict, the secret outside never comes back.
-    EXPECT_FALSE(read(folder, "proc-link", PendingFolder::kMaxFileBytes).bytes);
+    EXPECT_FALSE(read(folder, "proc-link", pending::kMaxFileBytes).bytes);
     EXPECT_EQ(read(folder, "cap/voice.m4a", 5).problem, ReadProblem::tooLarge);
     EXPECT_EQ(read(folder, "cap/voice.m4a", 6).problem, ReadProblem::none);
     EXPECT_EQ(read(folder.parent_path() / "no-such-folder", "cap/voice.m4a", 100).problem, ReadProblem::notFound);
@@ -90,13 +90,13 @@ void expectConfined(const fs::path& folder, const Reader& read) {
 
 TEST_F(PendingFolderTest, ReadStaysInsideTheFolder) {
     expectConfined(folder_, [](const fs::path& f, std::string_view p, std::int64_t m) {
-        return PendingFolder::read(f, p, m);
+        return pending::read(f, p, m);
     });
 }
 
 TEST_F(PendingFolderTest, FallbackWithoutKernelSupportStaysInsideToo) {
     expectConfined(folder_, [](const fs::path& f, std::string_view p, std::int64_t m) {
-        return PendingFolder::detail::readResolvingPaths(f, p, m);
+        return pending::detail::readResolvingPaths(f, p, m);
     });
 }
 
@@ -106,17 +106,17 @@ TEST_F(PendingFolderTest, ReaderFeedsTheInbox) {
         PendingFile{"s", "text/plain", "../outside/secret", {}, {}},
         PendingFile{"s", "text/plain", "escape-link", {}, {}},
     };
-    const auto attachments = PendingInbox::attachments(files, PendingFolder::reader(folder_));
+    const auto attachments = PendingInbox::attachments(files, pending::reader(folder_));
     ASSERT_EQ(attachments.size(), 1u);
     EXPECT_EQ(attachments[0].filename, "v.m4a");
 }
 
 TEST(PendingFolder, SafeRelativePaths) {
     for (const char* ok : {"a", "a/b.m4a", "a..b", "..a", "a/.../b", "./a"}) {
-        EXPECT_TRUE(PendingFolder::isSafeRelativePath(ok)) << ok;
+        EXPECT_TRUE(pending::isSafeRelativePath(ok)) << ok;
     }
     for (const char* bad : {"", "/a", "..", "../a", "a/..", "a/../b", "a/../../b"}) {
-        EXPECT_FALSE(PendingFolder::isSafeRelativePath(bad)) << bad;
+        EXPECT_FALSE(pending::isSafeRelativePath(bad)) << bad;
     }
 }
 

@@ -13,15 +13,15 @@ namespace vevu {
 namespace {
 
 using WrapKind = WrapKeyError::Kind;
-using test::cryptoErrorOf;
-using test::fromHex;
-using test::keyOf;
-using test::wrapErrorOf;
+using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::fromHex;
+using fixtures::vault::keyOf;
+using fixtures::vault::wrapErrorOf;
 
 // The group order n of P-256.
 const char* const kOrderHex = "ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551";
 
-std::string b64url(const crypto::Bytes& bytes) { return crypto::Base64::encodeUrlUnpadded(bytes); }
+std::string b64url(const crypto::Bytes& bytes) { return crypto::base64::encodeUrlUnpadded(bytes); }
 
 JSONObject privateJwkOf(const crypto::P256PrivateKey& key) {
     const crypto::SecureBytes d = key.rawScalar();
@@ -30,7 +30,7 @@ JSONObject privateJwkOf(const crypto::P256PrivateKey& key) {
 
 class BrainKeyWrapFixture : public ::testing::Test {
 protected:
-    void SetUp() override { fixture_ = test::jsonFixture("brain-key-wrap.json"); }
+    void SetUp() override { fixture_ = fixtures::vault::jsonFixture("brain-key-wrap.json"); }
     const JSONValue& at(const char* key) const { return *fixture_.find(key); }
     const JSONObject& object(const char* key) const { return *at(key).objectValue(); }
 
@@ -40,7 +40,7 @@ protected:
 // A wrap made elsewhere for a known account key opens to the known brain key,
 // and the account's public key is written exactly as the other client wrote it.
 TEST_F(BrainKeyWrapFixture, UnwrapsAWrapMadeByAnotherImplementation) {
-    const auto dek = test::keyFromHex(test::textOf(at("dek")));
+    const auto dek = fixtures::vault::keyFromHex(fixtures::vault::textOf(at("dek")));
     VaultConfigV2 config;
     config.wrapPublicJwk = object("accountPublicJwk");
     config.wrapPrivateWrap = CipherEnvelope::fromJSON(at("accountPrivateWrap"));
@@ -50,7 +50,7 @@ TEST_F(BrainKeyWrapFixture, UnwrapsAWrapMadeByAnotherImplementation) {
 
     const BrainKeyWrap wrap = BrainKeyWrap::fromJSON(at("wrap"));
     const SymmetricKey brainKey = WrapKeys::unwrapBrainKey(wrap, account);
-    EXPECT_EQ(brainKey, test::keyFromHex(test::textOf(at("brainKey"))));
+    EXPECT_EQ(brainKey, fixtures::vault::keyFromHex(fixtures::vault::textOf(at("brainKey"))));
 }
 
 TEST_F(BrainKeyWrapFixture, AccountPublicJwkIsTheStoredOneUntouched) {

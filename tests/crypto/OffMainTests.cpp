@@ -23,7 +23,7 @@ TEST(OffMain, RunsOnAnotherThreadAndHandsBackTheResult) {
 
 TEST(OffMain, RethrowsTheClosuresError) {
     auto future = Vault::offMain([]() -> int { throw VevuCryptoError(Kind::weakPassphrase); });
-    EXPECT_EQ(test::cryptoErrorOf([&] { future.get(); }), Kind::weakPassphrase);
+    EXPECT_EQ(fixtures::vault::cryptoErrorOf([&] { future.get(); }), Kind::weakPassphrase);
 }
 
 TEST(OffMain, CallerKeepsRunningWhileTheWorkIsUnderWay) {
@@ -41,13 +41,13 @@ TEST(OffMain, CallerKeepsRunningWhileTheWorkIsUnderWay) {
 }
 
 TEST(VaultAsync, UnlocksOffTheCallersThread) {
-    const auto vault = test::makeSmallVault("correct horse battery");
+    const auto vault = fixtures::vault::makeSmallVault("correct horse battery");
     auto byPassphrase = Vault::async::unlockWithTypedPassphrase("correct horse battery\n", vault.config);
     auto byCode = Vault::async::unlockWithRecoveryCode(vault.secretKey, vault.config);
     auto wrong = Vault::async::unlockWithPassphrase("not the passphrase", vault.config);
     EXPECT_EQ(byPassphrase.get(), vault.dek);
     EXPECT_EQ(byCode.get(), vault.dek);
-    EXPECT_EQ(test::cryptoErrorOf([&] { wrong.get(); }), Kind::decryptFailed);
+    EXPECT_EQ(fixtures::vault::cryptoErrorOf([&] { wrong.get(); }), Kind::decryptFailed);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace vevu {
 namespace {
 
 using Kind = VevuCryptoError::Kind;
-using test::cryptoErrorOf;
-using test::keyOf;
+using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::keyOf;
 
 const std::string kRaw = "7K3MQ9TX2HVRB5N8ZWC4PLDG6F";
 // 2026-01-01 03:30 UTC: still December 31 in New York.

@@ -12,8 +12,8 @@ namespace vevu {
 namespace {
 
 using Kind = VevuCryptoError::Kind;
-using test::cryptoErrorOf;
-using test::keyOf;
+using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::keyOf;
 
 IncomingAttachment incoming(std::string filename, std::string mimeType) {
     IncomingAttachment a;

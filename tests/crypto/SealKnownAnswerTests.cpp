@@ -11,14 +11,14 @@
 namespace vevu {
 namespace {
 
-using test::jsonText;
-using test::noncesOf;
+using fixtures::vault::jsonText;
+using fixtures::vault::noncesOf;
 
 class SealKnownAnswer : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixture_ = test::jsonFixture("sealed-rows.json");
-        key_.emplace(test::keyFromHex(test::textOf(*fixture_.find("key"))));
+        fixture_ = fixtures::vault::jsonFixture("sealed-rows.json");
+        key_.emplace(fixtures::vault::keyFromHex(fixtures::vault::textOf(*fixture_.find("key"))));
     }
     const JSONValue& row(const char* name) const { return *fixture_.find("rows")->find(name); }
     const SymmetricKey& key() const { return *key_; }
@@ -92,10 +92,10 @@ TEST_F(SealKnownAnswer, Attachment) {
     const JSONValue& data = row("attachment");
     const JSONValue& in = *data.find("opened");
     IncomingAttachment incoming;
-    incoming.filename = test::textOf(*in.find("filename"));
-    incoming.mimeType = test::textOf(*in.find("mimeType"));
-    incoming.bytes = Vault::b64ToBytes(test::textOf(*in.find("bytes")));
-    incoming.transcript = test::textOf(*in.find("transcript"));
+    incoming.filename = fixtures::vault::textOf(*in.find("filename"));
+    incoming.mimeType = fixtures::vault::textOf(*in.find("mimeType"));
+    incoming.bytes = Vault::b64ToBytes(fixtures::vault::textOf(*in.find("bytes")));
+    incoming.transcript = fixtures::vault::textOf(*in.find("transcript"));
     incoming.durationMs = *in.find("durationMs")->numberValue();
     const StoredAttachment stored = StoredAttachment::fromJSON(*data.find("stored"));
 
@@ -116,7 +116,7 @@ TEST_F(SealKnownAnswer, FixedNoncesAreUsedOnceEach) {
     // A pinned sealer never falls back to reusing a nonce.
     const Tag tag{.id = "tag-x", .name = "x", .parentId = std::nullopt, .sharedId = std::nullopt,
                   .updatedAt = std::nullopt};
-    Seal::RecordSealer sealer(key(), {test::fromHex("000000000000000000000001")});
+    Seal::RecordSealer sealer(key(), {fixtures::vault::fromHex("000000000000000000000001")});
     Seal::detail::tag(tag, sealer);
     EXPECT_THROW(Seal::detail::tag(tag, sealer), std::logic_error);
 }

@@ -11,8 +11,8 @@ namespace vevu {
 namespace {
 
 using Kind = VevuCryptoError::Kind;
-using test::cryptoErrorOf;
-using test::keyOf;
+using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::keyOf;
 
 std::vector<TodoItem> threeItems() {
     return {

@@ -7,15 +7,15 @@
 
 #include "SealTestSupport.hpp"
 #include "crypto/Seal.hpp"
-#include "model/PlainToDoc.hpp"
+#include "model/RichText.hpp"
 
 namespace vevu {
 namespace {
 
 using Kind = VevuCryptoError::Kind;
-using test::cryptoErrorOf;
-using test::jsonText;
-using test::keyOf;
+using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::jsonText;
+using fixtures::vault::keyOf;
 
 Note sampleNote() {
     return Note{

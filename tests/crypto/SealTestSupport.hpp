@@ -13,7 +13,7 @@
 #include "crypto/WrapKeyError.hpp"
 #include "model/JSONWriter.hpp"
 
-namespace vevu::test {
+namespace vevu::fixtures::vault {
 
 inline JSONValue jsonFixture(const std::string& name) { return JSONValue::parse(readFixture(name)); }
 
@@ -38,4 +38,4 @@ std::optional<WrapKeyError::Kind> wrapErrorOf(Call&& call) {
     return errorKindOf<WrapKeyError>(std::forward<Call>(call));
 }
 
-}  // namespace vevu::test
+}  // namespace vevu::fixtures::vault

@@ -12,10 +12,10 @@ namespace vevu {
 namespace {
 
 using Kind = VevuCryptoError::Kind;
-using test::cryptoErrorOf;
-using test::fromHex;
-using test::keyFromHex;
-using test::keyOf;
+using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::fromHex;
+using fixtures::vault::keyFromHex;
+using fixtures::vault::keyOf;
 
 const char* const kKeyBytes0to31 = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 

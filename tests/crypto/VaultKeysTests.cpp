@@ -10,9 +10,9 @@ namespace vevu {
 namespace {
 
 using Kind = VevuCryptoError::Kind;
-using test::cryptoErrorOf;
-using test::fromHex;
-using test::keyOf;
+using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::fromHex;
+using fixtures::vault::keyOf;
 
 crypto::Bytes plain(const crypto::SecureBytes& bytes) { return crypto::Bytes(bytes.begin(), bytes.end()); }
 

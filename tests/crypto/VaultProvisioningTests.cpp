@@ -14,14 +14,14 @@ namespace vevu {
 namespace {
 
 using Kind = VevuCryptoError::Kind;
-using test::cryptoErrorOf;
-using test::makeSmallVault;
+using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::makeSmallVault;
 
 const std::string kPassphrase = "correct horse battery";
 const std::string kSecret = "7K3MQ9TX2HVRB5N8ZWC4PLDG6F";
 
 VaultConfigV2 otherClientConfig() {
-    return VaultConfigV2::fromJSON(JSONValue::parse(test::readFixture("other-client-config.json")));
+    return VaultConfigV2::fromJSON(JSONValue::parse(fixtures::vault::readFixture("other-client-config.json")));
 }
 
 // The one run at the real iteration count: what provisioning writes, and
@@ -189,7 +189,7 @@ TEST(VaultUnlock, RecoveryFailuresAfterParsingAreAllRecoveryFailed) {
 
 TEST(VaultUnlock, OpensAVaultWrittenByAnotherClient) {
     const VaultConfigV2 config = otherClientConfig();
-    const auto expected = test::keyFromHex("6465666768696a6b6c6d6e6f707172737475767778797a7b7c7d7e7f80818283");
+    const auto expected = fixtures::vault::keyFromHex("6465666768696a6b6c6d6e6f707172737475767778797a7b7c7d7e7f80818283");
     EXPECT_EQ(Vault::unlockWithPassphrase(kPassphrase, config), expected);
     EXPECT_EQ(Vault::unlockWithRecoveryCode("w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f", config), expected);
     ASSERT_TRUE(config.recoveryKitWrap);

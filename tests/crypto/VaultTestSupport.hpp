@@ -16,7 +16,7 @@
 #include "support/HexFixtures.hpp"
 #include "support/KeyFixtures.hpp"
 
-namespace vevu::test {
+namespace vevu::fixtures::vault {
 
 using fixtures::fromHex;
 using fixtures::keyOf;
@@ -80,4 +80,4 @@ inline SmallVault makeSmallVault(std::string_view passphrase, std::int64_t itera
     return SmallVault{std::move(dek), std::move(config), std::move(secretKey)};
 }
 
-}  // namespace vevu::test
+}  // namespace vevu::fixtures::vault

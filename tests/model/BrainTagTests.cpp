@@ -8,7 +8,7 @@
 namespace vevu {
 namespace {
 
-using namespace rowtest;
+using namespace fixtures::rows;
 
 constexpr std::string_view kFullBrain =
     R"({"id":"brain-x","name":"Side projects","color":"#112233","emoji":"\ud83d\udca1","parentId":"brain-work",)"

@@ -6,7 +6,7 @@
 namespace vevu {
 namespace {
 
-using namespace rowtest;
+using namespace fixtures::rows;
 
 TEST(CipherEnvelopeJSON, WritesExactlyTheThreeKeysAndDropsOthers) {
     EXPECT_EQ(reencoded<CipherEnvelope>(kEnvelope), kEnvelope);

@@ -6,7 +6,7 @@
 namespace vevu {
 namespace {
 
-using namespace rowtest;
+using namespace fixtures::rows;
 
 // The opened form's real body (the document tree) belongs to a library above
 // this one. The field rules of the opened form are the same whatever the

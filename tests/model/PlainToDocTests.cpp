@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/PlainToDoc.hpp"
+#include "model/RichText.hpp"
 #include "model/TipTapDoc.hpp"
 
 namespace vevu {

@@ -16,7 +16,7 @@
 namespace vevu {
 namespace {
 
-using namespace rowtest;
+using namespace fixtures::rows;
 
 static_assert(JSONRow<Brain> && JSONRow<StoredTag> && JSONRow<StoredNote> && JSONRow<StoredTodo> &&
               JSONRow<StoredAttachment>);

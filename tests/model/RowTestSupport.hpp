@@ -13,7 +13,7 @@
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 
-namespace vevu::rowtest {
+namespace vevu::fixtures::rows {
 
 inline constexpr std::string_view kEnvelope = R"({"v":1,"iv":"AAECAwQFBgcICQoL","data":"c2VhbGVkIHRleHQ="})";
 
@@ -83,4 +83,4 @@ void expectFieldCases(std::string_view base, const FieldCase (&cases)[N]) {
     }
 }
 
-}  // namespace vevu::rowtest
+}  // namespace vevu::fixtures::rows

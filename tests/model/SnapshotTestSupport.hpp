@@ -6,7 +6,7 @@
 #include "model/JSONWriter.hpp"
 #include "model/VaultSnapshot.hpp"
 
-namespace vevu::snapshottest {
+namespace vevu::fixtures::snapshots {
 
 inline const std::string kEnvelope = R"({"v":1,"iv":"aXY=","data":"ZA=="})";
 
@@ -33,4 +33,4 @@ inline std::string encode(const VaultSnapshot& snapshot) { return snapshot.toJSO
 inline std::string reencode(const std::string& text) { return encode(decode(text)); }
 inline std::string text(const JSONValue& value) { return toJSONText(value); }
 
-}  // namespace vevu::snapshottest
+}  // namespace vevu::fixtures::snapshots

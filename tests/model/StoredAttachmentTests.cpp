@@ -6,7 +6,7 @@
 namespace vevu {
 namespace {
 
-using namespace rowtest;
+using namespace fixtures::rows;
 
 const std::string kEnv(kEnvelope);
 const std::string kFullRow = R"({"id":"att-1","noteId":"note-1","kind":"audio","mimeType":"audio\/m4a","filename":)" +

@@ -6,7 +6,7 @@
 namespace vevu {
 namespace {
 
-using namespace rowtest;
+using namespace fixtures::rows;
 
 constexpr std::string_view kItem =
     R"({"id":"todo-item-1","title":"Passport","done":true,"dueAt":12.5,"dateOnly":false,"externalId":"x-1"})";

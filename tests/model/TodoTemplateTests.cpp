@@ -6,7 +6,7 @@
 namespace vevu {
 namespace {
 
-using namespace rowtest;
+using namespace fixtures::rows;
 
 constexpr std::string_view kTemplate =
     R"({"id":"todo-tpl-1","name":"Trip","title":"Pack for the trip",)"

@@ -8,7 +8,7 @@
 namespace vevu {
 namespace {
 
-using namespace rowtest;
+using namespace fixtures::rows;
 
 const std::string kEnv(kEnvelope);
 

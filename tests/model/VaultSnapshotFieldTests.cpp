@@ -7,7 +7,7 @@
 namespace vevu {
 namespace {
 
-using namespace snapshottest;
+using namespace fixtures::snapshots;
 using Key = VaultSnapshot::CodingKeys;
 
 TEST(VaultSnapshotKeys, RowKeysAreTheDocumentKeysButTheHead) {

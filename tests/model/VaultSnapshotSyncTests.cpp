@@ -8,7 +8,7 @@
 namespace vevu {
 namespace {
 
-using namespace snapshottest;
+using namespace fixtures::snapshots;
 
 TEST(SyncEnvelope, ReadsTheErrorTextAndTheSnapshot) {
     struct Case {

@@ -10,7 +10,7 @@
 namespace vevu {
 namespace {
 
-using namespace snapshottest;
+using namespace fixtures::snapshots;
 
 TEST(VaultSnapshot, AnEmptyDocumentReadsAsDefaultsWithTheOptionalDeletionListsPresent) {
     const VaultSnapshot s = decode("{}");

@@ -22,7 +22,7 @@ Note note(std::string id, double createdAt, std::vector<std::string> personIds) 
 }
 
 TEST(LinkedNotes, NewestFirstTiesByIdAscendingSkippingArchivedAndHabits) {
-    const VaultPerson person = people_test::personNamed("person-1", "Ann");
+    const VaultPerson person = fixtures::people::personNamed("person-1", "Ann");
     Note archived = note("note-a", 50, {"person-1"});
     archived.archivedAt = 60;
     Note habit = note("note-h", 50, {"person-1"});

@@ -8,7 +8,7 @@
 namespace vevu {
 namespace {
 
-using people_test::personNamed;
+using fixtures::people::personNamed;
 
 TEST(MailboxRules, EmailValuesAreNormalisedUniqueAndHoldAnAt) {
     const VaultPerson person =

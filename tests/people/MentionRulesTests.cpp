@@ -9,7 +9,7 @@
 namespace vevu {
 namespace {
 
-using people_test::personNamed;
+using fixtures::people::personNamed;
 
 TEST(MentionRules, NameFromMention) {
     EXPECT_EQ(PeopleRules::nameFromMention("mary_ann--smith"), "mary ann smith");

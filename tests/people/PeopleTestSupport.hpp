@@ -12,7 +12,7 @@
 #include "support/KeyFixtures.hpp"
 #include "support/PersonFixtures.hpp"
 
-namespace vevu::people_test {
+namespace vevu::fixtures::people {
 
 using fixtures::keyOf;
 using fixtures::personNamed;
@@ -31,4 +31,4 @@ inline std::string opened(const JSONValue* value, const SymmetricKey& key) {
     return Vault::decryptString(CipherEnvelope::fromJSON(*value), key);
 }
 
-}  // namespace vevu::people_test
+}  // namespace vevu::fixtures::people

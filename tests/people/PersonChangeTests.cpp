@@ -31,7 +31,7 @@ VaultPerson storedPerson() {
 }
 
 TEST(PersonChange, FromAPersonWithoutOptionalTextsHoldsEmptyTexts) {
-    const VaultPerson bare = people_test::personNamed("person-2", " Bo ", {"bo@x.io"});
+    const VaultPerson bare = fixtures::people::personNamed("person-2", " Bo ", {"bo@x.io"});
     const PersonChange change = PersonChange::from(bare);
     EXPECT_EQ(change.name, " Bo ");  // as stored, not trimmed
     EXPECT_EQ(change.company, "");

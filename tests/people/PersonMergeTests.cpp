@@ -13,7 +13,7 @@ namespace {
 
 using Choice = PersonMergeConflict::Choice;
 
-using people_test::personNamed;
+using fixtures::people::personNamed;
 
 PersonFile photo(std::string id, std::string filename = "photo.jpg") {
     return PersonFile{.id = std::move(id), .kind = AttachmentKind::image, .mimeType = "image/jpeg",

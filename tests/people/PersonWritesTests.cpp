@@ -172,8 +172,8 @@ TEST(PersonWritesRowBytes, NonObjectsMeasureZeroAndUnwritableRowsFail) {
 }
 
 TEST(PersonWritesRowBytes, OnlyTheSealedContentsOfBlobEntriesAreLeftOut) {
-    const SymmetricKey key = people_test::keyOf(5);
-    VaultPerson person = people_test::personNamed("person-1", "Ann", {"ann@x.io"});
+    const SymmetricKey key = fixtures::people::keyOf(5);
+    VaultPerson person = fixtures::people::personNamed("person-1", "Ann", {"ann@x.io"});
     person.avatar = PersonWrites::newFile(fileOf("me.jpg", "image/jpeg", Bytes(3000, 1)), 1);
     person.files = {PersonWrites::newFile(fileOf("cv.pdf", "application/pdf", Bytes(50, 2)), 1)};
     const JSONValue row = VaultPeople::row(person, nullptr, key);

@@ -30,28 +30,28 @@ TEST(Slug, FollowsTheSlugRule) {
         {"\u00BD cup", "cup"},                           // a vulgar fraction is No, not Nd
         {"\u0130stanbul", "i\u0307stanbul"},            // root lower-casing, not Turkish
     };
-    for (const SlugCase& c : cases) EXPECT_EQ(Slug::slugify(c.name), c.slug) << c.name;
+    for (const SlugCase& c : cases) EXPECT_EQ(slugify(c.name), c.slug) << c.name;
 }
 
 TEST(Slug, CanonicallyEquivalentNamesGiveByteEqualSlugs) {
-    EXPECT_EQ(Slug::slugify("Cafe\u0301"), Slug::slugify("Caf\u00E9"));
-    EXPECT_EQ(Slug::slugify("Cafe\u0301"), "caf\u00E9");
+    EXPECT_EQ(slugify("Cafe\u0301"), slugify("Caf\u00E9"));
+    EXPECT_EQ(slugify("Cafe\u0301"), "caf\u00E9");
     // Dropping an apostrophe brings the accent next to its letter.
-    EXPECT_EQ(Slug::slugify("e'\u0301"), "\u00E9");
+    EXPECT_EQ(slugify("e'\u0301"), "\u00E9");
 }
 
 TEST(TextMatch, PrefixAndContainmentRespectWholeCharacters) {
-    EXPECT_TRUE(TextMatch::hasCharacterPrefix("projects", "pro"));
-    EXPECT_TRUE(TextMatch::hasCharacterPrefix("anything", ""));
-    EXPECT_FALSE(TextMatch::hasCharacterPrefix("pro", "projects"));
+    EXPECT_TRUE(hasCharacterPrefix("projects", "pro"));
+    EXPECT_TRUE(hasCharacterPrefix("anything", ""));
+    EXPECT_FALSE(hasCharacterPrefix("pro", "projects"));
     // "e" is not the first character of "é", however "é" is written.
-    EXPECT_FALSE(TextMatch::hasCharacterPrefix("e\u0301t\u00E9", "e"));
-    EXPECT_TRUE(TextMatch::hasCharacterPrefix("e\u0301t\u00E9", "\u00E9"));
+    EXPECT_FALSE(hasCharacterPrefix("e\u0301t\u00E9", "e"));
+    EXPECT_TRUE(hasCharacterPrefix("e\u0301t\u00E9", "\u00E9"));
     // A letter followed by a mark that has no composed form.
-    EXPECT_FALSE(TextMatch::containsCharacters("xq\u0323y", "q"));
-    EXPECT_TRUE(TextMatch::containsCharacters("xq\u0323y q", "q"));
-    EXPECT_TRUE(TextMatch::containsCharacters("work / prototypes", "pro"));
-    EXPECT_FALSE(TextMatch::containsCharacters("anything", ""));
+    EXPECT_FALSE(containsCharacters("xq\u0323y", "q"));
+    EXPECT_TRUE(containsCharacters("xq\u0323y q", "q"));
+    EXPECT_TRUE(containsCharacters("work / prototypes", "pro"));
+    EXPECT_FALSE(containsCharacters("anything", ""));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace vevu {
 namespace {
 
-using people_test::personNamed;
+using fixtures::people::personNamed;
 using Ids = std::vector<std::string>;
 
 TEST(TombstoneRules, PersonIdThenAddressIdsWithoutRepeats) {

@@ -11,8 +11,8 @@
 namespace vevu {
 namespace {
 
-using people_test::keyOf;
-using people_test::sealed;
+using fixtures::people::keyOf;
+using fixtures::people::sealed;
 
 class VaultPeopleRead : public ::testing::Test {
 protected:
@@ -192,13 +192,13 @@ TEST_F(VaultPeopleRead, FileEntries) {
 
 TEST(EnvelopeJSON, ReadsTheVersionLeniently) {
     const JSONObject base{{"iv", "aXY="}, {"data", "ZGF0YQ=="}};
-    const auto versionOf = [&](std::optional<JSONValue> v, EnvelopeJSON::TextVersion mode) {
+    const auto versionOf = [&](std::optional<JSONValue> v, EnvelopeTextVersion mode) {
         JSONObject object = base;
         if (v) object.set("v", *v);
-        const auto envelope = EnvelopeJSON::envelope(JSONValue(object), mode);
+        const auto envelope = envelopeFromJSON(JSONValue(object), mode);
         return envelope ? std::optional<std::int64_t>(envelope->v) : std::nullopt;
     };
-    using Mode = EnvelopeJSON::TextVersion;
+    using Mode = EnvelopeTextVersion;
     EXPECT_EQ(versionOf(std::nullopt, Mode::parsed), 1);
     EXPECT_EQ(versionOf(JSONValue(2.9), Mode::parsed), 2);
     EXPECT_EQ(versionOf(JSONValue("2"), Mode::parsed), 2);
@@ -206,9 +206,9 @@ TEST(EnvelopeJSON, ReadsTheVersionLeniently) {
     EXPECT_EQ(versionOf(JSONValue("two"), Mode::parsed), 1);
     EXPECT_EQ(versionOf(JSONValue(nullptr), Mode::parsed), 1);
     EXPECT_EQ(versionOf(JSONValue(1e300), Mode::parsed), std::nullopt);
-    EXPECT_FALSE(EnvelopeJSON::envelope(JSONValue(JSONObject{{"iv", "a"}})));
-    EXPECT_FALSE(EnvelopeJSON::envelope(JSONValue(JSONObject{{"iv", "a"}, {"data", 1}})));
-    EXPECT_FALSE(EnvelopeJSON::envelope(JSONValue("sealed")));
+    EXPECT_FALSE(envelopeFromJSON(JSONValue(JSONObject{{"iv", "a"}})));
+    EXPECT_FALSE(envelopeFromJSON(JSONValue(JSONObject{{"iv", "a"}, {"data", 1}})));
+    EXPECT_FALSE(envelopeFromJSON(JSONValue("sealed")));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 namespace vevu {
 namespace {
 
-using people_test::keyOf;
-using people_test::opened;
+using fixtures::people::keyOf;
+using fixtures::people::opened;
 
 class VaultPeopleWrite : public ::testing::Test {
 protected:

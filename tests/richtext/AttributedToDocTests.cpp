@@ -9,8 +9,8 @@
 #include "richtext/DocToAttributed.hpp"
 
 namespace {
-using conversion_test::json;
-using conversion_test::u16;
+using vevu::fixtures::conversion::json;
+using vevu::fixtures::conversion::u16;
 using vevu::AttributedText;
 using vevu::AttributeKey;
 using vevu::Attributes;

@@ -11,7 +11,7 @@
 #include "richtext/AttributedText.hpp"
 #include "richtext/editor/RichEditor.hpp"
 
-namespace conversion_test {
+namespace vevu::fixtures::conversion {
 
 inline vevu::TipTapDoc doc(std::string_view json) { return vevu::TipTapDoc::fromJSONText(json); }
 
@@ -54,4 +54,4 @@ inline std::vector<std::string> markers(const vevu::AttributedText& text) {
     return out;
 }
 
-}  // namespace conversion_test
+}  // namespace vevu::fixtures::conversion

@@ -9,10 +9,10 @@
 #include "richtext/PlainText.hpp"
 
 namespace {
-using conversion_test::doc;
-using conversion_test::json;
-using conversion_test::paragraphs;
-using conversion_test::u16;
+using vevu::fixtures::conversion::doc;
+using vevu::fixtures::conversion::json;
+using vevu::fixtures::conversion::paragraphs;
+using vevu::fixtures::conversion::u16;
 using vevu::AttributedText;
 using vevu::TipTapDoc;
 using vevu::TipTapNode;

@@ -9,11 +9,11 @@
 #include "richtext/RichTextCharacters.hpp"
 
 namespace {
-using conversion_test::doc;
-using conversion_test::markers;
-using conversion_test::paragraphs;
-using conversion_test::u16;
-using conversion_test::u8;
+using vevu::fixtures::conversion::doc;
+using vevu::fixtures::conversion::markers;
+using vevu::fixtures::conversion::paragraphs;
+using vevu::fixtures::conversion::u16;
+using vevu::fixtures::conversion::u8;
 using vevu::AttributedText;
 using vevu::AttributeKey;
 namespace model = vevu::RichTextModel;

@@ -8,7 +8,7 @@
 #include "richtext/EditorBody.hpp"
 
 namespace {
-using markdown_test::json;
+using vevu::fixtures::markdown::json;
 using vevu::RichBody;
 using vevu::TipTapDoc;
 using vevu::TipTapNode;

@@ -17,10 +17,10 @@ using vevu::RichBlockChoice;
 using vevu::RichEditor;
 using vevu::RichListKind;
 using vevu::RichMark;
-using vevu::testing::conventionFaults;
-using vevu::testing::parseEditorText;
-using vevu::testing::runEditor;
-using vevu::testing::typingBlock;
+using vevu::fixtures::editor::conventionFaults;
+using vevu::fixtures::editor::parseEditorText;
+using vevu::fixtures::editor::runEditor;
+using vevu::fixtures::editor::typingBlock;
 
 using Operation = std::function<bool(RichEditor&)>;
 
@@ -99,7 +99,7 @@ TEST(EditorMarkToggle, CaretSwitchesTheTypingAttributeOnly) {
     EXPECT_EQ(editor.state().marks, std::set<RichMark>{RichMark::code});
     editor.toggle(RichMark::code);
     EXPECT_FALSE(editor.typing.has(AttributeKey::vevuCode));
-    EXPECT_EQ(vevu::testing::renderEditorText(parsed.text, editor.selection), "[p]ab|");
+    EXPECT_EQ(vevu::fixtures::editor::renderEditorText(parsed.text, editor.selection), "[p]ab|");
     EXPECT_FALSE(editor.changedCharacters);
 }
 
@@ -230,14 +230,14 @@ TEST(EditorSetBlocks, AListBlockWithoutLevelsIsAPlainParagraph) {
     EXPECT_EQ(outcome.text, "[p]a|\n[p]b");
 
     for (const RichBlock& empty : {RichBlock::item({}), RichBlock::more({})}) {
-        EXPECT_EQ(vevu::blockTransforms::indented(empty), empty);
-        EXPECT_EQ(vevu::blockTransforms::outdented(empty), empty);
-        EXPECT_EQ(vevu::blockTransforms::leftByReturn(empty), RichBlock::paragraph());
-        EXPECT_EQ(vevu::blockTransforms::undoneByBackspace(empty), RichBlock::paragraph());
-        EXPECT_EQ(vevu::blockTransforms::withInnermostLevel(empty, RichListKind::bullet()),
+        EXPECT_EQ(vevu::editing::indented(empty), empty);
+        EXPECT_EQ(vevu::editing::outdented(empty), empty);
+        EXPECT_EQ(vevu::editing::leftByReturn(empty), RichBlock::paragraph());
+        EXPECT_EQ(vevu::editing::undoneByBackspace(empty), RichBlock::paragraph());
+        EXPECT_EQ(vevu::editing::withInnermostLevel(empty, RichListKind::bullet()),
                   RichBlock::item({RichListKind::bullet()}));
-        EXPECT_FALSE(vevu::blockTransforms::matches(empty, RichBlockChoice::bulletList()));
-        EXPECT_EQ(vevu::blockTransforms::listDepth(empty), 0u);
+        EXPECT_FALSE(vevu::editing::matches(empty, RichBlockChoice::bulletList()));
+        EXPECT_EQ(vevu::editing::listDepth(empty), 0u);
     }
 }
 

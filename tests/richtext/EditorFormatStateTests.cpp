@@ -15,7 +15,7 @@ using vevu::RichEditor;
 using vevu::RichFormatState;
 using vevu::RichListKind;
 using vevu::RichMark;
-using vevu::testing::parseEditorText;
+using vevu::fixtures::editor::parseEditorText;
 
 RichFormatState stateOf(const char* notation, const Attributes& typing = {}) {
     auto parsed = parseEditorText(notation);

@@ -18,8 +18,8 @@ using vevu::RichBlockChoice;
 using vevu::RichEditor;
 using vevu::RichMark;
 using vevu::TextRange;
-using vevu::testing::conventionFaults;
-using vevu::testing::renderEditorText;
+using vevu::fixtures::editor::conventionFaults;
+using vevu::fixtures::editor::renderEditorText;
 
 // Characters that trigger rules, plus line ends, a line break and U+FFFC.
 const std::u16string keys = u"ab -*#>1.`_~+\n\u2028\uFFFC\r";

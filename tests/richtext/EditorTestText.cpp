@@ -11,7 +11,7 @@
 #include "richtext/editor/RichEditor.hpp"
 #include "richtext/editor/TextScan.hpp"
 
-namespace vevu::testing {
+namespace vevu::fixtures::editor {
 namespace {
 
 constexpr char16_t objectUnit = u'\uFFFC';
@@ -236,4 +236,4 @@ std::string conventionFaults(const AttributedText& text) {
     return faults;
 }
 
-}  // namespace vevu::testing
+}  // namespace vevu::fixtures::editor

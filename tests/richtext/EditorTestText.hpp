@@ -21,7 +21,7 @@
 #include "richtext/TextRange.hpp"
 #include "richtext/editor/RichEditor.hpp"
 
-namespace vevu::testing {
+namespace vevu::fixtures::editor {
 
 struct EditorText {
     AttributedText text;
@@ -58,4 +58,4 @@ std::string typingBlock(const Attributes& typing);
 // empty when there are none.
 std::string conventionFaults(const AttributedText& text);
 
-}  // namespace vevu::testing
+}  // namespace vevu::fixtures::editor

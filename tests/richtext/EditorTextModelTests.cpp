@@ -17,10 +17,10 @@ using vevu::ListNumbering;
 using vevu::RichEditor;
 using vevu::RichListKind;
 using vevu::TextRange;
-using vevu::testing::conventionFaults;
-using vevu::testing::parseEditorText;
-using vevu::testing::renderEditorText;
-using vevu::testing::runEditor;
+using vevu::fixtures::editor::conventionFaults;
+using vevu::fixtures::editor::parseEditorText;
+using vevu::fixtures::editor::renderEditorText;
+using vevu::fixtures::editor::runEditor;
 
 // ---- Notation ------------------------------------------------------------------
 

@@ -10,11 +10,11 @@ namespace {
 using vevu::AttributeKey;
 using vevu::Attributes;
 using vevu::RichEditor;
-using vevu::testing::conventionFaults;
-using vevu::testing::parseEditorText;
-using vevu::testing::runEditor;
-using vevu::testing::typeInto;
-using vevu::testing::typingBlock;
+using vevu::fixtures::editor::conventionFaults;
+using vevu::fixtures::editor::parseEditorText;
+using vevu::fixtures::editor::runEditor;
+using vevu::fixtures::editor::typeInto;
+using vevu::fixtures::editor::typingBlock;
 
 // ---- Input rules -----------------------------------------------------------------------
 

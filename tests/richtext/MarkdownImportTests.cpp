@@ -9,7 +9,7 @@
 #include "richtext/RichMarkdownTables.hpp"
 
 namespace {
-using markdown_test::json;
+using vevu::fixtures::markdown::json;
 using vevu::RichMarkdown::listLine;
 using vevu::RichMarkdown::looksLikeMarkdown;
 using vevu::RichMarkdown::tableCells;

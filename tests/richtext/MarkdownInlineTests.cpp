@@ -12,7 +12,7 @@
 #include "richtext/RichMarkdownInline.hpp"
 
 namespace {
-using markdown_test::describe;
+using vevu::fixtures::markdown::describe;
 using vevu::RichMarkdown::inlineNodes;
 using vevu::RichMarkdown::italicEnd;
 using vevu::RichMarkdown::kMaxInlineNesting;

@@ -8,7 +8,7 @@
 #include "richtext/RichMarkdownPresent.hpp"
 
 namespace {
-using markdown_test::json;
+using vevu::fixtures::markdown::json;
 using vevu::TipTapDoc;
 using vevu::RichMarkdown::droppingTitleHeading;
 using vevu::RichMarkdown::plainParagraphText;

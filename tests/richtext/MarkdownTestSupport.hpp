@@ -9,7 +9,7 @@
 #include "model/TipTapDoc.hpp"
 #include "model/TipTapNode.hpp"
 
-namespace markdown_test {
+namespace vevu::fixtures::markdown {
 
 // The document's JSON text; an expected document written as JSON is read and
 // written again so that both sides use the same key order and spacing.
@@ -41,4 +41,4 @@ inline std::string describe(const std::vector<vevu::TipTapNode>& nodes) {
     return out;
 }
 
-}  // namespace markdown_test
+}  // namespace vevu::fixtures::markdown

@@ -7,7 +7,7 @@
 #include "richtext/PlainText.hpp"
 
 namespace {
-using conversion_test::doc;
+using vevu::fixtures::conversion::doc;
 using vevu::TipTapDoc;
 using vevu::TipTapNode;
 namespace RichMarkdown = vevu::RichMarkdown;

@@ -5,13 +5,13 @@
 
 #include "platform/crypto/CryptoError.hpp"
 #include "platform/crypto/Random.hpp"
-#include "platform/crypto/internal/OpenSsl.hpp"
+#include "platform/crypto/detail/OpenSsl.hpp"
 
-namespace vevu::crypto::AesGcm {
+namespace vevu::crypto::aesgcm {
 
 namespace {
 
-using internal::check;
+using detail::check;
 
 // EVP update calls take an int length; longer inputs go through in pieces.
 constexpr std::size_t maxChunk = std::size_t{1} << 30;
@@ -25,19 +25,19 @@ void runUpdates(EVP_CIPHER_CTX* ctx, Update update, std::span<const std::uint8_t
         int written = 0;
         check(update(ctx, out + done, &written, in.data() + done, static_cast<int>(chunk)));
         // GCM is a stream mode: each update emits exactly what it consumed.
-        if (written != static_cast<int>(chunk)) internal::fail(CryptoErrorCode::libraryFailure);
+        if (written != static_cast<int>(chunk)) detail::fail(CryptoErrorCode::libraryFailure);
         done += chunk;
     }
 }
 
-internal::CipherCtx startCipher(bool encrypt, const SymmetricKey& key, std::span<const std::uint8_t> nonce) {
-    if (nonce.size() != nonceSize) internal::fail(CryptoErrorCode::invalidNonceSize);
+detail::CipherCtx startCipher(bool encrypt, const SymmetricKey& key, std::span<const std::uint8_t> nonce) {
+    if (nonce.size() != nonceSize) detail::fail(CryptoErrorCode::invalidNonceSize);
     const auto keyBytes = key.view();
-    internal::CipherCtx ctx(internal::checkNotNull(EVP_CIPHER_CTX_new()));
+    detail::CipherCtx ctx(detail::checkNotNull(EVP_CIPHER_CTX_new()));
     // The default GCM IV length is the 12 bytes checked above.
     const int status = encrypt
-        ? EVP_EncryptInit_ex2(ctx.get(), &internal::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr)
-        : EVP_DecryptInit_ex2(ctx.get(), &internal::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr);
+        ? EVP_EncryptInit_ex2(ctx.get(), &detail::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr)
+        : EVP_DecryptInit_ex2(ctx.get(), &detail::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr);
     check(status);
     return ctx;
 }
@@ -61,7 +61,7 @@ SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext,
     runUpdates(ctx.get(), EVP_EncryptUpdate, plaintext, box.ciphertext.data());
     int finalBytes = 0;
     check(EVP_EncryptFinal_ex(ctx.get(), box.ciphertext.data() + box.ciphertext.size(), &finalBytes));
-    if (finalBytes != 0) internal::fail(CryptoErrorCode::libraryFailure);
+    if (finalBytes != 0) detail::fail(CryptoErrorCode::libraryFailure);
     box.tag.resize(tagSize);
     check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), box.tag.data()));
     return box;
@@ -74,7 +74,7 @@ SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext)
 
 SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
                  std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> tag) {
-    if (tag.size() != tagSize) internal::fail(CryptoErrorCode::invalidTagSize);
+    if (tag.size() != tagSize) detail::fail(CryptoErrorCode::invalidTagSize);
     auto ctx = startCipher(false, key, nonce);
     SecureBytes plaintext(ciphertext.size());
     runUpdates(ctx.get(), EVP_DecryptUpdate, ciphertext, plaintext.data());
@@ -85,7 +85,7 @@ SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
     int finalBytes = 0;
     if (EVP_DecryptFinal_ex(ctx.get(), plaintext.data() + plaintext.size(), &finalBytes) != 1) {
         // Unauthenticated plaintext is never handed out; SecureBytes wipes it.
-        internal::fail(CryptoErrorCode::authenticationFailure);
+        detail::fail(CryptoErrorCode::authenticationFailure);
     }
     return plaintext;
 }
@@ -94,4 +94,4 @@ SecureBytes open(const SymmetricKey& key, const SealedBox& box) {
     return open(key, box.nonce, box.ciphertext, box.tag);
 }
 
-}  // namespace vevu::crypto::AesGcm
+}  // namespace vevu::crypto::aesgcm

@@ -7,7 +7,7 @@
 #include "platform/crypto/Bytes.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
 
-namespace vevu::crypto::AesGcm {
+namespace vevu::crypto::aesgcm {
 
 // AES-256-GCM as NIST SP 800-38D defines it, always with a 96-bit nonce, a
 // 128-bit tag and no additional authenticated data, so boxes interoperate
@@ -46,4 +46,4 @@ SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
                  std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> tag);
 SecureBytes open(const SymmetricKey& key, const SealedBox& box);
 
-}  // namespace vevu::crypto::AesGcm
+}  // namespace vevu::crypto::aesgcm

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vevu::crypto::Base64 {
+namespace vevu::crypto::base64 {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::optional<SecureBytes> decodeUrlSecret(std::string_view text) {
     return bytes;
 }
 
-}  // namespace vevu::crypto::Base64
+}  // namespace vevu::crypto::base64

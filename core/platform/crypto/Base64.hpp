@@ -8,7 +8,7 @@
 
 #include "platform/crypto/Bytes.hpp"
 
-namespace vevu::crypto::Base64 {
+namespace vevu::crypto::base64 {
 
 // Standard base64 (RFC 4648 section 4) with "=" padding and no line breaks.
 std::string encode(std::span<const std::uint8_t> bytes);
@@ -39,4 +39,4 @@ std::string encodeUrlUnpadded(std::span<const std::uint8_t> bytes);
 std::optional<Bytes> decodeUrl(std::string_view text);
 std::optional<SecureBytes> decodeUrlSecret(std::string_view text);
 
-}  // namespace vevu::crypto::Base64
+}  // namespace vevu::crypto::base64

@@ -7,15 +7,15 @@
 #include <openssl/obj_mac.h>
 #include <openssl/params.h>
 
-#include "platform/crypto/internal/OpenSsl.hpp"
+#include "platform/crypto/detail/OpenSsl.hpp"
 
 namespace vevu::crypto {
 
-using internal::check;
-using internal::checkNotNull;
+using detail::check;
+using detail::checkNotNull;
 
 struct P256Key {
-    internal::Pkey pkey;
+    detail::Pkey pkey;
     std::array<std::uint8_t, P256PublicKey::x963Size> point{};  // the public half, uncompressed
 };
 
@@ -28,22 +28,22 @@ OSSL_PARAM groupParam() {
     return OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, const_cast<char*>(groupName), 0);
 }
 
-internal::EcGroup newGroup() {
-    return internal::EcGroup(checkNotNull(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1)));
+detail::EcGroup newGroup() {
+    return detail::EcGroup(checkNotNull(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1)));
 }
 
-internal::BigNum newBigNum() { return internal::BigNum(checkNotNull(BN_new())); }
+detail::BigNum newBigNum() { return detail::BigNum(checkNotNull(BN_new())); }
 
 // fromdata takes the key parts as parameters; it does not check them, so
 // every caller validates first.
-internal::Pkey keyFromParams(const OSSL_PARAM* params, int selection, CryptoErrorCode refusal) {
-    internal::PkeyCtx ctx(checkNotNull(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr)));
+detail::Pkey keyFromParams(const OSSL_PARAM* params, int selection, CryptoErrorCode refusal) {
+    detail::PkeyCtx ctx(checkNotNull(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr)));
     check(EVP_PKEY_fromdata_init(ctx.get()));
     EVP_PKEY* key = nullptr;
     if (EVP_PKEY_fromdata(ctx.get(), &key, selection, const_cast<OSSL_PARAM*>(params)) != 1) {
-        internal::fail(refusal);
+        detail::fail(refusal);
     }
-    return internal::Pkey(key);
+    return detail::Pkey(key);
 }
 
 // A coordinate must be the canonical residue, below the field prime; a
@@ -61,16 +61,16 @@ bool coordinatesBelowPrime(const EC_GROUP& group, std::span<const std::uint8_t, 
 bool isPointOfCurve(std::span<const std::uint8_t, 65> bytes) {
     if (bytes[0] != 0x04) return false;  // only the uncompressed form
     auto group = newGroup();
-    internal::BnCtx bn(checkNotNull(BN_CTX_new()));
+    detail::BnCtx bn(checkNotNull(BN_CTX_new()));
     if (!coordinatesBelowPrime(*group, bytes, bn.get())) return false;
-    internal::EcPoint point(checkNotNull(EC_POINT_new(group.get())));
+    detail::EcPoint point(checkNotNull(EC_POINT_new(group.get())));
     if (EC_POINT_oct2point(group.get(), point.get(), bytes.data(), bytes.size(), bn.get()) != 1) return false;
     return EC_POINT_is_at_infinity(group.get(), point.get()) == 0 &&
            EC_POINT_is_on_curve(group.get(), point.get(), bn.get()) == 1;
 }
 
 std::shared_ptr<const P256Key> publicKeyFromPoint(std::span<const std::uint8_t, 65> bytes) {
-    if (!isPointOfCurve(bytes)) internal::fail(CryptoErrorCode::invalidPublicKey);
+    if (!isPointOfCurve(bytes)) detail::fail(CryptoErrorCode::invalidPublicKey);
     auto key = std::make_shared<P256Key>();
     std::copy(bytes.begin(), bytes.end(), key->point.begin());
     const OSSL_PARAM params[] = {
@@ -80,20 +80,20 @@ std::shared_ptr<const P256Key> publicKeyFromPoint(std::span<const std::uint8_t, 
     };
     key->pkey = keyFromParams(params, EVP_PKEY_PUBLIC_KEY, CryptoErrorCode::invalidPublicKey);
     // The library's own full check, on top of ours.
-    internal::PkeyCtx ctx(checkNotNull(EVP_PKEY_CTX_new_from_pkey(nullptr, key->pkey.get(), nullptr)));
-    if (EVP_PKEY_public_check(ctx.get()) != 1) internal::fail(CryptoErrorCode::invalidPublicKey);
+    detail::PkeyCtx ctx(checkNotNull(EVP_PKEY_CTX_new_from_pkey(nullptr, key->pkey.get(), nullptr)));
+    if (EVP_PKEY_public_check(ctx.get()) != 1) detail::fail(CryptoErrorCode::invalidPublicKey);
     return key;
 }
 
 // The uncompressed public point d * G.
 std::array<std::uint8_t, 65> publicPointOf(const EC_GROUP& group, const BIGNUM& d) {
-    internal::BnCtx bn(checkNotNull(BN_CTX_new()));
-    internal::EcPoint point(checkNotNull(EC_POINT_new(&group)));
+    detail::BnCtx bn(checkNotNull(BN_CTX_new()));
+    detail::EcPoint point(checkNotNull(EC_POINT_new(&group)));
     check(EC_POINT_mul(&group, point.get(), &d, nullptr, nullptr, bn.get()));
     std::array<std::uint8_t, 65> bytes{};
     const std::size_t written =
         EC_POINT_point2oct(&group, point.get(), POINT_CONVERSION_UNCOMPRESSED, bytes.data(), bytes.size(), bn.get());
-    if (written != bytes.size()) internal::fail(CryptoErrorCode::libraryFailure);
+    if (written != bytes.size()) detail::fail(CryptoErrorCode::libraryFailure);
     return bytes;
 }
 
@@ -101,7 +101,7 @@ std::array<std::uint8_t, 65> publicPointOf(EVP_PKEY& pkey) {
     std::array<std::uint8_t, 65> bytes{};
     std::size_t length = 0;
     check(EVP_PKEY_get_octet_string_param(&pkey, OSSL_PKEY_PARAM_PUB_KEY, bytes.data(), bytes.size(), &length));
-    if (length != bytes.size() || bytes[0] != 0x04) internal::fail(CryptoErrorCode::libraryFailure);
+    if (length != bytes.size() || bytes[0] != 0x04) detail::fail(CryptoErrorCode::libraryFailure);
     return bytes;
 }
 
@@ -112,7 +112,7 @@ std::array<std::uint8_t, 65> publicPointOf(EVP_PKEY& pkey) {
 P256PublicKey::P256PublicKey(std::shared_ptr<const P256Key> key) : key_(std::move(key)) {}
 
 P256PublicKey P256PublicKey::fromX963(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() != x963Size) internal::fail(CryptoErrorCode::invalidPublicKey);
+    if (bytes.size() != x963Size) detail::fail(CryptoErrorCode::invalidPublicKey);
     return P256PublicKey(publicKeyFromPoint(bytes.first<x963Size>()));
 }
 
@@ -132,13 +132,13 @@ P256PrivateKey P256PrivateKey::generate() {
 }
 
 P256PrivateKey P256PrivateKey::fromRawScalar(std::span<const std::uint8_t> scalar) {
-    if (scalar.size() != scalarSize) internal::fail(CryptoErrorCode::invalidPrivateKey);
+    if (scalar.size() != scalarSize) detail::fail(CryptoErrorCode::invalidPrivateKey);
     auto group = newGroup();
     auto d = newBigNum();
     BN_set_flags(d.get(), BN_FLG_CONSTTIME);
     checkNotNull(BN_bin2bn(scalar.data(), static_cast<int>(scalar.size()), d.get()));
     if (BN_is_zero(d.get()) || BN_cmp(d.get(), EC_GROUP_get0_order(group.get())) >= 0) {
-        internal::fail(CryptoErrorCode::invalidPrivateKey);
+        detail::fail(CryptoErrorCode::invalidPrivateKey);
     }
 
     auto key = std::make_shared<P256Key>();
@@ -146,7 +146,7 @@ P256PrivateKey P256PrivateKey::fromRawScalar(std::span<const std::uint8_t> scala
     // OSSL_PARAM carries big numbers in native byte order, in a buffer we wipe.
     SecureBytes native(scalarSize);
     if (BN_bn2nativepad(d.get(), native.data(), static_cast<int>(native.size())) != static_cast<int>(scalarSize)) {
-        internal::fail(CryptoErrorCode::libraryFailure);
+        detail::fail(CryptoErrorCode::libraryFailure);
     }
     const OSSL_PARAM params[] = {
         groupParam(),
@@ -161,10 +161,10 @@ P256PrivateKey P256PrivateKey::fromRawScalar(std::span<const std::uint8_t> scala
 SecureBytes P256PrivateKey::rawScalar() const {
     BIGNUM* raw = nullptr;
     check(EVP_PKEY_get_bn_param(key_->pkey.get(), OSSL_PKEY_PARAM_PRIV_KEY, &raw));
-    const internal::BigNum d(raw);
+    const detail::BigNum d(raw);
     SecureBytes scalar(scalarSize);
     if (BN_bn2binpad(d.get(), scalar.data(), static_cast<int>(scalar.size())) != static_cast<int>(scalarSize)) {
-        internal::fail(CryptoErrorCode::libraryFailure);
+        detail::fail(CryptoErrorCode::libraryFailure);
     }
     return scalar;
 }
@@ -175,13 +175,13 @@ P256PublicKey P256PrivateKey::publicKey() const {
 }
 
 SecureBytes P256PrivateKey::sharedSecret(const P256PublicKey& peer) const {
-    internal::PkeyCtx ctx(checkNotNull(EVP_PKEY_CTX_new_from_pkey(nullptr, key_->pkey.get(), nullptr)));
+    detail::PkeyCtx ctx(checkNotNull(EVP_PKEY_CTX_new_from_pkey(nullptr, key_->pkey.get(), nullptr)));
     check(EVP_PKEY_derive_init(ctx.get()));
     check(EVP_PKEY_derive_set_peer(ctx.get(), peer.key_->pkey.get()));
     SecureBytes secret(sharedSecretSize);
     std::size_t length = secret.size();
     check(EVP_PKEY_derive(ctx.get(), secret.data(), &length));
-    if (length != sharedSecretSize) internal::fail(CryptoErrorCode::libraryFailure);
+    if (length != sharedSecretSize) detail::fail(CryptoErrorCode::libraryFailure);
     return secret;
 }
 

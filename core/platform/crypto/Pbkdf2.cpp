@@ -8,9 +8,9 @@
 #include <openssl/params.h>
 
 #include "platform/crypto/Sha256.hpp"
-#include "platform/crypto/internal/OpenSsl.hpp"
+#include "platform/crypto/detail/OpenSsl.hpp"
 
-namespace vevu::crypto::Pbkdf2 {
+namespace vevu::crypto::pbkdf2 {
 
 namespace {
 
@@ -20,7 +20,7 @@ void checkArguments(std::span<const std::uint8_t> password, std::span<const std:
                     std::int64_t iterations, std::size_t outputLength) {
     const bool valid = iterations >= 1 && iterations <= maxIterations && password.size() <= maxInputSize &&
                        salt.size() <= maxInputSize && outputLength >= 1 && outputLength <= maxOutputLength;
-    if (!valid) internal::fail(CryptoErrorCode::invalidParameter);
+    if (!valid) detail::fail(CryptoErrorCode::invalidParameter);
 }
 
 // One output block: the XOR of the iteration chain for block index `index`.
@@ -50,7 +50,7 @@ std::optional<SecureBytes> hmacSha256ByLibrary(std::span<const std::uint8_t> pas
                                                std::span<const std::uint8_t> salt, std::int64_t iterations,
                                                std::size_t outputLength) {
     checkArguments(password, salt, iterations, outputLength);
-    internal::KdfCtx ctx(EVP_KDF_CTX_new(&internal::pbkdf2Algorithm()));
+    detail::KdfCtx ctx(EVP_KDF_CTX_new(&detail::pbkdf2Algorithm()));
     if (!ctx) {
         ERR_clear_error();
         return std::nullopt;
@@ -101,4 +101,4 @@ SecureBytes hmacSha256(std::span<const std::uint8_t> password, std::span<const s
     return hmacSha256Direct(password, salt, iterations, outputLength);
 }
 
-}  // namespace vevu::crypto::Pbkdf2
+}  // namespace vevu::crypto::pbkdf2

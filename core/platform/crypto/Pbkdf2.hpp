@@ -7,7 +7,7 @@
 
 #include "platform/crypto/Bytes.hpp"
 
-namespace vevu::crypto::Pbkdf2 {
+namespace vevu::crypto::pbkdf2 {
 
 // PBKDF2 (RFC 8018) with HMAC-SHA256 as the pseudo-random function.
 //
@@ -41,4 +41,4 @@ std::optional<SecureBytes> hmacSha256ByLibrary(std::span<const std::uint8_t> pas
 SecureBytes hmacSha256Direct(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
                              std::int64_t iterations, std::size_t outputLength = defaultOutputLength);
 
-}  // namespace vevu::crypto::Pbkdf2
+}  // namespace vevu::crypto::pbkdf2

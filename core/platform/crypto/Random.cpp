@@ -6,7 +6,7 @@
 #include <openssl/rand.h>
 
 #include "platform/crypto/CryptoError.hpp"
-#include "platform/crypto/internal/OpenSsl.hpp"
+#include "platform/crypto/detail/OpenSsl.hpp"
 
 namespace vevu::crypto {
 
@@ -16,7 +16,7 @@ void fillRandom(std::span<std::uint8_t> out) {
     while (!out.empty()) {
         const std::size_t chunk = std::min(out.size(), maxChunk);
         if (RAND_bytes(out.data(), static_cast<int>(chunk)) != 1) {
-            internal::fail(CryptoErrorCode::randomSourceFailed);
+            detail::fail(CryptoErrorCode::randomSourceFailed);
         }
         out = out.subspan(chunk);
     }

@@ -5,14 +5,14 @@
 #include <openssl/core_names.h>
 #include <openssl/params.h>
 
-#include "platform/crypto/internal/OpenSsl.hpp"
+#include "platform/crypto/detail/OpenSsl.hpp"
 
 namespace vevu::crypto {
 
-using internal::check;
+using detail::check;
 
 struct HmacSha256::State {
-    internal::MacCtx ctx;
+    detail::MacCtx ctx;
 };
 
 namespace {
@@ -37,7 +37,7 @@ Sha256Digest sha256(std::span<const std::uint8_t> data) {
     Sha256Digest digest{};
     unsigned int length = 0;
     check(EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr));
-    if (length != digest.size()) internal::fail(CryptoErrorCode::libraryFailure);
+    if (length != digest.size()) detail::fail(CryptoErrorCode::libraryFailure);
     return digest;
 }
 
@@ -50,7 +50,7 @@ Sha256Digest hmacSha256(std::span<const std::uint8_t> key, std::span<const std::
 }
 
 HmacSha256::HmacSha256(std::span<const std::uint8_t> key) : state_(std::make_unique<State>()) {
-    state_->ctx.reset(internal::checkNotNull(EVP_MAC_CTX_new(&internal::hmacAlgorithm())));
+    state_->ctx.reset(detail::checkNotNull(EVP_MAC_CTX_new(&detail::hmacAlgorithm())));
     initMac(state_->ctx.get(), key);
 }
 
@@ -60,7 +60,7 @@ HmacSha256& HmacSha256::operator=(HmacSha256&&) noexcept = default;
 
 HmacSha256::State& HmacSha256::state() const {
     // A moved-from object has no state left to use.
-    if (!state_) internal::fail(CryptoErrorCode::invalidParameter);
+    if (!state_) detail::fail(CryptoErrorCode::invalidParameter);
     return *state_;
 }
 
@@ -72,7 +72,7 @@ void HmacSha256::update(std::span<const std::uint8_t> data) {
 void HmacSha256::finish(std::span<std::uint8_t, 32> out) {
     std::size_t length = 0;
     check(EVP_MAC_final(state().ctx.get(), out.data(), &length, out.size()));
-    if (length != out.size()) internal::fail(CryptoErrorCode::libraryFailure);
+    if (length != out.size()) detail::fail(CryptoErrorCode::libraryFailure);
 }
 
 void HmacSha256::reset() {

@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
-#include "platform/text/IcuSupport.hpp"
 #include "platform/text/Normalization.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 
@@ -22,8 +22,8 @@ enum class Mapping { lower, upper, fold };
 
 std::string map8(std::string_view utf8, Mapping mapping) {
     std::string repaired;
-    const std::string_view input = icu_support::wellFormed(utf8, repaired);
-    const icu::StringPiece source(input.data(), icu_support::checkedLength(input.size()));
+    const std::string_view input = detail::wellFormed(utf8, repaired);
+    const icu::StringPiece source(input.data(), detail::checkedLength(input.size()));
     std::string out;
     icu::StringByteSink<std::string> sink(&out, source.length());
     UErrorCode status = U_ZERO_ERROR;
@@ -43,7 +43,7 @@ std::string map8(std::string_view utf8, Mapping mapping) {
 }
 
 std::u16string map16(std::u16string_view utf16, Mapping mapping) {
-    icu::UnicodeString text(icu_support::alias(utf16));  // copied on first write
+    icu::UnicodeString text(detail::alias(utf16));  // copied on first write
     switch (mapping) {
         case Mapping::lower:
             text.toLower(icu::Locale::getRoot());
@@ -56,7 +56,7 @@ std::u16string map16(std::u16string_view utf16, Mapping mapping) {
             break;
     }
     if (text.isBogus()) throw std::runtime_error("case mapping failed");
-    return icu_support::toU16(text);
+    return detail::toU16(text);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/text/IcuSupport.hpp"
 #include "platform/text/Utf.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 
@@ -70,7 +70,7 @@ public:
         const bool reusable = search_ != nullptr && needle == needle_ && locale_ == locale.getName();
         if (!reusable && !prepare(needle, locale)) return false;
         UErrorCode status = U_ZERO_ERROR;
-        usearch_setText(search_, textPointer(haystack), icu_support::checkedLength(haystack.size()),
+        usearch_setText(search_, textPointer(haystack), detail::checkedLength(haystack.size()),
                         &status);
         if (U_FAILURE(status)) return false;
         const int32_t found = usearch_first(search_, &status);
@@ -99,7 +99,7 @@ private:
         rules->setStrength(icu::Collator::PRIMARY);
         // A needle of ignorables only (a lone accent, say) would be found
         // everywhere; like an empty needle it is found nowhere.
-        const icu::UnicodeString pattern = icu_support::alias(needle);
+        const icu::UnicodeString pattern = detail::alias(needle);
         if (rules->compare(pattern, icu::UnicodeString(), status) == UCOL_EQUAL || U_FAILURE(status)) {
             return false;
         }
@@ -107,7 +107,7 @@ private:
         needle_.assign(needle);
         // The search keeps pointers to the pattern (our own copy) and to the
         // text, which contains() sets again before every use.
-        search_ = usearch_openFromCollator(needle_.data(), icu_support::checkedLength(needle_.size()),
+        search_ = usearch_openFromCollator(needle_.data(), detail::checkedLength(needle_.size()),
                                            u" ", 1, rules->toUCollator(), nullptr, &status);
         if (U_FAILURE(status)) {
             close();
@@ -131,8 +131,8 @@ int collate(std::string_view a, std::string_view b, CollationStrength strength,
     if (collator == nullptr) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result = collator->compareUTF8(
-        icu::StringPiece(a.data(), icu_support::checkedLength(a.size())),
-        icu::StringPiece(b.data(), icu_support::checkedLength(b.size())), status);
+        icu::StringPiece(a.data(), detail::checkedLength(a.size())),
+        icu::StringPiece(b.data(), detail::checkedLength(b.size())), status);
     if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
     return sign(result);
 }

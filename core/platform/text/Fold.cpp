@@ -4,10 +4,10 @@
 #include <unicode/utf16.h>
 
 #include "platform/text/Case.hpp"
-#include "platform/text/IcuSupport.hpp"
 #include "platform/text/Normalization.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 

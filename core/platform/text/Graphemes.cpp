@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/text/IcuSupport.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 
@@ -27,7 +27,7 @@ public:
     icu::BreakIterator& over(std::u16string_view text) {
         UText ut = UTEXT_INITIALIZER;
         UErrorCode status = U_ZERO_ERROR;
-        utext_openUChars(&ut, text.data(), icu_support::checkedLength(text.size()), &status);
+        utext_openUChars(&ut, text.data(), detail::checkedLength(text.size()), &status);
         attach(&ut, status);
         return *iterator_;
     }
@@ -36,7 +36,7 @@ public:
     icu::BreakIterator& over(std::string_view text) {
         UText ut = UTEXT_INITIALIZER;
         UErrorCode status = U_ZERO_ERROR;
-        utext_openUTF8(&ut, text.data(), icu_support::checkedLength(text.size()), &status);
+        utext_openUTF8(&ut, text.data(), detail::checkedLength(text.size()), &status);
         attach(&ut, status);
         return *iterator_;
     }

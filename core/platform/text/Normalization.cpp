@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "platform/text/IcuSupport.hpp"
 #include "platform/text/Utf.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 
@@ -28,8 +28,8 @@ const icu::Normalizer2& nfdInstance() {
 
 std::string normalize8(const icu::Normalizer2& form, std::string_view utf8) {
     std::string repaired;
-    const std::string_view input = icu_support::wellFormed(utf8, repaired);
-    icu_support::checkedLength(input.size());
+    const std::string_view input = detail::wellFormed(utf8, repaired);
+    detail::checkedLength(input.size());
     UErrorCode status = U_ZERO_ERROR;
     if (form.isNormalizedUTF8(icu::StringPiece(input.data(), static_cast<int32_t>(input.size())),
                               status) &&
@@ -46,14 +46,14 @@ std::string normalize8(const icu::Normalizer2& form, std::string_view utf8) {
 }
 
 std::u16string normalize16(const icu::Normalizer2& form, std::u16string_view utf16) {
-    const icu::UnicodeString source = icu_support::alias(utf16);
+    const icu::UnicodeString source = detail::alias(utf16);
     UErrorCode status = U_ZERO_ERROR;
     const int32_t normalEnd = form.spanQuickCheckYes(source, status);
     if (U_SUCCESS(status) && normalEnd == source.length()) return std::u16string(utf16);
     status = U_ZERO_ERROR;
     const icu::UnicodeString result = form.normalize(source, status);
     if (U_FAILURE(status)) throw std::runtime_error("Unicode normalisation failed");
-    return icu_support::toU16(result);
+    return detail::toU16(result);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ bool isNfc(std::string_view utf8) {
     if (!isValidUtf8(utf8)) return false;
     UErrorCode status = U_ZERO_ERROR;
     const bool normalized = nfcInstance().isNormalizedUTF8(
-        icu::StringPiece(utf8.data(), icu_support::checkedLength(utf8.size())), status);
+        icu::StringPiece(utf8.data(), detail::checkedLength(utf8.size())), status);
     return U_SUCCESS(status) && normalized;
 }
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/text/IcuSupport.hpp"
 #include "platform/text/Utf.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 
@@ -39,7 +39,7 @@ std::shared_ptr<const CompiledRegex> compile(std::u16string_view pattern, RegexO
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexPattern> result(icu::RegexPattern::compile(
-        icu::UnicodeString(pattern.data(), icu_support::checkedLength(pattern.size())),
+        icu::UnicodeString(pattern.data(), detail::checkedLength(pattern.size())),
         icuFlags(options), parseError, status));
     if (U_FAILURE(status) || !result) return compiled;
     // Only a matcher reports the number of groups.
@@ -125,7 +125,7 @@ public:
         if (matcher == nullptr) return;
         UText ut = UTEXT_INITIALIZER;
         UErrorCode status = U_ZERO_ERROR;
-        utext_openUChars(&ut, text.data(), icu_support::checkedLength(text.size()), &status);
+        utext_openUChars(&ut, text.data(), detail::checkedLength(text.size()), &status);
         // reset() keeps a shallow clone of the UText, which reads our buffer.
         if (U_SUCCESS(status)) matcher->reset(&ut);
         utext_close(&ut);
@@ -165,13 +165,13 @@ std::u16string replace(const std::shared_ptr<const CompiledRegex>& compiled, std
                        std::u16string_view replacement, ReplaceCount count) {
     Session session(compiled, text);
     if (!session) return std::u16string(text);
-    const icu::UnicodeString templateText = icu_support::alias(replacement);
+    const icu::UnicodeString templateText = detail::alias(replacement);
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString result = count == ReplaceCount::all
                                           ? session.matcher().replaceAll(templateText, status)
                                           : session.matcher().replaceFirst(templateText, status);
     if (U_FAILURE(status)) return std::u16string(text);
-    return icu_support::toU16(result);
+    return detail::toU16(result);
 }
 
 bool isAsciiPunctuation(char c) {

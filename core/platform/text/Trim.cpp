@@ -4,7 +4,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include "platform/text/IcuSupport.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 
@@ -59,7 +59,7 @@ UChar32 previousScalar(std::u16string_view s, int32_t start, int32_t& i) {
 // Offset of the first scalar not in the set.
 template <typename Char>
 std::size_t leadingEnd(std::basic_string_view<Char> s, TrimSet set) {
-    const int32_t length = icu_support::checkedLength(s.size());
+    const int32_t length = detail::checkedLength(s.size());
     int32_t i = 0;
     while (i < length) {
         int32_t next = i;
@@ -73,7 +73,7 @@ std::size_t leadingEnd(std::basic_string_view<Char> s, TrimSet set) {
 template <typename Char>
 std::size_t trailingStart(std::basic_string_view<Char> s, std::size_t floor, TrimSet set) {
     const auto start = static_cast<int32_t>(floor);
-    int32_t i = icu_support::checkedLength(s.size());
+    int32_t i = detail::checkedLength(s.size());
     while (i > start) {
         int32_t previous = i;
         if (!inSet(previousScalar(s, start, previous), set)) break;

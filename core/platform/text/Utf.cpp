@@ -7,11 +7,11 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include "platform/text/IcuSupport.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 
-using icu_support::checkedLength;
+using detail::checkedLength;
 
 namespace {
 

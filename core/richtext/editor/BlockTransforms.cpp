@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace vevu::blockTransforms {
+namespace vevu::editing {
 namespace {
 
 using Kind = RichBlock::Kind;
@@ -96,4 +96,4 @@ RichBlock undoneByBackspace(const RichBlock& block) {
     return RichBlock::paragraph();
 }
 
-}  // namespace vevu::blockTransforms
+}  // namespace vevu::editing

@@ -9,7 +9,7 @@
 // The block changes that the editor's commands and keys make, as pure
 // functions of a paragraph's block. A list block whose path is empty has no
 // innermost level to read: each of these treats it as outside any list.
-namespace vevu::blockTransforms {
+namespace vevu::editing {
 
 // The innermost list level of an item or continuation with levels.
 std::optional<RichListKind> innermostLevel(const RichBlock& block);
@@ -41,4 +41,4 @@ RichBlock leftByReturn(const RichBlock& block);
 // level; anything else becomes a plain paragraph.
 RichBlock undoneByBackspace(const RichBlock& block);
 
-}  // namespace vevu::blockTransforms
+}  // namespace vevu::editing

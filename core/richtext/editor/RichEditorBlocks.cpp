@@ -19,7 +19,7 @@ void RichEditor::setBlocks(const std::vector<TextRange>& paragraphs, const Block
     for (auto at = paragraphs.rbegin(); at != paragraphs.rend(); ++at) {
         const TextRange paragraph = at->clamped(length());
         const RichBlock current = block(paragraph);
-        const RichBlock next = transform ? blockTransforms::sanitized(transform(current)) : current;
+        const RichBlock next = transform ? editing::sanitized(transform(current)) : current;
         if (next == current) continue;
         const std::string encoded = next.encoded();
         // Text typed at the end of the text continues in the new block.
@@ -49,10 +49,10 @@ void RichEditor::toggle(RichBlockChoice choice) {
     clampSelection();
     const std::vector<TextRange> selected = paragraphs(selection);
     const bool on = std::all_of(selected.begin(), selected.end(), [&](TextRange paragraph) {
-        return blockTransforms::matches(block(paragraph), choice);
+        return editing::matches(block(paragraph), choice);
     });
     setBlocks(selected, [on, choice](const RichBlock& block) {
-        return on ? RichBlock::paragraph() : blockTransforms::chosen(block, choice);
+        return on ? RichBlock::paragraph() : editing::chosen(block, choice);
     });
 }
 
@@ -60,11 +60,11 @@ bool RichEditor::indent() {
     clampSelection();
     const std::vector<TextRange> selected = paragraphs(selection);
     const TextRange first = selected.front();
-    const std::size_t depth = blockTransforms::listDepth(block(first));
+    const std::size_t depth = editing::listDepth(block(first));
     if (depth == 0 || first.location == 0) return false;
     // At most one level deeper than the list paragraph above.
-    if (blockTransforms::listDepth(block(paragraph(first.location - 1))) < depth) return false;
-    setBlocks(selected, blockTransforms::indented);
+    if (editing::listDepth(block(paragraph(first.location - 1))) < depth) return false;
+    setBlocks(selected, editing::indented);
     return true;
 }
 
@@ -72,9 +72,9 @@ bool RichEditor::outdent() {
     clampSelection();
     const std::vector<TextRange> selected = paragraphs(selection);
     const bool anyList = std::any_of(selected.begin(), selected.end(),
-                                     [&](TextRange paragraph) { return blockTransforms::listDepth(block(paragraph)) > 0; });
+                                     [&](TextRange paragraph) { return editing::listDepth(block(paragraph)) > 0; });
     if (!anyList) return false;
-    setBlocks(selected, blockTransforms::outdented);
+    setBlocks(selected, editing::outdented);
     return true;
 }
 

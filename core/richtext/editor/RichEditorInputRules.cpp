@@ -44,11 +44,11 @@ std::optional<RichBlock> blockForKey(std::u16string_view key, const RichBlock& b
     if (plain && key == u"###") return RichBlock::heading(3);
     if (plain && key == u">") return RichBlock::quote();
     if (key == u"-" || key == u"*" || key == u"+") {
-        return blockTransforms::withInnermostLevel(block, RichListKind::bullet());
+        return editing::withInnermostLevel(block, RichListKind::bullet());
     }
     if (plain && key == codeFence) return RichBlock::code();
     if (const auto start = orderedStart(key)) {
-        return blockTransforms::withInnermostLevel(block, RichListKind::ordered(*start));
+        return editing::withInnermostLevel(block, RichListKind::ordered(*start));
     }
     return std::nullopt;
 }

@@ -22,7 +22,7 @@ bool RichEditor::handleReturn() {
         case RichBlock::Kind::item:
         case RichBlock::Kind::more:
             if (noContent && selection.empty()) {
-                setBlocks({paragraph}, blockTransforms::leftByReturn);
+                setBlocks({paragraph}, editing::leftByReturn);
             } else {
                 // A new line inside a continuation paragraph starts an item too.
                 splitParagraph(RichBlock::item(*current.lists()));
@@ -64,7 +64,7 @@ bool RichEditor::handleReturn() {
 
 void RichEditor::splitParagraph(const RichBlock& block) {
     clampSelection();
-    const RichBlock next = blockTransforms::sanitized(block);
+    const RichBlock next = editing::sanitized(block);
     const std::string encoded = next.encoded();
     Attributes lineBreak = typing;
     lineBreak.set(AttributeKey::vevuBlock, encoded);
@@ -108,7 +108,7 @@ bool RichEditor::handleBackspace() {
         case RichBlock::Kind::item:
             break;
     }
-    setBlocks({paragraph}, blockTransforms::undoneByBackspace);
+    setBlocks({paragraph}, editing::undoneByBackspace);
     return true;
 }
 

@@ -10,10 +10,10 @@
 namespace vevu::crypto {
 namespace {
 
-using test::bytesOf;
-using test::errorOf;
-using test::fromHex;
-using test::toHex;
+using fixtures::primitives::bytesOf;
+using fixtures::primitives::errorOf;
+using fixtures::primitives::fromHex;
+using fixtures::primitives::toHex;
 
 struct GcmVector {
     const char* name;
@@ -43,13 +43,13 @@ TEST(AesGcm, MatchesPublishedVectorsBothWays) {
     for (const auto& v : gcmVectors) {
         SCOPED_TRACE(v.name);
         const SymmetricKey key(fromHex(v.key));
-        const auto box = AesGcm::seal(key, fromHex(v.plaintext), fromHex(v.nonce));
+        const auto box = aesgcm::seal(key, fromHex(v.plaintext), fromHex(v.nonce));
         EXPECT_EQ(toHex(box.nonce), v.nonce);
         EXPECT_EQ(toHex(box.ciphertext), v.ciphertext);
         EXPECT_EQ(toHex(box.tag), v.tag);
         EXPECT_EQ(toHex(box.ciphertextAndTag()), std::string(v.ciphertext) + v.tag);
 
-        const SecureBytes opened = AesGcm::open(key, fromHex(v.nonce), fromHex(v.ciphertext), fromHex(v.tag));
+        const SecureBytes opened = aesgcm::open(key, fromHex(v.nonce), fromHex(v.ciphertext), fromHex(v.tag));
         EXPECT_EQ(toHex(opened), v.plaintext);
     }
 }
@@ -57,59 +57,59 @@ TEST(AesGcm, MatchesPublishedVectorsBothWays) {
 TEST(AesGcm, RandomNonceSealsOpenAndNeverRepeat) {
     const SymmetricKey key = SymmetricKey::random();
     const auto plaintext = bytesOf("a note title");
-    const auto first = AesGcm::seal(key, plaintext);
-    const auto second = AesGcm::seal(key, plaintext);
-    EXPECT_EQ(first.nonce.size(), AesGcm::nonceSize);
+    const auto first = aesgcm::seal(key, plaintext);
+    const auto second = aesgcm::seal(key, plaintext);
+    EXPECT_EQ(first.nonce.size(), aesgcm::nonceSize);
     EXPECT_NE(first.nonce, second.nonce);
     EXPECT_NE(first.ciphertext, second.ciphertext);
-    const SecureBytes opened = AesGcm::open(key, second);
+    const SecureBytes opened = aesgcm::open(key, second);
     EXPECT_EQ(std::vector<std::uint8_t>(opened.begin(), opened.end()), plaintext);
 }
 
 TEST(AesGcm, EmptyPlaintextGivesTagOnlyAndOpens) {
     const SymmetricKey key = SymmetricKey::random();
-    const auto box = AesGcm::seal(key, {});
+    const auto box = aesgcm::seal(key, {});
     EXPECT_TRUE(box.ciphertext.empty());
-    EXPECT_EQ(box.ciphertextAndTag().size(), AesGcm::tagSize);
-    EXPECT_TRUE(AesGcm::open(key, box).empty());
+    EXPECT_EQ(box.ciphertextAndTag().size(), aesgcm::tagSize);
+    EXPECT_TRUE(aesgcm::open(key, box).empty());
 }
 
 TEST(AesGcm, WrongKeyOrAnyFlippedBitFailsAuthentication) {
     const SymmetricKey key = SymmetricKey::random();
-    const auto box = AesGcm::seal(key, bytesOf("sixteen-ish bytes of secret"));
+    const auto box = aesgcm::seal(key, bytesOf("sixteen-ish bytes of secret"));
 
-    EXPECT_EQ(errorOf([&] { AesGcm::open(SymmetricKey::random(), box); }), CryptoErrorCode::authenticationFailure);
+    EXPECT_EQ(errorOf([&] { aesgcm::open(SymmetricKey::random(), box); }), CryptoErrorCode::authenticationFailure);
 
     for (std::size_t i = 0; i < box.ciphertext.size() * 8; i += 7) {
         auto altered = box;
         altered.ciphertext[i / 8] ^= static_cast<std::uint8_t>(1u << (i % 8));
-        EXPECT_EQ(errorOf([&] { AesGcm::open(key, altered); }), CryptoErrorCode::authenticationFailure) << i;
+        EXPECT_EQ(errorOf([&] { aesgcm::open(key, altered); }), CryptoErrorCode::authenticationFailure) << i;
     }
     for (std::size_t i = 0; i < box.tag.size() * 8; ++i) {
         auto altered = box;
         altered.tag[i / 8] ^= static_cast<std::uint8_t>(1u << (i % 8));
-        EXPECT_EQ(errorOf([&] { AesGcm::open(key, altered); }), CryptoErrorCode::authenticationFailure) << i;
+        EXPECT_EQ(errorOf([&] { aesgcm::open(key, altered); }), CryptoErrorCode::authenticationFailure) << i;
     }
     auto otherNonce = box;
     otherNonce.nonce[0] ^= 1;
-    EXPECT_EQ(errorOf([&] { AesGcm::open(key, otherNonce); }), CryptoErrorCode::authenticationFailure);
+    EXPECT_EQ(errorOf([&] { aesgcm::open(key, otherNonce); }), CryptoErrorCode::authenticationFailure);
     auto truncated = box;
     truncated.ciphertext.pop_back();
-    EXPECT_EQ(errorOf([&] { AesGcm::open(key, truncated); }), CryptoErrorCode::authenticationFailure);
+    EXPECT_EQ(errorOf([&] { aesgcm::open(key, truncated); }), CryptoErrorCode::authenticationFailure);
 }
 
 TEST(AesGcm, RefusesNonceAndTagOfOtherLengths) {
     const SymmetricKey key = SymmetricKey::random();
-    const auto box = AesGcm::seal(key, bytesOf("x"));
+    const auto box = aesgcm::seal(key, bytesOf("x"));
     for (std::size_t length : {0u, 8u, 11u, 13u, 16u}) {
         const std::vector<std::uint8_t> nonce(length, 1);
-        EXPECT_EQ(errorOf([&] { AesGcm::seal(key, bytesOf("x"), nonce); }), CryptoErrorCode::invalidNonceSize);
-        EXPECT_EQ(errorOf([&] { AesGcm::open(key, nonce, box.ciphertext, box.tag); }),
+        EXPECT_EQ(errorOf([&] { aesgcm::seal(key, bytesOf("x"), nonce); }), CryptoErrorCode::invalidNonceSize);
+        EXPECT_EQ(errorOf([&] { aesgcm::open(key, nonce, box.ciphertext, box.tag); }),
                   CryptoErrorCode::invalidNonceSize);
     }
     for (std::size_t length : {0u, 4u, 12u, 15u, 17u}) {
         const std::vector<std::uint8_t> tag(length, 1);
-        EXPECT_EQ(errorOf([&] { AesGcm::open(key, box.nonce, box.ciphertext, tag); }), CryptoErrorCode::invalidTagSize);
+        EXPECT_EQ(errorOf([&] { aesgcm::open(key, box.nonce, box.ciphertext, tag); }), CryptoErrorCode::invalidTagSize);
     }
 }
 
@@ -117,15 +117,15 @@ TEST(AesGcm, MovedFromKeyIsRefusedBeforeTheCipher) {
     SymmetricKey key = SymmetricKey::random();
     SymmetricKey taken = std::move(key);
     (void)taken;
-    EXPECT_EQ(errorOf([&] { AesGcm::seal(key, bytesOf("x")); }), CryptoErrorCode::invalidKeySize);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(errorOf([&] { aesgcm::seal(key, bytesOf("x")); }), CryptoErrorCode::invalidKeySize);  // NOLINT(bugprone-use-after-move)
 }
 
 TEST(AesGcm, LargePlaintextRoundTrips) {
     const SymmetricKey key = SymmetricKey::random();
     std::vector<std::uint8_t> plaintext(1 << 20);
     for (std::size_t i = 0; i < plaintext.size(); ++i) plaintext[i] = static_cast<std::uint8_t>(i * 31);
-    const auto box = AesGcm::seal(key, plaintext);
-    const SecureBytes opened = AesGcm::open(key, box);
+    const auto box = aesgcm::seal(key, plaintext);
+    const SecureBytes opened = aesgcm::open(key, box);
     EXPECT_TRUE(std::equal(opened.begin(), opened.end(), plaintext.begin(), plaintext.end()));
 }
 

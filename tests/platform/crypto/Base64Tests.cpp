@@ -11,9 +11,9 @@
 namespace vevu::crypto {
 namespace {
 
-using test::bytesOf;
-using test::fromHex;
-using test::toHex;
+using fixtures::primitives::bytesOf;
+using fixtures::primitives::fromHex;
+using fixtures::primitives::toHex;
 
 TEST(Base64, EncodesRfc4648Vectors) {
     const std::pair<const char*, const char*> vectors[] = {
@@ -21,15 +21,15 @@ TEST(Base64, EncodesRfc4648Vectors) {
         {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
-        EXPECT_EQ(Base64::encode(bytesOf(plain)), encoded);
-        const auto decoded = Base64::decode(encoded);
+        EXPECT_EQ(base64::encode(bytesOf(plain)), encoded);
+        const auto decoded = base64::decode(encoded);
         ASSERT_TRUE(decoded.has_value()) << encoded;
         EXPECT_EQ(*decoded, bytesOf(plain));
     }
     // Both characters beyond the letters and digits, and no line breaks even
     // for long input.
-    EXPECT_EQ(Base64::encode(fromHex("fbff")), "+/8=");
-    EXPECT_EQ(Base64::encode(std::vector<std::uint8_t>(100, 0)).find('\n'), std::string::npos);
+    EXPECT_EQ(base64::encode(fromHex("fbff")), "+/8=");
+    EXPECT_EQ(base64::encode(std::vector<std::uint8_t>(100, 0)).find('\n'), std::string::npos);
 }
 
 TEST(Base64, StrictDecodingAcceptsAndRejects) {
@@ -64,7 +64,7 @@ TEST(Base64, StrictDecodingAcceptsAndRejects) {
         {"QU\xc3\xa9", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto decoded = Base64::decode(c.text);
+        const auto decoded = base64::decode(c.text);
         if (c.hex) {
             ASSERT_TRUE(decoded.has_value()) << '"' << c.text << '"';
             EXPECT_EQ(toHex(*decoded), *c.hex) << c.text;
@@ -72,28 +72,28 @@ TEST(Base64, StrictDecodingAcceptsAndRejects) {
             EXPECT_FALSE(decoded.has_value()) << '"' << c.text << '"';
         }
     }
-    EXPECT_FALSE(Base64::decode(std::string_view("QQ==\0\0\0\0", 8)).has_value());
+    EXPECT_FALSE(base64::decode(std::string_view("QQ==\0\0\0\0", 8)).has_value());
 }
 
 TEST(Base64, RoundTripsEveryLengthAndTheSecretVariantAgrees) {
     for (std::size_t length = 0; length < 70; ++length) {
         const Bytes bytes = randomBytes(length);
-        const std::string text = Base64::encode(bytes);
+        const std::string text = base64::encode(bytes);
         EXPECT_EQ(text.size() % 4, 0u);
-        EXPECT_EQ(Base64::decode(text), bytes);
-        const auto secret = Base64::decodeSecret(text);
+        EXPECT_EQ(base64::decode(text), bytes);
+        const auto secret = base64::decodeSecret(text);
         ASSERT_TRUE(secret.has_value());
         EXPECT_TRUE(std::equal(secret->begin(), secret->end(), bytes.begin(), bytes.end()));
     }
-    EXPECT_FALSE(Base64::decodeSecret("QQ").has_value());
+    EXPECT_FALSE(base64::decodeSecret("QQ").has_value());
 }
 
 TEST(Base64Url, EncodesWithoutPaddingInTheUrlAlphabet) {
-    EXPECT_EQ(Base64::encodeUrlUnpadded(fromHex("fbff")), "-_8");
-    EXPECT_EQ(Base64::encodeUrlUnpadded(bytesOf("f")), "Zg");
-    EXPECT_EQ(Base64::encodeUrlUnpadded({}), "");
+    EXPECT_EQ(base64::encodeUrlUnpadded(fromHex("fbff")), "-_8");
+    EXPECT_EQ(base64::encodeUrlUnpadded(bytesOf("f")), "Zg");
+    EXPECT_EQ(base64::encodeUrlUnpadded({}), "");
     // A P-256 coordinate: 32 bytes give 43 characters.
-    const std::string coordinate = Base64::encodeUrlUnpadded(std::vector<std::uint8_t>(32, 0xff));
+    const std::string coordinate = base64::encodeUrlUnpadded(std::vector<std::uint8_t>(32, 0xff));
     EXPECT_EQ(coordinate.size(), 43u);
     EXPECT_EQ(coordinate.find_first_of("+/="), std::string::npos);
 }
@@ -118,7 +118,7 @@ TEST(Base64Url, DecodingReadsUrlAndStandardFormsPaddedOrNot) {
         {"-_*8", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto decoded = Base64::decodeUrl(c.text);
+        const auto decoded = base64::decodeUrl(c.text);
         if (c.hex) {
             ASSERT_TRUE(decoded.has_value()) << '"' << c.text << '"';
             EXPECT_EQ(toHex(*decoded), *c.hex) << c.text;
@@ -128,8 +128,8 @@ TEST(Base64Url, DecodingReadsUrlAndStandardFormsPaddedOrNot) {
     }
     for (std::size_t length = 0; length < 40; ++length) {
         const Bytes bytes = randomBytes(length);
-        EXPECT_EQ(Base64::decodeUrl(Base64::encodeUrlUnpadded(bytes)), bytes);
-        const auto secret = Base64::decodeUrlSecret(Base64::encodeUrlUnpadded(bytes));
+        EXPECT_EQ(base64::decodeUrl(base64::encodeUrlUnpadded(bytes)), bytes);
+        const auto secret = base64::decodeUrlSecret(base64::encodeUrlUnpadded(bytes));
         ASSERT_TRUE(secret.has_value());
         EXPECT_TRUE(std::equal(secret->begin(), secret->end(), bytes.begin(), bytes.end()));
     }

@@ -18,23 +18,23 @@ inline void PrintTo(CryptoErrorCode code, std::ostream* os) { *os << describe(co
 
 }  // namespace vevu::crypto
 
-namespace vevu::crypto::test {
+namespace vevu::fixtures::primitives {
 
 using fixtures::fromHex;
 using fixtures::toHex;
 
 // The code of the CryptoError an action throws; a test failure if none.
 template <typename Action>
-CryptoErrorCode errorOf(Action&& action) {
+crypto::CryptoErrorCode errorOf(Action&& action) {
     try {
         action();
-    } catch (const CryptoError& error) {
+    } catch (const crypto::CryptoError& error) {
         return error.code();
     }
     ADD_FAILURE() << "no CryptoError thrown";
-    return CryptoErrorCode::libraryFailure;
+    return crypto::CryptoErrorCode::libraryFailure;
 }
 
 inline std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
-}  // namespace vevu::crypto::test
+}  // namespace vevu::fixtures::primitives

@@ -13,9 +13,9 @@
 namespace vevu::crypto {
 namespace {
 
-using test::errorOf;
-using test::fromHex;
-using test::toHex;
+using fixtures::primitives::errorOf;
+using fixtures::primitives::fromHex;
+using fixtures::primitives::toHex;
 
 // RFC 5903 section 8.1: ECDH on the 256-bit random ECP group.
 const char* const initiatorScalar = "c88f01f510d9ac3f70a292daa2316de544e9aab8afe84049c62a9c57862d1433";

@@ -10,9 +10,9 @@
 namespace vevu::crypto {
 namespace {
 
-using test::bytesOf;
-using test::errorOf;
-using test::toHex;
+using fixtures::primitives::bytesOf;
+using fixtures::primitives::errorOf;
+using fixtures::primitives::toHex;
 
 struct Pbkdf2Vector {
     const char* password;
@@ -36,7 +36,7 @@ using Derive = SecureBytes (*)(std::span<const std::uint8_t>, std::span<const st
 
 SecureBytes byLibraryOnly(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
                           std::int64_t iterations, std::size_t length) {
-    auto derived = Pbkdf2::hmacSha256ByLibrary(password, salt, iterations, length);
+    auto derived = pbkdf2::hmacSha256ByLibrary(password, salt, iterations, length);
     if (!derived) throw std::runtime_error("the library refused the derivation");
     return std::move(*derived);
 }
@@ -47,9 +47,9 @@ struct Path {
 };
 
 const Path paths[] = {
-    {"main", Pbkdf2::hmacSha256},
+    {"main", pbkdf2::hmacSha256},
     {"library", byLibraryOnly},
-    {"direct", Pbkdf2::hmacSha256Direct},
+    {"direct", pbkdf2::hmacSha256Direct},
 };
 
 TEST(Pbkdf2, EveryPathMatchesRfc7914) {
@@ -65,8 +65,8 @@ TEST(Pbkdf2, EveryPathMatchesRfc7914) {
 }
 
 TEST(Pbkdf2, DefaultLengthIs32Bytes) {
-    EXPECT_EQ(Pbkdf2::hmacSha256(bytesOf("passwd"), bytesOf("salt"), 1).size(), 32u);
-    EXPECT_EQ(Pbkdf2::hmacSha256Direct(bytesOf("passwd"), bytesOf("salt"), 1).size(), 32u);
+    EXPECT_EQ(pbkdf2::hmacSha256(bytesOf("passwd"), bytesOf("salt"), 1).size(), 32u);
+    EXPECT_EQ(pbkdf2::hmacSha256Direct(bytesOf("passwd"), bytesOf("salt"), 1).size(), 32u);
 }
 
 TEST(Pbkdf2, LibraryAndDirectAgreeOnUnusualInputs) {
@@ -82,11 +82,11 @@ TEST(Pbkdf2, LibraryAndDirectAgreeOnUnusualInputs) {
         {std::vector<std::uint8_t>(200, 'p'), bytesOf("s"), 2, 32},  // password longer than a block: hashed
         {bytesOf("pw"), std::vector<std::uint8_t>(300, 's'), 2, 33},  // partial last block
         {bytesOf(std::string_view("pass\0word", 9)), bytesOf(std::string_view("sa\0lt", 5)), 4, 1},  // zero bytes inside
-        {bytesOf("p"), bytesOf("s"), 1, Pbkdf2::maxOutputLength},
+        {bytesOf("p"), bytesOf("s"), 1, pbkdf2::maxOutputLength},
     };
     for (const auto& c : cases) {
         const SecureBytes library = byLibraryOnly(c.password, c.salt, c.iterations, c.length);
-        const SecureBytes direct = Pbkdf2::hmacSha256Direct(c.password, c.salt, c.iterations, c.length);
+        const SecureBytes direct = pbkdf2::hmacSha256Direct(c.password, c.salt, c.iterations, c.length);
         EXPECT_EQ(library.size(), c.length);
         EXPECT_EQ(toHex(library), toHex(direct)) << c.password.size() << "/" << c.salt.size();
     }
@@ -95,7 +95,7 @@ TEST(Pbkdf2, LibraryAndDirectAgreeOnUnusualInputs) {
 TEST(Pbkdf2, RefusesArgumentsOutOfRangeOnEveryPath) {
     const auto pw = bytesOf("pw");
     const auto salt = bytesOf("salt");
-    const std::vector<std::uint8_t> huge(Pbkdf2::maxInputSize + 1, 'x');
+    const std::vector<std::uint8_t> huge(pbkdf2::maxInputSize + 1, 'x');
     struct Case {
         const char* name;
         std::span<const std::uint8_t> password;
@@ -106,9 +106,9 @@ TEST(Pbkdf2, RefusesArgumentsOutOfRangeOnEveryPath) {
     const Case cases[] = {
         {"zero iterations", pw, salt, 0, 32},
         {"negative iterations", pw, salt, -5, 32},
-        {"iterations above 32 bits", pw, salt, Pbkdf2::maxIterations + 1, 32},
+        {"iterations above 32 bits", pw, salt, pbkdf2::maxIterations + 1, 32},
         {"empty output", pw, salt, 1, 0},
-        {"output too long", pw, salt, 1, Pbkdf2::maxOutputLength + 1},
+        {"output too long", pw, salt, 1, pbkdf2::maxOutputLength + 1},
         {"password too large", huge, salt, 1, 32},
         {"salt too large", pw, huge, 1, 32},
     };
@@ -123,11 +123,11 @@ TEST(Pbkdf2, RefusesArgumentsOutOfRangeOnEveryPath) {
 
 TEST(Pbkdf2, NoTrimmingOrNormalisationOfThePassword) {
     const auto salt = bytesOf("0123456789abcdef");
-    const auto plain = Pbkdf2::hmacSha256(bytesOf("correct horse"), salt, 10);
-    EXPECT_NE(toHex(plain), toHex(Pbkdf2::hmacSha256(bytesOf("correct horse "), salt, 10)));
+    const auto plain = pbkdf2::hmacSha256(bytesOf("correct horse"), salt, 10);
+    EXPECT_NE(toHex(plain), toHex(pbkdf2::hmacSha256(bytesOf("correct horse "), salt, 10)));
     // "é" precomposed and decomposed are different bytes, so different keys.
-    EXPECT_NE(toHex(Pbkdf2::hmacSha256(bytesOf("caf\xc3\xa9"), salt, 10)),
-              toHex(Pbkdf2::hmacSha256(bytesOf("cafe\xcc\x81"), salt, 10)));
+    EXPECT_NE(toHex(pbkdf2::hmacSha256(bytesOf("caf\xc3\xa9"), salt, 10)),
+              toHex(pbkdf2::hmacSha256(bytesOf("cafe\xcc\x81"), salt, 10)));
 }
 
 }  // namespace

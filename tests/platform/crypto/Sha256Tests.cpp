@@ -9,9 +9,9 @@
 namespace vevu::crypto {
 namespace {
 
-using test::bytesOf;
-using test::fromHex;
-using test::toHex;
+using fixtures::primitives::bytesOf;
+using fixtures::primitives::fromHex;
+using fixtures::primitives::toHex;
 
 TEST(Sha256, KnownDigests) {
     EXPECT_EQ(toHex(sha256(bytesOf("abc"))), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

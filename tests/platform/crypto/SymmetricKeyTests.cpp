@@ -11,8 +11,8 @@
 namespace vevu::crypto {
 namespace {
 
-using test::errorOf;
-using test::fromHex;
+using fixtures::primitives::errorOf;
+using fixtures::primitives::fromHex;
 
 TEST(SymmetricKey, HoldsExactly32BytesAndReadsThemBack) {
     const auto raw = fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace vevu::time;
-using vevu::time::testing::utcMs;
+using vevu::fixtures::utcMs;
 
 const Calendar newYork("America/New_York");
 

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace vevu::time;
-using vevu::time::testing::kHourMs;
-using vevu::time::testing::utcMs;
+using vevu::fixtures::kHourMs;
+using vevu::fixtures::utcMs;
 
 const Calendar newYork("America/New_York");
 

@@ -10,8 +10,8 @@
 namespace {
 
 using namespace vevu::time;
-using vevu::time::testing::kHourMs;
-using vevu::time::testing::utcMs;
+using vevu::fixtures::kHourMs;
+using vevu::fixtures::utcMs;
 
 struct WallTimeCase {
     const char* zone;

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace vevu::time;
-using vevu::time::testing::utcMs;
+using vevu::fixtures::utcMs;
 
 TEST(Concurrency, SharedCalendarsAndFormattersGiveTheSameAnswersOnEveryThread) {
     const Calendar newYork("America/New_York");

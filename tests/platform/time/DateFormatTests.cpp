@@ -10,7 +10,7 @@
 namespace {
 
 using namespace vevu::time;
-using vevu::time::testing::utcMs;
+using vevu::fixtures::utcMs;
 
 // ICU 72 spaces: U+202F before AM/PM, U+2009 around the dash of a range.
 const std::string kNarrowNbsp = "\u202F";

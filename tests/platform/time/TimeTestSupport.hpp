@@ -6,10 +6,8 @@
 
 #include "support/TimeFixtures.hpp"
 
-namespace vevu::time::testing {
-
-using fixtures::utcMs;
+namespace vevu::fixtures {
 
 inline constexpr double kHourMs = 3'600'000.0;
 
-}  // namespace vevu::time::testing
+}  // namespace vevu::fixtures

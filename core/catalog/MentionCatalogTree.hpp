@@ -1,0 +1,42 @@
+// Internal to the mention catalog: walks up the parent links of one node
+// list, with the first node of each id found through a map, so that ranking a
+// long list does not search the list again for every ancestor of every node.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "catalog/MentionCatalogTypes.hpp"
+
+namespace vevu::MentionCatalog::detail {
+
+class NodeTree {
+public:
+    // Keeps a reference to `nodes`, which must outlive the tree.
+    explicit NodeTree(const std::vector<NestRef>& nodes);
+
+    // The index of the first node with the id.
+    std::optional<std::size_t> find(std::string_view id) const;
+
+    // Indices from the root down to the node itself; empty for an unknown id.
+    // The walk stops at a missing parent and at a node already on the path.
+    std::vector<std::size_t> lineage(std::string_view id) const;
+
+    std::string capturePath(std::string_view id) const;
+    std::string displayPath(std::string_view id) const;
+
+private:
+    const std::vector<NestRef>& nodes_;
+    std::unordered_map<std::string, std::size_t> firstIndex_;
+};
+
+// The first node in list order below `parent` (a root when absent) whose name
+// has the slug.
+std::optional<std::size_t> firstChild(const std::vector<NestRef>& nodes, const std::optional<std::string>& parent,
+                                      const std::string& slug);
+
+}  // namespace vevu::MentionCatalog::detail

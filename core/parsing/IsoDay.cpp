@@ -1,0 +1,90 @@
+// The ISO day marker ("!2025-03-04"): its value, and rewriting it in a text.
+#include <cstdio>
+#include <vector>
+
+#include "parsing/CaptureParser.hpp"
+#include "parsing/CodeSegments.hpp"
+#include "parsing/DecimalText.hpp"
+#include "platform/text/Regex.hpp"
+#include "platform/text/Utf.hpp"
+#include "platform/time/Clock.hpp"
+
+namespace vevu::CaptureParser {
+
+namespace {
+
+using namespace parsing::detail;
+
+std::vector<std::string_view> nonEmptyParts(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+const text::Regex& markerToRewrite() {
+    static const text::Regex pattern(R"((^|\s)!\d{4}-\d{2}-\d{2})");
+    return pattern;
+}
+// A marker that starts the text or a line goes with one space or tab after it.
+const text::Regex& markerAtLineStart() {
+    static const text::Regex pattern(R"((^|\n)!\d{4}-\d{2}-\d{2}[ \t]?)");
+    return pattern;
+}
+// Any other marker goes with the spaces and tabs before it.
+const text::Regex& markerAfterSpaces() {
+    static const text::Regex pattern(R"([ \t]+!\d{4}-\d{2}-\d{2})");
+    return pattern;
+}
+
+}  // namespace
+
+std::optional<double> parseIsoDay(std::string_view day, const time::Calendar& calendar) {
+    const std::vector<std::string_view> parts = nonEmptyParts(day, '-');
+    if (parts.size() != 3) return std::nullopt;
+    const std::optional<int> year = toInt(readSignedInteger(parts[0]));
+    const std::optional<int> month = toInt(readSignedInteger(parts[1]));
+    const std::optional<int> dayOfMonth = toInt(readSignedInteger(parts[2]));
+    if (!year || !month || !dayOfMonth) return std::nullopt;
+    const std::optional<double> noon = calendar.date(*year, *month, *dayOfMonth, 12, 0, 0);
+    if (!noon) return std::nullopt;
+    // An impossible day (the 30th of February) must not roll over into the
+    // next month, nor a day a zone skipped entirely into the next day.
+    const std::optional<time::DateComponents> back = calendar.components(*noon);
+    if (!back || back->era != 1 || back->year != *year || back->month != *month || back->day != *dayOfMonth) {
+        return std::nullopt;
+    }
+    return time::truncateMs(*noon);
+}
+
+std::string setDate(std::string_view text, const std::optional<std::string>& iso) {
+    const std::u16string whole = text::toUtf16(text);
+    const CodeSegments segments = codeSegments(whole);
+    // The day goes in literally, whatever it holds.
+    const std::u16string rewrite = iso ? text::toUtf16("$1!" + text::Regex::escapeTemplate(*iso)) : std::u16string();
+    std::vector<std::u16string> outside;
+    outside.reserve(segments.outside.size());
+    for (const std::u16string_view piece : segments.outside) {
+        if (iso) {
+            outside.push_back(markerToRewrite().replaceAll(piece, rewrite));
+        } else {
+            outside.push_back(markerAfterSpaces().replaceAll(markerAtLineStart().replaceAll(piece, u"$1"), u""));
+        }
+    }
+    return text::toUtf8(joinSegments(outside, segments.code));
+}
+
+std::string isoDay(double ms, const time::Calendar& calendar) {
+    const std::optional<time::DateComponents> parts = calendar.components(ms);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", parts ? parts->year : 0, parts ? parts->month : 0,
+                  parts ? parts->day : 0);
+    return buffer;
+}
+
+}  // namespace vevu::CaptureParser

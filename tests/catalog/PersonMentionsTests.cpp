@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "catalog/PersonMentions.hpp"
+#include "crypto/VevuCryptoError.hpp"
+#include "model/JSONErrors.hpp"
+#include "platform/text/Regex.hpp"
+#include "support/KeyFixtures.hpp"
+
+namespace vevu {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PersonMentionsTest : public ::testing::Test {
+protected:
+    SymmetricKey dek = fixtures::keyOf(5);
+    static constexpr double now = 1700000000000;
+
+    JSONValue row(std::string id, std::string name) {
+        return JSONValue(JSONObject{{"id", std::move(id)}, {"name", Vault::encrypt(name, dek).toJSON()}});
+    }
+
+    std::string nameOf(const JSONValue& stored) {
+        return Vault::decryptString(CipherEnvelope::fromJSON(*stored.find("name")), dek);
+    }
+
+    JSONArray people{row("person-jane", "Jane Doe"), row("person-ann", "Ann"), row("person-zoe", "Zoe")};
+};
+
+TEST_F(PersonMentionsTest, ReadsPlainAndSealedNamesSkippingWhatDoesNotOpen) {
+    JSONObject versionAsText{{"iv", "x"}, {"data", "y"}};
+    JSONValue otherKey = row("person-x", "Xena");
+    *otherKey.objectValue()->find("name") =
+        JSONValue(Vault::encrypt("Xena", fixtures::keyOf(6)).toJSON());
+    JSONValue textVersion = row("person-t", "Tia");
+    textVersion.objectValue()->find("name")->objectValue()->set("v", "7");  // a text version counts as 1
+    JSONValue hugeVersion = row("person-h", "Hal");
+    hugeVersion.objectValue()->find("name")->objectValue()->set("v", 1e300);
+    const JSONArray rows{
+        JSONValue(JSONObject{{"id", "person-plain"}, {"name", "Ann"}}),
+        otherKey,
+        textVersion,
+        hugeVersion,
+        JSONValue(JSONObject{{"id", "person-empty"}, {"name", ""}}),
+        JSONValue(JSONObject{{"id", "person-sealed-empty"}, {"name", Vault::encrypt("", dek).toJSON()}}),
+        JSONValue(JSONObject{{"id", "person-bad"}, {"name", JSONValue(versionAsText)}}),
+        JSONValue(JSONObject{{"id", 3}, {"name", "Num"}}),
+        JSONValue(JSONObject{}),
+        JSONValue("row"),
+        row("person-jane", "Jane Doe"),
+    };
+    EXPECT_EQ(PersonMentions::read(rows, dek),
+              (std::vector<MentionPerson>{{"person-plain", "Ann"}, {"person-t", "Tia"}, {"person-jane", "Jane Doe"}}));
+}
+
+TEST_F(PersonMentionsTest, TypedFormsResolveToExistingPeople) {
+    const auto result = PersonMentions::ensure({"jane-doe", "JANE_DOE", "ann", "  Ann  "}, people, dek, now);
+    EXPECT_EQ(result.ids, (Strings{"person-jane", "person-ann"}));
+    EXPECT_EQ(result.people, people);
+}
+
+TEST_F(PersonMentionsTest, NewPeopleAreMadeOnceAndKnownAtOnce) {
+    const auto result = PersonMentions::ensure({"Zo\u00EB", "mary_ann--smith", "Mary-Ann Smith", "zo\u00CB", "Jane"},
+                                               people, dek, now);
+    ASSERT_EQ(result.people.size(), 6u);
+    EXPECT_EQ(nameOf(result.people[3]), "Zo\u00EB");  // diacritics count: not the existing Zoe
+    EXPECT_EQ(nameOf(result.people[4]), "mary ann smith");
+    EXPECT_EQ(nameOf(result.people[5]), "Jane");
+    ASSERT_EQ(result.ids.size(), 3u);
+    EXPECT_EQ(result.ids[0], *result.people[3].find("id")->stringValue());
+    EXPECT_EQ(result.ids[1], *result.people[4].find("id")->stringValue());
+    EXPECT_EQ(result.ids[2], *result.people[5].find("id")->stringValue());
+    EXPECT_EQ(std::vector(result.people.begin(), result.people.begin() + 3), people);
+}
+
+TEST_F(PersonMentionsTest, ANewRowHasExactlyTheManagedShape) {
+    const auto result = PersonMentions::ensure({"Jane", "jane"}, {}, dek, now);
+    ASSERT_EQ(result.people.size(), 1u);
+    ASSERT_EQ(result.ids.size(), 1u);
+    const JSONObject& made = *result.people[0].objectValue();
+    Strings keys;
+    for (const auto& [key, value] : made) keys.push_back(key);
+    EXPECT_EQ(keys, (Strings{"id", "source", "createdAt", "updatedAt", "lastUsedAt", "name", "emails", "phones",
+                             "websites", "files"}));
+    static const text::Regex personId("^person-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+    EXPECT_TRUE(personId.matchesWhole(*made.find("id")->stringValue()));
+    EXPECT_EQ(*made.find("id"), JSONValue(result.ids[0]));
+    EXPECT_EQ(*made.find("source"), JSONValue("manual"));
+    for (const char* time : {"createdAt", "updatedAt", "lastUsedAt"}) EXPECT_EQ(*made.find(time), JSONValue(now));
+    EXPECT_EQ(nameOf(result.people[0]), "Jane");
+    for (const char* list : {"emails", "phones", "websites"}) {
+        EXPECT_EQ(Vault::decryptString(CipherEnvelope::fromJSON(*made.find(list)), dek), "[]") << list;
+    }
+    EXPECT_EQ(*made.find("files"), JSONValue(JSONArray{}));
+}
+
+TEST_F(PersonMentionsTest, ReservedBlankAndSluglessNamesMakeNobody) {
+    const auto result = PersonMentions::ensure({"me", "Everyone", "AI", "", "  ", "-", "__", "_-_"}, people, dek, now);
+    EXPECT_TRUE(result.ids.empty());
+    EXPECT_EQ(result.people, people);
+}
+
+TEST_F(PersonMentionsTest, AnEmptySlugNeverMatchesAnExistingPerson) {
+    const JSONArray symbols{JSONValue(JSONObject{{"id", "person-stars"}, {"name", "***"}})};
+    // "+++" has the same empty slug as "***" but is another name.
+    const auto result = PersonMentions::ensure({"+++", "***"}, symbols, dek, now);
+    ASSERT_EQ(result.people.size(), 2u);
+    EXPECT_EQ(nameOf(result.people[1]), "+++");
+    EXPECT_EQ(result.ids[1], "person-stars");  // the same name still matches
+}
+
+TEST_F(PersonMentionsTest, AnExistingPersonWinsOverAReservedName) {
+    const JSONArray withMe{JSONValue(JSONObject{{"id", "person-me"}, {"name", "Me"}})};
+    EXPECT_EQ(PersonMentions::ensure({"me"}, withMe, dek, now).ids, (Strings{"person-me"}));
+}
+
+TEST_F(PersonMentionsTest, APersonWhoseRowDoesNotOpenIsInvisible) {
+    const JSONArray locked{JSONValue(JSONObject{
+        {"id", "person-locked"}, {"name", Vault::encrypt("Ann", fixtures::keyOf(9)).toJSON()}})};
+    const auto result = PersonMentions::ensure({"Ann"}, locked, dek, now);
+    EXPECT_EQ(result.people.size(), 2u);
+    EXPECT_NE(result.ids[0], "person-locked");
+}
+
+TEST_F(PersonMentionsTest, ATimeThatCannotBeWrittenIsRefused) {
+    EXPECT_THROW(PersonMentions::ensure({"Bo"}, people, dek, std::nan("")), JSONEncodeError);
+}
+
+}  // namespace
+}  // namespace vevu
