@@ -19,10 +19,13 @@ bool isNullOrEmptyText(const JSONValue& value) {
     return value.isNull() || (text && text->empty());
 }
 
-// Absent equals only absent.
-bool sameOptional(const JSONValue* a, const JSONValue* b) {
-    if (!a || !b) return !a && !b;
-    return *a == *b;
+// A raw row's "updatedAt" matches the typed row's only when both carry one:
+// a missing time equals nothing, so rows without times (brains) always build
+// on the first raw row of their id.
+bool sameUpdateTime(const JSONValue& raw, const JSONValue& typed) {
+    const JSONValue* rawTime = raw.find("updatedAt");
+    const JSONValue* typedTime = typed.find("updatedAt");
+    return rawTime && typedTime && *rawTime == *typedTime;
 }
 
 // The row overlay on a typed JSON object that is given up to the result.
@@ -113,7 +116,7 @@ JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONV
         firstRaw.try_emplace(key, &row);
         const auto typedRow = typedById.find(key);
         if (typedRow == typedById.end() || matchingRaw.contains(key)) continue;
-        if (sameOptional(row.find("updatedAt"), typedRow->second->find("updatedAt"))) {
+        if (sameUpdateTime(row, *typedRow->second)) {
             matchingRaw.emplace(std::move(key), &row);
         }
     }

@@ -73,7 +73,7 @@ namespace VaultMerge {
 //    written once, at the place of its first row, as the overlay of the
 //    typed row with that id (the last one when the typed list repeats it) on
 //    the base raw row: the first raw row with that id whose "updatedAt"
-//    equals the typed JSON's (both absent counts as equal), else the first
+//    equals the typed JSON's (a missing one equals nothing), else the first
 //    with that id. A raw row without a typed row is written unchanged, and
 //    so is every raw row that is not an object with a string "id". Then, in
 //    typed order, each typed row whose id no raw row carries.

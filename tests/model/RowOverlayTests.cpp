@@ -132,6 +132,51 @@ TEST(OverlayRows, TheBaseRawRowIsTheOneWithTheSameUpdateTime) {
     EXPECT_EQ(overlay(other, raw), R"([{"id":"a","title":"T","updatedAt":30,"v":"first"}])");
 }
 
+struct BaseRowCase {
+    const char* name;
+    std::optional<double> typedUpdatedAt;
+    const char* raw;
+    const char* expected;
+};
+
+TEST(OverlayRows, OfRepeatedRawRowsTheFirstWithTheTypedTimeIsTheBase) {
+    const BaseRowCase cases[] = {
+        {"a typed row without a time builds on the first raw row, not on a later one without a time", std::nullopt,
+         R"([{"id":"a","updatedAt":10,"v":"first"},{"id":"a","v":"second"}])",
+         R"([{"id":"a","title":"T","updatedAt":10,"v":"first"}])"},
+        {"a raw row without a time never matches a typed time", 20.0,
+         R"([{"id":"a","v":"first"},{"id":"a","v":"second"},{"id":"a","updatedAt":20,"v":"third"}])",
+         R"([{"id":"a","title":"T","updatedAt":20,"v":"third"}])"},
+        {"of two matching raw rows the earlier is the base", 20.0,
+         R"([{"id":"a","updatedAt":5,"v":"first"},{"id":"a","updatedAt":20,"v":"second"},)"
+         R"({"id":"a","updatedAt":20,"v":"third"}])",
+         R"([{"id":"a","title":"T","updatedAt":20,"v":"second"}])"},
+        {"a time written as text is another value", 20.0,
+         R"([{"id":"a","updatedAt":1,"v":"first"},{"id":"a","updatedAt":"20","v":"second"}])",
+         R"([{"id":"a","title":"T","updatedAt":20,"v":"first"}])"},
+    };
+    for (const BaseRowCase& c : cases) {
+        const std::vector<TestRow> typed = {{"a", "T", {}, {}, c.typedUpdatedAt}};
+        EXPECT_EQ(overlay(typed, c.raw), c.expected) << c.name;
+    }
+}
+
+TEST(OverlayRows, RawElementsWithoutAStringIdStayInPlaceRepeatsIncluded) {
+    const char* raw = R"([5,5,{},{},{"id":3},{"id":3},"x",{"id":"a","n":1},"x",{"id":"a","n":2},[1],[1],null])";
+    EXPECT_EQ(overlay({}, raw), R"([5,5,{},{},{"id":3},{"id":3},"x",{"id":"a","n":1},"x",[1],[1],null])");
+    const std::vector<TestRow> typed = {{"a", "T", {}, {}, {}}};
+    EXPECT_EQ(overlay(typed, raw), R"([5,5,{},{},{"id":3},{"id":3},"x",{"id":"a","title":"T","n":1},"x",[1],[1],null])");
+}
+
+TEST(OverlayRows, TypedRowsWithoutARawRowFollowInTypedOrderRepeatsIncluded) {
+    // Only rows read from raw JSON are written once per id; typed rows that no
+    // raw row carries are appended as they stand.
+    const std::vector<TestRow> typed = {
+        {"c", "1", {}, {}, {}}, {"b", "B", {}, {}, {}}, {"c", "2", {}, {}, {}}, {"a", {}, {}, {}, {}}};
+    EXPECT_EQ(overlay(typed, R"([{"id":"b","k":0}])"),
+              R"([{"id":"b","title":"B","k":0},{"id":"c","title":"1"},{"id":"c","title":"2"},{"id":"a"}])");
+}
+
 TEST(OverlayRows, ARepeatedTypedIdUsesItsLastRow) {
     const std::vector<TestRow> typed = {{"a", "one", {}, {}, {}}, {"a", "two", {}, {}, {}}};
     EXPECT_EQ(overlay(typed, R"([{"id":"a","title":"raw"}])"), R"([{"id":"a","title":"two"}])");
