@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <system_error>
 
 #include "model/JSONErrors.hpp"
 #include "model/NumberConversion.hpp"
@@ -90,6 +91,21 @@ std::optional<double> numberFromText(std::string_view text) noexcept {
     } catch (...) {
         return std::nullopt;
     }
+}
+
+std::optional<double> finiteDecimalFromText(std::string_view text) noexcept {
+    // from_chars is locale-free and takes no white space or hexadecimal in
+    // this format; it takes no leading "+", so that is stepped over here.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                              std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace vevu

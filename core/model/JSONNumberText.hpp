@@ -26,4 +26,11 @@ void appendJSONNumber(std::string& out, double d);
 // text, white space before or after the number, or any other character.
 std::optional<double> numberFromText(std::string_view text) noexcept;
 
+// The whole text read as one finite decimal number: an optional sign ("+"
+// or "-"), digits with an optional fraction and exponent. Absent for an
+// empty text, white space anywhere, hexadecimal, "inf", "nan", a value
+// beyond the range of a double, or any other character. For times and
+// counts stored as text, where only a real number may decide anything.
+std::optional<double> finiteDecimalFromText(std::string_view text) noexcept;
+
 }  // namespace vevu

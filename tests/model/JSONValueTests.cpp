@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "model/JSONNumberText.hpp"
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 
@@ -215,6 +216,22 @@ TEST(JSONValueAccessors, NumberValueOfAStringReadsTheWholeTextInCSyntax) {
     }
     EXPECT_TRUE(std::isnan(*JSONValue("nan").numberValue()));
     EXPECT_FALSE(JSONValue(std::string("1\0" "2", 3)).numberValue().has_value());
+}
+
+TEST(JSONNumberText, FiniteDecimalsAreTheOnlyTextsThatReadAsNumbers) {
+    const NumberTextCase cases[] = {
+        {"12", 12.0},          {"-12.5", -12.5},      {"+3", 3.0},           {"1e3", 1000.0},
+        {"2.5E-1", 0.25},      {".5", 0.5},           {"5.", 5.0},           {"-0", -0.0},
+        {"1e308", 1e308},      {"1e400", std::nullopt}, {"-1e400", std::nullopt},
+        {"inf", std::nullopt}, {"-Infinity", std::nullopt}, {"nan", std::nullopt}, {"NaN", std::nullopt},
+        {"0x10", std::nullopt}, {"", std::nullopt},   {"+", std::nullopt},   {"-", std::nullopt},
+        {"+-1", std::nullopt}, {"++1", std::nullopt}, {" 12", std::nullopt}, {"12 ", std::nullopt},
+        {"1\n", std::nullopt}, {"12abc", std::nullopt}, {"1,5", std::nullopt}, {"\xc2\xa0" "1", std::nullopt},
+    };
+    for (const NumberTextCase& c : cases) {
+        EXPECT_EQ(finiteDecimalFromText(c.text), c.expected) << c.text;
+    }
+    EXPECT_FALSE(finiteDecimalFromText(std::string_view("1\0" "2", 3)).has_value());
 }
 
 TEST(JSONValueAccessors, NumberValueIgnoresTheProcessLocale) {
