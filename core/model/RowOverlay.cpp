@@ -8,12 +8,6 @@
 namespace vevu {
 namespace {
 
-// The string "id" of an object row, or nullptr.
-const std::string* rowId(const JSONValue& row) {
-    const JSONValue* id = row.find("id");
-    return id ? id->stringValue() : nullptr;
-}
-
 bool isNullOrEmptyText(const JSONValue& value) {
     const std::string* text = value.stringValue();
     return value.isNull() || (text && text->empty());
@@ -56,12 +50,17 @@ JSONValue overlayOwnedRow(JSONValue typed, const JSONValue& raw, const RowNormal
 
 }  // namespace
 
+const std::string* rowStringId(const JSONValue& row) {
+    const JSONValue* id = row.find("id");
+    return id ? id->stringValue() : nullptr;
+}
+
 JSONArray dedupeRows(JSONArray rows) {
     // Compacts in place: the rows kept are moved, never copied.
     std::unordered_set<std::string> seen;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (const std::string* id = rowId(rows[i]); id && !seen.insert(canonicalText(*id)).second) continue;
+        if (const std::string* id = rowStringId(rows[i]); id && !seen.insert(canonicalText(*id)).second) continue;
         if (kept != i) rows[kept] = std::move(rows[i]);
         ++kept;
     }
@@ -110,7 +109,7 @@ JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONV
     std::unordered_map<std::string, const JSONValue*> firstRaw;
     std::unordered_map<std::string, const JSONValue*> matchingRaw;
     for (const JSONValue& row : raw) {
-        const std::string* id = rowId(row);
+        const std::string* id = rowStringId(row);
         if (!id) continue;
         std::string key = canonicalText(*id);
         firstRaw.try_emplace(key, &row);
@@ -126,7 +125,7 @@ JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONV
     rows.reserve(raw.size() + typed.size());
     std::unordered_set<std::string> written;
     for (const JSONValue& row : raw) {
-        const std::string* id = rowId(row);
+        const std::string* id = rowStringId(row);
         if (!id) {
             rows.push_back(row);
             continue;

@@ -28,11 +28,19 @@
 
 namespace vevu {
 
-// A row of a typed collection: codable and identified by a string `id`.
+// A row identified by a string `id`.
 template <class T>
-concept JSONRow = JSONCodable<T> && requires(const T& row) {
+concept IdentifiedRow = requires(const T& row) {
     { row.id } -> std::convertible_to<const std::string&>;
 };
+
+// A row of a typed collection: codable and identified by a string `id`.
+template <class T>
+concept JSONRow = JSONCodable<T> && IdentifiedRow<T>;
+
+// The id of a JSON row: its "id" when it is an object whose "id" is a
+// string (the empty string too); nullptr for every other value.
+[[nodiscard]] const std::string* rowStringId(const JSONValue& row);
 
 // The list without later rows that repeat a string "id" (compared as text,
 // canonical equivalence). Rows that are not objects, lack "id" or have a

@@ -165,7 +165,8 @@ TEST(OverlayRows, RawElementsWithoutAStringIdStayInPlaceRepeatsIncluded) {
     const char* raw = R"([5,5,{},{},{"id":3},{"id":3},"x",{"id":"a","n":1},"x",{"id":"a","n":2},[1],[1],null])";
     EXPECT_EQ(overlay({}, raw), R"([5,5,{},{},{"id":3},{"id":3},"x",{"id":"a","n":1},"x",[1],[1],null])");
     const std::vector<TestRow> typed = {{"a", "T", {}, {}, {}}};
-    EXPECT_EQ(overlay(typed, raw), R"([5,5,{},{},{"id":3},{"id":3},"x",{"id":"a","title":"T","n":1},"x",[1],[1],null])");
+    EXPECT_EQ(overlay(typed, raw),
+              R"([5,5,{},{},{"id":3},{"id":3},"x",{"id":"a","title":"T","n":1},"x",[1],[1],null])");
 }
 
 TEST(OverlayRows, TypedRowsWithoutARawRowFollowInTypedOrderRepeatsIncluded) {
