@@ -89,7 +89,7 @@ TEST(MergeAttachments, MergesByStampDropsDeletedRowsAndRescuesLocalBytes) {
         {"the creation time also meets the tombstone", {attachment("a", "L", 0, "LA", 7)}, {}, "a@7", ""},
     };
     for (const AttachmentCase& c : cases) {
-        const auto merged = VaultMerge::mergeAttachments(c.local, c.remote, mergetest::tombs(c.deleted));
+        const auto merged = VaultMerge::mergeAttachments(c.local, c.remote, fixtures::merge::tombs(c.deleted));
         EXPECT_EQ(described(merged), c.expected) << c.name;
     }
 }

@@ -13,7 +13,7 @@
 namespace vevu {
 namespace {
 
-using mergetest::jsonRows;
+using fixtures::merge::jsonRows;
 
 struct StampCase {
     const char* row;
@@ -135,7 +135,7 @@ TEST(MergeJSONRows, ATombstoneAtOrAfterTheRowsStampRemovesIt) {
     };
     for (const DeletedJSONCase& c : cases) {
         const JSONArray merged = VaultMerge::mergeJSONRows(jsonRows(c.first), jsonRows(c.second),
-                                                           mergetest::tombs(c.deleted));
+                                                           fixtures::merge::tombs(c.deleted));
         EXPECT_EQ(described(merged), c.expected) << c.name;
     }
 }

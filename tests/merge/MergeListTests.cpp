@@ -8,10 +8,10 @@
 namespace vevu {
 namespace {
 
-using mergetest::rows;
-using mergetest::stampOf;
-using mergetest::tombs;
-using mergetest::winners;
+using fixtures::merge::rows;
+using fixtures::merge::stampOf;
+using fixtures::merge::tombs;
+using fixtures::merge::winners;
 
 struct ListCase {
     const char* name;
@@ -40,17 +40,17 @@ TEST(MergeList, KeepsOneRowPerIdTheNewerOneAndTheSecondListOnTies) {
 }
 
 TEST(MergeList, CanonicallyEquivalentIdsAreOneRow) {
-    const std::vector<mergetest::Row> local = {{"caf\xc3\xa9", 1, "L"}};
-    const std::vector<mergetest::Row> remote = {{"cafe\xcc\x81", 1, "R"}};
-    const std::vector<mergetest::Row> merged = VaultMerge::mergeList(local, remote, stampOf);
+    const std::vector<fixtures::merge::Row> local = {{"caf\xc3\xa9", 1, "L"}};
+    const std::vector<fixtures::merge::Row> remote = {{"cafe\xcc\x81", 1, "R"}};
+    const std::vector<fixtures::merge::Row> merged = VaultMerge::mergeList(local, remote, stampOf);
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_EQ(merged.front().from, "R");
 }
 
 TEST(MergeList, AStampThatIsNotANumberCountsAsZero) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<mergetest::Row> local = {{"a", nan, "L"}, {"b", 1, "L"}};
-    const std::vector<mergetest::Row> remote = {{"a", -1, "R"}, {"b", nan, "R"}};
+    const std::vector<fixtures::merge::Row> local = {{"a", nan, "L"}, {"b", 1, "L"}};
+    const std::vector<fixtures::merge::Row> remote = {{"a", -1, "R"}, {"b", nan, "R"}};
     EXPECT_EQ(winners(VaultMerge::mergeList(local, remote, stampOf)), "a/L b/L");
     EXPECT_EQ(winners(VaultMerge::mergeTrackedList(local, remote, tombs("a@0"), stampOf)), "b/L");
 }

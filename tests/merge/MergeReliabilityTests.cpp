@@ -182,7 +182,7 @@ TEST(MergeReliability, JSONRowsKeepEveryLiveIdOnceEveryRowWithoutAnIdAndNoDelete
 TEST(MergeReliability, TypedRowsKeepEveryLiveIdOnceAndNoDeletedRow) {
     Generator generate(777);
     for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
-        std::vector<mergetest::Row> lists[2];
+        std::vector<fixtures::merge::Row> lists[2];
         int serial = 0;
         for (auto& list : lists) {
             for (int i = generate.below(9); i > 0; --i) {
@@ -192,13 +192,13 @@ TEST(MergeReliability, TypedRowsKeepEveryLiveIdOnceAndNoDeletedRow) {
         const std::vector<Tombstone> tombs = generate.tombstones();
         Expectation expected(tombs);
         for (const auto& list : lists) {
-            for (const mergetest::Row& row : list) expected.offer(row.id, row.at, std::stoi(row.from));
+            for (const fixtures::merge::Row& row : list) expected.offer(row.id, row.at, std::stoi(row.from));
         }
-        SCOPED_TRACE("trial " + std::to_string(trial) + ": " + mergetest::winners(lists[0]) + " + " +
-                     mergetest::winners(lists[1]));
+        SCOPED_TRACE("trial " + std::to_string(trial) + ": " + fixtures::merge::winners(lists[0]) + " + " +
+                     fixtures::merge::winners(lists[1]));
 
         std::map<std::string, int> found;
-        for (const mergetest::Row& row : VaultMerge::mergeTrackedList(lists[0], lists[1], tombs, mergetest::stampOf)) {
+        for (const fixtures::merge::Row& row : VaultMerge::mergeTrackedList(lists[0], lists[1], tombs, fixtures::merge::stampOf)) {
             const bool first = found.emplace(Expectation::rowOf(row.id), std::stoi(row.from)).second;
             EXPECT_TRUE(first) << "id twice: " << row.id;
             if (const auto deletedAt = expected.deletedAt(row.id)) {

@@ -14,7 +14,7 @@
 #include "model/JSONWriter.hpp"
 #include "model/Tombstone.hpp"
 
-namespace vevu::mergetest {
+namespace vevu::fixtures::merge {
 
 // A row that says where it came from.
 struct Row {
@@ -82,4 +82,4 @@ inline std::string listed(const std::vector<Tombstone>& list, bool sorted) {
 
 inline JSONArray jsonRows(std::string_view text) { return *JSONValue::parse(text).arrayValue(); }
 
-}  // namespace vevu::mergetest
+}  // namespace vevu::fixtures::merge

@@ -7,11 +7,11 @@
 namespace vevu {
 namespace {
 
-using mergetest::listed;
-using mergetest::rows;
-using mergetest::stampOf;
-using mergetest::tombs;
-using mergetest::winners;
+using fixtures::merge::listed;
+using fixtures::merge::rows;
+using fixtures::merge::stampOf;
+using fixtures::merge::tombs;
+using fixtures::merge::winners;
 
 constexpr double kStarterStamp = 99;
 
@@ -60,7 +60,7 @@ TEST(DropOrphanStarters, WithoutAnOrphanBothListsComeBackAsGiven) {
     const auto merged = rows("b@1/L todo-clip@1/R a@1/L");
     const auto result = VaultMerge::dropOrphanStarters(merged, local, remote, tombs("x@2 y@1 x@1"),
                                                        VaultMerge::starterTodoIds(), kStarterStamp);
-    EXPECT_EQ(mergetest::winners(result.items), "a/L b/L todo-clip/R");
+    EXPECT_EQ(fixtures::merge::winners(result.items), "a/L b/L todo-clip/R");
     ASSERT_EQ(result.items.size(), 3u);
     EXPECT_EQ(result.items[0].id, "b");
     EXPECT_EQ(result.items[2].id, "a");
