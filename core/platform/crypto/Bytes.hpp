@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace vevu::crypto {
@@ -12,6 +13,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Overwrites memory in a way the optimiser may not drop.
 void secureWipe(void* data, std::size_t size) noexcept;
+
+// True when both hold the same bytes. Inputs of one length are compared over
+// every byte with no early exit, so the time taken tells nothing about where
+// they differ; inputs of different lengths are unequal at once (the length of
+// a secret is not hidden).
+[[nodiscard]] bool equalInConstantTime(std::string_view a, std::string_view b) noexcept;
 
 // An allocator that wipes every block before giving it back, so secret bytes
 // do not linger in freed heap memory, including the old buffers a growing

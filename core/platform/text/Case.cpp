@@ -5,7 +5,9 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/text/Normalization.hpp"
 #include "platform/text/detail/IcuSupport.hpp"
@@ -20,7 +22,24 @@ constexpr const char* kRoot = "";
 
 enum class Mapping { lower, upper, fold };
 
+// ASCII maps byte by byte under every mapping (folding an ASCII letter is
+// lower-casing it), so the many ASCII texts that get cased (keys, header
+// names, methods) skip the trip through ICU.
+std::optional<std::string> mapAscii(std::string_view utf8, Mapping mapping) {
+    std::string out(utf8);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        if (mapping == Mapping::upper) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
 std::string map8(std::string_view utf8, Mapping mapping) {
+    if (auto ascii = mapAscii(utf8, mapping)) return std::move(*ascii);
     std::string repaired;
     const std::string_view input = detail::wellFormed(utf8, repaired);
     const icu::StringPiece source(input.data(), detail::checkedLength(input.size()));

@@ -43,6 +43,10 @@ const CaseRow kRows[] = {
     {"\u03a3\u039f\u03a3", "\u03c3\u03bf\u03c2", "\u03a3\u039f\u03a3", "\u03c3\u03bf\u03c3"},  // final sigma
     {"\U00010400", "\U00010428", "\U00010400", "\U00010428"},  // Deseret, outside the BMP
     {"", "", "", ""},
+    // ASCII alone, with the neighbours of both letter ranges.
+    {"Content-Length: 5 @AZ[`az{", "content-length: 5 @az[`az{", "CONTENT-LENGTH: 5 @AZ[`AZ{",
+     "content-length: 5 @az[`az{"},
+    {"TITLE id", "title id", "TITLE ID", "title id"},
 };
 
 void expectRootMappings() {
