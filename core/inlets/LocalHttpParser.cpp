@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/text/Case.hpp"
 #include "platform/text/Trim.hpp"
@@ -70,18 +71,51 @@ std::string pathOf(std::string_view target) {
     return std::string(path);
 }
 
-// Reads the header lines into the map; false on a line that has no colon or
-// an empty name.
-bool readHeaders(CrLfLines& lines, std::map<std::string, std::string>& headers) {
+// One header line: the name and the value trimmed, the name not yet
+// lower-cased. Views into the receive buffer, so that the calls that only
+// find the request incomplete build nothing.
+struct HeaderLine {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The header lines in order; nothing when a line has no colon or an empty
+// name.
+std::optional<std::vector<HeaderLine>> headerLines(CrLfLines& lines) {
+    std::vector<HeaderLine> headers;
     while (const auto line = lines.next()) {
         if (line->empty()) continue;
         const std::size_t colon = line->find(':');
-        if (colon == std::string_view::npos) return false;
-        const std::string name = text::trimSpaces(line->substr(0, colon));
-        if (name.empty()) return false;
-        headers.insert_or_assign(text::lowercased(name), text::trimSpaces(line->substr(colon + 1)));
+        if (colon == std::string_view::npos) return std::nullopt;
+        const std::string_view name = text::trimmedView(line->substr(0, colon), text::TrimSet::spaces);
+        if (name.empty()) return std::nullopt;
+        headers.push_back({name, text::trimmedView(line->substr(colon + 1), text::TrimSet::spaces)});
     }
-    return true;
+    return headers;
+}
+
+// What the header lines say about where the request ends: whether any line
+// names a transfer coding, and the last Content-Length value (the one the
+// header map keeps).
+struct Framing {
+    bool transferEncoding = false;
+    std::optional<std::string_view> contentLength;
+};
+
+Framing framingOf(const std::vector<HeaderLine>& headers) {
+    Framing framing;
+    for (const HeaderLine& header : headers) {
+        const std::string name = text::lowercased(header.name);
+        if (name == "transfer-encoding") framing.transferEncoding = true;
+        if (name == "content-length") framing.contentLength = header.value;
+    }
+    return framing;
+}
+
+std::map<std::string, std::string> headerMap(const std::vector<HeaderLine>& headers) {
+    std::map<std::string, std::string> map;
+    for (const HeaderLine& header : headers) map.insert_or_assign(text::lowercased(header.name), std::string(header.value));
+    return map;
 }
 
 // A decimal integer of 64 bits: one optional "+" or "-", then ASCII digits
@@ -115,12 +149,12 @@ LocalHttpParse parse(std::string_view buffer, std::int64_t maxBody) {
     const auto requestLine = methodAndTarget(*lines.next());
     if (!requestLine) return LocalHttpParse::invalid();
 
-    LocalHttpRequest request;
-    if (!readHeaders(lines, request.headers)) return LocalHttpParse::invalid();
-    if (request.headers.contains("transfer-encoding")) return LocalHttpParse::invalid();
+    const auto headers = headerLines(lines);
+    if (!headers) return LocalHttpParse::invalid();
+    const Framing framing = framingOf(*headers);
+    if (framing.transferEncoding) return LocalHttpParse::invalid();
 
-    const auto declared = request.headers.find("content-length");
-    const auto length = contentLength(declared == request.headers.end() ? "0" : declared->second);
+    const auto length = contentLength(framing.contentLength.value_or("0"));
     if (!length) return LocalHttpParse::invalid();
     if (*length > maxBody) return LocalHttpParse::tooLarge();
 
@@ -128,8 +162,10 @@ LocalHttpParse parse(std::string_view buffer, std::int64_t maxBody) {
     const auto bodyLength = static_cast<std::uint64_t>(*length);
     if (buffer.size() - bodyStart < bodyLength) return LocalHttpParse::needMore();
 
+    LocalHttpRequest request;
     request.method = text::uppercased(requestLine->first);
     request.path = pathOf(requestLine->second);
+    request.headers = headerMap(*headers);
     request.body = std::string(buffer.substr(bodyStart, static_cast<std::size_t>(bodyLength)));
     return LocalHttpParse::ready(std::move(request));
 }

@@ -94,6 +94,11 @@ std::string trim(std::string_view s, TrimSet set) {
     return slice(s, begin, trailingStart(s, begin, set));
 }
 
+std::string_view trimmedView(std::string_view s, TrimSet set) {
+    const std::size_t begin = leadingEnd(s, set);
+    return s.substr(begin, trailingStart(s, begin, set) - begin);
+}
+
 std::u16string trim(std::u16string_view s, TrimSet set) {
     const std::size_t begin = leadingEnd(s, set);
     return slice(s, begin, trailingStart(s, begin, set));

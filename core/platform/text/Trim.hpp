@@ -36,6 +36,10 @@ std::string trimEnd(std::string_view utf8, TrimSet set);
 std::u16string trimStart(std::u16string_view utf16, TrimSet set);
 std::u16string trimEnd(std::u16string_view utf16, TrimSet set);
 
+// The same trim as a view into the caller's text, for hot paths that only
+// look at the result.
+std::string_view trimmedView(std::string_view utf8, TrimSet set);
+
 // Shorthands for the two sets.
 inline std::string trimSpaces(std::string_view s) { return trim(s, TrimSet::spaces); }
 inline std::string trimSpacesAndLineEnds(std::string_view s) {

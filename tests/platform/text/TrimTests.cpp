@@ -47,6 +47,11 @@ TEST(Trim, TwoSets) {
     for (const Case& c : cases) {
         EXPECT_EQ(trimSpaces(c.input), c.spaces) << c.input;
         EXPECT_EQ(trimSpacesAndLineEnds(c.input), c.spacesAndLineEnds) << c.input;
+        const std::string_view view = trimmedView(c.input, TrimSet::spacesAndLineEnds);
+        EXPECT_EQ(view, c.spacesAndLineEnds) << c.input;
+        EXPECT_EQ(trimmedView(c.input, TrimSet::spaces), c.spaces) << c.input;
+        EXPECT_TRUE(view.data() >= c.input.data() && view.data() + view.size() <= c.input.data() + c.input.size())
+            << "a view into the input";
     }
 }
 
