@@ -93,7 +93,8 @@ void BM_OneBytePerRead(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         for (std::size_t received = 1; received < request.size(); ++received) {
-            const LocalHttpParse result = LocalHttpParser::parse(std::string_view(request).substr(0, received), kMaxBody);
+            const LocalHttpParse result =
+                LocalHttpParser::parse(std::string_view(request).substr(0, received), kMaxBody);
             if (result.kind != LocalHttpParse::Kind::needMore) throw std::logic_error("answered before the end");
         }
         requireReady(LocalHttpParser::parse(request, kMaxBody));

@@ -10,8 +10,8 @@
 namespace vevu {
 
 struct LocalCapture {
-    std::string id;    // the caller's id, trimmed; unique within the queue
-    std::string text;  // trimmed; what the user captured: never logged
+    std::string id;        // the caller's id, trimmed; unique within the queue
+    std::string text;      // trimmed; what the user captured: never logged
     double createdAt = 0;  // ms since 1970, when first received
     bool flushedToIngest = false;
     std::optional<std::string> noteId;     // the note it became, once filed

@@ -34,8 +34,8 @@ std::optional<std::string_view> rejection(std::string_view id, std::string_view 
 }
 
 std::optional<std::size_t> indexOf(const Queue& queue, std::string_view id) {
-    const auto entry =
-        std::find_if(queue.begin(), queue.end(), [&](const LocalCapture& candidate) { return textEqual(candidate.id, id); });
+    const auto entry = std::find_if(queue.begin(), queue.end(),
+                                    [&](const LocalCapture& candidate) { return textEqual(candidate.id, id); });
     if (entry == queue.end()) return std::nullopt;
     return static_cast<std::size_t>(entry - queue.begin());
 }
@@ -52,20 +52,22 @@ bool accountMatches(const LocalCapture& entry, const std::optional<std::string>&
 }
 
 bool isPending(const LocalCapture& entry, const std::optional<std::string>& accountId) {
-    return !entry.noteId && !entry.flushedToIngest &&
-           !text::isBlank(entry.text, text::TrimSet::spacesAndLineEnds) && accountMatches(entry, accountId);
+    return !entry.noteId && !entry.flushedToIngest && !text::isBlank(entry.text, text::TrimSet::spacesAndLineEnds) &&
+           accountMatches(entry, accountId);
 }
 
 }  // namespace
 
-LocalCaptureDecision receive(std::string_view id, std::string_view text, bool unlocked, const Queue& queue,
-                             double now, const std::optional<std::string>& accountId) {
+LocalCaptureDecision receive(std::string_view id, std::string_view text, bool unlocked, const Queue& queue, double now,
+                             const std::optional<std::string>& accountId) {
     std::string trimmedId = text::trimSpacesAndLineEnds(id);
     std::string trimmedText = text::trimSpacesAndLineEnds(text);
     if (const auto reason = rejection(trimmedId, trimmedText)) {
         return {{std::move(trimmedId), LocalCaptureStatus::rejected, std::nullopt, std::string(*reason)}, queue, false};
     }
-    if (const auto stored = indexOf(queue, trimmedId)) return repeated(std::move(trimmedId), queue[*stored], unlocked, queue);
+    if (const auto stored = indexOf(queue, trimmedId)) {
+        return repeated(std::move(trimmedId), queue[*stored], unlocked, queue);
+    }
     Queue next = queue;
     next.push_back({trimmedId, std::move(trimmedText), now, false, std::nullopt, accountId});
     return {{std::move(trimmedId), LocalCaptureStatus::queued, std::nullopt, std::nullopt}, std::move(next), unlocked};

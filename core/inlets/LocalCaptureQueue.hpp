@@ -46,9 +46,8 @@ inline constexpr std::string_view kTextTooLong = "text is too long";
 // Records the note a capture became. The first entry with the id gets the
 // note (and the text, if its own is empty); an unknown id is appended as a
 // filed capture of no account.
-[[nodiscard]] std::vector<LocalCapture> markFiled(std::string_view id, std::string_view noteId,
-                                                  std::string_view text, const std::vector<LocalCapture>& queue,
-                                                  double now);
+[[nodiscard]] std::vector<LocalCapture> markFiled(std::string_view id, std::string_view noteId, std::string_view text,
+                                                  const std::vector<LocalCapture>& queue, double now);
 
 // Gives every entry without a note the note that `sealed` holds for its id.
 [[nodiscard]] std::vector<LocalCapture> markSealed(const std::vector<LocalCapture>& queue,

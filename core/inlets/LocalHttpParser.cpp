@@ -114,7 +114,9 @@ Framing framingOf(const std::vector<HeaderLine>& headers) {
 
 std::map<std::string, std::string> headerMap(const std::vector<HeaderLine>& headers) {
     std::map<std::string, std::string> map;
-    for (const HeaderLine& header : headers) map.insert_or_assign(text::lowercased(header.name), std::string(header.value));
+    for (const HeaderLine& header : headers) {
+        map.insert_or_assign(text::lowercased(header.name), std::string(header.value));
+    }
     return map;
 }
 

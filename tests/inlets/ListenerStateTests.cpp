@@ -87,8 +87,7 @@ TEST(ListenerStateCoding, RequiresEveryMemberOfTheStateAndOfEachCapture) {
         bool reads;
     };
     const Case cases[] = {
-        {"complete", R"({"token":"t","queue":[{"id":"a","text":"b","createdAt":1.5,"flushedToIngest":false}]})",
-         true},
+        {"complete", R"({"token":"t","queue":[{"id":"a","text":"b","createdAt":1.5,"flushedToIngest":false}]})", true},
         {"optional members null, unknown keys ignored",
          R"({"token":"t","extra":1,"queue":[{"id":"a","text":"b","createdAt":1,"flushedToIngest":false,)"
          R"("noteId":null,"accountId":null,"more":true}]})",
@@ -100,10 +99,10 @@ TEST(ListenerStateCoding, RequiresEveryMemberOfTheStateAndOfEachCapture) {
         {"queue not an array", R"({"token":"t","queue":{}})", false},
         {"capture without createdAt", R"({"token":"t","queue":[{"id":"a","text":"b","flushedToIngest":false}]})",
          false},
-        {"createdAt as a string", R"({"token":"t","queue":[{"id":"a","text":"b","createdAt":"1","flushedToIngest":false}]})",
-         false},
-        {"flushedToIngest as a number", R"({"token":"t","queue":[{"id":"a","text":"b","createdAt":1,"flushedToIngest":0}]})",
-         false},
+        {"createdAt as a string",
+         R"({"token":"t","queue":[{"id":"a","text":"b","createdAt":"1","flushedToIngest":false}]})", false},
+        {"flushedToIngest as a number",
+         R"({"token":"t","queue":[{"id":"a","text":"b","createdAt":1,"flushedToIngest":0}]})", false},
         {"noteId as a number",
          R"({"token":"t","queue":[{"id":"a","text":"b","createdAt":1,"flushedToIngest":false,"noteId":3}]})", false},
         {"text null", R"({"token":"t","queue":[{"id":"a","text":null,"createdAt":1,"flushedToIngest":false}]})", false},

@@ -80,7 +80,8 @@ TEST(LocalCaptureQueueReceive, RejectsBadIdsAndTextsWithoutTouchingTheQueue) {
 TEST(LocalCaptureQueueReceive, AppendsANewCaptureTrimmedAndQueued) {
     for (const bool unlocked : {false, true}) {
         const Queue queue = {pendingCapture("older")};
-        const LocalCaptureDecision decision = receive("  cap-1\n", "\u00a0 buy milk #home \r\n", unlocked, queue, "acct-1");
+        const LocalCaptureDecision decision =
+            receive("  cap-1\n", "\u00a0 buy milk #home \r\n", unlocked, queue, "acct-1");
         const LocalCapture stored{"cap-1", "buy milk #home", kNow, false, std::nullopt, "acct-1"};
         const LocalCaptureReceipt receipt{"cap-1", LocalCaptureStatus::queued, std::nullopt, std::nullopt};
         EXPECT_EQ(decision, (LocalCaptureDecision{receipt, {queue[0], stored}, unlocked})) << unlocked;
@@ -181,7 +182,8 @@ TEST(LocalCaptureQueueMarkFlushed, MarksOnlyTheFirstEntryOfTheId) {
 }
 
 TEST(LocalCaptureQueueRemoving, DropsEveryEntryOfTheIdAndKeepsTheOrder) {
-    const Queue queue = {pendingCapture("a"), pendingCapture("b"), filedCapture("c", "n"), pendingCapture("b", "again")};
+    const Queue queue = {pendingCapture("a"), pendingCapture("b"), filedCapture("c", "n"),
+                         pendingCapture("b", "again")};
     EXPECT_EQ(LocalCaptureQueue::removing("b", queue), (Queue{queue[0], queue[2]}));
     EXPECT_EQ(LocalCaptureQueue::removing("missing", queue), queue);
     EXPECT_EQ(LocalCaptureQueue::removing("a", {}), Queue{});

@@ -64,7 +64,7 @@ std::vector<std::string> corpus() {
 const std::vector<std::string> kFragments = {
     "\r\n", "\r\n\r\n", "\r", "\n", ":", " ", "\t", "?", "/", "+", "-", "0", "65536", "65537",
     "9223372036854775807", "9223372036854775808", "Content-Length: ", "content-length:", "Transfer-Encoding: x",
-    "Authorization: Bearer ", "\xff", "\xc3", "\xe2\x80\xa8", "\xc2\xa0", "\x00", "\u017f", "\u00df",
+    "Authorization: Bearer ", "\xff", "\xc3", "\xe2\x80\xa8", "\xc2\xa0", std::string(1, '\0'), "\u017f", "\u00df",
 };
 
 class Mutator {
@@ -142,8 +142,8 @@ void checkProperties(std::string_view bytes, std::int64_t maxBody, const LocalHt
     const std::size_t headEnd = bytes.find(kTerminator);
     if (headEnd == std::string_view::npos) {
         // Without the blank line only the bound decides.
-        ASSERT_EQ(result.kind, bytes.size() > LocalHttpParser::kMaxUnterminatedHeaderBytes ? Kind::tooLarge
-                                                                                          : Kind::needMore);
+        ASSERT_EQ(result.kind,
+                  bytes.size() > LocalHttpParser::kMaxUnterminatedHeaderBytes ? Kind::tooLarge : Kind::needMore);
         return;
     }
     if (result.kind != Kind::ready) return;

@@ -113,8 +113,7 @@ TEST(LocalHttpParser, ReadsContentLengthAsASigned64BitDecimal) {
         {"2^63 overflows", withHeader("Content-Length: 9223372036854775808"), Kind::invalid},
         {"far past 64 bits", withHeader("Content-Length: 123456789012345678901234567890"), Kind::invalid},
         {"most negative", withHeader("Content-Length: -9223372036854775808"), Kind::invalid},
-        {"largest 64-bit value is only too large", withHeader("Content-Length: 9223372036854775807"),
-         Kind::tooLarge},
+        {"largest 64-bit value is only too large", withHeader("Content-Length: 9223372036854775807"), Kind::tooLarge},
         {"one past the body limit, before any body byte", withHeader("Content-Length: 65537"), Kind::tooLarge},
         {"judged after the header lines", withHeader("Content-Length: 65537\r\nbroken"), Kind::invalid},
         {"the limit itself waits for its body", withHeader("Content-Length: 65536"), Kind::needMore},
@@ -161,12 +160,12 @@ TEST(LocalHttpParser, MethodIsUpperCasedAndPathLosesQueryAndOneSlash) {
         {"GET /catalog/?x=1 HTTP/1.1", "GET", "/catalog"},
         {"GET /a?b?c HTTP/1.1", "GET", "/a"},
         {"GET /c? HTTP/1.1", "GET", "/c"},
-        {"GET ?x HTTP/1.1", "GET", "x"},          // the first non-empty piece
+        {"GET ?x HTTP/1.1", "GET", "x"},  // the first non-empty piece
         {"GET ??x?y HTTP/1.1", "GET", "x"},
-        {"GET ??? HTTP/1.1", "GET", "???"},       // only "?": kept as it is
+        {"GET ??? HTTP/1.1", "GET", "???"},  // only "?": kept as it is
         {"GET a/ HTTP/1.1", "GET", "a"},
         {"pOsT  /capture   HTTP/1.1", "POST", "/capture"},  // runs of spaces
-        {"  GET /catalog", "GET", "/catalog"},   // no version: not checked
+        {"  GET /catalog", "GET", "/catalog"},              // no version: not checked
         {"GET /catalog HTTP/1.1 extra", "GET", "/catalog"},
         {"po\u017ft /capture HTTP/1.1", "POST", "/capture"},  // full Unicode upper-casing: long s is S
         {"stra\u00dfe / HTTP/1.1", "STRASSE", "/"},
@@ -197,7 +196,9 @@ TEST(LocalHttpParser, HeaderNamesAreTrimmedAndLowerCasedAndTheLastLineWins) {
         {"non-ASCII names lower-cased", "X-\u00c4rger: 1", {{"x-\u00e4rger", "1"}}},
         {"a bare LF stays inside the line", "X-A: 1\nX-B: 2", {{"x-a", "1\nX-B: 2"}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ready("GET / HTTP/1.1\r\n" + c.lines + "\r\n\r\n").headers, c.headers) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(ready("GET / HTTP/1.1\r\n" + c.lines + "\r\n\r\n").headers, c.headers) << c.what;
+    }
 
     const LocalHttpRequest bare = ready("GET /catalog HTTP/1.1\r\n\r\n");
     EXPECT_EQ(bare, (LocalHttpRequest{"GET", "/catalog", {}, ""}));
@@ -205,9 +206,10 @@ TEST(LocalHttpParser, HeaderNamesAreTrimmedAndLowerCasedAndTheLastLineWins) {
 
 TEST(LocalHttpParser, ReadsATypicalCapturePost) {
     const std::string body = R"({"id":"c-1","text":"buy milk #home"})";
-    const std::string bytes = "POST /capture HTTP/1.1\r\nHost: 127.0.0.1:47221\r\nAuthorization: Bearer abc\r\n"
-                              "Content-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string bytes =
+        "POST /capture HTTP/1.1\r\nHost: 127.0.0.1:47221\r\nAuthorization: Bearer abc\r\n"
+        "Content-Type: application/json\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
     const LocalHttpRequest expected{"POST",
                                     "/capture",
                                     {{"host", "127.0.0.1:47221"},

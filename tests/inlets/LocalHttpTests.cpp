@@ -25,8 +25,9 @@ Split split(const std::string& response) {
 }
 
 std::string headFor(const std::string& statusLine, std::size_t bodyBytes) {
-    return statusLine + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-           std::to_string(bodyBytes) + "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+    return statusLine +
+           "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(bodyBytes) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n";
 }
 
 TEST(LocalHttpResponse, IsTheStatusLineTheFixedHeadersAndTheJSON) {
@@ -43,9 +44,10 @@ TEST(LocalHttpResponse, IsTheStatusLineTheFixedHeadersAndTheJSON) {
 
 TEST(LocalHttpResponse, ReasonPhraseByStatus) {
     const std::map<int, std::string> reasons = {
-        {200, "OK"},        {202, "Accepted"}, {400, "Bad Request"},       {401, "Unauthorized"},
-        {404, "Not Found"}, {413, "Payload Too Large"}, {423, "Locked"}, {500, "Error"},
-        {201, "Error"},     {503, "Error"},
+        {200, "OK"},           {202, "Accepted"},  {400, "Bad Request"},
+        {401, "Unauthorized"}, {404, "Not Found"}, {413, "Payload Too Large"},
+        {423, "Locked"},       {500, "Error"},     {201, "Error"},
+        {503, "Error"},
     };
     for (const auto& [status, reason] : reasons) {
         const Split response = split(LocalHttp::response(status, JSONValue(JSONObject{})));
