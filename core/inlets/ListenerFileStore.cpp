@@ -54,6 +54,7 @@ void write(const ListenerState& state, const std::vector<fs::path>& locations) {
     for (const fs::path& location : locations) {
         try {
             files::writeAtomically(location, bytes);
+            files::restrictFolderToOwner(location.parent_path());
         } catch (const files::FileError&) {
             // The error names the path; the log gets a fixed text only.
             kLog.error("The listener file could not be written.");

@@ -1,8 +1,8 @@
 // The listener's file, "listener.json" in the app's data folder: its bearer
 // token and the captures queued while the vault was locked, so the file is
 // private: written whole (temporary file, flush, rename) with mode 0600 in a
-// folder made 0700. A file left with wider bits by an older build is replaced
-// by a private one on the next write.
+// folder of mode 0700. A file or folder left with wider bits by an older
+// build is made private on the next write.
 #pragma once
 
 #include <filesystem>

@@ -11,7 +11,7 @@
 
 namespace vevu::LocalHttp {
 
-// The whole response: the status line, the five fixed header lines
+// The whole response: the status line, the four fixed header lines
 // (Content-Type, Content-Length, Cache-Control, Connection), a blank line and
 // the value's compact JSON. A value that cannot be written as JSON (a number
 // that is not finite) still goes out, with the body "{}" and the given status.

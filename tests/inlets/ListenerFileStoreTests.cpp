@@ -62,13 +62,15 @@ TEST_F(ListenerFileStoreTest, WritesAPrivateFileInANewPrivateFolderAndReadsItBac
     EXPECT_TRUE(ListenerFileStore::read({file_}) == sampleState());
 }
 
-TEST_F(ListenerFileStoreTest, ReplacesAFileLeftReadableByOthers) {
+TEST_F(ListenerFileStoreTest, MakesAFileAndFolderLeftReadableByOthersPrivate) {
     fs::create_directories(file_.parent_path());
     files::writeAtomically(file_, "{}");
     ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(file_.parent_path().c_str(), 0755), 0);
 
     ListenerFileStore::write(sampleState(), {file_});
     EXPECT_EQ(modeOf(file_), 0600u);
+    EXPECT_EQ(modeOf(file_.parent_path()), 0700u);
     EXPECT_TRUE(ListenerFileStore::read({file_}) == sampleState());
 }
 

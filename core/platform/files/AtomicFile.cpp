@@ -73,6 +73,13 @@ void makePrivateFolder(const fs::path& folder) {
     }
 }
 
+void restrictFolderToOwner(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) throw FileError("look at folder", folder, errno);
+    if ((info.st_mode & 077) == 0) return;
+    if (::chmod(folder.c_str(), info.st_mode & 0700) != 0) throw FileError("restrict folder", folder, errno);
+}
+
 void writeAtomically(const fs::path& path, std::string_view contents) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     makePrivateFolder(folder);

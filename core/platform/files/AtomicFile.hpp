@@ -37,4 +37,9 @@ bool fileExists(const std::filesystem::path& path);
 // their mode).
 void makePrivateFolder(const std::filesystem::path& folder);
 
+// Takes the group and other permissions off an existing folder of the app's
+// own (one an older build made with the umask's bits); the owner's bits stay.
+// Throws FileError when the folder cannot be looked at or changed.
+void restrictFolderToOwner(const std::filesystem::path& folder);
+
 }  // namespace vevu::files

@@ -74,6 +74,22 @@ TEST_F(AtomicFileTest, MissingFileReportsNotFound) {
     EXPECT_FALSE(vevu::files::fileExists(root_ / "absent.json"));
 }
 
+TEST_F(AtomicFileTest, RestrictsAFolderToItsOwner) {
+    for (const unsigned mode : {0755u, 0711u, 0770u, 0700u}) {
+        const fs::path folder = root_ / ("folder-" + std::to_string(mode));
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        vevu::files::restrictFolderToOwner(folder);
+        EXPECT_EQ(modeOf(folder), 0700u) << std::oct << mode;
+    }
+    try {
+        vevu::files::restrictFolderToOwner(root_ / "absent");
+        FAIL() << "expected FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.errorNumber(), ENOENT);
+    }
+}
+
 TEST(Folders, FollowTheXdgRules) {
     setenv("XDG_DATA_HOME", "/srv/data", 1);
     EXPECT_EQ(vevu::files::dataHome(), fs::path("/srv/data"));
