@@ -1,36 +1,26 @@
 #include "inlets/LocalCaptureReceipt.hpp"
 
-#include <array>
-#include <utility>
-
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONObjectReader.hpp"
+#include "model/NameTable.hpp"
 #include "model/TextEquality.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr std::array<std::pair<LocalCaptureStatus, std::string_view>, 4> kRawValues{{
+constexpr auto kRawValues = nameTable<LocalCaptureStatus>({
     {LocalCaptureStatus::filed, "filed"},
     {LocalCaptureStatus::queued, "queued"},
     {LocalCaptureStatus::sent, "sent"},
     {LocalCaptureStatus::rejected, "rejected"},
-}};
+});
 
 }  // namespace
 
-std::string_view rawValue(LocalCaptureStatus status) noexcept {
-    for (const auto& [candidate, raw] : kRawValues) {
-        if (candidate == status) return raw;
-    }
-    return "queued";
-}
+std::string_view rawValue(LocalCaptureStatus status) noexcept { return kRawValues.name(status).value_or("queued"); }
 
 std::optional<LocalCaptureStatus> localCaptureStatusFromRawValue(std::string_view raw) noexcept {
-    for (const auto& [status, candidate] : kRawValues) {
-        if (candidate == raw) return status;
-    }
-    return std::nullopt;
+    return kRawValues.value(raw);
 }
 
 LocalCaptureStatus JSONCoding<LocalCaptureStatus>::decode(const JSONValue& json) {

@@ -6,7 +6,7 @@
 
 #include "inlets/LocalCapture.hpp"
 
-namespace vevu::fixtures {
+namespace vevu::fixtures::inlets {
 
 inline constexpr double kReceivedAt = 1'750'000'000'000.0;
 
@@ -27,4 +27,4 @@ inline LocalCapture filedCapture(std::string id, std::string noteId, std::string
     return capture;
 }
 
-}  // namespace vevu::fixtures
+}  // namespace vevu::fixtures::inlets

@@ -19,8 +19,8 @@ namespace vevu {
 namespace {
 namespace fs = std::filesystem;
 
-using fixtures::filedCapture;
-using fixtures::pendingCapture;
+using fixtures::inlets::filedCapture;
+using fixtures::inlets::pendingCapture;
 
 constexpr const char* kToken = "tKn-Zm9vYmFyLWJhei1xdXV4LXNlY3JldA";
 constexpr const char* kCaptureText = "ring the dentist about the crown";

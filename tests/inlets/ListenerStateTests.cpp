@@ -12,9 +12,9 @@
 namespace vevu {
 namespace {
 
-using fixtures::filedCapture;
-using fixtures::flushedCapture;
-using fixtures::pendingCapture;
+using fixtures::inlets::filedCapture;
+using fixtures::inlets::flushedCapture;
+using fixtures::inlets::pendingCapture;
 using Queue = std::vector<LocalCapture>;
 
 // A copy that tells the two sides of a merge apart.

@@ -12,9 +12,9 @@
 namespace vevu {
 namespace {
 
-using fixtures::filedCapture;
-using fixtures::flushedCapture;
-using fixtures::pendingCapture;
+using fixtures::inlets::filedCapture;
+using fixtures::inlets::flushedCapture;
+using fixtures::inlets::pendingCapture;
 using Queue = std::vector<LocalCapture>;
 
 constexpr double kNow = 1'760'000'000'000.0;

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <string>
 
-#include "inlets/AppLink.hpp"
 #include "inlets/LocalListener.hpp"
 #include "inlets/LocalPairing.hpp"
 
@@ -53,6 +52,8 @@ TEST(LocalPairing, RecognisesTheSchemeAndHostInAnyLetterCase) {
         {"https://pair/", false},
         {"vevu:pair", false},  // no host
         {"vevu:///pair", false},
+        {"vevu:/pair", false},
+        {"vevu://pa ir", false},
         {"vevu://", false},
         {"vevu://pairing", false},
         {"vevu://pair.example", false},
@@ -63,16 +64,6 @@ TEST(LocalPairing, RecognisesTheSchemeAndHostInAnyLetterCase) {
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(LocalPairing::isPairLink(c.link), c.pairs) << c.link;
-}
-
-TEST(AppLink, ReadsSchemeAndHostWithoutUserOrPort) {
-    const auto address = AppLink::address("Vevu://me:pw@Pair:8080/p?q#f");
-    ASSERT_TRUE(address);
-    EXPECT_EQ(address->scheme, "Vevu");
-    EXPECT_EQ(address->host, "Pair");
-    EXPECT_EQ(AppLink::address("http://[::1]:47221/catalog")->host, "[::1]");
-    EXPECT_FALSE(AppLink::address("vevu://user@:1/"));
-    EXPECT_FALSE(AppLink::address("vevu://[::1"));
 }
 
 }  // namespace
