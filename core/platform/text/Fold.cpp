@@ -1,33 +1,13 @@
 #include "platform/text/Fold.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-
 #include "platform/text/Case.hpp"
 #include "platform/text/Normalization.hpp"
 #include "platform/text/Trim.hpp"
+#include "platform/text/Unaccented.hpp"
 #include "platform/text/Utf.hpp"
 #include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
-
-namespace {
-
-std::u16string withoutNonspacingMarks(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const DecodedScalar decoded = scalarAt(text, i);
-        if (u_charType(static_cast<UChar32>(decoded.scalar)) != U_NON_SPACING_MARK) {
-            out.append(text.substr(i, decoded.units));
-        }
-        i += decoded.units;
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string foldCaseAndDiacritics(std::string_view utf8) {
     // Fold before decomposing: folding can itself produce combining marks

@@ -91,7 +91,7 @@ std::optional<double> timeOf(icu::Calendar& calendar) {
 
 // The local day number (Julian day) of the instant: what "same day" and
 // "days between" compare.
-std::optional<std::int64_t> dayNumber(const Calendar::Settings& settings, double ms) {
+std::optional<std::int64_t> localDayNumber(const Calendar::Settings& settings, double ms) {
     icu::Calendar* calendar = placedAt(settings, ms);
     if (!calendar) return std::nullopt;
     auto day = field(*calendar, UCAL_JULIAN_DAY);
@@ -229,16 +229,18 @@ std::optional<double> Calendar::startOfWeek(double ms) const {
     return startOfDay(*sameTimeThatDay);
 }
 
+std::optional<std::int64_t> Calendar::dayNumber(double ms) const { return localDayNumber(*settings_, ms); }
+
 std::optional<std::int64_t> Calendar::daysBetween(double from, double to) const {
-    auto first = dayNumber(*settings_, from);
-    auto second = dayNumber(*settings_, to);
+    auto first = localDayNumber(*settings_, from);
+    auto second = localDayNumber(*settings_, to);
     if (!first || !second) return std::nullopt;
     return *second - *first;
 }
 
 bool Calendar::isSameDay(double a, double b) const {
-    auto first = dayNumber(*settings_, a);
-    return first && first == dayNumber(*settings_, b);
+    auto first = localDayNumber(*settings_, a);
+    return first && first == localDayNumber(*settings_, b);
 }
 
 std::optional<double> Calendar::adding(CalendarUnit unit, std::int64_t count, double ms) const {

@@ -94,6 +94,12 @@ public:
     // `firstWeekday()`.
     std::optional<double> startOfWeek(double ms) const;
 
+    // The number of the instant's local day: consecutive days have
+    // consecutive numbers (the Julian day), so comparing two numbers is
+    // comparing days. Cheaper than daysBetween or isSameDay when one day is
+    // compared with many.
+    std::optional<std::int64_t> dayNumber(double ms) const;
+
     // Calendar days from the day of `from` to the day of `to` (times of day
     // ignored): 1 from 23:59 to 00:01 the next day; negative when `to` is on
     // an earlier day.

@@ -72,6 +72,18 @@ TEST(CalendarReading, DaysBetweenCountsCalendarDays) {
     for (const Case& c : cases) EXPECT_EQ(newYork.daysBetween(c.from, c.to), c.days) << c.from;
 }
 
+TEST(CalendarReading, DayNumbersRunOnePerLocalDay) {
+    // Saturday 7 March 2026, then the 23-hour Sunday and the Monday after.
+    const auto saturday = newYork.dayNumber(utcMs(2026, 3, 8, 4, 59));  // 23:59 EST
+    ASSERT_TRUE(saturday);
+    EXPECT_EQ(newYork.dayNumber(utcMs(2026, 3, 8, 5, 0)), *saturday + 1);   // 00:00 EST on Sunday
+    EXPECT_EQ(newYork.dayNumber(utcMs(2026, 3, 9, 3, 59)), *saturday + 1);  // 23:59 EDT on Sunday
+    EXPECT_EQ(newYork.dayNumber(utcMs(2026, 3, 9, 4, 0)), *saturday + 2);   // 00:00 EDT on Monday
+    // The same instant is on another day in another zone.
+    EXPECT_EQ(Calendar::utc().dayNumber(utcMs(2026, 3, 8, 4, 59)), *saturday + 1);
+    EXPECT_FALSE(newYork.dayNumber(std::numeric_limits<double>::quiet_NaN()));
+}
+
 TEST(CalendarReading, SameDayDependsOnTheZone) {
     const double lateEvening = utcMs(2025, 6, 12, 3, 30);  // 23:30 on the 11th in New York
     const double morning = utcMs(2025, 6, 11, 13);         // 09:00 on the 11th in New York
@@ -89,6 +101,7 @@ TEST(CalendarReading, UnusableInstantsGiveNoAnswer) {
         EXPECT_FALSE(newYork.startOfDay(bad)) << bad;
         EXPECT_FALSE(newYork.startOfWeek(bad)) << bad;
         EXPECT_FALSE(newYork.daysBetween(0, bad)) << bad;
+        EXPECT_FALSE(newYork.dayNumber(bad)) << bad;
         EXPECT_FALSE(newYork.isSameDay(bad, bad)) << bad;
         EXPECT_FALSE(newYork.settingTime(bad, 9, 0)) << bad;
         EXPECT_FALSE(newYork.addingDays(1, bad)) << bad;
