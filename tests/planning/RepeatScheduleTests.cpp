@@ -11,6 +11,7 @@
 #include "planning/RepeatSchedule.hpp"
 #include "planning/RepeatStepper.hpp"
 #include "support/TimeFixtures.hpp"
+#include "support/TodoFixtures.hpp"
 
 namespace vevu {
 namespace {
@@ -230,6 +231,31 @@ TEST(NextDueCatchUp, TheWidestSearchStopsAtTheBoundOnItsOwnCadence) {
     EXPECT_GT(*next, localMs(1900, 1, 1, 0, 0, 0));
     EXPECT_EQ(newYork().weekday(*next), 4) << "a Wednesday";
     EXPECT_EQ(newYork().components(*next)->hour, 12);
+}
+
+TEST(LegacyRecurrences, ScheduleThroughTheirRules) {
+    // Due Monday 9 June 2025 at 09:00, completed that morning.
+    const double due = localMs(2025, 6, 9, 9, 0, -4);
+    const double now = localMs(2025, 6, 9, 10, 0, -4);
+    const std::pair<TodoRecurrence, std::optional<double>> cases[] = {
+        {TodoRecurrence::none, std::nullopt},
+        {TodoRecurrence::daily, localMs(2025, 6, 10, 12, 0, -4)},
+        {TodoRecurrence::weekly, localMs(2025, 6, 16, 12, 0, -4)},
+        {TodoRecurrence::monthly, localMs(2025, 7, 9, 12, 0, -4)},
+        // Every 2 weeks on Monday and Thursday, counted from the due day.
+        {TodoRecurrence::custom, localMs(2025, 6, 12, 12, 0, -4)},
+    };
+    for (const auto& [recurrence, expected] : cases) {
+        Todo todo = fixtures::openTodo("todo-1");
+        todo.dueAt = due;
+        todo.recurrence = recurrence;
+        EXPECT_EQ(RepeatSchedule::nextDue(due, RepeatRule::of(todo), now, std::nullopt, newYork()), expected)
+            << rawValue(recurrence);
+    }
+    // After that Thursday the legacy custom rule skips a week.
+    EXPECT_EQ(RepeatSchedule::nextDue(localMs(2025, 6, 12, 9, 0, -4), RepeatRule::legacy(TodoRecurrence::custom),
+                                      localMs(2025, 6, 12, 10, 0, -4), due, newYork()),
+              localMs(2025, 6, 23, 12, 0, -4));
 }
 
 TEST(RepeatCalendar, WeeksStartOnMondayOnlyForExactlyMonday) {
