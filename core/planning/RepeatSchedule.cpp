@@ -1,7 +1,5 @@
 #include "planning/RepeatSchedule.hpp"
 
-#include <cmath>
-
 #include "planning/RepeatStepper.hpp"
 
 namespace vevu::RepeatSchedule {
@@ -9,12 +7,6 @@ namespace {
 
 // Steps taken after the first to catch up with today, at most.
 constexpr int kMaxCatchUpSteps = 500;
-
-bool hasSchedule(const RepeatRule& rule) {
-    const RepeatRule::Kind& kind = rule.kind();
-    return !std::holds_alternative<RepeatRule::None>(kind) && !std::holds_alternative<RepeatRule::Times>(kind) &&
-           !std::holds_alternative<RepeatRule::Unknown>(kind);
-}
 
 // The rule's own anchor, else the one handed in, else the due time; an
 // anchor the calendar cannot place counts as none.
@@ -34,7 +26,8 @@ time::Calendar calendar(const time::Calendar& calendar, const std::optional<std:
 
 std::optional<double> nextDue(double from, const RepeatRule& rule, double now, std::optional<double> anchor,
                               const time::Calendar& calendar) {
-    if (!hasSchedule(rule)) return std::nullopt;
+    // The kinds that make a next copy are exactly those with a schedule.
+    if (!rule.makesNextCopy()) return std::nullopt;
     const std::optional<double> today = calendar.startOfDay(now);
     if (!today || !calendar.startOfDay(from)) return std::nullopt;
 
