@@ -1,62 +1,44 @@
 // Raw values, picker titles and labels of repeat rules.
 #include <algorithm>
 #include <type_traits>
-#include <utility>
 
+#include "model/NameTable.hpp"
 #include "planning/RepeatRule.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr std::array<std::pair<RepeatRule::Unit, std::string_view>, 3> kUnits{{
+constexpr auto kUnits = nameTable<RepeatRule::Unit>({
     {RepeatRule::Unit::day, "day"},
     {RepeatRule::Unit::week, "week"},
     {RepeatRule::Unit::month, "month"},
-}};
+});
 
-constexpr std::array<std::pair<RepeatRule::Period, std::string_view>, 2> kPeriods{{
+constexpr auto kPeriods = nameTable<RepeatRule::Period>({
     {RepeatRule::Period::week, "week"},
     {RepeatRule::Period::month, "month"},
-}};
+});
 
-struct ChoiceWords {
-    RepeatRule::Choice choice;
-    std::string_view id;
-    std::string_view title;
-};
+// A choice's id is its raw value.
+constexpr auto kChoiceIds = nameTable<RepeatRule::Choice>({
+    {RepeatRule::Choice::none, "none"},
+    {RepeatRule::Choice::daily, "daily"},
+    {RepeatRule::Choice::weekly, "weekly"},
+    {RepeatRule::Choice::monthly, "monthly"},
+    {RepeatRule::Choice::weekdays, "weekdays"},
+    {RepeatRule::Choice::interval, "interval"},
+    {RepeatRule::Choice::custom, "custom"},
+});
 
-constexpr std::array<ChoiceWords, 7> kChoices{{
-    {RepeatRule::Choice::none, "none", "Doesn\u2019t repeat"},
-    {RepeatRule::Choice::daily, "daily", "Every day"},
-    {RepeatRule::Choice::weekly, "weekly", "Every week"},
-    {RepeatRule::Choice::monthly, "monthly", "Every month"},
-    {RepeatRule::Choice::weekdays, "weekdays", "Specific weekdays"},
-    {RepeatRule::Choice::interval, "interval", "Every N\u2026"},
-    {RepeatRule::Choice::custom, "custom", "Custom"},
-}};
-
-template <class Value, std::size_t N>
-std::string_view rawOf(const std::array<std::pair<Value, std::string_view>, N>& table, Value value) {
-    for (const auto& [candidate, raw] : table) {
-        if (candidate == value) return raw;
-    }
-    return table.front().second;
-}
-
-template <class Value, std::size_t N>
-std::optional<Value> valueOf(const std::array<std::pair<Value, std::string_view>, N>& table, std::string_view raw) {
-    for (const auto& [value, candidate] : table) {
-        if (candidate == raw) return value;
-    }
-    return std::nullopt;
-}
-
-const ChoiceWords& wordsOf(RepeatRule::Choice choice) {
-    for (const ChoiceWords& words : kChoices) {
-        if (words.choice == choice) return words;
-    }
-    return kChoices.front();
-}
+constexpr auto kChoiceTitles = nameTable<RepeatRule::Choice>({
+    {RepeatRule::Choice::none, "Doesn\u2019t repeat"},
+    {RepeatRule::Choice::daily, "Every day"},
+    {RepeatRule::Choice::weekly, "Every week"},
+    {RepeatRule::Choice::monthly, "Every month"},
+    {RepeatRule::Choice::weekdays, "Specific weekdays"},
+    {RepeatRule::Choice::interval, "Every N\u2026"},
+    {RepeatRule::Choice::custom, "Custom"},
+});
 
 bool isWorkdays(const std::vector<int>& days) {
     return std::equal(days.begin(), days.end(), RepeatRule::workdays.begin(), RepeatRule::workdays.end());
@@ -69,24 +51,19 @@ std::string timesLabel(const RepeatRule::Times& times) {
 
 }  // namespace
 
-std::string_view rawValue(RepeatRule::Unit unit) noexcept { return rawOf(kUnits, unit); }
-std::string_view rawValue(RepeatRule::Period period) noexcept { return rawOf(kPeriods, period); }
-std::string_view rawValue(RepeatRule::Choice choice) noexcept { return wordsOf(choice).id; }
-std::string_view title(RepeatRule::Choice choice) noexcept { return wordsOf(choice).title; }
+std::string_view rawValue(RepeatRule::Unit unit) noexcept { return kUnits.name(unit).value_or("day"); }
+std::string_view rawValue(RepeatRule::Period period) noexcept { return kPeriods.name(period).value_or("week"); }
+std::string_view rawValue(RepeatRule::Choice choice) noexcept { return kChoiceIds.name(choice).value_or("none"); }
+std::string_view title(RepeatRule::Choice choice) noexcept { return kChoiceTitles.name(choice).value_or(""); }
 
-std::optional<RepeatRule::Unit> repeatUnitFromRawValue(std::string_view raw) noexcept {
-    return valueOf(kUnits, raw);
-}
+std::optional<RepeatRule::Unit> repeatUnitFromRawValue(std::string_view raw) noexcept { return kUnits.value(raw); }
 
 std::optional<RepeatRule::Period> repeatPeriodFromRawValue(std::string_view raw) noexcept {
-    return valueOf(kPeriods, raw);
+    return kPeriods.value(raw);
 }
 
 std::optional<RepeatRule::Choice> repeatChoiceFromRawValue(std::string_view raw) noexcept {
-    for (const ChoiceWords& words : kChoices) {
-        if (words.id == raw) return words.choice;
-    }
-    return std::nullopt;
+    return kChoiceIds.value(raw);
 }
 
 std::string RepeatRule::everyLabel(int count, Unit unit) {

@@ -1,31 +1,21 @@
 #include "planning/TodoGroup.hpp"
 
-#include <utility>
+#include "model/NameTable.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr std::array<std::pair<TodoGroup, std::string_view>, 4> kTitles{{
+constexpr auto kTitles = nameTable<TodoGroup>({
     {TodoGroup::overdue, "Overdue"},
     {TodoGroup::today, "Today"},
     {TodoGroup::upcoming, "Upcoming"},
     {TodoGroup::undated, "No date"},
-}};
+});
 
 }  // namespace
 
-std::string_view rawValue(TodoGroup group) noexcept {
-    for (const auto& [candidate, raw] : kTitles) {
-        if (candidate == group) return raw;
-    }
-    return kTitles.back().second;
-}
+std::string_view rawValue(TodoGroup group) noexcept { return kTitles.name(group).value_or("No date"); }
 
-std::optional<TodoGroup> todoGroupFromRawValue(std::string_view raw) noexcept {
-    for (const auto& [group, candidate] : kTitles) {
-        if (candidate == raw) return group;
-    }
-    return std::nullopt;
-}
+std::optional<TodoGroup> todoGroupFromRawValue(std::string_view raw) noexcept { return kTitles.value(raw); }
 
 }  // namespace vevu

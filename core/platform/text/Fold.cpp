@@ -5,7 +5,6 @@
 #include "platform/text/Trim.hpp"
 #include "platform/text/Unaccented.hpp"
 #include "platform/text/Utf.hpp"
-#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
 
