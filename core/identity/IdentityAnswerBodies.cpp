@@ -1,0 +1,28 @@
+#include "identity/IdentityAnswerBodies.hpp"
+
+#include "model/JSONObjectReader.hpp"
+
+namespace vevu {
+
+IdentityRefusal IdentityRefusal::fromJSON(const JSONValue& json) {
+    const JSONObjectReader in(json);
+    return {in.optional<std::string>("code"), in.optional<std::string>("error")};
+}
+
+TooLargeRefusal TooLargeRefusal::fromJSON(const JSONValue& json) {
+    const JSONObjectReader in(json);
+    return {in.optional<std::string>("code"), in.optional<std::vector<std::string>>("ids"),
+            in.optional<std::string>("error")};
+}
+
+RateLimitBody RateLimitBody::fromJSON(const JSONValue& json) {
+    const JSONObjectReader in(json);
+    return {in.optional<std::string>("error"), in.optional<double>("retryAfterSeconds")};
+}
+
+SyncResponse SyncResponse::fromJSON(const JSONValue& json) {
+    const JSONObjectReader in(json);
+    return {in.optional<VaultSnapshot>("snapshot"), in.optional<std::string>("error")};
+}
+
+}  // namespace vevu

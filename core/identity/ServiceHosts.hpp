@@ -1,0 +1,31 @@
+// Where the hosted services live: the one place that names them. Each origin
+// must be an absolute https URL without a path (request and page paths are
+// resolved against it or appended to it); originFromSetting checks that
+// where the origins are first used.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/http/Url.hpp"
+
+namespace vevu::ServiceHosts {
+
+// The identity service: sign-in, the account, the vault's records and blobs.
+inline constexpr std::string_view identityOrigin = "https://id.vevu.app";
+// The product's web app: the pages the app opens in the browser.
+inline constexpr std::string_view webOrigin = "https://vevu.app";
+// The ingest service: the mailbox of captures sent by mail or text message.
+inline constexpr std::string_view ingestOrigin = "https://ingest.vevu.app";
+// The host name the app names when the identity service cannot be reached.
+inline constexpr std::string_view publicWebHost = "vevu.app";
+
+// The URL when the text is an absolute https URL with a host and nothing
+// after it: no user, no path (not even "/"), no query, no fragment.
+[[nodiscard]] std::optional<http::Url> httpsOrigin(std::string_view text);
+
+// httpsOrigin of a built-in setting; a setting that is not one is a broken
+// build, and throws std::logic_error naming which.
+[[nodiscard]] http::Url originFromSetting(std::string_view setting);
+
+}  // namespace vevu::ServiceHosts

@@ -1,0 +1,47 @@
+// One request performed on one curl handle: the options that make the
+// transport's promises, and the callbacks that collect the answer.
+#pragma once
+
+#include <cstddef>
+#include <stop_token>
+
+#include <curl/curl.h>
+
+#include "platform/http/HttpExchangeError.hpp"
+#include "platform/http/HttpMessage.hpp"
+#include "platform/http/internal/Curl.hpp"
+
+namespace vevu::http::internal {
+
+class CurlExchange {
+public:
+    // `share` carries the connection cache of the transport.
+    CurlExchange(const HttpRequest& request, std::stop_token stop, CURLSH* share);
+    CurlExchange(const CurlExchange&) = delete;
+    CurlExchange& operator=(const CurlExchange&) = delete;
+
+    // Throws HttpExchangeError.
+    [[nodiscard]] HttpResponse run();
+
+private:
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+    void setOptions(CURLSH* share);
+    void setMethodAndBody();
+    void setTimeout();
+    void setHeaders();
+    void readHeaderLine(std::string_view line);
+    [[nodiscard]] HttpExchangeError::Kind failureKind(CURLcode code) const noexcept;
+
+    const HttpRequest& request_;
+    std::stop_token stop_;
+    EasyHandle easy_;
+    HeaderList headerList_;
+    HttpResponse response_;
+    std::size_t headerBytes_ = 0;
+    bool answerTooLarge_ = false;
+};
+
+}  // namespace vevu::http::internal

@@ -1,0 +1,13 @@
+#include "FakeAreas.hpp"
+
+#include "FakeService.hpp"
+
+namespace vevu::fake {
+
+void registerAreas(FakeService& service) {
+    registerControlRoutes(service);
+    // The accounts come first: every other area finds its caller there.
+    registerAccountRoutes(service);
+}
+
+}  // namespace vevu::fake
