@@ -283,6 +283,8 @@ std::uint64_t FakeServiceProcess::addSwitch(const FakeSwitchPlan& plan) {
     return static_cast<std::uint64_t>(JSONObjectReader(answer).required<std::int64_t>("id"));
 }
 
+void FakeServiceProcess::clearSwitches() { control("DELETE", "/_fake/switches"); }
+
 void FakeServiceProcess::setFlag(const std::string& name, JSONValue value) {
     control("POST", "/_fake/flags", JSONValue(JSONObject{{name, std::move(value)}}));
 }

@@ -111,6 +111,7 @@ public:
     [[nodiscard]] std::vector<CapturedRequest> requests(std::uint64_t after = 0) const;
     void clearRequests();
     std::uint64_t addSwitch(const FakeSwitchPlan& plan);
+    void clearSwitches();
     void setFlag(const std::string& name, JSONValue value);
     // Every store, request, switch and flag emptied.
     void reset();

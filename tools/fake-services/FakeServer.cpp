@@ -1,47 +1,100 @@
 #include "FakeServer.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
-#include <httplib.h>
-
-#include "FakeConnections.hpp"
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
 
 namespace vevu::fake {
 
 namespace {
 
-// Connections stay open between requests (clients reuse them) and a test may
-// hold several at once while some wait on delay switches.
-constexpr std::size_t kThreads = 64;
-constexpr std::size_t kRequestsPerConnection = 1000000;
 constexpr std::size_t kLargestRequestBody = 512 * 1024 * 1024;
+constexpr std::size_t kHeaderMemory = 256 * 1024;
+// Clients keep idle connections for reuse; close them after this long.
+constexpr unsigned int kIdleSeconds = 120;
 
-// Headers the server library adds to what the client sent.
-bool isAddedByServer(std::string_view name) {
-    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+std::atomic<std::uint64_t> nextConnection{1};
+
+// One request while it arrives.
+struct Exchange {
+    std::string target;  // as sent: path and query, percent-encoded
+    std::string body;
+    bool headersSeen = false;
+};
+
+void* beginRequest(void*, const char* uri, MHD_Connection*) { return new Exchange{uri ? uri : "", {}, false}; }
+
+void endRequest(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+    delete static_cast<Exchange*>(*context);
+    *context = nullptr;
 }
 
-FakeRequest readRequest(const httplib::Request& raw) {
-    FakeRequest request;
-    request.connection = currentConnection();
-    request.method = raw.method;
-    const std::size_t question = raw.target.find('?');
-    request.path = raw.target.substr(0, question);
-    if (question != std::string::npos) request.query = raw.target.substr(question + 1);
-    for (const auto& [name, value] : raw.headers) {
-        if (!isAddedByServer(name)) request.headers.emplace_back(name, value);
+// Numbers each TCP connection; requests read the number back.
+void onConnection(void*, MHD_Connection*, void** socketContext, MHD_ConnectionNotificationCode code) {
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        *socketContext = reinterpret_cast<void*>(static_cast<std::uintptr_t>(nextConnection++));
     }
-    request.body = raw.body;
+}
+
+std::uint64_t connectionNumber(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(info->socket_context)) : 0;
+}
+
+MHD_Result keepHeader(void* headers, MHD_ValueKind, const char* key, std::size_t keySize, const char* value,
+                      std::size_t valueSize) {
+    static_cast<FakeHeaders*>(headers)->emplace_back(std::string(key, keySize),
+                                                     value ? std::string(value, valueSize) : std::string());
+    return MHD_YES;
+}
+
+FakeRequest readRequest(MHD_Connection* connection, const char* method, Exchange& exchange) {
+    FakeRequest request;
+    request.connection = connectionNumber(connection);
+    request.method = method;
+    const std::size_t question = exchange.target.find('?');
+    request.path = exchange.target.substr(0, question);
+    if (question != std::string::npos) request.query = exchange.target.substr(question + 1);
+    MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &keepHeader, &request.headers);
+    request.body = std::move(exchange.body);
     return request;
 }
 
-void writeResponse(const FakeResponse& response, httplib::Response& out) {
-    out.status = response.status;
+MHD_Result sendResponse(MHD_Connection* connection, const FakeResponse& response) {
+    MHD_Response* out = MHD_create_response_from_buffer(response.body.size(), const_cast<char*>(response.body.data()),
+                                                        MHD_RESPMEM_MUST_COPY);
+    if (!out) return MHD_NO;
     for (const auto& [name, value] : response.headers) {
-        if (name != "Content-Type") out.set_header(name, value);
+        if (name != "Content-Type") MHD_add_response_header(out, name.c_str(), value.c_str());
     }
-    out.set_content(response.body, response.contentType);
+    MHD_add_response_header(out, "Content-Type", response.contentType.c_str());
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned int>(response.status), out);
+    MHD_destroy_response(out);
+    return queued;
+}
+
+MHD_Result onRequest(void* self, MHD_Connection* connection, const char*, const char* method, const char*,
+                     const char* uploadData, std::size_t* uploadSize, void** context) {
+    auto& exchange = *static_cast<Exchange*>(*context);
+    if (!exchange.headersSeen) {
+        exchange.headersSeen = true;  // the body, if any, follows in later calls
+        return MHD_YES;
+    }
+    if (*uploadSize > 0) {
+        if (*uploadSize > kLargestRequestBody - exchange.body.size()) return MHD_NO;
+        exchange.body.append(uploadData, *uploadSize);
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    FakeRequest request = readRequest(connection, method, exchange);
+    const auto response = static_cast<FakeServer*>(self)->answer(request);
+    // No answer: the library closes the connection without one.
+    return response ? sendResponse(connection, *response) : MHD_NO;
 }
 
 void sleepFor(double seconds) {
@@ -50,29 +103,30 @@ void sleepFor(double seconds) {
 
 }  // namespace
 
-FakeServer::FakeServer(FakeService& service) : service_(service), server_(std::make_unique<httplib::Server>()) {
-    server_->new_task_queue = [] { return new ConnectionTaskQueue(kThreads); };
-    server_->set_keep_alive_max_count(kRequestsPerConnection);
-    server_->set_payload_max_length(kLargestRequestBody);
-    const auto handler = [this](const httplib::Request& raw, httplib::Response& out) { handle(raw, out); };
-    server_->Get(".*", handler);
-    server_->Post(".*", handler);
-    server_->Put(".*", handler);
-    server_->Patch(".*", handler);
-    server_->Delete(".*", handler);
+FakeServer::~FakeServer() {
+    if (daemon_) MHD_stop_daemon(daemon_);
 }
 
-FakeServer::~FakeServer() = default;
-
-std::optional<int> FakeServer::bind(int port) {
-    if (port == 0) {
-        const int chosen = server_->bind_to_any_port("127.0.0.1");
-        return chosen > 0 ? std::optional(chosen) : std::nullopt;
-    }
-    return server_->bind_to_port("127.0.0.1", port) ? std::optional(port) : std::nullopt;
+std::optional<int> FakeServer::start(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    daemon_ = MHD_start_daemon(
+        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL, 0, nullptr, nullptr,
+        &onRequest, this,
+        MHD_OPTION_SOCK_ADDR, &address,
+        MHD_OPTION_URI_LOG_CALLBACK, &beginRequest, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &endRequest, nullptr,
+        MHD_OPTION_NOTIFY_CONNECTION, &onConnection, nullptr,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeaderMemory,
+        MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+        MHD_OPTION_END);
+    if (!daemon_) return std::nullopt;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    if (!info || info->port == 0) return std::nullopt;
+    return static_cast<int>(info->port);
 }
-
-void FakeServer::serve() { server_->listen_after_bind(); }
 
 FakeResponse FakeServer::runRoute(const FakeRouter& router, FakeRequest& request) {
     auto lock = service_.state.lock();
@@ -93,26 +147,19 @@ FakeResponse FakeServer::runRoute(const FakeRouter& router, FakeRequest& request
     return response;
 }
 
-void FakeServer::handle(const httplib::Request& raw, httplib::Response& out) {
-    FakeRequest request = readRequest(raw);
-    if (request.path.starts_with(kControlPrefix)) {
-        writeResponse(runRoute(service_.control, request), out);
-        return;
-    }
+std::optional<FakeResponse> FakeServer::answer(FakeRequest& request) {
+    if (request.path.starts_with(kControlPrefix)) return runRoute(service_.control, request);
 
     const std::optional<FakeSwitch> acting = service_.switches.take(request);
     service_.capture.record(request, acting ? acting->id : 0);
-    if (!acting) {
-        writeResponse(runRoute(service_.routes, request), out);
-        return;
-    }
+    if (!acting) return runRoute(service_.routes, request);
 
     sleepFor(acting->delaySeconds);
-    if (acting->drop == FakeSwitch::Drop::before) return dropConnection(raw);
-    const FakeResponse response = acting->answer ? *acting->answer : runRoute(service_.routes, request);
+    if (acting->drop == FakeSwitch::Drop::before) return std::nullopt;
+    FakeResponse response = acting->answer ? *acting->answer : runRoute(service_.routes, request);
     sleepFor(acting->delayAfterSeconds);
-    if (acting->drop == FakeSwitch::Drop::after) return dropConnection(raw);
-    writeResponse(response, out);
+    if (acting->drop == FakeSwitch::Drop::after) return std::nullopt;
+    return response;
 }
 
 }  // namespace vevu::fake

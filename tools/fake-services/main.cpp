@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <thread>
 
 #include <pthread.h>
 #include <unistd.h>
@@ -28,8 +27,8 @@ sigset_t stopSignals() {
 
 // Waits for SIGTERM or SIGINT (or the end of the starting process), then
 // stops: once no route is running, every change is on disk, so the process
-// ends at once rather than waiting for idle connections to time out.
-void stopOnSignal(FakeService& service, bool exitWithParent) {
+// ends at once rather than waiting for open connections.
+[[noreturn]] void stopOnSignal(FakeService& service, bool exitWithParent) {
     const sigset_t signals = stopSignals();
     const pid_t parent = getppid();
     const timespec second{1, 0};
@@ -49,7 +48,7 @@ int run(const FakeOptions& options) {
     FakeService service(options.stateFolder);
     registerAreas(service);
     FakeServer server(service);
-    const auto port = server.bind(options.port);
+    const auto port = server.start(options.port);
     if (!port) {
         std::fprintf(stderr, "vevu-fake-services: cannot listen on 127.0.0.1 port %d\n", options.port);
         return EXIT_FAILURE;
@@ -58,10 +57,7 @@ int run(const FakeOptions& options) {
     std::fflush(stdout);
     std::fprintf(stderr, "vevu-fake-services: listening on http://127.0.0.1:%d\n", *port);
 
-    std::thread stopper(stopOnSignal, std::ref(service), options.exitWithParent);
-    stopper.detach();
-    server.serve();
-    return EXIT_SUCCESS;
+    stopOnSignal(service, options.exitWithParent);
 }
 
 }  // namespace
@@ -72,9 +68,9 @@ int main(int argc, char** argv) {
         std::fputs(usage->text.c_str(), usage->isError ? stderr : stdout);
         return usage->isError ? 2 : 0;
     }
-    // Every thread inherits the mask, so only the stopper receives the
-    // stop signals; a closed client socket or output pipe is an error, not
-    // a signal.
+    // Every thread inherits the mask, so the stop signals wait for
+    // sigtimedwait on the main thread; a closed client socket or output pipe
+    // is an error, not a signal.
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);

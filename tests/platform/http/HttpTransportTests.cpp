@@ -99,8 +99,8 @@ TEST_F(HttpTransportTest, SendsExactlyTheCallersHeadersAndBody) {
     }
 }
 
-// A server of one exchange that keeps the request head byte for byte (the
-// fake's server library drops headers with an empty value).
+// A server of one exchange that keeps the request head byte for byte, order
+// and spelling included.
 class OneShotServer {
 public:
     OneShotServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -208,6 +208,7 @@ TEST_F(HttpTransportTest, AConnectionClosedWithoutAnAnswerIsLost) {
     // closes before answering.
     fake().addSwitch(FakeSwitchPlan("/v1/me").count(2).dropBefore());
     EXPECT_EQ(failureOf(request("GET", "/v1/me")), Kind::connectionLost);
+    fake().clearSwitches();
     fake().addSwitch(FakeSwitchPlan("/v1/me").count(2).dropAfter());
     EXPECT_EQ(failureOf(request("GET", "/v1/me")), Kind::connectionLost);
 }

@@ -1,0 +1,72 @@
+// A fake service for the suite and identity clients pointed at it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "identity/IdentityClient.hpp"
+#include "support/FakeService.hpp"
+
+namespace vevu::fixtures {
+
+inline constexpr const char* kUserAgent = "Vevu/0.1 (Linux; Debian GNU/Linux 12) VevuBuild/7";
+inline constexpr const char* kDeviceName = "Anna’s MacBook";
+
+class IdentityClientTest : public FakeServiceTest {
+protected:
+    // The local endpoints with the identity origin moved to this origin.
+    static IdentityEndpoints endpointsAt(const std::string& origin) {
+        IdentityEndpoints endpoints = IdentityEndpoints::local();
+        endpoints.origin = *http::Url::parse(origin);
+        return endpoints;
+    }
+
+    std::unique_ptr<IdentityClient> makeClient(std::optional<std::string> token = std::nullopt,
+                                               std::optional<std::string> deviceName = std::string(kDeviceName)) {
+        auto client = std::make_unique<IdentityClient>(endpointsAt(fake().origin()), std::move(token), kUserAgent,
+                                                       std::move(deviceName), transport);
+        // Tests that wait on the fake do so on purpose; none needs a minute.
+        client->setExchangeLimits({.timeoutSeconds = 15, .maxAnswerBytes = 1024 * 1024});
+        return client;
+    }
+
+    // Every request of the test is answered 200 "{}" (routes or not).
+    static void answerEverything() { fake().addSwitch(FakeSwitchPlan("/").count(1000).status(200).body("{}")); }
+
+    std::shared_ptr<const http::HttpTransport> transport = std::make_shared<http::HttpTransport>();
+};
+
+// The IdentityClientError that `call` throws; fails the test when it throws
+// nothing or something else.
+inline std::optional<IdentityClientError> identityErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const IdentityClientError& error) {
+        return error;
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "another error: " << other.what();
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "no error";
+    return std::nullopt;
+}
+
+// The kind of the transport's exchange error that `call` throws.
+inline std::optional<http::HttpExchangeError::Kind> exchangeErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const http::HttpExchangeError& error) {
+        return error.kind();
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "another error: " << other.what();
+        return std::nullopt;
+    }
+    ADD_FAILURE() << "no error";
+    return std::nullopt;
+}
+
+}  // namespace vevu::fixtures
