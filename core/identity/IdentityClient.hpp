@@ -127,14 +127,19 @@ public:
         return decodeAnswer<Answer>(send(method, path, std::move(text), authorized, false, std::move(stop)));
     }
 
-    // The answer body decoded as Answer; an answer that is not JSON or does
-    // not decode fails with `server` and unreadableAnswerMessage.
+    // The answer body decoded as Answer (its fromJSON, or the JSON coding of
+    // a plain type); an answer that is not JSON or does not decode fails
+    // with `server` and unreadableAnswerMessage.
     template <class Answer>
     [[nodiscard]] static Answer decodeAnswer(std::string_view body) {
         const auto json = JSONValue::tryParse(body);
         if (!json) throw IdentityClientError::unreadableAnswer();
         try {
-            return decodeJSON<Answer>(*json);
+            if constexpr (requires { Answer::fromJSON(*json); }) {
+                return Answer::fromJSON(*json);
+            } else {
+                return decodeJSON<Answer>(*json);
+            }
         } catch (const JSONDecodeError&) {
             throw IdentityClientError::unreadableAnswer();
         }

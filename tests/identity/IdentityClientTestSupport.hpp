@@ -6,10 +6,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "identity/IdentityClient.hpp"
 #include "support/FakeService.hpp"
+
+namespace vevu {
+
+// Test messages show the case and the description.
+inline void PrintTo(const IdentityClientError& error, std::ostream* out) {
+    *out << "IdentityClientError(" << static_cast<int>(error.kind()) << ", \"" << error.what() << "\", "
+         << error.retryAfter() << ", " << error.ids().size() << " ids)";
+}
+
+}  // namespace vevu
 
 namespace vevu::fixtures {
 
