@@ -3,26 +3,12 @@
 #include <cerrno>
 
 #include "model/JSONWriter.hpp"
+#include "platform/crypto/Base64.hpp"
 #include "platform/crypto/Random.hpp"
 #include "platform/files/AtomicFile.hpp"
 #include "platform/ids/Uuid.hpp"
 
 namespace vevu::fake {
-
-namespace {
-
-std::string hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const std::uint8_t byte : bytes) {
-        out.push_back(digits[byte >> 4]);
-        out.push_back(digits[byte & 0x0F]);
-    }
-    return out;
-}
-
-}  // namespace
 
 FakeState::FakeState(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {
     if (folder_) files::makePrivateFolder(*folder_);
@@ -83,8 +69,7 @@ void FakeState::setFlag(const std::string& name, JSONValue value) {
 JSONObject FakeState::flags() const { return flags_; }
 
 std::string FakeState::newToken() {
-    const auto bytes = crypto::randomBytes(32);
-    return hex(bytes);
+    return crypto::Base64::encodeUrlUnpadded(crypto::randomBytes(32));
 }
 
 std::string FakeState::newId(std::string_view prefix) { return std::string(prefix) + "-" + ids::uuidV4(); }

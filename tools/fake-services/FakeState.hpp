@@ -64,7 +64,8 @@ public:
     // The lock that routes run under.
     [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
 
-    // A fresh random token (64 hex digits), for sessions, links, handles.
+    // A fresh random token (32 random bytes in base64url, 43 characters),
+    // for sessions, links, handles.
     [[nodiscard]] static std::string newToken();
     // A fresh id: the prefix, a hyphen and a lower-case UUID.
     [[nodiscard]] static std::string newId(std::string_view prefix);

@@ -14,7 +14,9 @@ bool isLetterMarkOrNumber(UChar32 c) noexcept {
     return (U_MASK(u_charType(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
-void appendEncoded(std::string& out, std::string_view bytes) {
+}  // namespace
+
+void appendPercentEncoded(std::string& out, std::string_view bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
@@ -23,8 +25,6 @@ void appendEncoded(std::string& out, std::string_view bytes) {
         out.push_back(digits[value & 0x0F]);
     }
 }
-
-}  // namespace
 
 std::optional<std::string> percentEncodeKeepingAlphanumerics(std::string_view utf8, std::string_view alsoKept) {
     if (!isValidUtf8(utf8)) return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<std::string> percentEncodeKeepingAlphanumerics(std::string_view ut
         if (kept) {
             out.append(character);
         } else {
-            appendEncoded(out, character);
+            appendPercentEncoded(out, character);
         }
     }
     return out;

@@ -10,6 +10,9 @@
 
 namespace vevu::text {
 
+// Appends "%" and two upper-case hex digits for each byte.
+void appendPercentEncoded(std::string& out, std::string_view bytes);
+
 // Absent when the text is not well-formed UTF-8 (there is no character to
 // keep or encode). `alsoKept` lists ASCII characters kept as they are besides
 // letters, marks and numbers ("-_" for an id in a path).

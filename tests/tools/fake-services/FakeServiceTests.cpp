@@ -94,7 +94,7 @@ TEST_F(FakeServiceTest, AnswersTheAccountOfABearerSessionOnly) {
     const auto account = fake().createAccount("anna@example.test");
     EXPECT_EQ(account.email, "anna@example.test");
     EXPECT_TRUE(account.accountId.starts_with("acct-"));
-    EXPECT_EQ(account.session.size(), 64u);
+    EXPECT_EQ(account.session.size(), 43u);
 
     HttpResponse me = call("GET", "/v1/me", account.session);
     EXPECT_EQ(me.status, 200);

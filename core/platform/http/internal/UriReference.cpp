@@ -1,5 +1,7 @@
 #include "platform/http/internal/UriReference.hpp"
 
+#include "platform/text/PercentEncoding.hpp"
+
 namespace vevu::http::internal {
 
 namespace {
@@ -39,24 +41,17 @@ bool isAllowed(char c, Part part) noexcept {
     return part == Part::queryOrFragment && c == '?';
 }
 
-void appendPercentEncoded(std::string& out, unsigned char byte) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    out.push_back('%');
-    out.push_back(digits[byte >> 4]);
-    out.push_back(digits[byte & 0x0F]);
-}
-
-std::string encodePart(std::string_view text, Part part) {
+std::string encodePart(std::string_view written, Part part) {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    out.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const char c = written[i];
         const bool encodedByte =
-            c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2]);
+            c == '%' && i + 2 < written.size() && isHexDigit(written[i + 1]) && isHexDigit(written[i + 2]);
         if (isAllowed(c, part) || encodedByte) {
             out.push_back(c);
         } else {
-            appendPercentEncoded(out, static_cast<unsigned char>(c));
+            text::appendPercentEncoded(out, written.substr(i, 1));
         }
     }
     return out;
