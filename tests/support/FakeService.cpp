@@ -192,6 +192,12 @@ FakeSwitchPlan& FakeSwitchPlan::json(JSONValue value) {
     return *this;
 }
 
+FakeSwitchPlan& FakeSwitchPlan::pieces(int count, double pauseSeconds) {
+    plan_.set("bodyPieces", count);
+    plan_.set("pieceDelaySeconds", pauseSeconds);
+    return *this;
+}
+
 FakeServiceProcess::FakeServiceProcess(Options options) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the fake service");

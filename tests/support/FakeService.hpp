@@ -67,6 +67,8 @@ public:
     FakeSwitchPlan& header(std::string name, std::string value);
     FakeSwitchPlan& body(std::string text, int repeat = 1);
     FakeSwitchPlan& json(JSONValue value);
+    // The body in this many pieces, with a pause before each but the first.
+    FakeSwitchPlan& pieces(int count, double pauseSeconds);
 
     [[nodiscard]] const JSONObject& toJSON() const noexcept { return plan_; }
 

@@ -52,6 +52,10 @@ struct FakeResponse {
     FakeHeaders headers;
     std::string body;
     std::string contentType = "application/json";
+    // The body goes out in this many pieces with a pause before each but the
+    // first: a slow answer that still moves.
+    std::size_t pieces = 1;
+    double pauseSeconds = 0;
 
     // The value as JSON text.
     [[nodiscard]] static FakeResponse json(const JSONValue& body, int status = 200);

@@ -1,5 +1,6 @@
 #include "FakeServer.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,10 @@ constexpr std::size_t kHeaderMemory = 256 * 1024;
 constexpr unsigned int kIdleSeconds = 120;
 
 std::atomic<std::uint64_t> nextConnection{1};
+
+void sleepFor(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 // One request while it arrives.
 struct Exchange {
@@ -65,9 +70,44 @@ FakeRequest readRequest(MHD_Connection* connection, const char* method, Exchange
     return request;
 }
 
+// A body handed out piece by piece, with a pause before each piece but the
+// first; the library calls `read` on the connection's own thread.
+struct PiecewiseBody {
+    std::string body;
+    std::size_t pieceSize;
+    double pauseSeconds;
+    std::size_t piecesSent = 0;
+
+    static ssize_t read(void* self, std::uint64_t position, char* buffer, std::size_t room) {
+        auto& piecewise = *static_cast<PiecewiseBody*>(self);
+        const auto at = static_cast<std::size_t>(position);
+        if (at >= piecewise.body.size()) return MHD_CONTENT_READER_END_OF_STREAM;
+        const std::size_t piece = at / piecewise.pieceSize;
+        if (piece > 0 && piece == piecewise.piecesSent) sleepFor(piecewise.pauseSeconds);
+        piecewise.piecesSent = piece + 1;
+        const std::size_t pieceEnd = std::min(piecewise.body.size(), (piece + 1) * piecewise.pieceSize);
+        const std::size_t count = std::min(room, pieceEnd - at);
+        std::copy_n(piecewise.body.data() + at, count, buffer);
+        return static_cast<ssize_t>(count);
+    }
+    static void release(void* self) { delete static_cast<PiecewiseBody*>(self); }
+};
+
+MHD_Response* makeResponse(const FakeResponse& response) {
+    if (response.pieces <= 1 || response.body.size() < 2) {
+        return MHD_create_response_from_buffer(response.body.size(), const_cast<char*>(response.body.data()),
+                                               MHD_RESPMEM_MUST_COPY);
+    }
+    const std::size_t pieceSize = (response.body.size() + response.pieces - 1) / response.pieces;
+    auto* body = new PiecewiseBody{response.body, pieceSize, response.pauseSeconds};
+    MHD_Response* out = MHD_create_response_from_callback(body->body.size(), pieceSize, &PiecewiseBody::read, body,
+                                                          &PiecewiseBody::release);
+    if (!out) delete body;
+    return out;
+}
+
 MHD_Result sendResponse(MHD_Connection* connection, const FakeResponse& response) {
-    MHD_Response* out = MHD_create_response_from_buffer(response.body.size(), const_cast<char*>(response.body.data()),
-                                                        MHD_RESPMEM_MUST_COPY);
+    MHD_Response* out = makeResponse(response);
     if (!out) return MHD_NO;
     for (const auto& [name, value] : response.headers) {
         if (name != "Content-Type") MHD_add_response_header(out, name.c_str(), value.c_str());
@@ -95,10 +135,6 @@ MHD_Result onRequest(void* self, MHD_Connection* connection, const char*, const 
     const auto response = static_cast<FakeServer*>(self)->answer(request);
     // No answer: the library closes the connection without one.
     return response ? sendResponse(connection, *response) : MHD_NO;
-}
-
-void sleepFor(double seconds) {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ std::optional<FakeResponse> readAnswer(const JSONObjectReader& in) {
     answer.body.reserve(body.size() * static_cast<std::size_t>(repeat));
     for (std::int64_t i = 0; i < repeat; ++i) answer.body.append(body);
     if (const auto type = findHeader(answer.headers, "Content-Type")) answer.contentType = *type;
+    const std::int64_t pieces = in.optional<std::int64_t>("bodyPieces").value_or(1);
+    if (pieces < 1 || pieces > 1000) refuse("\"bodyPieces\" is 1 to 1000.");
+    answer.pieces = static_cast<std::size_t>(pieces);
+    answer.pauseSeconds = delay(in, "pieceDelaySeconds");
     return answer;
 }
 

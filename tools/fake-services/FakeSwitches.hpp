@@ -16,7 +16,9 @@
 //   "status"             answer this instead of running the route, with
 //   "headers"            {name: value} and
 //   "body" (text) or "json" (any JSON value, written compactly), repeated
-//   "bodyRepeat" times (default 1; for answers larger than a cap)
+//   "bodyRepeat" times (default 1; for answers larger than a cap), sent in
+//   "bodyPieces" pieces (default 1) with "pieceDelaySeconds" before each
+//   piece but the first (a slow answer that keeps moving)
 // The first switch in order of creation that matches acts; a switch is gone
 // once it has acted `count` times. Note that curl, when a reused connection
 // closes before any byte of the answer, sends the request once more on a

@@ -11,6 +11,9 @@
 //   a form Content-Type, "Expect: 100-continue") is added.
 // - Sequential requests to one origin reuse their connection, whichever
 //   thread makes them; any number of threads may perform at once.
+// - The time-out is a time without progress: no byte sent or received for
+//   that long ends the exchange (connecting included); a long transfer that
+//   keeps moving runs to its end.
 // - A stop token ends an exchange within about a second.
 // - Nothing is logged but the kind of a failure: no URL, header or body.
 #pragma once

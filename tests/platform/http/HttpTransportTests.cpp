@@ -203,6 +203,17 @@ TEST_F(HttpTransportTest, ASilentServerTimesOutAfterTheTimeOutWithoutProgress) {
     EXPECT_EQ(failureOf(sent), Kind::timedOut);
 }
 
+TEST_F(HttpTransportTest, AnAnswerThatKeepsMovingIsNotCutOffByTheTimeOut) {
+    // Five pieces half a second apart: longer than the time-out in all,
+    // never that long without progress.
+    fake().addSwitch(FakeSwitchPlan("/v1/trickle").status(200).body("0123456789", 40).pieces(5, 0.5));
+    HttpRequest sent = request("GET", "/v1/trickle");
+    sent.timeoutSeconds = 1.5;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(transport.perform(sent).body.size(), 400u);
+    EXPECT_GT(std::chrono::steady_clock::now() - started, 2s);
+}
+
 TEST_F(HttpTransportTest, AConnectionClosedWithoutAnAnswerIsLost) {
     // Twice: curl sends a request once more when a reused connection
     // closes before answering.

@@ -213,6 +213,7 @@ TEST_F(FakeServiceTest, RefusesSwitchesThatDoNotReadOrMakeNoSense) {
         R"({"status":200,"headers":{"a":1}})", R"({"body":"x"})",
         R"({"status":200,"body":"x","bodyRepeat":0})",
         R"({"status":200,"body":"xx","bodyRepeat":1000000000})",
+        R"({"status":200,"body":"x","bodyPieces":0})",
         "not json",                "[]",
     };
     for (const std::string& body : bodies) {

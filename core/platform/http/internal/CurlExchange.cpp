@@ -112,14 +112,10 @@ void CurlExchange::setTimeout() {
     double seconds = request_.timeoutSeconds;
     if (!(seconds > 0)) seconds = 60;  // not positive, or not a number
     seconds = std::clamp(seconds, 0.001, kLongestTimeoutSeconds);
-    // Both are in range: seconds is at most a week.
-    const auto milliseconds = static_cast<long>(std::ceil(seconds * 1000));
-    const auto wholeSeconds = static_cast<long>(std::ceil(seconds));
-    CURL* easy = easy_.get();
-    set(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds);
-    // Less than a byte a second for the whole time-out counts as no progress.
-    set(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(easy, CURLOPT_LOW_SPEED_TIME, wholeSeconds);
+    timeout_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    // In range: seconds is at most a week. The progress callback watches
+    // every phase; this bounds the connection phase on curl's own clock too.
+    set(easy_.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(seconds * 1000)));
 }
 
 void CurlExchange::setHeaders() {
@@ -150,6 +146,7 @@ void CurlExchange::setHeaders() {
 
 HttpResponse CurlExchange::run() {
     if (stop_.stop_requested()) throw HttpExchangeError(Kind::cancelled);
+    noteProgress();
     const CURLcode code = curl_easy_perform(easy_.get());
     if (code != CURLE_OK) throw HttpExchangeError(failureKind(code));
     long status = 0;
@@ -170,6 +167,7 @@ std::size_t CurlExchange::onBody(char* data, std::size_t size, std::size_t count
         return 0;  // stops the transfer
     }
     body.append(data, bytes);
+    exchange.noteProgress();
     return bytes;
 }
 
@@ -182,6 +180,7 @@ std::size_t CurlExchange::onHeader(char* data, std::size_t size, std::size_t cou
         return 0;
     }
     exchange.readHeaderLine(std::string_view(data, bytes));
+    exchange.noteProgress();
     return bytes;
 }
 
@@ -206,9 +205,20 @@ void CurlExchange::readHeaderLine(std::string_view line) {
     headers.push_back({std::string(line.substr(0, colon)), std::string(trimOptionalWhitespace(line.substr(colon + 1)))});
 }
 
-int CurlExchange::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    // curl calls this at least once a second, also while nothing moves.
-    return static_cast<CurlExchange*>(self)->stop_.stop_requested() ? 1 : 0;
+int CurlExchange::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    // curl calls this at least once a second, also while nothing moves, so
+    // both a stop and a stall end the exchange within about a second.
+    auto& exchange = *static_cast<CurlExchange*>(self);
+    if (exchange.stop_.stop_requested()) return 1;
+    if (uploaded != exchange.lastUploaded_) {
+        exchange.lastUploaded_ = uploaded;
+        exchange.noteProgress();
+    }
+    if (std::chrono::steady_clock::now() - exchange.lastProgress_ > exchange.timeout_) {
+        exchange.stalled_ = true;
+        return 1;
+    }
+    return 0;
 }
 
 HttpExchangeError::Kind CurlExchange::failureKind(CURLcode code) const noexcept {
@@ -223,7 +233,7 @@ HttpExchangeError::Kind CurlExchange::failureKind(CURLcode code) const noexcept 
         case CURLE_OPERATION_TIMEDOUT:
             return Kind::timedOut;
         case CURLE_ABORTED_BY_CALLBACK:
-            return Kind::cancelled;
+            return stalled_ ? Kind::timedOut : Kind::cancelled;
         case CURLE_FILESIZE_EXCEEDED:
             return Kind::answerTooLarge;
         case CURLE_WRITE_ERROR:

@@ -2,6 +2,7 @@
 // transport's promises, and the callbacks that collect the answer.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <stop_token>
 
@@ -33,6 +34,7 @@ private:
     void setTimeout();
     void setHeaders();
     void readHeaderLine(std::string_view line);
+    void noteProgress() noexcept { lastProgress_ = std::chrono::steady_clock::now(); }
     [[nodiscard]] HttpExchangeError::Kind failureKind(CURLcode code) const noexcept;
 
     const HttpRequest& request_;
@@ -42,6 +44,12 @@ private:
     HttpResponse response_;
     std::size_t headerBytes_ = 0;
     bool answerTooLarge_ = false;
+    // The time-out watch: when a byte last moved, and whether the exchange
+    // was stopped for standing still.
+    std::chrono::steady_clock::duration timeout_{};
+    std::chrono::steady_clock::time_point lastProgress_{};
+    curl_off_t lastUploaded_ = 0;
+    bool stalled_ = false;
 };
 
 }  // namespace vevu::http::internal
