@@ -20,15 +20,15 @@ std::string_view pathPart(std::string_view reference) {
 // token: it must stay on the identity origin, and no segment of its path may
 // step to another endpoint ("." or "..", which servers resolve before
 // routing; ids in paths come from other devices).
-bool keepsTokenOnOrigin(const http::Url& origin, const http::Url& url, std::string_view reference) {
-    return url.sameOrigin(origin) && !url.hasUserInfo() && !http::hasDotSegment(pathPart(reference));
+bool keepsTokenOnOrigin(const url::Url& origin, const url::Url& url, std::string_view reference) {
+    return url.sameOrigin(origin) && !url.hasUserInfo() && !url::hasDotSegment(pathPart(reference));
 }
 
 }  // namespace
 
 // What a request needs of the client's state, read at once under the lock.
 struct IdentityClient::Snapshot {
-    http::Url origin;
+    url::Url origin;
     std::optional<std::string> sessionToken;
     std::string userAgent;
     std::optional<std::string> deviceName;

@@ -7,7 +7,7 @@ namespace vevu {
 namespace {
 
 std::string transportDescription() {
-    return "Could not reach " + std::string(ServiceHosts::publicWebHost) + ". Check the network and try again.";
+    return "Could not reach " + std::string(hosts::publicWebHost) + ". Check the network and try again.";
 }
 
 std::string replacingAll(std::string text, std::string_view secret, std::string_view replacement) {

@@ -10,9 +10,9 @@ namespace vevu {
 
 namespace {
 
-http::Url loopbackURL(std::int64_t port) {
+url::Url loopbackURL(std::int64_t port) {
     // The ports are in range: the offset is at most 1000.
-    auto url = http::Url::parse("http://127.0.0.1:" + std::to_string(port));
+    auto url = url::Url::parse("http://127.0.0.1:" + std::to_string(port));
     return *url;
 }
 
@@ -51,9 +51,9 @@ std::int64_t portOffset(const std::vector<std::string>& arguments) {
 
 const IdentityEndpoints& IdentityEndpoints::production() {
     static const IdentityEndpoints endpoints{
-        ServiceHosts::originFromSetting(ServiceHosts::identityOrigin),
-        ServiceHosts::originFromSetting(ServiceHosts::webOrigin),
-        ServiceHosts::originFromSetting(ServiceHosts::ingestOrigin),
+        hosts::originFromSetting(hosts::identityOrigin),
+        hosts::originFromSetting(hosts::webOrigin),
+        hosts::originFromSetting(hosts::ingestOrigin),
     };
     return endpoints;
 }
@@ -79,13 +79,13 @@ IdentityEndpoints IdentityEndpoints::resolved(const std::vector<std::string>& ar
 
 bool IdentityEndpoints::isLocal() const { return origin.host() == "127.0.0.1"; }
 
-http::Url IdentityEndpoints::subscribeURL() const { return webOrigin.appendingPathComponent("subscribe"); }
+url::Url IdentityEndpoints::subscribeURL() const { return webOrigin.appendingPathComponent("subscribe"); }
 
-http::Url IdentityEndpoints::accountSettingsURL() const {
+url::Url IdentityEndpoints::accountSettingsURL() const {
     return webOrigin.appendingPathComponent("settings").appendingPathComponent("account");
 }
 
-bool IdentityEndpoints::acceptsStorageURL(const http::Url& url) const {
+bool IdentityEndpoints::acceptsStorageURL(const url::Url& url) const {
     return url.scheme() == "https" || (url.scheme() == "http" && isLocal());
 }
 

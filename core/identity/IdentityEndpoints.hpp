@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/http/Url.hpp"
+#include "platform/url/Url.hpp"
 
 namespace vevu {
 
 struct IdentityEndpoints {
-    http::Url origin;        // the identity service; request paths resolve against it
-    http::Url webOrigin;     // the web app; pages are appended to it
-    http::Url ingestOrigin;  // the ingest service
+    url::Url origin;        // the identity service; request paths resolve against it
+    url::Url webOrigin;     // the web app; pages are appended to it
+    url::Url ingestOrigin;  // the ingest service
 
     static constexpr std::string_view localServicesArgument = "-VevuLocalServices";
     static constexpr std::string_view localPortOffsetArgument = "-VevuLocalPortOffset";
@@ -27,7 +27,7 @@ struct IdentityEndpoints {
     static constexpr int localWebPort = 43127;
     static constexpr std::int64_t maxLocalPortOffset = 1000;
 
-    // The hosted services, from the settings of ServiceHosts. Made once, on
+    // The hosted services, from the settings in ServiceHosts.hpp. Made once, on
     // first use, from whichever thread asks first.
     [[nodiscard]] static const IdentityEndpoints& production();
     // local(0), made once on first use.
@@ -45,13 +45,13 @@ struct IdentityEndpoints {
     // True exactly when the identity origin's host is the text "127.0.0.1".
     [[nodiscard]] bool isLocal() const;
     // The web app's subscription page: web origin + "/subscribe".
-    [[nodiscard]] http::Url subscribeURL() const;
+    [[nodiscard]] url::Url subscribeURL() const;
     // The web app's account settings: web origin + "/settings/account".
-    [[nodiscard]] http::Url accountSettingsURL() const;
+    [[nodiscard]] url::Url accountSettingsURL() const;
 
     // Whether a storage address the identity service hands out may be used:
     // https always, plain http only while talking to the local services.
-    [[nodiscard]] bool acceptsStorageURL(const http::Url& url) const;
+    [[nodiscard]] bool acceptsStorageURL(const url::Url& url) const;
 
     friend bool operator==(const IdentityEndpoints&, const IdentityEndpoints&) = default;
 };

@@ -3,22 +3,22 @@
 #include <stdexcept>
 #include <string>
 
-namespace vevu::ServiceHosts {
+namespace vevu::hosts {
 
-std::optional<http::Url> httpsOrigin(std::string_view text) {
+std::optional<url::Url> httpsOrigin(std::string_view text) {
     constexpr std::string_view prefix = "https://";
     if (!text.starts_with(prefix)) return std::nullopt;
     // Nothing after the authority: no "/", "?" or "#".
     if (text.find_first_of("/?#", prefix.size()) != std::string_view::npos) return std::nullopt;
-    auto url = http::Url::parse(text);
+    auto url = url::Url::parse(text);
     if (!url || url->scheme() != "https" || url->hasUserInfo()) return std::nullopt;
     return url;
 }
 
-http::Url originFromSetting(std::string_view setting) {
+url::Url originFromSetting(std::string_view setting) {
     auto url = httpsOrigin(setting);
     if (!url) throw std::logic_error("service origin setting is not an https origin: " + std::string(setting));
     return *url;
 }
 
-}  // namespace vevu::ServiceHosts
+}  // namespace vevu::hosts

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/http/Url.hpp"
+#include "platform/url/Url.hpp"
 
-namespace vevu::ServiceHosts {
+namespace vevu::hosts {
 
 // The identity service: sign-in, the account, the vault's records and blobs.
 inline constexpr std::string_view identityOrigin = "https://id.vevu.app";
@@ -22,10 +22,10 @@ inline constexpr std::string_view publicWebHost = "vevu.app";
 
 // The URL when the text is an absolute https URL with a host and nothing
 // after it: no user, no path (not even "/"), no query, no fragment.
-[[nodiscard]] std::optional<http::Url> httpsOrigin(std::string_view text);
+[[nodiscard]] std::optional<url::Url> httpsOrigin(std::string_view text);
 
 // httpsOrigin of a built-in setting; a setting that is not one is a broken
 // build, and throws std::logic_error naming which.
-[[nodiscard]] http::Url originFromSetting(std::string_view setting);
+[[nodiscard]] url::Url originFromSetting(std::string_view setting);
 
-}  // namespace vevu::ServiceHosts
+}  // namespace vevu::hosts

@@ -32,7 +32,7 @@ protected:
     // The local endpoints with the identity origin moved to this origin.
     static IdentityEndpoints endpointsAt(const std::string& origin) {
         IdentityEndpoints endpoints = IdentityEndpoints::local();
-        endpoints.origin = *http::Url::parse(origin);
+        endpoints.origin = *url::Url::parse(origin);
         return endpoints;
     }
 

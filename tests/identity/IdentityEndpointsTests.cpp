@@ -77,7 +77,7 @@ TEST(IdentityEndpoints, TheLocalSetIsLocalAndTheProductionSetIsNot) {
     // Only the text 127.0.0.1 names the local services.
     IdentityEndpoints endpoints = IdentityEndpoints::local();
     for (const std::string other : {"http://localhost:43130", "http://127.0.0.2:43130", "http://[::1]:43130"}) {
-        endpoints.origin = *vevu::http::Url::parse(other);
+        endpoints.origin = *vevu::url::Url::parse(other);
         EXPECT_FALSE(endpoints.isLocal()) << other;
     }
 }
@@ -87,25 +87,25 @@ TEST(IdentityEndpoints, BuildsTheWebPagesOnTheWebOrigin) {
     EXPECT_EQ(local.subscribeURL().text(), "http://127.0.0.1:43127/subscribe");
     EXPECT_EQ(local.accountSettingsURL().text(), "http://127.0.0.1:43127/settings/account");
     const IdentityEndpoints& production = IdentityEndpoints::production();
-    EXPECT_EQ(production.subscribeURL().text(), std::string(vevu::ServiceHosts::webOrigin) + "/subscribe");
+    EXPECT_EQ(production.subscribeURL().text(), std::string(vevu::hosts::webOrigin) + "/subscribe");
 }
 
 TEST(IdentityEndpoints, ValuesDifferingInAnyOriginAreUnequal) {
     IdentityEndpoints other = IdentityEndpoints::local();
-    other.ingestOrigin = *vevu::http::Url::parse("http://127.0.0.1:43132");
+    other.ingestOrigin = *vevu::url::Url::parse("http://127.0.0.1:43132");
     EXPECT_NE(other, IdentityEndpoints::local());
     other = IdentityEndpoints::local();
-    other.webOrigin = *vevu::http::Url::parse("http://127.0.0.1:43128");
+    other.webOrigin = *vevu::url::Url::parse("http://127.0.0.1:43128");
     EXPECT_NE(other, IdentityEndpoints::local());
 }
 
 TEST(IdentityEndpoints, TheProductionSettingsAreHttpsOriginsWithoutAPath) {
-    using vevu::ServiceHosts::httpsOrigin;
+    using vevu::hosts::httpsOrigin;
     for (const std::string_view setting :
-         {vevu::ServiceHosts::identityOrigin, vevu::ServiceHosts::webOrigin, vevu::ServiceHosts::ingestOrigin}) {
+         {vevu::hosts::identityOrigin, vevu::hosts::webOrigin, vevu::hosts::ingestOrigin}) {
         EXPECT_TRUE(httpsOrigin(setting)) << setting;
     }
-    EXPECT_NE(std::string(vevu::ServiceHosts::webOrigin).find(vevu::ServiceHosts::publicWebHost), std::string::npos);
+    EXPECT_NE(std::string(vevu::hosts::webOrigin).find(vevu::hosts::publicWebHost), std::string::npos);
 
     const std::vector<std::pair<std::string, bool>> cases = {
         {"https://id.example.test", true},       {"https://id.example.test:8443", true},
@@ -116,13 +116,13 @@ TEST(IdentityEndpoints, TheProductionSettingsAreHttpsOriginsWithoutAPath) {
         {"ftp://id.example.test", false},
     };
     for (const auto& [text, accepted] : cases) EXPECT_EQ(httpsOrigin(text).has_value(), accepted) << text;
-    EXPECT_THROW((void)vevu::ServiceHosts::originFromSetting("http://plain.example.test"), std::logic_error);
+    EXPECT_THROW((void)vevu::hosts::originFromSetting("http://plain.example.test"), std::logic_error);
 }
 
 TEST(IdentityEndpoints, StorageAddressesMayBePlainHttpOnlyForTheLocalServices) {
-    const auto plain = *vevu::http::Url::parse("http://127.0.0.1:43130/storage/abc");
-    const auto secure = *vevu::http::Url::parse("https://storage.example.test/abc");
-    const auto other = *vevu::http::Url::parse("ftp://storage.example.test/abc");
+    const auto plain = *vevu::url::Url::parse("http://127.0.0.1:43130/storage/abc");
+    const auto secure = *vevu::url::Url::parse("https://storage.example.test/abc");
+    const auto other = *vevu::url::Url::parse("ftp://storage.example.test/abc");
     EXPECT_TRUE(IdentityEndpoints::local().acceptsStorageURL(plain));
     EXPECT_TRUE(IdentityEndpoints::local().acceptsStorageURL(secure));
     EXPECT_FALSE(IdentityEndpoints::local().acceptsStorageURL(other));

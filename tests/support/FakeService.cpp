@@ -113,7 +113,7 @@ CapturedRequest capturedFrom(const JSONValue& json) {
     if (const auto text = in.optional<std::string>("body")) {
         request.body = *text;
     } else if (const auto base64 = in.optional<std::string>("bodyBase64")) {
-        const auto bytes = crypto::Base64::decode(*base64);
+        const auto bytes = crypto::base64::decode(*base64);
         if (bytes) request.body.assign(bytes->begin(), bytes->end());
     }
     request.switchId = static_cast<std::uint64_t>(in.optional<std::int64_t>("switch").value_or(0));

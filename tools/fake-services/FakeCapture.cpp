@@ -27,7 +27,7 @@ JSONValue entryJSON(const FakeRequest& request, std::uint64_t switchId) {
         out.add("body", request.body);
     } else {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(request.body.data());
-        out.add("bodyBase64", crypto::Base64::encode({bytes, request.body.size()}));
+        out.add("bodyBase64", crypto::base64::encode({bytes, request.body.size()}));
     }
     if (switchId != 0) out.add("switch", static_cast<std::int64_t>(switchId));
     return out.build();

@@ -69,7 +69,7 @@ void FakeState::setFlag(const std::string& name, JSONValue value) {
 JSONObject FakeState::flags() const { return flags_; }
 
 std::string FakeState::newToken() {
-    return crypto::Base64::encodeUrlUnpadded(crypto::randomBytes(32));
+    return crypto::base64::encodeUrlUnpadded(crypto::randomBytes(32));
 }
 
 std::string FakeState::newId(std::string_view prefix) { return std::string(prefix) + "-" + ids::uuidV4(); }

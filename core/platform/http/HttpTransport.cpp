@@ -4,9 +4,9 @@
 #include <mutex>
 #include <string>
 
-#include "platform/http/Url.hpp"
-#include "platform/http/internal/Curl.hpp"
-#include "platform/http/internal/CurlExchange.hpp"
+#include "platform/url/Url.hpp"
+#include "platform/http/detail/Curl.hpp"
+#include "platform/http/detail/CurlExchange.hpp"
 #include "platform/log/Log.hpp"
 
 namespace vevu::http {
@@ -16,8 +16,8 @@ namespace {
 constexpr log::Logger logger("http");
 
 bool isHttpUrl(std::string_view text) {
-    const auto url = Url::parse(text);
-    return url && (url->scheme() == "http" || url->scheme() == "https");
+    const auto parsed = url::Url::parse(text);
+    return parsed && (parsed->scheme() == "http" || parsed->scheme() == "https");
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ bool isHttpUrl(std::string_view text) {
 // exchange of one transport shares, with the locks curl asks for.
 struct HttpTransport::Shared {
     Shared() {
-        internal::ensureCurlInitialised();
+        detail::ensureCurlInitialised();
         handle.reset(curl_share_init());
         if (!handle) throw HttpExchangeError(HttpExchangeError::Kind::failed);
         CURLSH* share = handle.get();
@@ -52,7 +52,7 @@ struct HttpTransport::Shared {
 
     // Declared first so that it outlives the handle that uses it.
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-    internal::ShareHandle handle;
+    detail::ShareHandle handle;
 };
 
 HttpTransport::HttpTransport() : shared_(std::make_unique<Shared>()) {}
@@ -62,7 +62,7 @@ HttpTransport::~HttpTransport() = default;
 HttpResponse HttpTransport::perform(const HttpRequest& request, std::stop_token stop) const {
     try {
         if (!isHttpUrl(request.url)) throw HttpExchangeError(HttpExchangeError::Kind::urlRefused);
-        internal::CurlExchange exchange(request, std::move(stop), shared_->handle.get());
+        detail::CurlExchange exchange(request, std::move(stop), shared_->handle.get());
         return exchange.run();
     } catch (const HttpExchangeError& error) {
         logger.debug(std::string("exchange failed: ") + describe(error.kind()));

@@ -1,20 +1,12 @@
 #include "platform/text/PercentEncoding.hpp"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "platform/text/IcuSupport.hpp"
+#include "platform/text/CharacterProperties.hpp"
 #include "platform/text/Utf.hpp"
+#include "platform/text/detail/IcuSupport.hpp"
 
 namespace vevu::text {
-
-namespace {
-
-bool isLetterMarkOrNumber(UChar32 c) noexcept {
-    return (U_MASK(u_charType(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
-}
-
-}  // namespace
 
 void appendPercentEncoded(std::string& out, std::string_view bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -29,7 +21,7 @@ void appendPercentEncoded(std::string& out, std::string_view bytes) {
 std::optional<std::string> percentEncodeKeepingAlphanumerics(std::string_view utf8, std::string_view alsoKept) {
     if (!isValidUtf8(utf8)) return std::nullopt;
     const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-    const int32_t length = icu_support::checkedLength(utf8.size());
+    const int32_t length = detail::checkedLength(utf8.size());
     std::string out;
     out.reserve(utf8.size());
     int32_t i = 0;
@@ -38,7 +30,9 @@ std::optional<std::string> percentEncodeKeepingAlphanumerics(std::string_view ut
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
         const auto character = utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
-        const bool kept = isLetterMarkOrNumber(c) || (c < 0x80 && alsoKept.find(static_cast<char>(c)) != std::string_view::npos);
+        const auto scalar = static_cast<char32_t>(c);  // well-formed: never negative
+        const bool kept = isLetter(scalar) || isMark(scalar) || isNumber(scalar) ||
+                          (c < 0x80 && alsoKept.find(static_cast<char>(c)) != std::string_view::npos);
         if (kept) {
             out.append(character);
         } else {

@@ -2,13 +2,18 @@
 
 #include <curl/curl.h>
 
+#include <charconv>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
 
+#include "platform/url/detail/UriReference.hpp"
+
 namespace vevu::url {
 namespace {
+
+using detail::UriReference;
 
 struct URLHandleDeleter {
     void operator()(CURLU* handle) const noexcept { curl_url_cleanup(handle); }
@@ -33,21 +38,26 @@ URLHandle parsed(std::string_view text) {
     return handle;
 }
 
-std::optional<std::string> part(const URLHandle& handle, CURLUPart which) {
+std::optional<std::string> part(const URLHandle& handle, CURLUPart which, unsigned int flags = 0) {
     char* raw = nullptr;
-    if (curl_url_get(handle.get(), which, &raw, 0) != CURLUE_OK) return std::nullopt;
+    if (curl_url_get(handle.get(), which, &raw, flags) != CURLUE_OK || raw == nullptr) return std::nullopt;
     const CurlText text(raw);
     return std::string(text.get());
 }
 
-// curl takes one to three slashes after any scheme as the start of the host
-// ("vevu:/pair", "vevu:///pair"); in URL syntax only exactly two begin one,
-// and "vevu:///pair" has an empty host.
-bool hasAuthority(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return false;
-    const std::string_view rest = text.substr(colon + 1);
-    return rest.starts_with("//") && !rest.starts_with("///");
+std::optional<int> portNumber(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    int port = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), port);
+    if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
+    return port;
+}
+
+std::string asciiLowercase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
 }
 
 }  // namespace
@@ -55,13 +65,9 @@ bool hasAuthority(std::string_view text) {
 bool isAbsolute(std::string_view text) { return parsed(text) != nullptr; }
 
 std::optional<Address> address(std::string_view text) {
-    if (!hasAuthority(text)) return std::nullopt;
-    const URLHandle handle = parsed(text);
-    if (!handle) return std::nullopt;
-    auto scheme = part(handle, CURLUPART_SCHEME);
-    auto host = part(handle, CURLUPART_HOST);
-    if (!scheme || !host || host->empty()) return std::nullopt;
-    return Address{std::move(*scheme), std::move(*host)};
+    const auto url = Url::parse(text);
+    if (!url) return std::nullopt;
+    return Address{url->scheme(), url->host()};
 }
 
 std::string percentEncoded(std::string_view text) {
@@ -78,6 +84,80 @@ std::string percentEncoded(std::string_view text) {
         encoded += escaped.get();
     }
     return encoded;
+}
+
+std::optional<Url> Url::parse(std::string_view text) {
+    const URLHandle handle = parsed(text);
+    if (!handle) return std::nullopt;
+    // Only exactly two slashes begin an authority ("vevu:/pair" and
+    // "vevu:///pair" name no host, though curl would read one), and an empty
+    // authority names none.
+    const std::string copy(text);
+    const UriReference parts = detail::splitReference(copy);
+    if (!parts.authority || parts.authority->empty()) return std::nullopt;
+    auto scheme = part(handle, CURLUPART_SCHEME);
+    auto host = part(handle, CURLUPART_HOST);
+    const auto port = portNumber(part(handle, CURLUPART_PORT, CURLU_DEFAULT_PORT));
+    if (!scheme || !host || host->empty() || !port) return std::nullopt;
+
+    Url url;
+    url.text_ = copy;
+    url.scheme_ = asciiLowercase(std::move(*scheme));
+    url.authority_ = *parts.authority;
+    url.host_ = std::move(*host);
+    url.port_ = *port;
+    url.path_ = parts.path.empty() ? "/" : parts.path;
+    url.query_ = parts.query;
+    url.hasUserInfo_ = part(handle, CURLUPART_USER).has_value();
+    return url;
+}
+
+std::optional<Url> Url::resolve(std::string_view reference) const {
+    const UriReference base = detail::splitReference(text_);
+    UriReference target =
+        detail::resolveReference(base, detail::encodeInvalidCharacters(detail::splitReference(reference)));
+    target.fragment.reset();
+    return parse(target.text());
+}
+
+Url Url::appendingPathComponent(std::string_view component) const {
+    UriReference parts = detail::splitReference(text_);
+    if (!parts.path.ends_with('/')) parts.path.push_back('/');
+    parts.path.append(component);
+    Url appended = *this;
+    appended.text_ = parts.text();
+    appended.path_ = parts.path;
+    return appended;
+}
+
+bool Url::sameOrigin(const Url& other) const noexcept {
+    return scheme_ == other.scheme_ && port_ == other.port_ && asciiLowercase(host_) == asciiLowercase(other.host_);
+}
+
+bool isDotSegment(std::string_view segment) noexcept {
+    // Each dot may be written "." or "%2e"/"%2E"; one or two of them.
+    int dots = 0;
+    while (!segment.empty()) {
+        if (segment.front() == '.') {
+            segment.remove_prefix(1);
+        } else if (segment.size() >= 3 && segment[0] == '%' && segment[1] == '2' &&
+                   (segment[2] == 'e' || segment[2] == 'E')) {
+            segment.remove_prefix(3);
+        } else {
+            return false;
+        }
+        if (++dots > 2) return false;
+    }
+    return dots > 0;
+}
+
+bool hasDotSegment(std::string_view path) noexcept {
+    while (true) {
+        const std::size_t slash = path.find('/');
+        if (isDotSegment(path.substr(0, slash))) return true;
+        if (slash == std::string_view::npos) return false;
+        path.remove_prefix(slash + 1);
+    }
 }
 
 }  // namespace vevu::url

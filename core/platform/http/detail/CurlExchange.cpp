@@ -1,4 +1,4 @@
-#include "platform/http/internal/CurlExchange.hpp"
+#include "platform/http/detail/CurlExchange.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vevu::http::internal {
+namespace vevu::http::detail {
 
 namespace {
 
@@ -267,4 +267,4 @@ HttpExchangeError::Kind CurlExchange::failureKind(CURLcode code) const noexcept 
     }
 }
 
-}  // namespace vevu::http::internal
+}  // namespace vevu::http::detail

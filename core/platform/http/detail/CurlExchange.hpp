@@ -10,9 +10,9 @@
 
 #include "platform/http/HttpExchangeError.hpp"
 #include "platform/http/HttpMessage.hpp"
-#include "platform/http/internal/Curl.hpp"
+#include "platform/http/detail/Curl.hpp"
 
-namespace vevu::http::internal {
+namespace vevu::http::detail {
 
 class CurlExchange {
 public:
@@ -52,4 +52,4 @@ private:
     bool stalled_ = false;
 };
 
-}  // namespace vevu::http::internal
+}  // namespace vevu::http::detail

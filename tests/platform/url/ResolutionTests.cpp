@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/http/Url.hpp"
-#include "platform/http/internal/UriReference.hpp"
+#include "platform/url/Url.hpp"
+#include "platform/url/detail/UriReference.hpp"
 
 namespace {
 
-using vevu::http::Url;
-namespace internal = vevu::http::internal;
+using vevu::url::Url;
+namespace detail = vevu::url::detail;
 
 std::string resolvedText(std::string_view base, std::string_view reference) {
-    return internal::resolveReference(internal::splitReference(base), internal::splitReference(reference)).text();
+    return detail::resolveReference(detail::splitReference(base), detail::splitReference(reference)).text();
 }
 
 // The examples of RFC 3986 section 5.4, normal and abnormal, against its base.
@@ -127,13 +127,13 @@ TEST(Url, DotSegmentsAreFoundAlsoWhenPercentEncoded) {
         {"...", false}, {"", false},    {"a.", false},  {".a", false},   {"%2e%2e%2e", false},
         {"%2f", false}, {"%2", false},
     };
-    for (const auto& [segment, isDot] : segments) EXPECT_EQ(vevu::http::isDotSegment(segment), isDot) << segment;
+    for (const auto& [segment, isDot] : segments) EXPECT_EQ(vevu::url::isDotSegment(segment), isDot) << segment;
 
-    EXPECT_TRUE(vevu::http::hasDotSegment("/v1/sync/blobs/.."));
-    EXPECT_TRUE(vevu::http::hasDotSegment("/v1/./me"));
-    EXPECT_TRUE(vevu::http::hasDotSegment("../v1"));
-    EXPECT_FALSE(vevu::http::hasDotSegment("/v1/sync/blobs/a..b"));
-    EXPECT_FALSE(vevu::http::hasDotSegment("/v1//me"));
+    EXPECT_TRUE(vevu::url::hasDotSegment("/v1/sync/blobs/.."));
+    EXPECT_TRUE(vevu::url::hasDotSegment("/v1/./me"));
+    EXPECT_TRUE(vevu::url::hasDotSegment("../v1"));
+    EXPECT_FALSE(vevu::url::hasDotSegment("/v1/sync/blobs/a..b"));
+    EXPECT_FALSE(vevu::url::hasDotSegment("/v1//me"));
 }
 
 TEST(Url, AppendsPathComponentsWithOneSlash) {

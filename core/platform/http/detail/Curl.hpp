@@ -3,12 +3,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
 
 #include <curl/curl.h>
 
-namespace vevu::http::internal {
+namespace vevu::http::detail {
 
 // Runs curl_global_init once per process, from whichever thread comes first.
 void ensureCurlInitialised();
@@ -19,20 +17,12 @@ struct EasyDeleter {
 struct ShareDeleter {
     void operator()(CURLSH* handle) const noexcept { curl_share_cleanup(handle); }
 };
-struct UrlDeleter {
-    void operator()(CURLU* handle) const noexcept { curl_url_cleanup(handle); }
-};
 struct ListDeleter {
     void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
 };
 
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using ShareHandle = std::unique_ptr<CURLSH, ShareDeleter>;
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
-// One part of a parsed URL, copied out of curl's allocation; absent when the
-// URL has no such part.
-std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned int flags = 0);
-
-}  // namespace vevu::http::internal
+}  // namespace vevu::http::detail

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vevu::http::internal {
+namespace vevu::url::detail {
 
 struct UriReference {
     std::optional<std::string> scheme;
@@ -35,4 +35,4 @@ struct UriReference {
 // RFC 3986 section 5.2.4.
 [[nodiscard]] std::string removeDotSegments(std::string_view path);
 
-}  // namespace vevu::http::internal
+}  // namespace vevu::url::detail

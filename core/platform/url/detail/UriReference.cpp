@@ -1,8 +1,8 @@
-#include "platform/http/internal/UriReference.hpp"
+#include "platform/url/detail/UriReference.hpp"
 
 #include "platform/text/PercentEncoding.hpp"
 
-namespace vevu::http::internal {
+namespace vevu::url::detail {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::string removeDotSegments(std::string_view input) {
     return out;
 }
 
-}  // namespace vevu::http::internal
+}  // namespace vevu::url::detail
