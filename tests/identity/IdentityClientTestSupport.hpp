@@ -10,7 +10,7 @@
 #include <string>
 
 #include "identity/IdentityClient.hpp"
-#include "support/FakeService.hpp"
+#include "support/FakeServiceFixture.hpp"
 
 namespace vevu {
 

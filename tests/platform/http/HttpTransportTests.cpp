@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/FakeService.hpp"
+#include "support/FakeServiceFixture.hpp"
 #include "platform/http/HttpTransport.hpp"
 #include "platform/log/Log.hpp"
 

@@ -18,7 +18,7 @@
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/http/HttpTransport.hpp"
-#include "support/FakeService.hpp"
+#include "support/FakeServiceFixture.hpp"
 
 extern char** environ;
 

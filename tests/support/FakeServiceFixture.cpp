@@ -1,4 +1,4 @@
-#include "support/FakeService.hpp"
+#include "support/FakeServiceFixture.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
