@@ -19,6 +19,7 @@
 #include "model/JSONWriter.hpp"
 #include "platform/http/HttpTransport.hpp"
 #include "support/FakeServiceFixture.hpp"
+#include "support/TempFolder.hpp"
 
 extern char** environ;
 
@@ -249,8 +250,7 @@ TEST_F(FakeServiceTest, AnswersUnknownPathsAndMethodsWithJSON) {
 }
 
 TEST_F(FakeServiceTest, KeepsItsStateInAFolderAcrossARestart) {
-    char pattern[] = "/tmp/vevu-fake-XXXXXX";
-    const fs::path root = ::mkdtemp(pattern);
+    const vevu::fixtures::TempFolder root("vevu-fake");
     const fs::path folder = root / "state";
     std::string session;
     {
@@ -270,7 +270,6 @@ TEST_F(FakeServiceTest, KeepsItsStateInAFolderAcrossARestart) {
     EXPECT_EQ(me.status, 200);
     EXPECT_NE(me.body.find("kept@example.test"), std::string::npos);
     second.stop();
-    fs::remove_all(root);
 }
 
 TEST_F(FakeServiceTest, RefusesABadCommandLineAndATakenPort) {
