@@ -161,6 +161,10 @@ struct VaultSnapshot {
     // Takes the other snapshot's value under the key (with the raw list for a
     // typed collection); nothing for revision, updatedAt, vault and settings.
     void copyField(CodingKeys key, const VaultSnapshot& other);
+    // The same, moving the value out of the other snapshot instead of copying
+    // it (a collection read on its own, say), which is left valid but
+    // unspecified under that key.
+    void takeField(CodingKeys key, VaultSnapshot&& other);
 
     // Reads the answer body of a whole-snapshot request: its "error" text and
     // its "snapshot". Throws JSONParseError for bytes that are not JSON; any

@@ -26,6 +26,10 @@ struct TypedRows {
         to.*typed = from.*typed;
         to.*raw = from.*raw;
     }
+    void take(S& to, S& from) const {
+        to.*typed = std::move(from.*typed);
+        to.*raw = std::move(from.*raw);
+    }
 };
 
 // The attachments: written when the typed list (absent counts as empty) or
@@ -46,6 +50,10 @@ struct OptionalTypedRows {
         to.*typed = from.*typed;
         to.*raw = from.*raw;
     }
+    void take(S& to, S& from) const {
+        to.*typed = std::move(from.*typed);
+        to.*raw = std::move(from.*raw);
+    }
 };
 
 // A deletion list that may be absent: written whenever present.
@@ -58,6 +66,7 @@ struct OptionalTombstones {
     }
     bool same(const S& a, const S& b) const { return rowfields::same(a.*list, b.*list); }
     void copy(S& to, const S& from) const { to.*list = from.*list; }
+    void take(S& to, S& from) const { to.*list = std::move(from.*list); }
 };
 
 // Any other deletion list: written when not empty.
@@ -69,6 +78,7 @@ struct Tombstones {
     }
     bool same(const S& a, const S& b) const { return rowfields::same(a.*list, b.*list); }
     void copy(S& to, const S& from) const { to.*list = from.*list; }
+    void take(S& to, S& from) const { to.*list = std::move(from.*list); }
 };
 
 // Rows held as JSON: written as held when not empty.
@@ -80,6 +90,7 @@ struct UntypedRows {
     }
     bool same(const S& a, const S& b) const { return a.*list == b.*list; }
     void copy(S& to, const S& from) const { to.*list = from.*list; }
+    void take(S& to, S& from) const { to.*list = std::move(from.*list); }
 };
 
 // "revision", "updatedAt", "vault", "settings": not parts of their own.
@@ -87,6 +98,7 @@ struct HeadKey {
     std::optional<JSONValue> encode(const S&) const { return std::nullopt; }
     bool same(const S&, const S&) const { return true; }
     void copy(S&, const S&) const {}
+    void take(S&, S&) const {}
 };
 
 // Calls `f` with the field handler of the key.
@@ -135,6 +147,11 @@ bool VaultSnapshot::sameField(CodingKeys key, const VaultSnapshot& other) const 
 void VaultSnapshot::copyField(CodingKeys key, const VaultSnapshot& other) {
     if (&other == this) return;
     onField(key, [&](const auto& field) { field.copy(*this, other); });
+}
+
+void VaultSnapshot::takeField(CodingKeys key, VaultSnapshot&& other) {
+    if (&other == this) return;
+    onField(key, [&](const auto& field) { field.take(*this, other); });
 }
 
 }  // namespace vevu

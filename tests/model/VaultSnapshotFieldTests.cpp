@@ -119,6 +119,15 @@ TEST(VaultSnapshotFields, CopyFieldMovesTheRawListWithTheTypedList) {
     // Copying every part and the head fields rebuilds the snapshot.
     head.revision = source.revision;
     EXPECT_EQ(head, source);
+
+    // Taking every part does the same without copying.
+    VaultSnapshot taken = VaultSnapshot::empty();
+    for (Key key : VaultSnapshot::allCodingKeys) {
+        VaultSnapshot donor = source;
+        taken.takeField(key, std::move(donor));
+    }
+    taken.revision = source.revision;
+    EXPECT_EQ(taken, source);
 }
 
 }  // namespace
