@@ -37,9 +37,9 @@ using vevu::bench::Clock;
 using vevu::bench::secondsSince;
 using vevu::bench::setRatioCounters;
 using SyncedRows = vevu::SyncedRowFiles::SyncedRows;
-using vevu::vaulttest::collections;
-using vevu::vaulttest::kSnapshotPrefix;
-using vevu::vaulttest::recordParts;
+using vevu::fixtures::vaultfiles::collections;
+using vevu::fixtures::vaultfiles::kSnapshotPrefix;
+using vevu::fixtures::vaultfiles::recordParts;
 
 // A payload hash for every note and todo, as after a full sync.
 SyncedRows syncedRowsOf(const VaultSnapshot& snapshot) {

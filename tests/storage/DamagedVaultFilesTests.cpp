@@ -15,7 +15,7 @@
 namespace vevu {
 namespace {
 
-using namespace vaulttest;
+using namespace fixtures::vaultfiles;
 using SyncedRowFiles::SyncedRows;
 using Names = std::vector<std::string>;
 

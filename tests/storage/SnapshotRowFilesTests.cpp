@@ -13,7 +13,7 @@
 namespace vevu {
 namespace {
 
-using namespace snapshottest;
+using namespace fixtures::snapshots;
 using Key = VaultSnapshot::CodingKeys;
 using Names = std::vector<std::string>;
 

@@ -29,7 +29,7 @@ extern char** environ;
 namespace vevu {
 namespace {
 
-using namespace vaulttest;
+using namespace fixtures::vaultfiles;
 using Versions = std::set<std::int64_t>;
 
 constexpr std::size_t kNotes = 300;

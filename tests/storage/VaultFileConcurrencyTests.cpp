@@ -15,7 +15,7 @@
 namespace vevu {
 namespace {
 
-using namespace vaulttest;
+using namespace fixtures::vaultfiles;
 
 enum class Kind { saveLater, save };
 

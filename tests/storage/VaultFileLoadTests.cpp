@@ -12,7 +12,7 @@
 namespace vevu {
 namespace {
 
-using namespace vaulttest;
+using namespace fixtures::vaultfiles;
 using fixtures::entryNames;
 using fixtures::readText;
 using fixtures::writeText;

@@ -12,7 +12,7 @@
 namespace vevu {
 namespace {
 
-using namespace vaulttest;
+using namespace fixtures::vaultfiles;
 using fixtures::modeOf;
 using Names = std::vector<std::string>;
 

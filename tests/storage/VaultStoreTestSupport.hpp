@@ -18,7 +18,7 @@
 #include "storage/VaultFileStore.hpp"
 #include "support/TempFolder.hpp"
 
-namespace vevu::vaulttest {
+namespace vevu::fixtures::vaultfiles {
 
 namespace fs = std::filesystem;
 
@@ -96,4 +96,4 @@ protected:
     bool exists(const std::string& name) const { return fs::exists(fileOf(name)); }
 };
 
-}  // namespace vevu::vaulttest
+}  // namespace vevu::fixtures::vaultfiles

@@ -22,7 +22,7 @@
 #include "storage/SyncedRowFiles.hpp"
 #include "storage/VaultFilePart.hpp"
 
-namespace vevu::vaulttest {
+namespace vevu::fixtures::vaultfiles {
 
 inline const std::string kSnapshotPrefix = "snapshot.";
 
@@ -198,4 +198,4 @@ inline PartVersion versionOf(const std::string& name, const std::string& bytes, 
     return {version, ""};
 }
 
-}  // namespace vevu::vaulttest
+}  // namespace vevu::fixtures::vaultfiles

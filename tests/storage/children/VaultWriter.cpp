@@ -35,7 +35,7 @@ int saveVersions(const std::string& folder, std::size_t notes, std::int64_t firs
     VaultFileStore store(folder, std::nullopt);
     say("ready");
     for (std::int64_t version = first;; ++version) {
-        if (!store.save(vaulttest::versionParts(version, notes))) return 2;
+        if (!store.save(fixtures::vaultfiles::versionParts(version, notes))) return 2;
         say("done " + std::to_string(version));
     }
 }
@@ -53,7 +53,7 @@ int migrate(const std::string& folder, const std::string& legacyFile) {
     auto snapshot = std::make_shared<const VaultSnapshot>(VaultSnapshot::fromJSON(*record.find("snapshot")));
     const auto synced = decodeJSON<SyncedRowFiles::SyncedRows>(*record.find("recordSync")->find("syncedRows"));
     const std::int64_t version = snapshot->revision;
-    if (!store.save(vaulttest::recordParts(std::move(snapshot), synced))) return 4;
+    if (!store.save(fixtures::vaultfiles::recordParts(std::move(snapshot), synced))) return 4;
     say("done " + std::to_string(version));
     return 0;
 }
