@@ -63,16 +63,31 @@ std::string keptName(const std::string& part) { return part + ".json.damaged-171
 
 class DamagedVaultFilesTest : public VaultStoreTest {
 protected:
-    void SetUp() override {
-        VaultFileStore store(folder_, legacy_);
+    // One saved vault for the whole suite, copied in for each case: a save
+    // flushes every file to disk, a copy need not.
+    static void SetUpTestSuite() {
+        pristine_ = new fixtures::TempFolder();
+        VaultFileStore store(pristine_->path() / "Vault", std::nullopt);
         ASSERT_TRUE(store.save(versionParts(1, kNotes)));
     }
+    static void TearDownTestSuite() {
+        delete pristine_;
+        pristine_ = nullptr;
+    }
+    void SetUp() override { freshVault(); }
+
+    void freshVault() {
+        fs::remove_all(folder_);
+        fs::copy(pristine_->path() / "Vault", folder_, fs::copy_options::recursive);
+    }
+
+    static inline fixtures::TempFolder* pristine_ = nullptr;
 };
 
 TEST_F(DamagedVaultFilesTest, ADamagedRowFileLosesOnlyItsCollectionAndIsKeptAside) {
     for (const std::string& bytes : {std::string(R"([{"id":"note-0","title":{"v":1,"iv")"), std::string(),
                                      std::string("not json"), std::string("{}")}) {
-        SetUp();
+        freshVault();
         fixtures::writeText(fileOf("snapshot.notes"), bytes);
         VaultFileStore store(folder_, legacy_);
         const Reopened reopened = reopen(store);
@@ -91,7 +106,6 @@ TEST_F(DamagedVaultFilesTest, ADamagedRowFileLosesOnlyItsCollectionAndIsKeptAsid
                                            *reopened.synced)));
         EXPECT_EQ(contentsOf("snapshot.notes"), "[]");
         EXPECT_EQ(fixtures::readText(folder_ / keptName("snapshot.notes")), bytes);
-        fs::remove_all(folder_);
     }
 }
 
@@ -105,7 +119,7 @@ TEST_F(DamagedVaultFilesTest, ADamagedSyncedFileLosesTheWholeSyncedMapAndIsKeptA
                                            {"synced.notes", "[]"},
                                            {"synced", R"({"vault:vault":)"},
                                            {"synced", R"({"vault:vault":7})"}}) {
-        SetUp();
+        freshVault();
         fixtures::writeText(fileOf(c.part), c.bytes);
         VaultFileStore store(folder_, legacy_);
         const Reopened reopened = reopen(store);
@@ -115,7 +129,6 @@ TEST_F(DamagedVaultFilesTest, ADamagedSyncedFileLosesTheWholeSyncedMapAndIsKeptA
         EXPECT_EQ(reopened.synced, std::nullopt) << c.part << " " << c.bytes;
         EXPECT_EQ(reopened.keptAside, Names{keptName(c.part)}) << c.part << " " << c.bytes;
         EXPECT_EQ(fixtures::readText(folder_ / keptName(c.part)), c.bytes);
-        fs::remove_all(folder_);
     }
 }
 
@@ -130,7 +143,7 @@ TEST_F(DamagedVaultFilesTest, ASyncedFileHoldingNullIsNoDamage) {
 TEST_F(DamagedVaultFilesTest, ADamagedHeadIsKeptAsideAndTheFolderNoLongerHoldsAVault) {
     for (const std::string& bytes : {std::string(R"({"snapshot":{"revision":1,)"), std::string(),
                                      std::string("\x01\x02"), std::string(R"({"snapshot":[]})")}) {
-        SetUp();
+        freshVault();
         fixtures::writeText(fileOf("head"), bytes);
         VaultFileStore store(folder_, legacy_);
         const Reopened reopened = reopen(store);
@@ -140,7 +153,6 @@ TEST_F(DamagedVaultFilesTest, ADamagedHeadIsKeptAsideAndTheFolderNoLongerHoldsAV
         EXPECT_FALSE(store.hasHead());
         EXPECT_EQ(store.load(), std::nullopt);
         EXPECT_EQ(fixtures::readText(folder_ / keptName("head")), bytes);
-        fs::remove_all(folder_);
     }
 }
 
