@@ -8,6 +8,7 @@ void registerAreas(FakeService& service) {
     registerControlRoutes(service);
     // The accounts come first: every other area finds its caller there.
     registerAccountRoutes(service);
+    registerIngestRoutes(service);
 }
 
 }  // namespace vevu::fake

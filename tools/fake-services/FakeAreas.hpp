@@ -10,5 +10,6 @@ struct FakeService;
 
 void registerControlRoutes(FakeService& service);
 void registerAccountRoutes(FakeService& service);
+void registerIngestRoutes(FakeService& service);
 
 }  // namespace vevu::fake

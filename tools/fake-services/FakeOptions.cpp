@@ -7,9 +7,12 @@ namespace vevu::fake {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vevu-fake-services [--port N] [--state FOLDER] [--exit-with-parent]\n"
+    "usage: vevu-fake-services [--port N] [--ingest-port N] [--state FOLDER]\n"
+    "                          [--exit-with-parent]\n"
     "  --port N           listen on 127.0.0.1 port N (0, the default, picks a free\n"
     "                     port); the port is the first line of output\n"
+    "  --ingest-port N    serve on port N too (0 picks a free one), where the app\n"
+    "                     looks for the ingest service; its port is the second line\n"
     "  --state FOLDER     keep the state in FOLDER (made 0700, files 0600) and\n"
     "                     carry on from it after a restart; default: in memory\n"
     "  --exit-with-parent stop when the starting process ends\n";
@@ -31,10 +34,10 @@ std::variant<FakeOptions, FakeUsage> readOptions(const std::vector<std::string>&
         if (argument == "--help") return FakeUsage{kUsage, false};
         if (argument == "--exit-with-parent") {
             options.exitWithParent = true;
-        } else if (argument == "--port" && hasValue) {
+        } else if ((argument == "--port" || argument == "--ingest-port") && hasValue) {
             const auto port = portNumber(arguments[++i]);
             if (!port) return FakeUsage{std::string("a port is 0 to 65535\n") + kUsage};
-            options.port = *port;
+            (argument == "--port" ? options.port : options.ingestPort.emplace()) = *port;
         } else if (argument == "--state" && hasValue && !arguments[i + 1].empty()) {
             options.stateFolder = std::filesystem::path(arguments[++i]);
         } else {

@@ -11,6 +11,9 @@ namespace vevu::fake {
 
 struct FakeOptions {
     int port = 0;  // 0: any free port
+    // A second port for the same service, where the app looks for the
+    // ingest service; 0: any free port.
+    std::optional<int> ingestPort;
     std::optional<std::filesystem::path> stateFolder;
     // Stop when the process that started this one ends (for test fixtures).
     bool exitWithParent = false;

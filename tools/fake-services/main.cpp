@@ -1,4 +1,4 @@
-// vevu-fake-services: the local stand-in for the identity service, for tests
+// vevu-fake-services: the local stand-in for the identity and ingest services, for tests
 // and for development on a machine without an account elsewhere. See
 // README.md beside this file.
 #include <csignal>
@@ -53,9 +53,18 @@ int run(const FakeOptions& options) {
         std::fprintf(stderr, "vevu-fake-services: cannot listen on 127.0.0.1 port %d\n", options.port);
         return EXIT_FAILURE;
     }
+    // The same service again, on the port where the app looks for ingest.
+    FakeServer ingestServer(service);
+    const auto ingestPort = options.ingestPort ? ingestServer.start(*options.ingestPort) : std::nullopt;
+    if (options.ingestPort && !ingestPort) {
+        std::fprintf(stderr, "vevu-fake-services: cannot listen on 127.0.0.1 port %d\n", *options.ingestPort);
+        return EXIT_FAILURE;
+    }
     std::printf("%d\n", *port);
+    if (ingestPort) std::printf("%d\n", *ingestPort);
     std::fflush(stdout);
     std::fprintf(stderr, "vevu-fake-services: listening on http://127.0.0.1:%d\n", *port);
+    if (ingestPort) std::fprintf(stderr, "vevu-fake-services: ingest on http://127.0.0.1:%d\n", *ingestPort);
 
     stopOnSignal(service, options.exitWithParent);
 }
