@@ -276,10 +276,11 @@ TEST_F(FakeServiceTest, RefusesABadCommandLineAndATakenPort) {
     EXPECT_EQ(exitStatusOf({"--help"}), 0);
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "x"},
-          {"--state", ""}, {"--verbose"}}) {
+          {"--state", ""}, {"--verbose"}, {"--ingest-port"}, {"--ingest-port", "70000"}}) {
         EXPECT_EQ(exitStatusOf(arguments), 2) << arguments[0];
     }
     EXPECT_EQ(exitStatusOf({"--port", std::to_string(fake().port())}), 1);
+    EXPECT_EQ(exitStatusOf({"--ingest-port", std::to_string(fake().port())}), 1);
 }
 
 }  // namespace
