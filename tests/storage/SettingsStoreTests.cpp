@@ -16,9 +16,9 @@
 
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONValue.hpp"
-#include "platform/log/Log.hpp"
 #include "storage/MemorySettingsStore.hpp"
 #include "storage/SettingsFile.hpp"
+#include "support/LogCapture.hpp"
 #include "support/TempFolder.hpp"
 
 namespace vevu {
@@ -29,11 +29,6 @@ using fixtures::entryNames;
 using fixtures::modeOf;
 using fixtures::readText;
 using fixtures::writeText;
-
-std::string& capturedLog() {
-    static std::string lines;
-    return lines;
-}
 
 // A record stored whole under one key, as the callers' tables are.
 struct Counter {
@@ -49,12 +44,7 @@ struct Counter {
 // A folder of the test's own for the file, and the log lines written.
 class SettingsFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        capturedLog().clear();
-        log::setSink([](std::string_view line) { capturedLog().append(line); });
-    }
-    void TearDown() override { log::setSink(nullptr); }
-
+    fixtures::LogCapture log_;
     fixtures::TempFolder root_{"vevu-settings"};
     fs::path file_ = root_ / "data" / "Vevu" / "settings.json";
 };
@@ -150,7 +140,7 @@ TEST_P(SettingsStoreTest, ThreadsChangingKeysAtOnceLoseNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MemoryAndFile, SettingsStoreTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "File" : "Memory"; });
+                         [](const auto& named) { return named.param ? "File" : "Memory"; });
 
 class SettingsFileTest : public SettingsFolderTest {};
 
@@ -212,10 +202,10 @@ TEST_F(SettingsFileTest, AChangeThatCannotBeWrittenHoldsInMemoryAndLogsNoValue) 
     SettingsFile store(file_);
     store.set("vevu.secretQueue", std::string("call the notary at 9"));
     EXPECT_EQ(store.get<std::string>("vevu.secretQueue"), "call the notary at 9");
-    EXPECT_NE(capturedLog().find("could not be written"), std::string::npos);
-    EXPECT_EQ(capturedLog().find("notary"), std::string::npos);
-    EXPECT_EQ(capturedLog().find("secretQueue"), std::string::npos);
-    EXPECT_EQ(capturedLog().find(root_.path().string()), std::string::npos);
+    EXPECT_TRUE(log_.contains("could not be written"));
+    EXPECT_FALSE(log_.contains("notary"));
+    EXPECT_FALSE(log_.contains("secretQueue"));
+    EXPECT_FALSE(log_.contains(root_.path().string()));
 
     // Once the place is free, the next change carries every value.
     fs::remove(file_.parent_path());

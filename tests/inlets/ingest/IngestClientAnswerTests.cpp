@@ -15,7 +15,7 @@ namespace vevu {
 namespace {
 
 using fixtures::FakeSwitchPlan;
-using fixtures::ingest::errorOf;
+using fixtures::errorOf;
 using fixtures::ingest::ingestErrorOf;
 
 class IngestClientAnswerTest : public fixtures::ingest::IngestTest {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "IngestTestSupport.hpp"
-#include "platform/log/Log.hpp"
+#include "support/LogCapture.hpp"
 
 namespace vevu {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using fixtures::FakeServiceProcess;
 using fixtures::FakeSwitchPlan;
-using fixtures::ingest::errorOf;
+using fixtures::errorOf;
 using fixtures::ingest::ingestErrorOf;
 using fixtures::ingest::kDevice;
 using fixtures::ingest::kUserAgent;
@@ -276,28 +276,18 @@ TEST_F(IngestClientRequestTest, ExchangeFailuresPassThroughUnchanged) {
     EXPECT_EQ(errorOf<http::HttpExchangeError>([&] { (void)away->waiting(); })->kind(), ExchangeKind::cannotConnect);
 }
 
-// Log lines written while a test runs.
-std::string& capturedLog() {
-    static std::string lines;
-    return lines;
-}
-
 TEST_F(IngestClientRequestTest, NoTokenTextOrAddressReachesTheLog) {
-    capturedLog().clear();
-    log::setSink([](std::string_view line) { capturedLog().append(line).append("\n"); });
-    log::setMinimumLevel(log::Level::debug);
+    fixtures::LogCapture log;
     const auto client = makeClient();
     (void)client->postMessage("dentist crown Thursday", "sms", "cap-77", 5);
     (void)client->registerNudge("chase the landlord", 1.0e12, "sms", "+15557654321", "todo-9");
     fake().addSwitch(FakeSwitchPlan("/v1/pending").status(500).body(R"({"error":"bad token )" + token + R"("})"));
     EXPECT_EQ(ingestErrorOf([&] { (void)client->pending(); })->kind(), IngestClientError::Kind::server);
-    log::setSink(nullptr);
-    log::setMinimumLevel(log::Level::info);
 
-    EXPECT_NE(capturedLog().find("/v1/messages"), std::string::npos) << "the debug lines were not captured";
+    EXPECT_TRUE(log.contains("/v1/messages")) << "the debug lines were not captured";
     for (const std::string& secret : {token, std::string("dentist"), std::string("landlord"),
                                      std::string("+15557654321"), std::string("cap-77"), std::string("todo-9")}) {
-        EXPECT_EQ(capturedLog().find(secret), std::string::npos) << secret;
+        EXPECT_FALSE(log.contains(secret)) << secret;
     }
 }
 

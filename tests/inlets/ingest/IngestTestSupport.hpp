@@ -13,6 +13,7 @@
 
 #include "inlets/ingest/IngestClient.hpp"
 #include "model/JSONObjectReader.hpp"
+#include "support/ErrorFixtures.hpp"
 #include "support/FakeServiceFixture.hpp"
 
 namespace vevu {
@@ -76,24 +77,8 @@ protected:
     std::shared_ptr<const http::HttpTransport> transport = std::make_shared<http::HttpTransport>();
 };
 
-// The error of type E that `call` throws; fails the test when it throws
-// nothing or something else.
-template <class E>
-std::optional<E> errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const E& error) {
-        return error;
-    } catch (const std::exception& other) {
-        ADD_FAILURE() << "another error: " << other.what();
-        return std::nullopt;
-    }
-    ADD_FAILURE() << "no error";
-    return std::nullopt;
-}
-
 inline std::optional<IngestClientError> ingestErrorOf(const std::function<void()>& call) {
-    return errorOf<IngestClientError>(call);
+    return fixtures::errorOf<IngestClientError>(call);
 }
 
 }  // namespace vevu::fixtures::ingest

@@ -17,7 +17,7 @@
 namespace vevu {
 namespace {
 
-using fixtures::ingest::errorOf;
+using fixtures::errorOf;
 using fixtures::ingest::kBrain;
 using fixtures::ingest::MailboxPullTest;
 

@@ -10,7 +10,7 @@ namespace vevu {
 namespace {
 
 using fixtures::FakeSwitchPlan;
-using fixtures::ingest::errorOf;
+using fixtures::errorOf;
 using fixtures::ingest::kBrain;
 using fixtures::ingest::MailboxPullTest;
 using Ids = std::vector<std::string>;
