@@ -13,6 +13,7 @@
 
 #include "capture/VoiceBudget.hpp"
 #include "model/JSONValue.hpp"
+#include "platform/exec/MainExecutor.hpp"
 
 namespace vevu {
 
@@ -72,7 +73,7 @@ using Handler = std::function<void(VoiceActivityCommand)>;
 // on whatever thread it likes.
 using Starter = std::function<void(std::function<void(VoiceStartOutcome)> done)>;
 // Runs a task on the main thread, now or later.
-using MainExecutor = std::function<void(std::function<void()>)>;
+using MainExecutor = exec::MainExecutor;
 
 void setHandler(Handler handler);
 void setStarter(Starter starter);

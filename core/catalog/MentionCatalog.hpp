@@ -104,6 +104,11 @@ std::string capturePath(std::string_view id, const std::vector<NestRef>& nodes);
 std::string capturePath(std::string_view brainId, const std::vector<Brain>& brains);
 std::string capturePath(std::string_view tagId, const std::vector<Tag>& tags);
 
+// The capture path of every node, in list order: what capturePath() gives
+// for the node's id (a repeated id takes the path of its first node), with
+// each name slugged once, for whole lists.
+std::vector<std::string> capturePaths(const std::vector<NestRef>& nodes);
+
 // The lineage's names as stored, joined by " / ".
 std::string displayPath(std::string_view id, const std::vector<NestRef>& nodes);
 

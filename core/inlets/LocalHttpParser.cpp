@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/text/Case.hpp"
@@ -137,21 +138,34 @@ std::optional<std::int64_t> contentLength(std::string_view text) {
     return static_cast<std::int64_t>(magnitude);
 }
 
-}  // namespace
+// Everything a complete header block says: the request line, the header
+// lines, and where the body lies in the buffer.
+struct Head {
+    std::pair<std::string_view, std::string_view> requestLine;
+    std::vector<HeaderLine> headers;
+    std::size_t bodyStart = 0;
+    std::uint64_t bodyLength = 0;
 
-LocalHttpParse parse(std::string_view buffer, std::int64_t maxBody) {
-    const std::size_t headEnd = buffer.find(kHeaderTerminator);
-    if (headEnd == std::string_view::npos) {
-        return buffer.size() > kMaxUnterminatedHeaderBytes ? LocalHttpParse::tooLarge() : LocalHttpParse::needMore();
-    }
-    const std::string_view head = buffer.substr(0, headEnd);
-    if (!text::isValidUtf8(head)) return LocalHttpParse::invalid();
+    std::uint64_t bodyEnd() const { return bodyStart + bodyLength; }
+};
 
-    CrLfLines lines(head);
+// The answer while no blank line has arrived.
+LocalHttpParse unterminated(std::size_t bufferSize) {
+    return bufferSize > kMaxUnterminatedHeaderBytes ? LocalHttpParse::tooLarge() : LocalHttpParse::needMore();
+}
+
+// Reads the header block that ends at `headEnd`, where the first blank line
+// starts: the head, or the answer when the header block alone decides it
+// (invalid or tooLarge).
+std::variant<Head, LocalHttpParse> readHead(std::string_view buffer, std::size_t headEnd, std::int64_t maxBody) {
+    const std::string_view block = buffer.substr(0, headEnd);
+    if (!text::isValidUtf8(block)) return LocalHttpParse::invalid();
+
+    CrLfLines lines(block);
     const auto requestLine = methodAndTarget(*lines.next());
     if (!requestLine) return LocalHttpParse::invalid();
 
-    const auto headers = headerLines(lines);
+    auto headers = headerLines(lines);
     if (!headers) return LocalHttpParse::invalid();
     const Framing framing = framingOf(*headers);
     if (framing.transferEncoding) return LocalHttpParse::invalid();
@@ -160,16 +174,64 @@ LocalHttpParse parse(std::string_view buffer, std::int64_t maxBody) {
     if (!length) return LocalHttpParse::invalid();
     if (*length > maxBody) return LocalHttpParse::tooLarge();
 
-    const std::size_t bodyStart = headEnd + kHeaderTerminator.size();
-    const auto bodyLength = static_cast<std::uint64_t>(*length);
-    if (buffer.size() - bodyStart < bodyLength) return LocalHttpParse::needMore();
+    return Head{*requestLine, std::move(*headers), headEnd + kHeaderTerminator.size(),
+                static_cast<std::uint64_t>(*length)};
+}
 
+// The request of a head whose body is whole in the buffer.
+LocalHttpParse ready(std::string_view buffer, const Head& head) {
     LocalHttpRequest request;
-    request.method = text::uppercased(requestLine->first);
-    request.path = pathOf(requestLine->second);
-    request.headers = headerMap(*headers);
-    request.body = std::string(buffer.substr(bodyStart, static_cast<std::size_t>(bodyLength)));
+    request.method = text::uppercased(head.requestLine.first);
+    request.path = pathOf(head.requestLine.second);
+    request.headers = headerMap(head.headers);
+    request.body = std::string(buffer.substr(head.bodyStart, static_cast<std::size_t>(head.bodyLength)));
     return LocalHttpParse::ready(std::move(request));
+}
+
+}  // namespace
+
+LocalHttpParse parse(std::string_view buffer, std::int64_t maxBody) {
+    const std::size_t headEnd = buffer.find(kHeaderTerminator);
+    if (headEnd == std::string_view::npos) return unterminated(buffer.size());
+    auto head = readHead(buffer, headEnd, maxBody);
+    if (auto* answer = std::get_if<LocalHttpParse>(&head)) return std::move(*answer);
+    const Head& complete = std::get<Head>(head);
+    if (buffer.size() < complete.bodyEnd()) return LocalHttpParse::needMore();
+    return ready(buffer, complete);
+}
+
+Receiver::Receiver(std::int64_t maxBody) : maxBody_(maxBody) {}
+
+LocalHttpParse Receiver::append(std::string_view chunk) {
+    buffer_.append(chunk);
+    if (settled_) return parse(buffer_, maxBody_);
+    if (bodyEnd_) {
+        if (buffer_.size() < *bodyEnd_) return LocalHttpParse::needMore();
+        return settle(parse(buffer_, maxBody_));
+    }
+
+    // No blank line was in the buffer before this chunk, so the first one
+    // can only start in the chunk or in the three bytes before it.
+    const std::size_t headEnd = std::string_view(buffer_).find(kHeaderTerminator, searchFrom_);
+    if (headEnd == std::string_view::npos) {
+        searchFrom_ = buffer_.size() - std::min<std::size_t>(buffer_.size(), kHeaderTerminator.size() - 1);
+        return unterminated(buffer_.size());
+    }
+    auto head = readHead(buffer_, headEnd, maxBody_);
+    if (auto* answer = std::get_if<LocalHttpParse>(&head)) return settle(std::move(*answer));
+    const Head& complete = std::get<Head>(head);
+    if (buffer_.size() < complete.bodyEnd()) {
+        // The header block cannot change any more: until the body is whole,
+        // every parse would answer needMore.
+        bodyEnd_ = complete.bodyEnd();
+        return LocalHttpParse::needMore();
+    }
+    return settle(ready(buffer_, complete));
+}
+
+LocalHttpParse Receiver::settle(LocalHttpParse answer) {
+    settled_ = answer.kind != LocalHttpParse::Kind::needMore;
+    return answer;
 }
 
 }  // namespace vevu::LocalHttpParser

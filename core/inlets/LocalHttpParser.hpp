@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "inlets/LocalHttpRequest.hpp"
@@ -36,5 +38,35 @@ inline constexpr std::int64_t kMaxBodyBytes = 65536;
 //  - ready: the request.
 // Lines end with CR LF only; a bare LF never ends one.
 [[nodiscard]] LocalHttpParse parse(std::string_view buffer, std::int64_t maxBody);
+
+// One connection's receive buffer. After every chunk it answers exactly what
+// parse() answers for the whole buffer, without reading again what earlier
+// answers settled: while the blank line is missing only the new bytes are
+// searched for it, and once the header block is complete and the body short,
+// nothing is parsed until the body is whole. So a sender that trickles the
+// largest request one byte at a time costs linear time, not quadratic.
+class Receiver {
+public:
+    explicit Receiver(std::int64_t maxBody = kMaxBodyBytes);
+
+    // Appends the chunk and answers as parse(bytes(), maxBody) does.
+    [[nodiscard]] LocalHttpParse append(std::string_view chunk);
+
+    // Every byte received so far.
+    [[nodiscard]] const std::string& bytes() const noexcept { return buffer_; }
+
+private:
+    LocalHttpParse settle(LocalHttpParse answer);
+
+    std::string buffer_;
+    std::int64_t maxBody_;
+    // No blank line starts before this offset.
+    std::size_t searchFrom_ = 0;
+    // Set once the header block is complete and the body was short.
+    std::optional<std::uint64_t> bodyEnd_;
+    // Set once an answer other than needMore was given; later calls parse
+    // the whole buffer.
+    bool settled_ = false;
+};
 
 }  // namespace vevu::LocalHttpParser

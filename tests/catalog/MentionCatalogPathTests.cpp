@@ -80,6 +80,22 @@ TEST(MentionCatalogLineage, BrokenAndCircularLinksEndTheWalk) {
     EXPECT_EQ(MentionCatalog::capturePath("a", nodes), "b/a");
 }
 
+TEST(MentionCatalogLineage, PathsOfAWholeListMatchThePathOfEachId) {
+    // Nesting, a cycle, a broken link, a name without a slug, and an id that
+    // repeats: its second node takes the path of the first.
+    const std::vector<NestRef> nodes{node("launch", "Launch", "projects"), node("projects", "Projects", "work"),
+                                     node("work", "Work"),                node("a", "A", "b"),
+                                     node("b", "B", "a"),                 node("orphan", "Orphan", "gone"),
+                                     node("sym", "!!!", "work"),          node("work", "Elsewhere", "launch")};
+    const Strings paths = MentionCatalog::capturePaths(nodes);
+    ASSERT_EQ(paths.size(), nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(paths[i], MentionCatalog::capturePath(nodes[i].id, nodes)) << nodes[i].id;
+    }
+    EXPECT_EQ(paths, (Strings{"work/projects/launch", "work/projects", "work", "b/a", "a/b", "orphan", "work", "work"}));
+    EXPECT_TRUE(MentionCatalog::capturePaths({}).empty());
+}
+
 TEST(MentionCatalogLineage, TagRowsAndPeopleBecomeNodesInOrder) {
     const std::vector<Tag> tags{tag("t2", "Two", "t1"), tag("t1", "One")};
     EXPECT_EQ(MentionCatalog::nodes(tags), (std::vector<NestRef>{node("t2", "Two", "t1"), node("t1", "One")}));

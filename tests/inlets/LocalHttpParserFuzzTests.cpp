@@ -191,5 +191,30 @@ TEST(LocalHttpParserFuzz, StaysTotalOverMutatedRequests) {
     for (const std::size_t count : answered) EXPECT_GT(count, 0u);
 }
 
+// The receiver skips work that earlier answers settled; after every chunk,
+// however the bytes are cut, its answer is the parse of the whole buffer.
+TEST(LocalHttpParserFuzz, ReceiverAnswersAsAWholeParseAfterEveryChunk) {
+    const std::uint64_t seed = fromEnvironment("VEVU_FUZZ_SEED", 20240917);
+    const std::uint64_t iterations = fromEnvironment("VEVU_FUZZ_ITERATIONS", 10000) / 10;
+    Mutator mutator(seed, corpus());
+    for (std::uint64_t i = 0; i < iterations; ++i) {
+        const std::string bytes = mutator.next();
+        const std::int64_t maxBody = mutator.maxBody();
+        // Short inputs byte by byte or nearly; long ones in bigger pieces, so
+        // that the whole parses this test compares with stay affordable.
+        const std::size_t largestChunk = bytes.size() < 1024 ? 3 : 8192;
+        LocalHttpParser::Receiver receiver(maxBody);
+        std::size_t at = 0;
+        do {
+            const std::size_t chunk = std::min(bytes.size() - at, 1 + mutator.below(largestChunk));
+            const LocalHttpParse answer = receiver.append(std::string_view(bytes).substr(at, chunk));
+            at += chunk;
+            ASSERT_EQ(receiver.bytes(), bytes.substr(0, at));
+            ASSERT_EQ(answer, parseExact(receiver.bytes(), maxBody))
+                << "seed " << seed << ", iteration " << i << ", after " << at << " of " << bytes.size() << " bytes";
+        } while (at < bytes.size());
+    }
+}
+
 }  // namespace
 }  // namespace vevu

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "inlets/LocalHttpParser.hpp"
 
@@ -224,6 +225,47 @@ TEST(LocalHttpParser, ReadsATypicalCapturePost) {
         ASSERT_EQ(parse(std::string_view(bytes).substr(0, size)).kind, Kind::needMore) << size;
     }
     EXPECT_EQ(parse(bytes + "GET /catalog HTTP/1.1\r\n\r\n"), LocalHttpParse::ready(expected));
+}
+
+TEST(LocalHttpReceiver, ALargestRequestFedByteByByteIsAnsweredOnItsLastByte) {
+    // A header block just short of the bound and the largest body.
+    std::string head = "POST /capture HTTP/1.1\r\nContent-Length: 65536\r\n";
+    while (head.size() < LocalHttpParser::kMaxUnterminatedHeaderBytes - 64) head += "X-Pad: " + std::string(40, 'p') + "\r\n";
+    const std::string bytes = head + "\r\n" + std::string(65536, 'b');
+    LocalHttpParser::Receiver receiver;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        ASSERT_EQ(receiver.append(std::string_view(bytes).substr(i, 1)).kind, Kind::needMore) << i;
+    }
+    EXPECT_EQ(receiver.append(std::string_view(bytes).substr(bytes.size() - 1)), parse(bytes));
+    EXPECT_EQ(receiver.bytes(), bytes);
+}
+
+TEST(LocalHttpReceiver, SettledAnswersStayThoseOfTheWholeBuffer) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> chunks;
+        std::vector<Kind> answers;
+    };
+    const std::vector<Case> cases = {
+        {"a blank line split across chunks", {"GET / HTTP/1.1\r", "\n\r", "\n"}, {Kind::needMore, Kind::needMore, Kind::ready}},
+        {"bytes after a ready request", {"GET / HTTP/1.1\r\n\r\n", "junk"}, {Kind::ready, Kind::ready}},
+        {"a declared body over the bound", {"POST / HTTP/1.1\r\nContent-Length: 65537\r\n\r\n", "x"},
+         {Kind::tooLarge, Kind::tooLarge}},
+        {"a body that ends in a later chunk", {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\na", "b", "cd"},
+         {Kind::needMore, Kind::needMore, Kind::ready}},
+        {"an unterminated block over the bound, then a blank line",
+         {std::string(16385, 'a'), "\r\n\r\n"}, {Kind::tooLarge, Kind::invalid}},
+    };
+    for (const Case& c : cases) {
+        LocalHttpParser::Receiver receiver;
+        std::string whole;
+        for (std::size_t i = 0; i < c.chunks.size(); ++i) {
+            whole += c.chunks[i];
+            const LocalHttpParse answer = receiver.append(c.chunks[i]);
+            EXPECT_EQ(answer.kind, c.answers[i]) << c.what << ", chunk " << i;
+            EXPECT_EQ(answer, parse(whole)) << c.what << ", chunk " << i;
+        }
+    }
 }
 
 }  // namespace

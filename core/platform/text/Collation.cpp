@@ -5,6 +5,8 @@
 #include <unicode/tblcoll.h>
 #include <unicode/usearch.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -135,6 +137,26 @@ int collate(std::string_view a, std::string_view b, CollationStrength strength,
         icu::StringPiece(b.data(), detail::checkedLength(b.size())), status);
     if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
     return sign(result);
+}
+
+std::string collationKey(std::string_view text, CollationStrength strength, std::string_view locale) {
+    icu::Collator* collator = collatorFor(locale, strength);
+    if (collator == nullptr) return std::string(text);
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), detail::checkedLength(text.size())));
+    // A first guess that fits most short texts; ICU tells the whole length
+    // (its final zero byte included) when the guess was short.
+    const std::size_t guess = static_cast<std::size_t>(unicode.length()) * 4 + 16;
+    std::string key(std::min<std::size_t>(guess, std::numeric_limits<int32_t>::max()), '\0');
+    int32_t length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                          detail::checkedLength(key.size()));
+    if (length > detail::checkedLength(key.size())) {
+        key.assign(static_cast<std::size_t>(length), '\0');
+        length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);
+    }
+    // Without its final zero byte, so that keys compare as plain strings.
+    key.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
+    return key;
 }
 
 int localizedCompare(std::string_view a, std::string_view b, std::string_view locale) {

@@ -6,6 +6,7 @@
 // locale at start. Collators are cached per thread, locale and strength.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vevu::text {
@@ -19,6 +20,12 @@ enum class CollationStrength {
 // Negative, zero or positive as a sorts before, with or after b.
 int collate(std::string_view a, std::string_view b, CollationStrength strength,
             std::string_view locale = {});
+
+// A byte string whose plain comparison (std::string's <, ==) orders texts as
+// collate() does with the same strength and locale: keys are equal exactly
+// when collate() calls the texts equal. For sorting many texts: one key per
+// text instead of a collation per comparison.
+std::string collationKey(std::string_view text, CollationStrength strength, std::string_view locale = {});
 
 // Locale-aware comparison with case and accents significant.
 int localizedCompare(std::string_view a, std::string_view b, std::string_view locale = {});

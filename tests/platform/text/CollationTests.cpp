@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace vevu::text;
 
 TEST(Collation, StrengthsAndLocales) {
@@ -36,6 +39,29 @@ TEST(Collation, DefaultLocaleAndShorthands) {
     EXPECT_EQ(localizedCaseInsensitiveCompare("Anna", "anna"), 0);
     EXPECT_NE(localizedCaseInsensitiveCompare("Anna", "\u00c4nna"), 0);
     EXPECT_GT(localizedCaseInsensitiveCompare("b", "A"), 0);
+}
+
+TEST(Collation, KeysOrderAsCollateDoes) {
+    const std::vector<std::string> texts = {
+        "", "a", "A", "\u00e1", "\u00c1", "ab", "a-b", "a b", "b", "\u00e9clair", "e\u0301clair", "ezra",
+        "\u00e4", "z", "Stra\u00dfe", "strasse", "10", "9", "\U0001F600",
+        std::string("\xff\xfe", 2),  // not UTF-8: read as replacement characters, as collate() does
+        // Expands to many collation elements: longer keys than a short text's first guess.
+        "\ufdfa\ufdfa\ufdfa\ufdfa",
+    };
+    auto sign = [](int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; };
+    for (const auto strength : {CollationStrength::primary, CollationStrength::secondary, CollationStrength::tertiary}) {
+        for (const char* locale : {"en_US", "sv_SE"}) {
+            for (const std::string& a : texts) {
+                for (const std::string& b : texts) {
+                    const std::string keyA = collationKey(a, strength, locale);
+                    const std::string keyB = collationKey(b, strength, locale);
+                    EXPECT_EQ(sign(keyA.compare(keyB)), collate(a, b, strength, locale))
+                        << a << " vs " << b << " in " << locale << " at " << static_cast<int>(strength);
+                }
+            }
+        }
+    }
 }
 
 TEST(Collation, StandardContainsIgnoresCaseAndAccents) {

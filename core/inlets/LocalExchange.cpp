@@ -1,0 +1,76 @@
+#include "inlets/LocalExchange.hpp"
+
+#include "inlets/LocalHttp.hpp"
+
+namespace vevu {
+namespace {
+
+LocalAnswer failure(int status, std::string error) {
+    return {status, JSONObject{{"error", JSONValue(std::move(error))}}};
+}
+
+JSONValue idAndStatus(const LocalCaptureReceipt& receipt, std::string_view status) {
+    JSONObject body;
+    body.append("id", receipt.id);
+    body.append("status", status);
+    return body;
+}
+
+}  // namespace
+
+std::string LocalAnswer::bytes() const { return LocalHttp::response(status, json); }
+
+namespace LocalExchange {
+
+LocalAnswer catalogResponse(bool unlocked, const std::optional<JSONValue>& catalog) {
+    if (unlocked && catalog) return {200, *catalog};
+    return failure(423, "locked");
+}
+
+LocalAnswer captureResponse(const LocalCaptureReceipt& receipt) {
+    switch (receipt.status) {
+        case LocalCaptureStatus::filed: {
+            JSONValue body = idAndStatus(receipt, "filed");
+            if (receipt.noteId) body.objectValue()->append("noteId", *receipt.noteId);
+            return {200, std::move(body)};
+        }
+        case LocalCaptureStatus::queued:
+            return {202, idAndStatus(receipt, "queued")};
+        case LocalCaptureStatus::sent:
+            return {200, idAndStatus(receipt, "sent")};
+        case LocalCaptureStatus::rejected:
+            break;
+    }
+    return failure(400, receipt.error.value_or("Nothing to vevu"));
+}
+
+std::optional<LocalAnswer> routeResponse(const LocalRoute& route) {
+    switch (route.kind) {
+        case LocalRoute::Kind::unauthorized:
+            return failure(401, "unauthorized");
+        case LocalRoute::Kind::notFound:
+            return failure(404, "not found");
+        case LocalRoute::Kind::badRequest:
+            return failure(400, route.message);
+        case LocalRoute::Kind::capture:
+        case LocalRoute::Kind::catalog:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LocalAnswer> parseResponse(const LocalHttpParse& parse) {
+    switch (parse.kind) {
+        case LocalHttpParse::Kind::invalid:
+            return failure(400, "Bad request.");
+        case LocalHttpParse::Kind::tooLarge:
+            return failure(413, "Payload too large.");
+        case LocalHttpParse::Kind::ready:
+        case LocalHttpParse::Kind::needMore:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace LocalExchange
+}  // namespace vevu
