@@ -1,0 +1,122 @@
+#include "inlets/server/LoopbackConnection.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "inlets/LocalExchange.hpp"
+#include "platform/net/Socket.hpp"
+
+namespace vevu {
+
+LoopbackConnection::LoopbackConnection(net::Descriptor socket, Clock::time_point acceptedAt, const Limits& limits)
+    : socket_(std::move(socket)),
+      limits_(limits),
+      phaseEnds_(acceptedAt + limits.requestDeadline),
+      receiver_(LocalHttpParser::kMaxBodyBytes) {}
+
+bool LoopbackConnection::isLoopbackPeer(const std::optional<net::Endpoint>& peer) {
+    if (!peer) return false;
+    if (peer->family == net::AddressFamily::ipv4) return peer->address[0] == 127;
+    static constexpr std::array<std::uint8_t, 16> kIpv6Loopback = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    return peer->address == kIpv6Loopback;
+}
+
+std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scratch, Clock::time_point now) {
+    if (phase_ != Phase::reading) return std::nullopt;
+    const net::ReadOutcome read = net::readSome(socket_, scratch);
+    switch (read.kind) {
+        case net::ReadOutcome::Kind::wouldBlock:
+            return std::nullopt;
+        case net::ReadOutcome::Kind::endOfStream:
+        case net::ReadOutcome::Kind::failed:
+            // Nothing new came, so the buffer still waits for more: the
+            // peer stopped before its request was whole.
+            phase_ = Phase::done;
+            return std::nullopt;
+        case net::ReadOutcome::Kind::data:
+            break;
+    }
+    LocalHttpParse parsed = receiver_.append(std::string_view(scratch.data(), read.bytes));
+    if (parsed.kind == LocalHttpParse::Kind::needMore) return std::nullopt;
+    if (const std::optional<LocalAnswer> refusal = LocalExchange::parseResponse(parsed)) {
+        startWriting(refusal->bytes(), now);
+        return std::nullopt;
+    }
+    phase_ = Phase::awaitingReply;
+    return std::move(parsed.request);
+}
+
+void LoopbackConnection::reply(std::string bytes, Clock::time_point now) {
+    if (phase_ != Phase::awaitingReply) return;
+    startWriting(std::move(bytes), now);
+}
+
+void LoopbackConnection::abandon() {
+    if (phase_ == Phase::awaitingReply) phase_ = Phase::done;
+}
+
+void LoopbackConnection::startWriting(std::string bytes, Clock::time_point now) {
+    answer_ = std::move(bytes);
+    answerWritten_ = 0;
+    phase_ = Phase::writing;
+    phaseEnds_ = now + limits_.requestDeadline;
+    writeSome(now);
+}
+
+void LoopbackConnection::onWritable(Clock::time_point now) {
+    if (phase_ == Phase::writing) writeSome(now);
+}
+
+void LoopbackConnection::writeSome(Clock::time_point now) {
+    while (answerWritten_ < answer_.size()) {
+        const net::WriteOutcome written =
+            net::writeSome(socket_, std::string_view(answer_).substr(answerWritten_));
+        if (written.kind == net::WriteOutcome::Kind::wouldBlock) return;
+        if (written.kind == net::WriteOutcome::Kind::failed) {
+            // Send errors end the connection all the same.
+            phase_ = Phase::done;
+            return;
+        }
+        answerWritten_ += written.bytes;
+    }
+    answer_ = {};
+    net::shutdownWrite(socket_);
+    phase_ = Phase::closing;
+    phaseEnds_ = now + limits_.lingerTime;
+}
+
+void LoopbackConnection::onClosingReadable(std::span<char> scratch) {
+    if (phase_ != Phase::closing) return;
+    const net::ReadOutcome read = net::readSome(socket_, scratch);
+    if (read.kind == net::ReadOutcome::Kind::wouldBlock) return;
+    if (read.kind == net::ReadOutcome::Kind::data) {
+        drained_ += read.bytes;
+        if (drained_ <= limits_.lingerBytes) return;
+    }
+    phase_ = Phase::done;
+}
+
+void LoopbackConnection::expire(Clock::time_point now) {
+    if (const auto ends = deadline(); ends && now >= *ends) phase_ = Phase::done;
+}
+
+std::optional<net::Interest> LoopbackConnection::interest() const noexcept {
+    switch (phase_) {
+        case Phase::reading:
+        case Phase::closing:
+            return net::Interest{.read = true, .write = false};
+        case Phase::writing:
+            return net::Interest{.read = false, .write = true};
+        case Phase::awaitingReply:
+        case Phase::done:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<LoopbackConnection::Clock::time_point> LoopbackConnection::deadline() const noexcept {
+    if (phase_ == Phase::awaitingReply || phase_ == Phase::done) return std::nullopt;
+    return phaseEnds_;
+}
+
+}  // namespace vevu

@@ -1,0 +1,86 @@
+// One accepted loopback connection: it reads exactly one request, waits for
+// the one answer, writes it, and closes.
+//
+//   reading ──ready──> awaitingReply ──reply──> writing ──> closing ──> done
+//      │  └─invalid / tooLarge: the fixed answer──────┘
+//      └─ end of stream, error or deadline before a whole request: done
+//
+// After the answer is written the connection sends its end of stream and
+// waits, for a short while, for the peer to close: whatever the peer still
+// sends is drained unseen, so that closing with unread bytes never resets
+// the connection before the peer has read its answer.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "inlets/LocalHttpParser.hpp"
+#include "inlets/LocalHttpRequest.hpp"
+#include "platform/net/Descriptor.hpp"
+#include "platform/net/Endpoint.hpp"
+#include "platform/net/Poller.hpp"
+
+namespace vevu {
+
+class LoopbackConnection {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    enum class Phase { reading, awaitingReply, writing, closing, done };
+
+    struct Limits {
+        std::chrono::milliseconds requestDeadline;  // from accept to a whole request; from the answer to its last byte
+        std::chrono::milliseconds lingerTime;       // after the answer, for the peer to close
+        std::size_t lingerBytes;                    // drained at most after the answer
+    };
+
+    LoopbackConnection(net::Descriptor socket, Clock::time_point acceptedAt, const Limits& limits);
+
+    // True only for a peer on the loopback address: an IPv4 address of
+    // 127.0.0.0/8 or the IPv6 address ::1. IPv4 addresses mapped into IPv6
+    // (::ffff:127.0.0.1) are refused, as is a peer of another family.
+    [[nodiscard]] static bool isLoopbackPeer(const std::optional<net::Endpoint>& peer);
+
+    // Reading: takes one chunk (scratch is where it lands) and judges the
+    // whole buffer. Gives the request once it is whole; the connection then
+    // awaits its reply and reads no more. Bytes that no request can come of
+    // get their fixed answer at once.
+    [[nodiscard]] std::optional<LocalHttpRequest> receive(std::span<char> scratch, Clock::time_point now);
+
+    // Awaiting the reply: writes the answer (or starts to).
+    void reply(std::string bytes, Clock::time_point now);
+    // Awaiting the reply: nobody will answer; the connection ends.
+    void abandon();
+
+    // Writing: more of the answer. Closing: drains what the peer sends.
+    void onWritable(Clock::time_point now);
+    void onClosingReadable(std::span<char> scratch);
+
+    // Ends the connection at once when its phase's deadline has passed.
+    void expire(Clock::time_point now);
+
+    [[nodiscard]] Phase phase() const noexcept { return phase_; }
+    // What to wait for in the phase; nothing while the reply is awaited.
+    [[nodiscard]] std::optional<net::Interest> interest() const noexcept;
+    // When the phase ends by itself; nothing while the reply is awaited.
+    [[nodiscard]] std::optional<Clock::time_point> deadline() const noexcept;
+    [[nodiscard]] const net::Descriptor& socket() const noexcept { return socket_; }
+
+private:
+    void startWriting(std::string bytes, Clock::time_point now);
+    void writeSome(Clock::time_point now);
+
+    net::Descriptor socket_;
+    Limits limits_;
+    Phase phase_ = Phase::reading;
+    Clock::time_point phaseEnds_;
+    LocalHttpParser::Receiver receiver_;
+    std::string answer_;
+    std::size_t answerWritten_ = 0;
+    std::size_t drained_ = 0;
+};
+
+}  // namespace vevu

@@ -1,0 +1,256 @@
+#include "inlets/server/detail/LoopbackEventLoop.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "inlets/LocalHttpParser.hpp"
+#include "platform/log/Log.hpp"
+#include "platform/net/NetError.hpp"
+#include "platform/net/Socket.hpp"
+
+namespace vevu::detail {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr log::Logger kLog("loopback");
+
+constexpr std::uint64_t kInboxToken = 0;
+constexpr std::uint64_t kFirstListenerToken = 1;
+constexpr std::uint64_t kFirstConnectionToken = 16;
+
+// Connections taken per wake of a listener, so that a flood of them cannot
+// starve the connections already open.
+constexpr int kAcceptBatch = 256;
+// How long accepting rests when the process is out of descriptors.
+constexpr auto kAcceptPause = 100ms;
+// The longest sleep without a deadline in sight.
+constexpr auto kIdleWait = 1000ms;
+
+bool sameInterest(const std::optional<net::Interest>& a, const std::optional<net::Interest>& b) {
+    if (!a || !b) return a.has_value() == b.has_value();
+    return a->read == b->read && a->write == b->write;
+}
+
+}  // namespace
+
+LoopbackEventLoop::LoopbackEventLoop(std::vector<net::Descriptor> listeners, exec::MainExecutor main,
+                                     std::weak_ptr<LoopbackCallbacks> callbacks,
+                                     const LoopbackServerOptions& options)
+    : main_(std::move(main)),
+      callbacks_(std::move(callbacks)),
+      options_(options),
+      limits_{options.requestDeadline, options.lingerTime, options.lingerBytes},
+      inbox_(std::make_shared<ReplyInbox>()),
+      nextConnection_(kFirstConnectionToken),
+      scratch_(static_cast<std::size_t>(LocalHttpParser::kMaxBodyBytes)) {
+    if (!poller_.add(inbox_->descriptor(), kInboxToken, {.read = true, .write = false})) {
+        throw net::NetError(net::NetStep::createSocket, errno);
+    }
+    std::uint64_t token = kFirstListenerToken;
+    for (net::Descriptor& socket : listeners) {
+        if (!poller_.add(socket, token, {.read = true, .write = false})) {
+            throw net::NetError(net::NetStep::listen, errno);
+        }
+        listeners_.push_back({std::move(socket), token++});
+    }
+}
+
+LoopbackEventLoop::~LoopbackEventLoop() {
+    stopping_ = true;
+    inbox_->notify();
+    if (thread_.joinable()) thread_.join();
+}
+
+void LoopbackEventLoop::start() { thread_ = std::thread([this] { run(); }); }
+
+void LoopbackEventLoop::run() {
+    std::vector<net::PollEvent> events;
+    events.reserve(128);
+    while (!stopping_) {
+        poller_.wait(events, timeoutFrom(Clock::now()));
+        const Clock::time_point now = Clock::now();
+        for (const net::PollEvent& event : events) handle(event, now);
+        expire(now);
+        resumeAcceptingIfDue(now);
+    }
+}
+
+void LoopbackEventLoop::handle(const net::PollEvent& event, Clock::time_point now) {
+    if (event.token == kInboxToken) {
+        takeReplies(now);
+        return;
+    }
+    for (Listener& listener : listeners_) {
+        if (listener.token != event.token) continue;
+        if (event.error) {
+            listenerFailed(listener, net::pendingError(listener.socket));
+        } else {
+            acceptFrom(listener, now);
+        }
+        return;
+    }
+
+    const auto found = connections_.find(event.token);
+    if (found == connections_.end()) return;
+    LoopbackConnection& connection = *found->second.connection;
+    // A hang-up or an error shows in the next read or write.
+    const bool trouble = event.hangUp || event.error;
+    switch (connection.phase()) {
+        case LoopbackConnection::Phase::reading:
+            if (event.readable || trouble) {
+                if (auto request = connection.receive(scratch_, now)) handOn(event.token, std::move(*request));
+            }
+            break;
+        case LoopbackConnection::Phase::writing:
+            if (event.writable || trouble) connection.onWritable(now);
+            break;
+        case LoopbackConnection::Phase::closing:
+            if (event.readable || trouble) connection.onClosingReadable(scratch_);
+            break;
+        case LoopbackConnection::Phase::awaitingReply:
+        case LoopbackConnection::Phase::done:
+            break;
+    }
+    settle(event.token);
+}
+
+void LoopbackEventLoop::acceptFrom(Listener& listener, Clock::time_point now) {
+    for (int taken = 0; taken < kAcceptBatch && listener.socket; ++taken) {
+        net::Accepted accepted = net::acceptConnection(listener.socket);
+        switch (accepted.outcome) {
+            case net::AcceptOutcome::none:
+                return;
+            case net::AcceptOutcome::retry:
+                continue;
+            case net::AcceptOutcome::outOfResources:
+                pauseAccepting(now);
+                return;
+            case net::AcceptOutcome::failed:
+                listenerFailed(listener, accepted.error);
+                return;
+            case net::AcceptOutcome::accepted:
+                break;
+        }
+        // Beyond the cap, and from any peer off the loopback address, the
+        // connection is closed at once, unanswered, as `accepted` goes.
+        if (connections_.size() >= options_.maxConnections) continue;
+        if (!LoopbackConnection::isLoopbackPeer(accepted.peer)) continue;
+        const std::uint64_t id = nextConnection_++;
+        connections_.emplace(
+            id, Entry{std::make_unique<LoopbackConnection>(std::move(accepted.socket), now, limits_), std::nullopt});
+        settle(id);
+    }
+}
+
+void LoopbackEventLoop::listenerFailed(Listener& listener, int error) {
+    poller_.remove(listener.socket);
+    listener.socket.reset();
+    kLog.error("a loopback listener failed; it stays down until the next launch");
+    report(std::string(LoopbackServer::kDidNotStart) + " " + net::describeSystemError(error));
+}
+
+void LoopbackEventLoop::pauseAccepting(Clock::time_point now) {
+    if (acceptResumesAt_) return;
+    kLog.notice("out of descriptors: accepting rests");
+    for (Listener& listener : listeners_) {
+        if (listener.socket && !poller_.change(listener.socket, listener.token, {})) {
+            listenerFailed(listener, errno);
+        }
+    }
+    acceptResumesAt_ = now + kAcceptPause;
+}
+
+void LoopbackEventLoop::resumeAcceptingIfDue(Clock::time_point now) {
+    if (!acceptResumesAt_ || now < *acceptResumesAt_) return;
+    acceptResumesAt_.reset();
+    for (Listener& listener : listeners_) {
+        if (listener.socket && !poller_.change(listener.socket, listener.token, {.read = true, .write = false})) {
+            listenerFailed(listener, errno);
+        }
+    }
+}
+
+void LoopbackEventLoop::takeReplies(Clock::time_point now) {
+    for (ReplyDelivery& delivery : inbox_->take()) {
+        const auto found = connections_.find(delivery.connection);
+        if (found == connections_.end()) continue;
+        LoopbackConnection& connection = *found->second.connection;
+        if (delivery.bytes) {
+            connection.reply(std::move(*delivery.bytes), now);
+        } else {
+            connection.abandon();
+        }
+        settle(delivery.connection);
+    }
+}
+
+void LoopbackEventLoop::handOn(std::uint64_t id, LocalHttpRequest request) {
+    LoopbackReply reply(inbox_, id);
+    main_([callbacks = callbacks_, request = std::move(request), reply]() mutable {
+        const auto target = callbacks.lock();
+        if (target && target->handler) target->handler(std::move(request), reply);
+    });
+}
+
+void LoopbackEventLoop::settle(std::uint64_t id) {
+    const auto found = connections_.find(id);
+    if (found == connections_.end()) return;
+    Entry& entry = found->second;
+    const LoopbackConnection& connection = *entry.connection;
+    if (connection.phase() == LoopbackConnection::Phase::done) {
+        if (entry.registered) poller_.remove(connection.socket());
+        connections_.erase(found);
+        return;
+    }
+    const std::optional<net::Interest> wanted = connection.interest();
+    if (sameInterest(entry.registered, wanted)) return;
+    bool watched = true;
+    if (!wanted) {
+        poller_.remove(connection.socket());
+    } else if (entry.registered) {
+        watched = poller_.change(connection.socket(), id, *wanted);
+    } else {
+        watched = poller_.add(connection.socket(), id, *wanted);
+    }
+    if (!watched) {
+        // The system would not watch it: give the connection up.
+        if (entry.registered) poller_.remove(connection.socket());
+        connections_.erase(found);
+        return;
+    }
+    entry.registered = wanted;
+}
+
+void LoopbackEventLoop::expire(Clock::time_point now) {
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        it->second.connection->expire(now);
+        if (it->second.connection->phase() != LoopbackConnection::Phase::done) {
+            ++it;
+            continue;
+        }
+        if (it->second.registered) poller_.remove(it->second.connection->socket());
+        it = connections_.erase(it);
+    }
+}
+
+std::chrono::milliseconds LoopbackEventLoop::timeoutFrom(Clock::time_point now) const {
+    Clock::time_point wake = now + kIdleWait;
+    if (acceptResumesAt_) wake = std::min(wake, *acceptResumesAt_);
+    for (const auto& [id, entry] : connections_) {
+        if (const auto ends = entry.connection->deadline()) wake = std::min(wake, *ends);
+    }
+    if (wake <= now) return 0ms;
+    // Rounded up, so that a wake never comes just before a deadline.
+    return std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+}
+
+void LoopbackEventLoop::report(std::optional<std::string> listenerError) {
+    main_([callbacks = callbacks_, listenerError = std::move(listenerError)] {
+        const auto target = callbacks.lock();
+        if (target && target->status) target->status(listenerError);
+    });
+}
+
+}  // namespace vevu::detail

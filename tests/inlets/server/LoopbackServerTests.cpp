@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LoopbackHarness.hpp"
+#include "inlets/LocalHttp.hpp"
+#include "inlets/server/LoopbackConnection.hpp"
+#include "platform/net/Endpoint.hpp"
+#include "support/LoopbackClient.hpp"
+
+namespace vevu {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace fixtures::loopback;
+using fixtures::LoopbackClient;
+using fixtures::roundTrip;
+
+std::string errorResponse(int status, const std::string& error) {
+    return LocalHttp::response(status, JSONObject{{"error", error}});
+}
+
+struct Response {
+    std::string head;
+    JSONValue body;
+};
+
+Response split(const std::string& bytes) {
+    const std::size_t end = bytes.find("\r\n\r\n");
+    if (end == std::string::npos) return {bytes, JSONValue()};
+    return {bytes.substr(0, end + 4), JSONValue::tryParse(bytes.substr(end + 4)).value_or(JSONValue())};
+}
+
+// The head of a response whose body is `body` as the server writes it.
+std::string headFor(int status, const JSONValue& body) {
+    return split(LocalHttp::response(status, body)).head;
+}
+
+TEST(LoopbackServer, EveryRouteAnswersOverARealSocket) {
+    RunningServer running;
+    const std::uint16_t port = running.port();
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string response;
+    };
+    const std::string garbage = "GET\r\n\r\n";
+    const Case singleKey[] = {
+        {"not a request", garbage, errorResponse(400, "Bad request.")},
+        {"transfer-encoding", authorized("POST /capture HTTP/1.1", "", "Transfer-Encoding: chunked\r\n"),
+         errorResponse(400, "Bad request.")},
+        {"declared body too large", authorized("POST /capture HTTP/1.1", "", "Content-Length: 65537\r\n"),
+         errorResponse(413, "Payload too large.")},
+        {"no token", "GET /catalog HTTP/1.1\r\n\r\n", errorResponse(401, "unauthorized")},
+        {"wrong token on an unknown path", "GET /x HTTP/1.1\r\nAuthorization: Bearer nope\r\n\r\n",
+         errorResponse(401, "unauthorized")},
+        {"unknown path", authorized("GET /capture HTTP/1.1"), errorResponse(404, "not found")},
+        {"unreadable capture", authorized("POST /capture HTTP/1.1", "[1]"),
+         errorResponse(400, "Expected { id, text }.")},
+        {"capture without an id", authorized("POST /capture HTTP/1.1", "{}"), errorResponse(400, "id is required")},
+        {"capture without text", capturePost("c-0", " "), errorResponse(400, "text is required")},
+    };
+    for (const Case& c : singleKey) EXPECT_EQ(roundTrip(port, c.request), c.response) << c.what;
+
+    const Response catalog = split(roundTrip(port, catalogRequest()));
+    EXPECT_EQ(catalog.head, headFor(200, running.model.catalog));
+    EXPECT_EQ(catalog.body, running.model.catalog);
+
+    const Response filed = split(roundTrip(port, capturePost("c-1", "buy milk")));
+    const JSONValue filedBody = JSONObject{{"id", "c-1"}, {"status", "filed"}, {"noteId", "note-c-1"}};
+    EXPECT_EQ(filed.head, headFor(200, filedBody));
+    EXPECT_EQ(filed.body, filedBody);
+
+    running.model.unlocked = false;
+    EXPECT_EQ(roundTrip(port, catalogRequest()), errorResponse(423, "locked"));
+    const Response queued = split(roundTrip(port, capturePost("c-2", "call Ann")));
+    const JSONValue queuedBody = JSONObject{{"id", "c-2"}, {"status", "queued"}};
+    EXPECT_EQ(queued.head, headFor(202, queuedBody));
+    EXPECT_EQ(queued.body, queuedBody);
+}
+
+TEST(LoopbackServer, ARequestSentOneBytePerReadIsAnsweredOnItsLastByteOnly) {
+    RunningServer running;
+    const std::string request = capturePost("slow", "one byte at a time");
+    LoopbackClient client = LoopbackClient::connect(running.port());
+    for (std::size_t i = 0; i + 1 < request.size(); ++i) {
+        ASSERT_TRUE(client.send(request.substr(i, 1)));
+        // Each byte lands in a read of its own before the next is sent.
+        std::this_thread::sleep_for(1ms);
+        if (i % 16 == 0) {
+            ASSERT_FALSE(client.readableWithin(5ms)) << "answered after byte " << i;
+        }
+    }
+    ASSERT_FALSE(client.readableWithin(50ms));
+    ASSERT_TRUE(client.send(request.substr(request.size() - 1)));
+    const auto received = client.readToClose();
+    EXPECT_TRUE(received.closed);
+    EXPECT_EQ(split(received.bytes).body, JSONValue(JSONObject{{"id", "slow"}, {"status", "filed"}, {"noteId", "note-slow"}}));
+}
+
+TEST(LoopbackServer, TheEndOfStreamCompletesOrAbandonsARequest) {
+    RunningServer running;
+    // The whole request, then the end of sending: answered.
+    LoopbackClient whole = LoopbackClient::connect(running.port());
+    whole.send(authorized("GET /nowhere HTTP/1.1"));
+    whole.shutdownWrite();
+    EXPECT_EQ(whole.readToClose().bytes, errorResponse(404, "not found"));
+
+    // Part of one, then the end of sending: closed unanswered.
+    LoopbackClient partial = LoopbackClient::connect(running.port());
+    partial.send("POST /capture HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc");
+    partial.shutdownWrite();
+    const auto received = partial.readToClose();
+    EXPECT_TRUE(received.closed);
+    EXPECT_EQ(received.bytes, "");
+    EXPECT_EQ(running.model.requests().size(), 1u);
+}
+
+TEST(LoopbackServer, OnlyTheFirstOfTwoRequestsIsAnswered) {
+    RunningServer running;
+    LoopbackClient client = LoopbackClient::connect(running.port());
+    client.send(authorized("GET /nowhere HTTP/1.1") + catalogRequest());
+    const auto received = client.readToClose();
+    EXPECT_TRUE(received.closed);
+    EXPECT_EQ(received.bytes, errorResponse(404, "not found"));
+    EXPECT_EQ(running.model.requests().size(), 1u);
+}
+
+TEST(LoopbackServer, TheBodyLimitIsExactAndALargerBodyIsRefusedBeforeItArrives) {
+    RunningServer running;
+    // 65536 bytes of body: read whole and routed (the queue then refuses the
+    // text as too long).
+    const std::string largest = R"({"id":"big","text":")" + std::string(65536 - 22, 'x') + R"("})";
+    ASSERT_EQ(largest.size(), 65536u);
+    EXPECT_EQ(roundTrip(running.port(), authorized("POST /capture HTTP/1.1", largest)),
+              errorResponse(400, "text is too long"));
+    ASSERT_EQ(running.model.requests().size(), 1u);
+    EXPECT_EQ(running.model.requests()[0].body, largest);
+
+    // One byte more is refused on the header alone.
+    LoopbackClient client = LoopbackClient::connect(running.port());
+    client.send(authorized("POST /capture HTTP/1.1", "", "Content-Length: 65537\r\n"));
+    EXPECT_EQ(client.readToClose().bytes, errorResponse(413, "Payload too large."));
+
+    // A header block that never ends.
+    LoopbackClient endless = LoopbackClient::connect(running.port());
+    endless.send("GET /catalog HTTP/1.1\r\n" + std::string(16400, 'h'));
+    EXPECT_EQ(endless.readToClose().bytes, errorResponse(413, "Payload too large."));
+    EXPECT_EQ(running.model.requests().size(), 1u);
+}
+
+TEST(LoopbackServer, ServesEveryLoopbackPeer) {
+    RunningServer running;
+    const std::string expected = errorResponse(404, "not found");
+    EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1")), expected);
+
+    LoopbackClient elsewhere = LoopbackClient::connect(running.port(), "127.0.0.1", "127.0.0.2");
+    elsewhere.send(authorized("GET /x HTTP/1.1"));
+    EXPECT_EQ(elsewhere.readToClose().bytes, expected);
+
+    if (!running.server().servesIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+    EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1"), 5s, "::1"), expected);
+}
+
+TEST(LoopbackServer, PeerCheckTakesTheLoopbackAddressesOnly) {
+    struct Case {
+        const char* host;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},      {"127.0.0.2", true},  {"127.255.255.254", true}, {"::1", true},
+        {"::ffff:127.0.0.1", false}, {"::ffff:7f00:2", false}, {"128.0.0.1", false}, {"10.0.0.1", false},
+        {"0.0.0.0", false},       {"::", false},        {"::2", false},            {"fe80::1", false},
+        {"::127.0.0.1", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<net::Endpoint> peer = net::Endpoint::parse(c.host, 50000);
+        ASSERT_TRUE(peer) << c.host;
+        EXPECT_EQ(LoopbackConnection::isLoopbackPeer(peer), c.loopback) << c.host;
+    }
+    EXPECT_FALSE(LoopbackConnection::isLoopbackPeer(std::nullopt));
+}
+
+TEST(LoopbackServer, ARequestNotWholeWithinTheDeadlineIsClosedUnanswered) {
+    LoopbackServerOptions options = testOptions();
+    options.requestDeadline = 400ms;
+    RunningServer running(options);
+    LoopbackClient trickle = LoopbackClient::connect(running.port());
+    const auto start = std::chrono::steady_clock::now();
+    // A byte every 50 ms: further bytes never extend the deadline.
+    const std::string request = capturePost("late", "x");
+    bool closed = false;
+    for (std::size_t i = 0; i < request.size() && !closed; ++i) {
+        closed = !trickle.send(request.substr(i, 1)) || trickle.readableWithin(50ms);
+    }
+    const auto received = trickle.readToClose(3s);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(received.closed);
+    EXPECT_EQ(received.bytes, "");
+    EXPECT_GE(elapsed, 400ms);
+    EXPECT_LT(elapsed, 3s);
+    EXPECT_TRUE(running.model.requests().empty());
+    // The server still answers.
+    EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
+}
+
+TEST(LoopbackServer, ConnectionsBeyondTheCapAreClosedAtOnceUnanswered) {
+    RunningServer running;
+    std::vector<LoopbackClient> idle;
+    for (std::size_t i = 0; i < LoopbackServer::kMaxConnections; ++i) {
+        idle.push_back(LoopbackClient::connect(running.port()));
+    }
+    // Each idle connection is accepted before the next check is made.
+    idle.back().send("G");
+    LoopbackClient beyond = LoopbackClient::connect(running.port());
+    beyond.send(authorized("GET /x HTTP/1.1"));
+    const auto refused = beyond.readToClose(3s);
+    EXPECT_TRUE(refused.closed);
+    EXPECT_EQ(refused.bytes, "");
+
+    // One slot frees up: the next client is served.
+    idle.front().close();
+    std::string answer;
+    for (int attempt = 0; attempt < 50 && answer.empty(); ++attempt) {
+        answer = roundTrip(running.port(), authorized("GET /x HTTP/1.1"), 2s);
+        if (answer.empty()) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(answer, errorResponse(404, "not found"));
+    EXPECT_TRUE(running.model.requests().size() >= 1u);
+}
+
+TEST(LoopbackServer, TheReplyMayComeLaterFromAnyThreadAndOnlyOnce) {
+    std::mutex lock;
+    std::vector<std::thread> repliers;
+    RunningServer running(testOptions(), [&](LocalHttpRequest request, LoopbackReply reply) {
+        const std::lock_guard guard(lock);
+        repliers.emplace_back([reply, path = request.path] {
+            std::this_thread::sleep_for(50ms);
+            reply(LocalHttp::response(200, JSONObject{{"path", path}}));
+            reply(LocalHttp::response(500, JSONObject{{"error", "second"}}));
+        });
+    });
+    EXPECT_EQ(roundTrip(running.port(), authorized("GET /later HTTP/1.1")),
+              LocalHttp::response(200, JSONObject{{"path", "/later"}}));
+    const std::lock_guard guard(lock);
+    for (std::thread& replier : repliers) replier.join();
+}
+
+TEST(LoopbackServer, ARequestNobodyAnswersClosesItsConnection) {
+    RunningServer running(testOptions(), [](LocalHttpRequest, LoopbackReply) {});
+    LoopbackClient client = LoopbackClient::connect(running.port());
+    client.send(authorized("GET /catalog HTTP/1.1"));
+    const auto received = client.readToClose(3s);
+    EXPECT_TRUE(received.closed);
+    EXPECT_EQ(received.bytes, "");
+}
+
+TEST(LoopbackServer, StartsOnceAndReportsATakenPort) {
+    RunningServer running;
+    const std::uint16_t port = running.port();
+    running.server().start();
+    EXPECT_EQ(running.server().port(), port);
+    EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
+    EXPECT_EQ(running.status().reports().size(), 1u);
+
+    ModelThread modelThread;
+    StatusLog status;
+    LoopbackServerOptions options;
+    options.port = port;
+    LoopbackServer second(modelThread.port(), [](LocalHttpRequest, LoopbackReply) {},
+                          [&](std::optional<std::string> report) { status.add(std::move(report)); }, options);
+    second.start();
+    EXPECT_EQ(status.waitFor(1), std::optional<std::string>("Localhost listener did not start. Address already in use"));
+    EXPECT_FALSE(second.isListening());
+    EXPECT_EQ(second.port(), 0);
+}
+
+TEST(LoopbackServer, StoppingClosesEveryConnectionAndDescriptor) {
+    const std::size_t before = fixtures::openDescriptorCount();
+    std::vector<LoopbackClient> clients;
+    {
+        RunningServer running(testOptions(), [](LocalHttpRequest, LoopbackReply reply) {
+            // Keeps the reply, so the request waits with the model.
+            static std::vector<LoopbackReply> kept;
+            kept.push_back(reply);
+        });
+        for (int i = 0; i < 3; ++i) clients.push_back(LoopbackClient::connect(running.port()));
+        clients[0].send(authorized("GET /catalog HTTP/1.1"));
+        clients[1].send("GET /cat");
+        std::this_thread::sleep_for(50ms);
+    }
+    for (LoopbackClient& client : clients) {
+        const auto received = client.readToClose(2s);
+        EXPECT_TRUE(received.closed);
+        EXPECT_EQ(received.bytes, "");
+    }
+    clients.clear();
+    EXPECT_EQ(fixtures::openDescriptorCount(), before);
+}
+
+}  // namespace
+}  // namespace vevu
