@@ -102,21 +102,7 @@ std::string capturePath(std::string_view brainId, const std::vector<Brain>& brai
 std::string capturePath(std::string_view tagId, const std::vector<Tag>& tags) { return capturePath(tagId, nodes(tags)); }
 
 std::vector<std::string> capturePaths(const std::vector<NestRef>& nodes) {
-    const detail::NodeTree tree(nodes);
-    std::vector<std::optional<std::string>> slugs(nodes.size());
-    std::vector<std::string> paths;
-    paths.reserve(nodes.size());
-    for (const NestRef& node : nodes) {
-        std::string path;
-        for (const std::size_t index : tree.lineage(node.id)) {
-            if (!slugs[index]) slugs[index] = slugify(nodes[index].name);
-            if (slugs[index]->empty()) continue;
-            if (!path.empty()) path += '/';
-            path += *slugs[index];
-        }
-        paths.push_back(std::move(path));
-    }
-    return paths;
+    return detail::NodeTree(nodes).capturePaths();
 }
 
 std::string displayPath(std::string_view id, const std::vector<NestRef>& nodes) {

@@ -14,7 +14,8 @@ NodeTree::NodeTree(const std::vector<NestRef>& nodes) : nodes_(nodes) {
 }
 
 std::optional<std::size_t> NodeTree::find(std::string_view id) const {
-    const auto found = firstIndex_.find(canonicalText(id));
+    // An ASCII id is its own canonical text.
+    const auto found = isAsciiText(id) ? firstIndex_.find(id) : firstIndex_.find(canonicalText(id));
     if (found == firstIndex_.end()) return std::nullopt;
     return found->second;
 }
@@ -45,6 +46,42 @@ std::string NodeTree::capturePath(std::string_view id) const {
         path += slug;
     }
     return path;
+}
+
+std::vector<std::string> NodeTree::capturePaths() const {
+    const std::size_t count = nodes_.size();
+    std::vector<std::optional<std::size_t>> parents(count);
+    std::vector<std::string> slugs(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (nodes_[i].parentId) parents[i] = find(*nodes_[i].parentId);
+        slugs[i] = slugify(nodes_[i].name);
+    }
+    // The walk of lineage() with the parents found above; a node counts as
+    // seen when it carries the number of the current walk.
+    std::vector<std::size_t> seenInWalk(count, 0);
+    std::vector<std::size_t> chain;
+    std::vector<std::string> paths;
+    paths.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t walk = i + 1;
+        std::size_t current = *find(nodes_[i].id);  // the first node of a repeated id
+        chain.assign(1, current);
+        seenInWalk[current] = walk;
+        while (const std::optional<std::size_t> parent = parents[current]) {
+            if (seenInWalk[*parent] == walk) break;
+            seenInWalk[*parent] = walk;
+            chain.push_back(*parent);
+            current = *parent;
+        }
+        std::string path;
+        for (auto index = chain.rbegin(); index != chain.rend(); ++index) {
+            if (slugs[*index].empty()) continue;
+            if (!path.empty()) path += '/';
+            path += slugs[*index];
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
 }
 
 std::string NodeTree::displayPath(std::string_view id) const {

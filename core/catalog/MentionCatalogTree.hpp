@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +28,21 @@ public:
     std::vector<std::size_t> lineage(std::string_view id) const;
 
     std::string capturePath(std::string_view id) const;
+    // capturePath() of every node's id, in list order, each name slugged
+    // once and each parent link looked up once.
+    std::vector<std::string> capturePaths() const;
     std::string displayPath(std::string_view id) const;
 
 private:
+    // Looks ids up by view, so that finding an ASCII id copies nothing.
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>()(id); }
+    };
+
     const std::vector<NestRef>& nodes_;
-    std::unordered_map<std::string, std::size_t> firstIndex_;
+    // Keyed by canonicalText() of the id.
+    std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>> firstIndex_;
 };
 
 // The first node in list order below `parent` (a root when absent) whose name

@@ -75,6 +75,11 @@ const std::string* nonEmptyId(const JSONValue& row) {
     return text == nullptr || text->empty() ? nullptr : text;
 }
 
+bool isDeleted(const std::string& id, const std::unordered_set<std::string>& deleted) {
+    if (isAsciiText(id)) return deleted.contains(id);
+    return deleted.contains(canonicalText(id));
+}
+
 // By start; equal starts by title, then in row order.
 void sortByStartThenTitle(std::vector<CatalogMeeting>& meetings) {
     detail::sortByCollatedText(meetings, [](const CatalogMeeting& meeting) -> const std::string& { return meeting.title; });
@@ -97,11 +102,13 @@ std::vector<CatalogMeeting> catalogMeetings(const JSONArray& events,
     std::vector<CatalogMeeting> meetings;
     for (const JSONValue& row : events) {
         if (!row.isObject()) continue;
-        const std::string* id = nonEmptyId(row);
-        if (id == nullptr || deleted.contains(canonicalText(*id))) continue;
+        // Every test must pass; the cheap ones first, as most rows are of
+        // other days.
         const std::optional<double> start = timeOf(row.find("startAt"));
         const std::optional<double> end = timeOf(row.find("endAt"));
         if (!start || !end || !day->overlaps(*start, *end)) continue;
+        const std::string* id = nonEmptyId(row);
+        if (id == nullptr || isDeleted(*id, deleted)) continue;
         std::optional<std::string> title = titleOf(row.find("title"), dek);
         if (!title) continue;
         const JSONValue* allDay = row.find("allDay");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "people/Slug.hpp"
@@ -31,6 +32,17 @@ TEST(Slug, FollowsTheSlugRule) {
         {"\u0130stanbul", "i\u0307stanbul"},            // root lower-casing, not Turkish
     };
     for (const SlugCase& c : cases) EXPECT_EQ(slugify(c.name), c.slug) << c.name;
+}
+
+TEST(Slug, ASCIINamesSlugAsTheUnicodeWalkDoes) {
+    // A trailing em dash is a separator, which is never written at the end,
+    // so it changes no slug; it sends the name through the Unicode walk.
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string name(random() % 24, ' ');
+        for (char& c : name) c = static_cast<char>(random() % 0x80);
+        ASSERT_EQ(slugify(name), slugify(name + "\u2014")) << testing::PrintToString(name);
+    }
 }
 
 TEST(Slug, CanonicallyEquivalentNamesGiveByteEqualSlugs) {

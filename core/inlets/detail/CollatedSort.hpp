@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -15,15 +16,17 @@ namespace vevu::detail {
 // plain byte comparisons, so long lists cost no collation per comparison.
 template <class Item, class Text>
 void sortByCollatedText(std::vector<Item>& items, Text text) {
-    std::vector<std::pair<std::string, Item>> keyed;
-    keyed.reserve(items.size());
-    for (Item& item : items) {
-        std::string key = text::collationKey(text(item), text::CollationStrength::secondary);
-        keyed.emplace_back(std::move(key), std::move(item));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    items.clear();
-    for (auto& entry : keyed) items.push_back(std::move(entry.second));
+    std::vector<std::string> keys;
+    keys.reserve(items.size());
+    for (const Item& item : items) keys.push_back(text::collationKey(text(item), text::CollationStrength::secondary));
+    // Sorting positions moves no item but once.
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
 }
 
 }  // namespace vevu::detail

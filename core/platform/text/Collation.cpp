@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,7 +43,11 @@ icu::Collator::ECollationStrength icuStrength(CollationStrength strength) {
 icu::Collator* collatorFor(std::string_view localeId, CollationStrength strength) {
     thread_local std::map<std::pair<std::string, CollationStrength>, std::unique_ptr<icu::Collator>>
         collators;
-    const icu::Locale locale = localeFor(localeId);
+    // The default locale is read in place: copying an icu::Locale for every
+    // comparison would cost more than many comparisons.
+    std::optional<icu::Locale> named;
+    if (!localeId.empty()) named = localeFor(localeId);
+    const icu::Locale& locale = named ? *named : icu::Locale::getDefault();
     auto key = std::make_pair(std::string(locale.getName()), strength);
     if (auto found = collators.find(key); found != collators.end()) return found->second.get();
     UErrorCode status = U_ZERO_ERROR;
