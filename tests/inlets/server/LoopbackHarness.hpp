@@ -17,6 +17,7 @@
 
 #include "inlets/LocalCaptureQueue.hpp"
 #include "inlets/LocalExchange.hpp"
+#include "inlets/LocalHttp.hpp"
 #include "inlets/LocalRouter.hpp"
 #include "inlets/server/LoopbackServer.hpp"
 #include "platform/exec/ManualExecutor.hpp"
@@ -154,6 +155,11 @@ inline std::string authorized(const std::string& requestLine, const std::string&
 
 inline std::string capturePost(const std::string& id, const std::string& text) {
     return authorized("POST /capture HTTP/1.1", R"({"id":")" + id + R"(","text":")" + text + R"("})");
+}
+
+// The whole response of a failure: its status and single "error" key.
+inline std::string errorResponse(int status, const std::string& error) {
+    return LocalHttp::response(status, JSONObject{{"error", error}});
 }
 
 inline const std::string& catalogRequest() {

@@ -27,10 +27,6 @@ using fixtures::roundTrip;
 
 constexpr auto kAnswerBound = 2s;
 
-std::string errorResponse(int status, const std::string& error) {
-    return LocalHttp::response(status, JSONObject{{"error", error}});
-}
-
 // Sends well-formed requests from fresh clients until stopped, and remembers
 // every answer that was not exactly the expected one or came too late.
 class Prober {

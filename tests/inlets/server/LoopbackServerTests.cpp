@@ -21,10 +21,6 @@ using namespace fixtures::loopback;
 using fixtures::LoopbackClient;
 using fixtures::roundTrip;
 
-std::string errorResponse(int status, const std::string& error) {
-    return LocalHttp::response(status, JSONObject{{"error", error}});
-}
-
 struct Response {
     std::string head;
     JSONValue body;
