@@ -11,6 +11,8 @@
 #include "inlets/LocalHttp.hpp"
 #include "inlets/server/LoopbackConnection.hpp"
 #include "platform/net/Endpoint.hpp"
+#include "platform/net/NetError.hpp"
+#include "platform/net/Socket.hpp"
 #include "support/LoopbackClient.hpp"
 
 namespace vevu {
@@ -247,6 +249,23 @@ TEST(LoopbackServer, TheReplyMayComeLaterFromAnyThreadAndOnlyOnce) {
     for (std::thread& replier : repliers) replier.join();
 }
 
+TEST(LoopbackServer, TheDeadlineDoesNotHurryTheModel) {
+    LoopbackServerOptions options = testOptions();
+    options.requestDeadline = 200ms;
+    std::vector<std::thread> repliers;
+    std::mutex lock;
+    RunningServer running(options, [&](LocalHttpRequest, LoopbackReply reply) {
+        const std::lock_guard guard(lock);
+        repliers.emplace_back([reply] {
+            std::this_thread::sleep_for(500ms);
+            reply(errorResponse(423, "locked"));
+        });
+    });
+    EXPECT_EQ(roundTrip(running.port(), catalogRequest(), 5s), errorResponse(423, "locked"));
+    const std::lock_guard guard(lock);
+    for (std::thread& replier : repliers) replier.join();
+}
+
 TEST(LoopbackServer, ARequestNobodyAnswersClosesItsConnection) {
     RunningServer running(testOptions(), [](LocalHttpRequest, LoopbackReply) {});
     LoopbackClient client = LoopbackClient::connect(running.port());
@@ -274,6 +293,22 @@ TEST(LoopbackServer, StartsOnceAndReportsATakenPort) {
     EXPECT_EQ(status.waitFor(1), std::optional<std::string>("Localhost listener did not start. Address already in use"));
     EXPECT_FALSE(second.isListening());
     EXPECT_EQ(second.port(), 0);
+}
+
+TEST(LoopbackServer, Ipv4AloneServesWhenTheIpv6AddressCannotBeBound) {
+    net::Descriptor takenIpv6;
+    try {
+        takenIpv6 = net::listenOnLoopback(net::AddressFamily::ipv6, 0);
+    } catch (const net::NetError& error) {
+        GTEST_SKIP() << "no IPv6 loopback: " << error.what();
+    }
+    LoopbackServerOptions options = testOptions();
+    options.port = net::localPort(takenIpv6);
+    RunningServer running(options);
+    EXPECT_TRUE(running.server().isListening());
+    EXPECT_FALSE(running.server().servesIpv6());
+    EXPECT_EQ(running.port(), options.port);
+    EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
 }
 
 TEST(LoopbackServer, StoppingClosesEveryConnectionAndDescriptor) {
