@@ -61,6 +61,7 @@ void LoopbackServer::start() {
         failure = std::string(kDidNotStart);
     }
     if (failure) kLog.error("the loopback listener did not start");
+    if (!main_) return;
     main_([callbacks = std::weak_ptr<Callbacks>(callbacks_), failure] {
         const auto target = callbacks.lock();
         if (target && target->status) target->status(failure);

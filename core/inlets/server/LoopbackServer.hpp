@@ -16,8 +16,9 @@
 // Two limits protect the model from a hostile local client: a connection
 // that has not sent a whole request within the request deadline, counted from
 // accept and never extended by further bytes, is closed unanswered; and at
-// most kMaxConnections are open at once, any further one being accepted and
-// closed at once, so the backlog never fills and the server keeps answering.
+// most kLoopbackMaxConnections are open at once, any further one being
+// accepted and closed at once, so the backlog never fills and the server
+// keeps answering.
 #pragma once
 
 #include <chrono>
@@ -40,11 +41,18 @@ namespace detail {
 class LoopbackEventLoop;
 }
 
+// At most this many connections are open at once; a further one is closed
+// as soon as it is accepted.
+inline constexpr std::size_t kLoopbackMaxConnections = 64;
+// A connection has this long from accept to send a whole request, and the
+// same from the answer to its last byte.
+inline constexpr std::chrono::milliseconds kLoopbackRequestDeadline{10000};
+
 struct LoopbackServerOptions {
     // 0 binds a free port, for tests; port() then tells which.
     std::uint16_t port = LocalListener::port;
-    std::chrono::milliseconds requestDeadline{10000};
-    std::size_t maxConnections = 64;
+    std::chrono::milliseconds requestDeadline = kLoopbackRequestDeadline;
+    std::size_t maxConnections = kLoopbackMaxConnections;
     // After an answer, how long the peer has to close, and how much it may
     // still send meanwhile.
     std::chrono::milliseconds lingerTime{2000};
@@ -53,9 +61,6 @@ struct LoopbackServerOptions {
 
 class LoopbackServer {
 public:
-    static constexpr std::size_t kMaxConnections = 64;
-    static constexpr std::chrono::milliseconds kRequestDeadline{10000};
-
     // The texts the listener reports when it is down.
     static constexpr std::string_view kDidNotStart = "Localhost listener did not start.";
 

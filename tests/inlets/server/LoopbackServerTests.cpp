@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -210,7 +215,7 @@ TEST(LoopbackServer, ARequestNotWholeWithinTheDeadlineIsClosedUnanswered) {
 TEST(LoopbackServer, ConnectionsBeyondTheCapAreClosedAtOnceUnanswered) {
     RunningServer running;
     std::vector<LoopbackClient> idle;
-    for (std::size_t i = 0; i < LoopbackServer::kMaxConnections; ++i) {
+    for (std::size_t i = 0; i < kLoopbackMaxConnections; ++i) {
         idle.push_back(LoopbackClient::connect(running.port()));
     }
     // Each idle connection is accepted before the next check is made.
@@ -309,6 +314,34 @@ TEST(LoopbackServer, Ipv4AloneServesWhenTheIpv6AddressCannotBeBound) {
     EXPECT_FALSE(running.server().servesIpv6());
     EXPECT_EQ(running.port(), options.port);
     EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
+}
+
+TEST(LoopbackServer, AcceptingRestsWhileDescriptorsRunOutAndThenResumes) {
+    RunningServer running;
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    // No descriptor above those open now, and the free ones below taken, but
+    // one: the client's socket takes that, and the server has none to accept.
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    }
+    rlimit tight = original;
+    tight.rlim_cur = static_cast<rlim_t>(highest) + 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> fillers;
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) fillers.push_back(fd);
+    ASSERT_FALSE(fillers.empty());
+    ::close(fillers.back());
+    fillers.pop_back();
+
+    LoopbackClient client = LoopbackClient::connect(running.port());
+    client.send(authorized("GET /x HTTP/1.1"));
+    EXPECT_FALSE(client.readableWithin(300ms));
+
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
+    for (const int fd : fillers) ::close(fd);
+    EXPECT_EQ(client.readToClose(3s).bytes, errorResponse(404, "not found"));
 }
 
 TEST(LoopbackServer, StoppingClosesEveryConnectionAndDescriptor) {

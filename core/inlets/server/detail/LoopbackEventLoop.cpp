@@ -1,6 +1,7 @@
 #include "inlets/server/detail/LoopbackEventLoop.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
 #include <utility>
 
@@ -71,7 +72,16 @@ void LoopbackEventLoop::run() {
     while (!stopping_) {
         poller_.wait(events, timeoutFrom(Clock::now()));
         const Clock::time_point now = Clock::now();
-        for (const net::PollEvent& event : events) handle(event, now);
+        for (const net::PollEvent& event : events) {
+            try {
+                handle(event, now);
+            } catch (const std::exception&) {
+                // Out of memory, or a main executor that refused the task:
+                // the connection is given up, the server goes on.
+                kLog.error("a loopback connection was given up after a failure");
+                drop(event.token);
+            }
+        }
         expire(now);
         resumeAcceptingIfDue(now);
     }
@@ -188,6 +198,7 @@ void LoopbackEventLoop::takeReplies(Clock::time_point now) {
 
 void LoopbackEventLoop::handOn(std::uint64_t id, LocalHttpRequest request) {
     LoopbackReply reply(inbox_, id);
+    if (!main_) return;  // nobody to answer: the reply's end frees the connection
     main_([callbacks = callbacks_, request = std::move(request), reply]() mutable {
         const auto target = callbacks.lock();
         if (target && target->handler) target->handler(std::move(request), reply);
@@ -223,6 +234,13 @@ void LoopbackEventLoop::settle(std::uint64_t id) {
     entry.registered = wanted;
 }
 
+void LoopbackEventLoop::drop(std::uint64_t id) {
+    const auto found = connections_.find(id);
+    if (found == connections_.end()) return;
+    if (found->second.registered) poller_.remove(found->second.connection->socket());
+    connections_.erase(found);
+}
+
 void LoopbackEventLoop::expire(Clock::time_point now) {
     for (auto it = connections_.begin(); it != connections_.end();) {
         it->second.connection->expire(now);
@@ -247,6 +265,7 @@ std::chrono::milliseconds LoopbackEventLoop::timeoutFrom(Clock::time_point now) 
 }
 
 void LoopbackEventLoop::report(std::optional<std::string> listenerError) {
+    if (!main_) return;
     main_([callbacks = callbacks_, listenerError = std::move(listenerError)] {
         const auto target = callbacks.lock();
         if (target && target->status) target->status(listenerError);

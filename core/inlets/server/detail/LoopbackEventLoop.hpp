@@ -61,6 +61,7 @@ private:
     // Brings the poller in line with the connection's phase; forgets the
     // connection once it is done.
     void settle(std::uint64_t id);
+    void drop(std::uint64_t id);
     void expire(Clock::time_point now);
     [[nodiscard]] std::chrono::milliseconds timeoutFrom(Clock::time_point now) const;
     void report(std::optional<std::string> listenerError);
