@@ -1,5 +1,7 @@
 #include "inlets/LocalExchange.hpp"
 
+#include <utility>
+
 #include "inlets/LocalHttp.hpp"
 
 namespace vevu {
@@ -22,8 +24,8 @@ std::string LocalAnswer::bytes() const { return LocalHttp::response(status, json
 
 namespace LocalExchange {
 
-LocalAnswer catalogResponse(bool unlocked, const std::optional<JSONValue>& catalog) {
-    if (unlocked && catalog) return {200, *catalog};
+LocalAnswer catalogResponse(bool unlocked, std::optional<JSONValue> catalog) {
+    if (unlocked && catalog) return {200, std::move(*catalog)};
     return failure(423, "locked");
 }
 

@@ -34,8 +34,8 @@ struct LocalAnswer {
 namespace LocalExchange {
 
 // The catalog while the vault is unlocked and a catalog is given; otherwise
-// 423 "locked".
-[[nodiscard]] LocalAnswer catalogResponse(bool unlocked, const std::optional<JSONValue>& catalog);
+// 423 "locked". Taken by value: a catalog moved in is not copied.
+[[nodiscard]] LocalAnswer catalogResponse(bool unlocked, std::optional<JSONValue> catalog);
 
 // By the receipt's status. Only a filed answer carries the note id (when the
 // receipt has one); a rejected answer carries no id, and its error defaults
