@@ -16,6 +16,7 @@
 #include "platform/net/Poller.hpp"
 #include "platform/net/Socket.hpp"
 #include "platform/net/WakeSignal.hpp"
+#include "support/ErrorFixtures.hpp"
 #include "support/LoopbackClient.hpp"
 
 namespace vevu::net {
@@ -44,14 +45,12 @@ TEST(NetSockets, ListenersBindTheLoopbackAddressOnlyAndRefuseATakenPort) {
     EXPECT_NE(port, 0);
     EXPECT_EQ(boundAddress(v4), Endpoint::parse("127.0.0.1", port));
 
-    try {
-        const Descriptor taken = listenOnLoopback(AddressFamily::ipv4, port);
-        ADD_FAILURE() << "bound a port that is taken";
-    } catch (const NetError& error) {
-        EXPECT_EQ(error.step(), NetStep::bind);
-        EXPECT_EQ(error.code(), EADDRINUSE);
-        EXPECT_EQ(error.description(), "Address already in use");
-    }
+    const std::optional<NetError> taken =
+        fixtures::errorOf<NetError>([&] { static_cast<void>(listenOnLoopback(AddressFamily::ipv4, port)); });
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->step(), NetStep::bind);
+    EXPECT_EQ(taken->code(), EADDRINUSE);
+    EXPECT_EQ(taken->description(), "Address already in use");
 
     try {
         const Descriptor v6 = listenOnLoopback(AddressFamily::ipv6, port);
