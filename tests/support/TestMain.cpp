@@ -1,20 +1,10 @@
-// Every test binary starts here: the process time zone and ICU's default
-// locale and zone are pinned, so results never depend on the machine.
+// Every core test binary starts here, with the zone and locale pinned.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include "support/PinnedEnvironment.hpp"
 
 int main(int argc, char** argv) {
-    setenv("TZ", "America/New_York", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    tzset();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/New_York"));
+    vevu::fixtures::pinZoneAndLocale();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,52 @@
+#include "gallery/GalleryPictures.hpp"
+
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "gallery/Gallery.hpp"
+#include "kit/WidgetAppearance.hpp"
+
+namespace vevu::gallery {
+
+namespace {
+
+constexpr int margin = 16;
+
+}  // namespace
+
+QString pictureName(const QString& family, const QString& state, Appearance appearance, int ratio) {
+    const QString look = appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    return QStringLiteral("%1-%2-%3@%4x.png").arg(family, state, look).arg(ratio);
+}
+
+QStringList allPictureNames() {
+    QStringList names;
+    for (const RegisteredFamily& family : families()) {
+        for (const Sample& sample : family.samples()) {
+            for (const Appearance appearance : galleryAppearances) {
+                for (const int ratio : galleryRatios) names.append(pictureName(family.name, sample.state, appearance, ratio));
+            }
+        }
+    }
+    return names;
+}
+
+QImage renderSample(std::unique_ptr<QWidget> sample, Appearance appearance, int ratio) {
+    QWidget frame;
+    frame.setPalette(appearancePalette(appearance));
+    frame.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(sample.release());
+    layout->activate();
+    frame.adjustSize();
+
+    QImage image(frame.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    frame.render(&image);
+    return image;
+}
+
+}  // namespace vevu::gallery

@@ -1,0 +1,42 @@
+// How a widget that paints itself describes itself to assistive technology.
+// A kit widget derives from AccessibleControl next to QWidget and answers
+// accessibleFacts(); the kit's accessible factory (installed by the first
+// such widget) turns those facts into Qt's accessible interface. A name given
+// with QWidget::setAccessibleName wins over the facts' name.
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+
+namespace vevu {
+
+struct AccessibleFacts {
+    QAccessible::Role role = QAccessible::Client;
+    QString name;
+    bool selectable = false;
+    bool selected = false;
+};
+
+class AccessibleControl {
+public:
+    AccessibleControl(const AccessibleControl&) = delete;
+    AccessibleControl& operator=(const AccessibleControl&) = delete;
+    virtual ~AccessibleControl() = default;
+
+    [[nodiscard]] virtual AccessibleFacts accessibleFacts() const = 0;
+
+protected:
+    AccessibleControl();
+};
+
+// Installs the kit's accessible factory; repeated calls do nothing. Painted
+// controls and hideFromAccessibility call it themselves.
+void installKitAccessibility();
+
+// Tells assistive technology that the widget's name or its state changed.
+void announceNameChange(QWidget& widget);
+void announceStateChange(QWidget& widget, QAccessible::State changed);
+
+}  // namespace vevu

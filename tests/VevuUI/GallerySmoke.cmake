@@ -1,0 +1,42 @@
+# Runs the gallery into an empty FOLDER and checks that it wrote exactly the
+# pictures it lists, each a PNG file whose image is not empty.
+file(REMOVE_RECURSE "${FOLDER}")
+
+execute_process(COMMAND "${GALLERY}" --list OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0)
+  message(FATAL_ERROR "vevu_gallery --list failed: ${listed}")
+endif()
+string(STRIP "${listing}" listing)
+string(REPLACE "\n" ";" expected "${listing}")
+list(LENGTH expected expected_count)
+if(expected_count EQUAL 0)
+  message(FATAL_ERROR "the gallery lists no pictures")
+endif()
+
+execute_process(COMMAND "${GALLERY}" "${FOLDER}" RESULT_VARIABLE wrote)
+if(NOT wrote EQUAL 0)
+  message(FATAL_ERROR "vevu_gallery failed: ${wrote}")
+endif()
+
+set(png_signature "89504e470d0a1a0a")
+foreach(name IN LISTS expected)
+  set(path "${FOLDER}/${name}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "missing picture ${name}")
+  endif()
+  # The signature, then the header chunk: length, type, width, height.
+  file(READ "${path}" header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 0 16 signature)
+  string(SUBSTRING "${header}" 32 8 width)
+  string(SUBSTRING "${header}" 40 8 height)
+  if(NOT signature STREQUAL png_signature OR width STREQUAL "00000000" OR height STREQUAL "00000000")
+    message(FATAL_ERROR "${name} is not a PNG picture with an image")
+  endif()
+endforeach()
+
+file(GLOB written RELATIVE "${FOLDER}" "${FOLDER}/*")
+list(LENGTH written written_count)
+if(NOT written_count EQUAL expected_count)
+  message(FATAL_ERROR "the gallery wrote ${written_count} files for ${expected_count} pictures")
+endif()
+message(STATUS "gallery: ${expected_count} pictures")
