@@ -98,13 +98,15 @@ std::unique_ptr<LabelLayout> TextLabel::layoutAt(qreal width) const {
     QList<QTextLayout::FormatRange> formats;
     const auto textLength = static_cast<int>(std::min<qsizetype>(text_.size(), std::numeric_limits<int>::max()));
     for (const TextHighlight& highlight : highlights_) {
-        const int start = std::clamp(highlight.start, 0, textLength);
-        const int length = std::clamp(highlight.length, 0, textLength - start);
-        if (length == 0) continue;
+        // The part of [start, start + length) inside the text, in 64 bits so
+        // that no sum overflows.
+        const qint64 begin = std::clamp<qint64>(highlight.start, 0, textLength);
+        const qint64 end = std::clamp<qint64>(qint64{highlight.start} + highlight.length, begin, textLength);
+        if (begin == end) continue;
         QTextCharFormat format;
         if (highlight.color) format.setForeground(roleColor(*highlight.color, *this));
         if (highlight.weight) format.setFontWeight(*highlight.weight);
-        formats.append({start, length, format});
+        formats.append({static_cast<int>(begin), static_cast<int>(end - begin), format});
     }
     return std::make_unique<LabelLayout>(text_, textFont(), formats, lineLimit_, width, alignment_);
 }

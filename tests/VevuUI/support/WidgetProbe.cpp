@@ -39,7 +39,8 @@ QImage grabShown(QWidget& window) {
 }
 
 QColor composite(const QColor& over, const QColor& under) {
-    const auto mix = [alpha = over.alphaF()](int top, int bottom) {
+    const double alpha = over.alphaF();
+    const auto mix = [alpha](int top, int bottom) {
         return static_cast<int>(std::lround(top * alpha + bottom * (1 - alpha)));
     };
     return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
