@@ -18,6 +18,8 @@ public:
 
     void start();
 
+    [[nodiscard]] const ColorSchemeReader& reader() const { return *reader_; }
+
 private:
     void apply(DesktopColorScheme scheme);
 

@@ -48,10 +48,6 @@ constexpr char16_t zeroWidthSpace = 0x200B;
     return result;
 }
 
-[[nodiscard]] int length(const QString& text) {
-    return static_cast<int>(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
-}
-
 [[nodiscard]] QString visibleText(const QString& text, const QTextLine& line) {
     QString part = text.mid(line.textStart(), line.textLength());
     while (!part.isEmpty() && isTrailingBlank(part.back())) part.chop(1);
@@ -81,11 +77,11 @@ void LabelLayout::layOutBody(std::optional<int> lineLimit, qreal width) {
     // Lines are made one at a time, so a long text cut to a few lines costs
     // only the lines up to the cut.
     int lastStart = 0;
-    bool truncated = false;
+    std::optional<int> nextEnd;  // end of the first line past the limit
     for (QTextLine line = body_.createLine(); line.isValid(); line = body_.createLine()) {
         line.setLineWidth(width);
         if (bodyLines_ == limit) {
-            truncated = true;
+            nextEnd = line.textStart() + line.textLength();
             break;
         }
         line.setPosition(QPointF(0, height_));
@@ -94,20 +90,22 @@ void LabelLayout::layOutBody(std::optional<int> lineLimit, qreal width) {
         ++bodyLines_;
     }
     body_.endLayout();
-    if (truncated) {
+    if (nextEnd) {
         // The last line allowed is drawn again, cut, with the ellipsis.
         --bodyLines_;
         height_ -= body_.lineAt(bodyLines_).height();
-        layOutTail(lastStart, width, option_.alignment());
+        layOutTail(lastStart, *nextEnd, width, option_.alignment());
     }
     for (int i = 0; i < bodyLines_; ++i) naturalWidth_ = std::max(naturalWidth_, body_.lineAt(i).naturalTextWidth());
 }
 
-void LabelLayout::layOutTail(int start, qreal width, Qt::Alignment alignment) {
-    // The rest of the text from the last allowed line to its next line break,
-    // cut at a character boundary where it and the ellipsis fit the width.
-    const qsizetype breakAt = text_.indexOf(QChar(lineSeparator), start);
-    const int end = breakAt < 0 ? length(text_) : static_cast<int>(breakAt);
+void LabelLayout::layOutTail(int start, int limitEnd, qreal width, Qt::Alignment alignment) {
+    // The text from the last allowed line to its next line break, cut at a
+    // character boundary where it and the ellipsis fit the width. No more
+    // than what the next wrapped line ends with can fit, so the text past it
+    // is never measured.
+    const qsizetype breakAt = QStringView(text_).mid(start, limitEnd - start).indexOf(QChar(lineSeparator));
+    const int end = breakAt < 0 ? limitEnd : start + static_cast<int>(breakAt);
     const QString rest = text_.mid(start, end - start);
     QTextOption singleLine;
     singleLine.setWrapMode(QTextOption::NoWrap);

@@ -39,7 +39,7 @@ public:
 
 private:
     void layOutBody(std::optional<int> lineLimit, qreal width);
-    void layOutTail(int start, qreal width, Qt::Alignment alignment);
+    void layOutTail(int start, int limitEnd, qreal width, Qt::Alignment alignment);
 
     QString text_;
     QFont font_;
