@@ -1,10 +1,10 @@
 #include "gallery/GalleryPictures.hpp"
 
-#include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "gallery/Gallery.hpp"
+#include "headless/WidgetImage.hpp"
 #include "kit/WidgetAppearance.hpp"
 
 namespace vevu::gallery {
@@ -41,12 +41,7 @@ QImage renderSample(std::unique_ptr<QWidget> sample, Appearance appearance, int 
     layout->addWidget(sample.release());
     layout->activate();
     frame.adjustSize();
-
-    QImage image(frame.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    frame.render(&image);
-    return image;
+    return renderWidget(frame, ratio);
 }
 
 }  // namespace vevu::gallery

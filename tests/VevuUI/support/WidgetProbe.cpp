@@ -13,15 +13,6 @@
 
 namespace vevu::fixtures {
 
-QImage renderWidget(QWidget& widget, int ratio) {
-    widget.ensurePolished();
-    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    return image;
-}
-
 QColor pixelAt(const QImage& image, QPointF logicalPoint) {
     const qreal ratio = image.devicePixelRatio();
     return image.pixelColor(static_cast<int>(std::floor(logicalPoint.x() * ratio)),

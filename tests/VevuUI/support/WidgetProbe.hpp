@@ -10,13 +10,15 @@
 
 #include <vector>
 
+#include "headless/WidgetImage.hpp"
+
 class QObject;
 class QWidget;
 
 namespace vevu::fixtures {
 
 // The widget and its children rendered at a device pixel ratio (1 or 2).
-[[nodiscard]] QImage renderWidget(QWidget& widget, int ratio = 1);
+using vevu::renderWidget;
 
 // The pixel under a point in logical (device-independent) coordinates.
 [[nodiscard]] QColor pixelAt(const QImage& image, QPointF logicalPoint);
