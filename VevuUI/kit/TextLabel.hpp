@@ -23,6 +23,9 @@ namespace vevu {
 class LabelLayout;
 
 class TextLabel : public QWidget, public AccessibleControl {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+
 public:
     explicit TextLabel(QWidget* parent = nullptr);
     TextLabel(const QString& text, TextStyle style, ColorRole color = ColorRole::primary, QWidget* parent = nullptr);
