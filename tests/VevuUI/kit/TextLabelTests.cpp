@@ -254,3 +254,26 @@ TEST_F(TextLabelTest, StyleWeightAndPitchChangeTheFont) {
     EXPECT_TRUE(QFontInfo(label.textFont()).fixedPitch());
     EXPECT_EQ(label.textFont().weight(), QFont::Bold);
 }
+
+TEST_F(TextLabelTest, LinesAlignLeadingCentredOrTrailing) {
+    const QString block(QChar(0x2588));
+    const QColor background = roleColor(ColorRole::windowBackground, Appearance::light);
+    struct Case {
+        Qt::Alignment alignment;
+        qreal blockStart;  // as a share of the room left beside the block
+    };
+    const Case cases[] = {{Qt::AlignLeading, 0}, {Qt::AlignHCenter, 0.5}, {Qt::AlignTrailing, 1}};
+    for (const Case& c : cases) {
+        TextLabel label(block, TextStyle::title3, ColorRole::forest);
+        label.setAlignment(c.alignment | Qt::AlignVCenter);  // the vertical part is ignored
+        label.resize(120, label.sizeHint().height());
+        const qreal width = advance(label, block);
+        const qreal start = (120 - width) * c.blockStart;
+        const QImage image = fixtures::renderWidget(label, 1);
+        const qreal middle = label.height() / 2.0;
+        EXPECT_EQ(fixtures::pixelAt(image, QPointF(start + width / 2, middle)), roleColor(ColorRole::forest, label))
+            << c.alignment;
+        const qreal away = c.blockStart < 0.5 ? 118 : 2;  // the far side stays empty
+        EXPECT_EQ(fixtures::pixelAt(image, QPointF(away, middle)), background) << c.alignment;
+    }
+}
