@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/detail/Descriptor.hpp"
 #include "platform/ids/Uuid.hpp"
 
 namespace vevu::files {
@@ -18,25 +19,7 @@ FileError::FileError(const std::string& step, const fs::path& path, int errorNum
 
 namespace {
 
-// Closes the descriptor on every path out of a function.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+using detail::Descriptor;
 
 void writeAll(int fd, std::string_view contents, const fs::path& path) {
     const char* data = contents.data();

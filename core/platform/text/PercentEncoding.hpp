@@ -19,4 +19,9 @@ void appendPercentEncoded(std::string& out, std::string_view bytes);
 [[nodiscard]] std::optional<std::string> percentEncodeKeepingAlphanumerics(std::string_view utf8,
                                                                            std::string_view alsoKept = {});
 
+// Undoes percent-encoding: each "%" must be followed by two hex digits
+// (either case), and the bytes that come out must be well-formed UTF-8;
+// absent otherwise. Every other character passes through as it is.
+[[nodiscard]] std::optional<std::string> percentDecoded(std::string_view text);
+
 }  // namespace vevu::text

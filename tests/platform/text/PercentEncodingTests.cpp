@@ -8,6 +8,7 @@
 
 namespace {
 
+using vevu::text::percentDecoded;
 using vevu::text::percentEncodeKeepingAlphanumerics;
 
 TEST(PercentEncoding, KeepsLettersMarksAndNumbersOfEveryScriptAndEncodesTheRest) {
@@ -32,6 +33,22 @@ TEST(PercentEncoding, KeepsLettersMarksAndNumbersOfEveryScriptAndEncodesTheRest)
     };
     for (const Case& each : cases) {
         EXPECT_EQ(percentEncodeKeepingAlphanumerics(each.text, each.alsoKept), each.encoded) << each.text;
+    }
+}
+
+TEST(PercentEncoding, DecodesWhatTheEncoderWrites) {
+    for (const std::string text : {"", "a.b", "a/b c", "%", "日本 語", "e\u0301", "😀", "\u2028"}) {
+        const std::optional<std::string> encoded = percentEncodeKeepingAlphanumerics(text, "-_");
+        ASSERT_TRUE(encoded) << text;
+        EXPECT_EQ(percentDecoded(*encoded), text) << *encoded;
+    }
+    EXPECT_EQ(percentDecoded("%2e%2E%41"), "..A");  // either case of hex digits
+    EXPECT_EQ(percentDecoded("a.b"), "a.b");         // characters that need no escape pass
+}
+
+TEST(PercentEncoding, RefusesBrokenEscapesAndBytesThatAreNoText) {
+    for (const std::string bad : {"%", "%2", "%G0", "a%2", "%FF", "%C3", "%ED%A0%80", "%%41"}) {
+        EXPECT_EQ(percentDecoded(bad), std::nullopt) << bad;
     }
 }
 
