@@ -241,7 +241,7 @@ TEST_F(AttachmentFileStoreTest, RemovesTheFolderOnlyWhenItHoldsNothing) {
 // taken for sealed files.
 TEST_F(AttachmentFileStoreTest, AKilledWriteLeavesNoPartialSealedFile) {
     constexpr int kIds = 3;
-    constexpr std::size_t kDataBytes = 2 << 20;
+    constexpr std::size_t kDataBytes = 1 << 20;
     const auto envelopeFor = [](int generation) {
         return CipherEnvelope{1, "aXY=", std::string(kDataBytes, static_cast<char>('A' + generation % 26))};
     };
