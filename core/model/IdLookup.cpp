@@ -1,5 +1,7 @@
 #include "model/IdLookup.hpp"
 
+#include <iterator>
+
 #include "model/TextEquality.hpp"
 #include "platform/text/Normalization.hpp"
 
@@ -9,6 +11,11 @@ namespace {
 bool isCanonical(const std::string& id) { return isAsciiText(id) || text::isNfc(id); }
 
 }  // namespace
+
+std::string_view CanonicalKeys::of(const std::string& id) {
+    if (isCanonical(id)) return id;
+    return normalized_.emplace_back(text::nfc(id));
+}
 
 IdLookup::IdLookup(const IdSet& ids) : ids_(&ids) {
     for (const std::string& id : ids) {
@@ -40,11 +47,23 @@ void IdLookup::added(const std::string& id) {
 }
 
 bool UniqueIds::add(const std::string& id) {
-    if (!keys_.insert(canonicalText(id)).second) return false;
-    ids_.push_back(id);
+    if (contains(id)) return false;
+    const std::string& kept = ids_.emplace_back(id);
+    seen_.insert(keys_.of(kept));
     return true;
 }
 
-bool UniqueIds::contains(const std::string& id) const { return keys_.contains(canonicalText(id)); }
+bool UniqueIds::contains(const std::string& id) const {
+    if (isAsciiText(id)) return seen_.contains(id);
+    return seen_.contains(canonicalText(id));
+}
+
+std::vector<std::string> UniqueIds::take() {
+    seen_.clear();  // its views may point into the strings handed over
+    std::vector<std::string> ids(std::make_move_iterator(ids_.begin()), std::make_move_iterator(ids_.end()));
+    ids_.clear();
+    keys_ = CanonicalKeys();
+    return ids;
+}
 
 }  // namespace vevu

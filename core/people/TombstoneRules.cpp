@@ -1,31 +1,13 @@
 #include "people/TombstoneRules.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
+#include "model/IdLookup.hpp"
 #include "model/TextEquality.hpp"
 #include "people/ContactRules.hpp"
 #include "people/MailboxRules.hpp"
 
 namespace vevu::PeopleRules {
-
-namespace {
-
-// A list without repeats, compared as texts are (canonical equivalence).
-class UniqueIds {
-public:
-    bool contains(const std::string& id) const { return seen_.contains(canonicalText(id)); }
-    void add(const std::string& id) {
-        if (seen_.insert(canonicalText(id)).second) ids_.push_back(id);
-    }
-    std::vector<std::string> take() { return std::move(ids_); }
-
-private:
-    std::unordered_set<std::string> seen_;
-    std::vector<std::string> ids_;
-};
-
-}  // namespace
 
 std::vector<std::string> tombstoneIds(const VaultPerson& person) {
     UniqueIds ids;

@@ -1,47 +1,128 @@
 // Putting ciphertext into the attachment rows that lack it, from downloaded
 // blobs or from another snapshot.
+//
+// Filling changes the raw rows and then reads the typed list back from them.
+// The raw rows hold every row only in a snapshot read from JSON or made by a
+// merge: a typed row without a raw twin (a file just attached) or changed
+// since would be lost. So the typed rows are laid over the raw rows first,
+// exactly as writing the snapshot does.
+//
+// That overlay writes every typed row as JSON, which costs more than all the
+// rest. When the two lists are in step (each raw row, in order, reads as the
+// typed row at its place, ids do not repeat and each raw row already holds
+// every key the typed row writes) laying one over the other gives the raw
+// rows unchanged, so that case skips it.
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "model/IdLookup.hpp"
 #include "model/RowOverlay.hpp"
-#include "model/TextEquality.hpp"
 #include "storage/AttachmentBlobs.hpp"
 
 namespace vevu::AttachmentBlobs {
 namespace {
 
-// Attachment id (canonical form) to the envelope to put into its rows.
-using EnvelopeTable = std::unordered_map<std::string, const CipherEnvelope*>;
-
-const CipherEnvelope* find(const EnvelopeTable& table, const std::string& id) {
-    const auto found = table.find(canonicalText(id));
-    return found == table.end() ? nullptr : found->second;
-}
-
-// The raw rows to fill. Filling reads the typed list back from the raw rows,
-// which hold every row only in a snapshot read from JSON or made by a merge:
-// a typed row without a raw twin (a file just attached) or one changed since
-// would be lost. Laying the typed rows over the raw rows first keeps both,
-// exactly as writing the snapshot would.
-JSONArray rawRowsToFill(const VaultSnapshot& snapshot) {
-    if (!snapshot.attachments || snapshot.attachments->empty() || snapshot.rawAttachments.empty()) {
-        return snapshot.rawAttachments;
+// Attachment id (its canonical key) to the envelope to put into its rows.
+class EnvelopeTable {
+public:
+    // The id and the envelope must outlive the table.
+    void replace(const std::string& id, const CipherEnvelope& envelope) { byId_[keys_.of(id)] = &envelope; }
+    // Keeps an envelope already there.
+    void add(const std::string& id, const CipherEnvelope& envelope) { byId_.try_emplace(keys_.of(id), &envelope); }
+    [[nodiscard]] bool contains(const std::string& id) { return byId_.contains(keys_.of(id)); }
+    [[nodiscard]] const CipherEnvelope* find(const std::string& id) {
+        const auto found = byId_.find(keys_.of(id));
+        return found == byId_.end() ? nullptr : found->second;
     }
-    return VaultMerge::overlayRows(*snapshot.attachments, snapshot.rawAttachments);
+
+private:
+    CanonicalKeys keys_;
+    std::unordered_map<std::string_view, const CipherEnvelope*> byId_;
+};
+
+using DecodedRows = std::vector<std::optional<StoredAttachment>>;
+
+std::optional<StoredAttachment> decodeRow(const JSONValue& raw) {
+    if (!raw.survivesJSONText()) return std::nullopt;
+    try {
+        return StoredAttachment::fromJSON(raw);
+    } catch (const JSONDecodeError&) {
+        return std::nullopt;
+    }
 }
 
-VaultSnapshot filling(VaultSnapshot snapshot, const EnvelopeTable& table) {
-    JSONArray raw = rawRowsToFill(snapshot);
-    for (JSONValue& row : raw) {
+DecodedRows decodeEach(const JSONArray& raw) {
+    DecodedRows decoded;
+    decoded.reserve(raw.size());
+    for (const JSONValue& row : raw) decoded.push_back(decodeRow(row));
+    return decoded;
+}
+
+// True when the raw row holds every key the typed row's JSON writes
+// (StoredAttachment::toJSON), so laying the row over it adds no key.
+bool holdsEveryWrittenKey(const StoredAttachment& row, const JSONObject& raw) {
+    for (const char* key : {"id", "noteId", "kind", "mimeType", "filename", "size", "createdAt", "updatedAt"}) {
+        if (!raw.contains(key)) return false;
+    }
+    return (!row.durationMs || raw.contains("durationMs")) && (!row.transcript || raw.contains("transcript")) &&
+           (row.data.data.empty() || raw.contains("data"));
+}
+
+bool inStep(const std::vector<StoredAttachment>& typed, const JSONArray& raw, const DecodedRows& decoded) {
+    if (typed.size() != raw.size()) return false;
+    CanonicalKeys keys;
+    std::unordered_set<std::string_view> ids;
+    ids.reserve(typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (!decoded[i] || !(*decoded[i] == typed[i])) return false;
+        if (!ids.insert(keys.of(typed[i].id)).second) return false;
+        if (!holdsEveryWrittenKey(typed[i], *raw[i].objectValue())) return false;
+    }
+    return true;
+}
+
+// Puts the table's envelopes into the raw rows that lack ciphertext and
+// reads each such row back into its place in `decoded`.
+void fillRawRows(JSONArray& raw, DecodedRows& decoded, EnvelopeTable& table) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        JSONValue& row = raw[i];
         const std::string* id = rawId(row);
         if (!id || hasCiphertext(row)) continue;
-        const CipherEnvelope* envelope = find(table, *id);
+        const CipherEnvelope* envelope = table.find(*id);
         if (!envelope) continue;
-        if (std::optional<JSONValue> json = JSONValue::from(*envelope)) row.objectValue()->set("data", std::move(*json));
+        if (std::optional<JSONValue> json = JSONValue::from(*envelope)) {
+            row.objectValue()->set("data", std::move(*json));
+            decoded[i] = decodeRow(row);
+        }
+    }
+}
+
+VaultSnapshot filling(VaultSnapshot snapshot, EnvelopeTable& table) {
+    DecodedRows decoded = decodeEach(snapshot.rawAttachments);
+    if (snapshot.attachments && !snapshot.attachments->empty() && !snapshot.rawAttachments.empty()) {
+        std::vector<StoredAttachment>& typed = *snapshot.attachments;
+        if (inStep(typed, snapshot.rawAttachments, decoded)) {
+            // Every raw row reads as the typed row at its place, so reading
+            // the rows back gives the typed rows again: only the filled rows
+            // change.
+            decoded.assign(decoded.size(), std::nullopt);
+            fillRawRows(snapshot.rawAttachments, decoded, table);
+            for (std::size_t i = 0; i < typed.size(); ++i) {
+                if (decoded[i]) typed[i] = std::move(*decoded[i]);
+            }
+            return snapshot;
+        }
+        snapshot.rawAttachments = VaultMerge::overlayRows(typed, snapshot.rawAttachments);
+        decoded = decodeEach(snapshot.rawAttachments);
     }
 
-    std::vector<StoredAttachment> rebuilt = JSONValue::decodeRows<StoredAttachment>(raw);
-    snapshot.rawAttachments = std::move(raw);
+    fillRawRows(snapshot.rawAttachments, decoded, table);
+    std::vector<StoredAttachment> rebuilt;
+    rebuilt.reserve(decoded.size());
+    for (std::optional<StoredAttachment>& row : decoded) {
+        if (row) rebuilt.push_back(std::move(*row));
+    }
     if (!rebuilt.empty()) {
         snapshot.attachments = std::move(rebuilt);
         return snapshot;
@@ -49,7 +130,7 @@ VaultSnapshot filling(VaultSnapshot snapshot, const EnvelopeTable& table) {
     if (snapshot.attachments) {
         for (StoredAttachment& row : *snapshot.attachments) {
             if (hasCiphertext(row)) continue;
-            if (const CipherEnvelope* envelope = find(table, row.id)) row.data = *envelope;
+            if (const CipherEnvelope* envelope = table.find(row.id)) row.data = *envelope;
         }
     }
     return snapshot;
@@ -59,7 +140,7 @@ VaultSnapshot filling(VaultSnapshot snapshot, const EnvelopeTable& table) {
 
 VaultSnapshot apply(const std::vector<BlobEnvelope>& blobs, VaultSnapshot snapshot) {
     EnvelopeTable table;
-    for (const BlobEnvelope& blob : blobs) table[canonicalText(blob.attachmentId)] = &blob.envelope;
+    for (const BlobEnvelope& blob : blobs) table.replace(blob.attachmentId, blob.envelope);
     return filling(std::move(snapshot), table);
 }
 
@@ -69,25 +150,28 @@ FilledSnapshot fillingMissingData(VaultSnapshot snapshot, const VaultSnapshot& o
     EnvelopeTable table;
     if (other.attachments) {
         for (const StoredAttachment& row : *other.attachments) {
-            if (hasCiphertext(row)) table[canonicalText(row.id)] = &row.data;
+            if (hasCiphertext(row)) table.replace(row.id, row.data);
         }
     }
     std::deque<CipherEnvelope> fromRawRows;  // stable addresses for the table
     for (const JSONValue& row : other.rawAttachments) {
         const std::string* id = rawId(row);
-        if (!id) continue;
-        std::string key = canonicalText(*id);
-        if (table.contains(key)) continue;
+        if (!id || table.contains(*id)) continue;
         if (std::optional<CipherEnvelope> envelope = rawEnvelope(row)) {
-            table.emplace(std::move(key), &fromRawRows.emplace_back(std::move(*envelope)));
+            table.add(*id, fromRawRows.emplace_back(std::move(*envelope)));
         }
     }
 
     FilledSnapshot result{filling(std::move(snapshot), table), {}};
-    UniqueIds missingAfter;
-    for (const std::string& id : idsMissingData(result.snapshot)) missingAfter.add(id);
+    const std::vector<std::string> missingAfter = idsMissingData(result.snapshot);
+    CanonicalKeys keys;
+    const std::unordered_set<std::string_view> stillMissing = [&] {
+        std::unordered_set<std::string_view> set;
+        for (const std::string& id : missingAfter) set.insert(keys.of(id));
+        return set;
+    }();
     for (const std::string& id : missingBefore) {
-        if (!missingAfter.contains(id)) result.filledIds.push_back(id);
+        if (!stillMissing.contains(keys.of(id))) result.filledIds.push_back(id);
     }
     return result;
 }

@@ -1,6 +1,8 @@
 #include "storage/AttachmentBlobs.hpp"
 
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/TextEquality.hpp"
 
@@ -38,7 +40,7 @@ std::vector<std::string> ids(const VaultSnapshot& snapshot) {
     for (const JSONValue& row : snapshot.rawAttachments) {
         if (const std::string* id = rawId(row); id && !id->empty()) listed.add(*id);
     }
-    return listed.takeList();
+    return listed.take();
 }
 
 Sizes sizes(const VaultSnapshot& snapshot) {
@@ -93,20 +95,30 @@ std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records, const
 }
 
 std::vector<std::string> idsMissingData(const VaultSnapshot& snapshot) {
-    IdSet withCiphertext;
+    // Runs around every save and pull: ids are compared as views of the
+    // snapshot's own strings, and copied once, at the end.
+    CanonicalKeys keys;
+    std::unordered_set<std::string_view> sealed;
     for (const StoredAttachment& row : typedRows(snapshot)) {
-        if (hasCiphertext(row)) withCiphertext.insert(row.id);
+        if (hasCiphertext(row)) sealed.insert(keys.of(row.id));
     }
-    const IdLookup sealed(withCiphertext);
-    UniqueIds missing;
+    std::unordered_set<std::string_view> listed;
+    listed.reserve(typedRows(snapshot).size() + snapshot.rawAttachments.size());
+    std::vector<const std::string*> missing;
+    const auto add = [&](const std::string& id) {
+        if (listed.insert(keys.of(id)).second) missing.push_back(&id);
+    };
     for (const StoredAttachment& row : typedRows(snapshot)) {
-        if (!hasCiphertext(row)) missing.add(row.id);
+        if (!hasCiphertext(row)) add(row.id);
     }
     for (const JSONValue& row : snapshot.rawAttachments) {
         const std::string* id = rawId(row);
-        if (id && !sealed.contains(*id) && !hasCiphertext(row)) missing.add(*id);
+        if (id && !sealed.contains(keys.of(*id)) && !hasCiphertext(row)) add(*id);
     }
-    return missing.takeList();
+    std::vector<std::string> ids;
+    ids.reserve(missing.size());
+    for (const std::string* id : missing) ids.push_back(*id);
+    return ids;
 }
 
 VaultSnapshot omittingCiphertext(VaultSnapshot snapshot, const IdSet& ids) {

@@ -42,9 +42,12 @@ IdSet AttachmentFileStore::ids() const {
     const fs::directory_iterator end;
     while (!error && entries != end) {
         const fs::directory_entry& entry = *entries;
-        std::optional<std::string> id = idFromFileName(entry.path().filename().native());
+        const std::string& path = entry.path().native();
+        std::optional<std::string> id = idFromFileName(std::string_view(path).substr(path.rfind('/') + 1));
+        // The entry's own type, as the listing gave it (no look-up per file):
+        // a link to a file is not a sealed file.
         std::error_code typeError;
-        if (id && entry.symlink_status(typeError).type() == fs::file_type::regular) ids.insert(std::move(*id));
+        if (id && !entry.is_symlink(typeError) && entry.is_regular_file(typeError)) ids.insert(std::move(*id));
         entries.increment(error);
     }
     return ids;

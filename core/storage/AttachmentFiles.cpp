@@ -151,7 +151,7 @@ VaultSnapshot hydrated(VaultSnapshot snapshot, const AttachmentFileStore& files,
 Rows hydrated(Rows rows, const AttachmentFileStore& files, const IdSet& onDisk, const IdSet& serverIds) {
     UniqueIds candidates;
     for (const std::string& id : idsToHydrate(rows, onDisk, serverIds)) candidates.add(id);
-    if (candidates.list().empty()) return rows;
+    if (candidates.empty()) return rows;
     FileReader reader(files);
     for (StoredAttachment& row : rows) {
         if (row.id.empty() || !candidates.contains(row.id)) continue;

@@ -44,8 +44,11 @@ TEST(UniqueIds, KeepsTheFirstSpellingOnce) {
     EXPECT_TRUE(ids.add("b"));
     EXPECT_FALSE(ids.add(kComposed));
     EXPECT_FALSE(ids.add("b"));
-    EXPECT_EQ(ids.list(), (std::vector<std::string>{kDecomposed, "b"}));
     EXPECT_TRUE(ids.contains(kComposed));
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids.take(), (std::vector<std::string>{kDecomposed, "b"}));
+    EXPECT_TRUE(ids.empty());
+    EXPECT_FALSE(ids.contains("b")) << "taking the ids starts afresh";
 }
 
 }  // namespace

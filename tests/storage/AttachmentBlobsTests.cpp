@@ -2,10 +2,13 @@
 // rows.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "model/JSONWriter.hpp"
+#include "model/RowOverlay.hpp"
+#include "model/TextEquality.hpp"
 #include "storage/AttachmentBlobs.hpp"
 #include "storage/StorageTestSupport.hpp"
 
@@ -194,6 +197,99 @@ TEST(AttachmentBlobs, FillingKeepsTypedRowsWithoutARawTwin) {
     const std::string written = filled.snapshot.toJSONText();
     EXPECT_NE(written.find("data-kept"), std::string::npos);
     EXPECT_NE(written.find("data-new"), std::string::npos);
+}
+
+// Filling is the typed rows laid over the raw rows, the raw rows that lack
+// ciphertext filled, and the typed rows read back from them (the typed rows
+// filled where they stand when no raw row reads). Filling skips the overlay
+// when it would change nothing; on every mix of rows the result must be the
+// same.
+VaultSnapshot filledTheLongWay(VaultSnapshot snapshot, const std::vector<BlobEnvelope>& blobs) {
+    const auto envelopeOf = [&](const std::string& id) -> const CipherEnvelope* {
+        const CipherEnvelope* found = nullptr;
+        for (const BlobEnvelope& blob : blobs) {
+            if (textEqual(blob.attachmentId, id)) found = &blob.envelope;
+        }
+        return found;
+    };
+    JSONArray raw = snapshot.rawAttachments;
+    if (snapshot.attachments && !snapshot.attachments->empty() && !raw.empty()) {
+        raw = VaultMerge::overlayRows(*snapshot.attachments, raw);
+    }
+    for (JSONValue& row : raw) {
+        const std::string* id = AttachmentBlobs::rawId(row);
+        if (!id || AttachmentBlobs::hasCiphertext(row)) continue;
+        if (const CipherEnvelope* envelope = envelopeOf(*id)) row.objectValue()->set("data", *JSONValue::from(*envelope));
+    }
+    std::vector<StoredAttachment> typed = JSONValue::decodeRows<StoredAttachment>(raw);
+    snapshot.rawAttachments = raw;
+    if (!typed.empty()) {
+        snapshot.attachments = typed;
+    } else if (snapshot.attachments) {
+        for (StoredAttachment& row : *snapshot.attachments) {
+            const CipherEnvelope* envelope = envelopeOf(row.id);
+            if (!AttachmentBlobs::hasCiphertext(row) && envelope) row.data = *envelope;
+        }
+    }
+    return snapshot;
+}
+
+TEST(AttachmentBlobs, FillingAgreesWithLayingOverAndReadingBack) {
+    std::mt19937 random(5);
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const std::vector<std::string> ids{"att-1", "att-2", "att-3", "att-4", "att-caf\xC3\xA9", "att-cafe\xCC\x81"};
+    const auto anyId = [&] { return ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(random)]; };
+    for (int trial = 0; trial < 600; ++trial) {
+        VaultSnapshot snapshot;
+        const int rows = std::uniform_int_distribution<int>(0, 5)(random);
+        if (chance(50)) {
+            // Typed and raw rows in step, as after reading the vault.
+            std::vector<StoredAttachment> typed;
+            for (int i = 0; i < rows; ++i) {
+                StoredAttachment row = attachment(anyId(), chance(30) ? sealed("own") : kCleared);
+                if (chance(50)) {
+                    // Values that a missing key also reads as.
+                    row.kind = AttachmentKind::file;
+                    row.mimeType.clear();
+                    row.size = 0;
+                    row.createdAt = row.updatedAt = 0;
+                }
+                typed.push_back(row);
+            }
+            snapshot = snapshotOf(typed);
+            // A raw row without one of the keys its typed row writes is out of
+            // step, whichever key it is.
+            for (JSONValue& raw : snapshot.rawAttachments) {
+                JSONObject& members = *raw.objectValue();
+                if (!chance(50)) continue;
+                const std::size_t drop = std::uniform_int_distribution<std::size_t>(1, members.size() - 1)(random);
+                members.erase(std::string(members.keyAt(drop)));
+            }
+        } else {
+            if (chance(80)) snapshot.attachments.emplace();
+            for (int i = 0; i < rows; ++i) {
+                StoredAttachment row = attachment(anyId(), chance(30) ? sealed("own") : kCleared);
+                if (chance(40)) row.durationMs = 1500;
+                if (chance(30) && snapshot.attachments) {
+                    snapshot.attachments->push_back(row);
+                    row.mimeType = "image/png";  // the typed row changed since it was read
+                }
+                if (chance(70)) {
+                    JSONValue json = rawRow(row, {{"extra", JSONValue("kept")}});
+                    if (chance(20)) json.objectValue()->erase("kind");
+                    if (chance(20)) json.objectValue()->erase("durationMs");
+                    if (chance(10)) json.objectValue()->erase("filename");  // does not read
+                    snapshot.rawAttachments.push_back(json);
+                }
+                if (chance(50) && snapshot.attachments) snapshot.attachments->push_back(row);
+            }
+        }
+        std::vector<BlobEnvelope> blobs;
+        for (int i = std::uniform_int_distribution<int>(0, 3)(random); i > 0; --i) {
+            blobs.push_back({anyId(), sealed("blob " + std::to_string(i))});
+        }
+        EXPECT_EQ(AttachmentBlobs::apply(blobs, snapshot), filledTheLongWay(snapshot, blobs)) << "trial " << trial;
+    }
 }
 
 TEST(AttachmentBlobs, FillsMissingDataFromAnotherSnapshot) {
