@@ -36,7 +36,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vevu::IdSet;
+using vevu::StringSet;
 using vevu::JSONArray;
 using vevu::JSONObject;
 using vevu::JSONValue;
@@ -50,7 +50,7 @@ constexpr std::size_t kAttachments = 20'000;
 struct Vault {
     VaultSnapshot pulled;  // no row carries ciphertext
     VaultSnapshot local;   // one row in ten does
-    IdSet allIds;
+    StringSet allIds;
 };
 
 const Vault& vault() {

@@ -37,9 +37,9 @@ std::string mimeType(std::string_view filename, std::optional<std::string_view> 
         if (looksLikeSVG(*bytes)) return std::string(svgMime);
     }
     if (typeIdentifier) {
-        if (const auto known = FileTypes::mimeTypeForIdentifier(*typeIdentifier)) return std::string(*known);
+        if (const auto known = filetypes::mimeTypeForIdentifier(*typeIdentifier)) return std::string(*known);
     }
-    if (const auto known = FileTypes::mimeTypeForExtension(AttachmentRules::extensionOf(filename))) {
+    if (const auto known = filetypes::mimeTypeForExtension(AttachmentRules::extensionOf(filename))) {
         return std::string(*known);
     }
     return mimeTypeByKind(filename);

@@ -17,7 +17,7 @@ std::string_view CanonicalKeys::of(const std::string& id) {
     return normalized_.emplace_back(text::nfc(id));
 }
 
-IdLookup::IdLookup(const IdSet& ids) : ids_(&ids) {
+IdLookup::IdLookup(const StringSet& ids) : ids_(&ids) {
     for (const std::string& id : ids) {
         if (!isCanonical(id)) {
             direct_ = false;
@@ -30,7 +30,7 @@ IdLookup::IdLookup(const IdSet& ids) : ids_(&ids) {
 }
 
 bool IdLookup::contains(const std::string& id) const {
-    const IdSet& set = direct_ ? *ids_ : canonical_;
+    const StringSet& set = direct_ ? *ids_ : canonical_;
     if (isAsciiText(id)) return set.contains(id);
     return set.contains(canonicalText(id));
 }

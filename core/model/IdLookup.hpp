@@ -16,7 +16,7 @@
 
 namespace vevu {
 
-using IdSet = std::unordered_set<std::string>;
+using StringSet = std::unordered_set<std::string>;
 
 // Canonical keys of ids as views: an id already in canonical form is its own
 // key (a view of the caller's string, which must outlive the key); another
@@ -36,7 +36,7 @@ private:
 class IdLookup {
 public:
     // The set must outlive the lookup.
-    explicit IdLookup(const IdSet& ids);
+    explicit IdLookup(const StringSet& ids);
 
     [[nodiscard]] bool contains(const std::string& id) const;
     [[nodiscard]] bool empty() const noexcept { return ids_->empty(); }
@@ -46,9 +46,9 @@ public:
     void added(const std::string& id);
 
 private:
-    const IdSet* ids_;
+    const StringSet* ids_;
     bool direct_ = true;  // every member of *ids_ is in canonical form
-    IdSet canonical_;     // the canonical forms, when not direct
+    StringSet canonical_;     // the canonical forms, when not direct
 };
 
 // Ids in the order first met, each once; the first spelling of an id is the
@@ -64,7 +64,7 @@ public:
     // The ids in order; leaves this empty, as if new.
     [[nodiscard]] std::vector<std::string> take();
     // The ids as a set.
-    [[nodiscard]] IdSet set() const { return IdSet(ids_.begin(), ids_.end()); }
+    [[nodiscard]] StringSet set() const { return StringSet(ids_.begin(), ids_.end()); }
 
 private:
     std::deque<std::string> ids_;  // a deque keeps each string where it is

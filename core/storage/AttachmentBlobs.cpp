@@ -19,8 +19,8 @@ class SpelledIds {
 public:
     void insert(const std::string& id) { byKey_.try_emplace(canonicalText(id), id); }
     void erase(const std::string& id) { byKey_.erase(canonicalText(id)); }
-    IdSet set() const {
-        IdSet ids;
+    StringSet set() const {
+        StringSet ids;
         ids.reserve(byKey_.size());
         for (const auto& [key, id] : byKey_) ids.insert(id);
         return ids;
@@ -65,7 +65,7 @@ ServerFiles serverFiles(const std::vector<VaultRecord>& records) {
     return ServerFiles{stored.set(), missing.set()};
 }
 
-IdSet waitingForUpload(const VaultSnapshot& snapshot, const IdSet& serverIds, const IdSet& onDisk) {
+StringSet waitingForUpload(const VaultSnapshot& snapshot, const StringSet& serverIds, const StringSet& onDisk) {
     const IdLookup onServer(serverIds);
     const IdLookup inFiles(onDisk);
     UniqueIds waiting;
@@ -77,8 +77,8 @@ IdSet waitingForUpload(const VaultSnapshot& snapshot, const IdSet& serverIds, co
 }
 
 std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records, const VaultSnapshot& snapshot,
-                                          const IdSet& serverIds, const IdSet& onDisk) {
-    const IdSet waitingIds = waitingForUpload(snapshot, serverIds, onDisk);
+                                          const StringSet& serverIds, const StringSet& onDisk) {
+    const StringSet waitingIds = waitingForUpload(snapshot, serverIds, onDisk);
     if (waitingIds.empty()) return records;
     const IdLookup waiting(waitingIds);
     const std::string noId;
@@ -121,7 +121,7 @@ std::vector<std::string> idsMissingData(const VaultSnapshot& snapshot) {
     return ids;
 }
 
-VaultSnapshot omittingCiphertext(VaultSnapshot snapshot, const IdSet& ids) {
+VaultSnapshot omittingCiphertext(VaultSnapshot snapshot, const StringSet& ids) {
     if (ids.empty()) return snapshot;
     const IdLookup omitted(ids);
     if (snapshot.attachments) {

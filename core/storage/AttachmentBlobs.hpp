@@ -51,8 +51,8 @@ namespace vevu::AttachmentBlobs {
 using Sizes = std::unordered_map<std::string, std::int64_t>;
 
 struct ServerFiles {
-    IdSet stored;   // the service holds the blob
-    IdSet missing;  // the service has the row but not the blob
+    StringSet stored;   // the service holds the blob
+    StringSet missing;  // the service has the row but not the blob
 };
 
 // Every attachment id the vault knows: typed rows, then raw rows, in order,
@@ -70,15 +70,15 @@ struct ServerFiles {
 
 // Ids of typed rows whose ciphertext is at hand (in the row, or in a sealed
 // file) and whose blob the service does not hold yet.
-[[nodiscard]] IdSet waitingForUpload(const VaultSnapshot& snapshot, const IdSet& serverIds, const IdSet& onDisk);
+[[nodiscard]] StringSet waitingForUpload(const VaultSnapshot& snapshot, const StringSet& serverIds, const StringSet& onDisk);
 
 // The records without the attachment additions that still wait for their
 // blob's upload (collection "attachments", "remove" not true, "id" waiting),
 // so a row is not pushed before its bytes. Every other record is kept, in
 // order.
 [[nodiscard]] std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records,
-                                                        const VaultSnapshot& snapshot, const IdSet& serverIds,
-                                                        const IdSet& onDisk);
+                                                        const VaultSnapshot& snapshot, const StringSet& serverIds,
+                                                        const StringSet& onDisk);
 
 // Ids of rows without ciphertext, each once: typed rows first, then raw rows
 // whose typed twin has no ciphertext either. Empty ids are kept.
@@ -87,7 +87,7 @@ struct ServerFiles {
 // The snapshot with the ciphertext of the given ids taken out: such a typed
 // row with ciphertext gets the cleared envelope, such a raw row loses its
 // "data". An empty set returns the snapshot as it is.
-[[nodiscard]] VaultSnapshot omittingCiphertext(VaultSnapshot snapshot, const IdSet& ids);
+[[nodiscard]] VaultSnapshot omittingCiphertext(VaultSnapshot snapshot, const StringSet& ids);
 
 // ---- Filling rows that lack ciphertext ------------------------------------
 

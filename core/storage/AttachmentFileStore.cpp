@@ -35,8 +35,8 @@ std::optional<fs::path> AttachmentFileStore::pathOf(std::string_view id) const {
     return directory_ / *name;
 }
 
-IdSet AttachmentFileStore::ids() const {
-    IdSet ids;
+StringSet AttachmentFileStore::ids() const {
+    StringSet ids;
     std::error_code error;
     fs::directory_iterator entries(directory_, error);
     const fs::directory_iterator end;

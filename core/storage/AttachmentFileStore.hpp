@@ -47,7 +47,7 @@ public:
     // missing or cannot be listed. A name counts when it ends in ".sealed"
     // (exactly that case), is a regular file and is the encoding of the id it
     // decodes to.
-    [[nodiscard]] IdSet ids() const;
+    [[nodiscard]] StringSet ids() const;
     // True when the id's sealed file exists.
     [[nodiscard]] bool has(const std::string& id) const;
     // The file's envelope when it reads as a valid one.

@@ -16,7 +16,7 @@ namespace {
 // lookup in step.
 class FileWriter {
 public:
-    FileWriter(const AttachmentFileStore& files, IdSet& onDisk) : files_(files), onDisk_(onDisk), known_(onDisk) {}
+    FileWriter(const AttachmentFileStore& files, StringSet& onDisk) : files_(files), onDisk_(onDisk), known_(onDisk) {}
 
     void write(const CipherEnvelope& envelope, const std::string& id) {
         if (known_.contains(id) || !files_.write(envelope, id)) return;
@@ -28,14 +28,14 @@ public:
 
 private:
     const AttachmentFileStore& files_;
-    IdSet& onDisk_;
+    StringSet& onDisk_;
     IdLookup known_;
 };
 
 // The ids in both sets, each in its spelling in `onDisk`.
-IdSet onDiskAndServer(const IdSet& onDisk, const IdSet& serverIds) {
+StringSet onDiskAndServer(const StringSet& onDisk, const StringSet& serverIds) {
     const IdLookup onServer(serverIds);
-    IdSet both;
+    StringSet both;
     for (const std::string& id : onDisk) {
         if (onServer.contains(id)) both.insert(id);
     }
@@ -60,14 +60,14 @@ private:
 
 }  // namespace
 
-void store(const Rows& rows, const AttachmentFileStore& files, IdSet& onDisk) {
+void store(const Rows& rows, const AttachmentFileStore& files, StringSet& onDisk) {
     FileWriter writer(files, onDisk);
     for (const StoredAttachment& row : rows) {
         if (hasCiphertext(row)) writer.write(row.data, row.id);
     }
 }
 
-void store(const VaultSnapshot& snapshot, const AttachmentFileStore& files, IdSet& onDisk) {
+void store(const VaultSnapshot& snapshot, const AttachmentFileStore& files, StringSet& onDisk) {
     FileWriter writer(files, onDisk);
     if (snapshot.attachments) {
         for (const StoredAttachment& row : *snapshot.attachments) {
@@ -82,7 +82,7 @@ void store(const VaultSnapshot& snapshot, const AttachmentFileStore& files, IdSe
     }
 }
 
-Rows stripped(Rows rows, const IdSet& ids) {
+Rows stripped(Rows rows, const StringSet& ids) {
     if (ids.empty()) return rows;
     const IdLookup listed(ids);
     for (StoredAttachment& row : rows) {
@@ -91,23 +91,23 @@ Rows stripped(Rows rows, const IdSet& ids) {
     return rows;
 }
 
-VaultSnapshot forDisk(VaultSnapshot snapshot, const AttachmentFileStore& files, IdSet& onDisk) {
+VaultSnapshot forDisk(VaultSnapshot snapshot, const AttachmentFileStore& files, StringSet& onDisk) {
     store(snapshot, files, onDisk);
     return AttachmentBlobs::omittingCiphertext(std::move(snapshot), onDisk);
 }
 
-VaultSnapshot settled(VaultSnapshot snapshot, const AttachmentFileStore& files, IdSet& onDisk,
-                      const IdSet& serverIds) {
+VaultSnapshot settled(VaultSnapshot snapshot, const AttachmentFileStore& files, StringSet& onDisk,
+                      const StringSet& serverIds) {
     store(snapshot, files, onDisk);
     return AttachmentBlobs::omittingCiphertext(std::move(snapshot), onDiskAndServer(onDisk, serverIds));
 }
 
-Rows settled(Rows rows, const AttachmentFileStore& files, IdSet& onDisk, const IdSet& serverIds) {
+Rows settled(Rows rows, const AttachmentFileStore& files, StringSet& onDisk, const StringSet& serverIds) {
     store(rows, files, onDisk);
     return stripped(std::move(rows), onDiskAndServer(onDisk, serverIds));
 }
 
-std::vector<std::string> idsToHydrate(const Rows& rows, const IdSet& onDisk, const IdSet& serverIds) {
+std::vector<std::string> idsToHydrate(const Rows& rows, const StringSet& onDisk, const StringSet& serverIds) {
     const IdLookup inFiles(onDisk);
     const IdLookup onServer(serverIds);
     std::vector<std::string> ids;
@@ -117,8 +117,8 @@ std::vector<std::string> idsToHydrate(const Rows& rows, const IdSet& onDisk, con
     return ids;
 }
 
-VaultSnapshot hydrated(VaultSnapshot snapshot, const AttachmentFileStore& files, const IdSet& onDisk,
-                       const IdSet& serverIds) {
+VaultSnapshot hydrated(VaultSnapshot snapshot, const AttachmentFileStore& files, const StringSet& onDisk,
+                       const StringSet& serverIds) {
     const IdLookup inFiles(onDisk);
     const IdLookup onServer(serverIds);
     std::unordered_map<std::string, CipherEnvelope> table;  // canonical id to the file's envelope
@@ -148,7 +148,7 @@ VaultSnapshot hydrated(VaultSnapshot snapshot, const AttachmentFileStore& files,
     return snapshot;
 }
 
-Rows hydrated(Rows rows, const AttachmentFileStore& files, const IdSet& onDisk, const IdSet& serverIds) {
+Rows hydrated(Rows rows, const AttachmentFileStore& files, const StringSet& onDisk, const StringSet& serverIds) {
     UniqueIds candidates;
     for (const std::string& id : idsToHydrate(rows, onDisk, serverIds)) candidates.add(id);
     if (candidates.empty()) return rows;
@@ -169,14 +169,14 @@ std::optional<StoredAttachment> filled(const StoredAttachment& row, const Attach
     return result;
 }
 
-std::vector<std::string> missingIds(const VaultSnapshot& snapshot, const IdSet& onDisk) {
+std::vector<std::string> missingIds(const VaultSnapshot& snapshot, const StringSet& onDisk) {
     const IdLookup inFiles(onDisk);
     std::vector<std::string> ids = AttachmentBlobs::idsMissingData(snapshot);
     std::erase_if(ids, [&](const std::string& id) { return inFiles.contains(id); });
     return ids;
 }
 
-void prune(const AttachmentFileStore& files, IdSet& onDisk, const IdSet& keeping) {
+void prune(const AttachmentFileStore& files, StringSet& onDisk, const StringSet& keeping) {
     const IdLookup kept(keeping);
     std::vector<std::string> stale;
     for (const std::string& id : onDisk) {

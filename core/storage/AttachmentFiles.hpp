@@ -36,39 +36,39 @@ using Rows = std::vector<StoredAttachment>;
 
 // Writes the file of each row with ciphertext whose id is not in `onDisk`,
 // in order, adding the id to `onDisk` when the write succeeds.
-void store(const Rows& rows, const AttachmentFileStore& files, IdSet& onDisk);
+void store(const Rows& rows, const AttachmentFileStore& files, StringSet& onDisk);
 // The same over the typed rows, then over the raw rows (a raw row whose
 // typed twin was just written is thereby skipped).
-void store(const VaultSnapshot& snapshot, const AttachmentFileStore& files, IdSet& onDisk);
+void store(const VaultSnapshot& snapshot, const AttachmentFileStore& files, StringSet& onDisk);
 
 // The rows with the ciphertext of the listed ids cleared (rows without
 // ciphertext stay as they are). An empty set returns the rows unchanged.
-[[nodiscard]] Rows stripped(Rows rows, const IdSet& ids);
+[[nodiscard]] Rows stripped(Rows rows, const StringSet& ids);
 
 // Stores the snapshot's files, then gives the snapshot to save: without the
 // ciphertext of every attachment whose file is on disk.
-[[nodiscard]] VaultSnapshot forDisk(VaultSnapshot snapshot, const AttachmentFileStore& files, IdSet& onDisk);
+[[nodiscard]] VaultSnapshot forDisk(VaultSnapshot snapshot, const AttachmentFileStore& files, StringSet& onDisk);
 
 // Stores the files, then gives what to keep in memory: without the
 // ciphertext of the attachments that are both on disk and on the service.
-[[nodiscard]] VaultSnapshot settled(VaultSnapshot snapshot, const AttachmentFileStore& files, IdSet& onDisk,
-                                    const IdSet& serverIds);
-[[nodiscard]] Rows settled(Rows rows, const AttachmentFileStore& files, IdSet& onDisk, const IdSet& serverIds);
+[[nodiscard]] VaultSnapshot settled(VaultSnapshot snapshot, const AttachmentFileStore& files, StringSet& onDisk,
+                                    const StringSet& serverIds);
+[[nodiscard]] Rows settled(Rows rows, const AttachmentFileStore& files, StringSet& onDisk, const StringSet& serverIds);
 
 // Ids of the rows without ciphertext whose file is on disk but whose blob
 // the service lacks, in row order, repeats kept: the rows to read back
 // before a push.
-[[nodiscard]] std::vector<std::string> idsToHydrate(const Rows& rows, const IdSet& onDisk, const IdSet& serverIds);
+[[nodiscard]] std::vector<std::string> idsToHydrate(const Rows& rows, const StringSet& onDisk, const StringSet& serverIds);
 
 // The snapshot with ciphertext read back from the files for the attachments
 // that lack it, have a file and are not on the service. Reads no file when
 // none qualifies; a file that does not read leaves its rows as they were.
-[[nodiscard]] VaultSnapshot hydrated(VaultSnapshot snapshot, const AttachmentFileStore& files, const IdSet& onDisk,
-                                     const IdSet& serverIds);
+[[nodiscard]] VaultSnapshot hydrated(VaultSnapshot snapshot, const AttachmentFileStore& files, const StringSet& onDisk,
+                                     const StringSet& serverIds);
 // The same for rows: each row whose id idsToHydrate() lists gets the file's
 // envelope when the file reads.
-[[nodiscard]] Rows hydrated(Rows rows, const AttachmentFileStore& files, const IdSet& onDisk,
-                            const IdSet& serverIds);
+[[nodiscard]] Rows hydrated(Rows rows, const AttachmentFileStore& files, const StringSet& onDisk,
+                            const StringSet& serverIds);
 
 // The row with its ciphertext: as it is when it has some, else with the
 // file's envelope; nullopt when the file does not read.
@@ -76,10 +76,10 @@ void store(const VaultSnapshot& snapshot, const AttachmentFileStore& files, IdSe
 
 // The attachments whose bytes are neither in a row nor in a file on this
 // computer, in order.
-[[nodiscard]] std::vector<std::string> missingIds(const VaultSnapshot& snapshot, const IdSet& onDisk);
+[[nodiscard]] std::vector<std::string> missingIds(const VaultSnapshot& snapshot, const StringSet& onDisk);
 
 // Deletes the file of every id in `onDisk` that is not kept, and drops those
 // ids from `onDisk` (also when the file was already gone).
-void prune(const AttachmentFileStore& files, IdSet& onDisk, const IdSet& keeping);
+void prune(const AttachmentFileStore& files, StringSet& onDisk, const StringSet& keeping);
 
 }  // namespace vevu::AttachmentFiles

@@ -42,7 +42,7 @@ std::vector<Group> groups(const std::vector<std::string>& ids, const AttachmentB
 }
 
 Group backgroundPass(const std::vector<std::string>& ids, const AttachmentBlobs::Sizes& sizes,
-                     const BlobFetchBackoff& backoff, double now, const IdSet& skipping) {
+                     const BlobFetchBackoff& backoff, double now, const StringSet& skipping) {
     const IdLookup skipped(skipping);
     std::vector<std::string> wanted;
     for (const std::string& id : ids) {

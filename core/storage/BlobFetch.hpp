@@ -37,6 +37,6 @@ using Group = std::vector<std::string>;
 // back-off at `now` and not known to be larger than backgroundFileBytes,
 // grouped by groupFiles and groupBytes; the first group, or none.
 [[nodiscard]] Group backgroundPass(const std::vector<std::string>& ids, const AttachmentBlobs::Sizes& sizes,
-                                   const BlobFetchBackoff& backoff, double now, const IdSet& skipping);
+                                   const BlobFetchBackoff& backoff, double now, const StringSet& skipping);
 
 }  // namespace vevu::BlobFetch

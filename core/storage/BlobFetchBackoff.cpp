@@ -49,7 +49,7 @@ bool BlobFetchBackoff::waits(const std::string& id, double now) const {
     return found->second.wait() > now - found->second.at;
 }
 
-void BlobFetchBackoff::record(const std::vector<std::string>& asked, const IdSet& answered, double now,
+void BlobFetchBackoff::record(const std::vector<std::string>& asked, const StringSet& answered, double now,
                               bool requestFailed) {
     const IdLookup got(answered);
     for (const std::string& id : asked) {
@@ -68,7 +68,7 @@ void BlobFetchBackoff::forget(const std::vector<std::string>& ids) {
     for (const std::string& id : ids) misses.erase(canonicalText(id));
 }
 
-void BlobFetchBackoff::keepOnly(const IdSet& ids) {
+void BlobFetchBackoff::keepOnly(const StringSet& ids) {
     const IdLookup kept(ids);
     std::erase_if(misses, [&](const auto& entry) { return !kept.contains(entry.first); });
 }

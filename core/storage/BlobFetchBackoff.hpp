@@ -65,10 +65,10 @@ struct BlobFetchBackoff {
     // every other asked id gets a miss at `now`, counting one more plain miss,
     // or, when the whole request failed, keeping its count and waiting one
     // minute.
-    void record(const std::vector<std::string>& asked, const IdSet& answered, double now, bool requestFailed);
+    void record(const std::vector<std::string>& asked, const StringSet& answered, double now, bool requestFailed);
     void forget(const std::vector<std::string>& ids);
     // Drops every miss whose id is not in the set.
-    void keepOnly(const IdSet& ids);
+    void keepOnly(const StringSet& ids);
 
     // {"misses": {...}}; "misses" is required. Throws JSONDecodeError.
     static BlobFetchBackoff fromJSON(const JSONValue& json);

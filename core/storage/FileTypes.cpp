@@ -6,7 +6,7 @@
 
 #include "platform/text/Case.hpp"
 
-namespace vevu::FileTypes {
+namespace vevu::filetypes {
 namespace {
 
 struct FileType {
@@ -99,4 +99,4 @@ std::optional<std::string_view> mimeTypeForExtension(std::string_view extension)
     return std::nullopt;
 }
 
-}  // namespace vevu::FileTypes
+}  // namespace vevu::filetypes

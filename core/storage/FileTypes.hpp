@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vevu::FileTypes {
+namespace vevu::filetypes {
 
 // The preferred MIME type of a known type identifier, compared without
 // regard to letter case; nullopt for an unknown or abstract one.
@@ -19,4 +19,4 @@ namespace vevu::FileTypes {
 // type is known for it.
 [[nodiscard]] std::optional<std::string_view> mimeTypeForExtension(std::string_view extension);
 
-}  // namespace vevu::FileTypes
+}  // namespace vevu::filetypes

@@ -9,14 +9,14 @@
 namespace {
 
 using vevu::IdLookup;
-using vevu::IdSet;
+using vevu::StringSet;
 using vevu::UniqueIds;
 
 const std::string kComposed = "att-caf\xC3\xA9";     // é as one character
 const std::string kDecomposed = "att-cafe\xCC\x81";  // e and a combining accent
 
 TEST(IdLookup, FindsEitherSpellingOfAnId) {
-    for (const IdSet& ids : {IdSet{"att-1", kComposed}, IdSet{"att-1", kDecomposed}}) {
+    for (const StringSet& ids : {StringSet{"att-1", kComposed}, StringSet{"att-1", kDecomposed}}) {
         const IdLookup lookup(ids);
         EXPECT_TRUE(lookup.contains(kComposed));
         EXPECT_TRUE(lookup.contains(kDecomposed));
@@ -27,7 +27,7 @@ TEST(IdLookup, FindsEitherSpellingOfAnId) {
 }
 
 TEST(IdLookup, SeesIdsAddedToItsSetLater) {
-    IdSet ids{"att-1"};
+    StringSet ids{"att-1"};
     IdLookup lookup(ids);
     for (const std::string& id : {std::string("att-2"), kDecomposed}) {
         ids.insert(id);

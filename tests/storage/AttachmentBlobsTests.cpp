@@ -15,12 +15,12 @@
 namespace vevu {
 namespace {
 
-using storagetest::attachment;
-using storagetest::idsOf;
-using storagetest::kCleared;
-using storagetest::rawRow;
-using storagetest::sealed;
-using storagetest::snapshotOf;
+using fixtures::storage::attachment;
+using fixtures::storage::idsOf;
+using fixtures::storage::kCleared;
+using fixtures::storage::rawRow;
+using fixtures::storage::sealed;
+using fixtures::storage::snapshotOf;
 using Ids = std::vector<std::string>;
 
 JSONValue envelopeJSON(const CipherEnvelope& envelope) { return *JSONValue::from(envelope); }
@@ -82,17 +82,17 @@ TEST(AttachmentBlobs, ReadsTheServicesBlobStateFromPulledRecords) {
         {"deletedAttachments", "att-4", std::nullopt, std::nullopt, 0},
     };
     const AttachmentBlobs::ServerFiles files = AttachmentBlobs::serverFiles(records);
-    EXPECT_EQ(files.stored, (IdSet{"att-1", "att-2"}));
-    EXPECT_EQ(files.missing, (IdSet{"att-3"}));
+    EXPECT_EQ(files.stored, (StringSet{"att-1", "att-2"}));
+    EXPECT_EQ(files.missing, (StringSet{"att-3"}));
 }
 
 TEST(AttachmentBlobs, WaitsForUploadOnlyWithTheBytesAtHand) {
     VaultSnapshot snapshot = snapshotOf({attachment("in-row", sealed("a")), attachment("in-file"),
                                          attachment("nowhere"), attachment("uploaded", sealed("b"))});
     snapshot.rawAttachments.push_back(rawRow(attachment("raw-only", sealed("c"))));
-    const IdSet serverIds{"uploaded"};
-    const IdSet onDisk{"in-file", "uploaded", "raw-only"};
-    EXPECT_EQ(AttachmentBlobs::waitingForUpload(snapshot, serverIds, onDisk), (IdSet{"in-row", "in-file"}));
+    const StringSet serverIds{"uploaded"};
+    const StringSet onDisk{"in-file", "uploaded", "raw-only"};
+    EXPECT_EQ(AttachmentBlobs::waitingForUpload(snapshot, serverIds, onDisk), (StringSet{"in-row", "in-file"}));
 
     const auto record = [](const char* collection, const char* id, std::optional<bool> remove) {
         JSONObject object{{"collection", collection}, {"id", id}};

@@ -21,7 +21,7 @@ namespace vevu {
 namespace {
 
 namespace fs = std::filesystem;
-using storagetest::sealed;
+using fixtures::storage::sealed;
 
 void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -68,7 +68,7 @@ TEST(AttachmentFileName, TakesOnlyNamesThatAreTheEncodingOfTheirId) {
     }
 }
 
-class AttachmentFileStoreTest : public storagetest::TemporaryFolder {
+class AttachmentFileStoreTest : public fixtures::storage::TemporaryFolder {
 protected:
     fs::path folder() const { return root_ / "Vevu" / "Files"; }
     AttachmentFileStore store() const { return AttachmentFileStore(folder()); }
@@ -91,7 +91,7 @@ TEST_F(AttachmentFileStoreTest, WritesPrivateCompactEnvelopesAndReadsThemBack) {
 
     ASSERT_TRUE(files.write(sealed("new"), "a/b"));
     EXPECT_EQ(files.read("a/b"), sealed("new")) << "an existing file is replaced";
-    EXPECT_EQ(files.ids(), (IdSet{"a/b"}));
+    EXPECT_EQ(files.ids(), (StringSet{"a/b"}));
 
     files.remove("a/b");
     EXPECT_FALSE(files.has("a/b"));
@@ -184,7 +184,7 @@ protected:
 };
 
 TEST_F(StrayEntriesTest, ListsOnlySealedFilesWhoseNamesDecode) {
-    EXPECT_EQ(store().ids(), (IdSet{"att-1", "a.b", "junk"}));
+    EXPECT_EQ(store().ids(), (StringSet{"att-1", "a.b", "junk"}));
 }
 
 TEST_F(StrayEntriesTest, ReadsNothingThroughLinksPipesOrFolders) {

@@ -12,11 +12,11 @@ namespace vevu {
 namespace {
 
 namespace fs = std::filesystem;
-using storagetest::attachment;
-using storagetest::kCleared;
-using storagetest::rawRow;
-using storagetest::sealed;
-using storagetest::snapshotOf;
+using fixtures::storage::attachment;
+using fixtures::storage::kCleared;
+using fixtures::storage::rawRow;
+using fixtures::storage::sealed;
+using fixtures::storage::snapshotOf;
 using Rows = AttachmentFiles::Rows;
 
 std::vector<CipherEnvelope> dataOf(const Rows& rows) {
@@ -25,7 +25,7 @@ std::vector<CipherEnvelope> dataOf(const Rows& rows) {
     return data;
 }
 
-class AttachmentFilesTest : public storagetest::TemporaryFolder {
+class AttachmentFilesTest : public fixtures::storage::TemporaryFolder {
 protected:
     AttachmentFileStore files() const { return AttachmentFileStore(root_ / "Files"); }
     fs::path fileOf(const std::string& id) const { return root_ / "Files" / *AttachmentFileStore::fileName(id); }
@@ -34,12 +34,12 @@ protected:
 TEST_F(AttachmentFilesTest, StoresEachNewFileOnceAndRecordsIt) {
     const AttachmentFileStore store = files();
     ASSERT_TRUE(store.write(sealed("old"), "att-known"));
-    IdSet onDisk{"att-known"};
+    StringSet onDisk{"att-known"};
 
     AttachmentFiles::store(Rows{attachment("att-1", sealed("1")), attachment("att-bare"),
                                 attachment("att-known", sealed("changed")), attachment("att-1", sealed("again"))},
                            store, onDisk);
-    EXPECT_EQ(onDisk, (IdSet{"att-known", "att-1"}));
+    EXPECT_EQ(onDisk, (StringSet{"att-known", "att-1"}));
     EXPECT_EQ(store.read("att-1"), sealed("1")) << "the first row of an id is written, once";
     EXPECT_EQ(store.read("att-known"), sealed("old")) << "a file known to be on disk is never rewritten";
     EXPECT_FALSE(store.has("att-bare"));
@@ -47,7 +47,7 @@ TEST_F(AttachmentFilesTest, StoresEachNewFileOnceAndRecordsIt) {
 
 TEST_F(AttachmentFilesTest, AFailedWriteLeavesTheIdOutSoTheNextStoreTriesAgain) {
     std::ofstream(root_ / "Files") << "in the way";
-    IdSet onDisk;
+    StringSet onDisk;
     const VaultSnapshot snapshot = snapshotOf({attachment("att-1", sealed("1"))});
     const VaultSnapshot saved = AttachmentFiles::forDisk(snapshot, files(), onDisk);
     EXPECT_TRUE(onDisk.empty());
@@ -55,7 +55,7 @@ TEST_F(AttachmentFilesTest, AFailedWriteLeavesTheIdOutSoTheNextStoreTriesAgain) 
 
     fs::remove(root_ / "Files");
     (void)AttachmentFiles::forDisk(snapshot, files(), onDisk);
-    EXPECT_EQ(onDisk, (IdSet{"att-1"}));
+    EXPECT_EQ(onDisk, (StringSet{"att-1"}));
 }
 
 TEST_F(AttachmentFilesTest, StoresRawRowsWhoseTypedTwinWroteNothing) {
@@ -67,9 +67,9 @@ TEST_F(AttachmentFilesTest, StoresRawRowsWhoseTypedTwinWroteNothing) {
     snapshot.rawAttachments.push_back(JSONValue::parse(R"({"data":{"v":1,"iv":"a","data":"b"}})"));  // no id
     snapshot.rawAttachments.push_back(JSONValue("not a row"));
 
-    IdSet onDisk;
+    StringSet onDisk;
     AttachmentFiles::store(snapshot, files(), onDisk);
-    EXPECT_EQ(onDisk, (IdSet{"att-typed", "att-raw"}));
+    EXPECT_EQ(onDisk, (StringSet{"att-typed", "att-raw"}));
     EXPECT_EQ(files().read("att-typed"), sealed("typed"));
     EXPECT_EQ(files().read("att-raw"), sealed("raw"));
 
@@ -81,11 +81,11 @@ TEST_F(AttachmentFilesTest, StoresRawRowsWhoseTypedTwinWroteNothing) {
 }
 
 TEST_F(AttachmentFilesTest, TheSavedVaultCarriesNoCiphertextOfFilesOnDisk) {
-    IdSet onDisk;
+    StringSet onDisk;
     const VaultSnapshot snapshot =
         snapshotOf({attachment("att-1", sealed("1")), attachment("att-2", sealed("2")), attachment("att-3")});
     const VaultSnapshot saved = AttachmentFiles::forDisk(snapshot, files(), onDisk);
-    EXPECT_EQ(onDisk, (IdSet{"att-1", "att-2"}));
+    EXPECT_EQ(onDisk, (StringSet{"att-1", "att-2"}));
     EXPECT_EQ(dataOf(*saved.attachments), (std::vector{kCleared, kCleared, kCleared}));
     for (const JSONValue& row : saved.rawAttachments) EXPECT_FALSE(row.find("data"));
     EXPECT_EQ(saved.toJSONText().find("data-"), std::string::npos);
@@ -97,12 +97,12 @@ TEST_F(AttachmentFilesTest, TheSavedVaultCarriesNoCiphertextOfFilesOnDisk) {
 TEST_F(AttachmentFilesTest, SettledKeepsCiphertextUntilItIsBothOnDiskAndOnTheService) {
     const Rows rows{attachment("att-1", sealed("1")), attachment("att-2", sealed("2"))};
     {
-        IdSet onDisk;
+        StringSet onDisk;
         const VaultSnapshot kept = AttachmentFiles::settled(snapshotOf(rows), files(), onDisk, {});
         EXPECT_EQ(kept, snapshotOf(rows)) << "nothing is on the service yet";
-        EXPECT_EQ(onDisk, (IdSet{"att-1", "att-2"})) << "but the files are written";
+        EXPECT_EQ(onDisk, (StringSet{"att-1", "att-2"})) << "but the files are written";
     }
-    IdSet onDisk{"att-1", "att-2"};
+    StringSet onDisk{"att-1", "att-2"};
     const VaultSnapshot kept = AttachmentFiles::settled(snapshotOf(rows), files(), onDisk, {"att-2", "att-9"});
     EXPECT_EQ(dataOf(*kept.attachments), (std::vector{sealed("1"), kCleared}));
     EXPECT_TRUE(kept.rawAttachments[0].find("data"));
@@ -116,8 +116,8 @@ TEST_F(AttachmentFilesTest, SettledKeepsCiphertextUntilItIsBothOnDiskAndOnTheSer
 TEST_F(AttachmentFilesTest, ReadsBackOnlyWhatTheServiceLacks) {
     const AttachmentFileStore store = files();
     for (const char* id : {"att-1", "att-2", "att-3"}) ASSERT_TRUE(store.write(sealed(id), id));
-    const IdSet onDisk{"att-1", "att-2", "att-3", "att-gone"};
-    const IdSet serverIds{"att-2"};
+    const StringSet onDisk{"att-1", "att-2", "att-3", "att-gone"};
+    const StringSet serverIds{"att-2"};
     const Rows rows{attachment("att-1"), attachment("att-2"), attachment("att-3", sealed("own")),
                     attachment("att-gone"), attachment("att-4"), attachment("att-1")};
 
@@ -161,14 +161,14 @@ TEST_F(AttachmentFilesTest, MissingIdsAreThoseInNeitherRowNorFile) {
 TEST_F(AttachmentFilesTest, PrunesFilesNoRowNamesAnyMore) {
     const AttachmentFileStore store = files();
     for (const char* id : {"att-1", "att-2", "a/b"}) ASSERT_TRUE(store.write(sealed(id), id));
-    IdSet onDisk{"att-1", "att-2", "a/b", "att-gone", ""};
+    StringSet onDisk{"att-1", "att-2", "a/b", "att-gone", ""};
 
     AttachmentFiles::prune(store, onDisk, onDisk);
-    EXPECT_EQ(store.ids(), (IdSet{"att-1", "att-2", "a/b"})) << "a kept set equal to onDisk deletes nothing";
+    EXPECT_EQ(store.ids(), (StringSet{"att-1", "att-2", "a/b"})) << "a kept set equal to onDisk deletes nothing";
 
     AttachmentFiles::prune(store, onDisk, {"att-1", "att-unknown"});
-    EXPECT_EQ(onDisk, (IdSet{"att-1"}));
-    EXPECT_EQ(store.ids(), (IdSet{"att-1"}));
+    EXPECT_EQ(onDisk, (StringSet{"att-1"}));
+    EXPECT_EQ(store.ids(), (StringSet{"att-1"}));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "model/StoredAttachment.hpp"
 #include "model/VaultSnapshot.hpp"
 
-namespace vevu::storagetest {
+namespace vevu::fixtures::storage {
 
 // A valid envelope whose texts name it, so a test sees which one a row got.
 inline CipherEnvelope sealed(const std::string& name) { return CipherEnvelope{1, "iv-" + name, "data-" + name}; }
@@ -67,4 +67,4 @@ protected:
     std::filesystem::path root_;
 };
 
-}  // namespace vevu::storagetest
+}  // namespace vevu::fixtures::storage
