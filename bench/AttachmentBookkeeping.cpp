@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,17 +127,30 @@ void BM_FillingMissingData(benchmark::State& state) {
 }
 
 // A folder of sealed files, made once per process and removed at exit.
-const fs::path& sealedFolder() {
-    static const fs::path folder = [] {
+class SealedFolder {
+public:
+    SealedFolder() {
         char pattern[] = "/tmp/vevu-bench-sealed-XXXXXX";
-        const fs::path made = ::mkdtemp(pattern);
+        path_ = ::mkdtemp(pattern);
         for (const std::string& id : vault().allIds) {
-            std::ofstream(made / *vevu::AttachmentFileStore::fileName(id)) << R"({"v":1,"iv":"aXY=","data":"ZA=="})";
+            std::ofstream(path_ / *vevu::AttachmentFileStore::fileName(id)) << R"({"v":1,"iv":"aXY=","data":"ZA=="})";
         }
-        std::atexit([] { fs::remove_all(sealedFolder()); });
-        return made;
-    }();
-    return folder;
+    }
+    SealedFolder(const SealedFolder&) = delete;
+    SealedFolder& operator=(const SealedFolder&) = delete;
+    ~SealedFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+const fs::path& sealedFolder() {
+    static const SealedFolder folder;
+    return folder.path();
 }
 
 void BM_ListSealedFolder(benchmark::State& state) {
