@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/files/AtomicFile.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/StorageTestSupport.hpp"
 
@@ -21,17 +18,10 @@ namespace vevu {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::modeOf;
+using fixtures::readText;
+using fixtures::writeText;
 using fixtures::storage::sealed;
-
-void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string readText(const fs::path& path) { return files::readFile(path); }
-
-unsigned modeOf(const fs::path& path) {
-    struct stat info {};
-    ::lstat(path.c_str(), &info);
-    return info.st_mode & 0777;
-}
 
 TEST(AttachmentFileName, EncodesEverythingButLettersMarksDigitsDashAndUnderscore) {
     struct Case {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "model/JSONValue.hpp"
 #include "model/StoredAttachment.hpp"
 #include "model/VaultSnapshot.hpp"
+#include "support/TempFolder.hpp"
 
 namespace vevu::fixtures::storage {
 
@@ -55,16 +55,11 @@ inline std::vector<std::string> idsOf(const std::vector<StoredAttachment>& rows)
     return ids;
 }
 
-// A fresh private folder, removed at the end of the test.
+// A fresh private folder for each test, removed at its end.
 class TemporaryFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vevu-storage-XXXXXX";
-        root_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
-    std::filesystem::path root_;
+    const TempFolder temp_{"vevu-storage"};
+    const std::filesystem::path& root_ = temp_.path();
 };
 
 }  // namespace vevu::fixtures::storage

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/files/RegularFile.hpp"
+#include "support/TempFolder.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -17,8 +17,6 @@ using vevu::files::readRegularFile;
 class RegularFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vevu-regular-XXXXXX";
-        root_ = ::mkdtemp(pattern);
         fs::create_directory(root_ / "inside");
         std::ofstream(root_ / "inside" / "file") << "contents";
         std::ofstream(root_ / "secret") << "outside";
@@ -26,9 +24,8 @@ protected:
         fs::create_symlink(root_ / "missing", root_ / "inside" / "dangling");
         ASSERT_EQ(::mkfifo((root_ / "inside" / "pipe").c_str(), 0600), 0);
     }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path root_;
+    const vevu::fixtures::TempFolder temp_{"vevu-regular"};
+    const fs::path& root_ = temp_.path();
 };
 
 TEST_F(RegularFileTest, ReadsOnlyRegularFilesAndNeverFollowsLinks) {
