@@ -9,6 +9,7 @@
 #include "model/BlobEnvelope.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/VaultRecord.hpp"
+#include "support/ErrorFixtures.hpp"
 
 namespace {
 
@@ -65,12 +66,10 @@ TEST(VaultRecord, FailsOnMissingKeysAndWrongTypes) {
              {R"({"collection":"notes","id":"n","byteLength":1e19})", Kind::dataCorrupted},
              {R"([])", Kind::typeMismatch},
          }) {
-        try {
-            (void)record(c.text);
-            ADD_FAILURE() << "read " << c.text;
-        } catch (const JSONDecodeError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << c.text;
-        }
+        const std::optional<JSONDecodeError> error =
+            vevu::fixtures::errorOf<JSONDecodeError>([&] { (void)record(c.text); });
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(error->kind(), c.kind) << c.text;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "model/JSONWriter.hpp"
 #include "storage/BlobFetch.hpp"
 #include "storage/BlobFetchBackoff.hpp"
+#include "support/ErrorFixtures.hpp"
 
 namespace vevu {
 namespace {
@@ -135,12 +136,10 @@ TEST(BlobFetchBackoff, IsStoredAsJSON) {
              {R"({"misses":{"a":{"count":1,"at":"1"}}})", Kind::typeMismatch},
              {R"({"misses":{"a":{"count":1,"at":1,"requestFailed":1}}})", Kind::typeMismatch},
          }) {
-        try {
-            (void)BlobFetchBackoff::fromJSON(JSONValue::parse(c.text));
-            ADD_FAILURE() << "read " << c.text;
-        } catch (const JSONDecodeError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << c.text;
-        }
+        const std::optional<JSONDecodeError> error =
+            fixtures::errorOf<JSONDecodeError>([&] { (void)BlobFetchBackoff::fromJSON(JSONValue::parse(c.text)); });
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(error->kind(), c.kind) << c.text;
     }
 }
 
