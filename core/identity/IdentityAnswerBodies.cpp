@@ -25,4 +25,9 @@ SyncResponse SyncResponse::fromJSON(const JSONValue& json) {
     return {in.optional<VaultSnapshot>("snapshot"), in.optional<std::string>("error")};
 }
 
+std::optional<std::string> errorTextOf(std::string_view body) {
+    const auto response = readBody<SyncResponse>(body);
+    return response ? response->error : std::nullopt;
+}
+
 }  // namespace vevu

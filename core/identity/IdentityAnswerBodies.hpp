@@ -50,6 +50,10 @@ struct SyncResponse {
     static SyncResponse fromJSON(const JSONValue& json);
 };
 
+// The "error" text of a failing answer's body read as SyncResponse; absent
+// when the body does not read or has none.
+[[nodiscard]] std::optional<std::string> errorTextOf(std::string_view body);
+
 // The body read as Body; nothing when it is not JSON, nests too deep, or
 // does not read as Body.
 template <class Body>

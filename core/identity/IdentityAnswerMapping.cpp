@@ -41,12 +41,6 @@ std::optional<double> decimalSeconds(std::string_view text) {
     return value;
 }
 
-// The "error" text of a failing answer's body, when the body reads.
-std::optional<std::string> errorText(std::string_view body) {
-    const auto response = readBody<SyncResponse>(body);
-    return response ? response->error : std::nullopt;
-}
-
 }  // namespace
 
 std::optional<IdentityClientError> IdentityClient::rateLimitError(int status, const http::HttpResponse& response,
@@ -90,10 +84,10 @@ std::string IdentityClient::mapAnswer(const http::HttpResponse& response, bool a
         if (refusal && refusal->code == blobMissingCode && refusal->ids && !refusal->ids->empty()) {
             throw IdentityClientError::blobMissing(*refusal->ids, refusal->error.value_or("A file has not uploaded yet."));
         }
-        throw IdentityClientError::tooLarge(errorText(body).value_or("That is too large to send."));
+        throw IdentityClientError::tooLarge(errorTextOf(body).value_or("That is too large to send."));
     }
     if (status < 400) return body;
-    throw IdentityClientError::server(errorText(body).value_or("Request failed."));
+    throw IdentityClientError::server(errorTextOf(body).value_or("Request failed."));
 }
 
 }  // namespace vevu

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "identity/IdentityClientParts.hpp"
 #include "platform/log/Log.hpp"
 #include "platform/text/PercentEncoding.hpp"
 
@@ -25,22 +26,6 @@ bool keepsTokenOnOrigin(const url::Url& origin, const url::Url& url, std::string
 }
 
 }  // namespace
-
-// What a request needs of the client's state, read at once under the lock.
-struct IdentityClient::Snapshot {
-    url::Url origin;
-    std::optional<std::string> sessionToken;
-    std::string userAgent;
-    std::optional<std::string> deviceName;
-    std::shared_ptr<const http::HttpTransport> session;
-    ExchangeLimits limits;
-};
-
-struct IdentityClient::PreparedRequest {
-    http::HttpRequest request;
-    // The token the request carries, if any, to keep it out of error texts.
-    std::string tokenSent;
-};
 
 IdentityClient::IdentityClient(IdentityEndpoints endpoints, std::optional<std::string> sessionToken,
                                std::string userAgent, std::optional<std::string> deviceName,
@@ -165,6 +150,11 @@ std::string IdentityClient::send(std::string_view method, std::string_view path,
     const Snapshot state = snapshot();
     PreparedRequest prepared = prepare(state, method, path, authorized);
     prepared.request.body = std::move(body);
+    return sendPrepared(state, std::move(prepared), acceptsConflict, std::move(stop));
+}
+
+std::string IdentityClient::sendPrepared(const Snapshot& state, PreparedRequest prepared, bool acceptsConflict,
+                                         std::stop_token stop) {
     const std::string tokenSent = prepared.tokenSent;
     const http::HttpResponse response = exchange(state, std::move(prepared), std::move(stop));
     try {
@@ -176,11 +166,17 @@ std::string IdentityClient::send(std::string_view method, std::string_view path,
     }
 }
 
-http::HttpResponse IdentityClient::postJSON(std::string_view path, std::string body, std::stop_token stop) {
+IdentityClient::Exchanged IdentityClient::exchangeAuthorized(std::string_view method, std::string_view path,
+                                                             std::optional<std::string> body, std::stop_token stop) {
     const Snapshot state = snapshot();
-    PreparedRequest prepared = prepare(state, "POST", path, true);
+    PreparedRequest prepared = prepare(state, method, path, true);
     prepared.request.body = std::move(body);
-    return exchange(state, std::move(prepared), std::move(stop));
+    std::string tokenSent = prepared.tokenSent;
+    return {exchange(state, std::move(prepared), std::move(stop)), std::move(tokenSent)};
+}
+
+http::HttpResponse IdentityClient::postJSON(std::string_view path, std::string body, std::stop_token stop) {
+    return exchangeAuthorized("POST", path, std::move(body), std::move(stop)).response;
 }
 
 }  // namespace vevu

@@ -5,6 +5,11 @@
 // IdentityClientError, reading rate limits, and the two request-and-decode
 // routines.
 //
+// The blob calls (sealed attachment files moved as blobs: upload by ticket
+// or inline, download by links or inline) are declared here too and live in
+// IdentityBlobUpload.cpp, IdentityBlobDownload.cpp, IdentityBlobGroups.cpp
+// and IdentityBlobBytes.cpp.
+//
 // Calls block the calling thread and may run on several threads at once.
 // The client reads its state under its own lock while it builds a request
 // and performs the exchange outside that lock, so a token installed or
@@ -16,16 +21,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "identity/BlobAnswers.hpp"
+#include "identity/BlobEnvelope.hpp"
 #include "identity/IdentityAnswerBodies.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "identity/IdentityEndpoints.hpp"
+#include "model/CipherEnvelope.hpp"
 #include "model/JSONCoding.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/http/HttpMessage.hpp"
@@ -36,15 +47,46 @@ namespace vevu {
 class IdentityClient {
 public:
     using Refusal = IdentityRefusal;
+    using LinkedBlob = vevu::LinkedBlob;
+    using LinkedBlobsResponse = vevu::LinkedBlobsResponse;
+
+    // The outcome of one blob upload.
+    enum class BlobUpload {
+        stored,       // the service holds the blob
+        storageFull,  // the account's storage is full; the blob was not taken
+    };
+
+    // Attachment id to the attachment's byte size as the caller knows it,
+    // keyed by the id's canonical form (canonicalText of model/TextEquality).
+    using BlobSizes = std::unordered_map<std::string, std::int64_t>;
+
+    // A link of a url-delivery answer: where the blob of the attachment can
+    // be downloaded. The address is a credential: never logged.
+    struct BlobLink {
+        std::string attachmentId;
+        std::string url;
+    };
+
+    // What downloadLinkedBlobs brings back: the blobs that came and read as
+    // envelopes, and the ids whose download or reading failed.
+    struct LinkedDownloads {
+        std::vector<BlobEnvelope> blobs;
+        std::vector<std::string> failedIds;
+    };
+
+    // Most ids of one url-delivery request.
+    static constexpr std::size_t linkedBlobGroupLimit = 100;
 
     // The refusal code of a write that names blobs the service lacks.
     static constexpr std::string_view blobMissingCode = "blob_missing";
 
     // How long an exchange may make no progress, and how large a JSON answer
-    // may be. Blob calls set their own cap.
+    // may be. Blob downloads and inline blob answers have their own cap: a
+    // person's file may be 100 MiB, a third more in base64.
     struct ExchangeLimits {
         double timeoutSeconds = 60;
         std::size_t maxAnswerBytes = 32 * 1024 * 1024;
+        std::size_t maxBlobAnswerBytes = 192 * 1024 * 1024;
     };
 
     // Nothing is checked and nothing is sent. `session` performs the
@@ -145,9 +187,131 @@ public:
         }
     }
 
+    // ---- Blob upload (IdentityBlobUpload.cpp) ----------------------------
+    //
+    // Upload handles and storage addresses are credentials: they never
+    // reach a log or an error text, and neither does the session token.
+
+    // The sealed file of an attachment (or of a person's file, with the
+    // person's id as note id) as a blob: the ticket way, and the inline way
+    // when the ticket way gives nothing. A failure of the ticket way is
+    // passed on; the inline way is then not tried. An empty id, or one that
+    // is a dot segment, fails with `transport` before anything is sent.
+    [[nodiscard]] BlobUpload putBlob(std::string_view id, std::string_view noteId, double updatedAt,
+                                     const CipherEnvelope& envelope, std::stop_token stop = {});
+
+    // The ticket way: a ticket request to "/v1/sync/blobs/<id>/upload", the
+    // blob bytes PUT to the ticket's storage address (no header of the
+    // client's own, no Authorization), then the confirm to ".../confirm".
+    // Nothing when the blob must go the inline way: no blob bytes, a ticket
+    // without an upload handle or a usable http(s) address, direct upload
+    // off (409 "direct_upload_off"), a 413 other than "storage_full", any
+    // other status, a storage upload that fails. Fails with `unauthorized`
+    // on a 401, `rateLimited`, `server` on another 409 (its text or "Could
+    // not upload the file."); a ticket request that cannot be sent passes
+    // its failure on. The confirm's answer is read by blobUploadResult.
+    [[nodiscard]] std::optional<BlobUpload> uploadBlobWithTicket(std::string_view id, std::string_view noteId,
+                                                                 double updatedAt, const CipherEnvelope& envelope,
+                                                                 std::stop_token stop = {});
+
+    // The ticket way with the caller's path (the blob's resource, without a
+    // trailing "/") and body members: the ticket request sends `fields` and
+    // "byteLength", the confirm `fields` and "upload". Gives the confirm's
+    // answer unread; the ticket request's own answer for 401, 413, 429, 503
+    // and a 409 that is not "direct_upload_off"; nothing where the blob must
+    // go the inline way, also when the ticket request cannot be sent or its
+    // exchange fails. Fails only when the confirm request itself fails.
+    [[nodiscard]] std::optional<http::HttpResponse> uploadWithTicket(std::string_view path, const JSONObject& fields,
+                                                                     const CipherEnvelope& data,
+                                                                     std::stop_token stop = {});
+
+    // The inline way with the caller's path and body members: an authorised
+    // PUT of `fields` with "envelope" (JSON null when the envelope cannot be
+    // written). Gives the answer whatever its status; fails only before
+    // sending (`transport`, `unauthorized`) or when the exchange fails.
+    [[nodiscard]] http::HttpResponse putJSON(std::string_view path, const JSONObject& fields,
+                                             const CipherEnvelope& envelope, std::stop_token stop = {});
+
+    // The inline way of an attachment: an authorised PUT of
+    // "/v1/sync/blobs/<id>" carrying the envelope, read by blobUploadResult.
+    [[nodiscard]] BlobUpload putBlobInline(std::string_view id, std::string_view noteId, double updatedAt,
+                                           const CipherEnvelope& envelope, std::stop_token stop = {});
+
+    // The blob bytes of an envelope on the storage channel: 0x01, the nonce
+    // length n, the nonce, then ciphertext and tag. Nothing when the version
+    // is not 1, "iv" or "data" is not strict base64, or the nonce is longer
+    // than 255 bytes.
+    [[nodiscard]] static std::optional<std::string> blobBytes(const CipherEnvelope& envelope);
+
+    // A confirm's or an inline upload's answer: 401 `unauthorized`; a rate
+    // limit `rateLimited`; 413 storageFull; below 400 stored; any other
+    // status `server` with the body's "error" or "Could not upload the
+    // file.".
+    [[nodiscard]] static BlobUpload blobUploadResult(const http::HttpResponse& response);
+
+    // The id as one path segment: what a path allows, less "/", stays; every
+    // other byte is percent-encoded.
+    [[nodiscard]] static std::string escapePathSegment(std::string_view text);
+
+    // ---- Blob download (IdentityBlobDownload.cpp) ------------------------
+
+    // The blobs of the vault's attachments: fetchBlobs without a shared brain.
+    [[nodiscard]] std::vector<BlobEnvelope> fetchBlobs(const std::vector<std::string>& ids, const BlobSizes& sizes,
+                                                       std::stop_token stop = {});
+
+    // The blobs of the ids, of a shared brain when `shared` is present and
+    // not empty. Asks in url-delivery groups (linkedBlobGroups), takes the
+    // envelopes of the answers and downloads the links four at a time; the
+    // ids whose download failed are asked for once more inline
+    // (fetchBlobGroup). A 401 fails the call at once; any other failure of a
+    // group is remembered and the next group asked; the first one is thrown
+    // only when no blob at all came back. Ids the service does not answer
+    // are simply absent. Order: per group the answer's envelopes, then its
+    // downloads; then the inline blobs. Duplicates are kept.
+    [[nodiscard]] std::vector<BlobEnvelope> fetchBlobs(const std::vector<std::string>& ids, const BlobSizes& sizes,
+                                                       const std::optional<std::string>& shared,
+                                                       std::stop_token stop = {});
+
+    // Downloads the links in batches of four, each batch's four at once, the
+    // next batch after the whole batch ended. A plain GET with no header of
+    // the client's own; an address that is not http or https, a failed
+    // exchange, a status outside 200-299 or bytes that do not read as an
+    // envelope fail that link. Within a batch, results come in finishing
+    // order. Never fails for a link.
+    [[nodiscard]] LinkedDownloads downloadLinkedBlobs(const std::vector<BlobLink>& links, std::stop_token stop = {});
+
+    // The blobs of the ids asked inline, in inlineBlobGroups groups, with
+    // the failure rules of fetchBlobs.
+    [[nodiscard]] std::vector<BlobEnvelope> fetchBlobGroup(const std::vector<std::string>& ids, const BlobSizes& sizes,
+                                                           const std::optional<std::string>& shared,
+                                                           std::stop_token stop = {});
+
+    // ---- Blob grouping and bytes (IdentityBlobGroups.cpp, IdentityBlobBytes.cpp)
+
+    // The ids in order, in groups for url delivery: at most `limit` ids and
+    // at most 1600 bytes of escaped ids and commas per group; a single id
+    // over that makes a group of its own. Duplicates are kept.
+    [[nodiscard]] static std::vector<std::vector<std::string>> linkedBlobGroups(const std::vector<std::string>& ids,
+                                                                               std::size_t limit);
+
+    // The ids in order, in groups for inline answers: at most 50 ids, 1600
+    // bytes of escaped ids and commas, and an estimated 4,194,304 bytes of
+    // base64 envelopes (a known size times 4 / 3, else 524,288) per group.
+    [[nodiscard]] static std::vector<std::vector<std::string>> inlineBlobGroups(const std::vector<std::string>& ids,
+                                                                               const BlobSizes& sizes);
+
+    // Downloaded bytes as an envelope: 0x01 and the blob bytes format, or
+    // 0x02 and the envelope's JSON. Nothing for anything else.
+    [[nodiscard]] static std::optional<CipherEnvelope> envelope(std::string_view blob);
+
 private:
     struct Snapshot;
     struct PreparedRequest;
+    // An authorised exchange and the token it carried.
+    struct Exchanged {
+        http::HttpResponse response;
+        std::string tokenSent;
+    };
 
     [[nodiscard]] Snapshot snapshot() const;
     [[nodiscard]] static PreparedRequest prepare(const Snapshot& state, std::string_view method, std::string_view path,
@@ -155,6 +319,22 @@ private:
     [[nodiscard]] static http::HttpResponse exchange(const Snapshot& state, PreparedRequest prepared,
                                                      std::stop_token stop);
     [[nodiscard]] static std::string mapAnswer(const http::HttpResponse& response, bool acceptsConflict);
+
+    // An authorised request without the answer mapping; fails before
+    // sending as an authorised `send`.
+    [[nodiscard]] Exchanged exchangeAuthorized(std::string_view method, std::string_view path,
+                                               std::optional<std::string> body, std::stop_token stop);
+    // A PUT of the bytes to a storage address; true when it answered 2xx.
+    [[nodiscard]] bool putToStorage(const std::string& address, std::string bytes, std::stop_token stop) const;
+    // The bytes of a storage link read as an envelope; nothing on any failure.
+    [[nodiscard]] static std::optional<CipherEnvelope> downloadBlob(const Snapshot& state, const std::string& address,
+                                                                    std::stop_token stop);
+    // Performs a prepared request and maps its answer as `send` does.
+    [[nodiscard]] static std::string sendPrepared(const Snapshot& state, PreparedRequest prepared,
+                                                  bool acceptsConflict, std::stop_token stop);
+    // An authorised GET of blobs through the answer mapping of `send`, with
+    // the blob answer cap.
+    [[nodiscard]] std::string getBlobs(std::string_view path, std::stop_token stop);
 
     mutable std::mutex mutex_;
     IdentityEndpoints endpoints_;

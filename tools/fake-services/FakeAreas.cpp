@@ -9,6 +9,7 @@ void registerAreas(FakeService& service) {
     // The accounts come first: every other area finds its caller there.
     registerAccountRoutes(service);
     registerIngestRoutes(service);
+    registerBlobRoutes(service);
 }
 
 }  // namespace vevu::fake

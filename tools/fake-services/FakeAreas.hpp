@@ -11,5 +11,6 @@ struct FakeService;
 void registerControlRoutes(FakeService& service);
 void registerAccountRoutes(FakeService& service);
 void registerIngestRoutes(FakeService& service);
+void registerBlobRoutes(FakeService& service);
 
 }  // namespace vevu::fake

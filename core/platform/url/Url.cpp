@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/text/PercentEncoding.hpp"
 #include "platform/url/detail/UriReference.hpp"
 
 namespace vevu::url {
@@ -82,6 +83,22 @@ std::string percentEncoded(std::string_view text) {
         const CurlText escaped(curl_easy_escape(nullptr, piece.data(), static_cast<int>(piece.size())));
         if (!escaped) throw std::bad_alloc();
         encoded += escaped.get();
+    }
+    return encoded;
+}
+
+std::string percentEncodedPathSegment(std::string_view text) {
+    constexpr std::string_view kept = "!$&'()*+,-.:=@_~";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alphanumeric || kept.find(c) != std::string_view::npos) {
+            encoded.push_back(c);
+        } else {
+            text::appendPercentEncoded(encoded, text.substr(i, 1));
+        }
     }
     return encoded;
 }

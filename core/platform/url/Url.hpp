@@ -31,6 +31,13 @@ struct Address {
 // (upper-case hex), so "&", "=", "+", "/", "#" and spaces read back whole.
 [[nodiscard]] std::string percentEncoded(std::string_view text);
 
+// The text percent-encoded as one path segment: ASCII letters and digits and
+// "!", "$", "&", "'", "(", ")", "*", "+", ",", "-", ".", ":", "=", "@", "_"
+// and "~" stay as they are (what a path allows, less "/"), every other byte
+// becomes "%XX" (upper-case hex). So the result never adds a path level, and
+// a text that is not UTF-8 is encoded byte by byte all the same.
+[[nodiscard]] std::string percentEncodedPathSegment(std::string_view text);
+
 // An absolute URL with a host.
 class Url {
 public:

@@ -71,5 +71,21 @@ TEST(Url, PercentEncodingKeepsOnlyTheUnreservedBytes) {
     EXPECT_EQ(encoded.substr(encoded.size() - 6), "%2F%2F");
 }
 
+TEST(Url, APathSegmentKeepsWhatAPathAllowsButTheSlash) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"att-3f1c9a2e-7b44-4c1e-9d0a-5e2b8c6f1a90", "att-3f1c9a2e-7b44-4c1e-9d0a-5e2b8c6f1a90"},
+        {"AZaz09!$&'()*+,-.:=@_~", "AZaz09!$&'()*+,-.:=@_~"},
+        {"att 1/x", "att%201%2Fx"},
+        {"a/b/../c", "a%2Fb%2F..%2Fc"},
+        {"%2F", "%252F"},
+        {"?q#f;p[0]\"<>\\^`{|}", "%3Fq%23f%3Bp%5B0%5D%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        {"caf\u00e9 \u2603", "caf%C3%A9%20%E2%98%83"},
+        {std::string("a\0b", 3), "a%00b"},
+        {"bad \xC3", "bad%20%C3"},
+        {"", ""},
+    };
+    for (const auto& [text, segment] : cases) EXPECT_EQ(url::percentEncodedPathSegment(text), segment) << text;
+}
+
 }  // namespace
 }  // namespace vevu
