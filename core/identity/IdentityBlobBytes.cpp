@@ -25,15 +25,15 @@ std::span<const std::uint8_t> asBytes(std::string_view text) {
 
 std::optional<std::string> IdentityClient::blobBytes(const CipherEnvelope& envelope) {
     if (envelope.v != 1) return std::nullopt;
-    const auto nonce = crypto::base64::decode(envelope.iv);
-    const auto sealed = crypto::base64::decode(envelope.data);
-    if (!nonce || !sealed || nonce->size() > std::numeric_limits<std::uint8_t>::max()) return std::nullopt;
+    // Sealed files run to megabytes: decoded in place, in one buffer.
     std::string bytes;
-    bytes.reserve(2 + nonce->size() + sealed->size());
-    bytes.push_back(kBinaryForm);
-    bytes.push_back(static_cast<char>(static_cast<std::uint8_t>(nonce->size())));
-    bytes.append(nonce->begin(), nonce->end());
-    bytes.append(sealed->begin(), sealed->end());
+    bytes.reserve(2 + (envelope.iv.size() + envelope.data.size()) / 4 * 3);
+    bytes.append({kBinaryForm, '\0'});
+    if (!crypto::base64::decodeAppending(envelope.iv, bytes)) return std::nullopt;
+    const std::size_t nonceLength = bytes.size() - 2;
+    if (nonceLength > std::numeric_limits<std::uint8_t>::max()) return std::nullopt;
+    bytes[1] = static_cast<char>(static_cast<std::uint8_t>(nonceLength));
+    if (!crypto::base64::decodeAppending(envelope.data, bytes)) return std::nullopt;
     return bytes;
 }
 

@@ -24,34 +24,45 @@ std::size_t paddingOf(std::string_view text) {
     return 0;
 }
 
-// Decodes into any byte container; false when the text is not strict base64.
-// Whole groups of four are decoded by index into a buffer sized once: sealed
-// attachments run to megabytes of base64.
+// The 24 bits of four alphabet symbols; false when one is not in the
+// alphabet ("=" included).
+bool groupOf(const unsigned char* symbols, std::size_t count, std::uint32_t& group) {
+    std::uint32_t bits = 0;
+    std::uint8_t seen = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+        const std::uint8_t value = j < count ? decodeTable[symbols[j]] : 0;
+        seen |= value;
+        bits = (bits << 6) | (value & 0x3f);
+    }
+    group = bits;
+    return (seen & 0xc0) == 0;  // every symbol below 64: notInAlphabet has the high bits
+}
+
+// Decodes to the end of any byte container; false when the text is not
+// strict base64 (the container is then longer, its tail unspecified). Whole
+// groups of four are decoded by index into a buffer sized once, with one
+// alphabet check per group: sealed attachments run to megabytes of base64.
 template <typename Out>
 bool decodeInto(std::string_view text, Out& out) {
+    using Byte = typename Out::value_type;
     if (text.size() % 4 != 0) return false;
+    if (text.empty()) return true;
     const std::size_t padding = paddingOf(text);
-    out.resize(text.size() / 4 * 3 - padding);
+    const std::size_t start = out.size();
+    out.resize(start + text.size() / 4 * 3 - padding);
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const std::size_t symbols = last ? 4 - padding : 4;
-        std::uint32_t group = 0;
-        for (std::size_t j = 0; j < 4; ++j) {
-            std::uint8_t value = 0;
-            if (j < symbols) {
-                value = decodeTable[in[i + j]];
-                if (value == notInAlphabet) return false;  // also any "=" before the padding
-            }
-            group = (group << 6) | value;
-        }
-        // A final group of 4 characters carries 3, 2 (one "=") or 1 (two "=") bytes.
-        const std::size_t bytes = last ? 3 - padding : 3;
-        for (std::size_t k = 0; k < bytes; ++k) {
-            out[written++] = static_cast<std::uint8_t>(group >> (16 - 8 * k));
-        }
+    Byte* to = out.data() + start;
+    std::uint32_t group = 0;
+    const std::size_t lastGroup = text.size() - 4;
+    for (std::size_t i = 0; i < lastGroup; i += 4, to += 3) {
+        if (!groupOf(in + i, 4, group)) return false;
+        to[0] = static_cast<Byte>(static_cast<std::uint8_t>(group >> 16));
+        to[1] = static_cast<Byte>(static_cast<std::uint8_t>(group >> 8));
+        to[2] = static_cast<Byte>(static_cast<std::uint8_t>(group));
     }
+    // The final group of 4 characters carries 3, 2 (one "=") or 1 (two "=") bytes.
+    if (!groupOf(in + lastGroup, 4 - padding, group)) return false;
+    for (std::size_t k = 0; k < 3 - padding; ++k) to[k] = static_cast<Byte>(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
     return true;
 }
 
@@ -99,6 +110,13 @@ std::string encode(std::span<const std::uint8_t> bytes) {
 std::optional<Bytes> decode(std::string_view text) { return decodeAs<Bytes>(text); }
 
 std::optional<SecureBytes> decodeSecret(std::string_view text) { return decodeAs<SecureBytes>(text); }
+
+bool decodeAppending(std::string_view text, std::string& out) {
+    const std::size_t before = out.size();
+    if (decodeInto(text, out)) return true;
+    out.resize(before);
+    return false;
+}
 
 std::string encodeUrlUnpadded(std::span<const std::uint8_t> bytes) {
     std::string text = encode(bytes);

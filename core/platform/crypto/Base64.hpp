@@ -25,6 +25,11 @@ std::string encode(std::span<const std::uint8_t> bytes);
 // No value when the text does not decode.
 std::optional<Bytes> decode(std::string_view text);
 
+// As decode(), appending the bytes to `out`, so that a large binary message
+// is decoded in place without a copy. False, with `out` as it was, when the
+// text does not decode.
+[[nodiscard]] bool decodeAppending(std::string_view text, std::string& out);
+
 // As decode(), into a buffer that is wiped on release, for key material.
 std::optional<SecureBytes> decodeSecret(std::string_view text);
 

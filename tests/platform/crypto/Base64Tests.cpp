@@ -65,11 +65,19 @@ TEST(Base64, StrictDecodingAcceptsAndRejects) {
     };
     for (const auto& c : cases) {
         const auto decoded = base64::decode(c.text);
+        // Appending decodes the same, after what the buffer holds, and
+        // leaves the buffer as it was on a failure.
+        std::string appended = "xy";
+        const bool appendedOk = base64::decodeAppending(c.text, appended);
         if (c.hex) {
             ASSERT_TRUE(decoded.has_value()) << '"' << c.text << '"';
             EXPECT_EQ(toHex(*decoded), *c.hex) << c.text;
+            EXPECT_TRUE(appendedOk) << c.text;
+            EXPECT_EQ(appended, "xy" + std::string(decoded->begin(), decoded->end())) << c.text;
         } else {
             EXPECT_FALSE(decoded.has_value()) << '"' << c.text << '"';
+            EXPECT_FALSE(appendedOk) << c.text;
+            EXPECT_EQ(appended, "xy") << c.text;
         }
     }
     EXPECT_FALSE(base64::decode(std::string_view("QQ==\0\0\0\0", 8)).has_value());
