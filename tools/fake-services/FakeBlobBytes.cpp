@@ -30,10 +30,13 @@ std::optional<std::string> blobBytesOf(const JSONValue& envelope) {
     return bytes;
 }
 
+bool isBlobBytes(std::string_view bytes) noexcept {
+    return bytes.size() >= 2 && bytes[0] == '\x01' && bytes.size() >= 2u + static_cast<unsigned char>(bytes[1]);
+}
+
 std::optional<JSONValue> envelopeOfBlobBytes(std::string_view bytes) {
-    if (bytes.size() < 2 || bytes[0] != '\x01') return std::nullopt;
+    if (!isBlobBytes(bytes)) return std::nullopt;
     const std::size_t nonceLength = static_cast<unsigned char>(bytes[1]);
-    if (bytes.size() < 2 + nonceLength) return std::nullopt;
     return JSONObjectBuilder(3)
         .add("v", 1)
         .add("iv", crypto::base64::encode(bytesOf(bytes.substr(2, nonceLength))))

@@ -18,6 +18,10 @@ namespace vevu::fake {
 // over 255 bytes).
 [[nodiscard]] std::optional<std::string> blobBytesOf(const JSONValue& envelope);
 
+// True for bytes of the 0x01 form: the format byte, the nonce length and at
+// least that many bytes of nonce.
+[[nodiscard]] bool isBlobBytes(std::string_view bytes) noexcept;
+
 // 0x01 bytes read back as {"v": 1, "iv", "data"}; absent when they do not
 // read.
 [[nodiscard]] std::optional<JSONValue> envelopeOfBlobBytes(std::string_view bytes);

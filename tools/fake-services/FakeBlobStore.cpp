@@ -1,24 +1,64 @@
 #include "FakeBlobStore.hpp"
 
+#include "FakeBlobBytes.hpp"
 #include "FakeState.hpp"
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONObjectReader.hpp"
+#include "model/JSONWriter.hpp"
 
 namespace vevu::fake {
 
+FakeBlob FakeBlob::fromBytes(std::string noteId, double updatedAt, std::string bytes) {
+    FakeBlob blob;
+    blob.noteId_ = std::move(noteId);
+    blob.updatedAt_ = updatedAt;
+    blob.size_ = static_cast<std::int64_t>(bytes.size());
+    blob.bytes_ = std::move(bytes);
+    return blob;
+}
+
+FakeBlob FakeBlob::fromEnvelope(std::string noteId, double updatedAt, JSONValue envelope) {
+    FakeBlob blob;
+    blob.noteId_ = std::move(noteId);
+    blob.updatedAt_ = updatedAt;
+    const auto bytes = blobBytesOf(envelope);
+    blob.size_ = static_cast<std::int64_t>(bytes ? bytes->size() : toJSONText(envelope).size());
+    blob.envelope_ = std::move(envelope);
+    return blob;
+}
+
+JSONValue FakeBlob::envelope() const {
+    if (!bytes_) return envelope_;
+    return envelopeOfBlobBytes(*bytes_).value_or(JSONValue());
+}
+
+std::string FakeBlob::storageBytes(bool asJSON) const {
+    if (bytes_ && !asJSON) return *bytes_;
+    if (!asJSON) {
+        if (auto bytes = blobBytesOf(envelope_)) return std::move(*bytes);
+    }
+    return jsonBlobBytesOf(envelope());
+}
+
 JSONValue FakeBlob::toJSON() const {
-    return JSONObjectBuilder(4)
-        .add("noteId", noteId)
-        .add("updatedAt", updatedAt)
-        .add("envelope", envelope)
-        .add("size", size)
+    return JSONObjectBuilder(5)
+        .add("noteId", noteId_)
+        .add("updatedAt", updatedAt_)
+        .add("envelope", envelope())
+        .add("size", size_)
+        .add("form", bytes_ ? "bytes" : "envelope")
         .build();
 }
 
 FakeBlob FakeBlob::fromJSON(const JSONValue& json) {
     const JSONObjectReader in(json);
-    return {in.required<std::string>("noteId"), in.required<double>("updatedAt"), in.required<JSONValue>("envelope"),
-            in.required<std::int64_t>("size")};
+    auto noteId = in.required<std::string>("noteId");
+    const auto updatedAt = in.required<double>("updatedAt");
+    auto envelope = in.required<JSONValue>("envelope");
+    if (in.required<std::string>("form") != "bytes") return fromEnvelope(std::move(noteId), updatedAt, std::move(envelope));
+    auto bytes = blobBytesOf(envelope);
+    if (!bytes) throw JSONDecodeError(JSONDecodeError::Kind::dataCorrupted, {"envelope"});
+    return fromBytes(std::move(noteId), updatedAt, std::move(*bytes));
 }
 
 const FakeBlob* FakeBlobStore::find(std::string_view accountId, std::string_view blobId) const {
@@ -41,7 +81,7 @@ std::int64_t FakeBlobStore::sizeHeld(std::string_view accountId, std::string_vie
     std::int64_t held = 0;
     if (const auto* blobs = blobsOf(accountId)) {
         for (const auto& [id, blob] : *blobs) {
-            if (id != replacing) held += blob.size;
+            if (id != replacing) held += blob.size();
         }
     }
     return held;

@@ -16,18 +16,37 @@
 
 namespace vevu::fake {
 
-struct FakeBlob {
-    std::string noteId;
-    double updatedAt = 0;
-    // The envelope's JSON object as the client sent it, or as read from the
-    // blob bytes of a ticket upload.
-    JSONValue envelope;
-    // What the blob counts against the account's storage: its blob bytes,
-    // or its JSON text when it has no blob bytes form.
-    std::int64_t size = 0;
+// One blob as storage holds it: the 0x01 bytes a ticket upload brought, or
+// the envelope's JSON object as an inline upload sent it.
+class FakeBlob {
+public:
+    // Bytes that read as an envelope (envelopeOfBlobBytes).
+    static FakeBlob fromBytes(std::string noteId, double updatedAt, std::string bytes);
+    static FakeBlob fromEnvelope(std::string noteId, double updatedAt, JSONValue envelope);
 
+    [[nodiscard]] const std::string& noteId() const noexcept { return noteId_; }
+    [[nodiscard]] double updatedAt() const noexcept { return updatedAt_; }
+    // What the blob counts against the account's storage: its 0x01 bytes,
+    // or its JSON text when it has no such form.
+    [[nodiscard]] std::int64_t size() const noexcept { return size_; }
+    // The envelope's JSON object.
+    [[nodiscard]] JSONValue envelope() const;
+    // What a storage link serves: the 0x01 bytes, or 0x02 and the JSON when
+    // asked for or when there is no 0x01 form.
+    [[nodiscard]] std::string storageBytes(bool asJSON) const;
+
+    // {"noteId", "updatedAt", "envelope", "size", "form": "bytes"|"envelope"}
     [[nodiscard]] JSONValue toJSON() const;
     static FakeBlob fromJSON(const JSONValue& json);
+
+private:
+    FakeBlob() = default;
+
+    std::string noteId_;
+    double updatedAt_ = 0;
+    std::optional<std::string> bytes_;
+    JSONValue envelope_;  // when there are no bytes
+    std::int64_t size_ = 0;
 };
 
 struct FakeUploadTicket {

@@ -92,12 +92,6 @@ std::string originOf(const FakeRequest& request) {
     return "http://" + *host;
 }
 
-FakeBlob blobOf(std::string noteId, double updatedAt, JSONValue envelope) {
-    const auto bytes = blobBytesOf(envelope);
-    const auto size = static_cast<std::int64_t>(bytes ? bytes->size() : toJSONText(envelope).size());
-    return {std::move(noteId), updatedAt, std::move(envelope), size};
-}
-
 // Refuses a blob of `size` that would take the account past its quota.
 void requireRoom(const FakeBlobStore& blobs, const FakeState& state, const FakeAccount& account,
                  const std::string& blobId, std::int64_t size) {
@@ -150,7 +144,7 @@ void requireWithinBounds(const IdList& list, bool linked) {
 }
 
 JSONValue envelopeEntry(const std::string& id, const FakeBlob& blob) {
-    return JSONObjectBuilder(2).add("attachmentId", id).add("envelope", blob.envelope).build();
+    return JSONObjectBuilder(2).add("attachmentId", id).add("envelope", blob.envelope()).build();
 }
 
 // Whether url delivery answers this entry (the n-th answered) with a link.
@@ -193,13 +187,7 @@ FakeResponse serveLinkedBlob(FakeRequest& request, FakeState& state, FakeBlobSto
     response.contentType = "application/octet-stream";
     const JSONValue* format = state.flag("blobs.linkFormat");
     const bool asJSON = format && format->stringValue() && *format->stringValue() == "json";
-    if (state.flagIsTrue("blobs.badLinkBytes")) {
-        response.body = "\x03not a blob";
-    } else if (auto bytes = asJSON ? std::nullopt : blobBytesOf(blob->envelope)) {
-        response.body = std::move(*bytes);
-    } else {
-        response.body = jsonBlobBytesOf(blob->envelope);
-    }
+    response.body = state.flagIsTrue("blobs.badLinkBytes") ? "\x03not a blob" : blob->storageBytes(asJSON);
     return response;
 }
 
@@ -246,11 +234,11 @@ FakeResponse confirmUpload(FakeRequest& request, FakeState& state, FakeBlobStore
     if (static_cast<std::int64_t>(ticket->received->size()) != ticket->byteLength) {
         return FakeResponse::error(400, "The upload is not the size its ticket named.");
     }
-    auto envelope = envelopeOfBlobBytes(*ticket->received);
-    if (!envelope) return FakeResponse::error(400, "The upload is not a blob.");
-    FakeBlob blob = blobOf(optionalMember<std::string>(body, "noteId").value_or(ticket->noteId),
-                           optionalMember<double>(body, "updatedAt").value_or(0), std::move(*envelope));
-    requireRoom(blobs, state, account, blobId, blob.size);
+    if (!isBlobBytes(*ticket->received)) return FakeResponse::error(400, "The upload is not a blob.");
+    FakeBlob blob = FakeBlob::fromBytes(optionalMember<std::string>(body, "noteId").value_or(ticket->noteId),
+                                        optionalMember<double>(body, "updatedAt").value_or(0),
+                                        std::move(*ticket->received));
+    requireRoom(blobs, state, account, blobId, blob.size());
     blobs.put(account.id, blobId, std::move(blob));
     blobs.closeTicket(upload);
     state.markChanged(FakeBlobStore::kName);
@@ -262,9 +250,9 @@ FakeResponse putInline(FakeRequest& request, FakeState& state, FakeBlobStore& bl
     const JSONObject body = request.jsonObjectBody();
     requireVaultOwner(body, account);
     const std::string blobId = request.parameter("id");
-    FakeBlob blob = blobOf(member<std::string>(body, "noteId"), member<double>(body, "updatedAt"),
-                           JSONValue(member<JSONObject>(body, "envelope")));
-    requireRoom(blobs, state, account, blobId, blob.size);
+    FakeBlob blob = FakeBlob::fromEnvelope(member<std::string>(body, "noteId"), member<double>(body, "updatedAt"),
+                                           JSONValue(member<JSONObject>(body, "envelope")));
+    requireRoom(blobs, state, account, blobId, blob.size());
     blobs.put(account.id, blobId, std::move(blob));
     state.markChanged(FakeBlobStore::kName);
     return ok();
@@ -281,9 +269,9 @@ void registerBlobControl(FakeService& service, FakeBlobStore& blobs) {
     service.control.add("PUT", "/_fake/blobs/{account}/{id}", [&blobs](FakeRequest& request, FakeState& state) {
         const JSONObject body = request.jsonObjectBody();
         blobs.put(request.parameter("account"), request.parameter("id"),
-                  blobOf(optionalMember<std::string>(body, "noteId").value_or("note-fake"),
-                         optionalMember<double>(body, "updatedAt").value_or(0),
-                         JSONValue(member<JSONObject>(body, "envelope"))));
+                  FakeBlob::fromEnvelope(optionalMember<std::string>(body, "noteId").value_or("note-fake"),
+                                         optionalMember<double>(body, "updatedAt").value_or(0),
+                                         JSONValue(member<JSONObject>(body, "envelope"))));
         state.markChanged(FakeBlobStore::kName);
         return ok();
     });

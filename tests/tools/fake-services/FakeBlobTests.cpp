@@ -134,20 +134,31 @@ TEST(FakeBlobBytes, ReadAndWriteTheBinaryForm) {
 }
 
 TEST(FakeBlobStore, KeepsBlobsButNotTicketsAcrossASave) {
+    using vevu::fake::FakeBlob;
+    const JSONValue odd(JSONObject{{"v", 2}, {"iv", "?"}, {"data", ""}});
     vevu::fake::FakeBlobStore store;
-    store.put("acct-1", "att-1", {"note-1", 5, kEnvelope, 19});
-    const auto opened = store.openTicket({"acct-1", "att-2", "note-1", 19, std::nullopt});
+    store.put("acct-1", "att-1", FakeBlob::fromBytes("note-1", 5, kBlobBytes));
+    store.put("acct-1", "att-2", FakeBlob::fromEnvelope("note-2", 6, kEnvelope));
+    store.put("acct-1", "att-3", FakeBlob::fromEnvelope("note-3", 7, odd));
+    const auto opened = store.openTicket({"acct-1", "att-4", "note-1", 20, std::nullopt});
     const std::string link = store.openLink({"acct-1", "att-1"});
 
     vevu::fake::FakeBlobStore loaded;
     loaded.load(store.save());
-    const auto* blob = loaded.find("acct-1", "att-1");
-    ASSERT_NE(blob, nullptr);
-    EXPECT_EQ(blob->toJSON(), store.find("acct-1", "att-1")->toJSON());
+    for (const char* id : {"att-1", "att-2", "att-3"}) {
+        const auto* blob = loaded.find("acct-1", id);
+        ASSERT_NE(blob, nullptr) << id;
+        EXPECT_EQ(blob->toJSON(), store.find("acct-1", id)->toJSON()) << id;
+        EXPECT_EQ(blob->storageBytes(false), store.find("acct-1", id)->storageBytes(false)) << id;
+    }
+    EXPECT_EQ(loaded.find("acct-1", "att-1")->envelope(), kEnvelope);
+    EXPECT_EQ(loaded.find("acct-1", "att-3")->envelope(), odd);
+    EXPECT_EQ(loaded.find("acct-1", "att-3")->storageBytes(false), "\x02" + vevu::toJSONText(odd));
     EXPECT_EQ(loaded.ticket(opened.upload), nullptr);
     EXPECT_FALSE(loaded.takeLink(link));
-    EXPECT_EQ(loaded.sizeHeld("acct-1", ""), 19);
-    EXPECT_EQ(loaded.sizeHeld("acct-1", "att-1"), 0);
+    const auto oddSize = static_cast<std::int64_t>(vevu::toJSONText(odd).size());
+    EXPECT_EQ(loaded.sizeHeld("acct-1", ""), 20 + 20 + oddSize);
+    EXPECT_EQ(loaded.sizeHeld("acct-1", "att-1"), 20 + oddSize);
 }
 
 }  // namespace
