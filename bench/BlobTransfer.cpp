@@ -178,7 +178,7 @@ void BM_UploadTicketWay(benchmark::State& state) {
     setRatioCounters(state, passes.ours, passes.bare);
     state.counters["ours_peak_MiB"] = passes.oursPeak;
     state.counters["bare_peak_MiB"] = passes.barePeak;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlobs * kPlaintextBytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBlobs * kPlaintextBytes));
 }
 
 // ---- Download
@@ -258,7 +258,7 @@ void BM_DownloadUrlDelivery(benchmark::State& state) {
     setRatioCounters(state, ours, bare);
     state.counters["ours_peak_MiB"] = oursPeak;
     state.counters["bare_peak_MiB"] = barePeak;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlobs * kPlaintextBytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBlobs * kPlaintextBytes));
 }
 
 BENCHMARK(BM_UploadTicketWay)->Iterations(6)->Unit(benchmark::kMillisecond);

@@ -30,17 +30,10 @@ using Ids = std::vector<std::string>;
 using Steps = std::vector<std::string>;
 using Names = std::vector<std::string>;
 
-class BlobDownloadTest : public vevu::fixtures::IdentityClientTest {
+class BlobDownloadTest : public vevu::fixtures::BlobClientTest {
 protected:
-    void SetUp() override {
-        IdentityClientTest::SetUp();
-        startAfresh();
-    }
-
-    void startAfresh() {
-        fake().reset();
-        account = fake().createAccount("anna@example.test");
-        client = makeClient(account.session);
+    void startAfresh() override {
+        BlobClientTest::startAfresh();
         seeded.clear();
     }
 
@@ -82,8 +75,6 @@ protected:
         return outcomeOf<Ids>([&] { return checkedIds(client->fetchBlobs(ids, sizes, shared)); });
     }
 
-    vevu::fixtures::FakeAccountSession account;
-    std::unique_ptr<IdentityClient> client;
     std::map<std::string, CipherEnvelope> seeded;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -59,6 +60,26 @@ inline std::vector<std::string> blobSteps(const std::vector<CapturedRequest>& re
     }
     return steps;
 }
+
+// A signed-in client of a fresh fake for each test, and for each case of a
+// table that calls startAfresh.
+class BlobClientTest : public IdentityClientTest {
+protected:
+    void SetUp() override {
+        IdentityClientTest::SetUp();
+        startAfresh();
+    }
+
+    // A reset fake with a new account, and a client signed in to it.
+    virtual void startAfresh() {
+        fake().reset();
+        account = fake().createAccount("anna@example.test");
+        client = makeClient(account.session);
+    }
+
+    FakeAccountSession account;
+    std::unique_ptr<IdentityClient> client;
+};
 
 // How a call ended: a value, the client's error, or a failed exchange.
 template <class Value>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BlobTestSupport.hpp"
@@ -34,20 +36,8 @@ const std::string kTicketPath = "/v1/sync/blobs/att-1/upload";
 const std::string kConfirmPath = "/v1/sync/blobs/att-1/confirm";
 const std::string kInlinePath = "/v1/sync/blobs/att-1";
 
-class BlobUploadTest : public vevu::fixtures::IdentityClientTest {
+class BlobUploadTest : public vevu::fixtures::BlobClientTest {
 protected:
-    void SetUp() override {
-        IdentityClientTest::SetUp();
-        startAfresh();
-    }
-
-    // A reset fake with a new account, and a client signed in to it.
-    void startAfresh() {
-        fake().reset();
-        account = fake().createAccount("anna@example.test");
-        client = makeClient(account.session);
-    }
-
     [[nodiscard]] Upload put(const CipherEnvelope& sealed, const std::string& id = "att-1") {
         return client->putBlob(id, "note-1", kUpdatedAt, sealed);
     }
@@ -66,8 +56,6 @@ protected:
     }
 
     const CipherEnvelope envelope = sealedEnvelope(100, 3);
-    vevu::fixtures::FakeAccountSession account;
-    std::unique_ptr<IdentityClient> client;
 };
 
 struct UploadCase {
@@ -307,6 +295,21 @@ TEST_F(BlobUploadTest, WithoutASessionNothingIsSent) {
     // The generic ticket way gives nothing: its caller goes inline.
     EXPECT_FALSE(client->uploadWithTicket("/v1/sync/blobs/att-1", {}, envelope));
     EXPECT_TRUE(fake().requests().empty());
+}
+
+TEST_F(BlobUploadTest, ASessionEndedDuringTheStorageUploadStopsTheConfirm) {
+    // The storage upload is held up; the session ends once it arrived.
+    fake().addSwitch(FakeSwitchPlan("/storage/uploads/").method("PUT").delay(2.0));
+    std::jthread signOut([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            const auto requests = fake().requests();
+            if (!requests.empty() && blobSteps(requests).back() == "storage PUT") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        client->clearSession();
+    });
+    EXPECT_EQ(identityErrorOf([&] { (void)put(envelope); }), IdentityClientError::unauthorized());
+    EXPECT_EQ(blobSteps(fake().requests()), (Steps{"ticket", "storage PUT"}));
 }
 
 std::string logged;
