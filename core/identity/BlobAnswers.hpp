@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "identity/BlobEnvelope.hpp"
+#include "model/BlobEnvelope.hpp"
 #include "model/CipherEnvelope.hpp"
 #include "model/JSONValue.hpp"
 

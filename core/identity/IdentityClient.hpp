@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "identity/BlobAnswers.hpp"
-#include "identity/BlobEnvelope.hpp"
+#include "model/BlobEnvelope.hpp"
 #include "identity/IdentityAnswerBodies.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "identity/IdentityEndpoints.hpp"
@@ -57,7 +57,8 @@ public:
     };
 
     // Attachment id to the attachment's byte size as the caller knows it,
-    // keyed by the id's canonical form (canonicalText of model/TextEquality).
+    // keyed by the id's canonical form (canonicalText of model/TextEquality):
+    // the map AttachmentBlobs::sizes gives.
     using BlobSizes = std::unordered_map<std::string, std::int64_t>;
 
     // A link of a url-delivery answer: where the blob of the attachment can

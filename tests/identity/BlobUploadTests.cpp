@@ -9,7 +9,7 @@
 #include "identity/IdentityClient.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
-#include "platform/log/Log.hpp"
+#include "support/LogCapture.hpp"
 
 namespace {
 
@@ -312,12 +312,8 @@ TEST_F(BlobUploadTest, ASessionEndedDuringTheStorageUploadStopsTheConfirm) {
     EXPECT_EQ(blobSteps(fake().requests()), (Steps{"ticket", "storage PUT"}));
 }
 
-std::string logged;
-void keepLine(std::string_view line) { logged.append(line).append("\n"); }
-
 TEST_F(BlobUploadTest, UploadHandlesAndStorageAddressesReachNoLogOrErrorText) {
-    vevu::log::setSink(&keepLine);
-    vevu::log::setMinimumLevel(vevu::log::Level::debug);
+    const vevu::fixtures::LogCapture log;
     EXPECT_EQ(put(envelope), Upload::stored);
     const auto requests = fake().requests();
     ASSERT_EQ(blobSteps(requests), (Steps{"ticket", "storage PUT", "confirm"}));
@@ -333,17 +329,15 @@ TEST_F(BlobUploadTest, UploadHandlesAndStorageAddressesReachNoLogOrErrorText) {
     const std::string echo = "handle-secret at " + address + " for Bearer " + account.session;
     fake().addSwitch(confirmAnswer(500, vevu::toJSONText(JSONValue(JSONObject{{"error", echo}}))));
     const auto error = identityErrorOf([&] { (void)put(envelope); });
-    vevu::log::setSink(nullptr);
-    vevu::log::setMinimumLevel(vevu::log::Level::info);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), IdentityClientError::Kind::server);
     for (const std::string& secret : {std::string("handle-secret"), address, account.session}) {
         EXPECT_EQ(std::string(error->what()).find(secret), std::string::npos) << secret;
     }
-    EXPECT_NE(logged.find("answered with status"), std::string::npos);
+    EXPECT_TRUE(log.contains("answered with status"));
     for (const std::string& secret : {storagePath, handle, std::string("storage-secret"), std::string("handle-secret")}) {
-        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+        EXPECT_FALSE(log.contains(secret)) << secret;
     }
 }
 
