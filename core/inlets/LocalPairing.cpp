@@ -1,6 +1,6 @@
 #include "inlets/LocalPairing.hpp"
 
-#include "platform/text/Case.hpp"
+#include "inlets/AppLink.hpp"
 #include "platform/url/Url.hpp"
 
 namespace vevu::LocalPairing {
@@ -9,9 +9,6 @@ std::string url(std::string_view token, std::uint16_t port) {
     return "vevu://pair?port=" + std::to_string(port) + "&token=" + vevu::url::percentEncoded(token);
 }
 
-bool isPairLink(std::string_view link) {
-    const auto address = vevu::url::address(link);
-    return address && text::lowercased(address->scheme) == "vevu" && text::lowercased(address->host) == "pair";
-}
+bool isPairLink(std::string_view link) { return AppLink::hasHost(link, "pair"); }
 
 }  // namespace vevu::LocalPairing
