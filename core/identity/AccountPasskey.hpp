@@ -1,0 +1,28 @@
+// One passkey of the account, as the identity service lists it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "model/JSONValue.hpp"
+
+namespace vevu {
+
+struct AccountPasskey {
+    std::string id;                   // identifies the passkey
+    std::string name;                 // the name the user sees
+    double createdAt = 0;             // ms since 1970
+    std::optional<double> lastUsedAt; // ms since 1970; absent when never used
+
+    // "id", "name" (texts) and "createdAt" (a number) must be there and not
+    // null; "lastUsedAt" may be missing or null. Other keys are ignored.
+    // Throws JSONDecodeError.
+    static AccountPasskey fromJSON(const JSONValue& json);
+    // The keys in field order; "lastUsedAt" only when present.
+    JSONValue toJSON() const;
+
+    // Field by field: texts by canonical equivalence, times as doubles.
+    friend bool operator==(const AccountPasskey& a, const AccountPasskey& b);
+};
+
+}  // namespace vevu
