@@ -17,6 +17,9 @@ inline constexpr std::string_view identityOrigin = "https://id.vevu.app";
 inline constexpr std::string_view webOrigin = "https://vevu.app";
 // The ingest service: the mailbox of captures sent by mail or text message.
 inline constexpr std::string_view ingestOrigin = "https://ingest.vevu.app";
+// The support site: help pages the app links to (the countries that text
+// capture serves, ...).
+inline constexpr std::string_view supportOrigin = "https://support.vevu.app";
 // The host name the app names when the identity service cannot be reached.
 inline constexpr std::string_view publicWebHost = "vevu.app";
 

@@ -102,7 +102,7 @@ TEST(IdentityEndpoints, ValuesDifferingInAnyOriginAreUnequal) {
 TEST(IdentityEndpoints, TheProductionSettingsAreHttpsOriginsWithoutAPath) {
     using vevu::hosts::httpsOrigin;
     for (const std::string_view setting :
-         {vevu::hosts::identityOrigin, vevu::hosts::webOrigin, vevu::hosts::ingestOrigin}) {
+         {vevu::hosts::identityOrigin, vevu::hosts::webOrigin, vevu::hosts::ingestOrigin, vevu::hosts::supportOrigin}) {
         EXPECT_TRUE(httpsOrigin(setting)) << setting;
     }
     EXPECT_NE(std::string(vevu::hosts::webOrigin).find(vevu::hosts::publicWebHost), std::string::npos);
