@@ -13,6 +13,7 @@
 #include "inlets/ListenerFileStore.hpp"
 #include "platform/files/AtomicFile.hpp"
 #include "platform/log/Log.hpp"
+#include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
 
 namespace vevu {
@@ -133,9 +134,7 @@ TEST_F(ListenerFileStoreTest, LeavesTheFileAsItWasWhenTheStateCannotBeWritten) {
 }
 
 TEST_F(ListenerFileStoreTest, LivesInTheAppFolderOfTheDataHome) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    const fixtures::ScopedVariable dataHome("XDG_DATA_HOME", (root_ / "data").string());
 
     EXPECT_EQ(ListenerFileStore::fileURLs(), std::vector<fs::path>{file_});
     EXPECT_EQ(ListenerFileStore::fileURLs(ListenerFileStore::kLocalServicesFolder),
@@ -144,12 +143,6 @@ TEST_F(ListenerFileStoreTest, LivesInTheAppFolderOfTheDataHome) {
     ListenerFileStore::write(sampleState());
     EXPECT_TRUE(fs::is_regular_file(file_)) << "writing makes the Vevu folder";
     EXPECT_TRUE(ListenerFileStore::read() == sampleState());
-
-    if (previous) {
-        setenv("XDG_DATA_HOME", previous->c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
-    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "storage/MemorySettingsStore.hpp"
 #include "storage/SettingsFile.hpp"
 #include "support/LogCapture.hpp"
+#include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
 
 namespace vevu {
@@ -215,16 +216,9 @@ TEST_F(SettingsFileTest, AChangeThatCannotBeWrittenHoldsInMemoryAndLogsNoValue) 
 }
 
 TEST_F(SettingsFileTest, TheDefaultPathIsInTheAppFolderOfTheDataHome) {
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::string saved = previous ? previous : "";
-    ::setenv("XDG_DATA_HOME", root_.path().c_str(), 1);
+    const fixtures::ScopedVariable dataHome("XDG_DATA_HOME", root_.path().string());
     EXPECT_EQ(SettingsFile::defaultPath(), root_.path() / "Vevu" / "settings.json");
     EXPECT_EQ(SettingsFile::defaultPath("Vevu Local Services"), root_.path() / "Vevu Local Services" / "settings.json");
-    if (previous) {
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_DATA_HOME");
-    }
 }
 
 }  // namespace

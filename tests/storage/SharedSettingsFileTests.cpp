@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "model/JSONValue.hpp"
 #include "storage/SharedSettingsFile.hpp"
 #include "support/LogCapture.hpp"
+#include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
 
 namespace vevu {
@@ -104,15 +104,8 @@ TEST_F(SharedSettingsFileTest, AChangeThatCannotBeWrittenIsLoggedWithoutItsValue
 }
 
 TEST_F(SharedSettingsFileTest, TheDefaultPathIsInTheAppFolderOfTheDataHome) {
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::string saved = previous ? previous : "";
-    ::setenv("XDG_DATA_HOME", root_.path().c_str(), 1);
+    const fixtures::ScopedVariable dataHome("XDG_DATA_HOME", root_.path().string());
     EXPECT_EQ(SharedSettingsFile::defaultPath(), root_.path() / "Vevu" / "shared-settings.json");
-    if (previous) {
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_DATA_HOME");
-    }
 }
 
 }  // namespace

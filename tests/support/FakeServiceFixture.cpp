@@ -1,12 +1,5 @@
 #include "support/FakeServiceFixture.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -18,8 +11,7 @@
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/crypto/Base64.hpp"
-
-extern char** environ;
+#include "support/ChildProcess.hpp"
 
 namespace vevu::fixtures {
 
@@ -30,67 +22,11 @@ using namespace std::chrono_literals;
 constexpr auto kStartTime = 20s;  // a sanitised build on a busy machine is slow to start
 constexpr auto kStopTime = 10s;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-// The first line the process writes to the pipe, without its line end.
-std::string readFirstLine(int fd) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + kStartTime;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 100) <= 0) continue;
-        char c = 0;
-        const ssize_t got = ::read(fd, &c, 1);
-        if (got <= 0) break;
-        if (c == '\n') return line;
-        line.push_back(c);
-    }
-    throw std::runtime_error("the fake service did not print its port");
-}
-
 int portFrom(const std::string& line) {
     std::size_t used = 0;
     const int port = std::stoi(line, &used);
     if (used != line.size() || port <= 0 || port > 65535) throw std::runtime_error("the fake service printed no port");
     return port;
-}
-
-pid_t spawn(const std::vector<std::string>& arguments, int stdoutFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, arguments.front().c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) throw std::runtime_error("could not start the fake service");
-    return pid;
-}
-
-std::optional<int> waitFor(pid_t pid, std::chrono::steady_clock::duration limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (true) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(10ms);
-    }
 }
 
 http::HttpHeaders headersFrom(const JSONValue& json) {
@@ -199,20 +135,19 @@ FakeSwitchPlan& FakeSwitchPlan::pieces(int count, double pauseSeconds) {
 }
 
 FakeServiceProcess::FakeServiceProcess(Options options) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the fake service");
-    Descriptor readEnd(fds[0]);
-    Descriptor writeEnd(fds[1]);
+    Descriptor readEnd;
+    Descriptor writeEnd;
+    openPipe(readEnd, writeEnd);
 
     std::vector<std::string> arguments{program().string(), "--port", "0", "--exit-with-parent"};
     if (options.stateFolder) {
         arguments.push_back("--state");
         arguments.push_back(options.stateFolder->string());
     }
-    pid_ = spawn(arguments, writeEnd.get());
+    pid_ = spawnChild(arguments, writeEnd.get());
     writeEnd.reset();
     try {
-        port_ = portFrom(readFirstLine(readEnd.get()));
+        port_ = portFrom(readFirstLine(readEnd.get(), kStartTime));
         // The port was bound before it was printed; a first control call
         // shows that the routes are in place too.
         control("GET", "/_fake/health");
@@ -226,14 +161,9 @@ FakeServiceProcess::~FakeServiceProcess() { stop(); }
 
 int FakeServiceProcess::stop() {
     if (pid_ <= 0) return 0;
-    ::kill(pid_, SIGTERM);
-    auto status = waitFor(pid_, kStopTime);
-    if (!status) {
-        ::kill(pid_, SIGKILL);
-        status = waitFor(pid_, kStopTime);
-    }
+    const int status = stopChild(pid_, kStopTime);
     pid_ = -1;
-    return status.value_or(-1);
+    return status;
 }
 
 std::string FakeServiceProcess::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }

@@ -11,9 +11,9 @@
 
 #include <sys/types.h>
 
-#include <optional>
 #include <string>
 
+#include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
 
 namespace vevu::fixtures {
@@ -38,18 +38,12 @@ private:
     std::string address_;
 };
 
-// Sets DBUS_SESSION_BUS_ADDRESS for as long as it lives and puts back what
-// was there: code that connects to "the session bus" then reaches the
-// test's own, or, given an address where nothing listens, finds none.
-class SessionBusAddress {
+// DBUS_SESSION_BUS_ADDRESS for as long as it lives: code that connects to
+// "the session bus" then reaches the test's own, or, given an address where
+// nothing listens, finds none.
+class SessionBusAddress : public ScopedVariable {
 public:
-    explicit SessionBusAddress(const std::string& address);
-    ~SessionBusAddress();
-    SessionBusAddress(const SessionBusAddress&) = delete;
-    SessionBusAddress& operator=(const SessionBusAddress&) = delete;
-
-private:
-    std::optional<std::string> previous_;
+    explicit SessionBusAddress(const std::string& address) : ScopedVariable("DBUS_SESSION_BUS_ADDRESS", address) {}
 };
 
 }  // namespace vevu::fixtures
