@@ -17,8 +17,9 @@ namespace vevu::TextVevu {
 inline constexpr std::string_view regionUnavailable =
     "SMS is available for mobile numbers in North America, some of South America, and some of the EU.";
 
-// The company that runs the service, as the consent text names it.
-inline constexpr std::string_view companyLegalName = "Vevu Labs, Inc.";
+// The company that runs the service, as the consent text names it; the text
+// puts a full stop after it, so the name ends without one.
+inline constexpr std::string_view companyLegalName = "Vevu Labs LLC";
 
 // The consent text shown before a number is registered.
 [[nodiscard]] const std::string& disclosure();

@@ -102,7 +102,7 @@ TEST(TextVevuCodes, TheCodeIsTheFirstSixAsciiDigitsTyped) {
 TEST(TextVevuTexts, TheConsentNamesTheCompanyAndTheCountriesPageIsOnTheSupportSite) {
     const std::string& disclosure = TextVevu::disclosure();
     EXPECT_TRUE(disclosure.starts_with("By providing your phone number, you agree to receive SMS reminders that you "
-                                       "request from Vevu, a service of Vevu Labs, Inc.. Message frequency"));
+                                       "request from Vevu, a service of Vevu Labs LLC. Message frequency"));
     EXPECT_TRUE(disclosure.ends_with("See our Terms of Service and Privacy Policy."));
     EXPECT_EQ(TextVevu::countriesURL().text(), "https://support.vevu.app/capture/sms-countries");
     EXPECT_EQ(TextVevu::regionUnavailable,
