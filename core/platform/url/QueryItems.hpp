@@ -20,11 +20,8 @@ struct QueryItem {
 };
 
 // The items in order, one per "&"-separated piece (empty pieces included).
-// A name that does not decode reads as "".
+// A name or value decodes as text::percentDecoded does; a name that does not
+// decode reads as "".
 [[nodiscard]] std::vector<QueryItem> queryItems(std::string_view query);
-
-// The text with each "%XX" turned into its byte; absent when a "%" is not
-// followed by two hex digits or the bytes are not well-formed UTF-8.
-[[nodiscard]] std::optional<std::string> percentDecoded(std::string_view text);
 
 }  // namespace vevu::url

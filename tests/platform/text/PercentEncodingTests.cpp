@@ -46,6 +46,12 @@ TEST(PercentEncoding, DecodesWhatTheEncoderWrites) {
     EXPECT_EQ(percentDecoded("a.b"), "a.b");         // characters that need no escape pass
 }
 
+TEST(PercentEncoding, DecodingKeepsEveryByteOfWellFormedText) {
+    EXPECT_EQ(percentDecoded("%F0%9F%8E%99%2F%25"), "\xF0\x9F\x8E\x99/%");
+    EXPECT_EQ(percentDecoded("%00"), std::string(1, '\0'));
+    EXPECT_EQ(percentDecoded("%ED%A0%80"), std::nullopt);  // a surrogate
+}
+
 TEST(PercentEncoding, RefusesBrokenEscapesAndBytesThatAreNoText) {
     for (const std::string bad : {"%", "%2", "%G0", "a%2", "%FF", "%C3", "%ED%A0%80", "%%41"}) {
         EXPECT_EQ(percentDecoded(bad), std::nullopt) << bad;

@@ -31,11 +31,5 @@ TEST(QueryItems, PiecesSplitAtTheFirstEqualsAndDecode) {
     for (const Case& c : cases) EXPECT_EQ(queryItems(c.query), c.items) << c.query;
 }
 
-TEST(QueryItems, DecodingKeepsEveryByteOfWellFormedText) {
-    EXPECT_EQ(percentDecoded("%F0%9F%8E%99%2F%25"), "\xF0\x9F\x8E\x99/%");
-    EXPECT_EQ(percentDecoded("%00"), std::string(1, '\0'));
-    EXPECT_EQ(percentDecoded("%ED%A0%80"), std::nullopt);  // a surrogate
-}
-
 }  // namespace
 }  // namespace vevu::url
