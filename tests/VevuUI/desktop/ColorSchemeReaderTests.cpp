@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "FakeSettingsPortal.hpp"
-#include "PrivateSessionBus.hpp"
+#include "QtPrivateSessionBus.hpp"
 #include "desktop/AppearanceFollower.hpp"
 #include "kit/WidgetAppearance.hpp"
 #include "support/WidgetTest.hpp"
@@ -27,7 +27,7 @@ const QString colorSchemeKey = QStringLiteral("color-scheme");
 
 class DesktopColorSchemeTest : public fixtures::WidgetTest {
 protected:
-    fixtures::PrivateSessionBus bus;
+    fixtures::QtPrivateSessionBus bus;
     QDBusConnection portalSide = bus.connect(QStringLiteral("portal"));
     QDBusConnection appSide = bus.connect(QStringLiteral("app"));
 
