@@ -30,10 +30,10 @@ using Ids = std::vector<std::string>;
 using Steps = std::vector<std::string>;
 using Names = std::vector<std::string>;
 
-class BlobDownloadTest : public vevu::fixtures::BlobClientTest {
+class BlobDownloadTest : public vevu::fixtures::SignedInClientTest {
 protected:
     void startAfresh() override {
-        BlobClientTest::startAfresh();
+        SignedInClientTest::startAfresh();
         seeded.clear();
     }
 

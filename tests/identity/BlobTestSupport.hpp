@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "IdentityClientTestSupport.hpp"
+#include "support/IdentityClientFixture.hpp"
 #include "model/CipherEnvelope.hpp"
 #include "platform/crypto/Base64.hpp"
 
@@ -59,41 +58,6 @@ inline std::vector<std::string> blobSteps(const std::vector<CapturedRequest>& re
         if (steps.empty() || steps.back() != step || step == "storage GET") steps.push_back(std::move(step));
     }
     return steps;
-}
-
-// A signed-in client of a fresh fake for each test, and for each case of a
-// table that calls startAfresh.
-class BlobClientTest : public IdentityClientTest {
-protected:
-    void SetUp() override {
-        IdentityClientTest::SetUp();
-        startAfresh();
-    }
-
-    // A reset fake with a new account, and a client signed in to it.
-    virtual void startAfresh() {
-        fake().reset();
-        account = fake().createAccount("anna@example.test");
-        client = makeClient(account.session);
-    }
-
-    FakeAccountSession account;
-    std::unique_ptr<IdentityClient> client;
-};
-
-// How a call ended: a value, the client's error, or a failed exchange.
-template <class Value>
-using CallOutcome = std::variant<Value, IdentityClientError, http::HttpExchangeError::Kind>;
-
-template <class Value, class Call>
-CallOutcome<Value> outcomeOf(Call&& call) {
-    try {
-        return call();
-    } catch (const IdentityClientError& error) {
-        return error;
-    } catch (const http::HttpExchangeError& error) {
-        return error.kind();
-    }
 }
 
 }  // namespace vevu::fixtures

@@ -36,7 +36,7 @@ const std::string kTicketPath = "/v1/sync/blobs/att-1/upload";
 const std::string kConfirmPath = "/v1/sync/blobs/att-1/confirm";
 const std::string kInlinePath = "/v1/sync/blobs/att-1";
 
-class BlobUploadTest : public vevu::fixtures::BlobClientTest {
+class BlobUploadTest : public vevu::fixtures::SignedInClientTest {
 protected:
     [[nodiscard]] Upload put(const CipherEnvelope& sealed, const std::string& id = "att-1") {
         return client->putBlob(id, "note-1", kUpdatedAt, sealed);

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "IdentityClientTestSupport.hpp"
+#include "support/IdentityClientFixture.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "platform/log/Log.hpp"
 

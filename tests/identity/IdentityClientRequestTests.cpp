@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "IdentityClientTestSupport.hpp"
+#include "support/IdentityClientFixture.hpp"
 #include "model/JSONValue.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 
 #include "identity/IdentityClient.hpp"
 #include "support/FakeServiceFixture.hpp"
@@ -78,6 +79,41 @@ inline std::optional<http::HttpExchangeError::Kind> exchangeErrorOf(const std::f
     }
     ADD_FAILURE() << "no error";
     return std::nullopt;
+}
+
+// A signed-in client of a fresh fake for each test, and for each case of a
+// table that calls startAfresh.
+class SignedInClientTest : public IdentityClientTest {
+protected:
+    void SetUp() override {
+        IdentityClientTest::SetUp();
+        startAfresh();
+    }
+
+    // A reset fake with a new account, and a client signed in to it.
+    virtual void startAfresh() {
+        fake().reset();
+        account = fake().createAccount("anna@example.test");
+        client = makeClient(account.session);
+    }
+
+    FakeAccountSession account;
+    std::unique_ptr<IdentityClient> client;
+};
+
+// How a call ended: a value, the client's error, or a failed exchange.
+template <class Value>
+using CallOutcome = std::variant<Value, IdentityClientError, http::HttpExchangeError::Kind>;
+
+template <class Value, class Call>
+CallOutcome<Value> outcomeOf(Call&& call) {
+    try {
+        return call();
+    } catch (const IdentityClientError& error) {
+        return error;
+    } catch (const http::HttpExchangeError& error) {
+        return error.kind();
+    }
 }
 
 }  // namespace vevu::fixtures
