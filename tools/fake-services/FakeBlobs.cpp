@@ -39,6 +39,7 @@
 #include "FakeAreas.hpp"
 #include "FakeBlobBytes.hpp"
 #include "FakeBlobStore.hpp"
+#include "FakeRequestBodies.hpp"
 #include "FakeService.hpp"
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONObjectReader.hpp"
@@ -52,38 +53,7 @@ constexpr std::size_t kMostLinkedIds = 100;
 constexpr std::size_t kMostInlineIds = 50;
 constexpr std::size_t kLongestIdList = 1600;
 
-[[noreturn]] void answer(FakeResponse response) { throw FakeAnswer{std::move(response)}; }
-
 FakeResponse ok() { return FakeResponse::json(JSONObjectBuilder().add("ok", true).build()); }
-
-// Reads a member of a request body; a missing one or one of the wrong type
-// answers 400.
-template <class T>
-T member(const JSONObject& body, std::string_view key) {
-    try {
-        return JSONObjectReader(body).required<T>(key);
-    } catch (const JSONDecodeError&) {
-        answer(FakeResponse::error(400, "\"" + std::string(key) + "\" is missing or of the wrong type."));
-    }
-}
-
-template <class T>
-std::optional<T> optionalMember(const JSONObject& body, std::string_view key) {
-    try {
-        return JSONObjectReader(body).optional<T>(key);
-    } catch (const JSONDecodeError&) {
-        answer(FakeResponse::error(400, "\"" + std::string(key) + "\" is of the wrong type."));
-    }
-}
-
-// A write names the account whose vault it is for; another account's vault
-// is refused.
-void requireVaultOwner(const JSONObject& body, const FakeAccount& account) {
-    const auto owner = optionalMember<std::string>(body, "vaultAccountId");
-    if (owner && *owner != account.id) {
-        answer(FakeResponse::refusal(409, "vault_owner_mismatch", "This vault belongs to another account."));
-    }
-}
 
 // "http://<host>" of this server as the client reached it.
 std::string originOf(const FakeRequest& request) {

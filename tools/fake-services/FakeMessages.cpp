@@ -52,7 +52,7 @@ std::string FakeRequest::parameter(std::string_view name) const {
     return {};
 }
 
-std::optional<std::string> FakeRequest::queryItem(std::string_view name) const {
+std::optional<std::string> FakeRequest::rawQueryItem(std::string_view name) const {
     if (!query) return std::nullopt;
     std::string_view rest = *query;
     while (true) {
@@ -60,11 +60,23 @@ std::optional<std::string> FakeRequest::queryItem(std::string_view name) const {
         const std::string_view item = rest.substr(0, end);
         const std::size_t equals = item.find('=');
         if (percentDecode(item.substr(0, equals)) == name) {
-            return equals == std::string_view::npos ? std::string() : percentDecode(item.substr(equals + 1));
+            return equals == std::string_view::npos ? std::string() : std::string(item.substr(equals + 1));
         }
         if (end == rest.size()) return std::nullopt;
         rest.remove_prefix(end + 1);
     }
+}
+
+std::optional<std::string> FakeRequest::queryItem(std::string_view name) const {
+    auto raw = rawQueryItem(name);
+    return raw ? std::optional(percentDecode(*raw)) : std::nullopt;
+}
+
+std::optional<std::string> FakeRequest::formQueryItem(std::string_view name) const {
+    auto raw = rawQueryItem(name);
+    if (!raw) return std::nullopt;
+    std::ranges::replace(*raw, '+', ' ');
+    return percentDecode(*raw);
 }
 
 std::optional<std::string> FakeRequest::bearerToken() const {

@@ -39,6 +39,11 @@ struct FakeRequest {
     [[nodiscard]] std::string parameter(std::string_view name) const;
     // The first query item of that name, percent-decoded; absent when none.
     [[nodiscard]] std::optional<std::string> queryItem(std::string_view name) const;
+    // The same decoded as a web form is, where a "+" stands for a space: how
+    // many services read a query, and why clients must escape a "+".
+    [[nodiscard]] std::optional<std::string> formQueryItem(std::string_view name) const;
+    // The first query item of that name as sent.
+    [[nodiscard]] std::optional<std::string> rawQueryItem(std::string_view name) const;
     // The token of an "Authorization: Bearer <token>" header.
     [[nodiscard]] std::optional<std::string> bearerToken() const;
     // The body as JSON; answers 400 (throws FakeAnswer) when it is not.
