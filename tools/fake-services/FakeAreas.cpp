@@ -10,6 +10,8 @@ void registerAreas(FakeService& service) {
     registerAccountRoutes(service);
     registerIngestRoutes(service);
     registerBlobRoutes(service);
+    // Records read the sizes of the blobs the blob area holds.
+    registerRecordRoutes(service);
 }
 
 }  // namespace vevu::fake

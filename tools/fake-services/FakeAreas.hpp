@@ -12,5 +12,6 @@ void registerControlRoutes(FakeService& service);
 void registerAccountRoutes(FakeService& service);
 void registerIngestRoutes(FakeService& service);
 void registerBlobRoutes(FakeService& service);
+void registerRecordRoutes(FakeService& service);
 
 }  // namespace vevu::fake
