@@ -8,7 +8,8 @@
 // The blob calls (sealed attachment files moved as blobs: upload by ticket
 // or inline, download by links or inline) are declared here too and live in
 // IdentityBlobUpload.cpp, IdentityBlobDownload.cpp, IdentityBlobGroups.cpp
-// and IdentityBlobBytes.cpp.
+// and IdentityBlobBytes.cpp; so are the calls on the vault's record log and
+// its whole snapshot (IdentityVaultRecords.cpp, IdentitySnapshotFetch.cpp).
 //
 // Calls block the calling thread and may run on several threads at once.
 // The client reads its state under its own lock while it builds a request
@@ -29,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "identity/BlobAnswers.hpp"
@@ -36,9 +38,12 @@
 #include "identity/IdentityAnswerBodies.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "identity/IdentityEndpoints.hpp"
+#include "identity/VaultRecordPage.hpp"
 #include "model/CipherEnvelope.hpp"
 #include "model/JSONCoding.hpp"
 #include "model/JSONWriter.hpp"
+#include "model/VaultRecord.hpp"
+#include "model/VaultSnapshot.hpp"
 #include "platform/http/HttpMessage.hpp"
 #include "platform/http/HttpTransport.hpp"
 
@@ -49,6 +54,9 @@ public:
     using Refusal = IdentityRefusal;
     using LinkedBlob = vevu::LinkedBlob;
     using LinkedBlobsResponse = vevu::LinkedBlobsResponse;
+    // One record of the vault's record log, and a page of them.
+    using VaultRecord = vevu::VaultRecord;
+    using VaultRecordPage = vevu::VaultRecordPage;
 
     // The outcome of one blob upload.
     enum class BlobUpload {
@@ -187,6 +195,53 @@ public:
             throw IdentityClientError::unreadableAnswer();
         }
     }
+
+    // ---- The record log and the whole snapshot (IdentityVaultRecords.cpp) --
+    //
+    // Each call fails as `send` does; an answer that does not read as a page
+    // (or, for putSnapshot, as a snapshot answer) fails with `server` and
+    // unreadableAnswerMessage. Writes carry "vaultAccountId" when the client
+    // has a vault owner, and leave the key out otherwise.
+
+    // The log's head: a GET of "/v1/sync/records?after=<after>". Absent when
+    // the answer says "legacy" (the vault is kept only as a whole snapshot)
+    // or has no "head".
+    [[nodiscard]] std::optional<std::int64_t> vaultRecordHead(std::int64_t after, std::stop_token stop = {});
+
+    // One page of the records written after `after`, continuing a read when
+    // a cursor is given. The cursor goes into the query with everything but
+    // the unreserved characters percent-encoded, so a "+" of a base64 cursor
+    // never reads as a space.
+    [[nodiscard]] VaultRecordPage fetchRecordPage(std::int64_t after, const std::optional<std::string>& cursor,
+                                                  std::stop_token stop = {});
+
+    // A PUT of "/v1/sync/records" with {"baseRevision", "records",
+    // "vaultAccountId"?}. A conflict is an answer, not a failure: the page
+    // then says "conflict" and carries the newer records. A record that
+    // cannot be written (a non-finite number) throws JSONEncodeError and
+    // nothing is sent.
+    [[nodiscard]] VaultRecordPage putRecords(std::int64_t baseRevision, const std::vector<JSONObject>& records,
+                                             std::stop_token stop = {});
+
+    // A PUT of "/v1/sync" with {"snapshot", "force", "vaultAccountId"?}; the
+    // snapshot goes with its times cut to whole milliseconds. Gives the
+    // answer's snapshot, or the snapshot passed in, unchanged, when the
+    // answer has none. A 409 is `conflict`, unless it is the owner-mismatch
+    // or vault-exists refusal.
+    [[nodiscard]] VaultSnapshot putSnapshot(const VaultSnapshot& snapshot, bool force, std::stop_token stop = {});
+
+    // ---- Whole-snapshot fetch (IdentitySnapshotFetch.cpp) -----------------
+
+    // The vault as one whole snapshot: a GET of "/v1/sync?blobs=0", whose
+    // attachment rows come without their sealed data. Nothing when the
+    // service has no snapshot (or one that does not read); `server` with
+    // the answer's "error" when it has that and no snapshot; JSONParseError
+    // when a successful answer is not JSON. With `files`, the sealed data
+    // the rows lack, less the ids `alreadyOnDevice`, is fetched as blobs and
+    // put into the rows; rows whose blob did not come stay without data, and
+    // a failure of the blob fetch fails the call.
+    [[nodiscard]] std::optional<VaultSnapshot> fetchSnapshot(const std::unordered_set<std::string>& alreadyOnDevice,
+                                                             bool files, std::stop_token stop = {});
 
     // ---- Blob upload (IdentityBlobUpload.cpp) ----------------------------
     //
