@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BlobTestSupport.hpp"
+#include "support/BlobFixtures.hpp"
 #include "identity/IdentityClient.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "BlobTestSupport.hpp"
+#include "support/BlobFixtures.hpp"
 #include "identity/IdentityClient.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "BlobTestSupport.hpp"
+#include "support/BlobFixtures.hpp"
 #include "identity/IdentityClient.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
