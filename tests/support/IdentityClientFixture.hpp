@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "identity/IdentityClient.hpp"
+#include "support/ErrorFixtures.hpp"
 #include "support/FakeServiceFixture.hpp"
 
 namespace vevu {
@@ -55,30 +56,13 @@ protected:
 // The IdentityClientError that `call` throws; fails the test when it throws
 // nothing or something else.
 inline std::optional<IdentityClientError> identityErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const IdentityClientError& error) {
-        return error;
-    } catch (const std::exception& other) {
-        ADD_FAILURE() << "another error: " << other.what();
-        return std::nullopt;
-    }
-    ADD_FAILURE() << "no error";
-    return std::nullopt;
+    return errorOf<IdentityClientError>(call);
 }
 
 // The kind of the transport's exchange error that `call` throws.
 inline std::optional<http::HttpExchangeError::Kind> exchangeErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const http::HttpExchangeError& error) {
-        return error.kind();
-    } catch (const std::exception& other) {
-        ADD_FAILURE() << "another error: " << other.what();
-        return std::nullopt;
-    }
-    ADD_FAILURE() << "no error";
-    return std::nullopt;
+    const auto error = errorOf<http::HttpExchangeError>(call);
+    return error ? std::optional(error->kind()) : std::nullopt;
 }
 
 // A signed-in client of a fresh fake for each test, and for each case of a

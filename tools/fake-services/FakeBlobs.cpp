@@ -251,15 +251,12 @@ void registerBlobControl(FakeService& service, FakeBlobStore& blobs) {
 
 void registerBlobRoutes(FakeService& service) {
     auto& blobs = service.state.addStore<FakeBlobStore>(FakeBlobStore::kName);
-    const auto with = [&blobs](FakeResponse (*route)(FakeRequest&, FakeState&, FakeBlobStore&)) {
-        return [&blobs, route](FakeRequest& request, FakeState& state) { return route(request, state, blobs); };
-    };
-    service.routes.add("GET", "/v1/sync/blobs", with(&listBlobs));
-    service.routes.add("PUT", "/v1/sync/blobs/{id}", with(&putInline));
-    service.routes.add("POST", "/v1/sync/blobs/{id}/upload", with(&issueTicket));
-    service.routes.add("POST", "/v1/sync/blobs/{id}/confirm", with(&confirmUpload));
-    service.routes.add("PUT", "/storage/uploads/{token}", with(&takeUpload));
-    service.routes.add("GET", "/storage/blobs/{token}", with(&serveLinkedBlob));
+    service.routes.add("GET", "/v1/sync/blobs", withStore(blobs, &listBlobs));
+    service.routes.add("PUT", "/v1/sync/blobs/{id}", withStore(blobs, &putInline));
+    service.routes.add("POST", "/v1/sync/blobs/{id}/upload", withStore(blobs, &issueTicket));
+    service.routes.add("POST", "/v1/sync/blobs/{id}/confirm", withStore(blobs, &confirmUpload));
+    service.routes.add("PUT", "/storage/uploads/{token}", withStore(blobs, &takeUpload));
+    service.routes.add("GET", "/storage/blobs/{token}", withStore(blobs, &serveLinkedBlob));
     registerBlobControl(service, blobs);
 }
 

@@ -305,13 +305,10 @@ void registerRecordControl(FakeService& service, FakeRecordStore& store) {
 
 void registerRecordRoutes(FakeService& service) {
     auto& store = service.state.addStore<FakeRecordStore>(FakeRecordStore::kName);
-    const auto with = [&store](FakeResponse (*route)(FakeRequest&, FakeState&, FakeRecordStore&)) {
-        return [&store, route](FakeRequest& request, FakeState& state) { return route(request, state, store); };
-    };
-    service.routes.add("GET", "/v1/sync/records", with(&readRecords));
-    service.routes.add("PUT", "/v1/sync/records", with(&writeRecords));
-    service.routes.add("GET", "/v1/sync", with(&readSnapshot));
-    service.routes.add("PUT", "/v1/sync", with(&writeSnapshot));
+    service.routes.add("GET", "/v1/sync/records", withStore(store, &readRecords));
+    service.routes.add("PUT", "/v1/sync/records", withStore(store, &writeRecords));
+    service.routes.add("GET", "/v1/sync", withStore(store, &readSnapshot));
+    service.routes.add("PUT", "/v1/sync", withStore(store, &writeSnapshot));
     registerRecordControl(service, store);
 }
 

@@ -27,6 +27,14 @@ struct FakeService {
 // The path prefix of the control interface.
 inline constexpr std::string_view kControlPrefix = "/_fake/";
 
+// A handler of a route that works on one area's store, for routes.add:
+//
+//     service.routes.add("GET", "/v1/sync/blobs", withStore(blobs, &listBlobs));
+template <class Store>
+FakeHandler withStore(Store& store, FakeResponse (*route)(FakeRequest&, FakeState&, Store&)) {
+    return [&store, route](FakeRequest& request, FakeState& state) { return route(request, state, store); };
+}
+
 // Registers every area's store and routes, and the control interface.
 void registerAreas(FakeService& service);
 
