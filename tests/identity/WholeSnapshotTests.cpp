@@ -228,6 +228,20 @@ TEST_F(WholeSnapshotTest, ASnapshotGoesUpWithWholeMillisecondsAndTheStoredOneCom
     EXPECT_TRUE(fake().requests().empty());
 }
 
+TEST_F(WholeSnapshotTest, AVaultKeptOnlyWholeHasNoLogButIsWrittenAndReadWhole) {
+    fake().setFlag("records.legacy", true);
+    EXPECT_EQ(client->vaultRecordHead(0), std::nullopt);
+
+    const VaultSnapshot written = vevu::fixtures::snapshots::decode(document(2, {sealedRow("att-1")}));
+    EXPECT_EQ(client->putSnapshot(written, false).revision, 3);
+    const CipherEnvelope held = seedBlob("att-1", 4);
+    const auto read = fetch({}, true);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->revision, 3);
+    EXPECT_EQ(dataOf(*read, "att-1"), held);
+    EXPECT_EQ(client->vaultRecordHead(0), std::nullopt);
+}
+
 TEST_F(WholeSnapshotTest, RefusedSnapshotWritesFailWithTheirOwnErrors) {
     using E = IdentityClientError;
     struct Refusal {
