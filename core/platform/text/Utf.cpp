@@ -17,6 +17,18 @@ namespace {
 
 constexpr UChar32 kReplacement = 0xFFFD;
 
+// A permutation of byte values under which byte order of well-formed UTF-8
+// is UTF-16 order: the lead bytes of U+E000-U+FFFF (0xEE, 0xEF) move after
+// the lead bytes of four-byte sequences (0xF0-0xF4), whose UTF-16 forms
+// begin with surrogates (0xD800-0xDBFF). Lead and continuation bytes never
+// meet at the first difference of two well-formed texts, and a permutation
+// keeps the order total for any bytes.
+constexpr unsigned char utf16OrderByte(unsigned char byte) noexcept {
+    if (byte == 0xEE || byte == 0xEF) return static_cast<unsigned char>(byte + 5);  // 0xF3, 0xF4
+    if (byte >= 0xF0 && byte <= 0xF4) return static_cast<unsigned char>(byte - 2);  // 0xEE-0xF2
+    return byte;
+}
+
 // Walks UTF-8 scalar by scalar, ill-formed subparts reading as U+FFFD.
 template <typename Visit>
 void forEachScalar(std::string_view utf8, Visit visit) {
@@ -109,6 +121,15 @@ std::size_t utf16Length(std::string_view utf8) {
     std::size_t units = 0;
     forEachScalar(utf8, [&](UChar32 c) { units += U16_LENGTH(c); });
     return units;
+}
+
+int compareUtf16Order(std::string_view a, std::string_view b) noexcept {
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (mismatch.first == a.end()) return mismatch.second == b.end() ? 0 : -1;
+    if (mismatch.second == b.end()) return 1;
+    const unsigned char x = utf16OrderByte(static_cast<unsigned char>(*mismatch.first));
+    const unsigned char y = utf16OrderByte(static_cast<unsigned char>(*mismatch.second));
+    return x < y ? -1 : 1;
 }
 
 bool isValidUtf8(std::string_view bytes) {

@@ -27,6 +27,15 @@ std::size_t utf16Length(std::string_view utf8);
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 
+// Orders UTF-8 texts as their UTF-16 forms compare code unit by code unit
+// (a prefix first), without converting them: the order of lists that other
+// clients sort by UTF-16 units. It differs from byte order only where a
+// character above U+FFFF meets one in U+E000-U+FFFF: the surrogate pair
+// sorts first. Negative, zero or positive as a sorts before, with or after
+// b. Ill-formed bytes still get a strict total order.
+int compareUtf16Order(std::string_view a, std::string_view b) noexcept;
+inline bool utf16Less(std::string_view a, std::string_view b) noexcept { return compareUtf16Order(a, b) < 0; }
+
 // Number of Unicode scalars in the UTF-16 range [begin, end). A surrogate pair
 // counts once; an unpaired surrogate counts as one scalar (it reads as U+FFFD).
 // The bounds are clamped to the text and end is raised to begin. A range that

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace vevu::text;
 
@@ -58,4 +60,41 @@ TEST(Utf, CountsScalarsInUtf16Ranges) {
     EXPECT_EQ(scalarAt(text, 1).units, 2u);
     EXPECT_EQ(scalarAt(text, 2).scalar, U'\uFFFD');
     EXPECT_THROW(scalarAt(text, text.size()), std::out_of_range);
+}
+
+// The UTF-16 order must agree with comparing the converted texts, most of all
+// where byte order does not: a character above U+FFFF against one in
+// U+E000-U+FFFF.
+TEST(Utf, Utf16OrderAgreesWithComparingUtf16Units) {
+    const std::vector<std::string> texts = {
+        "",         "a",           "ab",           "b",          "B",          "\u00e9",     "e\u0301",
+        "\u07ff",   "\u0800",      "\ud7ff",       "\ue000",     "\uffff",     "\ufffd",     "\U00010000",
+        "\U0001F600", "\U0010FFFF", "\U0001F600a", "\ue000a",    "note-1",     "note-10",    "note-2"};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            const int expected = toUtf16(a) < toUtf16(b) ? -1 : toUtf16(a) == toUtf16(b) ? 0 : 1;
+            const int got = compareUtf16Order(a, b);
+            EXPECT_EQ((got > 0) - (got < 0), expected) << a << " vs " << b;
+            EXPECT_EQ(utf16Less(a, b), expected < 0);
+        }
+    }
+    // Byte order would put the private-use character first.
+    EXPECT_TRUE(utf16Less("\U0001F600", "\ue000"));
+    EXPECT_FALSE(std::string("\U0001F600") < std::string("\ue000"));
+}
+
+// Sorting needs a strict order even over bytes that are not UTF-8.
+TEST(Utf, Utf16OrderIsTotalOverIllFormedBytes) {
+    const std::vector<std::string> texts = {"\xee", "\xef", "\xf0", "\xf4", "\xf5", "\xff", "\x80", "a\xee", "a"};
+    for (const std::string& a : texts) {
+        EXPECT_EQ(compareUtf16Order(a, a), 0);
+        for (const std::string& b : texts) {
+            if (a == b) continue;
+            EXPECT_NE(compareUtf16Order(a, b), 0) << "distinct texts never tie";
+            EXPECT_EQ(compareUtf16Order(a, b) < 0, compareUtf16Order(b, a) > 0);
+            for (const std::string& c : texts) {
+                if (utf16Less(a, b) && utf16Less(b, c)) EXPECT_TRUE(utf16Less(a, c));
+            }
+        }
+    }
 }
