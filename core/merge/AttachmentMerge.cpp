@@ -1,6 +1,6 @@
 #include "merge/AttachmentMerge.hpp"
 
-#include "merge/IdSet.hpp"
+#include "model/IdSet.hpp"
 #include "merge/MergeList.hpp"
 #include "merge/RowsById.hpp"
 

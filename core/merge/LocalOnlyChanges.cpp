@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ranges>
 
-#include "merge/IdSet.hpp"
+#include "model/IdSet.hpp"
 
 namespace vevu::VaultMerge {
 namespace {

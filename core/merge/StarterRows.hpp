@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "merge/IdSet.hpp"
+#include "model/IdSet.hpp"
 #include "model/RowOverlay.hpp"
 #include "model/Tombstone.hpp"
 

@@ -1,11 +1,25 @@
-#include "merge/IdSet.hpp"
+#include "model/IdSet.hpp"
 
 #include "model/TextEquality.hpp"
 
-namespace vevu::VaultMerge {
+namespace vevu {
 
-bool IdSet::add(std::string_view id) { return keys_.insert(canonicalText(id)).second; }
+IdKey::IdKey(std::string_view id) : view_(id) {
+    if (isAsciiText(id)) return;
+    owned_ = canonicalText(id);
+    view_ = owned_;
+}
 
-bool IdSet::contains(std::string_view id) const { return keys_.contains(canonicalText(id)); }
+bool IdSet::add(std::string_view id) {
+    const IdKey key(id);
+    if (keys_.contains(key.view())) return false;
+    keys_.emplace(key.view());
+    return true;
+}
 
-}  // namespace vevu::VaultMerge
+bool IdSet::contains(std::string_view id) const {
+    const IdKey key(id);
+    return keys_.contains(key.view());
+}
+
+}  // namespace vevu

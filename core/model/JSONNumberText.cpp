@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "model/JSONErrors.hpp"
+#include "model/JSONValue.hpp"
 #include "model/NumberConversion.hpp"
 
 namespace vevu {
@@ -106,6 +107,16 @@ std::optional<double> finiteDecimalFromText(std::string_view text) noexcept {
                                               std::chars_format::general);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+std::optional<double> finiteNumber(const JSONValue* value) noexcept {
+    if (!value) return std::nullopt;
+    if (value->isNumber()) {
+        const double number = *value->numberValue();
+        return std::isfinite(number) ? std::optional(number) : std::nullopt;
+    }
+    if (const std::string* text = value->stringValue()) return finiteDecimalFromText(*text);
+    return std::nullopt;
 }
 
 }  // namespace vevu

@@ -8,6 +8,8 @@
 
 namespace vevu {
 
+class JSONValue;
+
 // Appends the JSON text of a number, the way the platform's JSON encoder
 // writes it:
 //  - a finite integral value in [-2^63, 2^63) as an integer: 1.0 -> "1",
@@ -32,5 +34,11 @@ std::optional<double> numberFromText(std::string_view text) noexcept;
 // beyond the range of a double, or any other character. For times and
 // counts stored as text, where only a real number may decide anything.
 std::optional<double> finiteDecimalFromText(std::string_view text) noexcept;
+
+// A time or count stored by other clients either as a JSON number or as
+// text: a finite number, or a text that finiteDecimalFromText reads. Absent
+// for anything else (a missing value, a bool, an infinity), so that no
+// unreadable stamp can decide an order or a comparison.
+std::optional<double> finiteNumber(const JSONValue* value) noexcept;
 
 }  // namespace vevu

@@ -38,4 +38,11 @@ double int64AsJSONNumber(std::int64_t value) noexcept {
     return number >= kTwoTo63 ? std::nextafter(kTwoTo63, 0.0) : number;
 }
 
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    // Overflow needs both of one sign, which the sum then leaves.
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 }  // namespace vevu

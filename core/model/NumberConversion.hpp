@@ -21,4 +21,8 @@ std::optional<std::int64_t> int64TowardZero(double d) noexcept;
 // integer and would drop its row on the next read.
 double int64AsJSONNumber(std::int64_t value) noexcept;
 
+// a + b, held at the nearest end of the int64 range when the true sum lies
+// beyond it: totals of sizes that other clients stored never wrap around.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept;
+
 }  // namespace vevu

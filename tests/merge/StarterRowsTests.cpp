@@ -82,8 +82,8 @@ TEST(DropOrphanStarters, RemovesEveryMergedRowOfAnOrphanAndKeepsTheRestInOrder) 
 }
 
 TEST(OrphanedStarters, AnEmptyStarterListMakesEveryRowOwnAndOrphansNothing) {
-    const VaultMerge::IdSet local(std::vector<std::string>{"note-capture"});
-    const VaultMerge::IdSet remote(std::vector<std::string>{"n1"});
+    const IdSet local(std::vector<std::string>{"note-capture"});
+    const IdSet remote(std::vector<std::string>{"n1"});
     EXPECT_TRUE(VaultMerge::orphanedStarters(local, remote, {}).empty());
     // A starter list that repeats an id names it once.
     EXPECT_EQ(VaultMerge::orphanedStarters(local, remote, {"note-capture", "note-capture"}),
