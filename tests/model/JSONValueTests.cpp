@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "model/JSONNumberText.hpp"
@@ -232,6 +233,26 @@ TEST(JSONNumberText, FiniteDecimalsAreTheOnlyTextsThatReadAsNumbers) {
         EXPECT_EQ(finiteDecimalFromText(c.text), c.expected) << c.text;
     }
     EXPECT_FALSE(finiteDecimalFromText(std::string_view("1\0" "2", 3)).has_value());
+}
+
+// Stamps stored by other clients as numbers or as text; nothing else, and
+// nothing that is not finite, reads as one.
+TEST(JSONNumberText, FiniteNumbersComeFromNumbersAndDecimalTexts) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        JSONValue value;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {JSONValue(1749650400000.0), 1749650400000.0}, {JSONValue("1749650400000"), 1749650400000.0},
+        {JSONValue("+5"), 5.0},                          {JSONValue(" 5"), std::nullopt},
+        {JSONValue("inf"), std::nullopt},                {JSONValue(inf), std::nullopt},
+        {JSONValue(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
+        {JSONValue(true), std::nullopt},                 {JSONValue(), std::nullopt},
+        {JSONValue(JSONArray{JSONValue(1)}), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(finiteNumber(&c.value), c.expected);
+    EXPECT_EQ(finiteNumber(nullptr), std::nullopt);
 }
 
 TEST(JSONValueAccessors, NumberValueIgnoresTheProcessLocale) {
