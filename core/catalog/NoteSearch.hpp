@@ -7,6 +7,7 @@
 // apostrophes and quotation marks made straight).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ std::unordered_set<std::string> tagAndChildren(std::string_view tagId, const std
 // The brain and every brain that has it among its ancestors. Canonical
 // members, like tagAndChildren.
 std::unordered_set<std::string> brainAndChildren(std::string_view brainId, const std::vector<Brain>& brains);
+
+// The positions in `notes` of the notes of the scope, in input order. Habit
+// notes never show.
+std::vector<std::size_t> scopedPositions(const std::vector<Note>& notes, const NoteScope& scope,
+                                         const std::vector<Tag>& tags, const std::vector<Brain>& brains);
 
 // The notes of the scope, in input order. Habit notes never show.
 std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope, const std::vector<Tag>& tags,

@@ -82,15 +82,16 @@ IdSet brainAndChildren(std::string_view brainId, const std::vector<Brain>& brain
     return found;
 }
 
-std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope, const std::vector<Tag>& tags,
-                         const std::vector<Brain>& brains) {
+std::vector<std::size_t> scopedPositions(const std::vector<Note>& notes, const NoteScope& scope,
+                                         const std::vector<Tag>& tags, const std::vector<Brain>& brains) {
     std::optional<IdSet> tagSet;
     if (scope.tagId) tagSet = tagAndChildren(*scope.tagId, tags);
     std::optional<IdSet> brainSet;
     if (scope.selectedBrainId) brainSet = brainAndChildren(*scope.selectedBrainId, brains);
 
-    std::vector<Note> kept;
-    for (const Note& note : notes) {
+    std::vector<std::size_t> kept;
+    for (std::size_t position = 0; position < notes.size(); ++position) {
+        const Note& note = notes[position];
         if (note.isHabitNote()) continue;
         if (scope.archived) {
             if (!note.archivedAt) continue;
@@ -100,8 +101,15 @@ std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope,
         }
         if (tagSet && !anyIn(note.tagIds, *tagSet)) continue;
         if (scope.personId && !listsPerson(note.personIds, *scope.personId)) continue;
-        kept.push_back(note);
+        kept.push_back(position);
     }
+    return kept;
+}
+
+std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope, const std::vector<Tag>& tags,
+                         const std::vector<Brain>& brains) {
+    std::vector<Note> kept;
+    for (const std::size_t position : scopedPositions(notes, scope, tags, brains)) kept.push_back(notes[position]);
     return kept;
 }
 

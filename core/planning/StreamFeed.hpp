@@ -97,6 +97,14 @@ namespace StreamFeed {
                                       const std::vector<std::string>& pinnedNoteIds, FeedSort sort,
                                       const FileSizes& fileSizes);
 
+// The same stream as positions in `notes`, for a view that shows the notes
+// where they are instead of copying them.
+[[nodiscard]] std::vector<std::size_t> positions(const std::vector<Note>& notes,
+                                                 const std::optional<StreamScope>& scope,
+                                                 const std::vector<Brain>& brains, const std::vector<Tag>& tags,
+                                                 const std::vector<std::string>& pinnedNoteIds, FeedSort sort,
+                                                 const FileSizes& fileSizes);
+
 // The sizes of each note's attachments added up; a total beyond the int64
 // range stops at its end.
 [[nodiscard]] FileSizes fileSizes(const std::vector<StoredAttachment>& attachments);

@@ -40,7 +40,7 @@ struct SortKey {
     double date = 0;
     double updatedAt = 0;
     std::int64_t size = 0;
-    std::string title;  // only for the title sort
+    std::string_view title;  // only for the title sort
     const std::string* id = nullptr;
 };
 
@@ -80,11 +80,17 @@ bool goesFirst(FeedSort sort, const SortKey& a, const SortKey& b) {
     return newer(a, b);
 }
 
-std::vector<SortKey> sortKeys(const std::vector<Note>& notes, const NotePins::Lookup& pins, FeedSort sort,
-                              const FileSizes& fileSizes) {
+// The keys of the notes at the positions. The title keys are written one
+// after another into `titles`, which the keys then view: one buffer instead
+// of a text per note.
+std::vector<SortKey> sortKeys(const std::vector<Note>& notes, const std::vector<std::size_t>& positions,
+                              const NotePins::Lookup& pins, FeedSort sort, const FileSizes& fileSizes,
+                              std::string& titles) {
     std::vector<SortKey> keys;
-    keys.reserve(notes.size());
-    for (const Note& note : notes) {
+    keys.reserve(positions.size());
+    std::vector<std::size_t> titleEnds;
+    for (const std::size_t position : positions) {
+        const Note& note = notes[position];
         SortKey key;
         key.pinned = pins.isPinned(note);
         key.date = detail::orderable(note.datedAt.value_or(note.createdAt));
@@ -93,57 +99,90 @@ std::vector<SortKey> sortKeys(const std::vector<Note>& notes, const NotePins::Lo
             const std::int64_t* size = findId(fileSizes, note.id);
             key.size = size ? *size : 0;
         }
-        if (sort == FeedSort::title) key.title = text::unaccentedLowercase(note.title);
+        if (sort == FeedSort::title) {
+            text::appendUnaccentedLowercase(titles, note.title);
+            titleEnds.push_back(titles.size());
+        }
         key.id = &note.id;
-        keys.push_back(std::move(key));
+        keys.push_back(key);
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < titleEnds.size(); ++i) {
+        keys[i].title = std::string_view(titles).substr(start, titleEnds[i] - start);
+        start = titleEnds[i];
     }
     return keys;
 }
 
-// The notes in the order of the positions, moved out.
-std::vector<Note> arranged(std::vector<Note>& notes, const std::vector<std::size_t>& order) {
-    std::vector<Note> result;
-    result.reserve(order.size());
-    for (const std::size_t position : order) result.push_back(std::move(notes[position]));
-    return result;
-}
-
-std::vector<std::size_t> positions(std::size_t count) {
+// The order of `count` keys: indices sorted so that `before` holds, equal
+// keys in their given order (so notes the order cannot tell apart, one id
+// given twice, keep their place).
+template <class Before>
+std::vector<std::size_t> stableOrder(std::size_t count, Before before) {
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), before);
     return order;
 }
 
-std::vector<Note> archiveOrder(std::vector<Note> notes) {
-    std::vector<double> archivedAt;
-    archivedAt.reserve(notes.size());
-    for (const Note& note : notes) archivedAt.push_back(detail::orderable(note.archivedAt.value_or(0)));
-    std::vector<std::size_t> order = positions(notes.size());
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return archivedAt[a] > archivedAt[b]; });
-    return arranged(notes, order);
+// Where each note of the scope goes: indices into `scoped` in display order.
+std::vector<std::size_t> displayOrder(const std::vector<Note>& notes, const std::vector<std::size_t>& scoped,
+                                      bool archive, const std::vector<Brain>& brains,
+                                      const std::vector<std::string>& pinnedNoteIds, FeedSort sort,
+                                      const FileSizes& fileSizes) {
+    if (archive) {
+        std::vector<double> archivedAt;
+        archivedAt.reserve(scoped.size());
+        for (const std::size_t position : scoped) {
+            archivedAt.push_back(detail::orderable(notes[position].archivedAt.value_or(0)));
+        }
+        return stableOrder(scoped.size(), [&](std::size_t a, std::size_t b) { return archivedAt[a] > archivedAt[b]; });
+    }
+    const NotePins::Lookup pins(brains, pinnedNoteIds);
+    std::string titles;
+    const std::vector<SortKey> keys = sortKeys(notes, scoped, pins, sort, fileSizes, titles);
+    return stableOrder(scoped.size(), [&](std::size_t a, std::size_t b) {
+        if (keys[a].pinned != keys[b].pinned) return keys[a].pinned;
+        return goesFirst(sort, keys[a], keys[b]);
+    });
+}
+
+bool isArchive(const std::optional<StreamScope>& scope) {
+    return scope && scope->kind == StreamScope::Kind::archived;
 }
 
 }  // namespace
 
 namespace StreamFeed {
 
+std::vector<std::size_t> positions(const std::vector<Note>& notes, const std::optional<StreamScope>& scope,
+                                   const std::vector<Brain>& brains, const std::vector<Tag>& tags,
+                                   const std::vector<std::string>& pinnedNoteIds, FeedSort sort,
+                                   const FileSizes& fileSizes) {
+    const std::vector<std::size_t> scoped = NoteSearch::scopedPositions(notes, noteScope(scope), tags, brains);
+    std::vector<std::size_t> shown;
+    shown.reserve(scoped.size());
+    for (const std::size_t index : displayOrder(notes, scoped, isArchive(scope), brains, pinnedNoteIds, sort, fileSizes)) {
+        shown.push_back(scoped[index]);
+    }
+    return shown;
+}
+
 std::vector<Note> notes(const std::vector<Note>& notes, const std::optional<StreamScope>& scope,
                         const std::vector<Brain>& brains, const std::vector<Tag>& tags,
                         const std::vector<std::string>& pinnedNoteIds, FeedSort sort, const FileSizes& fileSizes) {
-    std::vector<Note> scoped = NoteSearch::scoped(notes, noteScope(scope), tags, brains);
-    if (scope && scope->kind == StreamScope::Kind::archived) return archiveOrder(std::move(scoped));
-
-    const NotePins::Lookup pins(brains, pinnedNoteIds);
-    const std::vector<SortKey> keys = sortKeys(scoped, pins, sort, fileSizes);
-    std::vector<std::size_t> order = positions(scoped.size());
-    // Stable, so that notes the order cannot tell apart (one id given twice)
-    // keep their place.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (keys[a].pinned != keys[b].pinned) return keys[a].pinned;
-        return goesFirst(sort, keys[a], keys[b]);
-    });
-    return arranged(scoped, order);
+    const std::vector<std::size_t> scoped = NoteSearch::scopedPositions(notes, noteScope(scope), tags, brains);
+    const std::vector<std::size_t> order =
+        displayOrder(notes, scoped, isArchive(scope), brains, pinnedNoteIds, sort, fileSizes);
+    // Copied in list order, then moved into place: a copy in display order
+    // would jump about the notes' memory and take longer than both steps.
+    std::vector<Note> copies;
+    copies.reserve(scoped.size());
+    for (const std::size_t position : scoped) copies.push_back(notes[position]);
+    std::vector<Note> shown;
+    shown.reserve(order.size());
+    for (const std::size_t index : order) shown.push_back(std::move(copies[index]));
+    return shown;
 }
 
 FileSizes fileSizes(const std::vector<StoredAttachment>& attachments) {

@@ -38,10 +38,17 @@ const std::vector<Tag>& tags() {
     return list;
 }
 
+// The ids of the stream; the positions form must name the same notes.
 std::vector<std::string> stream(const std::vector<Note>& notes, const std::optional<StreamScope>& scope,
                                 FeedSort sort = FeedSort::newest, const std::vector<std::string>& pins = {},
                                 const FileSizes& sizes = {}) {
-    return ids(StreamFeed::notes(notes, scope, brains(), tags(), pins, sort, sizes));
+    const std::vector<std::string> shown = ids(StreamFeed::notes(notes, scope, brains(), tags(), pins, sort, sizes));
+    std::vector<std::string> atPositions;
+    for (const std::size_t position : StreamFeed::positions(notes, scope, brains(), tags(), pins, sort, sizes)) {
+        atPositions.push_back(notes.at(position).id);
+    }
+    EXPECT_EQ(atPositions, shown);
+    return shown;
 }
 
 TEST(StreamOrder, ScopesChooseTheNotes) {
