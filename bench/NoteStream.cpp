@@ -33,13 +33,16 @@
 
 #include "model/StoredAttachment.hpp"
 #include "planning/StreamFeed.hpp"
+#include "support/Timing.hpp"
 #include "tests/support/BrainFixtures.hpp"
 #include "tests/support/NoteFixtures.hpp"
 
 namespace {
 
 using namespace vevu;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::milliseconds;
 
 constexpr int kNotes = 50'000;
 constexpr double kDay = 86'400'000.0;
@@ -89,7 +92,8 @@ public:
                     attachments.push_back(row);
                 }
             }
-            if (v.notes.back().brainId.starts_with("brain-0") && oneIn(30)) v.pinnedNoteIds.push_back(v.notes.back().id);
+            const Note& made = v.notes.back();
+            if (made.brainId.starts_with("brain-0") && oneIn(30)) v.pinnedNoteIds.push_back(made.id);
         }
         v.sizes = StreamFeed::fileSizes(attachments);
         return v;
@@ -106,13 +110,16 @@ private:
             std::string line;
             for (int w = 0; w < 12; ++w) line += pick(kWords) + " ";
             plain += "\n" + line;
-            paragraphs.push_back(TipTapNode("paragraph", std::nullopt, std::vector<TipTapNode>{TipTapNode("text", line)}));
+            paragraphs.push_back(
+                TipTapNode("paragraph", std::nullopt, std::vector<TipTapNode>{TipTapNode("text", line)}));
         }
         n.body = TipTapDoc("doc", std::move(paragraphs));
         n.plainText = std::move(plain);
         n.brainId = v.brains[random_() % v.brains.size()].id;
         for (std::size_t t = random_() % 4; t > 0; --t) n.tagIds.push_back(v.tags[random_() % v.tags.size()].id);
-        for (std::size_t p = random_() % 3; p > 0; --p) n.personIds.push_back("person-" + std::to_string(random_() % 25));
+        for (std::size_t p = random_() % 3; p > 0; --p) {
+            n.personIds.push_back("person-" + std::to_string(random_() % 25));
+        }
         n.createdAt = kNow - static_cast<double>(random_() % 1000) * kDay - static_cast<double>(random_() % 86'400'000);
         if (oneIn(4)) n.datedAt = n.createdAt + static_cast<double>(random_() % 30) * kDay;
         n.updatedAt = n.createdAt + static_cast<double>(random_() % 100) * kDay;
@@ -143,59 +150,46 @@ const Vault& theVault() {
     return vault;
 }
 
-double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-void BM_StreamSort(benchmark::State& state) {
+// Times `show` (one redraw of the stream in the benchmark's sort) against
+// one copy of the vault's notes in the same iterations.
+template <class Show>
+void timeAgainstACopy(benchmark::State& state, Show show) {
     const Vault& vault = theVault();
     const FeedSort sort = kAllFeedSorts[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(std::string(rawValue(sort)));
     std::vector<double> runs, copies;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const std::vector<Note> shown =
-            StreamFeed::notes(vault.notes, std::nullopt, vault.brains, vault.tags, vault.pinnedNoteIds, sort, vault.sizes);
-        benchmark::DoNotOptimize(shown.data());
-        const auto sorted = Clock::now();
+        benchmark::DoNotOptimize(show(vault, sort));
+        const auto shown = Clock::now();
         const std::vector<Note> copy = vault.notes;
         benchmark::DoNotOptimize(copy.data());
         const auto copied = Clock::now();
-        runs.push_back(milliseconds(sorted - start));
-        copies.push_back(milliseconds(copied - sorted));
+        runs.push_back(milliseconds(shown - start));
+        copies.push_back(milliseconds(copied - shown));
     }
     state.counters["median_ms"] = median(runs);
     state.counters["copy_median_ms"] = median(copies);
     state.counters["ratio"] = median(copies) > 0 ? median(runs) / median(copies) : 0;
+}
+
+void BM_StreamSort(benchmark::State& state) {
+    timeAgainstACopy(state, [](const Vault& vault, FeedSort sort) {
+        return StreamFeed::notes(vault.notes, std::nullopt, vault.brains, vault.tags, vault.pinnedNoteIds, sort,
+                                 vault.sizes)
+            .size();
+    });
 }
 BENCHMARK(BM_StreamSort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The same order as positions into the vault's list, which a view can show
 // without copying a note.
 void BM_StreamPositions(benchmark::State& state) {
-    const Vault& vault = theVault();
-    const FeedSort sort = kAllFeedSorts[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(std::string(rawValue(sort)));
-    std::vector<double> runs, copies;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const std::vector<std::size_t> shown = StreamFeed::positions(vault.notes, std::nullopt, vault.brains,
-                                                                     vault.tags, vault.pinnedNoteIds, sort, vault.sizes);
-        benchmark::DoNotOptimize(shown.data());
-        const auto sorted = Clock::now();
-        const std::vector<Note> copy = vault.notes;
-        benchmark::DoNotOptimize(copy.data());
-        const auto copied = Clock::now();
-        runs.push_back(milliseconds(sorted - start));
-        copies.push_back(milliseconds(copied - sorted));
-    }
-    state.counters["median_ms"] = median(runs);
-    state.counters["copy_median_ms"] = median(copies);
-    state.counters["ratio"] = median(copies) > 0 ? median(runs) / median(copies) : 0;
+    timeAgainstACopy(state, [](const Vault& vault, FeedSort sort) {
+        return StreamFeed::positions(vault.notes, std::nullopt, vault.brains, vault.tags, vault.pinnedNoteIds, sort,
+                                     vault.sizes)
+            .size();
+    });
 }
 BENCHMARK(BM_StreamPositions)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -29,6 +29,7 @@
 #include "planning/TodoMeta.hpp"
 #include "planning/TodoSearch.hpp"
 #include "platform/time/Calendar.hpp"
+#include "support/Timing.hpp"
 #include "tests/support/NoteFixtures.hpp"
 #include "tests/support/PersonFixtures.hpp"
 #include "tests/support/TodoFixtures.hpp"
@@ -36,7 +37,9 @@
 namespace {
 
 using namespace vevu;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::milliseconds;
 
 constexpr int kTodos = 5000;
 constexpr int kItemsPerTodo = 5;
@@ -160,14 +163,6 @@ std::vector<std::string> keystrokes() {
         }
     }
     return typed;
-}
-
-double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
 }
 
 void BM_TodoScreenKeystrokes(benchmark::State& state) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "planning/CalendarEvents.hpp"
-#include "planning/OrderKeys.hpp"
+#include "planning/SortOrder.hpp"
 #include "platform/text/Utf.hpp"
 #include "platform/time/Clock.hpp"
 

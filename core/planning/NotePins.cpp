@@ -1,10 +1,9 @@
 #include "planning/NotePins.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 #include "model/TextEquality.hpp"
-#include "planning/OrderKeys.hpp"
+#include "planning/SortOrder.hpp"
 #include "platform/text/Utf.hpp"
 
 namespace vevu::NotePins {
@@ -16,7 +15,8 @@ constexpr const char* kPinListKey = "pinnedNoteIds";
 
 // The list without any occurrence of the id; whether it held one.
 bool removeAll(std::vector<std::string>& ids, std::string_view id) {
-    const auto removed = std::remove_if(ids.begin(), ids.end(), [&](const std::string& each) { return textEqual(each, id); });
+    const auto removed =
+        std::remove_if(ids.begin(), ids.end(), [&](const std::string& each) { return textEqual(each, id); });
     const bool found = removed != ids.end();
     ids.erase(removed, ids.end());
     return found;
@@ -71,19 +71,14 @@ std::vector<Note> feedOrder(std::vector<Note> notes, const std::vector<Brain>& b
     std::vector<bool> pinned;
     pinned.reserve(notes.size());
     for (const Note& note : notes) pinned.push_back(pins.isPinned(note));
-    std::vector<std::size_t> order(notes.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const std::vector<std::size_t> order = detail::stableOrder(notes.size(), [&](std::size_t a, std::size_t b) {
         if (pinned[a] != pinned[b]) return static_cast<bool>(pinned[a]);
         const double changedA = detail::orderable(notes[a].updatedAt);
         const double changedB = detail::orderable(notes[b].updatedAt);
         if (changedA != changedB) return changedA > changedB;
         return text::utf16Less(notes[a].id, notes[b].id);
     });
-    std::vector<Note> ordered;
-    ordered.reserve(notes.size());
-    for (const std::size_t position : order) ordered.push_back(std::move(notes[position]));
-    return ordered;
+    return detail::movedInOrder(notes, order);
 }
 
 std::optional<Toggle> toggle(const Note& note, const std::vector<Brain>& brains, const SnapshotSettings& settings,

@@ -1,12 +1,11 @@
 // The stream's filter and order.
 #include <algorithm>
-#include <numeric>
 
 #include "catalog/NoteSearch.hpp"
 #include "model/NumberConversion.hpp"
 #include "model/TextEquality.hpp"
 #include "planning/NotePins.hpp"
-#include "planning/OrderKeys.hpp"
+#include "planning/SortOrder.hpp"
 #include "planning/StreamFeed.hpp"
 #include "platform/text/Unaccented.hpp"
 #include "platform/text/Utf.hpp"
@@ -114,18 +113,9 @@ std::vector<SortKey> sortKeys(const std::vector<Note>& notes, const std::vector<
     return keys;
 }
 
-// The order of `count` keys: indices sorted so that `before` holds, equal
-// keys in their given order (so notes the order cannot tell apart, one id
-// given twice, keep their place).
-template <class Before>
-std::vector<std::size_t> stableOrder(std::size_t count, Before before) {
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), before);
-    return order;
-}
-
 // Where each note of the scope goes: indices into `scoped` in display order.
+// Stable, so that notes the order cannot tell apart (one id given twice)
+// keep their place.
 std::vector<std::size_t> displayOrder(const std::vector<Note>& notes, const std::vector<std::size_t>& scoped,
                                       bool archive, const std::vector<Brain>& brains,
                                       const std::vector<std::string>& pinnedNoteIds, FeedSort sort,
@@ -136,12 +126,13 @@ std::vector<std::size_t> displayOrder(const std::vector<Note>& notes, const std:
         for (const std::size_t position : scoped) {
             archivedAt.push_back(detail::orderable(notes[position].archivedAt.value_or(0)));
         }
-        return stableOrder(scoped.size(), [&](std::size_t a, std::size_t b) { return archivedAt[a] > archivedAt[b]; });
+        return detail::stableOrder(scoped.size(),
+                                   [&](std::size_t a, std::size_t b) { return archivedAt[a] > archivedAt[b]; });
     }
     const NotePins::Lookup pins(brains, pinnedNoteIds);
     std::string titles;
     const std::vector<SortKey> keys = sortKeys(notes, scoped, pins, sort, fileSizes, titles);
-    return stableOrder(scoped.size(), [&](std::size_t a, std::size_t b) {
+    return detail::stableOrder(scoped.size(), [&](std::size_t a, std::size_t b) {
         if (keys[a].pinned != keys[b].pinned) return keys[a].pinned;
         return goesFirst(sort, keys[a], keys[b]);
     });
@@ -162,9 +153,9 @@ std::vector<std::size_t> positions(const std::vector<Note>& notes, const std::op
     const std::vector<std::size_t> scoped = NoteSearch::scopedPositions(notes, noteScope(scope), tags, brains);
     std::vector<std::size_t> shown;
     shown.reserve(scoped.size());
-    for (const std::size_t index : displayOrder(notes, scoped, isArchive(scope), brains, pinnedNoteIds, sort, fileSizes)) {
-        shown.push_back(scoped[index]);
-    }
+    const std::vector<std::size_t> order =
+        displayOrder(notes, scoped, isArchive(scope), brains, pinnedNoteIds, sort, fileSizes);
+    for (const std::size_t index : order) shown.push_back(scoped[index]);
     return shown;
 }
 
@@ -179,10 +170,7 @@ std::vector<Note> notes(const std::vector<Note>& notes, const std::optional<Stre
     std::vector<Note> copies;
     copies.reserve(scoped.size());
     for (const std::size_t position : scoped) copies.push_back(notes[position]);
-    std::vector<Note> shown;
-    shown.reserve(order.size());
-    for (const std::size_t index : order) shown.push_back(std::move(copies[index]));
-    return shown;
+    return detail::movedInOrder(copies, order);
 }
 
 FileSizes fileSizes(const std::vector<StoredAttachment>& attachments) {

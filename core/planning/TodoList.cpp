@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 
+#include "planning/SortOrder.hpp"
 #include "planning/VisibleTodos.hpp"
 
 namespace vevu::TodoList {
@@ -28,25 +29,6 @@ bool listsBefore(const Todo& a, const Todo& b) {
 
 bool completedBefore(const Todo& a, const Todo& b) { return isBefore(completionKey(b), completionKey(a)); }
 
-// Stable sorts of todos by index, so the todos themselves (records of some
-// forty fields) are moved once rather than at every step of the sort.
-template <class Less>
-std::vector<std::size_t> stableOrder(std::size_t count, Less less) {
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), less);
-    return order;
-}
-
-template <class Less>
-std::vector<Todo> stablySorted(std::vector<Todo> todos, Less less) {
-    const std::vector<std::size_t> order =
-        stableOrder(todos.size(), [&](std::size_t a, std::size_t b) { return less(todos[a], todos[b]); });
-    std::vector<Todo> result;
-    result.reserve(todos.size());
-    for (std::size_t i : order) result.push_back(std::move(todos[i]));
-    return result;
-}
 
 // What every todo of one list is compared with, read from the calendar once.
 struct Today {
@@ -78,7 +60,7 @@ TodoLists lists(const std::vector<Todo>& todos, const std::vector<Note>& notes) 
             result.done.push_back(std::move(todo));
         }
     }
-    result.done = stablySorted(std::move(result.done), completedBefore);
+    result.done = detail::stablySorted(std::move(result.done), completedBefore);
     return result;
 }
 
@@ -91,7 +73,7 @@ bool order(const Todo& first, const Todo& second) {
     return *first.dueAt < *second.dueAt;
 }
 
-std::vector<Todo> sorted(std::vector<Todo> todos) { return stablySorted(std::move(todos), listsBefore); }
+std::vector<Todo> sorted(std::vector<Todo> todos) { return detail::stablySorted(std::move(todos), listsBefore); }
 
 std::vector<TodoGroupRows> grouped(const std::vector<Todo>& todos, double now, const time::Calendar& calendar) {
     const Today today(now, calendar);

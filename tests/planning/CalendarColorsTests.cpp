@@ -6,25 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "CalendarTestSupport.hpp"
 #include "planning/CalendarEvents.hpp"
 
 namespace vevu {
 namespace {
 
-JSONValue row(std::initializer_list<JSONObject::Member> members) { return JSONValue(JSONObject(members)); }
-
+using fixtures::calendar::row;
+using fixtures::calendar::eventIds;
 CalendarEvent event(std::string id, std::string accountId, std::optional<std::string> calendarId = std::nullopt) {
     CalendarEvent made;
     made.id = std::move(id);
     made.accountId = std::move(accountId);
     made.calendarId = std::move(calendarId);
     return made;
-}
-
-std::vector<std::string> eventIds(const std::vector<CalendarEvent>& events) {
-    std::vector<std::string> ids;
-    for (const CalendarEvent& each : events) ids.push_back(each.id);
-    return ids;
 }
 
 TEST(CalendarColors, ColourTextsAreNormalised) {
@@ -44,7 +39,9 @@ TEST(CalendarColors, ColourTextsAreNormalised) {
         {"", std::nullopt},
         {std::nullopt, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(CalendarEvents::normalizedColor(c.text), c.color) << c.text.value_or("(none)");
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalendarEvents::normalizedColor(c.text), c.color) << c.text.value_or("(none)");
+    }
 }
 
 TEST(CalendarColors, AccountsTakeThePaletteInCreationOrder) {
@@ -80,7 +77,8 @@ TEST(CalendarColors, AfterTenColoursThePaletteStartsAgain) {
     accounts.push_back(row({{"id", "acct-same-2"}, {"createdAt", -1}, {"color", "#ABCDEF"}}));
     const CalendarColors colors = CalendarEvents::colorMap(accounts);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(*findId(colors, "acct-" + std::to_string(10 + i)), CalendarEvents::colors[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(*findId(colors, "acct-" + std::to_string(10 + i)),
+                  CalendarEvents::colors[static_cast<std::size_t>(i)]);
     }
     // Eleven colours are in use then ("#abcdef" and the ten), so position 11
     // modulo 10; after that the set holds no new colour.
@@ -136,7 +134,8 @@ TEST(CalendarColors, ReferenceCalendarsSplitFromTheUsersOwn) {
     EXPECT_EQ(CalendarEvents::referenceKeys(accounts).keys(), expectedKeys.keys());
 
     const std::vector<CalendarEvent> events{event("holiday", "acct-1", "holidays"), event("work", "acct-1", "work"),
-                                            event("no-calendar", "acct-1"), event("other-account", "acct-3", "holidays"),
+                                            event("no-calendar", "acct-1"),
+                                            event("other-account", "acct-3", "holidays"),
                                             event("team", "acct-2", "team")};
     const CalendarSplit parts = CalendarEvents::split(events, accounts);
     EXPECT_EQ(eventIds(parts.own), (std::vector<std::string>{"work", "no-calendar", "other-account"}));

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "CalendarTestSupport.hpp"
 #include "planning/CalendarEvents.hpp"
 #include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
+using fixtures::calendar::eventIds;
 using fixtures::localMs;
 using fixtures::newYork;
 using fixtures::utcMs;
@@ -40,17 +42,12 @@ CalendarEvent allDay(std::string id, double startAt, double endAt) {
     return made;
 }
 
-std::vector<std::string> eventIds(const std::vector<CalendarEvent>& events) {
-    std::vector<std::string> ids;
-    for (const CalendarEvent& each : events) ids.push_back(each.id);
-    return ids;
-}
-
 TEST(CalendarDays, AllDayDatesLandOnLocalMidnight) {
     for (const Zone& zone : kZones) {
         const time::Calendar calendar(zone.name);
         // Late in the UTC day is still that UTC date.
-        EXPECT_EQ(CalendarEvents::allDayLocal(utcMs(2025, 6, 11), calendar), localMs(2025, 6, 11, 0, 0, zone.summerOffset))
+        EXPECT_EQ(CalendarEvents::allDayLocal(utcMs(2025, 6, 11), calendar),
+                  localMs(2025, 6, 11, 0, 0, zone.summerOffset))
             << zone.name;
         EXPECT_EQ(CalendarEvents::allDayLocal(utcMs(2025, 6, 11, 23, 30), calendar),
                   localMs(2025, 6, 11, 0, 0, zone.summerOffset))

@@ -9,12 +9,15 @@
 
 #include "crypto/VaultEnvelope.hpp"
 #include "model/VaultSnapshot.hpp"
+#include "CalendarTestSupport.hpp"
 #include "planning/CalendarEvents.hpp"
 #include "support/KeyFixtures.hpp"
 
 namespace vevu {
 namespace {
 
+using fixtures::calendar::row;
+using fixtures::calendar::eventIds;
 const SymmetricKey& vaultKey() {
     static const SymmetricKey key = fixtures::keyOf(7);
     return key;
@@ -22,14 +25,6 @@ const SymmetricKey& vaultKey() {
 
 JSONValue sealed(std::string_view text, const SymmetricKey& key = vaultKey()) {
     return Vault::encrypt(text, key).toJSON();
-}
-
-JSONValue row(std::initializer_list<JSONObject::Member> members) { return JSONValue(JSONObject(members)); }
-
-std::vector<std::string> eventIds(const std::vector<CalendarEvent>& events) {
-    std::vector<std::string> ids;
-    for (const CalendarEvent& event : events) ids.push_back(event.id);
-    return ids;
 }
 
 std::optional<CalendarEvent> readOne(const JSONValue& one) {
@@ -92,7 +87,8 @@ TEST(CalendarEventRows, ARowWithoutIdStartOrTitleIsLeftOut) {
         {"a hexadecimal start", row({{"id", "e"}, {"startAt", "0x10"}, {"title", "t"}})},
         {"no title", row({{"id", "e"}, {"startAt", 1}})},
         {"a title that is no text", row({{"id", "e"}, {"startAt", 1}, {"title", 3}})},
-        {"a sealed title that does not open", row({{"id", "e"}, {"startAt", 1}, {"title", sealed("t", fixtures::keyOf(9))}})},
+        {"a sealed title that does not open",
+         row({{"id", "e"}, {"startAt", 1}, {"title", sealed("t", fixtures::keyOf(9))}})},
         {"not an object", JSONValue("ev-1")},
     };
     for (const Case& c : cases) EXPECT_EQ(readOne(c.row), std::nullopt) << c.name;

@@ -125,7 +125,9 @@ TEST(Nesting, VeryLongChainsNeitherRecurseNorTakeQuadraticTime) {
     std::vector<Brain> chain;
     chain.reserve(kLength);
     chain.push_back(node("n0"));
-    for (std::size_t i = 1; i < kLength; ++i) chain.push_back(node("n" + std::to_string(i), "n" + std::to_string(i - 1)));
+    for (std::size_t i = 1; i < kLength; ++i) {
+        chain.push_back(node("n" + std::to_string(i), "n" + std::to_string(i - 1)));
+    }
     const std::vector<TreeRow<Brain>> rows = Nesting::treeRows(chain);
     ASSERT_EQ(rows.size(), kLength);
     EXPECT_EQ(rows.back().depth, kLength - 1);
@@ -192,7 +194,8 @@ void literalWalk(const std::vector<Brain>& brains, const std::optional<std::stri
     for (const Brain& brain : brains) {
         if (brain.parentId == parent && !met.contains(brain.id)) children.push_back(&brain);
     }
-    std::stable_sort(children.begin(), children.end(), [](const Brain* a, const Brain* b) { return a->name < b->name; });
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Brain* a, const Brain* b) { return a->name < b->name; });
     for (const Brain* child : children) {
         met.insert(child->id);
         rows.emplace_back(child->id, depth);
@@ -203,10 +206,10 @@ void literalWalk(const std::vector<Brain>& brains, const std::optional<std::stri
 TEST(Nesting, TreeRowsAgreeWithTheLiteralWalk) {
     std::mt19937 random(2024);
     for (int round = 0; round < 300; ++round) {
-        const unsigned idCount = 2 + random() % 8;
+        const auto idCount = 2 + random() % 8;
         auto someId = [&] { return "i" + std::to_string(random() % (idCount + 1)); };
         std::vector<Brain> brains;
-        for (unsigned i = 1 + random() % 14; i > 0; --i) {
+        for (auto i = 1 + random() % 14; i > 0; --i) {
             // Names of one letter, often equal, so list order decides ties.
             Brain brain = node(someId(), random() % 3 == 0 ? std::nullopt : std::optional(someId()));
             brain.name = std::string(1, static_cast<char>('a' + random() % 3));

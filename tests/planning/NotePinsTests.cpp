@@ -94,11 +94,11 @@ std::optional<std::string> literalSharedId(const std::string& id, const std::vec
 TEST(NotePins, SharingAgreesWithTheLiteralWalkOnDamagedTrees) {
     std::mt19937 random(111);
     for (int round = 0; round < 300; ++round) {
-        const unsigned idCount = 2 + random() % 7;
+        const auto idCount = 2 + random() % 7;
         auto someId = [&] { return "b" + std::to_string(random() % (idCount + 1)); };
         std::vector<Brain> list;
-        for (unsigned i = 1 + random() % 12; i > 0; --i) {
-            const unsigned share = random() % 5;
+        for (auto i = 1 + random() % 12; i > 0; --i) {
+            const auto share = random() % 5;
             list.push_back(brain(someId(), random() % 4 == 0 ? std::nullopt : std::optional(someId()),
                                  share == 0   ? std::optional<std::string>("s" + std::to_string(i))
                                  : share == 1 ? std::optional<std::string>("")

@@ -87,7 +87,8 @@ TEST(StreamBrains, BrainOrderIsAStrictOrder) {
     EXPECT_FALSE(brainOrder(appleUpper, apple));
 
     const std::vector<Brain> picked = StreamFeed::pickerBrains({banana, inbox, appleUpper, copy, apple}, std::nullopt);
-    const std::vector<std::string> names{picked[0].name, picked[1].name, picked[2].name, picked[3].name, picked[4].name};
+    std::vector<std::string> names;
+    for (const Brain& brain : picked) names.push_back(brain.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Zzz", "Inbox again", "APPLE", "apple", "Banana"}));
 }
 

@@ -26,7 +26,8 @@ constexpr double kToday = 1749650400000.0;
 
 const std::vector<Brain>& brains() {
     static const std::vector<Brain> list{brainNamed("brain-inbox", "Inbox"), brainNamed("work", "Work"),
-                                         brainNamed("work-q3", "Q3", "work"), brainNamed("q3-launch", "Launch", "work-q3"),
+                                         brainNamed("work-q3", "Q3", "work"),
+                                         brainNamed("q3-launch", "Launch", "work-q3"),
                                          brainNamed("team", "Team", std::nullopt, "share-1")};
     return list;
 }

@@ -93,7 +93,9 @@ TEST(Utf, Utf16OrderIsTotalOverIllFormedBytes) {
             EXPECT_NE(compareUtf16Order(a, b), 0) << "distinct texts never tie";
             EXPECT_EQ(compareUtf16Order(a, b) < 0, compareUtf16Order(b, a) > 0);
             for (const std::string& c : texts) {
-                if (utf16Less(a, b) && utf16Less(b, c)) EXPECT_TRUE(utf16Less(a, c));
+                if (utf16Less(a, b) && utf16Less(b, c)) {
+                    EXPECT_TRUE(utf16Less(a, c));
+                }
             }
         }
     }
