@@ -27,12 +27,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "model/StoredAttachment.hpp"
 #include "planning/StreamFeed.hpp"
+#include "support/RandomRows.hpp"
 #include "support/Timing.hpp"
 #include "tests/support/BrainFixtures.hpp"
 #include "tests/support/NoteFixtures.hpp"
@@ -84,11 +84,11 @@ public:
         for (int i = 0; i < kNotes; ++i) {
             v.notes.push_back(note(i, v));
             if (oneIn(5)) {
-                for (int n = 1 + static_cast<int>(random_() % 3); n > 0; --n) {
+                for (std::size_t n = random_.between(1, 3); n > 0; --n) {
                     StoredAttachment row;
                     row.id = "att-" + std::to_string(attachments.size());
                     row.noteId = v.notes.back().id;
-                    row.size = static_cast<std::int64_t>(random_() % 20'000'000);
+                    row.size = static_cast<std::int64_t>(random_.below(20'000'000));
                     attachments.push_back(row);
                 }
             }
@@ -101,7 +101,7 @@ public:
 
 private:
     Note note(int index, const Vault& v) {
-        Note n = fixtures::blankNote(id());
+        Note n = fixtures::blankNote(random_.id("note-"));
         n.title = oneIn(10) ? pick(kAccented) : pick(kWords) + " " + pick(kWords) + " " + std::to_string(index % 97);
         if (oneIn(40)) n.title = "";
         std::vector<TipTapNode> paragraphs;
@@ -115,34 +115,25 @@ private:
         }
         n.body = TipTapDoc("doc", std::move(paragraphs));
         n.plainText = std::move(plain);
-        n.brainId = v.brains[random_() % v.brains.size()].id;
-        for (std::size_t t = random_() % 4; t > 0; --t) n.tagIds.push_back(v.tags[random_() % v.tags.size()].id);
-        for (std::size_t p = random_() % 3; p > 0; --p) {
-            n.personIds.push_back("person-" + std::to_string(random_() % 25));
+        n.brainId = random_.pick(v.brains).id;
+        for (std::size_t t = random_.below(4); t > 0; --t) n.tagIds.push_back(random_.pick(v.tags).id);
+        for (std::size_t p = random_.below(3); p > 0; --p) {
+            n.personIds.push_back("person-" + std::to_string(random_.below(25)));
         }
-        n.createdAt = kNow - static_cast<double>(random_() % 1000) * kDay - static_cast<double>(random_() % 86'400'000);
-        if (oneIn(4)) n.datedAt = n.createdAt + static_cast<double>(random_() % 30) * kDay;
-        n.updatedAt = n.createdAt + static_cast<double>(random_() % 100) * kDay;
+        n.createdAt = kNow - below(1000) * kDay - below(86'400'000);
+        if (oneIn(4)) n.datedAt = n.createdAt + below(30) * kDay;
+        n.updatedAt = n.createdAt + below(100) * kDay;
         if (oneIn(20)) n.archivedAt = n.updatedAt;
-        if (oneIn(50)) n.habitId = "habit-" + std::to_string(random_() % 5);
+        if (oneIn(50)) n.habitId = "habit-" + std::to_string(random_.below(5));
         if (oneIn(30)) n.pinned = true;
         return n;
     }
 
-    std::string id() {
-        static constexpr char hex[] = "0123456789abcdef";
-        std::string text = "note-";
-        for (int i = 0; i < 32; ++i) {
-            if (i == 8 || i == 12 || i == 16 || i == 20) text.push_back('-');
-            text.push_back(hex[random_() % 16]);
-        }
-        return text;
-    }
+    bool oneIn(std::size_t n) { return random_.oneIn(n); }
+    const std::string& pick(const std::vector<std::string>& from) { return random_.pick(from); }
+    double below(std::size_t n) { return static_cast<double>(random_.below(n)); }
 
-    bool oneIn(unsigned n) { return random_() % n == 0; }
-    const std::string& pick(const std::vector<std::string>& from) { return from[random_() % from.size()]; }
-
-    std::mt19937 random_{20250611};
+    bench::RandomRows random_;
 };
 
 const Vault& theVault() {
@@ -151,7 +142,8 @@ const Vault& theVault() {
 }
 
 // Times `show` (one redraw of the stream in the benchmark's sort) against
-// one copy of the vault's notes in the same iterations.
+// one copy of the vault's notes in the same iterations. Neither side's
+// result is freed within its time.
 template <class Show>
 void timeAgainstACopy(benchmark::State& state, Show show) {
     const Vault& vault = theVault();
@@ -160,7 +152,8 @@ void timeAgainstACopy(benchmark::State& state, Show show) {
     std::vector<double> runs, copies;
     for (auto _ : state) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(show(vault, sort));
+        const auto result = show(vault, sort);
+        benchmark::DoNotOptimize(result.data());
         const auto shown = Clock::now();
         const std::vector<Note> copy = vault.notes;
         benchmark::DoNotOptimize(copy.data());
@@ -176,8 +169,7 @@ void timeAgainstACopy(benchmark::State& state, Show show) {
 void BM_StreamSort(benchmark::State& state) {
     timeAgainstACopy(state, [](const Vault& vault, FeedSort sort) {
         return StreamFeed::notes(vault.notes, std::nullopt, vault.brains, vault.tags, vault.pinnedNoteIds, sort,
-                                 vault.sizes)
-            .size();
+                                 vault.sizes);
     });
 }
 BENCHMARK(BM_StreamSort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -187,8 +179,7 @@ BENCHMARK(BM_StreamSort)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Itera
 void BM_StreamPositions(benchmark::State& state) {
     timeAgainstACopy(state, [](const Vault& vault, FeedSort sort) {
         return StreamFeed::positions(vault.notes, std::nullopt, vault.brains, vault.tags, vault.pinnedNoteIds, sort,
-                                     vault.sizes)
-            .size();
+                                     vault.sizes);
     });
 }
 BENCHMARK(BM_StreamPositions)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(15);

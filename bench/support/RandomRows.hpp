@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "model/JSONValue.hpp"
 
@@ -15,6 +16,12 @@ class RandomRows {
 public:
     std::size_t between(std::size_t low, std::size_t high) { return low + random_() % (high - low + 1); }
     bool oneIn(std::size_t n) { return random_() % n == 0; }
+    // A number in [0, n), n above 0.
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+    template <class T>
+    const T& pick(const std::vector<T>& from) {
+        return from[below(from.size())];
+    }
     double time() { return 1.7e12 + static_cast<double>(random_() % 100000000); }
 
     // Base64 text of that many random bytes, padded.
