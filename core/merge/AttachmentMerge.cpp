@@ -1,6 +1,6 @@
 #include "merge/AttachmentMerge.hpp"
 
-#include "model/IdSet.hpp"
+#include "model/IdLookup.hpp"
 #include "merge/MergeList.hpp"
 #include "merge/RowsById.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ranges>
 
-#include "model/IdSet.hpp"
+#include "model/IdLookup.hpp"
 
 namespace vevu::VaultMerge {
 namespace {

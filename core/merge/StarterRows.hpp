@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/IdSet.hpp"
+#include "model/IdLookup.hpp"
 #include "model/RowOverlay.hpp"
 #include "model/Tombstone.hpp"
 

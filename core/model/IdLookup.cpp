@@ -66,4 +66,22 @@ std::vector<std::string> UniqueIds::take() {
     return ids;
 }
 
+IdKey::IdKey(std::string_view id) : view_(id) {
+    if (isAsciiText(id) || text::isNfc(id)) return;
+    owned_ = text::nfc(id);
+    view_ = owned_;
+}
+
+bool IdSet::add(std::string_view id) {
+    const IdKey key(id);
+    if (keys_.contains(key.view())) return false;
+    keys_.emplace(key.view());
+    return true;
+}
+
+bool IdSet::contains(std::string_view id) const {
+    const IdKey key(id);
+    return keys_.contains(key.view());
+}
+
 }  // namespace vevu

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "crypto/VaultEnvelope.hpp"
-#include "model/IdSet.hpp"
+#include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/Tombstone.hpp"
 #include "model/VaultSnapshot.hpp"

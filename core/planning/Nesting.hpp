@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/IdSet.hpp"
+#include "model/IdLookup.hpp"
 #include "model/Nestable.hpp"
 
 namespace vevu {

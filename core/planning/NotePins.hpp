@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "model/Brain.hpp"
-#include "model/IdSet.hpp"
+#include "model/IdLookup.hpp"
 #include "model/Note.hpp"
 #include "model/SnapshotSettings.hpp"
 #include "model/TipTapDoc.hpp"

@@ -13,11 +13,11 @@ void countEach(IdMap<std::size_t>& counts, const std::vector<std::string>& ids) 
 // Calls `take` with every note of the shared brains that sharedLive takes,
 // in order.
 template <class Take>
-void forEachSharedLive(const std::vector<SharedBrainContents>& shared, const std::vector<Note>& besides, Take take) {
+void forEachSharedLive(const detail::SharedNoteLists& shared, const std::vector<Note>& besides, Take take) {
     IdSet seen;
     for (const Note& note : besides) seen.add(note.id);
-    for (const SharedBrainContents& brain : shared) {
-        for (const Note& note : brain.notes) {
+    for (const std::vector<Note>* brainNotes : shared) {
+        for (const Note& note : *brainNotes) {
             if (note.showsInFeed() && seen.add(note.id)) take(note);
         }
     }
@@ -59,7 +59,11 @@ FeedCounts counts(const std::vector<Note>& notes) {
     return counts;
 }
 
-std::vector<Note> sharedLive(const std::vector<SharedBrainContents>& shared, const std::vector<Note>& besides,
+}  // namespace StreamFeed
+
+namespace detail {
+
+std::vector<Note> sharedLive(const SharedNoteLists& shared, const std::vector<Note>& besides,
                              const std::vector<std::string>& pinnedNoteIds) {
     const IdSet pinned(pinnedNoteIds);
     std::vector<Note> taken;
@@ -71,7 +75,7 @@ std::vector<Note> sharedLive(const std::vector<SharedBrainContents>& shared, con
     return taken;
 }
 
-std::size_t streamTotal(const std::vector<Note>& notes, const std::vector<SharedBrainContents>& shared) {
+std::size_t streamTotal(const std::vector<Note>& notes, const SharedNoteLists& shared) {
     std::size_t total = 0;
     for (const Note& note : notes) {
         if (note.showsInFeed()) ++total;
@@ -80,5 +84,5 @@ std::size_t streamTotal(const std::vector<Note>& notes, const std::vector<Shared
     return total;
 }
 
-}  // namespace StreamFeed
+}  // namespace detail
 }  // namespace vevu

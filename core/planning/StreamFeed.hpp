@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,13 +22,13 @@
 #include "model/AttachmentKind.hpp"
 #include "model/Brain.hpp"
 #include "model/FeedChoices.hpp"
-#include "model/IdSet.hpp"
+#include "model/IdLookup.hpp"
 #include "model/Note.hpp"
 #include "model/StoredAttachment.hpp"
 #include "model/Tag.hpp"
 #include "model/TipTapDoc.hpp"
 #include "planning/Nesting.hpp"
-#include "planning/SharedBrainContents.hpp"
+#include "planning/SharedBrainNotes.hpp"
 
 namespace vevu {
 
@@ -79,6 +81,25 @@ struct FileSummary {
     [[nodiscard]] static std::vector<FileSummary> of(const std::vector<AttachmentKind>& kinds);
 };
 
+namespace detail {
+
+// The notes of each opened shared brain, in order.
+using SharedNoteLists = std::vector<const std::vector<Note>*>;
+
+template <class Shared>
+[[nodiscard]] SharedNoteLists noteLists(const Shared& shared) {
+    SharedNoteLists lists;
+    lists.reserve(std::size(shared));
+    for (const auto& brain : shared) lists.push_back(&brain.notes);
+    return lists;
+}
+
+[[nodiscard]] std::vector<Note> sharedLive(const SharedNoteLists& shared, const std::vector<Note>& besides,
+                                           const std::vector<std::string>& pinnedNoteIds);
+[[nodiscard]] std::size_t streamTotal(const std::vector<Note>& notes, const SharedNoteLists& shared);
+
+}  // namespace detail
+
 namespace StreamFeed {
 
 // The notes of the stream in display order. Without a scope, every live
@@ -113,14 +134,22 @@ namespace StreamFeed {
 
 // The live notes of the shared brains, in order, that are not among
 // `besides` (archived ones included) and not met in an earlier shared brain;
-// each carries the user's pin for it in `pinned` (true or false).
-[[nodiscard]] std::vector<Note> sharedLive(const std::vector<SharedBrainContents>& shared,
-                                           const std::vector<Note>& besides,
-                                           const std::vector<std::string>& pinnedNoteIds);
+// each carries the user's pin for it in `pinned` (true or false). `shared`
+// is a list of opened shared brains, each holding its `notes`.
+template <class Shared = std::vector<SharedBrainNotes>>
+    requires HoldsSharedNotes<std::ranges::range_value_t<Shared>>
+[[nodiscard]] std::vector<Note> sharedLive(const Shared& shared, const std::vector<Note>& besides,
+                                           const std::vector<std::string>& pinnedNoteIds) {
+    return detail::sharedLive(detail::noteLists(shared), besides, pinnedNoteIds);
+}
 
 // The live notes plus the live notes of the shared brains that sharedLive
 // adds to them.
-[[nodiscard]] std::size_t streamTotal(const std::vector<Note>& notes, const std::vector<SharedBrainContents>& shared);
+template <class Shared = std::vector<SharedBrainNotes>>
+    requires HoldsSharedNotes<std::ranges::range_value_t<Shared>>
+[[nodiscard]] std::size_t streamTotal(const std::vector<Note>& notes, const Shared& shared) {
+    return detail::streamTotal(notes, detail::noteLists(shared));
+}
 
 // The second line of a thought card: the note's text, trimmed, after its
 // title when it begins with the title; empty when the text is empty or is

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/IdSet.hpp"
+#include "model/IdLookup.hpp"
 #include "model/NumberConversion.hpp"
 
 namespace vevu {

@@ -67,11 +67,11 @@ TEST(StreamCounts, BrainTotalsAddEveryBrainBelow) {
     for (const Case& c : cases) EXPECT_EQ(counts.brainTotal(c.brainId, brains), c.total) << c.brainId;
 }
 
-SharedBrainContents sharedBrain(std::vector<Note> notes) { return SharedBrainContents{std::move(notes)}; }
+SharedBrainNotes sharedBrain(std::vector<Note> notes) { return SharedBrainNotes{std::move(notes)}; }
 
 TEST(StreamCounts, SharedBrainsAddTheirLiveNotesOnce) {
     const std::vector<Note> own{note("n-own"), note("n-own-archived").archived(3)};
-    const std::vector<SharedBrainContents> shared{
+    const std::vector<SharedBrainNotes> shared{
         sharedBrain({note("s-1").pinned(), note("n-own"), note("s-archived").archived(1), note("s-2"),
                      note("s-habit").habit()}),
         sharedBrain({note("s-2"), note("n-own-archived"), note("s-3")}),
@@ -86,6 +86,24 @@ TEST(StreamCounts, SharedBrainsAddTheirLiveNotesOnce) {
 
     EXPECT_EQ(StreamFeed::streamTotal(own, shared), 4u);
     EXPECT_EQ(StreamFeed::streamTotal({}, {}), 0u);
+}
+
+// An opened shared brain as the shared-brain layer keeps it: more than its
+// notes. The stream takes such values as they are.
+struct OpenedBrain {
+    std::string id;
+    std::vector<Note> notes;
+    bool locked = false;
+};
+
+TEST(StreamCounts, SharedBrainsMayBeFullerValuesThatHoldTheirNotes) {
+    const std::vector<Note> own{note("n-own")};
+    const std::vector<OpenedBrain> shared{
+        {"b-1", {note("s-1"), note("n-own")}, false},
+        {"b-2", {note("s-1"), note("s-2").archived(2), note("s-3")}, true},
+    };
+    EXPECT_EQ(ids(StreamFeed::sharedLive(shared, own, {})), (std::vector<std::string>{"s-1", "s-3"}));
+    EXPECT_EQ(StreamFeed::streamTotal(own, shared), 3u);
 }
 
 }  // namespace
