@@ -6,6 +6,21 @@
 
 namespace vevu {
 
+namespace {
+
+AccountPasskey::Instant instantOfMs(double ms) {
+    return AccountPasskey::Instant(std::chrono::duration<double>(ms / 1000));
+}
+
+}  // namespace
+
+AccountPasskey::Instant AccountPasskey::created() const { return instantOfMs(createdAt); }
+
+std::optional<AccountPasskey::Instant> AccountPasskey::lastUsed() const {
+    if (!lastUsedAt) return std::nullopt;
+    return instantOfMs(*lastUsedAt);
+}
+
 AccountPasskey AccountPasskey::fromJSON(const JSONValue& json) {
     const JSONObjectReader in(json);
     return {in.required<std::string>("id"), in.required<std::string>("name"), in.required<double>("createdAt"),

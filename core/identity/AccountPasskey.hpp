@@ -1,6 +1,7 @@
 // One passkey of the account, as the identity service lists it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,15 @@ struct AccountPasskey {
     std::string name;                 // the name the user sees
     double createdAt = 0;             // ms since 1970
     std::optional<double> lastUsedAt; // ms since 1970; absent when never used
+
+    // A point in time, in seconds since 1970 held as a double: no integer
+    // conversion, so any stored time passes.
+    using Instant = std::chrono::sys_time<std::chrono::duration<double>>;
+
+    // createdAt / 1000 seconds after 1970-01-01 00:00 UTC.
+    [[nodiscard]] Instant created() const;
+    // The same of lastUsedAt; absent when never used.
+    [[nodiscard]] std::optional<Instant> lastUsed() const;
 
     // "id", "name" (texts) and "createdAt" (a number) must be there and not
     // null; "lastUsedAt" may be missing or null. Other keys are ignored.

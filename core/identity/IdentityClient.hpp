@@ -9,7 +9,10 @@
 // or inline, download by links or inline) are declared here too and live in
 // IdentityBlobUpload.cpp, IdentityBlobDownload.cpp, IdentityBlobGroups.cpp
 // and IdentityBlobBytes.cpp; so are the calls on the vault's record log and
-// its whole snapshot (IdentityVaultRecords.cpp, IdentitySnapshotFetch.cpp).
+// its whole snapshot (IdentityVaultRecords.cpp, IdentitySnapshotFetch.cpp),
+// the sign-in calls (IdentitySignIn.cpp), the account calls and sign-out
+// (IdentityAccountCalls.cpp) and the onboarding event
+// (IdentityOnboarding.cpp).
 //
 // Calls block the calling thread and may run on several threads at once.
 // The client reads its state under its own lock while it builds a request
@@ -33,11 +36,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "identity/AccountAnswers.hpp"
 #include "identity/BlobAnswers.hpp"
 #include "model/BlobEnvelope.hpp"
 #include "identity/IdentityAnswerBodies.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "identity/IdentityEndpoints.hpp"
+#include "identity/OnboardingEvent.hpp"
+#include "identity/PasskeyRecords.hpp"
+#include "identity/PhoneCodeRequest.hpp"
+#include "identity/VevuAccount.hpp"
 #include "identity/VaultRecordPage.hpp"
 #include "model/CipherEnvelope.hpp"
 #include "model/JSONCoding.hpp"
@@ -57,6 +65,11 @@ public:
     // One record of the vault's record log, and a page of them.
     using VaultRecord = vevu::VaultRecord;
     using VaultRecordPage = vevu::VaultRecordPage;
+    // The answer to a request for a sign-in mail, and the passkey options'
+    // wrapping.
+    using Issued = IssuedSession;
+    template <class Options>
+    using Envelope = OptionsEnvelope<Options>;
 
     // The outcome of one blob upload.
     enum class BlobUpload {
@@ -229,6 +242,94 @@ public:
     // answer has none. A 409 is `conflict`, unless it is the owner-mismatch
     // or vault-exists refusal.
     [[nodiscard]] VaultSnapshot putSnapshot(const VaultSnapshot& snapshot, bool force, std::stop_token stop = {});
+
+    // ---- Sign-in (IdentitySignIn.cpp) -------------------------------------
+    //
+    // Sent without authorisation, so they work while the client holds no
+    // token, with the computer's name in the device-name header. The four
+    // calls that can issue a session carry the user agent in their bodies
+    // too. Each fails as `send` does; an answer that does not read fails with
+    // `server` and unreadableAnswerMessage. Installing a session that a
+    // sign-in gave is the caller's step (applySession). Passwords, link
+    // tokens and assertions never reach a log or an error text.
+
+    // POST "/v1/login" {"email", "password", "userAgent"}.
+    [[nodiscard]] LoginResponse login(const std::string& email, const std::string& password,
+                                      std::stop_token stop = {});
+    // POST "/v1/auth/link" {"token", "userAgent"}: the token of a sign-in link.
+    [[nodiscard]] LoginResponse consumeAuthLink(const std::string& token, std::stop_token stop = {});
+    // POST "/v1/auth/email" {"email", "intent", "userAgent"}, texts as given
+    // (the app passes the intent "signin"). A sign-in when the answer has a
+    // non-empty session and an account; nothing otherwise, which means the
+    // service mailed a sign-in link to the address.
+    [[nodiscard]] std::optional<LoginResponse> requestAuthEmail(const std::string& email, const std::string& intent,
+                                                                std::stop_token stop = {});
+    // POST "/v1/webauthn/authenticate/options": {"email"} when an address is
+    // given and not empty (it is not trimmed), {} otherwise.
+    [[nodiscard]] PasskeyRequestOptions passkeyAuthenticateOptions(const std::optional<std::string>& email,
+                                                                   std::stop_token stop = {});
+    // POST "/v1/webauthn/authenticate" {"response": assertion, "userAgent"}.
+    [[nodiscard]] LoginResponse passkeyAuthenticate(const PasskeyAssertion& assertion, std::stop_token stop = {});
+
+    // ---- Passkeys, phone and the account (IdentityAccountCalls.cpp) --------
+    //
+    // Authorised. Each fails as `send` does; an answer that does not read
+    // fails with `server` and unreadableAnswerMessage, and an answer without
+    // "account" where the account is the result fails with `unauthorized`.
+    // A 401 never clears the token: the caller decides (endsSession).
+
+    // POST "/v1/webauthn/register/options" {}.
+    [[nodiscard]] PasskeyCreationOptions passkeyRegisterOptions(std::stop_token stop = {});
+    // POST "/v1/webauthn/register" {"response": registration}.
+    [[nodiscard]] VevuAccount passkeyRegister(const PasskeyRegistration& registration, std::stop_token stop = {});
+    // DELETE "/v1/me/passkeys/<id>", the id percent-encoded but for letters,
+    // marks, digits, "-" and "_" (as it is when it is not UTF-8).
+    [[nodiscard]] VevuAccount deletePasskey(const std::string& id, std::stop_token stop = {});
+    // POST "/v1/me/phone/request" {"phone", "consent"}; the answer as read.
+    [[nodiscard]] PhoneCodeRequest requestPhoneCode(const std::string& phone, bool consent,
+                                                    std::stop_token stop = {});
+    // POST "/v1/me/phone/verify" {"code"}.
+    [[nodiscard]] VevuAccount verifyPhoneCode(const std::string& code, std::stop_token stop = {});
+    // POST "/v1/me/phone/clear" {}.
+    [[nodiscard]] VevuAccount clearPhone(std::stop_token stop = {});
+    // GET "/v1/me".
+    [[nodiscard]] VevuAccount me(std::stop_token stop = {});
+    // POST "/v1/me/ingest-token/repair" {}: the account with a new ingest token.
+    [[nodiscard]] VevuAccount repairIngestToken(std::stop_token stop = {});
+    // PATCH "/v1/me" {"timeZone"} and, only when asked, "timeZoneIfEmpty":
+    // true (store the zone only when the account has none).
+    [[nodiscard]] VevuAccount updateTimeZone(const std::string& zone, bool onlyIfEmpty, std::stop_token stop = {});
+    // Fills in the account's time zone from the computer's when it has none
+    // (AccountTimeZone::seedZone): the PATCH with "timeZoneIfEmpty" and the
+    // trimmed device zone. The given account comes back unchanged, without a
+    // request, when nothing is to be seeded, and when the call fails in any
+    // way. Never fails.
+    [[nodiscard]] VevuAccount seedTimeZoneIfEmpty(const VevuAccount& account, std::string_view deviceZone,
+                                                  std::stop_token stop = {}) noexcept;
+    // POST "/v1/me/delete" {}, read by AccountDeletionReceipt::decode.
+    [[nodiscard]] AccountDeletionReceipt deleteAccount(std::stop_token stop = {});
+
+    // Signs out: the token and the vault owner are cleared before anything
+    // is sent, then the old session, if there was one, is revoked. The
+    // client is signed out even when the service cannot be reached. Never
+    // fails.
+    void logout(std::stop_token stop = {}) noexcept;
+    // Ends the given session, which need not be the client's own: a POST of
+    // "/v1/logout" with exactly "User-Agent" and "Authorization", no body,
+    // and a 5 second time-out. Nothing for an empty session; the outcome is
+    // not read. Never fails.
+    void revoke(const std::string& session, std::stop_token stop = {}) const noexcept;
+
+    // How long revoke waits for the service.
+    static constexpr double revokeTimeoutSeconds = 5;
+
+    // ---- Onboarding (IdentityOnboarding.cpp) ------------------------------
+
+    // POST "/v1/onboarding/step" with the event, never authorised (no
+    // "Authorization" even while a session is installed). Any JSON object
+    // answer is success, {"ok": false} too; anything else fails with
+    // `server` and unreadableAnswerMessage.
+    void sendOnboardingStep(const OnboardingEvent& event, std::stop_token stop = {});
 
     // ---- Whole-snapshot fetch (IdentitySnapshotFetch.cpp) -----------------
 

@@ -22,6 +22,9 @@ inline constexpr std::string_view ingestOrigin = "https://ingest.vevu.app";
 inline constexpr std::string_view supportOrigin = "https://support.vevu.app";
 // The host name the app names when the identity service cannot be reached.
 inline constexpr std::string_view publicWebHost = "vevu.app";
+// The product's web domain: the relying party of its passkeys when the
+// service names none, here and on the sign-in screen.
+inline constexpr std::string_view relyingPartyDomain = publicWebHost;
 
 // The URL when the text is an absolute https URL with a host and nothing
 // after it: no user, no path (not even "/"), no query, no fragment.

@@ -2,9 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "identity/AccountAnswers.hpp"
 #include "identity/AccountPasskey.hpp"
+#include "identity/IdentityClientError.hpp"
 #include "identity/PhoneCodeRequest.hpp"
 #include "identity/VevuAccount.hpp"
 #include "model/JSONErrors.hpp"
@@ -126,6 +129,62 @@ TEST(PhoneCodeRequestCoding, BothKeysAreOptionalAndOnlyTheirTypesCanFail) {
     }
     EXPECT_EQ(toJSONText(PhoneCodeRequest{account, "sms"}.toJSON()),
               R"({"account":{"id":"acct-1","email":"ana@example.com"},"codeBy":"sms"})");
+}
+
+TEST(LoginResponseCoding, BothKeysAreRequiredAndWrittenBack) {
+    const char* json = R"({"session":"sess-1","account":{"id":"acct-1","email":"ana@example.com"}})";
+    const LoginResponse login = LoginResponse::fromJSON(JSONValue::parse(json));
+    EXPECT_EQ(login, (LoginResponse{"sess-1", accountOf("acct-1", "ana@example.com")}));
+    EXPECT_EQ(toJSONText(login.toJSON()), json);
+    for (const char* unreadable : {R"({"session":"s"})", R"({"session":null,"account":{"id":"a","email":"e"}})",
+                                   R"({"session":"s","account":{"id":"a"}})", R"({"session":1,"account":null})"}) {
+        EXPECT_THROW((void)LoginResponse::fromJSON(JSONValue::parse(unreadable)), JSONDecodeError) << unreadable;
+    }
+}
+
+TEST(AccountEnvelopeCoding, TheAccountMayBeAbsentButNotMalformed) {
+    EXPECT_EQ(AccountEnvelope::fromJSON(JSONValue::parse("{}")).account, std::nullopt);
+    EXPECT_EQ(AccountEnvelope::fromJSON(JSONValue::parse(R"({"account":null})")).account, std::nullopt);
+    EXPECT_EQ(AccountEnvelope::fromJSON(JSONValue::parse(R"({"account":{"id":"a","email":"e"}})")).account,
+              accountOf("a", "e"));
+    EXPECT_THROW((void)AccountEnvelope::fromJSON(JSONValue::parse(R"({"account":{"id":"a"}})")), JSONDecodeError);
+    EXPECT_EQ(toJSONText(AccountEnvelope{}.toJSON()), "{}");
+}
+
+TEST(AccountDeletionReceiptDecoding, TheAnswerGivesAReceiptOrTheRightFailure) {
+    using Outcome = std::variant<AccountDeletionReceipt, IdentityClientError>;
+    const auto unreadable = IdentityClientError::unreadableAnswer();
+    struct Case {
+        const char* body;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {R"({"ok":true})", AccountDeletionReceipt{}},
+        {R"({"ok":true,"purgeAfter":1767225600000.5})", AccountDeletionReceipt{1767225600000.5}},
+        {R"({"purgeAfter":12})", AccountDeletionReceipt{12.0}},
+        {R"({"ok":null,"purgeAfter":12,"error":null})", AccountDeletionReceipt{12.0}},
+        {"{\"ok\":true,\"error\":\" \\n\\t \"}", AccountDeletionReceipt{}},  // a blank error is no error
+        {R"({"ok":true,"error":"No"})", IdentityClientError::server("No")},
+        {R"({"ok":true,"error":"  Not now.\n"})", IdentityClientError::server("Not now.")},
+        {R"({"ok":false,"purgeAfter":12})", IdentityClientError::server("Could not delete the account.")},
+        {R"({})", unreadable},
+        {R"({"error":""})", unreadable},
+        {R"({"ok":"yes"})", unreadable},
+        {R"({"ok":true,"purgeAfter":"soon"})", unreadable},
+        {R"([true])", unreadable},
+        {"", unreadable},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = AccountDeletionReceipt{};
+        try {
+            outcome = AccountDeletionReceipt::decode(c.body);
+        } catch (const IdentityClientError& error) {
+            outcome = error;
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.body;
+    }
+    EXPECT_NE(AccountDeletionReceipt{}, AccountDeletionReceipt{0.0});
+    EXPECT_EQ(AccountDeletionReceipt{-0.0}, AccountDeletionReceipt{0.0});
 }
 
 }  // namespace
