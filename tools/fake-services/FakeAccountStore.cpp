@@ -40,6 +40,14 @@ FakeAccount* FakeAccountStore::findByEmail(std::string_view email) {
     return nullptr;
 }
 
+bool FakeAccountStore::remove(std::string_view accountId) {
+    const auto found = accounts_.find(accountId);
+    if (found == accounts_.end()) return false;
+    std::erase_if(sessions_, [accountId](const auto& session) { return session.second == accountId; });
+    accounts_.erase(found);
+    return true;
+}
+
 std::string FakeAccountStore::openSession(const std::string& accountId) {
     if (!find(accountId)) throw std::logic_error("session for an unknown account");
     std::string token = FakeState::newToken();

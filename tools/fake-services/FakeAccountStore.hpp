@@ -37,6 +37,10 @@ public:
     [[nodiscard]] FakeAccount* find(std::string_view accountId);
     [[nodiscard]] FakeAccount* findByEmail(std::string_view email);
 
+    // Deletes the account and ends every session of it; false when there
+    // was no such account.
+    bool remove(std::string_view accountId);
+
     // A new session token for the account (which must exist).
     [[nodiscard]] std::string openSession(const std::string& accountId);
     // Ends the session; true when it was open.

@@ -12,6 +12,9 @@ void registerAreas(FakeService& service) {
     registerBlobRoutes(service);
     // Records read the sizes of the blobs the blob area holds.
     registerRecordRoutes(service);
+    registerSignInRoutes(service);
+    registerPasskeyRoutes(service);
+    registerOnboardingRoutes(service);
 }
 
 }  // namespace vevu::fake

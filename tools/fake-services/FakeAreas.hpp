@@ -13,5 +13,8 @@ void registerAccountRoutes(FakeService& service);
 void registerIngestRoutes(FakeService& service);
 void registerBlobRoutes(FakeService& service);
 void registerRecordRoutes(FakeService& service);
+void registerSignInRoutes(FakeService& service);
+void registerPasskeyRoutes(FakeService& service);
+void registerOnboardingRoutes(FakeService& service);
 
 }  // namespace vevu::fake

@@ -24,9 +24,6 @@
 //                      exactly as given, wrong types and all
 //   GET  mailbox    -> {"items": [...], "claims": {id: deviceId}}
 //   GET  nudges     -> {"nudges": [...]}
-#include <chrono>
-#include <cmath>
-
 #include "FakeAccountStore.hpp"
 #include "FakeAreas.hpp"
 #include "FakeIngestStore.hpp"
@@ -65,11 +62,6 @@ FakeMailbox& requireMailbox(const FakeRequest& request, FakeState& state) {
     return ingest.mailbox(*accountId);
 }
 
-double nowMilliseconds() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::floor(std::chrono::duration<double, std::milli>(now).count());
-}
-
 FakeResponse postMessage(FakeRequest& request, FakeState& state) {
     FakeMailbox& mailbox = requireMailbox(request, state);
     const JSONObject body = request.jsonObjectBody();
@@ -84,7 +76,7 @@ FakeResponse postMessage(FakeRequest& request, FakeState& state) {
             .add("text", in.required<std::string>("text"))
             .add("channel", in.required<std::string>("channel"))
             .add("messageId", clientId ? "client:" + *clientId : FakeState::newId("message"))
-            .add("receivedAt", nowMilliseconds())
+            .add("receivedAt", FakeState::nowMilliseconds())
             .addIfPresent("capturedAt", in.optional<double>("capturedAt"))
             .build();
     });

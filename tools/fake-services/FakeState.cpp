@@ -1,6 +1,8 @@
 #include "FakeState.hpp"
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 
 #include "model/JSONWriter.hpp"
 #include "platform/crypto/Base64.hpp"
@@ -70,6 +72,11 @@ JSONObject FakeState::flags() const { return flags_; }
 
 std::string FakeState::newToken() {
     return crypto::base64::encodeUrlUnpadded(crypto::randomBytes(32));
+}
+
+double FakeState::nowMilliseconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::floor(std::chrono::duration<double, std::milli>(now).count());
 }
 
 std::string FakeState::newId(std::string_view prefix) { return std::string(prefix) + "-" + ids::uuidV4(); }

@@ -67,6 +67,9 @@ public:
     // A fresh random token (32 random bytes in base64url, 43 characters),
     // for sessions, links, handles.
     [[nodiscard]] static std::string newToken();
+    // The current time in whole milliseconds since 1970, as the service
+    // stamps what it stores.
+    [[nodiscard]] static double nowMilliseconds();
     // A fresh id: the prefix, a hyphen and a lower-case UUID.
     [[nodiscard]] static std::string newId(std::string_view prefix);
 
