@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"serverBlobIds": [], "syncedAt": 0, "rebased": false, "reread": 1e19})",
                    JSONDecodeError::Kind::dataCorrupted},
         Unreadable{"NotAnObject", R"([])", JSONDecodeError::Kind::typeMismatch}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RecordSyncState, NeedsAReReadBelowTheCurrentVersion) {
     const std::vector<std::pair<std::optional<std::int64_t>, bool>> cases = {

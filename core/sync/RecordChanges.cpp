@@ -1,0 +1,134 @@
+#include "sync/RecordChanges.hpp"
+
+#include "sync/detail/RecordRows.hpp"
+
+namespace vevu::RecordChanges {
+
+namespace {
+
+using detail::RowTable;
+
+Synced hashesOf(const RowTable& table) {
+    Synced hashes;
+    for (const auto& [recordKey, row] : table.rows) hashes.emplace_hint(hashes.end(), recordKey, row.hash);
+    return hashes;
+}
+
+// Collection and id of a record key, split at its first colon; none for a
+// key without one.
+std::optional<std::pair<std::string_view, std::string_view>> split(std::string_view recordKey) {
+    const std::size_t colon = recordKey.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    return std::pair(recordKey.substr(0, colon), recordKey.substr(colon + 1));
+}
+
+bool neverRemoved(std::string_view collection, const RowTable& table) {
+    return tombstones().contains(collection) || collection == "settings" || collection == "vault" ||
+           table.unreadableLists.contains(collection);
+}
+
+void appendRemovals(const RowTable& table, const Synced& synced, double now, Pending& pending) {
+    for (const auto& [recordKey, hash] : synced) {
+        if (table.rows.contains(recordKey)) continue;
+        const auto parts = split(recordKey);
+        if (!parts || neverRemoved(parts->first, table)) continue;
+        const auto [collection, id] = *parts;
+        pending.records.push_back(JSONObject{{"collection", collection}, {"id", id}, {"remove", true}});
+        if (collection == "brains") {
+            pending.records.push_back(JSONObject{
+                {"collection", brainTombstone},
+                {"id", id},
+                {"payload", JSONObject{{"id", id}, {"deletedAt", now}}},
+            });
+        }
+        pending.sent.insert_or_assign(recordKey, std::nullopt);
+    }
+}
+
+}  // namespace
+
+Synced hashes(const VaultSnapshot& snapshot) { return hashesOf(detail::rows(snapshot)); }
+
+Synced seed(const VaultSnapshot& snapshot, double pendingAfter) {
+    const RowTable table = detail::rows(snapshot);
+    Synced synced;
+    for (const auto& [recordKey, row] : table.rows) {
+        if (pendingAfter <= 0 || row.stamp <= pendingAfter) synced.emplace_hint(synced.end(), recordKey, row.hash);
+    }
+    return synced;
+}
+
+Pending pending(const VaultSnapshot& snapshot, const Synced& synced, double now) {
+    RowTable table = detail::rows(snapshot);
+    Pending pending;
+    for (auto& [recordKey, row] : table.rows) {
+        const auto held = synced.find(recordKey);
+        if (held != synced.end() && held->second == row.hash) continue;
+        pending.sent.insert_or_assign(recordKey, row.hash);
+        pending.records.push_back(JSONObject{
+            {"collection", row.collection},
+            {"id", row.id},
+            {"payload", std::move(row.payload)},
+        });
+    }
+    appendRemovals(table, synced, now, pending);
+    return pending;
+}
+
+void accept(const Sent& sent, Synced& synced) {
+    for (const auto& [recordKey, hash] : sent) {
+        if (hash) {
+            synced.insert_or_assign(recordKey, *hash);
+        } else {
+            synced.erase(recordKey);
+        }
+    }
+}
+
+void settle(const StringSet& applied, const VaultSnapshot& snapshot, Synced& synced) {
+    if (applied.empty()) return;
+    const RowTable table = detail::rows(snapshot);
+    for (const std::string& recordKey : applied) {
+        const auto row = table.rows.find(recordKey);
+        if (row != table.rows.end()) {
+            synced.insert_or_assign(recordKey, row->second.hash);
+        } else {
+            synced.erase(recordKey);
+        }
+    }
+}
+
+StringSet changedKeys(const VaultSnapshot& from, const VaultSnapshot& to) {
+    if (from == to) return {};
+    const Synced before = hashes(from);
+    const Synced after = hashes(to);
+    StringSet changed;
+    for (const auto& [recordKey, hash] : before) {
+        const auto other = after.find(recordKey);
+        if (other == after.end() || other->second != hash) changed.insert(recordKey);
+    }
+    for (const auto& [recordKey, hash] : after) {
+        if (!before.contains(recordKey)) changed.insert(recordKey);
+    }
+    return changed;
+}
+
+StringSet kept(const StringSet& keys, const VaultSnapshot& from, const VaultSnapshot& in) {
+    if (keys.empty()) return {};
+    const Synced before = hashes(from);
+    const Synced after = hashes(in);
+    const auto hashIn = [](const Synced& table, const std::string& recordKey) -> const std::string* {
+        const auto found = table.find(recordKey);
+        return found == table.end() ? nullptr : &found->second;
+    };
+    StringSet result;
+    for (const std::string& recordKey : keys) {
+        const std::string* a = hashIn(before, recordKey);
+        const std::string* b = hashIn(after, recordKey);
+        const bool same = (a == nullptr && b == nullptr) || (a != nullptr && b != nullptr && *a == *b);
+        if (recordKey == "settings:settings" || same) result.insert(recordKey);
+    }
+    return result;
+}
+
+}  // namespace vevu::RecordChanges
