@@ -86,7 +86,6 @@ void accept(const Sent& sent, Synced& synced) {
 }
 
 void settle(const StringSet& applied, const VaultSnapshot& snapshot, Synced& synced) {
-    if (applied.empty()) return;
     const RowTable table = detail::rows(snapshot);
     for (const std::string& recordKey : applied) {
         const auto row = table.rows.find(recordKey);

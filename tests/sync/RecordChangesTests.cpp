@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/JSONErrors.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/VaultSnapshot.hpp"
+#include "support/ErrorFixtures.hpp"
 #include "sync/RecordChanges.hpp"
 
 namespace {
@@ -215,6 +218,22 @@ TEST(RecordChangesCompare, KeptKeysHaveTheSameHashInBothOrAreTheSettings) {
     EXPECT_EQ(RecordChanges::kept({"themes:same", "themes:edited", "themes:nowhere", "settings:settings"}, from, in),
               (StringSet{"themes:same", "themes:nowhere", "settings:settings"}));
     EXPECT_TRUE(RecordChanges::kept({}, from, in).empty());
+}
+
+TEST(RecordChangesFailure, AVaultThatCannotBeWrittenFailsEveryOperationAndChangesNothing) {
+    VaultSnapshot broken = snapshotOf(R"({"themes": [{"id": "t1"}]})");
+    broken.updatedAt = std::numeric_limits<double>::infinity();
+    using vevu::JSONEncodeError;
+    using vevu::fixtures::errorOf;
+    EXPECT_TRUE(errorOf<JSONEncodeError>([&] { (void)RecordChanges::hashes(broken); }));
+    EXPECT_TRUE(errorOf<JSONEncodeError>([&] { (void)RecordChanges::seed(broken, 0); }));
+    EXPECT_TRUE(errorOf<JSONEncodeError>([&] { (void)RecordChanges::pending(broken, {}, 0); }));
+    EXPECT_TRUE(errorOf<JSONEncodeError>([&] { (void)RecordChanges::changedKeys(broken, VaultSnapshot{}); }));
+    Synced synced = {{"themes:t1", "old"}};
+    EXPECT_TRUE(errorOf<JSONEncodeError>([&] { RecordChanges::settle({"themes:t1"}, broken, synced); }));
+    EXPECT_EQ(synced, (Synced{{"themes:t1", "old"}}));
+    // No keys to keep: nothing is built, so nothing fails.
+    EXPECT_TRUE(RecordChanges::kept({}, broken, broken).empty());
 }
 
 TEST(RecordChangesNames, DoubleValueReadsNumbersAndTruthValuesOnly) {
