@@ -5,6 +5,7 @@
 // few hundred to a few thousand, transcripts, and a fifth of the attachments
 // carrying their contents inline). One note in ten has a key this build does
 // not know, so writing exercises the raw-row overlay, not only the typed rows.
+// makeVault builds other sizes of the same vault, people included.
 #pragma once
 
 #include <string>
@@ -101,9 +102,48 @@ public:
         if (oneIn(5)) o.append("data", envelope(between(2000, 12000)));
         return JSONValue(std::move(o));
     }
+
+    // A person with a sealed name and e-mail, and a photo and up to two
+    // files whose sealed bytes sit in the row as blob entries.
+    JSONValue person() {
+        JSONObject o;
+        o.append("id", JSONValue(id("person-")));
+        o.append("name", envelope(between(5, 30)));
+        o.append("emails", JSONValue(JSONArray{envelope(between(10, 40))}));
+        o.append("avatar", personFile(between(2000, 8000)));
+        JSONArray files;
+        for (std::size_t i = between(0, 2); i > 0; --i) files.push_back(personFile(between(1000, 20000)));
+        o.append("files", JSONValue(std::move(files)));
+        o.append("createdAt", JSONValue(time()));
+        o.append("updatedAt", JSONValue(time()));
+        return JSONValue(std::move(o));
+    }
+
+private:
+    JSONValue personFile(std::size_t bytes) {
+        JSONObject o;
+        o.append("id", JSONValue(id("pfile-")));
+        o.append("kind", JSONValue("image"));
+        o.append("mimeType", JSONValue("image/jpeg"));
+        o.append("filename", JSONValue("photo.jpg"));
+        o.append("size", JSONValue(static_cast<double>(bytes)));
+        o.append("createdAt", JSONValue(time()));
+        o.append("blob", JSONValue(true));
+        o.append("data", envelope(bytes));
+        return JSONValue(std::move(o));
+    }
 };
 
-inline std::string makeVaultDocument() {
+// How many rows of each kind a generated vault holds.
+struct VaultSize {
+    int notes = 50000;
+    int todos = 20000;
+    int people = 0;
+};
+
+// The vault document as one JSON object. The same size always gives the
+// same document.
+inline JSONValue makeVault(VaultSize size = {}) {
     VaultGenerator g;
     JSONArray brains, notes, tags, todos, attachments, deletedNotes, deletedTodos;
     for (int i = 0; i < 20; ++i) brains.push_back(g.brain(i));
@@ -111,13 +151,15 @@ inline std::string makeVaultDocument() {
     for (int i = 0; i < 2000; ++i) tagIds.push_back(g.id("tag-"));
     for (const std::string& tagId : tagIds) tags.push_back(g.tag(tagId));
     const auto brainId = [&] { return *brains[g.between(0, brains.size() - 1)].find("id")->stringValue(); };
-    for (int i = 0; i < 50000; ++i) notes.push_back(g.note(brainId(), tagIds));
-    for (int i = 0; i < 20000; ++i) todos.push_back(g.todo(brainId(), tagIds));
+    for (int i = 0; i < size.notes; ++i) notes.push_back(g.note(brainId(), tagIds));
+    for (int i = 0; i < size.todos; ++i) todos.push_back(g.todo(brainId(), tagIds));
     for (int i = 0; i < 5000; ++i) {
         attachments.push_back(g.attachment(*notes[g.between(0, notes.size() - 1)].find("id")->stringValue()));
     }
     for (int i = 0; i < 1000; ++i) deletedNotes.push_back(g.tombstone("note-"));
     for (int i = 0; i < 500; ++i) deletedTodos.push_back(g.tombstone("todo-"));
+    JSONArray people;
+    for (int i = 0; i < size.people; ++i) people.push_back(g.person());
 
     JSONObject vault;
     vault.append("revision", JSONValue(4711));
@@ -130,12 +172,15 @@ inline std::string makeVaultDocument() {
     vault.append("deletedAttachments", JSONValue(JSONArray{}));
     vault.append("deletedNotes", JSONValue(std::move(deletedNotes)));
     vault.append("deletedTodos", JSONValue(std::move(deletedTodos)));
+    if (!people.empty()) vault.append("people", JSONValue(std::move(people)));
     JSONObject settings;
     settings.append("feedSort", JSONValue("edited"));
     settings.append("weekStart", JSONValue("monday"));
     vault.append("settings", JSONValue(std::move(settings)));
-    return toJSONText(JSONValue(std::move(vault)));
+    return JSONValue(std::move(vault));
 }
+
+inline std::string makeVaultDocument() { return toJSONText(makeVault()); }
 
 // The document as JSON text, made on first use.
 inline const std::string& vaultDocument() {
