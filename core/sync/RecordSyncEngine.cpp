@@ -42,10 +42,10 @@ void sleepUnlessStopped(double seconds, std::stop_token stop) {
     std::mutex mutex;
     std::condition_variable_any woken;
     std::unique_lock lock(mutex);
-    if (woken.wait_for(lock, stop, std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait),
-                       [] { return false; })) {
-        return;  // unreachable: the predicate never holds
-    }
+    // Nothing notifies: the wait ends when its time is up or the token asks
+    // to stop.
+    (void)woken.wait_for(lock, stop, std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait),
+                         [] { return false; });
     if (stop.stop_requested()) throw RecordSyncCancelled();
 }
 
