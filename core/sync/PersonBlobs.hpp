@@ -7,6 +7,11 @@
 // records of people whose bytes the service lacks, and the pull asks for the
 // bytes this computer lacks and puts them back into the people rows.
 //
+// The operations on one person row (strippingBlobData and the like) live in
+// people/PersonBlobs.hpp, below this folder, because the size check of a
+// person row and the merge of pulled people need them too; this header
+// includes them, so it gives the whole namespace.
+//
 // "Usable" sealed data is a "data" that reads as an envelope whose "data"
 // text is not empty. Ids compare by canonical equivalence. Every operation
 // is pure and never fails.
