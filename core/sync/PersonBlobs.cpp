@@ -1,7 +1,5 @@
 #include "sync/PersonBlobs.hpp"
 
-#include <unordered_map>
-
 #include "model/NumberConversion.hpp"
 #include "model/TextEquality.hpp"
 #include "people/EnvelopeJSON.hpp"
@@ -78,11 +76,9 @@ std::vector<Upload> uploads(const VaultSnapshot& snapshot, const StringSet& serv
 
 std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records, const VaultSnapshot& snapshot,
                                           const StringSet& serverIds) {
-    StringSet held;
-    for (const Upload& upload : uploads(snapshot, serverIds)) held.insert(upload.personId);
+    IdSet held;
+    for (const Upload& upload : uploads(snapshot, serverIds)) held.add(upload.personId);
     if (held.empty()) return records;
-    const IdLookup isHeld(held);
-    const std::string none;
     std::erase_if(records, [&](const JSONObject& record) {
         const JSONValue* collection = record.find("collection");
         if (collection == nullptr || collection->stringValue() == nullptr || *collection->stringValue() != "people") {
@@ -92,7 +88,7 @@ std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records, const
         if (remove != nullptr && remove->boolValue() == true) return false;
         const JSONValue* id = record.find("id");
         const std::string* personId = id == nullptr ? nullptr : id->stringValue();
-        return isHeld.contains(personId == nullptr ? none : *personId);
+        return held.contains(personId == nullptr ? std::string_view() : std::string_view(*personId));
     });
     return records;
 }
@@ -136,18 +132,15 @@ StringSet ids(const std::vector<VaultRecord>& records) {
 }
 
 VaultSnapshot apply(const std::vector<BlobEnvelope>& blobs, VaultSnapshot snapshot) {
-    std::unordered_map<std::string, JSONValue> downloaded;
-    for (const BlobEnvelope& blob : blobs) {
-        downloaded.insert_or_assign(canonicalText(blob.attachmentId), envelopeJSON(blob.envelope));
-    }
+    IdMap<JSONValue> downloaded;
+    for (const BlobEnvelope& blob : blobs) entryForId(downloaded, blob.attachmentId) = envelopeJSON(blob.envelope);
     if (downloaded.empty()) return snapshot;
     for (JSONValue& person : snapshot.people) {
         forEachEntry(person, [&](JSONValue& entry) {
             if (!isBlobEntry(entry) || usableData(entry)) return;
             const std::string* id = textId(entry);
             if (id == nullptr) return;
-            const auto found = downloaded.find(canonicalText(*id));
-            if (found != downloaded.end()) entry.objectValue()->set("data", found->second);
+            if (const JSONValue* envelope = findId(downloaded, *id)) entry.objectValue()->set("data", *envelope);
         });
     }
     return snapshot;
