@@ -9,12 +9,6 @@ namespace vevu {
 
 namespace {
 
-std::optional<std::string> trimmedOrNone(std::string_view value) {
-    std::string trimmed = text::trimSpacesAndLineEnds(value);
-    if (trimmed.empty()) return std::nullopt;
-    return trimmed;
-}
-
 std::vector<LabeledContact> cleanedContacts(const std::vector<LabeledContact>& contacts) {
     std::vector<LabeledContact> cleaned;
     cleaned.reserve(contacts.size());
@@ -30,7 +24,7 @@ std::vector<std::string> cleanedWebsites(const std::vector<std::string>& website
     std::vector<std::string> cleaned;
     cleaned.reserve(websites.size());
     for (const std::string& website : websites) {
-        if (std::optional<std::string> value = trimmedOrNone(website)) cleaned.push_back(std::move(*value));
+        if (std::optional<std::string> value = text::trimmedOrNil(website)) cleaned.push_back(std::move(*value));
     }
     return cleaned;
 }
@@ -52,11 +46,11 @@ PersonChange PersonChange::from(const VaultPerson& person) {
 
 VaultPerson PersonChange::applied(const VaultPerson& person, double now) const {
     VaultPerson updated = person;
-    if (std::optional<std::string> newName = trimmedOrNone(name)) updated.name = std::move(*newName);
-    updated.company = trimmedOrNone(company);
-    updated.title = trimmedOrNone(title);
-    updated.birthday = trimmedOrNone(birthday);
-    updated.notes = trimmedOrNone(notes);
+    if (std::optional<std::string> newName = text::trimmedOrNil(name)) updated.name = std::move(*newName);
+    updated.company = text::trimmedOrNil(company);
+    updated.title = text::trimmedOrNil(title);
+    updated.birthday = text::trimmedOrNil(birthday);
+    updated.notes = text::trimmedOrNil(notes);
     updated.labeledEmails = cleanedContacts(emails);
     updated.phones = cleanedContacts(phones);
     updated.websites = cleanedWebsites(websites);

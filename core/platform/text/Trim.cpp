@@ -115,4 +115,10 @@ std::u16string trimEnd(std::u16string_view s, TrimSet set) {
 
 bool isBlank(std::string_view s, TrimSet set) { return leadingEnd(s, set) == s.size(); }
 
+std::optional<std::string> trimmedOrNil(std::string_view s) {
+    std::string trimmed = trimSpacesAndLineEnds(s);
+    if (trimmed.empty()) return std::nullopt;
+    return trimmed;
+}
+
 }  // namespace vevu::text

@@ -7,6 +7,7 @@
 // None of them is std::isspace, which knows ASCII only and follows the locale.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,9 @@ inline std::u16string trimSpaces(std::u16string_view s) { return trim(s, TrimSet
 inline std::u16string trimSpacesAndLineEnds(std::u16string_view s) {
     return trim(s, TrimSet::spacesAndLineEnds);
 }
+
+// The text trimmed of spaces and line ends; absent when nothing is left.
+[[nodiscard]] std::optional<std::string> trimmedOrNil(std::string_view utf8);
 
 // True when the text is empty or holds only scalars of the set.
 bool isBlank(std::string_view utf8, TrimSet set);

@@ -69,3 +69,10 @@ TEST(Trim, Utf16AndOneSided) {
     EXPECT_FALSE(isBlank(" \n", TrimSet::spaces));
     EXPECT_TRUE(isBlank(" \n\u2029", TrimSet::spacesAndLineEnds));
 }
+
+TEST(Trim, TrimmedOrNilGivesNothingForBlankText) {
+    EXPECT_EQ(trimmedOrNil("  Plans \n"), "Plans");
+    EXPECT_EQ(trimmedOrNil("\u2028a b\u00a0"), "a b");
+    EXPECT_EQ(trimmedOrNil(" \t\r\n\u3000"), std::nullopt);
+    EXPECT_EQ(trimmedOrNil(""), std::nullopt);
+}
