@@ -15,6 +15,7 @@ void registerAreas(FakeService& service) {
     registerSignInRoutes(service);
     registerPasskeyRoutes(service);
     registerOnboardingRoutes(service);
+    registerMCPRoutes(service);
 }
 
 }  // namespace vevu::fake

@@ -16,5 +16,6 @@ void registerRecordRoutes(FakeService& service);
 void registerSignInRoutes(FakeService& service);
 void registerPasskeyRoutes(FakeService& service);
 void registerOnboardingRoutes(FakeService& service);
+void registerMCPRoutes(FakeService& service);
 
 }  // namespace vevu::fake
