@@ -19,14 +19,14 @@ struct MCPPendingWrite {
     // The arguments of the queued change; each key read on its own, a bad
     // one absent without touching the others.
     struct Body {
-        std::optional<std::string> text;       // text to create or append
-        std::optional<std::string> title;      // a thought's or todo's title (the current one when renaming)
-        std::optional<std::string> nextTitle;  // the new title
-        std::optional<std::string> name;       // a brain's, tag's or person's name (current when renaming)
-        std::optional<std::string> nextName;
-        std::optional<std::string> tag;        // a tag's name (current when renaming)
-        std::optional<std::string> nextTag;
-        std::optional<std::string> toBrainId;  // the target brain of a move
+        std::optional<std::string> text{};       // text to create or append
+        std::optional<std::string> title{};      // a thought's or todo's title (the current one when renaming)
+        std::optional<std::string> nextTitle{};  // the new title
+        std::optional<std::string> name{};       // a brain's, tag's or person's name (current when renaming)
+        std::optional<std::string> nextName{};
+        std::optional<std::string> tag{};        // a tag's name (current when renaming)
+        std::optional<std::string> nextTag{};
+        std::optional<std::string> toBrainId{};  // the target brain of a move
 
         // Throws JSONDecodeError only when the value is not an object.
         static Body fromJSON(const JSONValue& json);
@@ -34,12 +34,12 @@ struct MCPPendingWrite {
         bool operator==(const Body&) const = default;
     };
 
-    std::string id;
-    std::string op;       // "" when missing
-    std::string brainId;  // "" when missing
-    std::optional<std::string> thoughtId;
+    std::string id{};
+    std::string op{};       // "" when missing
+    std::string brainId{};  // "" when missing
+    std::optional<std::string> thoughtId{};
     double createdAt = 0;  // ms since 1970; 0 when missing
-    std::optional<Body> body;
+    std::optional<Body> body{};
 
     // Throws JSONDecodeError when the value is not an object or its "id" is
     // not a string.

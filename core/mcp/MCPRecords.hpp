@@ -21,8 +21,8 @@ namespace vevu {
 
 // The publish setting of one brain. Every key is required and written.
 struct MCPBrainSetting {
-    std::string brainId;
-    std::string name;  // as the service stored it with the setting
+    std::string brainId{};
+    std::string name{};  // as the service stored it with the setting
     bool publishShape = false;
     bool includeBody = false;  // the first 8,000 characters of each thought too
     double updatedAt = 0;      // ms since 1970
@@ -35,17 +35,17 @@ struct MCPBrainSetting {
 
 // One connection of an AI tool that signed in, or one token the user made.
 struct MCPToken {
-    std::string id;
-    std::string label;
+    std::string id{};
+    std::string label{};
     double createdAt = 0;  // ms since 1970
     // Absent counts as read-only.
-    std::optional<bool> canWrite;
+    std::optional<bool> canWrite{};
     // The brains it may write; absent means every published personal brain,
     // including ones added later.
-    std::optional<std::vector<std::string>> writeBrainIds;
+    std::optional<std::vector<std::string>> writeBrainIds{};
     // Absent: no notices are sent.
-    std::optional<std::string> webhookUrl;
-    std::optional<std::string> webhookSecret;
+    std::optional<std::string> webhookUrl{};
+    std::optional<std::string> webhookSecret{};
 
     // True only when canWrite is present and true.
     [[nodiscard]] bool writes() const noexcept { return canWrite.value_or(false); }
@@ -62,12 +62,12 @@ struct MCPToken {
 // The answer to making a token: the only time the service hands out its
 // secret.
 struct MCPNewToken {
-    std::string id;
-    std::string label;
+    std::string id{};
+    std::string label{};
     double createdAt = 0;
-    std::string secret;  // the token value the user copies
-    std::optional<bool> canWrite;
-    std::optional<std::vector<std::string>> writeBrainIds;
+    std::string secret{};  // the token value the user copies
+    std::optional<bool> canWrite{};
+    std::optional<std::vector<std::string>> writeBrainIds{};
 
     // The token as the connections list shows it: canWrite always present
     // (absent becomes false), no notice address, and no secret.
@@ -81,8 +81,8 @@ struct MCPNewToken {
 
 // The hosted-MCP settings as the service answers them.
 struct MCPSettings {
-    std::vector<MCPBrainSetting> brains;
-    std::vector<MCPToken> tokens;
+    std::vector<MCPBrainSetting> brains{};
+    std::vector<MCPToken> tokens{};
 
     bool operator==(const MCPSettings&) const = default;
 };
@@ -90,8 +90,8 @@ struct MCPSettings {
 // A connection's notice address as the service confirms it after a save.
 // Both keys are optional.
 struct MCPWebhook {
-    std::optional<std::string> url;
-    std::optional<std::string> secret;
+    std::optional<std::string> url{};
+    std::optional<std::string> secret{};
 
     static MCPWebhook fromJSON(const JSONValue& json);
     JSONValue toJSON() const;
