@@ -1,10 +1,9 @@
 #include "mcp/HostedMCP.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
-#include "mcp/detail/SharedTrees.hpp"
+#include "planning/NotePins.hpp"
 
 namespace vevu::HostedMCP {
 
@@ -60,16 +59,15 @@ std::string writesFooter(std::string_view webHost) {
 }
 
 std::vector<BrainRow> brainRows(const std::vector<Brain>& brains, const std::vector<MCPBrainSetting>& settings) {
-    const detail::SharedTrees trees(brains);
+    const NotePins::Lookup sharing(brains, {});
     std::vector<BrainRow> rows;
-    for (std::size_t index = 0; index < brains.size(); ++index) {
-        const Brain& brain = brains[index];
+    for (const Brain& brain : brains) {
         if (brain.isArchived()) continue;
         const MCPBrainSetting* setting = firstSetting(brain.id, settings);
         const bool publish = setting && setting->publishShape;
         rows.push_back(BrainRow{
             .brain = brain,
-            .shared = trees.isShared(index),
+            .shared = sharing.isShared(brain.id),
             .publish = publish,
             .fullText = publish && setting->includeBody,
         });
@@ -78,10 +76,10 @@ std::vector<BrainRow> brainRows(const std::vector<Brain>& brains, const std::vec
 }
 
 std::vector<Brain> writableBrains(const std::vector<Brain>& brains) {
-    const detail::SharedTrees trees(brains);
+    const NotePins::Lookup sharing(brains, {});
     std::vector<Brain> writable;
-    for (std::size_t index = 0; index < brains.size(); ++index) {
-        if (!brains[index].isArchived() && !trees.isShared(index)) writable.push_back(brains[index]);
+    for (const Brain& brain : brains) {
+        if (!brain.isArchived() && !sharing.isShared(brain.id)) writable.push_back(brain);
     }
     return writable;
 }
