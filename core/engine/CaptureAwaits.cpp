@@ -3,7 +3,6 @@
 // by the user's default.
 #include <algorithm>
 
-#include "engine/AwaitStart.hpp"
 #include "engine/CaptureBuildSteps.hpp"
 #include "engine/CaptureDays.hpp"
 #include "engine/CatalogSteps.hpp"
@@ -11,6 +10,7 @@
 #include "parsing/Actionable.hpp"
 #include "parsing/CaptureParser.hpp"
 #include "parsing/WhenParser.hpp"
+#include "planning/Awaits.hpp"
 #include "platform/text/Case.hpp"
 #include "platform/text/Regex.hpp"
 #include "platform/text/Trim.hpp"
@@ -77,8 +77,7 @@ std::optional<double> checkOnAt(const CaptureFrame& frame, const ParsedCapture& 
         return phrase->dateOnly ? CaptureEngine::dueOnDay(phrase->at, frame.hour, frame.calendar) : phrase->at;
     }
     if (line.datedAt) return CaptureEngine::dueOnDay(*line.datedAt, frame.hour, frame.calendar);
-    const std::optional<std::string> choice = settings ? settings->awaitCheckOnDefault : std::nullopt;
-    return defaultCheckOnAt(choice, stamp, frame.hour, frame.calendar);
+    return Awaits::defaultCheckOnAt(settings, stamp, frame.hour, frame.calendar);
 }
 
 }  // namespace
@@ -96,7 +95,7 @@ std::vector<Todo> lineAwaits(const CaptureFrame& frame, const std::optional<Snap
         if (title.empty()) continue;
 
         const std::optional<double> checkOn = checkOnAt(frame, line, phrase, settings, stamp);
-        std::vector<std::string> personIds;
+        std::optional<std::vector<std::string>> personIds;
         if (*line.explicitAwait == AwaitMarker::waiting && !line.personNames.empty()) {
             EnsuredPeople ensured = ensurePeople(line.personNames, people, frame.dek, frame.now);
             people = std::move(ensured.rows);
@@ -111,7 +110,8 @@ std::vector<Todo> lineAwaits(const CaptureFrame& frame, const std::optional<Snap
         todo.status = TodoStatus::open();
         todo.createdAt = stamp;
         todo.updatedAt = stamp;
-        awaits.push_back(startAwait(std::move(todo), personIds, checkOn, stamp));
+        const WaitOnInput input(std::move(personIds), std::nullopt, std::nullopt, checkOn);
+        awaits.push_back(Awaits::start(std::move(todo), input, stamp));
     }
     return awaits;
 }

@@ -9,6 +9,7 @@
 #include "parsing/Actionable.hpp"
 #include "parsing/CaptureParser.hpp"
 #include "parsing/WhenParser.hpp"
+#include "planning/Awaits.hpp"
 #include "platform/time/DateFormat.hpp"
 
 namespace vevu {
@@ -105,9 +106,11 @@ std::string CapturePreview::AwaitLine::who() const {
 std::string CapturePreview::AwaitLine::check(const std::optional<SnapshotSettings>& settings,
                                              const time::Calendar& calendar) const {
     if (followUpAt) return "Check on " + CaptureEngine::detail::formatDay(*followUpAt, calendar);
-    const std::optional<std::string> awaitCheckOnDefault = settings ? settings->awaitCheckOnDefault : std::nullopt;
-    if (awaitCheckOnDefault == "one-week") return "Check in a week";
-    if (awaitCheckOnDefault == "none") return "No check date";
+    switch (Awaits::checkOnDefault(settings)) {
+        case AwaitCheckOnDefault::oneWeek: return "Check in a week";
+        case AwaitCheckOnDefault::none: return "No check date";
+        case AwaitCheckOnDefault::threeDays: break;
+    }
     return "Check in 3 days";
 }
 

@@ -4,10 +4,10 @@
 
 #include "engine/CaptureBuildSteps.hpp"
 #include "engine/CaptureDays.hpp"
-#include "engine/ReminderCopy.hpp"
 #include "model/VevuIds.hpp"
 #include "parsing/Actionable.hpp"
 #include "parsing/CaptureParser.hpp"
+#include "parsing/ReminderCopy.hpp"
 
 namespace vevu::CaptureEngine::detail {
 

@@ -5,11 +5,11 @@
 #include "engine/CaptureBuildSteps.hpp"
 #include "engine/CaptureEngine.hpp"
 #include "engine/CatalogSteps.hpp"
-#include "engine/ReminderCopy.hpp"
 #include "model/VevuIds.hpp"
 #include "parsing/Actionable.hpp"
 #include "parsing/CaptureParser.hpp"
 #include "parsing/CaptureTriggers.hpp"
+#include "parsing/ReminderCopy.hpp"
 #include "parsing/WhenParser.hpp"
 #include "platform/text/Regex.hpp"
 

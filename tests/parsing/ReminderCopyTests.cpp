@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/ReminderCopy.hpp"
+#include "parsing/ReminderCopy.hpp"
 #include "parsing/CaptureTestSupport.hpp"
 #include "support/TimeFixtures.hpp"
 

@@ -1,4 +1,4 @@
-#include "engine/ReminderCopy.hpp"
+#include "parsing/ReminderCopy.hpp"
 
 #include "parsing/Actionable.hpp"
 #include "parsing/WhenParser.hpp"
