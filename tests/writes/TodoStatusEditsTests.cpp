@@ -1,0 +1,154 @@
+// Status changes, reopening, moving to tomorrow, and the nudges of a
+// thought's todos when the thought goes away.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/TimeFixtures.hpp"
+#include "support/TodoFixtures.hpp"
+#include "writes/VaultEdits.hpp"
+
+namespace vevu {
+namespace {
+
+using fixtures::localMs;
+using fixtures::newYork;
+using Due = TodoChange::Due;
+
+// Wednesday 11 June 2025, 10:00 in New York.
+constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
+
+Todo todo(std::string id = "todo-1") {
+    Todo t = fixtures::openTodo(std::move(id), "Call Bob");
+    t.createdAt = 1000;
+    t.updatedAt = 1000;
+    return t;
+}
+
+struct StatusCase {
+    TodoStatus status;
+    std::optional<std::string> nudgeBefore;
+    std::optional<double> completedAt;
+    std::optional<std::string> nudgeAfter;
+};
+
+TEST(TodoStatusChange, CompletionAndNudgeFollowTheStatus) {
+    constexpr double kEarlier = 500;
+    const StatusCase cases[] = {
+        {TodoStatus::open(), "pending", std::nullopt, "pending"},
+        {TodoStatus::proposed(), "sent", std::nullopt, "sent"},
+        {TodoStatus::waiting(), std::nullopt, std::nullopt, std::nullopt},
+        {TodoStatus::done(), "pending", kNow, "cancelled"},
+        {TodoStatus::done(), "sent", kNow, "sent"},
+        {TodoStatus::done(), std::nullopt, kNow, std::nullopt},
+        {TodoStatus::dismissed(), "sent", std::nullopt, "cancelled"},
+        {TodoStatus::dismissed(), "pending", std::nullopt, "cancelled"},
+        {TodoStatus::dismissed(), std::nullopt, std::nullopt, std::nullopt},
+        {TodoStatus::other("snoozed"), "pending", kEarlier, "pending"},
+        // Known text read as another status still counts by its text.
+        {TodoStatus::other("done"), "pending", kNow, "cancelled"},
+    };
+    for (const StatusCase& c : cases) {
+        Todo t = todo();
+        t.completedAt = kEarlier;
+        t.nudgeStatus = c.nudgeBefore;
+        const Todo changed = VaultEdits::setTodoStatus(t, c.status, kNow + 0.5);
+        const std::string name = c.status.rawValue() + " from " + c.nudgeBefore.value_or("-");
+        EXPECT_EQ(changed.status.rawValue(), c.status.rawValue()) << name;
+        EXPECT_EQ(changed.updatedAt, kNow) << name;
+        EXPECT_EQ(changed.completedAt, c.completedAt) << name;
+        EXPECT_EQ(changed.nudgeStatus, c.nudgeAfter) << name;
+    }
+}
+
+TEST(TodoReopen, OnlyADoneTodoReopens) {
+    Todo done = todo();
+    done.status = TodoStatus::done();
+    done.completedAt = 900;
+    Todo expected = done;
+    expected.status = TodoStatus::open();
+    expected.completedAt.reset();
+    expected.updatedAt = kNow;
+    EXPECT_EQ(VaultEdits::reopenTodo(done, kNow), expected);
+
+    Todo dismissed = done;
+    dismissed.status = TodoStatus::dismissed();
+    EXPECT_EQ(VaultEdits::reopenTodo(dismissed, kNow), dismissed);
+    EXPECT_EQ(VaultEdits::reopenTodo(todo(), kNow), todo());
+}
+
+TEST(TodoTomorrow, KeepsTheTimeOrTakesTheDefaultHour) {
+    const double lateNight = localMs(2025, 6, 11, 23, 59, -4);
+    Todo undated = todo();
+    Todo timed = todo();
+    timed.dueAt = localMs(2025, 6, 2, 14, 15, -4);
+    Todo wholeDay = timed;
+    wholeDay.dateOnly = true;
+    Todo winterTime = todo();
+    winterTime.dueAt = localMs(2025, 3, 1, 14, 15, -5, 42);
+
+    const struct {
+        const char* name;
+        Todo todo;
+        double now;
+        int defaultHour;
+        Due expected;
+    } cases[] = {
+        {"undated, late at night", undated, lateNight, 8, Due::at(localMs(2025, 6, 12, 8, 0, -4), true)},
+        {"timed", timed, kNow, 8, Due::at(localMs(2025, 6, 12, 14, 15, -4), false)},
+        {"a whole day", wholeDay, kNow, 9, Due::at(localMs(2025, 6, 12, 9, 0, -4), true)},
+        {"seconds dropped, across the clock change", winterTime, localMs(2025, 3, 8, 23, 59, -5) + 0.5, 8,
+         Due::at(localMs(2025, 3, 9, 14, 15, -4), false)},
+        {"an hour out of range keeps the day's start", undated, kNow, 25,
+         Due::at(localMs(2025, 6, 12, 0, 0, -4), true)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VaultEdits::tomorrow(c.todo, c.now, c.defaultHour, newYork()), c.expected) << c.name;
+    }
+}
+
+TEST(TodoCancelNudges, OnlyTheThoughtsTodosAndOnlyLiveNudges) {
+    Todo other = todo("todo-other");
+    other.noteId = "note-2";
+    other.nudgeStatus = "pending";
+    Todo loose = todo("todo-loose");
+    loose.nudgeStatus = "pending";
+    Todo pending = todo("todo-pending");
+    pending.noteId = "note-1";
+    pending.nudgeStatus = "pending";
+    Todo sent = todo("todo-sent");
+    sent.noteId = "note-1";
+    sent.nudgeStatus = "sent";
+    Todo quiet = todo("todo-quiet");
+    quiet.noteId = "note-1";
+    Todo await = todo("todo-await");
+    await.noteId = "note-1";
+    await.kind = "await";
+    await.status = TodoStatus::waiting();
+    await.waitingSince = 700;
+    await.nudgeStatus = "pending";
+    Todo endedAwait = await;
+    endedAwait.id = "todo-ended";
+    endedAwait.status = TodoStatus::done();
+    endedAwait.nudgeStatus = "sent";
+
+    const std::vector<Todo> todos{other, loose, pending, sent, quiet, await, endedAwait};
+    const std::vector<Todo> result = VaultEdits::cancelNudges(todos, "note-1", kNow + 0.25);
+    ASSERT_EQ(fixtures::ids(result), fixtures::ids(todos));
+
+    Todo cancelled = pending;
+    cancelled.nudgeStatus = "cancelled";
+    cancelled.updatedAt = kNow;
+    Todo dropped = await;
+    dropped.status = TodoStatus::dismissed();
+    dropped.awaitedSince = 700;
+    dropped.awaitEndedAt = kNow;
+    dropped.updatedAt = kNow;
+    dropped.nudgeStatus = "cancelled";
+    EXPECT_EQ(result, (std::vector<Todo>{other, loose, cancelled, sent, quiet, dropped, endedAwait}));
+}
+
+}  // namespace
+}  // namespace vevu
