@@ -25,10 +25,7 @@ constexpr double kStarted = localMs(2025, 6, 2, 9, 0, -4);
 constexpr double kCheckOn = localMs(2025, 6, 14, 8, 0, -4);
 
 Todo plainTodo(std::string title = "Call Bob") {
-    Todo todo = fixtures::openTodo("todo-1", std::move(title));
-    todo.createdAt = kCreated;
-    todo.updatedAt = kCreated;
-    return todo;
+    return fixtures::openTodoMadeAt(kCreated, "todo-1", std::move(title));
 }
 
 // Waiting since kStarted on Ann about the deck, check on kCheckOn, chased

@@ -23,11 +23,7 @@ constexpr double kDue = localMs(2025, 6, 20, 8, 0, -4);
 
 AwaitReminderPlan plan(bool cancelDue, bool restoreDue, Chase chase) { return {cancelDue, restoreDue, chase}; }
 
-Todo openTodo() {
-    Todo todo = fixtures::openTodo("todo-1", "Get the deck");
-    todo.createdAt = kNow - 86'400'000;
-    return todo;
-}
+Todo openTodo() { return fixtures::openTodoMadeAt(kNow - 86'400'000, "todo-1", "Get the deck"); }
 
 // With a due nudge posted to the ingest service.
 Todo nudgedTodo() {

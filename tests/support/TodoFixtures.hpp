@@ -19,6 +19,14 @@ inline Todo openTodo(std::string id, std::string title = "") {
     return todo;
 }
 
+// The same, made and last changed at `at`.
+inline Todo openTodoMadeAt(double at, std::string id, std::string title = "") {
+    Todo todo = openTodo(std::move(id), std::move(title));
+    todo.createdAt = at;
+    todo.updatedAt = at;
+    return todo;
+}
+
 // The todos' ids, in order.
 inline std::vector<std::string> ids(const std::vector<Todo>& todos) {
     std::vector<std::string> out;

@@ -25,10 +25,8 @@ constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
 constexpr double kCreated = localMs(2025, 6, 1, 9, 0, -4);
 
 Todo todo(std::string title = "Call Bob") {
-    Todo t = fixtures::openTodo("todo-1", std::move(title));
+    Todo t = fixtures::openTodoMadeAt(kCreated, "todo-1", std::move(title));
     t.noteId = "note-1";
-    t.createdAt = kCreated;
-    t.updatedAt = kCreated;
     return t;
 }
 

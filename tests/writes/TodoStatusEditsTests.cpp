@@ -20,10 +20,13 @@ using Due = TodoChange::Due;
 // Wednesday 11 June 2025, 10:00 in New York.
 constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
 
-Todo todo(std::string id = "todo-1") {
-    Todo t = fixtures::openTodo(std::move(id), "Call Bob");
-    t.createdAt = 1000;
-    t.updatedAt = 1000;
+Todo todo(std::string id = "todo-1") { return fixtures::openTodoMadeAt(1000, std::move(id), "Call Bob"); }
+
+// A todo of a thought, with its nudge in the given state.
+Todo noteTodo(std::string id, std::optional<std::string> noteId, std::optional<std::string> nudgeStatus) {
+    Todo t = todo(std::move(id));
+    t.noteId = std::move(noteId);
+    t.nudgeStatus = std::move(nudgeStatus);
     return t;
 }
 
@@ -110,25 +113,15 @@ TEST(TodoTomorrow, KeepsTheTimeOrTakesTheDefaultHour) {
 }
 
 TEST(TodoCancelNudges, OnlyTheThoughtsTodosAndOnlyLiveNudges) {
-    Todo other = todo("todo-other");
-    other.noteId = "note-2";
-    other.nudgeStatus = "pending";
-    Todo loose = todo("todo-loose");
-    loose.nudgeStatus = "pending";
-    Todo pending = todo("todo-pending");
-    pending.noteId = "note-1";
-    pending.nudgeStatus = "pending";
-    Todo sent = todo("todo-sent");
-    sent.noteId = "note-1";
-    sent.nudgeStatus = "sent";
-    Todo quiet = todo("todo-quiet");
-    quiet.noteId = "note-1";
-    Todo await = todo("todo-await");
-    await.noteId = "note-1";
+    const Todo other = noteTodo("todo-other", "note-2", "pending");
+    const Todo loose = noteTodo("todo-loose", std::nullopt, "pending");
+    const Todo pending = noteTodo("todo-pending", "note-1", "pending");
+    const Todo sent = noteTodo("todo-sent", "note-1", "sent");
+    const Todo quiet = noteTodo("todo-quiet", "note-1", std::nullopt);
+    Todo await = noteTodo("todo-await", "note-1", "pending");
     await.kind = "await";
     await.status = TodoStatus::waiting();
     await.waitingSince = 700;
-    await.nudgeStatus = "pending";
     Todo endedAwait = await;
     endedAwait.id = "todo-ended";
     endedAwait.status = TodoStatus::done();

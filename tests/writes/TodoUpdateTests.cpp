@@ -24,12 +24,7 @@ constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
 constexpr double kCreated = localMs(2025, 6, 1, 9, 0, -4);
 constexpr double kDue = localMs(2025, 6, 20, 14, 15, -4);
 
-Todo todo(std::string title = "Call Bob") {
-    Todo t = fixtures::openTodo("todo-1", std::move(title));
-    t.createdAt = kCreated;
-    t.updatedAt = kCreated;
-    return t;
-}
+Todo todo(std::string title = "Call Bob") { return fixtures::openTodoMadeAt(kCreated, "todo-1", std::move(title)); }
 
 // Due kDue with a pending nudge at the due.
 Todo nudged() {
