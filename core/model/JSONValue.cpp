@@ -268,23 +268,43 @@ std::optional<double> JSONValue::numberValue() const noexcept {
     return std::nullopt;
 }
 
-bool JSONValue::survivesJSONText() const {
-    if (!isArray() && !isObject()) return !isNumber() || std::isfinite(*numberValue());
-    std::vector<std::pair<const JSONValue*, std::size_t>> work{{this, 1}};
+namespace {
+
+enum class TextFault { none, nonFiniteNumber, tooDeep };
+
+// The first reason the value, nested inside `enclosing` levels, cannot make
+// the trip through JSON text.
+TextFault textFault(const JSONValue& root, std::size_t enclosing) {
+    if (!root.isArray() && !root.isObject()) {
+        return root.isNumber() && !std::isfinite(*root.numberValue()) ? TextFault::nonFiniteNumber : TextFault::none;
+    }
+    std::vector<std::pair<const JSONValue*, std::size_t>> work{{&root, enclosing + 1}};
     while (!work.empty()) {
         const auto [value, depth] = work.back();
         work.pop_back();
         if (const JSONArray* array = value->arrayValue()) {
-            if (depth > kMaxJSONDepth) return false;
+            if (depth > kMaxJSONDepth) return TextFault::tooDeep;
             for (const JSONValue& child : *array) work.emplace_back(&child, depth + 1);
         } else if (const JSONObject* object = value->objectValue()) {
-            if (depth > kMaxJSONDepth) return false;
+            if (depth > kMaxJSONDepth) return TextFault::tooDeep;
             for (const auto& member : *object) work.emplace_back(&member.second, depth + 1);
         } else if (value->isNumber() && !std::isfinite(*value->numberValue())) {
-            return false;
+            return TextFault::nonFiniteNumber;
         }
     }
-    return true;
+    return TextFault::none;
+}
+
+}  // namespace
+
+bool JSONValue::survivesJSONText() const { return textFault(*this, 0) == TextFault::none; }
+
+void JSONValue::requireJSONText(std::size_t enclosingLevels) const {
+    switch (textFault(*this, enclosingLevels)) {
+        case TextFault::none: return;
+        case TextFault::nonFiniteNumber: throw JSONEncodeError(JSONEncodeError::Kind::nonFiniteNumber);
+        case TextFault::tooDeep: throw JSONParseError(JSONParseError::Kind::tooDeep, 0);
+    }
 }
 
 std::optional<JSONValue> JSONValue::tryParse(std::string_view text) noexcept {

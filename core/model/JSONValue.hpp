@@ -150,6 +150,12 @@ public:
     // value that fails this cannot make the trip through text that row
     // decoding and conversion stand for.
     bool survivesJSONText() const;
+    // Throws what writing the value as JSON text and reading it back would,
+    // with the value nested inside `enclosingLevels` arrays or objects (a row
+    // about to be stored in a document's list sits inside two):
+    // JSONEncodeError for a non-finite number, JSONParseError (tooDeep) for
+    // nesting deeper than kMaxJSONDepth in all.
+    void requireJSONText(std::size_t enclosingLevels = 0) const;
 
     // Decodes each element as Row (Row::fromJSON); an element that would not
     // survive JSON text, or whose decoding throws JSONDecodeError, is left

@@ -1,5 +1,11 @@
 #include "people/PersonBlobs.hpp"
 
+#include <string>
+#include <unordered_map>
+
+#include "model/RowOverlay.hpp"
+#include "model/TextEquality.hpp"
+
 namespace vevu::PersonBlobs {
 
 namespace {
@@ -30,7 +36,66 @@ JSONValue strippedFiles(const JSONValue& files) {
     return stripped;
 }
 
+// The "data" of the other row's avatar and file entries by canonical id;
+// of several entries with one id, the first that has "data".
+class EntryContents {
+public:
+    explicit EntryContents(const JSONObject& other) {
+        if (const JSONValue* avatar = other.find("avatar")) add(*avatar);
+        if (const JSONValue* files = other.find("files"); files && files->arrayValue()) {
+            for (const JSONValue& entry : *files->arrayValue()) add(entry);
+        }
+    }
+
+    // The entry filled when it is an object without "data" whose id has
+    // contents here; otherwise the entry as it is.
+    [[nodiscard]] JSONValue filled(const JSONValue& entry) const {
+        const JSONObject* members = entry.objectValue();
+        const std::string* id = rowStringId(entry);
+        if (members == nullptr || id == nullptr || members->contains("data")) return entry;
+        const auto contents = byId_.find(canonicalText(*id));
+        if (contents == byId_.end()) return entry;
+        JSONObject withData = *members;
+        withData.append("data", *contents->second);
+        return withData;
+    }
+
+private:
+    void add(const JSONValue& entry) {
+        const std::string* id = rowStringId(entry);
+        const JSONValue* data = entry.find("data");
+        if (id != nullptr && data != nullptr) byId_.try_emplace(canonicalText(*id), data);
+    }
+
+    std::unordered_map<std::string, const JSONValue*> byId_;
+};
+
+JSONValue filledFiles(const JSONValue& files, const EntryContents& contents) {
+    const JSONArray* entries = files.arrayValue();
+    if (entries == nullptr) return files;
+    JSONArray filled;
+    filled.reserve(entries->size());
+    for (const JSONValue& entry : *entries) filled.push_back(contents.filled(entry));
+    return filled;
+}
+
 }  // namespace
+
+JSONObject fillingBlobData(const JSONObject& person, const JSONObject& other) {
+    const EntryContents contents(other);
+    JSONObject filled;
+    filled.reserve(person.size());
+    for (const auto& [key, value] : person) {
+        if (key == "avatar") {
+            filled.append(key, contents.filled(value));
+        } else if (key == "files") {
+            filled.append(key, filledFiles(value, contents));
+        } else {
+            filled.append(key, value);
+        }
+    }
+    return filled;
+}
 
 JSONObject strippingBlobData(const JSONObject& person) {
     JSONObject stripped;

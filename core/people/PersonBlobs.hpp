@@ -1,7 +1,8 @@
 // The inline file contents of a person row. The photo and file entries of a
 // row hold their sealed bytes under "data"; an entry marked "blob": true
 // sends those bytes apart from the row, so the row as synced (and as its
-// size limit is measured) leaves them out.
+// size limit is measured) leaves them out, and a row pulled without them
+// takes them back from the copy this device holds.
 #pragma once
 
 #include "model/JSONValue.hpp"
@@ -13,5 +14,13 @@ namespace vevu::PersonBlobs {
 // Entries not marked, a "files" value that is not a list, and every other
 // member stay exactly as they are. The removed contents are never copied.
 JSONObject strippingBlobData(const JSONObject& person);
+
+// The row with its contents filled from another copy of the same person:
+// the "avatar" object and each object of the "files" list that lacks "data"
+// take the "data" of the first entry with the same string "id" (canonical
+// equivalence) among the other row's avatar and files, when that entry has
+// one. Entries without a string "id", entries that hold "data" (null too)
+// and every other member stay exactly as they are.
+JSONObject fillingBlobData(const JSONObject& person, const JSONObject& other);
 
 }  // namespace vevu::PersonBlobs

@@ -1,0 +1,242 @@
+// Applying a page of pulled records to the vault's JSON document.
+#include "merge/VaultRecordSync.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "merge/DocumentLists.hpp"
+#include "merge/RecordChanges.hpp"
+#include "merge/SettingsMerge.hpp"
+#include "people/PersonBlobs.hpp"
+
+namespace vevu::VaultRecordSync {
+namespace {
+
+using detail::DocumentLists;
+
+constexpr std::string_view kVault = "vault";
+constexpr std::string_view kSettings = "settings";
+
+// How deep a payload sits in the document: the configuration and the
+// settings are members of the document, rows are elements of its lists.
+constexpr std::size_t kMemberDepth = 1;
+constexpr std::size_t kRowDepth = 2;
+
+double timeOf(const JSONObject& row, std::string_view key) {
+    return RecordChanges::doubleValue(row.find(key)).value_or(0);
+}
+
+bool isDeletionList(std::string_view collection) { return RecordChanges::tombstones().contains(collection); }
+
+// The record's payload as an object; an absent payload, or one that is no
+// object, is an empty one.
+JSONObject payloadObject(const VaultRecord& record) {
+    if (record.payload) {
+        if (const JSONObject* object = record.payload->objectValue()) return *object;
+    }
+    return {};
+}
+
+// Every payload must fit the document before anything is applied: a value
+// that JSON text cannot carry would make the whole page fail at the end.
+void requirePayloadsFit(const std::vector<VaultRecord>& records) {
+    for (const VaultRecord& record : records) {
+        if (!record.payload || !record.payload->isObject()) continue;
+        const bool member = record.collection == kVault || record.collection == kSettings;
+        record.payload->requireJSONText(member ? kMemberDepth : kRowDepth);
+    }
+}
+
+// The settings a pulled settings object leaves: merged with the local ones,
+// the pulled side as base. When either side does not read, or the result
+// cannot be written, the current member stays (the pulled one when there is
+// none).
+JSONValue mergeSettingsObject(const JSONValue* current, const JSONObject& pulled) {
+    try {
+        const SnapshotSettings local = SnapshotSettings::fromJSON(current ? *current : JSONValue(JSONObject{}));
+        const SnapshotSettings remote = SnapshotSettings::fromJSON(JSONValue(pulled));
+        if (std::optional<JSONValue> merged = JSONValue::from(VaultMerge::mergeSettings(local, remote, true, 0))) {
+            return std::move(*merged);
+        }
+    } catch (const JSONDecodeError&) {
+        // Falls through to the current settings.
+    }
+    return current ? *current : JSONValue(pulled);
+}
+
+class PageApplier {
+public:
+    explicit PageApplier(JSONObject& document) : document_(document), lists_(document) {}
+
+    void apply(const VaultRecord& record) {
+        const std::string& collection = record.collection;
+        if (collection == kVault) return replaceVault(record);
+        if (collection == kSettings) return mergeSettings(record);
+        if (const auto list = RecordChanges::tombstones().find(collection); list != RecordChanges::tombstones().end()) {
+            return applyDeletion(record, list->second);
+        }
+        applyRow(record);
+    }
+
+    // Drops the removed rows; true when a "vault" record was applied.
+    bool finish() {
+        lists_.finish();
+        return vaultReplaced_;
+    }
+
+    Merge result(VaultSnapshot snapshot) { return Merge{std::move(snapshot), std::move(applied_), std::move(keptLocal_)}; }
+
+private:
+    static bool removes(const VaultRecord& record) { return record.remove.value_or(false); }
+
+    void replaceVault(const VaultRecord& record) {
+        document_.set(std::string(kVault), JSONValue(payloadObject(record)));
+        vaultReplaced_ = true;
+        applied_.insert(RecordChanges::key(record.collection, record.id));
+    }
+
+    void mergeSettings(const VaultRecord& record) {
+        JSONValue merged = mergeSettingsObject(document_.find(kSettings), payloadObject(record));
+        document_.set(std::string(kSettings), std::move(merged));
+        applied_.insert(RecordChanges::key(record.collection, record.id));
+    }
+
+    // A pulled deletion joins its list (brain deletions keep none), then
+    // removes the row unless that was edited strictly after it.
+    void applyDeletion(const VaultRecord& record, const std::string& rowCollection) {
+        const std::string& list = record.collection;
+        const std::string& id = record.id;
+        JSONObject tombstone = payloadObject(record);
+        const double deletedAt = timeOf(tombstone, "deletedAt");
+        if (list != RecordChanges::brainTombstone) {
+            lists_.store(list);
+            lists_.removeAll(list, id);
+            if (!removes(record)) {
+                tombstone.set("id", JSONValue(id));
+                lists_.append(list, JSONValue(std::move(tombstone)));
+            }
+            applied_.insert(RecordChanges::key(list, id));
+        }
+        // Taking a deletion back leaves the rows alone.
+        if (removes(record)) return;
+
+        lists_.store(rowCollection);
+        const std::string rowKey = RecordChanges::key(rowCollection, id);
+        const std::optional<DocumentLists::Found> local = lists_.firstRow(rowCollection, id);
+        if (local && timeOf(*local->row, "updatedAt") > deletedAt) {
+            keptLocal_.insert(rowKey);
+            return;
+        }
+        lists_.removeAll(rowCollection, id);
+        applied_.insert(rowKey);
+    }
+
+    void applyRow(const VaultRecord& record) {
+        const std::string& collection = record.collection;
+        const std::string& id = record.id;
+        std::string recordKey = RecordChanges::key(collection, id);
+        if (removes(record)) {
+            // Only the first row of the id goes; its deletion travels as a
+            // record of its own.
+            lists_.store(collection);
+            lists_.removeFirst(collection, id);
+            applied_.insert(std::move(recordKey));
+            return;
+        }
+        JSONObject pulled = payloadObject(record);
+        pulled.set("id", JSONValue(id));
+        const double pulledAt = timeOf(pulled, "updatedAt");
+        if (deletedLocallySince(collection, id, pulledAt)) {
+            keptLocal_.insert(std::move(recordKey));
+            return;
+        }
+        const std::optional<DocumentLists::Found> local = lists_.firstRow(collection, id);
+        if (!local) {
+            lists_.append(collection, JSONValue(std::move(pulled)));
+        } else if (timeOf(*local->row, "updatedAt") > pulledAt) {
+            keptLocal_.insert(std::move(recordKey));
+            return;
+        } else {
+            JSONValue replacement = withLocalContents(std::move(pulled), collection, *local->row);
+            lists_.replace(collection, local->position, std::move(replacement));
+        }
+        applied_.insert(std::move(recordKey));
+    }
+
+    // A local deletion of the id at or after the pulled row's time.
+    bool deletedLocallySince(const std::string& collection, const std::string& id, double pulledAt) {
+        const auto list = tombstoneKeyByCollection().find(collection);
+        if (list == tombstoneKeyByCollection().end() || !lists_.isList(list->second)) return false;
+        const std::optional<DocumentLists::Found> tombstone = lists_.firstRow(list->second, id);
+        return tombstone && timeOf(*tombstone->row, "deletedAt") >= pulledAt;
+    }
+
+    // Sealed contents travel apart from their rows: a pulled row without
+    // "data" keeps the local row's (a "data" it carries, null too, stays),
+    // and a pulled person takes the contents of its avatar and files from
+    // the local copy.
+    static JSONValue withLocalContents(JSONObject pulled, std::string_view collection, const JSONObject& local) {
+        if (!pulled.contains("data")) {
+            if (const JSONValue* data = local.find("data")) pulled.append("data", *data);
+        }
+        if (collection == "people") return JSONValue(PersonBlobs::fillingBlobData(pulled, local));
+        return JSONValue(std::move(pulled));
+    }
+
+    JSONObject& document_;
+    DocumentLists lists_;
+    StringSet applied_;
+    StringSet keptLocal_;
+    bool vaultReplaced_ = false;
+};
+
+}  // namespace
+
+const std::map<std::string, std::string, std::less<>>& tombstoneKeyByCollection() {
+    static const std::map<std::string, std::string, std::less<>> lists = [] {
+        std::map<std::string, std::string, std::less<>> byCollection;
+        for (const auto& [list, collection] : RecordChanges::tombstones()) {
+            if (list != RecordChanges::brainTombstone) byCollection.emplace(collection, list);
+        }
+        return byCollection;
+    }();
+    return lists;
+}
+
+Merge merge(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot) {
+    JSONValue document = snapshot.toJSON();
+    document.requireJSONText();
+    requirePayloadsFit(records);
+    JSONObject* members = document.objectValue();
+    if (members == nullptr) return Merge{snapshot, {}, {}};
+
+    PageApplier page(*members);
+    // Deletions first, so that a page holding a row and its deletion
+    // settles the same way whatever order the service listed them in.
+    for (const VaultRecord& record : records) {
+        if (isDeletionList(record.collection)) page.apply(record);
+    }
+    for (const VaultRecord& record : records) {
+        if (!isDeletionList(record.collection)) page.apply(record);
+    }
+    if (page.finish()) {
+        // The configuration must read as one; the document's own reading
+        // would quietly drop it.
+        (void)VaultConfigV2::fromJSON(*members->find(kVault));
+    }
+    return page.result(VaultSnapshot::fromParsedJSON(std::move(document)));
+}
+
+VaultSnapshot merging(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot) {
+    return merge(records, snapshot).snapshot;
+}
+
+VaultSnapshot adopting(const std::vector<VaultRecord>& records, const VaultSnapshot& replaced) {
+    VaultSnapshot start = VaultSnapshot::empty();
+    start.vault = replaced.resolvedVault();
+    start.settings = replaced.settings;
+    return merge(records, start).snapshot;
+}
+
+}  // namespace vevu::VaultRecordSync

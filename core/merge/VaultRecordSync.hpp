@@ -1,0 +1,96 @@
+// Bringing records pulled from the service's record log into the local
+// vault, listing the rows changed since a time as records, and carrying the
+// edits made on this device into a vault that a pull produced.
+//
+// Pulled records are applied to the vault's JSON document rather than to the
+// typed rows, so row keys and whole collections this build does not know
+// pass through untouched; the whole page costs one trip of the vault through
+// its JSON form, so callers hand over a page at once.
+//
+// Every operation is a pure function of its arguments.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/IdLookup.hpp"
+#include "model/JSONValue.hpp"
+#include "model/SnapshotSettings.hpp"
+#include "model/VaultRecord.hpp"
+#include "model/VaultSnapshot.hpp"
+
+namespace vevu::VaultRecordSync {
+
+// The outcome of applying one page of records.
+struct Merge {
+    VaultSnapshot snapshot;
+    // Record keys (RecordChanges::key) whose pulled row, deletion or removal
+    // was taken.
+    StringSet applied;
+    // Record keys where the local row or the local deletion won.
+    StringSet keptLocal;
+};
+
+// The deletion list of each row collection: the deletion lists with the
+// collections they delete from, turned around. Brains have none, so a
+// pulled brain is never held back by a deletion.
+[[nodiscard]] const std::map<std::string, std::string, std::less<>>& tombstoneKeyByCollection();
+
+// Applies a page of records to the vault, deletion records first, then the
+// rest, each group in page order. Ties go to the pulled side: a pulled row
+// replaces a local row unless that is strictly newer ("updatedAt"), a pulled
+// deletion removes a row unless that was edited strictly after it, and a
+// pulled row yields to a local deletion at or after its "updatedAt". A row
+// that comes without "data" keeps the local row's. Settings merge with the
+// pulled side as base; a "vault" record replaces the configuration. Records
+// of collections this build does not know land in `extras`. Elements of a
+// list that are no row object stay where they are.
+//
+// Throws, applying nothing: JSONEncodeError or JSONParseError when the vault
+// or a record's payload cannot make the trip through JSON text, and
+// JSONDecodeError when the configuration the records leave does not read.
+[[nodiscard]] Merge merge(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot);
+// The vault of merge(); throws what it throws.
+[[nodiscard]] VaultSnapshot merging(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot);
+// A vault made from the records alone, keeping only the replaced vault's
+// configuration and settings; throws what merge() throws.
+[[nodiscard]] VaultSnapshot adopting(const std::vector<VaultRecord>& records, const VaultSnapshot& replaced);
+
+// The rows of every list of the vault's JSON document (tombstones and
+// collections this build does not know included) stamped after `since`,
+// each as {"collection", "id", "payload"}, the payload being the row without
+// its "data". A row's stamp is its "updatedAt", else its "deletedAt"; with
+// `since` 0 or less every row is listed, stamped or not. Only objects with a
+// non-empty string "id" are rows. Lists in document order, rows in list
+// order. Throws JSONEncodeError or JSONParseError when the vault cannot make
+// the trip through JSON text.
+[[nodiscard]] std::vector<JSONObject> changedRecords(const VaultSnapshot& snapshot, double since);
+
+// The pulled vault with the local notes and todos it lacks (by id) that were
+// updated strictly after `newerThan`, appended in local order with their raw
+// rows. With `newerThan` 0 or less, the pulled vault as it is.
+[[nodiscard]] VaultSnapshot keepingLocalEdits(const VaultSnapshot& local, double newerThan,
+                                              const VaultSnapshot& pulled);
+
+// A three-way merge: the pulled vault with the edits this device made since
+// `base` carried over. Rows added or changed locally come first in their
+// lists, in local order, and rows the local side removed are dropped, for
+// brains, notes, tags, todos, attachments, people and todo templates and the
+// deletion lists of notes, todos, attachments, people and todo templates. A
+// changed note, todo, attachment, person or template yields to a deletion
+// that only the pulled side knows and that is at or after its "updatedAt".
+// Settings changed locally merge member by member (settingsKeepingFields).
+// Everything else is the pulled vault's. Raw rows follow their rows.
+[[nodiscard]] VaultSnapshot keepingEdits(const VaultSnapshot& base, const VaultSnapshot& local,
+                                         const VaultSnapshot& pulled);
+
+// The pulled settings with every member the local side changed since `base`
+// (added, changed or removed) taken from the local side; objects merge
+// member by member. The local settings when any of the three cannot make
+// the trip through JSON or the result does not read.
+[[nodiscard]] SnapshotSettings settingsKeepingFields(const SnapshotSettings& base, const SnapshotSettings& local,
+                                                     const SnapshotSettings& pulled);
+
+}  // namespace vevu::VaultRecordSync
