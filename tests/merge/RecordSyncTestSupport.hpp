@@ -63,6 +63,15 @@ inline std::string noteRow(std::string_view id, double updatedAt, std::string_vi
     return row + "}";
 }
 
+// A todo row that reads as a stored todo, updated at `updatedAt`.
+inline std::string todoRow(std::string_view id, double updatedAt, std::string_view extra = "") {
+    std::string row = R"({"id":")" + std::string(id) + R"(","title":)" + std::string(kEnvelope) +
+                      R"(,"brainId":"brain-inbox","status":"open","recurrence":"none","createdAt":1,"updatedAt":)" +
+                      toJSONText(JSONValue(updatedAt));
+    if (!extra.empty()) row += "," + std::string(extra);
+    return row + "}";
+}
+
 // The ids of a JSON list, joined with spaces; elements without a string
 // id show as "?".
 inline std::string idsOf(const JSONArray& rows) {
