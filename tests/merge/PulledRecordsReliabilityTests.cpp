@@ -1,0 +1,209 @@
+// Randomised pages of pulled records applied to randomised vaults. A page
+// mixes deletions, removals and upserts of the same ids (in two
+// normalisation forms), payloads that are missing or no object, and rows of
+// every shape; the vault's lists hold repeated ids, elements that are no
+// row and rows the typed model cannot read. Whatever the page, no local row
+// that no record names is touched, no row that no record removes or deletes
+// is lost, and the result reads back as itself.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RecordSyncTestSupport.hpp"
+#include "merge/RecordChanges.hpp"
+#include "merge/VaultRecordSync.hpp"
+#include "model/RowOverlay.hpp"
+#include "model/TextEquality.hpp"
+
+namespace vevu {
+namespace {
+
+using namespace fixtures::recordsync;
+
+constexpr const char* kIds[] = {"a", "b", "c", "caf\xc3\xa9", "cafe\xcc\x81"};
+constexpr double kTimes[] = {0, 1, 2, 3};
+// The lists a page touches: typed rows, rows kept as JSON, rows of a
+// collection this build does not know, and their deletion lists.
+constexpr const char* kLists[] = {"notes", "brains", "emails", "people", "habits",
+                                  "deletedNotes", "deletedMailMessages", "deletedHabits"};
+constexpr const char* kCollections[] = {"notes", "brains", "emails", "people", "habits", "deletedNotes",
+                                        "deletedMailMessages", "deletedHabits", "deletedBrains", "settings"};
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : random_(seed) {}
+
+    std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+    template <class T, std::size_t N>
+    const T& pick(const T (&items)[N]) {
+        return items[below(N)];
+    }
+
+    std::string time() { return toJSONText(JSONValue(pick(kTimes))); }
+
+    // One element of a list: mostly rows of the list's kind, now and then
+    // something that is no row.
+    std::string element(std::string_view list) {
+        const std::string id = pick(kIds);
+        switch (below(8)) {
+            case 0: return pick({"7", "\"x\"", "null", "[]"});
+            case 1: return pick({R"({"n":1})", R"({"id":3})", R"({"id":null})"});
+            default: break;
+        }
+        if (list.starts_with("deleted")) return R"({"id":")" + id + R"(","deletedAt":)" + time() + "}";
+        if (list == "notes" && below(3) > 0) return noteRow(id, pick(kTimes));
+        if (list == "brains") return R"({"id":")" + id + R"(","name":"B","createdAt":1,"updatedAt":)" + time() + "}";
+        return R"({"id":")" + id + R"(","updatedAt":)" + time() + R"(,"data":"local"})";
+    }
+
+    VaultSnapshot vault() {
+        std::string document = R"({"revision":5)";
+        for (const char* list : kLists) {
+            std::string elements;
+            for (std::size_t i = below(7); i > 0; --i) elements += (elements.empty() ? "" : ",") + element(list);
+            document += ",\"" + std::string(list) + "\":[" + elements + "]";
+        }
+        return vaultOf(document + R"(,"settings":{"weekStart":"monday","prefsUpdatedAt":{"weekStart":2}}})");
+    }
+
+    std::optional<std::string> payload(std::string_view collection, const std::string& id) {
+        switch (below(6)) {
+            case 0: return std::nullopt;
+            case 1: return pick({"[1]", "\"row\"", "null"});
+            default: break;
+        }
+        if (collection == "settings") return pick({R"({"weekStart":"sunday","prefsUpdatedAt":{"weekStart":3}})",
+                                                   R"({"feedSort":5})", "{}"});
+        if (collection == "notes" && below(2) == 0) return noteRow(id, pick(kTimes));
+        std::string row = R"({"id":")" + id + "\"";
+        if (below(3) > 0) row += R"(,"updatedAt":)" + time();
+        if (below(3) > 0) row += R"(,"deletedAt":)" + time();
+        if (below(3) == 0) row += R"(,"data":"pulled")";
+        return row + "}";
+    }
+
+    std::vector<VaultRecord> page() {
+        std::vector<VaultRecord> records;
+        for (std::size_t i = below(9); i > 0; --i) {
+            const std::string collection = pick(kCollections);
+            const std::string id = pick(kIds);
+            const std::optional<std::string> payloadText = payload(collection, id);
+            VaultRecord record = upsert(collection, id, payloadText ? std::optional<std::string_view>(*payloadText)
+                                                                    : std::nullopt);
+            if (below(4) == 0) record.remove = below(3) > 0;
+            records.push_back(std::move(record));
+        }
+        return records;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+// Which ids of one list a page names, and which of them it may take away.
+struct NamedIds {
+    std::set<std::string> named;     // canonical ids
+    std::set<std::string> removable;
+};
+
+// A deletion list the vault reads as tombstones keeps only entries with a
+// deletion time: a pulled entry without one replaces the local entries of
+// its id and is then dropped on reading, as the service asked.
+bool keepsEntry(std::string_view list, const VaultRecord& record) {
+    if (list != "deletedNotes" && list != "deletedMailMessages") return true;
+    return record.payload && RecordChanges::doubleValue(record.payload->find("deletedAt")) &&
+           record.payload->find("deletedAt")->isNumber();
+}
+
+NamedIds namedIn(std::string_view list, const std::vector<VaultRecord>& page) {
+    NamedIds ids;
+    for (const VaultRecord& record : page) {
+        const std::string id = canonicalText(record.id);
+        const bool removes = record.remove.value_or(false);
+        const auto deletes = RecordChanges::tombstones().find(record.collection);
+        if (record.collection == list) {
+            ids.named.insert(id);
+            if (removes || !keepsEntry(list, record)) ids.removable.insert(id);
+        } else if (deletes != RecordChanges::tombstones().end() && deletes->second == list && !removes) {
+            ids.named.insert(id);
+            ids.removable.insert(id);
+        }
+    }
+    return ids;
+}
+
+JSONArray listIn(const JSONValue& document, std::string_view list) {
+    const JSONValue* member = document.find(list);
+    return member && member->isArray() ? *member->arrayValue() : JSONArray();
+}
+
+// The elements no record can have touched: everything that is no row, and
+// the rows of ids the page does not name.
+JSONArray untouched(const JSONArray& elements, const NamedIds& ids) {
+    JSONArray kept;
+    for (const JSONValue& element : elements) {
+        const std::string* id = rowStringId(element);
+        if (id == nullptr || !ids.named.contains(canonicalText(*id))) kept.push_back(element);
+    }
+    return kept;
+}
+
+std::set<std::string> rowIds(const JSONArray& elements) {
+    std::set<std::string> ids;
+    for (const JSONValue& element : elements) {
+        if (const std::string* id = rowStringId(element)) ids.insert(canonicalText(*id));
+    }
+    return ids;
+}
+
+constexpr int kTrials = 500;
+
+TEST(PulledRecordsReliability, NoUnnamedRowIsTouchedNoRowIsLostUnremovedAndTheResultReadsBackAsItself) {
+    Generator generate(20240612);
+    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+        const VaultSnapshot local = generate.vault();
+        const std::vector<VaultRecord> page = generate.page();
+        SCOPED_TRACE("trial " + std::to_string(trial));
+
+        const VaultSnapshot merged = VaultRecordSync::merging(page, local);
+        const JSONValue before = local.toJSON();
+        const JSONValue after = merged.toJSON();
+        for (const char* list : kLists) {
+            SCOPED_TRACE(list);
+            const NamedIds ids = namedIn(list, page);
+            const JSONArray beforeList = listIn(before, list);
+            const JSONArray afterList = listIn(after, list);
+            EXPECT_EQ(untouched(afterList, ids), untouched(beforeList, ids));
+            const std::set<std::string> stillThere = rowIds(afterList);
+            for (const std::string& id : rowIds(beforeList)) {
+                if (!ids.removable.contains(id)) EXPECT_TRUE(stillThere.contains(id)) << "lost " << id;
+            }
+        }
+        EXPECT_EQ(merged.revision, local.revision);
+
+        // Read back, the vault writes the same document and holds the same
+        // rows; only the rows as received now carry what writing added.
+        const std::string written = merged.toJSONText();
+        const VaultSnapshot reread = VaultSnapshot::fromJSONText(written);
+        EXPECT_EQ(reread.toJSONText(), written);
+        VaultSnapshot expected = merged;
+        expected.rawNotes = reread.rawNotes;
+        expected.rawTags = reread.rawTags;
+        expected.rawTodos = reread.rawTodos;
+        expected.rawAttachments = reread.rawAttachments;
+        expected.rawBrains = reread.rawBrains;
+        EXPECT_EQ(reread, expected);
+
+        if (HasFailure()) {
+            std::string pageText;
+            for (const VaultRecord& record : page) pageText += toJSONText(record.toJSON()) + " ";
+            ADD_FAILURE() << "vault: " << local.toJSONText() << "\npage: " << pageText;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vevu
