@@ -179,7 +179,9 @@ TEST(PulledRecordsReliability, NoUnnamedRowIsTouchedNoRowIsLostUnremovedAndTheRe
             EXPECT_EQ(untouched(afterList, ids), untouched(beforeList, ids));
             const std::set<std::string> stillThere = rowIds(afterList);
             for (const std::string& id : rowIds(beforeList)) {
-                if (!ids.removable.contains(id)) EXPECT_TRUE(stillThere.contains(id)) << "lost " << id;
+                if (!ids.removable.contains(id)) {
+                    EXPECT_TRUE(stillThere.contains(id)) << "lost " << id;
+                }
             }
         }
         EXPECT_EQ(merged.revision, local.revision);
