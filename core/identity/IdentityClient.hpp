@@ -48,6 +48,7 @@
 #include "identity/VevuAccount.hpp"
 #include "identity/VaultRecordPage.hpp"
 #include "model/CipherEnvelope.hpp"
+#include "identity/SharedRecordPage.hpp"
 #include "model/JSONCoding.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/VaultRecord.hpp"
@@ -101,6 +102,9 @@ public:
 
     // The refusal code of a write that names blobs the service lacks.
     static constexpr std::string_view blobMissingCode = "blob_missing";
+
+    // One page of a shared brain's record log.
+    using SharedRecordPage = vevu::SharedRecordPage;
 
     // How long an exchange may make no progress, and how large a JSON answer
     // may be. Blob downloads and inline blob answers have their own cap: a

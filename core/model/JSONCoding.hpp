@@ -15,8 +15,10 @@
 //         static Tombstone fromJSON(const JSONValue&);   // throws JSONDecodeError
 //     };
 //
-// That is the JSONCodable concept. Other types (enumerations with a
-// fallback, say) specialise JSONCoding<T> with the same two functions.
+// That is the JSONCodable concept; a record that is only read or only
+// written has just that half (JSONDecodableRecord, JSONEncodableRecord).
+// Other types (enumerations with a fallback, say) specialise JSONCoding<T>
+// with the same two functions.
 #pragma once
 
 #include <concepts>
@@ -33,10 +35,17 @@
 namespace vevu {
 
 template <class T>
-concept JSONCodable = requires(const T& value, const JSONValue& json) {
-    { value.toJSON() } -> std::same_as<JSONValue>;
+concept JSONDecodableRecord = requires(const JSONValue& json) {
     { T::fromJSON(json) } -> std::same_as<T>;
 };
+
+template <class T>
+concept JSONEncodableRecord = requires(const T& value) {
+    { value.toJSON() } -> std::same_as<JSONValue>;
+};
+
+template <class T>
+concept JSONCodable = JSONDecodableRecord<T> && JSONEncodableRecord<T>;
 
 // decode: the value, or JSONDecodeError with a path relative to the value.
 // encode: the value's JSON.
@@ -115,6 +124,18 @@ struct JSONCoding<JSONObject> {
 template <JSONCodable T>
 struct JSONCoding<T> {
     static T decode(const JSONValue& json) { return T::fromJSON(json); }
+    static JSONValue encode(const T& value) { return value.toJSON(); }
+};
+
+// A record that is only ever read (a service's answer) or only ever written
+// (a request's body) has just that half.
+template <JSONDecodableRecord T>
+struct JSONCoding<T> {
+    static T decode(const JSONValue& json) { return T::fromJSON(json); }
+};
+
+template <JSONEncodableRecord T>
+struct JSONCoding<T> {
     static JSONValue encode(const T& value) { return value.toJSON(); }
 };
 

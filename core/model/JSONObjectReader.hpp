@@ -8,6 +8,7 @@
 //     double createdAt = in.lenient<double>("createdAt").value_or(0);
 //                                                               // any failure defaults
 //     auto epoch = in.optional<std::int64_t>("keyEpoch");       // 2.5 or "3" fails the record
+//     auto members = in.lenientElements<Member>("members");     // bad elements left out
 //
 // Failures are JSONDecodeError carrying the key path, so a record's decoder
 // stays declarative and a caller that drops bad rows sees why.
@@ -17,6 +18,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "model/JSONCoding.hpp"
 #include "model/JSONValue.hpp"
@@ -48,6 +50,13 @@ public:
     // Missing, null or unreadable reads as absent; never fails.
     template <class T>
     std::optional<T> lenient(std::string_view key) const;
+
+    // A list read element by element: missing, null or not an array gives
+    // the empty list, and an element that does not decode is left out, the
+    // others kept in order. Never fails. (A list read with `lenient` instead
+    // is lost as a whole to one bad element.)
+    template <class T>
+    std::vector<T> lenientElements(std::string_view key) const;
 
     // An integer field that also takes a fractional number cut toward zero
     // (7.9 -> 7, -7.9 -> -7). Absent when missing, not a number, or outside
@@ -96,6 +105,23 @@ std::optional<T> JSONObjectReader::lenient(std::string_view key) const {
     } catch (const JSONDecodeError&) {
         return std::nullopt;
     }
+}
+
+template <class T>
+std::vector<T> JSONObjectReader::lenientElements(std::string_view key) const {
+    std::vector<T> elements;
+    const JSONValue* json = value(key);
+    const JSONArray* array = json ? json->arrayValue() : nullptr;
+    if (!array) return elements;
+    elements.reserve(array->size());
+    for (const JSONValue& element : *array) {
+        try {
+            elements.push_back(JSONCoding<T>::decode(element));
+        } catch (const JSONDecodeError&) {
+            // Left out; the rest of the list still counts.
+        }
+    }
+    return elements;
 }
 
 }  // namespace vevu

@@ -85,6 +85,20 @@ TEST(JSONObjectReader, OptionalAndLenientDifferOnlyOnWrongTypes) {
     EXPECT_NE(in.value("n"), nullptr);
 }
 
+TEST(JSONObjectReader, ElementwiseListsDropOnlyTheElementsThatFail) {
+    const JSONValue value = JSONValue::parse(
+        R"({"ints":[1,2.5,"3",4,null,5.0,1e300],"text":"1,2","none":null,"empty":[],"nested":[[1],[2,"x"],[3]]})");
+    const JSONObjectReader in(value);
+    EXPECT_EQ(in.lenientElements<std::int64_t>("ints"), (std::vector<std::int64_t>{1, 4, 5}));
+    EXPECT_EQ(in.lenientElements<std::vector<int>>("nested"), (std::vector<std::vector<int>>{{1}, {3}}));
+    // Anything but an array is the empty list, as a missing key is.
+    for (const char* key : {"text", "none", "empty", "missing"}) {
+        EXPECT_TRUE(in.lenientElements<std::int64_t>(key).empty()) << key;
+    }
+    // Read as a whole, one bad element loses the list.
+    EXPECT_EQ(in.lenient<std::vector<std::int64_t>>("ints"), std::nullopt);
+}
+
 TEST(JSONObjectReader, CutTowardZeroIsRangeChecked) {
     const JSONValue value = JSONValue::parse(
         R"({"a":7.9,"b":-7.9,"c":7,"d":1e19,"e":-9.3e18,"f":"7","g":true,"h":-9223372036854775808.5})");
