@@ -15,8 +15,8 @@ struct PendingSharedBrainInvite {
     std::string name;     // the brain's name as the owner set it
     std::string color;    // the brain's colour, as a brain row holds it
     std::optional<std::string> emoji = std::nullopt;
-    std::string token;       // sent back to accept or decline
-    double invitedAt = 0;    // ms since 1970
+    std::string token;     // sent back to accept or decline
+    double invitedAt = 0;  // ms since 1970
     // "accepted" once this device has accepted it; otherwise as the service
     // reports it, or absent.
     std::optional<std::string> status = std::nullopt;

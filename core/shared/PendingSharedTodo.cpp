@@ -17,7 +17,12 @@ PendingSharedTodo PendingSharedTodo::fromJSON(const JSONValue& json) {
 }
 
 JSONValue PendingSharedTodo::toJSON() const {
-    return JSONObjectBuilder(4).add("todoId", todoId).add("done", done).add("at", at).addIfPresent("nextId", nextId).build();
+    return JSONObjectBuilder(4)
+        .add("todoId", todoId)
+        .add("done", done)
+        .add("at", at)
+        .addIfPresent("nextId", nextId)
+        .build();
 }
 
 bool operator==(const PendingSharedTodo& a, const PendingSharedTodo& b) {

@@ -25,8 +25,8 @@ struct SharedBrainContents {
     std::string name;
     std::string color;
     std::optional<std::string> emoji = std::nullopt;
-    std::string role;     // this account's role
-    bool locked = false;  // the brain key was not available, so nothing sealed was opened
+    std::string role;           // this account's role
+    bool locked = false;        // the brain key was not available, so nothing sealed was opened
     std::vector<Brain> brains;  // the brains of the share, their sharing fields set
     std::vector<Note> notes;
     std::vector<Todo> todos;  // queued check-offs applied

@@ -15,7 +15,7 @@ struct SharedBrainInviteView {
 
     std::string email;   // the invited address
     std::string status;  // as the service reports it; only acceptedStatus means something here
-    std::optional<std::string> accountId = std::nullopt;   // the account that accepted
+    std::optional<std::string> accountId = std::nullopt;     // the account that accepted
     std::optional<JSONObject> wrapPublicJwk = std::nullopt;  // that account's P-256 wrap key
 
     // Ready to be let in at once: accepted (exactly "accepted"), by a

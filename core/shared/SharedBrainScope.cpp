@@ -49,9 +49,11 @@ SharedBrainScope SharedBrainScope::fromJSON(const JSONValue& json) {
         .wrap = in.optional<BrainKeyWrap>("wrap"),
         .rows = in.required<VaultSnapshot>("rows"),
         .paged = in.lenient<bool>("paged").value_or(false),
-        .members = in.lenient<std::vector<SharedBrainMemberView>>("members").value_or(std::vector<SharedBrainMemberView>{}),
+        .members =
+            in.lenient<std::vector<SharedBrainMemberView>>("members").value_or(std::vector<SharedBrainMemberView>{}),
         .unread = in.lenient<bool>("unread").value_or(false),
-        .pendingTodos = in.lenient<std::vector<PendingSharedTodo>>("pendingTodos").value_or(std::vector<PendingSharedTodo>{}),
+        .pendingTodos =
+            in.lenient<std::vector<PendingSharedTodo>>("pendingTodos").value_or(std::vector<PendingSharedTodo>{}),
     };
 }
 

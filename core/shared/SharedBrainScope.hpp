@@ -25,11 +25,11 @@ struct SharedBrainScope {
     std::string name;
     std::string color;
     std::optional<std::string> emoji = std::nullopt;
-    std::string role;           // this account's role in the brain
-    std::int64_t keyEpoch = 0;  // of `wrap` and of the sealed rows
-    std::int64_t revision = 0;  // the log revision the rows reflect; 0 before any of it was read
+    std::string role;                                 // this account's role in the brain
+    std::int64_t keyEpoch = 0;                        // of `wrap` and of the sealed rows
+    std::int64_t revision = 0;                        // the log revision the rows reflect; 0 before any of it was read
     std::optional<BrainKeyWrap> wrap = std::nullopt;  // the key of `keyEpoch`, wrapped for this account
-    VaultSnapshot rows;  // sealed with the brain key
+    VaultSnapshot rows;                               // sealed with the brain key
     // True when the brain is read through its record log, which is also
     // what lets it take shared-todo check-offs; false for a brain kept as
     // one whole snapshot.

@@ -18,7 +18,7 @@
 namespace vevu {
 
 struct SharedBrainSnapshot {
-    std::int64_t revision = 0;  // the revision of the brain's record log the content reflects
+    std::int64_t revision = 0;                            // the revision of the brain's record log the content reflects
     std::optional<std::int64_t> keyEpoch = std::nullopt;  // the key epoch the content is sealed with
     // True: the brain is read page by page from its record log; false:
     // `rows` is the whole brain.

@@ -29,8 +29,7 @@ bool operator==(const SharedBrainView& a, const SharedBrainView& b) {
     return textEqual(a.id, b.id) && textEqual(a.token, b.token) && textEqual(a.name, b.name) &&
            textEqual(a.color, b.color) && textEqual(a.emoji, b.emoji) && a.updatedAt == b.updatedAt &&
            a.keyEpoch == b.keyEpoch && textEqual(a.role, b.role) && a.wrap == b.wrap && a.snapshot == b.snapshot &&
-           textEqual(a.ownerId, b.ownerId) && a.members == b.members && a.invites == b.invites &&
-           a.unread == b.unread;
+           textEqual(a.ownerId, b.ownerId) && a.members == b.members && a.invites == b.invites && a.unread == b.unread;
 }
 
 }  // namespace vevu

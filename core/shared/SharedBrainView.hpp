@@ -22,18 +22,18 @@
 namespace vevu {
 
 struct SharedBrainView {
-    std::string id;     // required
-    std::string token;  // required: the brain's share token
-    std::string name;   // required
-    std::string color;  // required, as a brain row holds it
+    std::string id;                                   // required
+    std::string token;                                // required: the brain's share token
+    std::string name;                                 // required
+    std::string color;                                // required, as a brain row holds it
     std::optional<std::string> emoji = std::nullopt;  // optional
-    double updatedAt = 0;       // required, ms since 1970
-    std::int64_t keyEpoch = 0;  // required: the number of the brain key now in use
-    std::string role;           // required: this account's role, as the service names it
+    double updatedAt = 0;                             // required, ms since 1970
+    std::int64_t keyEpoch = 0;                        // required: the number of the brain key now in use
+    std::string role;                                 // required: this account's role, as the service names it
     // Optional: the brain key of `keyEpoch` wrapped for this account.
     std::optional<BrainKeyWrap> wrap = std::nullopt;
     std::optional<SharedBrainSnapshot> snapshot = std::nullopt;  // optional
-    std::string ownerId;  // lenient, default ""
+    std::string ownerId;                                         // lenient, default ""
     // Lenient, default empty; element by element, so a member that does not
     // read is left out and the others kept.
     std::vector<SharedBrainMemberView> members;

@@ -39,8 +39,8 @@ void applyReopen(Todo& todo, double at) {
 
 }  // namespace
 
-SharedBrainScope queue(std::string_view todoId, bool done, SharedBrainScope scope,
-                       const std::optional<std::string>& me, bool hasKey, double now) {
+SharedBrainScope queue(std::string_view todoId, bool done, SharedBrainScope scope, const std::optional<std::string>& me,
+                       bool hasKey, double now) {
     if (std::optional<Refusal> refusal = check(todoId, scope, me, hasKey)) throw *refusal;
 
     std::erase_if(scope.pendingTodos, [&](const PendingSharedTodo& entry) { return textEqual(entry.todoId, todoId); });

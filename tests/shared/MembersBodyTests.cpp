@@ -23,7 +23,7 @@ std::vector<std::string> keysOf(const JSONValue& object) {
 }
 
 const std::vector<std::string> snapshotKeys = {
-    "revision", "updatedAt", "keyEpoch", "brains", "notes", "tags", "todos", "attachments",
+    "revision",     "updatedAt",    "keyEpoch",           "brains",   "notes",          "tags", "todos", "attachments",
     "deletedNotes", "deletedTodos", "deletedAttachments", "comments", "deletedComments"};
 
 TEST(MembersBody, WritesItsSixKeysInOrderEvenWhenEmpty) {
@@ -38,8 +38,8 @@ TEST(MembersBody, WritesItsSixKeysInOrderEvenWhenEmpty) {
                            .keyEpoch = 5,
                            .resealId = "reseal-1"};
     const JSONValue written = JSONValue::parse(toJSONText(body.toJSON()));
-    EXPECT_EQ(keysOf(written), (std::vector<std::string>{"memberEmails", "wraps", "snapshot", "keyEpoch", "files",
-                                                         "resealId"}));
+    EXPECT_EQ(keysOf(written),
+              (std::vector<std::string>{"memberEmails", "wraps", "snapshot", "keyEpoch", "files", "resealId"}));
     EXPECT_EQ(*written.find("files"), JSONValue("staged"));
     EXPECT_EQ(*written.find("keyEpoch"), JSONValue(5));
     const JSONArray& wraps = *written.find("wraps")->arrayValue();
@@ -71,8 +71,8 @@ TEST(SnapshotBody, HoldsExactlyTheSharedListsCleanedOfThisDevicesState) {
     EXPECT_NE(attachment.find("filename"), nullptr);
     // Rows the service keeps as they are, the assignee of a todo included.
     const JSONValue document = rows.toJSON();
-    for (const char* key : {"tags", "todos", "deletedNotes", "deletedTodos", "deletedAttachments", "comments",
-                            "deletedComments"}) {
+    for (const char* key :
+         {"tags", "todos", "deletedNotes", "deletedTodos", "deletedAttachments", "comments", "deletedComments"}) {
         EXPECT_EQ(*body.find(key), *document.find(key)) << key;
     }
     EXPECT_EQ(*(*body.find("todos")->arrayValue())[0].find("assigneeAccountId"), JSONValue("acct-me"));
@@ -95,7 +95,8 @@ TEST(SnapshotBody, PutsTheSharedIdOnEveryBrainAndLeavesOtherValuesAlone) {
         R"({"brains":[{"id":"b1","name":"A","createdAt":1,"sharedId":"other"},{"id":"b2","name":"B","createdAt":1}],)"
         R"("todos":[7,"x",{"id":"t1"}],"attachments":[{"id":"a1","noteId":"n1","filename":null,"data":"inline"}]})");
     const JSONValue body = snapshotBody(rows, "s1", 1, 1, 0);
-    for (const JSONValue& brain : *body.find("brains")->arrayValue()) EXPECT_EQ(*brain.find("sharedId"), JSONValue("s1"));
+    for (const JSONValue& brain : *body.find("brains")->arrayValue())
+        EXPECT_EQ(*brain.find("sharedId"), JSONValue("s1"));
     EXPECT_EQ(*body.find("todos"), JSONValue::parse(R"([7,"x",{"id":"t1"}])"));
     EXPECT_EQ(*body.find("attachments"), JSONValue::parse(R"([{"id":"a1","noteId":"n1","filename":null}])"));
 }
@@ -113,9 +114,13 @@ TEST(SnapshotBody, RowsThatCannotBeWrittenStopTheBodyBeforeItIsSent) {
     // content on the service with nothing; the body keeps the rows so that
     // writing it fails instead.
     VaultSnapshot rows = VaultSnapshot::fromJSONText(fixtures::sharedRowsText());
-    rows.extras.set("comments", JSONArray{JSONObject{{"id", "comment-1"},
-                                                     {"at", std::numeric_limits<double>::quiet_NaN()}}});
-    MembersBody body{.snapshot = snapshotBody(rows, "s1", 8, 3, 1000), .keyEpoch = 3, .resealId = "r"};
+    rows.extras.set("comments",
+                    JSONArray{JSONObject{{"id", "comment-1"}, {"at", std::numeric_limits<double>::quiet_NaN()}}});
+    MembersBody body{.memberEmails = {},
+                     .wraps = {},
+                     .snapshot = snapshotBody(rows, "s1", 8, 3, 1000),
+                     .keyEpoch = 3,
+                     .resealId = "r"};
     EXPECT_EQ(body.snapshot.find("brains")->arrayValue()->size(), 1u);
     EXPECT_EQ(body.snapshot.find("notes")->arrayValue()->size(), 1u);
     try {

@@ -27,15 +27,11 @@ TEST(SharedBrainContents, MemberLabelIsTheFirstPieceOfTheAddress) {
                                                       {"a5", ""},
                                                       {"a1", "second@x.org"},
                                                       {"caf\u00e9", "cafe@x.org"}});
+    // The first member with an id counts, and ids compare by canonical
+    // equivalence.
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"a1", "ann"},  // the first member with the id
-        {"a2", "plain"},
-        {"a3", "lead"},
-        {"a4", "@@@"},
-        {"a5", ""},
-        {"cafe\u0301", "cafe"},  // ids compare by canonical equivalence
-        {"a9", std::nullopt},
-        {"", std::nullopt},
+        {"a1", "ann"}, {"a2", "plain"},        {"a3", "lead"},       {"a4", "@@@"},
+        {"a5", ""},    {"cafe\u0301", "cafe"}, {"a9", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& [account, label] : cases) EXPECT_EQ(contents.memberLabel(account), label) << account;
 }

@@ -23,7 +23,8 @@ std::string jwk() { return std::string(fixtures::publicJwkText); }
 TEST(SharedBrainMemberView, WritesTheKeyOnlyWhenPresentAndDropsUnknownKeys) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         // read, then written back
-        {R"({"accountId":"a1","email":"a@x.org","role":"member"})", R"({"accountId":"a1","email":"a@x.org","role":"member"})"},
+        {R"({"accountId":"a1","email":"a@x.org","role":"member"})",
+         R"({"accountId":"a1","email":"a@x.org","role":"member"})"},
         {R"({"accountId":"a1","email":"a@x.org","role":"member","wrapPublicJwk":null})",
          R"({"accountId":"a1","email":"a@x.org","role":"member"})"},
         {R"({"extra":[1],"role":"owner","email":"","accountId":"a1","wrapPublicJwk":)" + jwk() + "}",
@@ -61,7 +62,8 @@ TEST(SharedBrainInviteView, IsReadyOnlyWhenAcceptedByAnAccountWithAKey) {
         {R"({"email":"b@x.org","status":"Accepted","accountId":"b1")" + key + "}", false},
         {R"({"email":"b@x.org","status":"pending","accountId":"b1")" + key + "}", false},
     };
-    for (const auto& [text, ready] : cases) EXPECT_EQ(SharedBrainInviteView::fromJSON(json(text)).ready(), ready) << text;
+    for (const auto& [text, ready] : cases)
+        EXPECT_EQ(SharedBrainInviteView::fromJSON(json(text)).ready(), ready) << text;
 }
 
 TEST(SharedBrainInviteView, RefusesMissingTextsAndMistypedOptionals) {

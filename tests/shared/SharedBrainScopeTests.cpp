@@ -17,8 +17,9 @@ JSONValue json(const std::string& text) { return JSONValue::parse(text); }
 
 // The required keys of a scope file, then whatever `more` adds.
 std::string scopeText(const std::string& more = "") {
-    return R"({"id":"s1","token":"tok","name":"Garden","color":"#336699","role":"member","keyEpoch":2,)"
-           R"("revision":9,"rows":{"revision":9})" + more + "}";
+    const std::string required = R"({"id":"s1","token":"tok","name":"Garden","color":"#336699","role":"member",)"
+                                 R"("keyEpoch":2,"revision":9,"rows":{"revision":9})";
+    return required + more + "}";
 }
 
 std::string memberText(const std::string& account) {
@@ -43,15 +44,15 @@ TEST(SharedBrainScope, AFileWithoutTheLenientKeysReadsAsNothingQueued) {
     EXPECT_EQ(scope.keyEpoch, 2);
     EXPECT_EQ(scope.rows.revision, 9);
 
-    const SharedBrainScope mistyped = SharedBrainScope::fromJSON(
-        json(scopeText(R"(,"paged":"yes","members":{},"unread":1,"pendingTodos":"none")")));
+    const SharedBrainScope mistyped =
+        SharedBrainScope::fromJSON(json(scopeText(R"(,"paged":"yes","members":{},"unread":1,"pendingTodos":"none")")));
     EXPECT_EQ(mistyped, scope);
 }
 
 TEST(SharedBrainScope, OneBadElementEmptiesAWholeList) {
-    const SharedBrainScope scope = SharedBrainScope::fromJSON(json(scopeText(
-        R"(,"members":[)" + memberText("m1") + R"(,{"accountId":"m2"},)" + memberText("m3") +
-        R"(],"pendingTodos":[{"todoId":"a","done":true,"at":1},{"todoId":"b","done":"yes","at":1}])")));
+    const SharedBrainScope scope = SharedBrainScope::fromJSON(
+        json(scopeText(R"(,"members":[)" + memberText("m1") + R"(,{"accountId":"m2"},)" + memberText("m3") +
+                       R"(],"pendingTodos":[{"todoId":"a","done":true,"at":1},{"todoId":"b","done":"yes","at":1}])")));
     EXPECT_TRUE(scope.members.empty());
     EXPECT_TRUE(scope.pendingTodos.empty());
 
@@ -108,20 +109,21 @@ TEST(SharedBrainScope, AFileWrittenReadsBackAndWritesAgainByteForByte) {
 }
 
 TEST(SharedBrainScope, IsMadeFromAViewWithNothingQueued) {
-    SharedBrainView view{.id = "s1",
-                         .token = "tok",
-                         .name = "Garden",
-                         .color = "#336699",
-                         .emoji = "🌱",
-                         .updatedAt = 99,
-                         .keyEpoch = 4,
-                         .role = "owner",
-                         .wrap = BrainKeyWrap::fromJSON(json(fixtures::wrapText())),
-                         .snapshot = SharedBrainSnapshot{.revision = 3},
-                         .ownerId = "o1",
-                         .members = {SharedBrainMemberView{.accountId = "m1", .email = "m@x.org", .role = "member"}},
-                         .invites = {SharedBrainInviteView{.email = "i@x.org", .status = "sent"}},
-                         .unread = true};
+    SharedBrainView view{
+        .id = "s1",
+        .token = "tok",
+        .name = "Garden",
+        .color = "#336699",
+        .emoji = "🌱",
+        .updatedAt = 99,
+        .keyEpoch = 4,
+        .role = "owner",
+        .wrap = BrainKeyWrap::fromJSON(json(fixtures::wrapText())),
+        .snapshot = SharedBrainSnapshot{.revision = 3, .keyEpoch = 4, .paged = true, .rows = VaultSnapshot::empty()},
+        .ownerId = "o1",
+        .members = {SharedBrainMemberView{.accountId = "m1", .email = "m@x.org", .role = "member"}},
+        .invites = {SharedBrainInviteView{.email = "i@x.org", .status = "sent"}},
+        .unread = true};
     VaultSnapshot rows = VaultSnapshot::fromJSONText(fixtures::sharedRowsText());
     const SharedBrainScope scope = SharedBrainScope::fromView(view, 11, rows, true);
     EXPECT_EQ(scope, (SharedBrainScope{.id = "s1",

@@ -18,8 +18,10 @@ JSONValue json(const std::string& text) { return JSONValue::parse(text); }
 
 // The required fields of a view, then whatever `more` adds.
 std::string viewText(const std::string& more = "", const std::string& id = "s1") {
-    return R"({"id":")" + id + R"(","token":"tok","name":"Garden","color":"#336699","updatedAt":17,)"
-           R"("keyEpoch":3,"role":"member")" + more + "}";
+    return R"({"id":")" + id +
+           R"(","token":"tok","name":"Garden","color":"#336699","updatedAt":17,)"
+           R"("keyEpoch":3,"role":"member")" +
+           more + "}";
 }
 
 std::string member(const std::string& account, const std::string& extra = R"(,"email":"m@x.org")") {
@@ -39,15 +41,15 @@ TEST(SharedBrainView, LenientFieldsTakeTheirDefaults) {
     EXPECT_EQ(view.updatedAt, 17);
 
     // Wrong types cost only the field.
-    const SharedBrainView mistyped = SharedBrainView::fromJSON(
-        json(viewText(R"(,"ownerId":5,"members":{"a":1},"invites":"none","unread":"yes")")));
+    const SharedBrainView mistyped =
+        SharedBrainView::fromJSON(json(viewText(R"(,"ownerId":5,"members":{"a":1},"invites":"none","unread":"yes")")));
     EXPECT_EQ(mistyped, view);
 }
 
 TEST(SharedBrainView, MembersAndInvitesSkipOnlyTheElementsThatFail) {
     const SharedBrainView view = SharedBrainView::fromJSON(json(viewText(
-        R"(,"ownerId":"o1","unread":true,"members":[)" + member("m1") + "," + member("m2", "") + "," +
-        member("m3") + R"(,7,null],"invites":[{"email":"i@x.org","status":"sent"},{"email":"j@x.org"},[],)"
+        R"(,"ownerId":"o1","unread":true,"members":[)" + member("m1") + "," + member("m2", "") + "," + member("m3") +
+        R"(,7,null],"invites":[{"email":"i@x.org","status":"sent"},{"email":"j@x.org"},[],)"
         R"({"email":"k@x.org","status":"accepted","accountId":"k1"}])")));
     ASSERT_EQ(view.members.size(), 2u);
     EXPECT_EQ(view.members[0].accountId, "m1");
@@ -81,8 +83,8 @@ TEST(SharedBrainView, RequiredAndOptionalFieldsFailTheView) {
 }
 
 TEST(SharedBrainView, ReadsItsWrapAndSnapshot) {
-    const SharedBrainView view = SharedBrainView::fromJSON(
-        json(viewText(R"(,"emoji":"🌱","wrap":)" + fixtures::wrapText() + R"(,"snapshot":)" + fixtures::sharedRowsText())));
+    const SharedBrainView view = SharedBrainView::fromJSON(json(
+        viewText(R"(,"emoji":"🌱","wrap":)" + fixtures::wrapText() + R"(,"snapshot":)" + fixtures::sharedRowsText())));
     ASSERT_TRUE(view.wrap);
     EXPECT_EQ(view.wrap->alg, "ecdh-p256+aes-gcm");
     ASSERT_TRUE(view.snapshot);
@@ -132,8 +134,9 @@ TEST(SharedBrainSnapshot, UnusableNumbersAndFlagsTakeTheirDefaults) {
 
 TEST(SharedBrainList, OneBadViewFailsTheListWhileBadInvitesAreSkipped) {
     const std::string invite = R"({"brainId":"x","name":"n","color":"c","token":"t","invitedAt":1})";
-    const SharedBrainList list = SharedBrainList::fromJSON(json(R"({"brains":[)" + viewText() + R"(],"pendingInvites":[)" +
-                                                               invite + R"(,{"brainId":"y"},"z",)" + invite + "]}"));
+    const SharedBrainList list =
+        SharedBrainList::fromJSON(json(R"({"brains":[)" + viewText() + R"(],"pendingInvites":[)" + invite +
+                                       R"(,{"brainId":"y"},"z",)" + invite + "]}"));
     EXPECT_EQ(list.brains.size(), 1u);
     EXPECT_EQ(list.pendingInvites.size(), 2u);
 
@@ -155,12 +158,13 @@ TEST(SharedBrainList, OneBadViewFailsTheListWhileBadInvitesAreSkipped) {
 
 TEST(SharedBrainList, OpenInvitesLeaveOutListedBrainsAndRepeats) {
     const auto invite = [](std::string brainId, std::string token) {
-        return PendingSharedBrainInvite{.brainId = std::move(brainId), .name = "n", .color = "c", .token = std::move(token)};
+        return PendingSharedBrainInvite{
+            .brainId = std::move(brainId), .name = "n", .color = "c", .token = std::move(token)};
     };
     SharedBrainList list;
     list.brains.push_back(SharedBrainView::fromJSON(json(viewText("", "y"))));
-    list.pendingInvites = {invite("x", "first"), invite("y", "listed"), invite("x", "second"), invite("z", "z"),
-                           invite("caf\u00e9", "composed"), invite("cafe\u0301", "decomposed")};
+    list.pendingInvites = {invite("x", "first"), invite("y", "listed"),           invite("x", "second"),
+                           invite("z", "z"),     invite("caf\u00e9", "composed"), invite("cafe\u0301", "decomposed")};
     const std::vector<PendingSharedBrainInvite> open = list.openInvites();
     ASSERT_EQ(open.size(), 3u);
     EXPECT_EQ(open[0].token, "first");

@@ -33,9 +33,8 @@ TEST(SharedTodoAssignees, MapEveryRowWithANonEmptyAssigneeTheLastRowWinning) {
 
 TEST(SharedTodoAssignees, OneAssigneeHonoursTombstonesAndTakesTheFirstRow) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"t-1", "a"},          {"t-2", std::nullopt},   {"t-3", std::nullopt},
-        {"t-4", std::nullopt}, {"t-dup", "first"},      {"t-gone", std::nullopt},
-        {"t-9", std::nullopt}, {"t-cafe\u0301", "c"},
+        {"t-1", "a"},       {"t-2", std::nullopt},    {"t-3", std::nullopt}, {"t-4", std::nullopt},
+        {"t-dup", "first"}, {"t-gone", std::nullopt}, {"t-9", std::nullopt}, {"t-cafe\u0301", "c"},
     };
     for (const auto& [id, account] : cases) EXPECT_EQ(SharedTodoWrites::assignee(id, rows), account) << id;
 }
@@ -63,8 +62,11 @@ std::vector<SharedBrainContents> brains() {
     Todo done = todo("t-done");
     done.status = TodoStatus::done();
     return {
-        brainOf("s1", {{todo("t-1"), "me"}, {todo("t-2"), "other"}, {todo("t-3"), std::nullopt},
-                       {todo("t-await", "await"), "me"}, {done, "me"}}),
+        brainOf("s1", {{todo("t-1"), "me"},
+                       {todo("t-2"), "other"},
+                       {todo("t-3"), std::nullopt},
+                       {todo("t-await", "await"), "me"},
+                       {done, "me"}}),
         brainOf("s2", {{todo("t-4", "task"), "me"}, {todo("t-5"), "Me"}}),
     };
 }

@@ -34,7 +34,9 @@ const std::string rows = R"([
 ])";
 
 PendingSharedTodo entry(std::string todoId, bool done, double at) {
-    return PendingSharedTodo{.todoId = std::move(todoId), .done = done, .at = at,
+    return PendingSharedTodo{.todoId = std::move(todoId),
+                             .done = done,
+                             .at = at,
                              .nextId = done ? std::optional<std::string>("todo-old") : std::nullopt};
 }
 
@@ -55,10 +57,10 @@ TEST(SharedTodoQueue, AppendsAnEntryOnlyWhenItChangesTheRow) {
         bool appended;
     };
     const std::vector<Case> cases = {
-        {"t-open", true, true},        {"t-open", false, false},   {"t-done", true, false},
-        {"t-done", false, true},       {"t-waiting", true, true},  {"t-waiting", false, false},
-        {"t-statusless", true, true},  {"t-statusless", false, false},
-        {"t-odd-status", true, true},  {"t-odd-status", false, false},
+        {"t-open", true, true},         {"t-open", false, false},       {"t-done", true, false},
+        {"t-done", false, true},        {"t-waiting", true, true},      {"t-waiting", false, false},
+        {"t-statusless", true, true},   {"t-statusless", false, false}, {"t-odd-status", true, true},
+        {"t-odd-status", false, false},
     };
     for (const Case& c : cases) {
         SharedBrainScope scope = scopeWith(rows);
@@ -103,8 +105,8 @@ TEST(SharedTodoQueue, UncheckingAQueuedCheckOffCancelsItAndCheckingAgainQueuesAF
 }
 
 TEST(SharedTodoQueue, TimesAreCutTowardZero) {
-    for (const auto& [now, at] : std::vector<std::pair<double, double>>{{5.9, 5}, {5, 5}, {0.99, 0}, {-5.9, -5},
-                                                                         {1700000000000.75, 1700000000000}}) {
+    for (const auto& [now, at] : std::vector<std::pair<double, double>>{
+             {5.9, 5}, {5, 5}, {0.99, 0}, {-5.9, -5}, {1700000000000.75, 1700000000000}}) {
         const SharedBrainScope queued = SharedTodoWrites::queue("t-open", true, scopeWith(rows), me, true, now);
         ASSERT_EQ(queued.pendingTodos.size(), 1u);
         EXPECT_EQ(queued.pendingTodos[0].at, at) << now;
