@@ -6,6 +6,7 @@
 
 #include "identity/IdentityClient.hpp"
 #include "model/JSONErrors.hpp"
+#include "support/ErrorFixtures.hpp"
 
 namespace vevu {
 namespace {
@@ -16,12 +17,8 @@ using Kind = JSONDecodeError::Kind;
 Page page(const std::string& text) { return Page::fromJSON(JSONValue::parse(text)); }
 
 std::optional<Kind> failure(const std::string& text) {
-    try {
-        (void)page(text);
-    } catch (const JSONDecodeError& error) {
-        return error.kind();
-    }
-    return std::nullopt;
+    const std::optional<JSONDecodeError> error = fixtures::errorOf<JSONDecodeError>([&] { (void)page(text); });
+    return error ? std::optional<Kind>(error->kind()) : std::nullopt;
 }
 
 TEST(SharedRecordPage, EveryKeyMayBeMissingOrNull) {

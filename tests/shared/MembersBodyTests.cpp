@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,12 +124,10 @@ TEST(SnapshotBody, RowsThatCannotBeWrittenStopTheBodyBeforeItIsSent) {
                      .resealId = "r"};
     EXPECT_EQ(body.snapshot.find("brains")->arrayValue()->size(), 1u);
     EXPECT_EQ(body.snapshot.find("notes")->arrayValue()->size(), 1u);
-    try {
-        (void)toJSONText(body.toJSON());
-        FAIL() << "written";
-    } catch (const JSONEncodeError& error) {
-        EXPECT_EQ(error.kind(), JSONEncodeError::Kind::nonFiniteNumber);
-    }
+    const std::optional<JSONEncodeError> error =
+        fixtures::errorOf<JSONEncodeError>([&] { (void)toJSONText(body.toJSON()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), JSONEncodeError::Kind::nonFiniteNumber);
 }
 
 }  // namespace

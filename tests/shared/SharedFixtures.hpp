@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/JSONErrors.hpp"
 #include "model/JSONValue.hpp"
+#include "support/ErrorFixtures.hpp"
 
 namespace vevu::fixtures {
 
@@ -52,16 +54,10 @@ inline std::string sharedRowsText() {
 }
 
 // The kind of JSONDecodeError the call throws; fails the test when it
-// throws nothing.
-template <class Call>
-std::optional<JSONDecodeError::Kind> decodeErrorOf(Call&& call) {
-    try {
-        call();
-    } catch (const JSONDecodeError& error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "decoded";
-    return std::nullopt;
+// throws nothing or another error.
+inline std::optional<JSONDecodeError::Kind> decodeErrorOf(const std::function<void()>& call) {
+    const std::optional<JSONDecodeError> error = errorOf<JSONDecodeError>(call);
+    return error ? std::optional<JSONDecodeError::Kind>(error->kind()) : std::nullopt;
 }
 
 }  // namespace vevu::fixtures
