@@ -9,19 +9,12 @@
 #include "model/UnknownKeys.hpp"
 #include "model/VevuIds.hpp"
 #include "model/VevuTime.hpp"
+#include "support/HexFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-bool isLowerHexUuid(const std::string& text) {
-    if (text.size() != 36) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}
+using fixtures::isLowerHexUuid;
 
 TEST(VevuIds, PrefixHyphenAndLowerCaseUuid) {
     std::set<std::string> seen;

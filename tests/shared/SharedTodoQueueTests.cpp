@@ -2,11 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/TipTapDoc.hpp"
 #include "shared/SharedTodoWrites.hpp"
 #include "support/ErrorFixtures.hpp"
+#include "support/HexFixtures.hpp"
 #include "support/TodoFixtures.hpp"
 
 namespace vevu {
@@ -41,13 +43,7 @@ PendingSharedTodo entry(std::string todoId, bool done, double at) {
 }
 
 bool isLowerCaseTodoId(const std::string& id) {
-    if (id.size() != 41 || id.rfind("todo-", 0) != 0) return false;
-    for (std::size_t i = 5; i < id.size(); ++i) {
-        const char c = id[i];
-        const bool dash = i == 13 || i == 18 || i == 23 || i == 28;
-        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
+    return id.starts_with("todo-") && fixtures::isLowerHexUuid(std::string_view(id).substr(5));
 }
 
 TEST(SharedTodoQueue, AppendsAnEntryOnlyWhenItChangesTheRow) {

@@ -1,7 +1,9 @@
 // Test vectors and fixtures write bytes in hex; spaces are allowed for
 // readability, anything else that is not a hex digit is a broken vector.
+// Ids are checked for the lower-case UUID form here too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -41,6 +43,17 @@ inline std::string toHex(std::span<const std::uint8_t> bytes) {
         hex.push_back(digits[b & 0x0f]);
     }
     return hex;
+}
+
+// A UUID as this system writes it: 8-4-4-4-12 lower-case hex digits.
+inline bool isLowerHexUuid(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
 }
 
 }  // namespace vevu::fixtures
