@@ -21,8 +21,7 @@ std::optional<std::string_view> firstAddressPiece(std::string_view email) {
 }  // namespace
 
 const std::string* SharedBrainContents::assigneeOf(std::string_view todoId) const {
-    const auto found = assignees.find(canonicalText(todoId));
-    return found == assignees.end() ? nullptr : &found->second;
+    return findId(assignees, todoId);
 }
 
 std::optional<std::string> SharedBrainContents::memberLabel(std::string_view accountId) const {

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "catalog/NoteSearchHit.hpp"
 #include "model/Brain.hpp"
+#include "model/IdLookup.hpp"
 #include "model/Note.hpp"
 #include "model/StoredAttachment.hpp"
 #include "model/Tag.hpp"
@@ -35,7 +35,7 @@ struct SharedBrainContents {
     std::vector<SharedBrainMemberView> members;
     // Todo id to the account id of its assignee, keyed by the id's canonical
     // form (canonicalText of model/TextEquality).
-    std::unordered_map<std::string, std::string> assignees;
+    IdMap<std::string> assignees;
     bool unread = false;
     bool writable = false;  // shared-todo check-offs may be written
     // Ids of todos with a queued check-off, in canonical form.

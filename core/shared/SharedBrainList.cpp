@@ -1,12 +1,12 @@
 #include "shared/SharedBrainList.hpp"
 
-#include "merge/IdSet.hpp"
+#include "model/IdLookup.hpp"
 #include "model/JSONObjectReader.hpp"
 
 namespace vevu {
 
 std::vector<PendingSharedBrainInvite> SharedBrainList::openInvites() const {
-    VaultMerge::IdSet taken;
+    IdSet taken;
     for (const SharedBrainView& brain : brains) taken.add(brain.id);
     std::vector<PendingSharedBrainInvite> open;
     for (const PendingSharedBrainInvite& invite : pendingInvites) {

@@ -1,8 +1,8 @@
 // Queueing check-offs and re-opens of shared todos, and showing the queued
 // ones over the opened todos until the service has them.
 #include <cmath>
-#include <unordered_map>
 
+#include "model/IdLookup.hpp"
 #include "model/TextEquality.hpp"
 #include "model/VevuIds.hpp"
 #include "shared/SharedTodoWrites.hpp"
@@ -57,12 +57,12 @@ SharedBrainScope queue(std::string_view todoId, bool done, SharedBrainScope scop
 
 std::vector<Todo> overlay(std::vector<Todo> todos, const std::vector<PendingSharedTodo>& pending) {
     if (pending.empty()) return todos;
-    std::unordered_map<std::string, const PendingSharedTodo*> latest;
-    for (const PendingSharedTodo& entry : pending) latest.insert_or_assign(canonicalText(entry.todoId), &entry);
+    IdMap<const PendingSharedTodo*> latest;
+    for (const PendingSharedTodo& entry : pending) entryForId(latest, entry.todoId) = &entry;
     for (Todo& todo : todos) {
-        const auto found = latest.find(canonicalText(todo.id));
-        if (found == latest.end()) continue;
-        const PendingSharedTodo& entry = *found->second;
+        const PendingSharedTodo* const* found = findId(latest, todo.id);
+        if (!found) continue;
+        const PendingSharedTodo& entry = **found;
         if (entry.done) {
             applyCheckOff(todo, entry.at);
         } else {

@@ -72,7 +72,7 @@ Assignees assignees(const VaultSnapshot& rows) {
         if (!row) continue;
         const std::string* id = textAt(*row, "id");
         const std::string* account = assigneeIn(*row);
-        if (id && account) map.insert_or_assign(canonicalText(*id), *account);
+        if (id && account) entryForId(map, *id) = *account;
     }
     return map;
 }

@@ -16,9 +16,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/Todo.hpp"
 #include "model/VaultSnapshot.hpp"
@@ -106,7 +106,7 @@ struct AssignedTodo {
 
 // Todo id to the account id of its assignee, keyed by the id's canonical
 // form (canonicalText of model/TextEquality).
-using Assignees = std::unordered_map<std::string, std::string>;
+using Assignees = IdMap<std::string>;
 
 // Whether the signed-in account `me` may change the todo here, given
 // whether this device holds the brain's key; the first rule that applies
