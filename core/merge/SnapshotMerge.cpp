@@ -44,7 +44,6 @@ JSONArray mergeRows(JSONArray local, JSONArray remote, const std::vector<Tombsto
     struct Slot {
         JSONValue* local = nullptr;
         JSONValue* remote = nullptr;
-        const std::string* id = nullptr;
     };
     std::vector<Slot> slots;
     slots.reserve(local.size() + remote.size());
@@ -56,9 +55,7 @@ JSONArray mergeRows(JSONArray local, JSONArray remote, const std::vector<Tombsto
             if (!id) continue;
             const auto [at, inserted] = byId.try_emplace(canonicalText(*id), slots.size());
             if (inserted) slots.emplace_back();
-            Slot& slot = slots[at->second];
-            slot.*side = &row;
-            if (!slot.id) slot.id = id;
+            slots[at->second].*side = &row;
         }
     };
     index(local, &Slot::local);
@@ -68,10 +65,10 @@ JSONArray mergeRows(JSONArray local, JSONArray remote, const std::vector<Tombsto
     JSONArray merged;
     merged.reserve(slots.size());
     for (const Slot& slot : slots) {
-        JSONValue* chosen = !slot.remote                                          ? slot.local
-                            : !slot.local                                         ? slot.remote
+        JSONValue* chosen = !slot.remote                              ? slot.local
+                            : !slot.local                             ? slot.remote
                             : stamp(*slot.local) > stamp(*slot.remote) ? slot.local
-                                                                                  : slot.remote;
+                                                                       : slot.remote;
         if (deleted && !deletions.survives(*mergeableId(*chosen), stamp(*chosen))) continue;
         merged.push_back(std::move(*chosen));
     }
@@ -158,21 +155,17 @@ JSONObject mergedExtras(const JSONObject& older, const JSONObject& newer) {
     return extras;
 }
 
-bool holdsKeyPair(const VaultConfigV2& config) { return config.wrapPublicJwk && config.wrapPrivateWrap; }
-
 // Of two wrapping key pairs the one made first, even for one public key.
 VaultConfigV2 keepFirstKeyPair(VaultConfigV2 chosen, const VaultConfigV2& local, const VaultConfigV2& remote) {
-    if (!holdsKeyPair(local) || !holdsKeyPair(remote)) return VaultMerge::keepWrapKeyPair(chosen, local, remote);
+    if (!VaultMerge::holdsWrapKeyPair(local) || !VaultMerge::holdsWrapKeyPair(remote)) {
+        return VaultMerge::keepWrapKeyPair(chosen, local, remote);
+    }
     const double localCreated = local.wrapKeyCreatedAt.value_or(0);
     const double remoteCreated = remote.wrapKeyCreatedAt.value_or(0);
     const VaultConfigV2* first = localCreated < remoteCreated   ? &local
                                  : remoteCreated < localCreated ? &remote
                                                                 : nullptr;
-    if (first) {
-        chosen.wrapPublicJwk = first->wrapPublicJwk;
-        chosen.wrapPrivateWrap = first->wrapPrivateWrap;
-        chosen.wrapKeyCreatedAt = first->wrapKeyCreatedAt;
-    }
+    if (first) VaultMerge::takeWrapKeyPair(chosen, *first);
     return chosen;
 }
 
@@ -182,15 +175,9 @@ std::optional<VaultConfigV2> pickVault(const std::optional<VaultConfigV2>& local
                                        const std::optional<VaultConfigV2>& remote, bool remoteWinsSettings) {
     if (!local) return remote;
     if (!remote) return local;
-    const VaultConfigV2& settingsSide = remoteWinsSettings ? *remote : *local;
-    const VaultConfigV2* chosen = &settingsSide;
-    if (textEqual(local->passphraseSalt, remote->passphraseSalt)) {
-        const double localWraps = local->wrapsUpdatedAt.value_or(0);
-        const double remoteWraps = remote->wrapsUpdatedAt.value_or(0);
-        if (localWraps > remoteWraps) chosen = &*local;
-        if (remoteWraps > localWraps) chosen = &*remote;
-    }
-    return keepFirstKeyPair(*chosen, *local, *remote);
+    // Unlike the settings merge, the key pair is settled after a choice
+    // between two salts too.
+    return keepFirstKeyPair(VaultMerge::chosenVault(*local, *remote, remoteWinsSettings), *local, *remote);
 }
 
 VaultSnapshot merge(const VaultSnapshot& local, const VaultSnapshot& remote, double now) {

@@ -15,6 +15,20 @@ namespace vevu::VaultMerge {
 //  - equal salts: the one with the later `wrapsUpdatedAt` (absent counts as
 //    0), the `remoteWinsSettings` side's on equal times, with its key pair
 //    settled by keepWrapKeyPair.
+// Of two configurations, the one chosen whole, before any key pair is
+// settled: with different passphrase salts the `remoteWinsSettings` side's;
+// with equal ones the later `wrapsUpdatedAt` (absent counts as 0), the
+// `remoteWinsSettings` side's on equal times.
+[[nodiscard]] const VaultConfigV2& chosenVault(const VaultConfigV2& local, const VaultConfigV2& remote,
+                                               bool remoteWinsSettings);
+
+// The configuration holds a wrapping key pair: both the public key and the
+// sealed private key.
+[[nodiscard]] bool holdsWrapKeyPair(const VaultConfigV2& config);
+// `into` with the key pair of `from`: public key, sealed private key and
+// creation time, always together.
+void takeWrapKeyPair(VaultConfigV2& into, const VaultConfigV2& from);
+
 [[nodiscard]] std::optional<VaultConfigV2> pickVault(const std::optional<VaultConfigV2>& local,
                                                      const std::optional<VaultConfigV2>& remote,
                                                      bool remoteWinsSettings);
