@@ -6,15 +6,22 @@
 //
 // Counter median_us_per_capture: the median over the 1,000 captures of each
 // capture's own time (aim: under 100 µs).
+//
+// BM_CapturePreview times the whole preview of the same captures
+// (CapturePreview::read: the text and its todo and await lines). Each line is
+// read once, so against BM_CaptureParse as the in-run baseline it should cost
+// little more than a second reading of the text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/CapturePreview.hpp"
 #include "parsing/CaptureParser.hpp"
 #include "parsing/WhenParser.hpp"
 
@@ -104,7 +111,10 @@ void readCapture(const std::string& text, const vevu::time::Calendar& calendar, 
     benchmark::DoNotOptimize(when);
 }
 
-void BM_CaptureParse(benchmark::State& state) {
+// Times `read` on each capture in every round; reports the median and 99th
+// percentile of a capture's own time.
+template <class Read>
+void timeEachCapture(benchmark::State& state, Read read) {
     const std::vector<std::string> texts = captures();
     const vevu::time::Calendar calendar("America/New_York");
     const double now = 1749650400000.0;  // Wednesday 11 June 2025, 10:00 in New York
@@ -113,7 +123,7 @@ void BM_CaptureParse(benchmark::State& state) {
     for (auto _ : state) {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
-            readCapture(texts[i], calendar, now);
+            read(texts[i], calendar, now);
             totalNs[i] += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         }
         ++rounds;
@@ -126,6 +136,15 @@ void BM_CaptureParse(benchmark::State& state) {
     state.counters["p99_us_per_capture"] = perCapture[perCapture.size() * 99 / 100] * nsToUsPerRound;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }
+
+void BM_CaptureParse(benchmark::State& state) { timeEachCapture(state, readCapture); }
 BENCHMARK(BM_CaptureParse)->Unit(benchmark::kMillisecond);
+
+void BM_CapturePreview(benchmark::State& state) {
+    timeEachCapture(state, [](const std::string& text, const vevu::time::Calendar& calendar, double now) {
+        benchmark::DoNotOptimize(vevu::CapturePreview::read(text, std::nullopt, now, calendar));
+    });
+}
+BENCHMARK(BM_CapturePreview)->Unit(benchmark::kMillisecond);
 
 }  // namespace

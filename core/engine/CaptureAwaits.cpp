@@ -8,7 +8,6 @@
 #include "engine/CatalogSteps.hpp"
 #include "model/VevuIds.hpp"
 #include "parsing/Actionable.hpp"
-#include "parsing/CaptureParser.hpp"
 #include "parsing/WhenParser.hpp"
 #include "planning/Awaits.hpp"
 #include "platform/text/Case.hpp"
@@ -82,10 +81,9 @@ std::optional<double> checkOnAt(const CaptureFrame& frame, const ParsedCapture& 
 
 }  // namespace
 
-std::vector<Todo> lineAwaits(const CaptureFrame& frame, const std::optional<SnapshotSettings>& settings,
-                             std::size_t furtherTodos, std::vector<JSONValue>& people) {
-    const std::vector<ParsedCapture> lines = CaptureParser::awaitLines(
-        frame.request.raw, frame.calendar, true, CaptureEngine::readsLaterAwaits(frame.request.source));
+std::vector<Todo> lineAwaits(const CaptureFrame& frame, std::span<const ParsedCapture> lines,
+                             const std::optional<SnapshotSettings>& settings, std::size_t furtherTodos,
+                             std::vector<JSONValue>& people) {
     std::vector<Todo> awaits;
     for (const ParsedCapture& line : lines) {
         if (!line.explicitAwait) continue;

@@ -104,8 +104,9 @@ std::optional<std::string> resolveBrain(const std::optional<std::string>& path, 
 CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brains, const std::vector<Tag>& tags,
                    const SymmetricKey& dek, const std::vector<JSONValue>& people,
                    const std::optional<SnapshotSettings>& settings, double now, const time::Calendar& calendar) {
-    const ParsedCapture parsed =
-        CaptureParser::parse(request.raw, calendar, makesAwaits, readsLaterAwaits(request.source));
+    const bool laterAwaits = readsLaterAwaits(request.source);
+    const CaptureReading reading = CaptureParser::read(request.raw, calendar, laterAwaits);
+    const ParsedCapture& parsed = reading.whole;
     const int hour = request.defaultReminderHour.value_or(defaultHour);
     const std::optional<ParsedWhen> phrase = WhenParser::parse(parsed.text, now, hour, calendar);
 
@@ -126,11 +127,13 @@ CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brai
     std::vector<StoredAttachment> attachments = sealedFiles(files, frame);
 
     const std::string bodyText = phrase ? phrase->remainder : parsed.text;
-    ThoughtTodos todos = thoughtTodos(frame, ThoughtReading{parsed, phrase, bodyText, todoDate(parsed, phrase, frame)});
+    ThoughtTodos todos = thoughtTodos(
+        frame, ThoughtReading{parsed, reading.todoLines, phrase, bodyText, todoDate(parsed, phrase, frame)});
     std::optional<StoredTodo> storedTodo;
     if (todos.first) storedTodo = Seal::todo(*todos.first, dek);
     std::vector<JSONValue> currentPeople = std::move(thoughtPeople.rows);
-    std::vector<Todo> awaits = lineAwaits(frame, settings, todos.more.size(), currentPeople);
+    std::vector<Todo> awaits =
+        lineAwaits(frame, reading.awaitLinesRead(laterAwaits), settings, todos.more.size(), currentPeople);
 
     std::vector<StoredTag> storedTags = sealNewTags(tagList, tags, dek);
     std::vector<StoredTodo> storedMoreTodos = sealTodos(todos.more, dek);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -35,6 +36,7 @@ struct CaptureFrame {
 // What a thought reads as, for its todos.
 struct ThoughtReading {
     const ParsedCapture& parsed;
+    const std::vector<ParsedCapture>& todoLines;  // the capture's todo lines
     const std::optional<ParsedWhen>& phrase;
     const std::string& bodyText;     // the phrase's remainder, else the parsed text
     std::optional<double> todoDate;  // the phrase's time, else the day marker at the hour
@@ -52,8 +54,9 @@ ThoughtTodos thoughtTodos(const CaptureFrame& frame, const ThoughtReading& thoug
 // The awaits of the capture's await lines, started. `furtherTodos` counts the
 // further todos made before them, for the stamps. People a waiting line names
 // are found or made in `people`, which then holds the rows made.
-std::vector<Todo> lineAwaits(const CaptureFrame& frame, const std::optional<SnapshotSettings>& settings,
-                             std::size_t furtherTodos, std::vector<JSONValue>& people);
+std::vector<Todo> lineAwaits(const CaptureFrame& frame, std::span<const ParsedCapture> lines,
+                             const std::optional<SnapshotSettings>& settings, std::size_t furtherTodos,
+                             std::vector<JSONValue>& people);
 
 // Tracks the titles already made, as a person reading them would: ignoring
 // case, and the same however the characters are composed.

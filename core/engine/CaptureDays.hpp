@@ -33,7 +33,4 @@ std::string thoughtDateText(std::string_view text);
 // quoted "waiting:" further down is not the sender's instruction.
 bool readsLaterAwaits(NoteSource source) noexcept;
 
-// Every parser call of a capture build reads await triggers.
-inline constexpr bool makesAwaits = true;
-
 }  // namespace vevu::CaptureEngine

@@ -21,14 +21,14 @@ int countOf(std::size_t lines) {
 }
 
 struct DraftReading {
-    ParsedCapture parsed;
+    const ParsedCapture& parsed;  // the whole draft
+    bool hasTodoLines;
     std::optional<ParsedWhen> phrase;
     int hour;
 };
 
 // A todo, a thought, or a thought holding todo lines.
-void readAsTodo(CapturePreview& preview, const DraftReading& draft, std::string_view text,
-                const time::Calendar& calendar) {
+void readAsTodo(CapturePreview& preview, const DraftReading& draft, const time::Calendar& calendar) {
     const ParsedCapture& parsed = draft.parsed;
     if (draft.phrase) {
         preview.dueAt = draft.phrase->at;
@@ -39,7 +39,7 @@ void readAsTodo(CapturePreview& preview, const DraftReading& draft, std::string_
     }
 
     const std::string_view body = draft.phrase ? std::string_view(draft.phrase->remainder) : parsed.text;
-    if (parsed.explicitTodo || !CaptureParser::todoLines(text, calendar, true).empty()) {
+    if (parsed.explicitTodo || draft.hasTodoLines) {
         preview.todo = TodoStatus::open();
     } else if (Actionable::looksActionable(body) || Actionable::looksActionable(parsed.text)) {
         preview.todo = TodoStatus::proposed();
@@ -48,8 +48,7 @@ void readAsTodo(CapturePreview& preview, const DraftReading& draft, std::string_
 }
 
 // The capture is itself an await; todo lines below it still make todos.
-void readAsAwait(CapturePreview& preview, const DraftReading& draft, std::string_view text,
-                 const time::Calendar& calendar) {
+void readAsAwait(CapturePreview& preview, const DraftReading& draft, const time::Calendar& calendar) {
     const ParsedCapture& parsed = draft.parsed;
     CapturePreview::AwaitLine line;
     line.parked = parsed.explicitAwait == AwaitMarker::parked;
@@ -61,24 +60,25 @@ void readAsAwait(CapturePreview& preview, const DraftReading& draft, std::string
         line.followUpAt = CaptureEngine::dueOnDay(*parsed.datedAt, draft.hour, calendar);
     }
     preview.await = std::move(line);
-    if (!CaptureParser::todoLines(text, calendar, true).empty()) preview.todo = TodoStatus::open();
+    if (draft.hasTodoLines) preview.todo = TodoStatus::open();
 }
 
 }  // namespace
 
 CapturePreview CapturePreview::read(std::string_view draft, std::optional<int> defaultHour, double now,
                                     const time::Calendar& calendar) {
-    DraftReading reading{CaptureParser::parse(draft, calendar, true, true), std::nullopt,
-                         defaultHour.value_or(CaptureEngine::defaultHour)};
-    reading.phrase = WhenParser::parse(reading.parsed.text, now, reading.hour, calendar);
-    const int awaitLines = countOf(CaptureParser::awaitLines(draft, calendar, true, true).size());
+    const CaptureReading parsedDraft = CaptureParser::read(draft, calendar, true);
+    const int hour = defaultHour.value_or(CaptureEngine::defaultHour);
+    const DraftReading reading{parsedDraft.whole, !parsedDraft.todoLines.empty(),
+                               WhenParser::parse(parsedDraft.whole.text, now, hour, calendar), hour};
+    const int awaitLines = countOf(parsedDraft.awaitLines.size());
 
     CapturePreview preview;
     if (!reading.parsed.explicitAwait) {
-        readAsTodo(preview, reading, draft, calendar);
+        readAsTodo(preview, reading, calendar);
         preview.moreAwaits = awaitLines;
     } else {
-        readAsAwait(preview, reading, draft, calendar);
+        readAsAwait(preview, reading, calendar);
         // The capture's own line is one of the await lines.
         preview.moreAwaits = std::max(awaitLines - 1, 0);
     }

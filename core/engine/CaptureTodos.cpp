@@ -92,7 +92,7 @@ std::vector<Todo> furtherTodos(const CaptureFrame& frame, const std::vector<Pars
 }  // namespace
 
 ThoughtTodos thoughtTodos(const CaptureFrame& frame, const ThoughtReading& thought) {
-    const std::vector<ParsedCapture> lines = CaptureParser::todoLines(frame.request.raw, frame.calendar, true);
+    const std::vector<ParsedCapture>& lines = thought.todoLines;
     std::optional<TodoStatus> status = thoughtStatus(thought, !lines.empty());
     if (!status) return {};
 

@@ -25,9 +25,8 @@ using parsing::detail::todoTriggerPattern;
 
 // Await lines below the first would be lost here: the parser drops them from
 // the text, and only the full build turns them into awaits.
-bool hasLaterAwaitLines(const CaptureRequest& request, const time::Calendar& calendar) {
-    return CaptureParser::awaitLines(request.raw, calendar, true, true).size() >
-           CaptureParser::awaitLines(request.raw, calendar, true, false).size();
+bool hasLaterAwaitLines(const CaptureReading& reading) {
+    return reading.awaitLinesRead(true).size() > reading.awaitLinesRead(false).size();
 }
 
 // {"kind": "weekly", "anchorAt": ms}, or nothing for a todo that does not
@@ -59,9 +58,9 @@ void addReminder(Todo& todo, const ParsedWhen& phrase, const CaptureRequest& req
 
 // The todo lines that stand for further todos: a leading todo trigger makes
 // the first line the first todo itself.
-std::vector<ParsedCapture> furtherLines(const CaptureRequest& request, const time::Calendar& calendar) {
-    std::vector<ParsedCapture> lines = CaptureParser::todoLines(request.raw, calendar, true);
-    if (!lines.empty() && todoTriggerPattern().matches(std::string_view(request.raw))) lines.erase(lines.begin());
+std::span<const ParsedCapture> furtherLines(const CaptureRequest& request, const CaptureReading& reading) {
+    std::span<const ParsedCapture> lines = reading.todoLines;
+    if (!lines.empty() && todoTriggerPattern().matches(std::string_view(request.raw))) lines = lines.subspan(1);
     return lines;
 }
 
@@ -78,7 +77,7 @@ struct TodoPlace {
 // `captureText` is the parsed text of the capture: its own line, when a
 // repeat makes it a todo line too, still holds the date phrase that the first
 // todo's title lost ("buy milk tomorrow ~weekly"), and is no further todo.
-void appendLineTodos(std::vector<Todo>& todos, const std::vector<ParsedCapture>& lines, std::string_view captureText,
+void appendLineTodos(std::vector<Todo>& todos, std::span<const ParsedCapture> lines, std::string_view captureText,
                      const TodoPlace& place) {
     SeenTitles seen;
     for (const Todo& todo : todos) seen.add(todo.title);
@@ -104,8 +103,9 @@ std::optional<CapturedTodos> buildTodos(const CaptureRequest& request, const std
                                         const std::vector<Tag>& tags, const SymmetricKey& dek, double now,
                                         const time::Calendar& calendar) {
     if (!request.attachments.empty()) return std::nullopt;
-    if (hasLaterAwaitLines(request, calendar)) return std::nullopt;
-    const ParsedCapture parsed = CaptureParser::parse(request.raw, calendar, true, true);
+    const CaptureReading reading = CaptureParser::read(request.raw, calendar, true);
+    if (hasLaterAwaitLines(reading)) return std::nullopt;
+    const ParsedCapture& parsed = reading.whole;
     if (parsed.text.empty()) throw CaptureError::empty(kNothingToTrack);
     if (parsed.text.find('\n') != std::string::npos) return std::nullopt;
 
@@ -135,7 +135,7 @@ std::optional<CapturedTodos> buildTodos(const CaptureRequest& request, const std
 
     CapturedTodos captured;
     captured.todos.push_back(std::move(first));
-    appendLineTodos(captured.todos, furtherLines(request, calendar), parsed.text,
+    appendLineTodos(captured.todos, furtherLines(request, reading), parsed.text,
                     TodoPlace{brainId, tagList, hour, now, calendar});
 
     captured.storedTags = sealNewTags(tagList, tags, dek);

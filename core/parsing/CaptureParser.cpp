@@ -1,6 +1,7 @@
 #include "parsing/CaptureParser.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "parsing/CaptureTriggers.hpp"
 #include "parsing/CharacterBoundaries.hpp"
@@ -81,6 +82,16 @@ std::vector<std::u16string_view> linesOutsideCodeViews(std::u16string_view text)
     return kept;
 }
 
+// A line read on its own: trimmed of spaces, later await lines on (the line
+// is the whole text here).
+ParsedCapture parseLine(std::u16string_view line, const time::Calendar& calendar, bool awaits) {
+    return parseText(text::trimSpaces(line), calendar, awaits, true);
+}
+
+bool isTodoLine(const ParsedCapture& line) { return line.explicitTodo && !line.text.empty(); }
+
+bool isAwaitLine(const ParsedCapture& line) { return line.explicitAwait && !line.text.empty(); }
+
 bool isAsciiHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -95,12 +106,29 @@ ParsedCapture parse(std::string_view text, const time::Calendar& calendar, bool 
     return parseText(text::toUtf16(text), calendar, awaits, laterAwaits);
 }
 
+CaptureReading read(std::string_view text, const time::Calendar& calendar, bool laterAwaits) {
+    const std::u16string whole = text::toUtf16(text);
+    CaptureReading reading;
+    reading.whole = parseText(whole, calendar, true, laterAwaits);
+    const std::vector<std::u16string_view> lines = linesOutsideCodeViews(whole);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ParsedCapture line = parseLine(lines[i], calendar, true);
+        if (isTodoLine(line)) {
+            reading.todoLines.push_back(std::move(line));
+        } else if (isAwaitLine(line)) {
+            if (i == 0) reading.firstLineAwaits = true;
+            reading.awaitLines.push_back(std::move(line));
+        }
+    }
+    return reading;
+}
+
 std::vector<ParsedCapture> todoLines(std::string_view text, const time::Calendar& calendar, bool awaits) {
     const std::u16string whole = text::toUtf16(text);
     std::vector<ParsedCapture> todos;
     for (const std::u16string_view line : linesOutsideCodeViews(whole)) {
-        ParsedCapture parsed = parseText(text::trimSpaces(line), calendar, awaits, true);
-        if (parsed.explicitTodo && !parsed.text.empty()) todos.push_back(std::move(parsed));
+        ParsedCapture parsed = parseLine(line, calendar, awaits);
+        if (isTodoLine(parsed)) todos.push_back(std::move(parsed));
     }
     return todos;
 }
@@ -113,8 +141,8 @@ std::vector<ParsedCapture> awaitLines(std::string_view text, const time::Calenda
     const std::vector<std::u16string_view> lines = linesOutsideCodeViews(whole);
     const std::size_t considered = laterAwaits ? lines.size() : std::min<std::size_t>(lines.size(), 1);
     for (std::size_t i = 0; i < considered; ++i) {
-        ParsedCapture parsed = parseText(text::trimSpaces(lines[i]), calendar, true, true);
-        if (parsed.explicitAwait && !parsed.text.empty()) found.push_back(std::move(parsed));
+        ParsedCapture parsed = parseLine(lines[i], calendar, true);
+        if (isAwaitLine(parsed)) found.push_back(std::move(parsed));
     }
     return found;
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parsing/CaptureReading.hpp"
 #include "parsing/ParsedCapture.hpp"
 #include "platform/time/Calendar.hpp"
 
@@ -36,6 +37,10 @@ inline constexpr std::string_view awaitTrigger = R"(^\s*(await|waiting|park):(?:
 // lines. Never fails.
 ParsedCapture parse(std::string_view text, const time::Calendar& calendar, bool awaits = false,
                     bool laterAwaits = false);
+
+// The whole text and its lines, each read once. `laterAwaits` applies to the
+// whole text as in parse(); await triggers are on.
+[[nodiscard]] CaptureReading read(std::string_view text, const time::Calendar& calendar, bool laterAwaits);
 
 // One result per todo line outside code (a line starting with a todo trigger
 // or carrying a repeat marker), each line parsed on its own.

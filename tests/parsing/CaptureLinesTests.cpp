@@ -1,6 +1,8 @@
-// The per-line readings: todo lines, await lines and lines outside code.
+// The per-line readings: todo lines, await lines and lines outside code, and
+// the one reading that holds them.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,32 @@ TEST(CaptureLines, LinesOutsideCode) {
     EXPECT_EQ(CaptureParser::linesOutsideCode("  a  \n```js\nb\n  ```\nc\n \t```\nd"), (Texts{"  a  ", "c"}));
     EXPECT_EQ(CaptureParser::linesOutsideCode(""), Texts{""});
     EXPECT_EQ(CaptureParser::linesOutsideCode("a ```b``` c\nd"), (Texts{"a ```b``` c", "d"}));
+}
+
+// One reading of a text gives what the separate calls give, for both settings
+// of later await lines.
+TEST(CaptureReading, MatchesTheSeparateReadings) {
+    for (const char* text : {
+             "",
+             "plain thought",
+             "todo: call Bob tomorrow #work",
+             "await: Anna sends the deck\n- [ ] follow up\nwaiting: @ben replies",
+             "Plan\nwaiting: @ben replies !2025-03-04\npark: the garden ~weekly",
+             "```\nawait: inside\n```\nawait: after the fence\n- [ ] `code` review",
+             "await:\nwaiting: later only",
+             "  park: lead spaces\r\n- [ ] crlf line\r\n",
+             "/work/q1 buy milk ~daily\nawait: @ann",
+         }) {
+        for (const bool laterAwaits : {false, true}) {
+            const CaptureReading reading = CaptureParser::read(text, newYork(), laterAwaits);
+            EXPECT_EQ(reading.whole, CaptureParser::parse(text, newYork(), true, laterAwaits)) << text;
+            EXPECT_EQ(reading.todoLines, CaptureParser::todoLines(text, newYork(), true)) << text;
+            const std::span<const ParsedCapture> awaits = reading.awaitLinesRead(laterAwaits);
+            EXPECT_EQ(std::vector<ParsedCapture>(awaits.begin(), awaits.end()),
+                      CaptureParser::awaitLines(text, newYork(), true, laterAwaits))
+                << text << " later: " << laterAwaits;
+        }
+    }
 }
 
 }  // namespace
