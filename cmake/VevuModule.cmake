@@ -32,6 +32,7 @@ function(vevu_core_module name)
   endif()
 
   add_library(vevu_${name} STATIC ${sources})
+  target_precompile_headers(vevu_${name} REUSE_FROM vevu_standard_headers)
   target_include_directories(vevu_${name} PUBLIC "${VEVU_CORE_ROOT}")
   foreach(dep IN LISTS ARG_DEPENDS)
     target_link_libraries(vevu_${name} PUBLIC vevu_${dep})

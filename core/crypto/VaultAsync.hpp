@@ -8,70 +8,28 @@
 #include <future>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "crypto/OffMain.hpp"
 #include "crypto/VaultProvisioning.hpp"
 
 namespace vevu::Vault::async {
 
-inline std::future<ProvisionedVault> provision(std::string passphrase, std::optional<std::string> secretKey,
-                                               double nowMs) {
-    return offMain([passphrase = std::move(passphrase), secretKey = std::move(secretKey), nowMs] {
-        return Vault::provision(passphrase, secretKey, nowMs);
-    });
-}
+[[nodiscard]] std::future<ProvisionedVault> provision(std::string passphrase, std::optional<std::string> secretKey,
+                                                      double nowMs);
+[[nodiscard]] std::future<ProvisionedVault> provision(std::string passphrase,
+                                                      std::optional<std::string> secretKey = std::nullopt);
 
-inline std::future<ProvisionedVault> provision(std::string passphrase,
-                                               std::optional<std::string> secretKey = std::nullopt) {
-    return offMain([passphrase = std::move(passphrase), secretKey = std::move(secretKey)] {
-        return Vault::provision(passphrase, secretKey);
-    });
-}
+[[nodiscard]] std::future<SymmetricKey> unlockWithPassphrase(std::string passphrase, VaultConfigV2 config);
+[[nodiscard]] std::future<SymmetricKey> unlockWithTypedPassphrase(std::string typed, VaultConfigV2 config);
+[[nodiscard]] std::future<SymmetricKey> unlockWithRecoveryCode(std::string typed, VaultConfigV2 config);
 
-inline std::future<SymmetricKey> unlockWithPassphrase(std::string passphrase, VaultConfigV2 config) {
-    return offMain([passphrase = std::move(passphrase), config = std::move(config)] {
-        return Vault::unlockWithPassphrase(passphrase, config);
-    });
-}
+[[nodiscard]] std::future<ChangedPassphrase> changePassphrase(std::string current, std::string newPassphrase,
+                                                              VaultConfigV2 config, double nowMs);
+[[nodiscard]] std::future<ChangedPassphrase> changePassphrase(std::string current, std::string newPassphrase,
+                                                              VaultConfigV2 config);
 
-inline std::future<SymmetricKey> unlockWithTypedPassphrase(std::string typed, VaultConfigV2 config) {
-    return offMain([typed = std::move(typed), config = std::move(config)] {
-        return Vault::unlockWithTypedPassphrase(typed, config);
-    });
-}
-
-inline std::future<SymmetricKey> unlockWithRecoveryCode(std::string typed, VaultConfigV2 config) {
-    return offMain([typed = std::move(typed), config = std::move(config)] {
-        return Vault::unlockWithRecoveryCode(typed, config);
-    });
-}
-
-inline std::future<ChangedPassphrase> changePassphrase(std::string current, std::string newPassphrase,
-                                                       VaultConfigV2 config, double nowMs) {
-    return offMain([current = std::move(current), newPassphrase = std::move(newPassphrase),
-                    config = std::move(config), nowMs] {
-        return Vault::changePassphrase(current, newPassphrase, config, nowMs);
-    });
-}
-
-inline std::future<ChangedPassphrase> changePassphrase(std::string current, std::string newPassphrase,
-                                                       VaultConfigV2 config) {
-    return offMain([current = std::move(current), newPassphrase = std::move(newPassphrase),
-                    config = std::move(config)] { return Vault::changePassphrase(current, newPassphrase, config); });
-}
-
-inline std::future<VaultConfigV2> rewrapPassphrase(std::string newPassphrase, SymmetricKey dek,
-                                                   VaultConfigV2 config, double nowMs) {
-    return offMain([newPassphrase = std::move(newPassphrase), dek = std::move(dek), config = std::move(config),
-                    nowMs] { return Vault::rewrapPassphrase(newPassphrase, dek, config, nowMs); });
-}
-
-inline std::future<VaultConfigV2> rewrapPassphrase(std::string newPassphrase, SymmetricKey dek,
-                                                   VaultConfigV2 config) {
-    return offMain([newPassphrase = std::move(newPassphrase), dek = std::move(dek), config = std::move(config)] {
-        return Vault::rewrapPassphrase(newPassphrase, dek, config);
-    });
-}
+[[nodiscard]] std::future<VaultConfigV2> rewrapPassphrase(std::string newPassphrase, SymmetricKey dek,
+                                                          VaultConfigV2 config, double nowMs);
+[[nodiscard]] std::future<VaultConfigV2> rewrapPassphrase(std::string newPassphrase, SymmetricKey dek,
+                                                          VaultConfigV2 config);
 
 }  // namespace vevu::Vault::async

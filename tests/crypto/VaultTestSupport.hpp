@@ -11,7 +11,12 @@
 #include <string_view>
 #include <utility>
 
-#include "crypto/Vault.hpp"
+#include "crypto/RecoveryKit.hpp"
+#include "crypto/RecoverySecret.hpp"
+#include "crypto/VaultEnvelope.hpp"
+#include "crypto/VaultKeys.hpp"
+#include "crypto/VaultProvisioning.hpp"
+#include "crypto/VevuCryptoError.hpp"
 #include "model/VaultConfigV2.hpp"
 #include "support/HexFixtures.hpp"
 #include "support/KeyFixtures.hpp"
