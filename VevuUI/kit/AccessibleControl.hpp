@@ -17,6 +17,8 @@ struct AccessibleFacts {
     QString name;
     bool selectable = false;
     bool selected = false;
+    // What the control currently reads as ("Done", "Not yet"); empty for none.
+    QString value{};
 };
 
 class AccessibleControl {

@@ -37,6 +37,7 @@ enum class ColorRole {
     // Plain system colours.
     red,
     indigo,
+    white,
 };
 
 }  // namespace vevu

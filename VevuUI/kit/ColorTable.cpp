@@ -31,6 +31,7 @@ constexpr std::array roles{
     ColorRole::link,           ColorRole::quaternaryFill,   ColorRole::windowBackground,
     ColorRole::controlBackground, ColorRole::selectedContentBackground,
     ColorRole::selectedContentText, ColorRole::red, ColorRole::indigo,
+    ColorRole::white,
 };
 
 // The list holds each role once, in declaration order, ending with the last.
@@ -38,7 +39,7 @@ static_assert([] {
     for (std::size_t i = 0; i < roles.size(); ++i) {
         if (static_cast<std::size_t>(roles[i]) != i) return false;
     }
-    return roles.back() == ColorRole::indigo;
+    return roles.back() == ColorRole::white;
 }());
 
 }  // namespace
@@ -72,6 +73,8 @@ ArgbPair colorPair(ColorRole role) {
         case ColorRole::selectedContentText: return {0xFFFFFFFF, 0xFFFFFFFF};
         case ColorRole::red: return {0xFFFF3B30, 0xFFFF453A};
         case ColorRole::indigo: return {0xFF5856D6, 0xFF5E5CE6};
+        // Text and symbols on a filled accent control, in both appearances.
+        case ColorRole::white: return {0xFFFFFFFF, 0xFFFFFFFF};
     }
     return labelPair;  // not reached: every role is listed above
 }

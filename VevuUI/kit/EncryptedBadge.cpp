@@ -9,6 +9,7 @@
 
 #include "kit/Colors.hpp"
 #include "kit/Icons.hpp"
+#include "kit/PixelRounding.hpp"
 #include "kit/TextStyles.hpp"
 
 namespace vevu {
@@ -17,9 +18,6 @@ namespace {
 
 const QString badgeTitle = QStringLiteral("Encrypted");
 const QString padlock = QStringLiteral("lock.fill");
-
-// Font sizes are small, so the rounded-up sizes fit an int.
-[[nodiscard]] int ceilToInt(qreal value) { return static_cast<int>(std::ceil(std::clamp<qreal>(value, 0, 1.0e6))); }
 
 // The widths of the label's parts in one font.
 struct BadgeMetrics {

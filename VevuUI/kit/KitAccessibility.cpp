@@ -25,6 +25,7 @@ public:
             const QString own = widget()->accessibleName();
             return own.isEmpty() ? control_.accessibleFacts().name : own;
         }
+        if (kind == QAccessible::Value) return control_.accessibleFacts().value;
         return QAccessibleWidget::text(kind);
     }
 

@@ -10,17 +10,9 @@
 
 #include "kit/Colors.hpp"
 #include "kit/LabelLayout.hpp"
+#include "kit/PixelRounding.hpp"
 
 namespace vevu {
-
-namespace {
-
-[[nodiscard]] int ceilToInt(qreal value) {
-    const qreal limit = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp<qreal>(std::ceil(value), 0, limit));
-}
-
-}  // namespace
 
 TextLabel::TextLabel(QWidget* parent) : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

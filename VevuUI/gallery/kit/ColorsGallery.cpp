@@ -42,6 +42,7 @@ QString roleName(vevu::ColorRole role) {
         case ColorRole::selectedContentText: return QStringLiteral("selectedContentText");
         case ColorRole::red: return QStringLiteral("red");
         case ColorRole::indigo: return QStringLiteral("indigo");
+        case ColorRole::white: return QStringLiteral("white");
     }
     return {};
 }
