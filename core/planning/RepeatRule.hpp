@@ -126,6 +126,10 @@ public:
     [[nodiscard]] TodoRecurrence recurrence() const noexcept;
     // The picker entry that shows the rule; none for `Times` and `Unknown`.
     [[nodiscard]] std::optional<Choice> choice() const noexcept;
+    // The count and unit of `Interval` and `Custom`; none for other kinds.
+    [[nodiscard]] std::optional<Interval> cadence() const;
+    // The days of `Weekdays` and `Custom`; null for the other kinds.
+    [[nodiscard]] const std::vector<int>* days() const noexcept;
 
     // --- Words --------------------------------------------------------------
     // "Every day", "Weekdays", "Mon, Wed, Fri", "Every 3 weeks",

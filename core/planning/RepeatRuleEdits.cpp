@@ -56,6 +56,10 @@ bool RepeatRule::isKnown() const noexcept { return !std::holds_alternative<Unkno
 
 bool RepeatRule::makesNextCopy() const noexcept { return !holdsAnyOf<None, Times, Unknown>(kind_); }
 
+std::optional<RepeatRule::Interval> RepeatRule::cadence() const { return cadenceOf(kind_); }
+
+const std::vector<int>* RepeatRule::days() const noexcept { return daysOf(kind_); }
+
 TodoRecurrence RepeatRule::recurrence() const noexcept {
     if (std::holds_alternative<Daily>(kind_)) return TodoRecurrence::daily;
     if (std::holds_alternative<Weekly>(kind_)) return TodoRecurrence::weekly;
