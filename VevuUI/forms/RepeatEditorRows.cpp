@@ -8,11 +8,10 @@
 #include <utility>
 #include <variant>
 
-#include "forms/IconLabel.hpp"
+#include "forms/FormRowTitle.hpp"
 #include "forms/RepeatDayToggles.hpp"
 #include "forms/RepeatText.hpp"
 #include "forms/SpinBoxName.hpp"
-#include "kit/TextLabel.hpp"
 
 namespace vevu {
 
@@ -64,8 +63,6 @@ RepeatEditorRows::RepeatEditorRows(RepeatRule rule, const std::optional<std::str
 }
 
 void RepeatEditorRows::buildChoiceRow() {
-    choiceLabel_ = new IconLabel(QStringLiteral("repeat"), QStringLiteral("Repeat"), TextStyle::body);
-    choiceLabel_->setIcon(QStringLiteral("repeat"), ColorRole::primary);
     choicePicker_ = new QComboBox;
     choicePicker_->setAccessibleName(QStringLiteral("Repeat"));
     for (const RepeatRule::Choice choice : allRepeatChoices) {
@@ -76,12 +73,12 @@ void RepeatEditorRows::buildChoiceRow() {
         if (index < 0 || index >= static_cast<int>(allRepeatChoices.size())) return;
         report(rule_.choosing(allRepeatChoices[static_cast<std::size_t>(index)]));
     });
-    form_->addRow(choiceLabel_, choicePicker_);
+    form_->addRow(new FormRowTitle(QStringLiteral("repeat"), QStringLiteral("Repeat"), *choicePicker_), choicePicker_);
 }
 
 void RepeatEditorRows::buildIntervalRows() {
-    everyLabel_ = new TextLabel(QString(), TextStyle::body);
     everyStepper_ = new QSpinBox;
+    everyLabel_ = new FormRowTitle(QString(), QString(), *everyStepper_);
     everyStepper_->setRange(1, RepeatRule::kMaxEvery);
     everyStepper_->setSingleStep(1);
     // Typing "12" reports 12 once, on Enter or when focus leaves.
@@ -91,7 +88,6 @@ void RepeatEditorRows::buildIntervalRows() {
     connect(everyStepper_, &QSpinBox::valueChanged, this, [this](int every) { report(rule_.withEvery(every)); });
     form_->addRow(everyLabel_, everyStepper_);
 
-    unitLabel_ = new TextLabel(QStringLiteral("Unit"), TextStyle::body);
     unitPicker_ = new QComboBox;
     unitPicker_->setAccessibleName(QStringLiteral("Unit"));
     for (const RepeatRule::Unit unit : units) unitPicker_->addItem(unitTitle(unit), toQString(rawValue(unit)));
@@ -99,7 +95,7 @@ void RepeatEditorRows::buildIntervalRows() {
         if (index < 0 || index >= static_cast<int>(units.size())) return;
         report(rule_.withUnit(units[static_cast<std::size_t>(index)]));
     });
-    form_->addRow(unitLabel_, unitPicker_);
+    form_->addRow(new FormRowTitle(QString(), QStringLiteral("Unit"), *unitPicker_), unitPicker_);
 }
 
 void RepeatEditorRows::setRule(RepeatRule rule) {

@@ -22,9 +22,8 @@ class QSpinBox;
 
 namespace vevu {
 
-class IconLabel;
+class FormRowTitle;
 class RepeatDayToggles;
-class TextLabel;
 
 class RepeatEditorRows : public QWidget {
 public:
@@ -45,7 +44,7 @@ public:
 
     [[nodiscard]] QComboBox& choicePicker() const { return *choicePicker_; }
     [[nodiscard]] QSpinBox& everyStepper() const { return *everyStepper_; }
-    [[nodiscard]] TextLabel& everyLabel() const { return *everyLabel_; }
+    [[nodiscard]] FormRowTitle& everyLabel() const { return *everyLabel_; }
     [[nodiscard]] QComboBox& unitPicker() const { return *unitPicker_; }
     [[nodiscard]] RepeatDayToggles& dayToggles() const { return *dayToggles_; }
 
@@ -60,11 +59,9 @@ private:
     RepeatRule rule_;
     ChangeAction change_;
     QFormLayout* form_;
-    IconLabel* choiceLabel_ = nullptr;
     QComboBox* choicePicker_ = nullptr;
-    TextLabel* everyLabel_ = nullptr;
+    FormRowTitle* everyLabel_ = nullptr;
     QSpinBox* everyStepper_ = nullptr;
-    TextLabel* unitLabel_ = nullptr;
     QComboBox* unitPicker_ = nullptr;
     RepeatDayToggles* dayToggles_ = nullptr;
 };

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "forms/RepeatDayToggles.hpp"
-#include "kit/TextLabel.hpp"
+#include "forms/FormRowTitle.hpp"
 #include "model/JSONValue.hpp"
 #include "support/WidgetProbe.hpp"
 #include "support/WidgetTest.hpp"
@@ -72,6 +72,14 @@ void pickEntry(QComboBox& combo, int index) {
 
 int entryIndex(const QComboBox& combo, const QString& text) { return combo.findText(text); }
 
+// The name of what assistive technology reads as the control's label.
+QString labelOf(QWidget& control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
+    if (accessible == nullptr) return {};
+    const auto labels = accessible->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
+}
+
 // The toggle button of a weekday.
 DayToggle& dayButton(RepeatDayToggles& toggles, int day) {
     for (DayToggle* button : toggles.buttons()) {
@@ -99,9 +107,8 @@ TEST_F(RepeatEditorRowsTest, ThePickerListsTheSevenChoicesInOrderWithTheirExactT
                                    QStringLiteral("Every week"), QStringLiteral("Every month"),
                                    QStringLiteral("Specific weekdays"), QStringLiteral("Every N\u2026"),
                                    QStringLiteral("Custom")}));
-    // Qt reads a combo box by its current entry on Linux; the name is kept
-    // for the other platforms' readers.
     EXPECT_EQ(picker.accessibleName(), QStringLiteral("Repeat"));
+    EXPECT_EQ(labelOf(picker), QStringLiteral("Repeat"));
     EXPECT_TRUE(fixtures::unnamedInteractiveWidgets(owner.rows).empty());
 }
 
@@ -207,6 +214,7 @@ TEST_F(RepeatEditorRowsTest, TheStepperLabelReadsTheEveryCountInItsUnit) {
         owner.rows.setRule(test.rule);
         EXPECT_EQ(owner.rows.everyLabel().text(), test.label);
         EXPECT_EQ(fixtures::readAccessible(owner.rows.everyStepper()).name, test.label);
+        EXPECT_EQ(labelOf(owner.rows.everyStepper()), test.label);
         EXPECT_EQ(owner.rows.everyStepper().value(), test.rule.cadence()->every);
     }
 }
@@ -260,6 +268,7 @@ TEST_F(RepeatEditorRowsTest, ChangingTheUnitHidesAndShowsTheDaysAndKeepsThem) {
     QComboBox& unit = owner.rows.unitPicker();
     EXPECT_EQ(unit.currentText(), QStringLiteral("Weeks"));
     EXPECT_EQ(unit.accessibleName(), QStringLiteral("Unit"));
+    EXPECT_EQ(labelOf(unit), QStringLiteral("Unit"));
     QStringList titles;
     for (int index = 0; index < unit.count(); ++index) titles << unit.itemText(index);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Days"), QStringLiteral("Weeks"), QStringLiteral("Months")}));
