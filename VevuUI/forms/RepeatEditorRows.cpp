@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 #include <variant>
 
@@ -107,14 +109,8 @@ void RepeatEditorRows::setWeekStart(const std::optional<std::string>& weekStart)
     dayToggles_->setWeekStart(weekStart);
 }
 
-bool RepeatEditorRows::showsInterval() const { return rule_.cadence().has_value(); }
-
-bool RepeatEditorRows::showsDays() const { return shownDays(rule_) != nullptr; }
-
 void RepeatEditorRows::report(const RepeatRule& next) {
-    // Copied: the owner may set a new rule (and so replace rule_) inside.
-    const RepeatRule reported = next;
-    if (change_) change_(reported);
+    if (change_) change_(next);
     showRule();
 }
 

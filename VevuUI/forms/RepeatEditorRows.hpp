@@ -37,11 +37,6 @@ public:
     [[nodiscard]] const RepeatRule& rule() const { return rule_; }
     void setWeekStart(const std::optional<std::string>& weekStart);
 
-    // Whether the interval row and the weekday toggles are shown for the
-    // current rule.
-    [[nodiscard]] bool showsInterval() const;
-    [[nodiscard]] bool showsDays() const;
-
     [[nodiscard]] QComboBox& choicePicker() const { return *choicePicker_; }
     [[nodiscard]] QSpinBox& everyStepper() const { return *everyStepper_; }
     [[nodiscard]] FormRowTitle& everyLabel() const { return *everyLabel_; }
