@@ -1,0 +1,67 @@
+#include "editor/RichFormats.hpp"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QList>
+#include <QString>
+#include <QTextOption>
+
+#include <algorithm>
+
+#include "editor/RichStyle.hpp"
+#include "kit/Colors.hpp"
+#include "kit/FontSize.hpp"
+
+namespace vevu {
+
+QFont lookFont(const RunLook& look) {
+    QFont font = look.monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QGuiApplication::font();
+    setFontPixelSize(font, look.size);
+    font.setWeight(look.semibold ? QFont::DemiBold : QFont::Normal);
+    font.setItalic(look.italic);
+    return font;
+}
+
+QColor faintFillColor(Appearance appearance) {
+    QColor color = roleColor(ColorRole::quaternaryLabel, appearance);
+    color.setAlphaF(static_cast<float>(RichStyle::codeBackgroundAlpha));
+    return color;
+}
+
+QTextCharFormat charFormat(const RunLook& look, const std::optional<std::string>& link, Appearance appearance) {
+    QTextCharFormat format;
+    format.setFont(lookFont(look));
+    format.setForeground(roleColor(link ? ColorRole::accentText : look.color, appearance));
+    if (look.codeBackground) format.setBackground(faintFillColor(appearance));
+    format.setFontUnderline(look.underline || link.has_value());
+    format.setFontStrikeOut(look.strike);
+    if (link) {
+        format.setAnchor(true);
+        format.setAnchorHref(QString::fromStdString(*link));
+    }
+    return format;
+}
+
+namespace {
+
+// Qt lays text out in fixed point, which holds a few million pixels; a list
+// nested absurdly deep stops indenting well before that.
+constexpr double largestIndent = 1e6;
+
+[[nodiscard]] double indent(double value) { return std::clamp(value, -largestIndent, largestIndent); }
+
+}  // namespace
+
+QTextBlockFormat blockFormat(const ParagraphMetrics& metrics) {
+    QTextBlockFormat format;
+    format.setLeftMargin(indent(metrics.headIndent));
+    format.setTextIndent(indent(metrics.firstLineIndent) - indent(metrics.headIndent));
+    format.setTopMargin(metrics.spacingBefore);
+    format.setBottomMargin(metrics.paragraphSpacing);
+    format.setLineHeight(metrics.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    if (metrics.tabStop) format.setTabPositions({QTextOption::Tab(indent(*metrics.tabStop), QTextOption::LeftTab)});
+    format.setAlignment(metrics.alignment == ParagraphAlignment::center ? Qt::AlignHCenter : Qt::AlignLeading);
+    return format;
+}
+
+}  // namespace vevu

@@ -1,0 +1,62 @@
+// The document the user sees and types into: a mirror of the editor text
+// whose formats show the styling pass. The editor text stays the truth; the
+// mirror holds only looks, and every pass is written over it, paragraph by
+// paragraph, skipping those whose look the last pass already wrote.
+//
+// Positions are the same in both: one UTF-16 unit per character, one per
+// line end (the editor text uses single-unit line ends).
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "editor/RichObjects.hpp"
+#include "editor/StyledText.hpp"
+#include "kit/Appearance.hpp"
+#include "richtext/AttributedText.hpp"
+#include "richtext/TextRange.hpp"
+
+class QTextDocument;
+
+namespace vevu {
+
+class RichMirror {
+public:
+    // Installs the object handlers on `document`, which must outlive the
+    // mirror, and gives it the list items' default tab distance.
+    explicit RichMirror(QTextDocument& document, Appearance appearance = Appearance::light);
+    ~RichMirror();
+
+    RichMirror(const RichMirror&) = delete;
+    RichMirror& operator=(const RichMirror&) = delete;
+
+    [[nodiscard]] QTextDocument& document() const { return document_; }
+
+    // Replaces the document's characters with the text's and writes the
+    // whole pass over them.
+    void show(const AttributedText& text, const StyledText& pass);
+
+    // Writes a pass of the text the document already shows. Paragraphs whose
+    // look equals the last pass's are skipped, unless they meet `edited`, the
+    // range of the text whose characters changed since that pass. Table
+    // attachments no paragraph shows any more are dropped.
+    void apply(const StyledText& pass, std::optional<TextRange> edited = std::nullopt);
+
+    // Writes every format again in the new appearance's colours.
+    void setAppearance(Appearance appearance);
+    [[nodiscard]] Appearance appearance() const { return objects_.appearance; }
+
+    [[nodiscard]] const RichObjectRegistry& objects() const { return objects_; }
+    // The pass the document shows.
+    [[nodiscard]] const StyledText& shown() const { return shown_; }
+
+private:
+    void write(const StyledText& pass, ChangedParagraphs paragraphs);
+
+    QTextDocument& document_;
+    RichObjectRegistry objects_;
+    std::unique_ptr<RichObjectHandler> handler_;
+    StyledText shown_;
+};
+
+}  // namespace vevu

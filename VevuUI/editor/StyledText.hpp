@@ -1,0 +1,77 @@
+// The result of one styling pass over the editor text: for each paragraph its
+// metrics, the look of its runs and the drawn objects it holds. The mirror
+// applies a pass to its document, and compares it with the pass it applied
+// before so that only paragraphs whose look changed are written again.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/ParagraphMetrics.hpp"
+#include "editor/RunLook.hpp"
+#include "richtext/TextRange.hpp"
+
+namespace vevu {
+
+// One run with one look. Offsets count UTF-16 units from the paragraph's
+// start, so a paragraph keeps comparing equal when text before it changes.
+struct StyledRun {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    RunLook look;
+    // The link target, shown as a link; nothing outside links.
+    std::optional<std::string> link;
+
+    friend bool operator==(const StyledRun&, const StyledRun&) = default;
+};
+
+enum class StyledObjectKind : unsigned char { table, rule };
+
+// A character drawn as an object: a table's placeholder or a rule's divider.
+struct StyledObject {
+    std::size_t offset = 0;  // from the paragraph's start
+    StyledObjectKind kind = StyledObjectKind::rule;
+    // A table's JSON, the key of its attachment; empty for a rule.
+    std::string source;
+
+    friend bool operator==(const StyledObject&, const StyledObject&) = default;
+};
+
+struct StyledParagraph {
+    // The styled characters: the paragraph and its line end (the last
+    // paragraph has none).
+    TextRange range;
+    ParagraphMetrics metrics;
+    // Consecutive, covering `range`, neighbours of different looks or links.
+    std::vector<StyledRun> runs;
+    std::vector<StyledObject> objects;
+
+    // Same length, metrics, runs and objects, wherever it starts.
+    [[nodiscard]] bool sameLook(const StyledParagraph& other) const;
+};
+
+struct StyledText {
+    // In text order; an empty last paragraph has none.
+    std::vector<StyledParagraph> paragraphs;
+
+    // Every table source the text shows.
+    [[nodiscard]] std::vector<std::string> tableSources() const;
+};
+
+// The paragraphs of `next`, [first, end), that must be written again over a
+// document that shows `previous`: everything between the longest run of
+// same-looking paragraphs at the start and the longest one at the end, plus
+// whatever `edited` (a range of the new text whose characters changed) meets.
+struct ChangedParagraphs {
+    std::size_t first = 0;
+    std::size_t end = 0;
+
+    [[nodiscard]] bool empty() const { return first >= end; }
+};
+
+[[nodiscard]] ChangedParagraphs changedParagraphs(const StyledText& previous, const StyledText& next,
+                                                  std::optional<TextRange> edited = std::nullopt);
+
+}  // namespace vevu

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/RichStyle.hpp"
+#include "richtext/AttributeKey.hpp"
+
+using namespace vevu;
+
+namespace {
+
+Attributes block(const char* encoded) { return {{AttributeKey::vevuBlock, std::string(encoded)}}; }
+
+Attributes with(Attributes attributes, AttributeKey key, AttributeValue value) {
+    attributes.set(key, std::move(value));
+    return attributes;
+}
+
+const char* const tableJSON = R"({"type":"table","content":[]})";
+
+// A heading, a body paragraph with a bold word and a link, a rule, a table
+// and a last line.
+AttributedText sampleText() {
+    AttributedText text;
+    text.append(u"Title\n", block("h1"));
+    text.append(u"Some ", block("p"));
+    text.append(u"bold", with(block("p"), AttributeKey::vevuBold, true));
+    text.append(u" and ", block("p"));
+    text.append(u"link", with(block("p"), AttributeKey::link, std::string("https://a.example")));
+    text.append(u"\n", block("p"));
+    text.append(u"\uFFFC\n", block("r"));
+    text.append(u"\uFFFC", with(with(block("p"), AttributeKey::vevuTable, true), AttributeKey::vevuOpaqueBlock,
+                                std::string(tableJSON)));
+    text.append(u"\n", block("p"));
+    text.append(u"end", block("p"));
+    return text;
+}
+
+std::vector<TextRange> rangesOf(const StyledText& pass) {
+    std::vector<TextRange> ranges;
+    for (const StyledParagraph& paragraph : pass.paragraphs) ranges.push_back(paragraph.range);
+    return ranges;
+}
+
+}  // namespace
+
+TEST(RichStylePass, StylesEachParagraphWithItsLineEnd) {
+    AttributedText text = sampleText();
+    const StyledText pass = RichStyle::restyle(text);
+    ASSERT_EQ(rangesOf(pass), (std::vector<TextRange>{{0, 6}, {6, 19}, {25, 2}, {27, 2}, {29, 3}}));
+
+    const StyledParagraph& heading = pass.paragraphs[0];
+    EXPECT_EQ(heading.metrics, RichStyle::paragraphStyle(RichBlock::heading(1), 15));
+    ASSERT_EQ(heading.runs.size(), 1U);  // the line end looks like the heading
+    EXPECT_EQ(heading.runs[0].length, 6U);
+    EXPECT_DOUBLE_EQ(heading.runs[0].look.size, 20.25);
+
+    const StyledParagraph& body = pass.paragraphs[1];
+    ASSERT_EQ(body.runs.size(), 5U);
+    EXPECT_EQ(body.runs[1].offset, 5U);
+    EXPECT_TRUE(body.runs[1].look.semibold);
+    EXPECT_EQ(body.runs[3].link, std::optional<std::string>("https://a.example"));
+    EXPECT_EQ(body.runs[4].length, 1U);  // the line end
+
+    EXPECT_EQ(pass.paragraphs[2].objects, (std::vector<StyledObject>{{0, StyledObjectKind::rule, {}}}));
+    EXPECT_EQ(pass.paragraphs[2].metrics.alignment, ParagraphAlignment::center);
+    EXPECT_EQ(pass.paragraphs[3].objects, (std::vector<StyledObject>{{0, StyledObjectKind::table, tableJSON}}));
+    EXPECT_EQ(pass.tableSources(), std::vector<std::string>{tableJSON});
+}
+
+TEST(RichStylePass, EmptyTextsAndEmptyLastParagraphsAreSkipped) {
+    struct Case {
+        std::u16string characters;
+        std::vector<TextRange> styled;
+    };
+    const Case cases[] = {
+        {u"", {}},
+        {u"\n", {{0, 1}}},
+        {u"ab\n", {{0, 3}}},
+        {u"ab\n\ncd", {{0, 3}, {3, 1}, {4, 2}}},
+        {u"ab\u2029cd\r", {{0, 3}, {3, 3}}},
+    };
+    for (const Case& c : cases) {
+        AttributedText text(c.characters, block("p"));
+        EXPECT_EQ(rangesOf(RichStyle::restyle(text)), c.styled) << text.length();
+    }
+}
+
+TEST(RichStylePass, UnreadableBlocksAreStyledAsParagraphs) {
+    const ParagraphMetrics paragraph = RichStyle::paragraphStyle(RichBlock::paragraph(), 15);
+    const Attributes blocks[] = {
+        {},
+        block("zz"),
+        block(""),
+        block("h"),
+        block("i:x"),
+        Attributes{{AttributeKey::vevuBlock, true}},
+    };
+    for (const Attributes& attributes : blocks) {
+        AttributedText text(u"words", attributes);
+        const StyledText pass = RichStyle::restyle(text);
+        ASSERT_EQ(pass.paragraphs.size(), 1U);
+        EXPECT_EQ(pass.paragraphs[0].metrics, paragraph);
+        EXPECT_EQ(pass.paragraphs[0].runs[0].look, RichStyle::runAttributes({}, RichBlock::paragraph(), 15));
+    }
+}
+
+TEST(RichStylePass, OnlyRulesAndTablesKeepAttachments) {
+    AttributedText text;
+    text.append(u"a\uFFFCb\n", with(block("p"), AttributeKey::attachment, true));
+    text.append(u"\uFFFC\n", with(block("r"), AttributeKey::attachment, true));
+    text.append(u"\uFFFC", with(with(block("p"), AttributeKey::vevuTable, true), AttributeKey::attachment, true));
+    const StyledText pass = RichStyle::restyle(text);
+
+    for (std::size_t at = 0; at < 4; ++at) EXPECT_FALSE(text.attributes(at).has(AttributeKey::attachment)) << at;
+    EXPECT_TRUE(text.attributes(4).has(AttributeKey::attachment));
+    EXPECT_TRUE(text.attributes(5).has(AttributeKey::attachment));
+    EXPECT_TRUE(text.attributes(6).has(AttributeKey::attachment));
+    // Nothing else changed.
+    EXPECT_EQ(text.string(), u"a\uFFFCb\n\uFFFC\n\uFFFC");
+    EXPECT_TRUE(text.attributes(0).has(AttributeKey::vevuBlock));
+    // The table has no JSON, so nothing is drawn for it.
+    EXPECT_TRUE(pass.paragraphs[2].objects.empty());
+}
+
+TEST(RichStylePass, RulesNeedTheirCharacterAndTablesTheirJSON) {
+    AttributedText text;
+    text.append(u"\n", block("r"));  // an empty rule paragraph
+    text.append(u"\uFFFC\uFFFC", with(with(block("p"), AttributeKey::vevuTable, true), AttributeKey::vevuOpaqueBlock,
+                                      std::string("not json")));
+    text.append(u"\n", block("p"));
+    text.append(u"\uFFFC", with(with(block("p"), AttributeKey::vevuTable, true), AttributeKey::vevuOpaqueBlock, true));
+    const StyledText pass = RichStyle::restyle(text);
+    ASSERT_EQ(pass.paragraphs.size(), 3U);
+    EXPECT_TRUE(pass.paragraphs[0].objects.empty());
+    // Undecodable JSON still gets its objects, one per table character.
+    EXPECT_EQ(pass.paragraphs[1].objects, (std::vector<StyledObject>{{0, StyledObjectKind::table, "not json"},
+                                                                     {1, StyledObjectKind::table, "not json"}}));
+    EXPECT_TRUE(pass.paragraphs[2].objects.empty());
+}
+
+TEST(RichStylePass, RemovingAMarkRemovesItsLook) {
+    AttributedText text(u"marked", with(with(with(block("p"), AttributeKey::vevuUnderline, true),
+                                              AttributeKey::vevuStrike, true),
+                                         AttributeKey::vevuCode, true));
+    const RunLook marked = RichStyle::restyle(text).paragraphs[0].runs[0].look;
+    EXPECT_TRUE(marked.underline && marked.strike && marked.codeBackground && marked.monospaced);
+    for (const AttributeKey key : {AttributeKey::vevuUnderline, AttributeKey::vevuStrike, AttributeKey::vevuCode}) {
+        text.removeAttribute(key, {0, text.length()});
+    }
+    EXPECT_EQ(RichStyle::restyle(text).paragraphs[0].runs[0].look, RichStyle::runAttributes({}, RichBlock(), 15));
+}
+
+TEST(RichStylePass, RunsWithTheSameLookAreOne) {
+    AttributedText text(u"ab", block("p"));
+    text.addAttribute(AttributeKey::vevuOtherMarks, std::string("[]"), {1, 1});
+    const StyledText pass = RichStyle::restyle(text);
+    ASSERT_EQ(pass.paragraphs[0].runs.size(), 1U);
+    EXPECT_EQ(pass.paragraphs[0].runs[0].length, 2U);
+}
+
+TEST(RichStylePassChanges, OnlyParagraphsWhoseLookChangedAreWrittenAgain) {
+    AttributedText text = sampleText();
+    const StyledText before = RichStyle::restyle(text);
+    EXPECT_TRUE(changedParagraphs(before, RichStyle::restyle(text)).empty());
+
+    // A mark in the second paragraph.
+    AttributedText marked = text;
+    marked.addAttribute(AttributeKey::vevuItalic, true, {6, 2});
+    const ChangedParagraphs oneMark = changedParagraphs(before, RichStyle::restyle(marked));
+    EXPECT_EQ(oneMark.first, 1U);
+    EXPECT_EQ(oneMark.end, 2U);
+
+    // A new paragraph after the heading: everything after it moved, yet
+    // looks the same.
+    AttributedText inserted = text;
+    inserted.insert(6, u"new\n", block("q"));
+    const ChangedParagraphs insertion = changedParagraphs(before, RichStyle::restyle(inserted));
+    EXPECT_EQ(insertion.first, 1U);
+    EXPECT_EQ(insertion.end, 2U);
+
+    // A paragraph removed.
+    AttributedText removed = text;
+    removed.erase({0, 6});
+    const ChangedParagraphs removal = changedParagraphs(before, RichStyle::restyle(removed));
+    EXPECT_TRUE(removal.empty());
+
+    // Characters replaced by others of the same look: only the edit says so.
+    AttributedText replaced = text;
+    replaced.replace({7, 1}, u"x");
+    const StyledText after = RichStyle::restyle(replaced);
+    EXPECT_TRUE(changedParagraphs(before, after).empty());
+    const ChangedParagraphs edited = changedParagraphs(before, after, TextRange{7, 1});
+    EXPECT_EQ(edited.first, 1U);
+    EXPECT_EQ(edited.end, 2U);
+    // An edit at a line end touches the paragraphs on both sides.
+    const ChangedParagraphs atLineEnd = changedParagraphs(before, after, TextRange{6, 0});
+    EXPECT_EQ(atLineEnd.first, 0U);
+    EXPECT_EQ(atLineEnd.end, 2U);
+}
