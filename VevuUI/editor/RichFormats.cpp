@@ -59,7 +59,12 @@ QTextBlockFormat blockFormat(const ParagraphMetrics& metrics) {
     format.setTopMargin(metrics.spacingBefore);
     format.setBottomMargin(metrics.paragraphSpacing);
     format.setLineHeight(metrics.lineSpacing, QTextBlockFormat::LineDistanceHeight);
-    if (metrics.tabStop) format.setTabPositions({QTextOption::Tab(indent(*metrics.tabStop), QTextOption::LeftTab)});
+    if (metrics.tabStop) {
+        // Qt measures tab stops from where the first line starts, not from
+        // the paragraph's edge.
+        const double stop = indent(*metrics.tabStop) - indent(metrics.firstLineIndent);
+        format.setTabPositions({QTextOption::Tab(stop, QTextOption::LeftTab)});
+    }
     format.setAlignment(metrics.alignment == ParagraphAlignment::center ? Qt::AlignHCenter : Qt::AlignLeading);
     return format;
 }

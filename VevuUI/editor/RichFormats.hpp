@@ -33,7 +33,8 @@ namespace vevu {
 
 // The block format of a paragraph: left margin = head indent, text indent =
 // first-line indent - head indent, top margin = space before, bottom margin =
-// space after, line spacing as extra line distance, one tab stop.
+// space after, line spacing as extra line distance, and the tab stop where
+// the paragraph's metrics put it.
 [[nodiscard]] QTextBlockFormat blockFormat(const ParagraphMetrics& metrics);
 
 }  // namespace vevu

@@ -122,8 +122,16 @@ TEST_F(Mirror, BlockFormatsCarryTheParagraphMetrics) {
     EXPECT_EQ(item.leftMargin(), 48);
     EXPECT_EQ(item.textIndent(), -24);
     ASSERT_EQ(item.tabPositions().size(), 1);
-    EXPECT_EQ(item.tabPositions()[0].position, 48);
     EXPECT_EQ(item.tabPositions()[0].type, QTextOption::LeftTab);
+    // Laid out, the marker hangs at 24 and the text after its tab starts at
+    // 48, where the item's wrapped lines start.
+    document.setDocumentMargin(0);
+    document.setTextWidth(400);
+    const QTextBlock itemBlock = document.findBlock(itemAt);
+    const QTextLine firstLine = itemBlock.layout()->lineAt(0);
+    const double left = itemBlock.layout()->position().x();
+    EXPECT_NEAR(left + firstLine.cursorToX(0), 24, 0.5);
+    EXPECT_NEAR(left + firstLine.cursorToX(2), 48, 0.5);
 
     EXPECT_EQ(document.findBlock(ruleAt).blockFormat().alignment(), Qt::AlignHCenter);
     EXPECT_EQ(document.findBlock(ruleAt).blockFormat().topMargin(), 4);
@@ -198,11 +206,11 @@ TEST_F(Mirror, WritingOnlyWhatChangedShowsWhatAFreshShowShows) {
     QTextCharFormat staleBold;
     staleBold.setFontWeight(QFont::Black);
     const Edit edits[] = {
-        {{bodyAt + 1, 0}, u"xyz", block("p")},                               // typed into plain text
-        {{bodyAt + 8, 2}, u"B", with(block("p"), AttributeKey::vevuBold, true)},  // replaced inside bold
-        {{quoteAt + 3, 0}, u"\n", block("q")},                               // a quote split in two
-        {{0, 6}, u"", block("p")},                                           // the heading removed
-        {{3, 0}, u"new\n", block("h3")},                                     // a heading inserted
+        {{bodyAt + 1, 0}, u"xyz", block("p"), {}},                               // typed into plain text
+        {{bodyAt + 8, 2}, u"B", with(block("p"), AttributeKey::vevuBold, true), {}},  // replaced inside bold
+        {{quoteAt + 3, 0}, u"\n", block("q"), {}},                               // a quote split in two
+        {{0, 6}, u"", block("p"), {}},                                           // the heading removed
+        {{3, 0}, u"new\n", block("h3"), {}},                                     // a heading inserted
         {{1, 1}, u"Q", block("p"), staleBold},                               // one letter for another
     };
     for (const Edit& edit : edits) {
