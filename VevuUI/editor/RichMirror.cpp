@@ -82,6 +82,10 @@ void RichMirror::apply(const StyledText& pass, std::optional<TextRange> edited) 
     write(pass, changedParagraphs(shown_, pass, edited));
 }
 
+QTextCharFormat RichMirror::typingFormat(const Attributes& modelAttributes) const {
+    return charFormat(RichStyle::styledAttributes(modelAttributes).look, std::nullopt, objects_.appearance);
+}
+
 void RichMirror::setAppearance(Appearance appearance) {
     objects_.appearance = appearance;
     const StyledText pass = shown_;

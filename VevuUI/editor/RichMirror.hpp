@@ -7,6 +7,8 @@
 // line end (the editor text uses single-unit line ends).
 #pragma once
 
+#include <QTextCharFormat>
+
 #include <memory>
 #include <optional>
 
@@ -14,6 +16,7 @@
 #include "editor/StyledText.hpp"
 #include "kit/Appearance.hpp"
 #include "richtext/AttributedText.hpp"
+#include "richtext/Attributes.hpp"
 #include "richtext/TextRange.hpp"
 
 class QTextDocument;
@@ -41,6 +44,11 @@ public:
     // range of the text whose characters changed since that pass. Table
     // attachments no paragraph shows any more are dropped.
     void apply(const StyledText& pass, std::optional<TextRange> edited = std::nullopt);
+
+    // The format newly typed characters take in the document before the next
+    // pass: the look of the typing attributes (model keys) in this
+    // appearance.
+    [[nodiscard]] QTextCharFormat typingFormat(const Attributes& modelAttributes) const;
 
     // Writes every format again in the new appearance's colours.
     void setAppearance(Appearance appearance);

@@ -22,6 +22,7 @@
 #include "editor/RichStyle.hpp"
 #include "kit/Colors.hpp"
 #include "kit/FontSize.hpp"
+#include "EditorTextFixtures.hpp"
 #include "richtext/AttributeKey.hpp"
 #include "support/WidgetProbe.hpp"
 #include "support/WidgetTest.hpp"
@@ -32,12 +33,8 @@ namespace {
 
 class Mirror : public fixtures::WidgetTest {};
 
-Attributes block(const char* encoded) { return {{AttributeKey::vevuBlock, std::string(encoded)}}; }
-
-Attributes with(Attributes attributes, AttributeKey key, AttributeValue value) {
-    attributes.set(key, std::move(value));
-    return attributes;
-}
+using fixtures::block;
+using fixtures::with;
 
 const std::string tableJSON =
     R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableHeader","content":[{"type":"paragraph","content":[{"type":"text","text":"Name"}]}]}]}]})";
@@ -297,6 +294,18 @@ TEST_F(Mirror, TheAppearanceRecoloursEveryFormat) {
     EXPECT_EQ(formatAt(document, bodyAt + 15).foreground().color(),
               roleColor(ColorRole::accentText, Appearance::dark));
     EXPECT_NE(roleColor(ColorRole::label, Appearance::dark), roleColor(ColorRole::label, Appearance::light));
+}
+
+TEST_F(Mirror, TypedCharactersLookLikeTheirTypingAttributes) {
+    QTextDocument document;
+    RichMirror mirror(document, Appearance::dark);
+    const QTextCharFormat typed =
+        mirror.typingFormat(with(with(block("q"), AttributeKey::vevuBold, true), AttributeKey::link, std::string("x")));
+    EXPECT_EQ(typed.font().weight(), QFont::DemiBold);
+    EXPECT_TRUE(typed.font().italic());
+    EXPECT_NEAR(fontPixelSize(typed.font()), 15, 1e-6);
+    EXPECT_EQ(typed.foreground().color(), roleColor(ColorRole::secondaryLabel, Appearance::dark));
+    EXPECT_FALSE(typed.isAnchor());
 }
 
 TEST_F(Mirror, TheDividerIsACentredLineOf160By1) {

@@ -4,18 +4,15 @@
 #include <vector>
 
 #include "editor/RichStyle.hpp"
+#include "EditorTextFixtures.hpp"
 #include "richtext/AttributeKey.hpp"
 
 using namespace vevu;
 
 namespace {
 
-Attributes block(const char* encoded) { return {{AttributeKey::vevuBlock, std::string(encoded)}}; }
-
-Attributes with(Attributes attributes, AttributeKey key, AttributeValue value) {
-    attributes.set(key, std::move(value));
-    return attributes;
-}
+using fixtures::block;
+using fixtures::with;
 
 const char* const tableJSON = R"({"type":"table","content":[]})";
 
