@@ -147,6 +147,13 @@ Url Url::appendingPathComponent(std::string_view component) const {
     return appended;
 }
 
+std::optional<Url> Url::withQuery(std::string_view query) const {
+    UriReference parts = detail::splitReference(text_);
+    parts.query = std::string(query);
+    parts.fragment.reset();
+    return parse(parts.text());
+}
+
 bool Url::sameOrigin(const Url& other) const noexcept {
     return scheme_ == other.scheme_ && port_ == other.port_ && asciiLowercase(host_) == asciiLowercase(other.host_);
 }

@@ -63,6 +63,10 @@ public:
     // doubled). The component is appended as given.
     [[nodiscard]] Url appendingPathComponent(std::string_view component) const;
 
+    // This URL with its query replaced by `query` (written after a "?" as
+    // given) and without a fragment; absent when the result is no URL.
+    [[nodiscard]] std::optional<Url> withQuery(std::string_view query) const;
+
     const std::string& text() const noexcept { return text_; }
     // Lower case ("http", "https", ...).
     const std::string& scheme() const noexcept { return scheme_; }
