@@ -3,6 +3,7 @@
 // signing out.
 #include <utility>
 
+#include "identity/AccountDeletion.hpp"
 #include "identity/IdentityClient.hpp"
 #include "identity/IdentityClientParts.hpp"
 #include "model/JSONObjectBuilder.hpp"
@@ -21,7 +22,6 @@ constexpr std::string_view kPhoneRequestPath = "/v1/me/phone/request";
 constexpr std::string_view kPhoneVerifyPath = "/v1/me/phone/verify";
 constexpr std::string_view kPhoneClearPath = "/v1/me/phone/clear";
 constexpr std::string_view kIngestRepairPath = "/v1/me/ingest-token/repair";
-constexpr std::string_view kDeletePath = "/v1/me/delete";
 constexpr std::string_view kLogoutPath = "/v1/logout";
 
 const JSONValue& emptyObject() {
@@ -101,7 +101,7 @@ VevuAccount IdentityClient::seedTimeZoneIfEmpty(const VevuAccount& account, std:
 
 AccountDeletionReceipt IdentityClient::deleteAccount(std::stop_token stop) {
     std::string body = toJSONText(emptyObject());
-    return AccountDeletionReceipt::decode(send("POST", kDeletePath, std::move(body), true, false, std::move(stop)));
+    return AccountDeletionReceipt::decode(send("POST", AccountDeletion::path, std::move(body), true, false, std::move(stop)));
 }
 
 void IdentityClient::logout(std::stop_token stop) noexcept {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "identity/ServiceHosts.hpp"
+#include "identity/Billing.hpp"
 
 namespace vevu {
 
@@ -79,11 +80,9 @@ IdentityEndpoints IdentityEndpoints::resolved(const std::vector<std::string>& ar
 
 bool IdentityEndpoints::isLocal() const { return origin.host() == "127.0.0.1"; }
 
-url::Url IdentityEndpoints::subscribeURL() const { return webOrigin.appendingPathComponent("subscribe"); }
+url::Url IdentityEndpoints::subscribeURL() const { return Billing::subscribeURL(webOrigin); }
 
-url::Url IdentityEndpoints::accountSettingsURL() const {
-    return webOrigin.appendingPathComponent("settings").appendingPathComponent("account");
-}
+url::Url IdentityEndpoints::accountSettingsURL() const { return Billing::accountURL(webOrigin); }
 
 bool IdentityEndpoints::acceptsStorageURL(const url::Url& url) const {
     return url.scheme() == "https" || (url.scheme() == "http" && isLocal());

@@ -1,7 +1,7 @@
-// Where the hosted services live: the one place that names them. Each origin
-// must be an absolute https URL without a path (request and page paths are
-// resolved against it or appended to it); originFromSetting checks that
-// where the origins are first used.
+// Where the hosted services live, and the product's mail addresses: the one
+// place that names them. Each origin must be an absolute https URL without a
+// path (request and page paths are resolved against it or appended to it);
+// originFromSetting checks that where the origins are first used.
 #pragma once
 
 #include <optional>
@@ -20,6 +20,10 @@ inline constexpr std::string_view ingestOrigin = "https://ingest.vevu.app";
 // The support site: help pages the app links to (the countries that text
 // capture serves, ...).
 inline constexpr std::string_view supportOrigin = "https://support.vevu.app";
+// The product's support mailbox.
+inline constexpr std::string_view supportEmail = "support@vevu.app";
+// Where the user asks for an account to be erased sooner.
+inline constexpr std::string_view privacyEmail = "privacy@vevu.app";
 // The host name the app names when the identity service cannot be reached.
 inline constexpr std::string_view publicWebHost = "vevu.app";
 // The product's web domain: the relying party of its passkeys when the
