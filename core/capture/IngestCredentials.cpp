@@ -1,5 +1,6 @@
 #include "capture/IngestCredentials.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/JSONObjectBuilder.hpp"
@@ -33,11 +34,11 @@ JSONValue IngestCredentials::toJSON() const {
 }
 
 bool isIngestClientId(std::string_view id) noexcept {
-    if (id.empty() || id.size() > 100) return false;
-    for (const char c : id) {
-        if (!isClientIdByte(static_cast<unsigned char>(c))) return false;
-    }
-    return true;
+    return !id.empty() && id.size() <= 100 && !hasInvalidIngestClientIdCharacter(id);
+}
+
+bool hasInvalidIngestClientIdCharacter(std::string_view text) noexcept {
+    return std::ranges::any_of(text, [](char c) { return !isClientIdByte(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace vevu

@@ -27,8 +27,12 @@ struct IngestCredentials {
     bool operator==(const IngestCredentials&) const = default;
 };
 
-// A client id the ingest service accepts: 1 to 100 UTF-8 bytes, each one of
-// "A"-"Z", "a"-"z", "0"-"9", "_" and "-".
-bool isIngestClientId(std::string_view id) noexcept;
+// A client id the ingest service accepts: 1 to 100 UTF-8 bytes without an
+// invalid character.
+[[nodiscard]] bool isIngestClientId(std::string_view id) noexcept;
+
+// True when a byte of the text is not one of "A"-"Z", "a"-"z", "0"-"9", "_"
+// and "-" (so any character outside ASCII counts); false for the empty text.
+[[nodiscard]] bool hasInvalidIngestClientIdCharacter(std::string_view text) noexcept;
 
 }  // namespace vevu

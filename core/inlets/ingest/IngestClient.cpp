@@ -59,6 +59,10 @@ void IngestClient::apply(std::optional<IngestCredentials> credentials) {
 
 bool IngestClient::isClientId(std::string_view text) noexcept { return isIngestClientId(text); }
 
+bool IngestClient::hasInvalidClientIdCharacter(std::string_view text) noexcept {
+    return hasInvalidIngestClientIdCharacter(text);
+}
+
 std::string IngestClient::claimDeviceId(std::string_view prefix) {
     std::string id = ids::uuidV4();
     for (char& c : id) c = upperHexDigit(c);

@@ -117,6 +117,9 @@ public:
 
     // 1 to 100 bytes, each of "A"-"Z", "a"-"z", "0"-"9", "_" and "-".
     [[nodiscard]] static bool isClientId(std::string_view text) noexcept;
+    // True when a byte is none of those (any character outside ASCII
+    // included); false for the empty text, which only the length rejects.
+    [[nodiscard]] static bool hasInvalidClientIdCharacter(std::string_view text) noexcept;
     // The prefix, "-", and a new random UUID in upper case (36 characters).
     // The prefix is not checked.
     [[nodiscard]] static std::string claimDeviceId(std::string_view prefix);
