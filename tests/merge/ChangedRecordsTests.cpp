@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordSyncTestSupport.hpp"
 #include "merge/VaultRecordSync.hpp"
+#include "support/RecordSyncFixtures.hpp"
 
 namespace vevu {
 namespace {

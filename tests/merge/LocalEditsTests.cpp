@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "RecordSyncTestSupport.hpp"
 #include "merge/VaultRecordSync.hpp"
+#include "support/RecordSyncFixtures.hpp"
 
 namespace vevu {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "RecordSyncTestSupport.hpp"
 #include "merge/RecordChanges.hpp"
 #include "merge/VaultRecordSync.hpp"
 #include "support/ErrorFixtures.hpp"
+#include "support/RecordSyncFixtures.hpp"
 
 namespace vevu {
 namespace {
