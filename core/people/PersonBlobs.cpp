@@ -37,7 +37,7 @@ JSONValue strippedFiles(const JSONValue& files) {
 }
 
 // The "data" of the other row's avatar and file entries by canonical id;
-// of several entries with one id, the first that has "data".
+// of several entries with one id that have "data", the last.
 class EntryContents {
 public:
     explicit EntryContents(const JSONObject& other) {
@@ -64,7 +64,7 @@ private:
     void add(const JSONValue& entry) {
         const std::string* id = rowStringId(entry);
         const JSONValue* data = entry.find("data");
-        if (id != nullptr && data != nullptr) byId_.try_emplace(canonicalText(*id), data);
+        if (id != nullptr && data != nullptr) byId_.insert_or_assign(canonicalText(*id), data);
     }
 
     std::unordered_map<std::string, const JSONValue*> byId_;

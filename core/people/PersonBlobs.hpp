@@ -17,9 +17,8 @@ JSONObject strippingBlobData(const JSONObject& person);
 
 // The row with its contents filled from another copy of the same person:
 // the "avatar" object and each object of the "files" list that lacks "data"
-// take the "data" of the first entry with the same string "id" (canonical
-// equivalence) among the other row's avatar and files, when that entry has
-// one. Entries without a string "id", entries that hold "data" (null too)
+// take the "data" of the last entry with the same string "id" (canonical
+// equivalence) that has one among the other row's avatar and files. Entries without a string "id", entries that hold "data" (null too)
 // and every other member stay exactly as they are.
 JSONObject fillingBlobData(const JSONObject& person, const JSONObject& other);
 
