@@ -49,13 +49,15 @@ void DocumentLists::store(std::string_view key) {
     document_.set(std::string(key), JSONValue(JSONArray{}));
 }
 
-void DocumentLists::append(std::string_view key, JSONValue row) {
+std::size_t DocumentLists::append(std::string_view key, JSONValue row) {
     store(key);
     JSONArray& rows = *list(key);
     ListIndex& index = indexOf(key, rows);
-    if (const std::string* id = rowStringId(row)) index.rowsById[canonicalText(*id)].positions.push_back(rows.size());
+    const std::size_t position = rows.size();
+    if (const std::string* id = rowStringId(row)) index.rowsById[canonicalText(*id)].positions.push_back(position);
     index.removed.push_back(false);
     rows.push_back(std::move(row));
+    return position;
 }
 
 void DocumentLists::replace(std::string_view key, std::size_t position, JSONValue row) {
@@ -82,6 +84,20 @@ void DocumentLists::removeAll(std::string_view key, const std::string& id) {
     const RowsOfId& found = rowsOfId->second;
     for (std::size_t i = found.head; i < found.positions.size(); ++i) index.removed[found.positions[i]] = true;
     index.rowsById.erase(rowsOfId);
+}
+
+void DocumentLists::removeAt(std::string_view key, std::size_t position) {
+    JSONArray* rows = list(key);
+    if (rows == nullptr || position >= rows->size()) return;
+    ListIndex& index = indexOf(key, *rows);
+    index.removed[position] = true;
+    const std::string* id = rowStringId((*rows)[position]);
+    if (id == nullptr) return;
+    const auto rowsOfId = index.rowsById.find(canonicalText(*id));
+    if (rowsOfId == index.rowsById.end()) return;
+    std::vector<std::size_t>& positions = rowsOfId->second.positions;
+    const auto live = positions.begin() + static_cast<std::ptrdiff_t>(rowsOfId->second.head);
+    if (const auto found = std::find(live, positions.end(), position); found != positions.end()) positions.erase(found);
 }
 
 void DocumentLists::finish() {

@@ -41,12 +41,15 @@ public:
     // Makes the member a list: an absent member, or one that is no array,
     // becomes an empty array. Every change below starts with this.
     void store(std::string_view key);
-    void append(std::string_view key, JSONValue row);
+    // Gives the row's position.
+    std::size_t append(std::string_view key, JSONValue row);
     // The row at `position` becomes `row`, whose id must be the one it
     // replaces.
     void replace(std::string_view key, std::size_t position, JSONValue row);
     void removeFirst(std::string_view key, const std::string& id);
     void removeAll(std::string_view key, const std::string& id);
+    // Removes the row at `position`, which must be a row of the list.
+    void removeAt(std::string_view key, std::size_t position);
 
     // Drops the removed rows from every list, keeping the order of the rest.
     void finish();

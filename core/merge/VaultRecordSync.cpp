@@ -8,6 +8,7 @@
 #include "merge/DocumentLists.hpp"
 #include "merge/RecordChanges.hpp"
 #include "merge/SettingsMerge.hpp"
+#include "model/Tombstone.hpp"
 #include "people/PersonBlobs.hpp"
 
 namespace vevu::VaultRecordSync {
@@ -65,9 +66,42 @@ JSONValue mergeSettingsObject(const JSONValue* current, const JSONObject& pulled
     return current ? *current : JSONValue(pulled);
 }
 
+// A deletion list that the vault reads as tombstones (the others are lists
+// of collections this build does not know, kept as they are).
+bool isTombstoneList(std::string_view list) { return VaultSnapshot::codingKey(list).has_value(); }
+
+bool readsAsTombstone(const JSONObject& entry) {
+    try {
+        (void)Tombstone::fromJSON(JSONValue(entry));
+        return true;
+    } catch (const JSONDecodeError&) {
+        return false;
+    }
+}
+
+// The configuration and the settings as the vault writes them after reading
+// them: the settings hold the configuration in force, and a configuration
+// the settings alone held moves up beside them.
+void normaliseConfiguration(JSONObject& document) {
+    JSONObject parts;
+    for (const std::string_view key : {kVault, kSettings}) {
+        if (const JSONValue* value = document.find(key)) parts.append(std::string(key), *value);
+    }
+    const JSONValue written = VaultSnapshot::fromParsedJSON(JSONValue(std::move(parts))).toJSON();
+    for (const std::string_view key : {kVault, kSettings}) {
+        if (const JSONValue* value = written.find(key)) {
+            document.set(std::string(key), *value);
+        } else {
+            document.erase(key);
+        }
+    }
+}
+
+// Applies the records of one page to the document, through lists that may
+// outlive the page.
 class PageApplier {
 public:
-    explicit PageApplier(JSONObject& document) : document_(document), lists_(document) {}
+    PageApplier(JSONObject& document, DocumentLists& lists) : document_(document), lists_(lists) {}
 
     void apply(const VaultRecord& record) {
         const std::string& collection = record.collection;
@@ -79,13 +113,19 @@ public:
         applyRow(record);
     }
 
-    // Drops the removed rows; true when a "vault" record was applied.
-    bool finish() {
-        lists_.finish();
-        return vaultReplaced_;
+    // True when a "vault" record was applied.
+    [[nodiscard]] bool replacedVault() const noexcept { return vaultReplaced_; }
+    // True when a "vault" or "settings" record was applied.
+    [[nodiscard]] bool changedConfiguration() const noexcept { return configurationChanged_; }
+
+    // Entries this page added to a deletion list that the vault keeps as
+    // tombstones but that do not read as one: reading the vault drops them,
+    // so they go once the page is over.
+    [[nodiscard]] const std::vector<std::pair<std::string, std::size_t>>& unreadableTombstones() const noexcept {
+        return unreadableTombstones_;
     }
 
-    Merge result(VaultSnapshot snapshot) { return Merge{std::move(snapshot), std::move(applied_), std::move(keptLocal_)}; }
+    [[nodiscard]] PageKeys keys() { return PageKeys{std::move(applied_), std::move(keptLocal_)}; }
 
 private:
     static bool removes(const VaultRecord& record) { return record.remove.value_or(false); }
@@ -93,12 +133,14 @@ private:
     void replaceVault(const VaultRecord& record) {
         document_.set(std::string(kVault), JSONValue(payloadObject(record)));
         vaultReplaced_ = true;
+        configurationChanged_ = true;
         applied_.insert(RecordChanges::key(record.collection, record.id));
     }
 
     void mergeSettings(const VaultRecord& record) {
         JSONValue merged = mergeSettingsObject(document_.find(kSettings), payloadObject(record));
         document_.set(std::string(kSettings), std::move(merged));
+        configurationChanged_ = true;
         applied_.insert(RecordChanges::key(record.collection, record.id));
     }
 
@@ -114,7 +156,9 @@ private:
             lists_.removeAll(list, id);
             if (!removes(record)) {
                 tombstone.set("id", JSONValue(id));
-                lists_.append(list, JSONValue(std::move(tombstone)));
+                const bool unreadable = isTombstoneList(list) && !readsAsTombstone(tombstone);
+                const std::size_t position = lists_.append(list, JSONValue(std::move(tombstone)));
+                if (unreadable) unreadableTombstones_.emplace_back(list, position);
             }
             applied_.insert(RecordChanges::key(list, id));
         }
@@ -185,10 +229,12 @@ private:
     }
 
     JSONObject& document_;
-    DocumentLists lists_;
+    DocumentLists& lists_;
     StringSet applied_;
     StringSet keptLocal_;
+    std::vector<std::pair<std::string, std::size_t>> unreadableTombstones_;
     bool vaultReplaced_ = false;
+    bool configurationChanged_ = false;
 };
 
 }  // namespace
@@ -204,14 +250,15 @@ const std::map<std::string, std::string, std::less<>>& tombstoneKeyByCollection(
     return lists;
 }
 
-Merge merge(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot) {
-    JSONValue document = snapshot.toJSON();
-    document.requireJSONText();
-    requirePayloadsFit(records);
-    JSONObject* members = document.objectValue();
-    if (members == nullptr) return Merge{snapshot, {}, {}};
+PageMerge::PageMerge(const VaultSnapshot& snapshot) : document_(snapshot.toJSON()) {
+    document_.requireJSONText();
+    lists_.emplace(*document_.objectValue());
+}
 
-    PageApplier page(*members);
+PageKeys PageMerge::apply(const std::vector<VaultRecord>& records) {
+    requirePayloadsFit(records);
+    JSONObject& members = *document_.objectValue();
+    PageApplier page(members, *lists_);
     // Deletions first, so that a page holding a row and its deletion
     // settles the same way whatever order the service listed them in.
     for (const VaultRecord& record : records) {
@@ -220,12 +267,29 @@ Merge merge(const std::vector<VaultRecord>& records, const VaultSnapshot& snapsh
     for (const VaultRecord& record : records) {
         if (!isDeletionList(record.collection)) page.apply(record);
     }
-    if (page.finish()) {
+    if (page.replacedVault()) {
         // The configuration must read as one; the document's own reading
         // would quietly drop it.
-        (void)VaultConfigV2::fromJSON(*members->find(kVault));
+        (void)VaultConfigV2::fromJSON(*members.find(kVault));
     }
-    return page.result(VaultSnapshot::fromParsedJSON(std::move(document)));
+    // Between pages the document stands for the vault the page gave, as if
+    // that had been read and written again: what reading changes, only the
+    // parts a page touched can hold.
+    for (const auto& [list, position] : page.unreadableTombstones()) lists_->removeAt(list, position);
+    if (page.changedConfiguration()) normaliseConfiguration(members);
+    return page.keys();
+}
+
+VaultSnapshot PageMerge::take() && {
+    lists_->finish();
+    lists_.reset();
+    return VaultSnapshot::fromParsedJSON(std::move(document_));
+}
+
+Merge merge(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot) {
+    PageMerge pages(snapshot);
+    PageKeys keys = pages.apply(records);
+    return Merge{std::move(pages).take(), std::move(keys.applied), std::move(keys.keptLocal)};
 }
 
 VaultSnapshot merging(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot) {

@@ -5,16 +5,19 @@
 // Pulled records are applied to the vault's JSON document rather than to the
 // typed rows, so row keys and whole collections this build does not know
 // pass through untouched; the whole page costs one trip of the vault through
-// its JSON form, so callers hand over a page at once.
+// its JSON form, so callers hand over a page at once, and the pages of one
+// read go through PageMerge, which makes that trip once for all of them.
 //
 // Every operation is a pure function of its arguments.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "merge/DocumentLists.hpp"
 #include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/SnapshotSettings.hpp"
@@ -30,6 +33,12 @@ struct Merge {
     // was taken.
     StringSet applied;
     // Record keys where the local row or the local deletion won.
+    StringSet keptLocal;
+};
+
+// What one page of records did, by record key, as in Merge.
+struct PageKeys {
+    StringSet applied;
     StringSet keptLocal;
 };
 
@@ -54,6 +63,34 @@ struct Merge {
 [[nodiscard]] Merge merge(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot);
 // The vault of merge(); throws what it throws.
 [[nodiscard]] VaultSnapshot merging(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot);
+// The pages of one read of the record log applied one after another, each
+// as merge() applies it, with the vault held as its JSON document from the
+// first page to the last: a page costs time in proportion to the rows it
+// touches, not to the whole vault. The vault it gives is written exactly as
+// the one that merging page after page gives (between pages that one makes
+// a trip through the typed vault, which may fill defaults into rows it then
+// writes the same way).
+class PageMerge {
+public:
+    // Throws JSONEncodeError when the vault cannot make the trip through JSON
+    // text.
+    explicit PageMerge(const VaultSnapshot& snapshot);
+    // The lists keep a reference into the document.
+    PageMerge(const PageMerge&) = delete;
+    PageMerge& operator=(const PageMerge&) = delete;
+
+    // Applies one page as merge() does. Throws what merge() throws; after a
+    // failure the pages applied are of no further use.
+    [[nodiscard]] PageKeys apply(const std::vector<VaultRecord>& records);
+
+    // The vault after every page applied.
+    [[nodiscard]] VaultSnapshot take() &&;
+
+private:
+    JSONValue document_;
+    std::optional<detail::DocumentLists> lists_;
+};
+
 // A vault made from the records alone, keeping only the replaced vault's
 // configuration and settings; throws what merge() throws.
 [[nodiscard]] VaultSnapshot adopting(const std::vector<VaultRecord>& records, const VaultSnapshot& replaced);

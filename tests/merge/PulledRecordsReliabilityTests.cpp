@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "RecordSyncTestSupport.hpp"
 #include "merge/RecordChanges.hpp"
 #include "merge/VaultRecordSync.hpp"
 #include "model/RowOverlay.hpp"
 #include "model/TextEquality.hpp"
+#include "support/RecordSyncFixtures.hpp"
 
 namespace vevu {
 namespace {
@@ -203,6 +203,37 @@ TEST(PulledRecordsReliability, NoUnnamedRowIsTouchedNoRowIsLostUnremovedAndTheRe
             std::string pageText;
             for (const VaultRecord& record : page) pageText += toJSONText(record.toJSON()) + " ";
             ADD_FAILURE() << "vault: " << local.toJSONText() << "\npage: " << pageText;
+        }
+    }
+}
+
+TEST(PulledRecordsReliability, PagesMergedIntoOneDocumentWriteWhatMergingPageAfterPageWrites) {
+    Generator generate(20241216);
+    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const VaultSnapshot local = generate.vault();
+        std::vector<std::vector<VaultRecord>> pages(1 + generate.below(4));
+        for (auto& page : pages) page = generate.page();
+
+        VaultSnapshot pageAfterPage = local;
+        VaultRecordSync::PageMerge oneDocument(local);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i));
+            VaultRecordSync::Merge merged = VaultRecordSync::merge(pages[i], pageAfterPage);
+            pageAfterPage = std::move(merged.snapshot);
+            const VaultRecordSync::PageKeys keys = oneDocument.apply(pages[i]);
+            EXPECT_EQ(keysText(keys.applied), keysText(merged.applied));
+            EXPECT_EQ(keysText(keys.keptLocal), keysText(merged.keptLocal));
+        }
+        EXPECT_EQ(std::move(oneDocument).take().toJSONText(), pageAfterPage.toJSONText());
+
+        if (HasFailure()) {
+            std::string pagesText;
+            for (const auto& page : pages) {
+                for (const VaultRecord& record : page) pagesText += toJSONText(record.toJSON()) + " ";
+                pagesText += "| ";
+            }
+            ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText;
         }
     }
 }
