@@ -1,5 +1,6 @@
 #include "sync/RecordSyncEngine.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -30,6 +31,14 @@ bool RecordSyncEngine::blobUploadEndsSync(const std::exception_ptr& error) noexc
     } catch (...) {
         return false;
     }
+}
+
+std::optional<double> RecordSyncEngine::rateLimitWait(const IdentityClientError& error) noexcept {
+    if (error.kind() != IdentityClientError::Kind::rateLimited) return std::nullopt;
+    const double wait = error.retryAfter();
+    // A NaN fails the test, so an unreadable wait is final.
+    if (!(wait <= longestWait)) return std::nullopt;
+    return std::max(shortestRetrySleep, wait);
 }
 
 void sleepUnlessStopped(double seconds, std::stop_token stop) {

@@ -3,19 +3,31 @@
 // the rules for waiting on failed blob uploads.
 //
 // The engine's operations are blocking calls that the app runs off its UI
-// thread. Each takes a stop token: a stop ends the operation through a
-// failing sleep (RecordSyncCancelled) or a cancelled service exchange
-// (http::HttpExchangeError, cancelled).
+// thread. Each takes a stop token: a stop ends the operation before its next
+// service call or through a failing sleep (RecordSyncCancelled), or through a
+// cancelled service exchange (http::HttpExchangeError, cancelled).
+//
+// An operation takes the snapshot and the state as values and never changes
+// the caller's: a failure or a cancellation leaves them as they were.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
+#include <type_traits>
 
+#include "identity/IdentityClientError.hpp"
+#include "model/IdLookup.hpp"
+#include "model/VaultSnapshot.hpp"
+#include "sync/RecordSyncError.hpp"
+#include "sync/RecordSyncResult.hpp"
 #include "sync/RecordSyncServer.hpp"
+#include "sync/RecordSyncState.hpp"
 
 namespace vevu {
 
@@ -37,6 +49,8 @@ struct RecordSyncEngine {
     // The longest rate-limit wait, in seconds, that a call sits out in place
     // (after a sleep of at least half a second) before trying once more.
     static constexpr double longestWait = 5.0;
+    // The shortest sleep before a rate-limited call is tried once more.
+    static constexpr double shortestRetrySleep = 0.5;
     // A blob whose last upload failed less than this long ago (ms) waits.
     static constexpr double blobRetryAfter = 60'000;
 
@@ -55,6 +69,76 @@ struct RecordSyncEngine {
     // exchange), a rate limit of any wait, and a sign-in the service no
     // longer takes. Every other error lets the pass go on.
     [[nodiscard]] static bool blobUploadEndsSync(const std::exception_ptr& error) noexcept;
+
+    // ---- Record pull --------------------------------------------------------
+
+    // Brings the snapshot up to date with the service's record log; absent
+    // when the service keeps this vault only as a whole snapshot (no head,
+    // or a page that says "legacy", whatever earlier pages brought).
+    //
+    // The mode follows the state: while it is not `rebased`, a rebuild from
+    // the whole log on an empty vault that keeps only the snapshot's
+    // configuration and settings; once rebased, a re-read of the whole log
+    // into the snapshot when `fromZero` asks for it or the state needs a
+    // re-read; otherwise the records after the snapshot's revision, or none
+    // at all when the head is that revision (the result is then `unchanged`
+    // unless the person-blob fill downloaded bytes or moved its back-off).
+    //
+    // keepAfter (ms since 1970): in a rebuild, local notes and todos the log
+    // lacks that changed strictly after it survive, the notes with their
+    // attachments, tags, brains and people, and count as unsent. The app must
+    // pass its real stamp (the time of its last completed sync): 0 or less
+    // lets no local row survive a rebuild.
+    //
+    // Throws the final failure of a service call (IdentityClientError,
+    // http::HttpExchangeError, RecordSyncCancelled), of the merge of a page
+    // (JSON errors) or of hashing rows; never one of the person-blob fill.
+    [[nodiscard]] std::optional<RecordSyncResult> pull(const VaultSnapshot& snapshot, const RecordSyncState& state,
+                                                       double keepAfter, bool fromZero,
+                                                       std::stop_token stop = {}) const;
+
+    // Downloads one background group of the person blob bytes the result's
+    // snapshot lacks and puts them in; keeps the state's blob back-off to the
+    // blobs still missing and records the attempt in it. Never fails: a
+    // failed download is recorded as a failed request and dropped.
+    [[nodiscard]] RecordSyncResult fillPersonBlobs(RecordSyncResult result, std::stop_token stop = {}) const;
+
+    // The record keys of the local rows a rebuild keeps over `base` (the
+    // snapshot rebuilt from the log): notes and todos changed strictly after
+    // keepAfter that base neither has nor deleted, and for those notes their
+    // attachments, tags, brains and people that base lacks and the local
+    // snapshot has. Empty when keepAfter is 0 or less.
+    [[nodiscard]] static StringSet localKeysToKeep(const VaultSnapshot& local, const VaultSnapshot& base,
+                                                   double keepAfter);
+    // Base with the local rows of those keys appended to its lists, in local
+    // order, with their rows as received.
+    [[nodiscard]] static VaultSnapshot carryingKeptRows(const StringSet& keys, const VaultSnapshot& local,
+                                                        VaultSnapshot base);
+
+    // The call's answer; when the service refuses it with a rate limit of at
+    // most longestWait seconds, the answer of one more call made after
+    // sleeping max(0.5, wait) seconds. A longer or unreadable wait, a second
+    // refusal and every other failure are final. Throws RecordSyncCancelled
+    // without calling when the token asks to stop.
+    template <class Call>
+    [[nodiscard]] std::invoke_result_t<Call&> retryingRateLimit(Call&& call, const std::stop_token& stop) const {
+        if (stop.stop_requested()) throw RecordSyncCancelled();
+        double wait = 0;
+        try {
+            return call();
+        } catch (const IdentityClientError& error) {
+            const std::optional<double> allowed = rateLimitWait(error);
+            if (!allowed) throw;
+            wait = *allowed;
+        }
+        sleep(wait, stop);
+        if (stop.stop_requested()) throw RecordSyncCancelled();
+        return call();
+    }
+
+    // The seconds to sleep before trying a refused call again; none when the
+    // error is no rate limit or its wait is longer than longestWait.
+    [[nodiscard]] static std::optional<double> rateLimitWait(const IdentityClientError& error) noexcept;
 };
 
 // A sleep for the engine: waits the given seconds, or less when the token

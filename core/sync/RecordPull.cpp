@@ -1,0 +1,186 @@
+// The record pull: the head, then the log page by page into a base vault,
+// then the synced table, the service's blob ids and the person-blob fill.
+#include <utility>
+
+#include "merge/VaultRecordSync.hpp"
+#include "storage/AttachmentBlobs.hpp"
+#include "storage/BlobFetch.hpp"
+#include "sync/PersonBlobs.hpp"
+#include "sync/RecordChanges.hpp"
+#include "sync/RecordSyncEngine.hpp"
+
+namespace vevu {
+
+namespace {
+
+enum class PullMode {
+    rebuild,      // the whole log into an empty vault
+    reread,       // the whole log into the local vault
+    incremental,  // the records after the local revision into the local vault
+    noNews,       // the log has nothing after the local revision
+};
+
+PullMode modeOf(const RecordSyncState& state, bool fromZero, bool atHead) {
+    if (!state.rebased) return PullMode::rebuild;
+    if (fromZero || state.needsReread()) return PullMode::reread;
+    return atHead ? PullMode::noNews : PullMode::incremental;
+}
+
+// What a read of the log brought: the merged vault and what its pages said.
+// The pages merge into one document, made when the first records arrive, so
+// that a page costs what its records touch, not the whole vault.
+struct LogRead {
+    VaultSnapshot base;
+    std::int64_t head = 0;
+    std::optional<VaultRecordSync::PageMerge> pages;
+    StringSet applied;    // record keys whose pulled version was taken
+    StringSet keptLocal;  // record keys where the local version won
+    StringSet present;    // blobs the records say the service holds
+    StringSet missing;    // attachment blobs the records say it lacks
+
+    void take(const std::vector<VaultRecord>& records) {
+        if (records.empty()) return;
+        if (!pages) {
+            pages.emplace(base);
+            // The document holds the vault from here on.
+            base = VaultSnapshot::empty();
+        }
+        VaultRecordSync::PageKeys keys = pages->apply(records);
+        applied.merge(keys.applied);
+        keptLocal.merge(keys.keptLocal);
+        noteBlobs(records);
+    }
+
+    // The vault after every page; the read holds no vault after this.
+    [[nodiscard]] VaultSnapshot takeMerged() {
+        if (!pages) return std::move(base);
+        VaultSnapshot result = std::move(*pages).take();
+        pages.reset();
+        return result;
+    }
+
+    void noteBlobs(const std::vector<VaultRecord>& records) {
+        AttachmentBlobs::ServerFiles files = AttachmentBlobs::serverFiles(records);
+        for (const std::string& id : files.missing) present.erase(id);
+        for (const std::string& id : files.stored) missing.erase(id);
+        present.merge(files.stored);
+        missing.merge(files.missing);
+        present.merge(PersonBlobs::ids(records));
+    }
+
+    // The applied keys whose rows now match the service.
+    [[nodiscard]] StringSet settled() const {
+        StringSet keys;
+        for (const std::string& recordKey : applied) {
+            if (!keptLocal.contains(recordKey)) keys.insert(recordKey);
+        }
+        return keys;
+    }
+};
+
+// An empty vault with the local configuration and settings: nothing of the
+// local rows, deletions or unknown keys.
+VaultSnapshot rebuildBase(const VaultSnapshot& local) {
+    VaultSnapshot base = VaultSnapshot::empty();
+    base.vault = local.resolvedVault();
+    base.settings = local.settings;
+    return base;
+}
+
+void setBlobFetch(RecordSyncState& state, BlobFetchBackoff backoff) {
+    if (backoff.isEmpty()) {
+        state.blobFetch.reset();
+    } else {
+        state.blobFetch = std::move(backoff);
+    }
+}
+
+}  // namespace
+
+std::optional<RecordSyncResult> RecordSyncEngine::pull(const VaultSnapshot& snapshot, const RecordSyncState& state,
+                                                       double keepAfter, bool fromZero, std::stop_token stop) const {
+    const std::optional<std::int64_t> head =
+        retryingRateLimit([&] { return server->vaultRecordHead(snapshot.revision, stop); }, stop);
+    if (!head) return std::nullopt;
+
+    const PullMode mode = modeOf(state, fromZero, *head == snapshot.revision);
+    if (mode == PullMode::noNews) {
+        RecordSyncResult filled = fillPersonBlobs(RecordSyncResult{.snapshot = snapshot, .state = state}, stop);
+        filled.unchanged = filled.state.blobFetch == state.blobFetch && !filled.filledBlobs;
+        return filled;
+    }
+
+    const bool onLocal = mode != PullMode::rebuild;
+    const std::int64_t after = mode == PullMode::incremental ? snapshot.revision : 0;
+    LogRead read;
+    read.base = onLocal ? snapshot : rebuildBase(snapshot);
+    read.head = *head;
+    std::optional<std::string> cursor;
+    do {
+        VaultRecordPage page = retryingRateLimit([&] { return server->fetchRecordPage(after, cursor, stop); }, stop);
+        if (page.legacy == true) return std::nullopt;
+        if (page.records) read.take(*page.records);
+        if (page.head) read.head = *page.head;
+        cursor = std::move(page.cursor);
+    } while (cursor);
+    VaultSnapshot base = read.takeMerged();
+
+    RecordSyncState pulled = state;
+    if (onLocal) {
+        RecordChanges::Synced rows =
+            state.syncedRows ? *state.syncedRows : RecordChanges::seed(snapshot, state.syncedAt);
+        RecordChanges::settle(read.settled(), base, rows);
+        pulled.syncedRows = std::move(rows);
+    } else {
+        const StringSet kept = localKeysToKeep(snapshot, base, keepAfter);
+        base = carryingKeptRows(kept, snapshot, std::move(base));
+        RecordChanges::Synced table = RecordChanges::hashes(base);
+        // The kept rows are not on the service: the next push sends them.
+        for (const std::string& recordKey : kept) table.erase(recordKey);
+        pulled.syncedRows = std::move(table);
+        pulled.rebased = true;
+    }
+    for (const std::string& id : read.missing) pulled.serverBlobIds.erase(id);
+    pulled.serverBlobIds.insert(read.present.begin(), read.present.end());
+    pulled.reread = RecordSyncState::rereadVersion;
+
+    VaultSnapshot merged = AttachmentBlobs::fillingMissingData(std::move(base), snapshot).snapshot;
+    merged.revision = read.head;
+    return fillPersonBlobs(RecordSyncResult{.snapshot = std::move(merged), .state = std::move(pulled)}, stop);
+}
+
+RecordSyncResult RecordSyncEngine::fillPersonBlobs(RecordSyncResult result, std::stop_token stop) const {
+    const std::vector<std::string> ids = PersonBlobs::idsMissingData(result.snapshot);
+    BlobFetchBackoff backoff = result.state.blobFetch.value_or(BlobFetchBackoff{});
+    backoff.keepOnly(StringSet(ids.begin(), ids.end()));
+    setBlobFetch(result.state, backoff);
+
+    const BlobFetch::Group ask =
+        BlobFetch::backgroundPass(ids, PersonBlobs::sizes(result.snapshot), backoff, now(), {});
+    if (ask.empty()) return result;
+
+    // The sizes only chose the group; the request carries none.
+    std::optional<std::vector<BlobEnvelope>> blobs;
+    try {
+        blobs = retryingRateLimit([&] { return server->fetchBlobs(ask, {}, stop); }, stop);
+    } catch (...) {
+        // The bytes come with a later pull; the failure only makes the asked
+        // blobs wait a minute.
+        backoff.record(ask, {}, now(), true);
+        setBlobFetch(result.state, std::move(backoff));
+        return result;
+    }
+
+    StringSet answered;
+    for (const BlobEnvelope& blob : *blobs) answered.insert(blob.attachmentId);
+    backoff.record(ask, answered, now(), false);
+    setBlobFetch(result.state, std::move(backoff));
+    if (!blobs->empty()) {
+        result.snapshot = PersonBlobs::apply(*blobs, std::move(result.snapshot));
+        result.filledBlobs = true;
+        result.state.serverBlobIds.merge(answered);
+    }
+    return result;
+}
+
+}  // namespace vevu
