@@ -280,6 +280,46 @@ TEST(PulledRecordsTest, AConfigurationThatDoesNotReadFailsTheWholePage) {
     EXPECT_TRUE(VaultRecordSync::merge(mended, local).snapshot.vault);
 }
 
+TEST(PulledRecordsTest, PagesMergedIntoOneDocumentMatchMergingPageAfterPage) {
+    // What reading the vault between pages changes: the settings take a new
+    // configuration, an emptied attachment list goes, and a deletion without
+    // a time is dropped before it can hold back a later page's row.
+    std::string otherConfig = kVaultConfig;
+    otherConfig.replace(otherConfig.find("c2FsdA=="), 8, "b3RoZXI=");
+    struct Case {
+        const char* name;
+        std::vector<std::vector<VaultRecord>> pages;
+    };
+    const std::vector<Case> cases = {
+        {"a new configuration, then settings",
+         {{upsert("vault", "vault", otherConfig)}, {upsert("settings", "settings", R"({"weekStart":"sunday"})")}}},
+        {"settings, then a new configuration",
+         {{upsert("settings", "settings", R"({"weekStart":"sunday"})")}, {upsert("vault", "vault", otherConfig)}}},
+        {"the last attachment removed, then a note", {{removal("attachments", "att-1")}, {upsert("notes", "n2", noteRow("n2", 1))}}},
+        {"a deletion without a time, then its row at time 0",
+         {{upsert("deletedNotes", "n2", R"({"note":"no time"})")}, {upsert("notes", "n2", noteRow("n2", 0))}}},
+    };
+    const VaultSnapshot local =
+        vaultOf(std::string(R"({"revision":3,"vault":)") + kVaultConfig + R"(,"notes":[)" + noteRow("n1", 5) +
+                R"(],"attachments":[{"id":"att-1","noteId":"n1","kind":"file","mimeType":"text/plain","filename":)" +
+                std::string(kEnvelope) + R"(,"size":1,"createdAt":1,"updatedAt":1}],"settings":{"weekStart":"monday"}})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultSnapshot pageAfterPage = local;
+        VaultRecordSync::PageMerge oneDocument(local);
+        for (const std::vector<VaultRecord>& page : c.pages) {
+            VaultRecordSync::Merge merged = VaultRecordSync::merge(page, pageAfterPage);
+            pageAfterPage = std::move(merged.snapshot);
+            const VaultRecordSync::PageKeys keys = oneDocument.apply(page);
+            EXPECT_EQ(keysText(keys.applied), keysText(merged.applied));
+            EXPECT_EQ(keysText(keys.keptLocal), keysText(merged.keptLocal));
+        }
+        const VaultSnapshot result = std::move(oneDocument).take();
+        EXPECT_EQ(result.toJSONText(), pageAfterPage.toJSONText());
+        EXPECT_EQ(result.settings.vault, pageAfterPage.settings.vault);
+    }
+}
+
 TEST(PulledRecordsTest, AVaultOrPayloadThatJSONTextCannotCarryFailsThePage) {
     VaultSnapshot withInfinity;
     withInfinity.people.push_back(JSONObject{{"id", "p"}, {"n", std::numeric_limits<double>::infinity()}});
