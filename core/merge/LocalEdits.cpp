@@ -129,19 +129,22 @@ void appendNewer(std::vector<Row>& rows, JSONArray& raw, const std::vector<Row>&
             carried.add(row.id);
         }
     }
-    if (carried.empty()) return;
+    if (!carried.empty()) raw = rawRowsWithCarried(raw, localRaw, carried);
+}
+
+}  // namespace
+
+JSONArray rawRowsWithCarried(const JSONArray& raw, const JSONArray& localRaw, const IdSet& carried) {
     JSONArray following;
-    following.reserve(raw.size() + localRaw.size());
+    following.reserve(raw.size() + carried.size());
     for (const JSONValue& row : raw) {
         if (const std::string* id = rowStringId(row); id == nullptr || !carried.contains(*id)) following.push_back(row);
     }
     for (const JSONValue& row : localRaw) {
         if (const std::string* id = rowStringId(row); id != nullptr && carried.contains(*id)) following.push_back(row);
     }
-    raw = std::move(following);
+    return following;
 }
-
-}  // namespace
 
 VaultSnapshot keepingLocalEdits(const VaultSnapshot& local, double newerThan, const VaultSnapshot& pulled) {
     if (!(newerThan > 0)) return pulled;

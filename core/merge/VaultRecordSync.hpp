@@ -111,6 +111,11 @@ private:
 [[nodiscard]] VaultSnapshot keepingLocalEdits(const VaultSnapshot& local, double newerThan,
                                               const VaultSnapshot& pulled);
 
+// The raw rows of a typed list once local rows of the `carried` ids joined
+// it: its own raw rows of other ids (and its elements without an id), then
+// the local raw rows of the carried ids, each list in its order.
+[[nodiscard]] JSONArray rawRowsWithCarried(const JSONArray& raw, const JSONArray& localRaw, const IdSet& carried);
+
 // A three-way merge: the pulled vault with the edits this device made since
 // `base` carried over. Rows added or changed locally come first in their
 // lists, in local order, and rows the local side removed are dropped, for

@@ -1,10 +1,12 @@
 // The local rows a rebuild from the record log keeps: recent notes and todos
 // the log does not know, and what those notes name that the log lacks.
 #include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
 #include "merge/RecordChanges.hpp"
+#include "merge/VaultRecordSync.hpp"
 #include "model/IdLookup.hpp"
 #include "model/RowOverlay.hpp"
 #include "sync/RecordSyncEngine.hpp"
@@ -15,16 +17,10 @@ namespace {
 
 template <class Row>
 IdSet idsOf(const std::vector<Row>& rows) {
-    IdSet ids;
-    for (const Row& row : rows) ids.add(row.id);
-    return ids;
+    return IdSet(rows | std::views::transform(&Row::id));
 }
 
-template <class Row>
-IdSet idsOf(const std::optional<std::vector<Row>>& rows) {
-    return rows ? idsOf(*rows) : IdSet{};
-}
-
+// An absent list counts as empty.
 template <class Row>
 void addIds(IdSet& ids, const std::optional<std::vector<Row>>& rows) {
     if (!rows) return;
@@ -77,20 +73,6 @@ const std::vector<std::string>& orEmpty(const std::optional<std::vector<std::str
     return ids ? *ids : kNone;
 }
 
-// The raw rows of a typed list once the carried rows joined it: its own raw
-// rows of other ids, then the local raw rows of the carried ids.
-JSONArray rawRowsWithCarried(const JSONArray& raw, const JSONArray& localRaw, const IdSet& carried) {
-    JSONArray following;
-    following.reserve(raw.size() + carried.size());
-    for (const JSONValue& row : raw) {
-        if (const std::string* id = rowStringId(row); id == nullptr || !carried.contains(*id)) following.push_back(row);
-    }
-    for (const JSONValue& row : localRaw) {
-        if (const std::string* id = rowStringId(row); id != nullptr && carried.contains(*id)) following.push_back(row);
-    }
-    return following;
-}
-
 // Appends the local rows of the kept keys, with their raw rows; the ids
 // carried.
 template <class Row>
@@ -102,7 +84,7 @@ IdSet carry(std::vector<Row>& rows, JSONArray& raw, const std::vector<Row>& loca
         rows.push_back(row);
         carried.add(row.id);
     }
-    if (!carried.empty()) raw = rawRowsWithCarried(raw, localRaw, carried);
+    if (!carried.empty()) raw = VaultRecordSync::rawRowsWithCarried(raw, localRaw, carried);
     return carried;
 }
 
@@ -131,7 +113,8 @@ StringSet RecordSyncEngine::localKeysToKeep(const VaultSnapshot& local, const Va
     if (keptNotes.empty()) return keys;
 
     if (local.attachments) {
-        const IdSet baseAttachments = idsOf(base.attachments);
+        IdSet baseAttachments;
+        addIds(baseAttachments, base.attachments);
         for (const StoredAttachment& attachment : *local.attachments) {
             if (keptNoteIds.contains(attachment.noteId) && !baseAttachments.contains(attachment.id)) {
                 keys.insert(RecordChanges::key("attachments", attachment.id));
