@@ -163,18 +163,7 @@ void BM_UploadTicketWay(benchmark::State& state) {
     std::vector<std::string> blobBytes;
     for (const CipherEnvelope& envelope : s.envelopes) blobBytes.push_back(*IdentityClient::blobBytes(envelope));
     UploadPasses passes;
-    // Whichever pass runs first in a round runs slower on a busy machine;
-    // the rounds take turns.
-    std::size_t round = 0;
-    for (auto _ : state) {
-        if (round++ % 2 == 0) {
-            passes.runBare(blobBytes);
-            passes.runOurs(s);
-        } else {
-            passes.runOurs(s);
-            passes.runBare(blobBytes);
-        }
-    }
+    vevu::bench::takeTurns(state, [&] { passes.runBare(blobBytes); }, [&] { passes.runOurs(s); });
     setRatioCounters(state, passes.ours, passes.bare);
     state.counters["ours_peak_MiB"] = passes.oursPeak;
     state.counters["bare_peak_MiB"] = passes.barePeak;
@@ -245,16 +234,7 @@ void BM_DownloadUrlDelivery(benchmark::State& state) {
         oursPeak = std::max(oursPeak, memory.riseMiB());
         require(blobs.size() == kBlobs, "blobs missing");
     };
-    std::size_t round = 0;
-    for (auto _ : state) {
-        if (round++ % 2 == 0) {
-            runBare();
-            runOurs();
-        } else {
-            runOurs();
-            runBare();
-        }
-    }
+    vevu::bench::takeTurns(state, runBare, runOurs);
     setRatioCounters(state, ours, bare);
     state.counters["ours_peak_MiB"] = oursPeak;
     state.counters["bare_peak_MiB"] = barePeak;

@@ -27,6 +27,22 @@ inline double median(std::vector<double> values) {
     return *middle;
 }
 
+// Both passes once per iteration. Whichever runs first in a round runs
+// slower on a busy machine, so the rounds take turns at going first.
+template <class Bare, class Ours>
+void takeTurns(benchmark::State& state, const Bare& runBare, const Ours& runOurs) {
+    std::size_t round = 0;
+    for (auto _ : state) {
+        if (round++ % 2 == 0) {
+            runBare();
+            runOurs();
+        } else {
+            runOurs();
+            runBare();
+        }
+    }
+}
+
 // `ours` and `bare` are the seconds summed over all iterations.
 inline void setRatioCounters(benchmark::State& state, double ours, double bare) {
     const double runs = static_cast<double>(state.iterations());

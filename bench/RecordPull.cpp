@@ -1,0 +1,250 @@
+// The record pull through the identity client against the local fake
+// service, which the benchmark starts itself.
+//
+// The log holds the rows of a generated vault (support/VaultDocument.hpp) as
+// another device pushed them: 30,000 notes, 9,980 todos, 2,000 tags, 5,000
+// attachments without their contents, 3,000 people without their files'
+// bytes and 20 brains, 50,000 records, then 100 more notes written later. The
+// fake serves them 100 to a page.
+//
+// BM_RebuildPull: a fresh vault rebuilt from the first 50,000 records. The
+// in-run baseline fetches the same pages with HttpTransport alone (one GET
+// after another, the cursor picked out of each body). The two passes take
+// turns at going first.
+// BM_IncrementalPull: the rebuilt vault brought up to date with the 100
+// later records, against fetching that page alone.
+//
+// Counters per iteration: ours_us and bare_us, ratio (ours over bare; aim at
+// most 3 for the rebuild), ours_peak_MiB (how far resident memory rose while
+// the pull ran, its result held at the end), pulled_MiB (the page bodies'
+// bytes) and memory_ratio (peak over pulled; aim at most 3).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "identity/IdentityClient.hpp"
+#include "model/JSONWriter.hpp"
+#include "people/PersonBlobs.hpp"
+#include "platform/url/Url.hpp"
+#include "support/PeakMemory.hpp"
+#include "support/Timing.hpp"
+#include "support/VaultDocument.hpp"
+#include "sync/IdentityRecordSyncServer.hpp"
+#include "sync/RecordSyncEngine.hpp"
+#include "tests/support/FakeServiceFixture.hpp"
+
+namespace {
+
+using vevu::IdentityClient;
+using vevu::JSONArray;
+using vevu::JSONObject;
+using vevu::JSONValue;
+using vevu::RecordSyncEngine;
+using vevu::RecordSyncResult;
+using vevu::RecordSyncState;
+using vevu::VaultSnapshot;
+using vevu::bench::Clock;
+using vevu::bench::PeakMemory;
+using vevu::bench::secondsSince;
+using vevu::bench::setRatioCounters;
+using vevu::http::HttpRequest;
+using vevu::http::HttpResponse;
+using vevu::http::HttpTransport;
+
+constexpr std::int64_t kLogged = 50'000;
+constexpr int kLater = 100;
+constexpr std::size_t kAppendChunk = 1000;
+
+void require(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(what);
+}
+
+// The row as a pushed record carries it: no sealed contents of attachments,
+// no bytes of people's files.
+JSONValue recordOf(const std::string& collection, const JSONValue& row) {
+    JSONObject payload = *row.objectValue();
+    if (collection == "attachments") payload.erase("data");
+    if (collection == "people") payload = vevu::PersonBlobs::strippingBlobData(payload);
+    JSONObject record;
+    record.append("collection", JSONValue(collection));
+    record.append("id", *row.find("id"));
+    record.append("payload", JSONValue(std::move(payload)));
+    return JSONValue(std::move(record));
+}
+
+std::vector<JSONValue> loggedRecords() {
+    const JSONValue vault = vevu::bench::makeVault({.notes = 30'000, .todos = 9'980, .people = 3'000});
+    std::vector<JSONValue> records;
+    for (const char* collection : {"brains", "tags", "notes", "todos", "attachments", "people"}) {
+        for (const JSONValue& row : *vault.find(collection)->arrayValue()) records.push_back(recordOf(collection, row));
+    }
+    require(records.size() == static_cast<std::size_t>(kLogged), "not 50,000 records");
+    return records;
+}
+
+std::vector<JSONValue> laterRecords() {
+    const JSONValue vault = vevu::bench::makeVault({.notes = kLater, .todos = 0, .people = 0});
+    std::vector<JSONValue> records;
+    for (const JSONValue& row : *vault.find("notes")->arrayValue()) records.push_back(recordOf("notes", row));
+    return records;
+}
+
+using Logs = std::vector<std::vector<JSONValue>>;
+
+// One signed-in account of the fake with its own client and engine.
+struct Account {
+    Account(vevu::fixtures::FakeServiceProcess& fake, const std::string& email,
+            const Logs& logs)
+        : origin(fake.origin()) {
+        const auto created = fake.createAccount(email);
+        session = created.session;
+        for (const auto& records : logs) {
+            for (std::size_t start = 0; start < records.size(); start += kAppendChunk) {
+                const auto first = records.begin() + static_cast<std::ptrdiff_t>(start);
+                const auto end = records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), start + kAppendChunk));
+                fake.control("POST", "/_fake/records/" + created.accountId,
+                             JSONValue(JSONObject{{"records", JSONValue(JSONArray(first, end))}}));
+            }
+        }
+        vevu::IdentityEndpoints endpoints = vevu::IdentityEndpoints::local();
+        endpoints.origin = *vevu::url::Url::parse(origin);
+        client = std::make_unique<IdentityClient>(endpoints, session, "Vevu/0.1 (Linux) VevuBuild/bench", std::nullopt,
+                                                  transport);
+        client->setExchangeLimits({.timeoutSeconds = 60, .maxAnswerBytes = 64 * 1024 * 1024});
+        engine = RecordSyncEngine{
+            .server = std::make_shared<vevu::IdentityRecordSyncServer>(*client),
+            .now = [] { return 1.8e12; },
+            .sleep = vevu::sleepUnlessStopped,
+            .build = "bench",
+        };
+    }
+
+    // The pages after `after`, fetched bare; the bytes of their bodies.
+    [[nodiscard]] std::size_t fetchBare(std::int64_t after) const {
+        std::size_t bytes = 0;
+        std::optional<std::string> cursor;
+        do {
+            HttpRequest request;
+            request.url = origin + "/v1/sync/records?after=" + std::to_string(after) +
+                          (cursor ? "&cursor=" + vevu::url::percentEncoded(*cursor) : "");
+            request.headers = {{"Authorization", "Bearer " + session}, {"Content-Type", "application/json"}};
+            request.maxAnswerBytes = 64 * 1024 * 1024;
+            const HttpResponse answer = transport->perform(request);
+            require(answer.status == 200, "page refused");
+            bytes += answer.body.size();
+            cursor = cursorOf(answer.body);
+        } while (cursor);
+        return bytes;
+    }
+
+    // The "cursor" text of a page body, unescaped ("\/" only: cursors are
+    // base64); none when the page has none.
+    static std::optional<std::string> cursorOf(const std::string& body) {
+        constexpr std::string_view key = R"("cursor":")";
+        const std::size_t start = body.find(key);
+        if (start == std::string::npos) return std::nullopt;
+        std::string cursor;
+        for (std::size_t i = start + key.size(); i < body.size() && body[i] != '"'; ++i) {
+            if (body[i] != '\\') cursor.push_back(body[i]);
+        }
+        return cursor;
+    }
+
+    std::string origin;
+    std::string session;
+    std::shared_ptr<const HttpTransport> transport = std::make_shared<HttpTransport>();
+    std::unique_ptr<IdentityClient> client;
+    RecordSyncEngine engine;
+};
+
+// One fake service for the whole run: an account whose log holds the 50,000
+// records, and one whose log holds them and the 100 later ones.
+struct Setting {
+    Setting() {
+        fake.control("POST", "/_fake/capture", JSONValue(JSONObject{{"enabled", false}}));
+        const std::vector<JSONValue> logged = loggedRecords();
+        rebuilding = std::make_unique<Account>(fake, "rebuild@example.test", Logs{logged});
+        catchingUp = std::make_unique<Account>(fake, "later@example.test", Logs{logged, laterRecords()});
+    }
+
+    vevu::fixtures::FakeServiceProcess fake;
+    std::unique_ptr<Account> rebuilding;
+    std::unique_ptr<Account> catchingUp;
+};
+
+Setting& setting() {
+    static Setting shared;
+    return shared;
+}
+
+// A local vault that has never pulled, at the 50,000th record: the state
+// that makes the pull a rebuild.
+RecordSyncResult rebuild(const Setting& s) {
+    const VaultSnapshot fresh = VaultSnapshot::empty();
+    auto result = s.rebuilding->engine.pull(fresh, RecordSyncState::make(std::nullopt, {}, 0, false), 0, false);
+    require(result.has_value(), "no rebuild");
+    return std::move(*result);
+}
+
+struct Passes {
+    double ours = 0, bare = 0, peak = 0;
+    std::size_t pulledBytes = 0;
+};
+
+void report(benchmark::State& state, const Passes& passes) {
+    setRatioCounters(state, passes.ours, passes.bare);
+    const double pulledMiB = static_cast<double>(passes.pulledBytes) / (1024.0 * 1024.0);
+    state.counters["ours_peak_MiB"] = passes.peak;
+    state.counters["pulled_MiB"] = pulledMiB;
+    state.counters["memory_ratio"] = pulledMiB > 0 ? passes.peak / pulledMiB : 0;
+}
+
+void BM_RebuildPull(benchmark::State& state) {
+    Setting& s = setting();
+    Passes passes;
+    const auto runBare = [&] {
+        const auto start = Clock::now();
+        passes.pulledBytes = s.rebuilding->fetchBare(0);
+        passes.bare += secondsSince(start);
+    };
+    const auto runOurs = [&] {
+        const PeakMemory memory;
+        const auto start = Clock::now();
+        const RecordSyncResult result = rebuild(s);
+        passes.ours += secondsSince(start);
+        passes.peak = std::max(passes.peak, memory.riseMiB());
+        require(result.snapshot.notes.size() == 30'000 && result.snapshot.revision == kLogged, "notes missing");
+    };
+    vevu::bench::takeTurns(state, runBare, runOurs);
+    report(state, passes);
+}
+BENCHMARK(BM_RebuildPull)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IncrementalPull(benchmark::State& state) {
+    Setting& s = setting();
+    const RecordSyncResult rebuilt = rebuild(s);
+    Passes passes;
+    const auto runBare = [&] {
+        const auto start = Clock::now();
+        passes.pulledBytes = s.catchingUp->fetchBare(kLogged);
+        passes.bare += secondsSince(start);
+    };
+    const auto runOurs = [&] {
+        const PeakMemory memory;
+        const auto start = Clock::now();
+        const auto result = s.catchingUp->engine.pull(rebuilt.snapshot, rebuilt.state, 0, false);
+        passes.ours += secondsSince(start);
+        passes.peak = std::max(passes.peak, memory.riseMiB());
+        require(result && result->snapshot.revision == kLogged + kLater, "not up to date");
+    };
+    vevu::bench::takeTurns(state, runBare, runOurs);
+    report(state, passes);
+}
+BENCHMARK(BM_IncrementalPull)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
