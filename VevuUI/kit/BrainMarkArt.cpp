@@ -7,10 +7,10 @@
 #include <QPixmapCache>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "kit/Colors.hpp"
+#include "kit/DevicePixels.hpp"
 #include "kit/EmojiTone.hpp"
 #include "kit/FontSize.hpp"
 #include "kit/Icons.hpp"
@@ -42,19 +42,6 @@ constexpr double markTowardWhite = 0.45;
 // long text is cut here before it is laid out, keeping the cost of a mark
 // bounded whatever the emoji holds.
 constexpr std::size_t shownCharacterLimit = 32;
-
-// The device pixels of a side, or nothing when the request gives no pixel.
-[[nodiscard]] std::optional<int> devicePixels(double side, qreal ratio) {
-    if (!(side > 0) || !(ratio > 0)) return std::nullopt;  // also false for NaN
-    const double pixels = std::round(side * ratio);
-    if (!(pixels >= 1) || pixels > maxIconDevicePixels) return std::nullopt;
-    return static_cast<int>(pixels);
-}
-
-[[nodiscard]] QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
 
 [[nodiscard]] QString cacheKey(const QColor& base, const QString& emoji, int pixels, Appearance appearance,
                                qreal ratio) {
@@ -132,12 +119,6 @@ void paintTriforce(QPainter& painter, const QRectF& tile, const QColor& color) {
         painter.drawImage(QPointF(0, 0), tonedEmoji(look.emoji, pixels, ratio, side, appearance));
     }
     return layer;
-}
-
-// The painter's scale from its coordinates to device pixels.
-[[nodiscard]] qreal deviceScale(const QPainter& painter) {
-    const QTransform transform = painter.deviceTransform();
-    return std::hypot(transform.m11(), transform.m12());
 }
 
 }  // namespace

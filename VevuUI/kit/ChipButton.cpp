@@ -66,9 +66,11 @@ QFont ChipButton::chipFont() const {
 std::vector<QRectF> ChipButton::itemRects() const {
     std::vector<QRectF> rects;
     const qreal middle = height() / 2.0;
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
     qreal x = horizontalPadding;
     for (const QSizeF& item : itemSizes()) {
-        rects.emplace_back(x, middle - item.height() / 2, item.width(), item.height());
+        const qreal left = mirrored ? width() - x - item.width() : x;
+        rects.emplace_back(left, middle - item.height() / 2, item.width(), item.height());
         x += item.width() + itemSpacing;
     }
     return rects;

@@ -45,8 +45,8 @@ protected:
     // The text font: footnote at medium weight, over the widget's font.
     [[nodiscard]] QFont chipFont() const;
 
-    // Where each item goes: from the leading padding, 5 points apart, centred
-    // on the chip's height.
+    // Where each item goes: from the leading padding (the right one in
+    // right-to-left layouts), 5 points apart, centred on the chip's height.
     [[nodiscard]] std::vector<QRectF> itemRects() const;
 
     // A keyboard focus ring inside the capsule, when the chip has focus.

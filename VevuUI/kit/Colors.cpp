@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 #include "kit/ColorTable.hpp"
 #include "kit/VevuHex.hpp"
 #include "kit/WidgetAppearance.hpp"
@@ -14,6 +17,12 @@ std::optional<QColor> colorFromHexString(std::string_view text) {
     const auto hex = VevuHex::parse(text);
     if (!hex) return std::nullopt;
     return colorFromHex(*hex);
+}
+
+QColor withOpacity(QColor color, double opacity) {
+    const double clamped = std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0);
+    color.setAlphaF(static_cast<float>(color.alphaF() * clamped));
+    return color;
 }
 
 QColor swatchColor(const VevuSwatch& swatch, Appearance appearance) {

@@ -29,6 +29,9 @@ namespace vevu {
 [[nodiscard]] QColor swatchColor(const VevuSwatch& swatch, Appearance appearance);
 [[nodiscard]] QColor swatchColor(const VevuSwatch& swatch, const QWidget& widget);
 
+// The colour drawn at an opacity: its own alpha times `opacity` (0…1).
+[[nodiscard]] QColor withOpacity(QColor color, double opacity);
+
 // A role's value in an appearance, or in the appearance of a widget.
 [[nodiscard]] QColor roleColor(ColorRole role, Appearance appearance);
 [[nodiscard]] QColor roleColor(ColorRole role, const QWidget& widget);

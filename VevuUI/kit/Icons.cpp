@@ -9,9 +9,9 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
+#include "kit/DevicePixels.hpp"
 #include "kit/FontSize.hpp"
 
 // The icons are compiled into this static library; naming the resource's
@@ -39,14 +39,6 @@ const QSet<QString>& iconNameSet() {
     return names;
 }
 
-// The device pixels of a side, or nothing when the request is not drawable.
-[[nodiscard]] std::optional<int> devicePixels(qreal side, qreal ratio) {
-    if (!(side > 0) || !(ratio > 0)) return std::nullopt;  // also false for NaN
-    const qreal pixels = std::round(side * ratio);
-    if (!(pixels >= 1) || pixels > maxIconDevicePixels) return std::nullopt;
-    return static_cast<int>(pixels);
-}
-
 [[nodiscard]] QString cacheKey(const QString& name, int pixels, const QColor& color, qreal ratio) {
     return QStringLiteral("vevu.icon/%1/%2/%3/%4")
         .arg(name)
@@ -66,12 +58,6 @@ const QSet<QString>& iconNameSet() {
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     return image;
-}
-
-// The painter's scale from its coordinates to device pixels.
-[[nodiscard]] qreal deviceScale(const QPainter& painter) {
-    const QTransform transform = painter.deviceTransform();
-    return std::hypot(transform.m11(), transform.m12());
 }
 
 }  // namespace

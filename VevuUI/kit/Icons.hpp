@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "kit/DevicePixels.hpp"
+
 class QFont;
 class QPainter;
 
@@ -27,7 +29,7 @@ namespace vevu {
 
 // The largest icon drawn, in device pixels a side; a larger request draws
 // nothing rather than allocate a picture that big.
-inline constexpr int maxIconDevicePixels = 1024;
+inline constexpr int maxIconDevicePixels = maxPictureDevicePixels;
 
 // The icon tinted with `color`, `side` device-independent pixels square at a
 // device pixel ratio. Renders are cached by name, device size, colour and

@@ -53,7 +53,7 @@ void MoreChip::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.setFont(chipFont());
     painter.setPen(roleColor(ColorRole::primary, *this));
-    painter.drawText(rects[1], Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    painter.drawText(rects[1], Qt::AlignCenter | Qt::TextSingleLine, title_);
     drawIcon(painter, rects[2], chevronSymbol, roleColor(ColorRole::tertiary, *this));
     paintFocusRing(painter);
 }

@@ -25,11 +25,6 @@ constexpr double selectedOpacity = 0.28;
 constexpr double plainOpacity = 0.16;
 const QString checkSymbol = QStringLiteral("checkmark");
 
-[[nodiscard]] QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
 [[nodiscard]] QFont boldCaption2(const QFont& base) {
     QFont font = textStyleFont(TextStyle::caption2, base);
     font.setWeight(QFont::Bold);
@@ -139,14 +134,14 @@ void TokenChip::paintEvent(QPaintEvent* /*event*/) {
                 painter.setBrush(roleColor(ColorRole::indigo, *this));
                 painter.drawEllipse(circle);
                 painter.setFont(badgeFont());
-                painter.setPen(QColor(Qt::white));
+                painter.setPen(QColor(Qt::white));  // white in both appearances, on indigo
                 painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, badgeLetter());
                 break;
             }
             case Item::text:
                 painter.setFont(chipFont());
                 painter.setPen(ink);
-                painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+                painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, shownText());
                 break;
         }
     }

@@ -40,8 +40,7 @@ void VevuCard::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(roundedShape(bounds, VevuMetrics::cardRadius), roleColor(ColorRole::surface, *this));
-    QColor border = roleColor(ColorRole::primary, *this);
-    border.setAlphaF(static_cast<float>(border.alphaF() * cardBorderOpacity));
+    const QColor border = withOpacity(roleColor(ColorRole::primary, *this), cardBorderOpacity);
     strokeBorder(painter, bounds, VevuMetrics::cardRadius, borderWidth, border);
 }
 
