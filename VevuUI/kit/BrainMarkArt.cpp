@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kit/CachedDiscs.hpp"
 #include "kit/Colors.hpp"
 #include "kit/DevicePixels.hpp"
 #include "kit/EmojiTone.hpp"
@@ -170,21 +171,21 @@ void paintBrainMark(QPainter& painter, const QRectF& square, const BrainMarkLook
     if (side <= 0) return;
     QRectF frame(0, 0, side, side);
     frame.moveCenter(square.center());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     if (look.emoji.isEmpty()) {
         QRectF dot(0, 0, side / 2, side / 2);
         dot.moveCenter(frame.center());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(brainBaseColor(look, appearance));
-        painter.drawEllipse(dot);
-    } else {
-        const QPixmap tile = brainTilePixmap(look, side, appearance, deviceScale(painter));
-        if (!tile.isNull()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawPixmap(frame, tile, QRectF(tile.rect()));
-        }
+        paintDisc(painter, dot, brainBaseColor(look, appearance));
+        return;
     }
+    const qreal ratio = deviceScale(painter);
+    const QPixmap tile = brainTilePixmap(look, side, appearance, ratio);
+    if (tile.isNull()) return;
+    // A tile rounded to whole pixels is scaled smoothly to the frame; one
+    // that fits it exactly is copied as it is (smoothing would only cost).
+    const bool exact = tile.width() == side * ratio;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+    painter.drawPixmap(frame, tile, QRectF(tile.rect()));
     painter.restore();
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "kit/BrainMarkArt.hpp"
+#include "kit/CachedDiscs.hpp"
 #include "kit/Colors.hpp"
 #include "kit/Icons.hpp"
-#include "kit/Shapes.hpp"
 #include "kit/TextStyles.hpp"
 #include "kit/WidgetAppearance.hpp"
 #include "platform/text/Case.hpp"
@@ -116,7 +116,7 @@ void TokenChip::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = rect();
-    painter.fillPath(capsuleShape(capsule), withOpacity(tint(), selected_ ? selectedOpacity : plainOpacity));
+    paintCapsule(painter, capsule, withOpacity(tint(), selected_ ? selectedOpacity : plainOpacity));
 
     const std::vector<SizedItem> parts = items();
     const std::vector<QRectF> rects = itemRects();
@@ -127,12 +127,7 @@ void TokenChip::paintEvent(QPaintEvent* /*event*/) {
             case Item::check: drawIcon(painter, area, checkSymbol, ink); break;
             case Item::mark: paintBrainMark(painter, area, BrainMarkLook::of(*brain_), appearanceOf(*this)); break;
             case Item::badge: {
-                const qreal side = std::min(area.width(), area.height());
-                QRectF circle(0, 0, side, side);
-                circle.moveCenter(area.center());
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(roleColor(ColorRole::indigo, *this));
-                painter.drawEllipse(circle);
+                paintDisc(painter, area, roleColor(ColorRole::indigo, *this));
                 painter.setFont(badgeFont());
                 painter.setPen(QColor(Qt::white));  // white in both appearances, on indigo
                 painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, badgeLetter());

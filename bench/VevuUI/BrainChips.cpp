@@ -8,9 +8,11 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,44 +32,55 @@ constexpr int chipCount = 200;
 const std::array<const char*, 8> emojis{"🧠", "🌱", "📚", "🎸", "🏠", "💼", "🧪", "✈️"};
 const std::array<const char*, 6> colors{"#2A9D8F", "#E76F51", "#264653", "#E9C46A", "#8E44AD", "#3A86FF"};
 
-std::vector<std::unique_ptr<vevu::TokenChip>> makeChips() {
-    std::vector<std::unique_ptr<vevu::TokenChip>> chips;
-    for (int i = 0; i < chipCount; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        std::optional<std::string> emoji;
-        if (i % 2 == 0) emoji = emojis[index / 2 % emojis.size()];
-        auto chip = vevu::TokenChip::forBrain(
-            vevu::Brain::personal("b" + std::to_string(i), "Brain " + std::to_string(i),
-                                  colors[index % colors.size()], emoji, std::nullopt, 0),
-            false);
-        chip->resize(chip->sizeHint());
-        chips.push_back(std::move(chip));
-    }
-    return chips;
-}
+// The chips in rows on one container, as a sidebar holds them.
+struct ChipSheet {
+    QWidget sheet;
+    std::vector<vevu::TokenChip*> chips;
 
-// Per chip: rendering the chip, and drawing its name alone, each timed.
+    ChipSheet() {
+        for (int i = 0; i < chipCount; ++i) {
+            const auto index = static_cast<std::size_t>(i);
+            std::optional<std::string> emoji;
+            if (i % 2 == 0) emoji = emojis[index / 2 % emojis.size()];
+            auto chip = vevu::TokenChip::forBrain(
+                vevu::Brain::personal("b" + std::to_string(i), "Brain " + std::to_string(i),
+                                      colors[index % colors.size()], emoji, std::nullopt, 0),
+                false);
+            chip->setParent(&sheet);
+            chip->resize(chip->sizeHint());
+            chip->move(i % 4 * 120, i / 4 * 28);
+            chips.push_back(chip.release());
+        }
+        sheet.resize(480, chipCount / 4 * 28);
+    }
+};
+
+// Per chip: the sheet rendered whole, and the chips' names alone drawn at
+// the same places, each divided by the number of chips; medians over the
+// rounds.
 void BM_BrainChipsCached(benchmark::State& state) {
-    const auto chips = makeChips();
-    QImage picture(600, 40, QImage::Format_ARGB32_Premultiplied);
+    ChipSheet sheet;
+    QImage picture(sheet.sheet.size() * 2, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(2);
-    QPainter painter(&picture);
-    for (const auto& chip : chips) chip->render(&painter);  // fills the mark cache
-    QFont nameFont = chips.front()->font();
+    sheet.sheet.render(&picture);  // fills the mark cache
+    QFont nameFont = sheet.chips.front()->font();
     vevu::setFontPixelSize(nameFont, 10);
     nameFont.setWeight(QFont::Medium);
     std::vector<double> ours;
     std::vector<double> bare;
     for (auto _ : state) {
-        for (const auto& chip : chips) {
-            auto start = Clock::now();
-            chip->render(&painter);
-            ours.push_back(secondsSince(start));
-            start = Clock::now();
+        auto start = Clock::now();
+        sheet.sheet.render(&picture);
+        ours.push_back(secondsSince(start) / chipCount);
+        start = Clock::now();
+        {
+            QPainter painter(&picture);
             painter.setFont(nameFont);
-            painter.drawText(QPointF(10, 20), chip->name());
-            bare.push_back(secondsSince(start));
+            for (const vevu::TokenChip* chip : sheet.chips) {
+                painter.drawText(QRectF(chip->geometry()), Qt::AlignCenter | Qt::TextSingleLine, chip->name());
+            }
         }
+        bare.push_back(secondsSince(start) / chipCount);
     }
     const double oursMedian = median(ours);
     const double bareMedian = median(bare);
