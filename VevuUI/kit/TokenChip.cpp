@@ -129,7 +129,7 @@ void TokenChip::paintEvent(QPaintEvent* /*event*/) {
             case Item::badge: {
                 paintDisc(painter, area, roleColor(ColorRole::indigo, *this));
                 painter.setFont(badgeFont());
-                painter.setPen(QColor(Qt::white));  // white in both appearances, on indigo
+                painter.setPen(roleColor(ColorRole::white, *this));
                 painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, badgeLetter());
                 break;
             }
