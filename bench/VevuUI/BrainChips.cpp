@@ -25,7 +25,6 @@
 namespace {
 
 using vevu::bench::Clock;
-using vevu::bench::median;
 using vevu::bench::secondsSince;
 
 constexpr int chipCount = 200;
@@ -82,11 +81,7 @@ void BM_BrainChipsCached(benchmark::State& state) {
         }
         bare.push_back(secondsSince(start) / chipCount);
     }
-    const double oursMedian = median(ours);
-    const double bareMedian = median(bare);
-    state.counters["chip_us"] = oursMedian * 1e6;
-    state.counters["name_only_us"] = bareMedian * 1e6;
-    state.counters["ratio"] = bareMedian > 0 ? oursMedian / bareMedian : 0;
+    vevu::bench::setMedianCounters(state, ours, bare);
 }
 
 // A 16-point mark at ratio 2 in a colour not drawn before, so nothing is

@@ -22,7 +22,6 @@
 namespace {
 
 using vevu::bench::Clock;
-using vevu::bench::median;
 using vevu::bench::secondsSince;
 
 std::string textNode(const std::string& text, const char* mark = nullptr) {
@@ -89,14 +88,6 @@ vevu::AttributedText note(std::size_t length) {
     return text;
 }
 
-void setMedians(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& bare) {
-    const double oursMedian = median(ours);
-    const double bareMedian = median(bare);
-    state.counters["median_us"] = oursMedian * 1e6;
-    state.counters["bare_median_us"] = bareMedian * 1e6;
-    state.counters["ratio"] = bareMedian > 0 ? oursMedian / bareMedian : 0;
-}
-
 void BM_LookOfWholeNote(benchmark::State& state) {
     vevu::AttributedText text = note(20000);
     std::vector<double> ours;
@@ -114,7 +105,7 @@ void BM_LookOfWholeNote(benchmark::State& state) {
         benchmark::DoNotOptimize(blocks);
         bare.push_back(secondsSince(start));
     }
-    setMedians(state, ours, bare);
+    setMedianCounters(state, ours, bare);
     state.counters["note_chars"] = static_cast<double>(text.length());
 }
 
@@ -134,7 +125,7 @@ void BM_CompareUnchangedPasses(benchmark::State& state) {
         benchmark::DoNotOptimize(characters == text.string());
         bare.push_back(secondsSince(start));
     }
-    setMedians(state, ours, bare);
+    setMedianCounters(state, ours, bare);
     state.counters["paragraphs"] = static_cast<double>(after.paragraphs.size());
 }
 
@@ -155,7 +146,7 @@ void BM_TableMeasuredThenAskedAgain(benchmark::State& state) {
         again.push_back(secondsSince(start));
     }
     // The second ask against the first measurement.
-    setMedians(state, again, first);
+    setMedianCounters(state, again, first);
 }
 
 }  // namespace

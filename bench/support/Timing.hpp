@@ -51,4 +51,14 @@ inline void setRatioCounters(benchmark::State& state, double ours, double bare) 
     state.counters["ratio"] = bare > 0 ? ours / bare : 0;
 }
 
+// `ours` and `bare` are the seconds of each run; their medians and ratio.
+inline void setMedianCounters(benchmark::State& state, const std::vector<double>& ours,
+                              const std::vector<double>& bare) {
+    const double oursMedian = median(ours);
+    const double bareMedian = median(bare);
+    state.counters["median_us"] = oursMedian * 1e6;
+    state.counters["bare_median_us"] = bareMedian * 1e6;
+    state.counters["ratio"] = bareMedian > 0 ? oursMedian / bareMedian : 0;
+}
+
 }  // namespace vevu::bench
