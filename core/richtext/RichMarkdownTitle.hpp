@@ -14,6 +14,10 @@ namespace vevu::RichMarkdown {
 // as given, untrimmed.
 std::string title(std::string_view text);
 
+// The same reading, under the name the note rules use when they ask whether a
+// thought's text is only its heading title.
+inline std::string headingText(std::string_view text) { return title(text); }
+
 // The text with every "~~" pair that the inline rules would read as strike
 // removed, the struck text kept; "\~" becomes "~". A "~~" without a closer
 // stays, and so does every later "~" at the same level.
