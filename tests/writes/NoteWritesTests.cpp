@@ -167,6 +167,8 @@ TEST(NoteWrites, MakingATodoFromAThought) {
         EXPECT_EQ(todo.createdAt, kNowMs) << c.name;
         EXPECT_EQ(noteIn(written, c.noteId).updatedAt, kNowMs) << c.name;
         EXPECT_EQ(writtenRow(written, "todos", made.todo.id).find("tagIds")->arrayValue()->size(), 0U) << c.name;
+        expectUnknownsKept(written, "notes", {"note-1", "note-2"});
+        expectUnknownsKept(written, "todos", {});
     }
     EXPECT_EQ(errorOf<VaultWriteError>([&] { (void)VaultWrites::makeTodo("note-1", " \t", vault, key(), kNow); }),
               VaultWriteError::emptyTitle());
@@ -193,6 +195,8 @@ TEST(NoteWrites, AddingACapturesTodosAddsOnlyItsNewTags) {
     EXPECT_EQ(todoIn(written, "todo-a"), captured.todos[0]);
     EXPECT_EQ(todoIn(written, "todo-b"), captured.todos[1]);
     EXPECT_EQ(noteIn(written, "note-1"), noteIn(vault, "note-1"));  // no time stamped
+    expectUnknownsKept(written, "notes", {"note-1"});
+    expectUnknownsKept(written, "todos", {});
 
     captured.todos.push_back(linkedTodo("todo-team", "note-9"));
     captured.todos.back().brainId = kSharedBrain;
@@ -222,6 +226,8 @@ TEST(NoteWrites, AttachingFilesTakesWhatTheScreenAcceptsAndReportsTheRest) {
     }
     EXPECT_EQ(Seal::openAttachment(added.added[0], key()), file("notes.md", "text/plain"));
     EXPECT_EQ(noteIn(written, "note-1").updatedAt, kNowMs);
+    expectUnknownsKept(written, "notes", {"note-1"});
+    expectUnknownsKept(written, "attachments", {});
 }
 
 TEST(NoteWrites, AttachingToAFullThoughtOrNothingUsableIsRefused) {
