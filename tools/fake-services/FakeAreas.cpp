@@ -16,6 +16,7 @@ void registerAreas(FakeService& service) {
     registerPasskeyRoutes(service);
     registerOnboardingRoutes(service);
     registerMCPRoutes(service);
+    registerSharedBrainRoutes(service);
 }
 
 }  // namespace vevu::fake

@@ -17,5 +17,6 @@ void registerSignInRoutes(FakeService& service);
 void registerPasskeyRoutes(FakeService& service);
 void registerOnboardingRoutes(FakeService& service);
 void registerMCPRoutes(FakeService& service);
+void registerSharedBrainRoutes(FakeService& service);
 
 }  // namespace vevu::fake

@@ -48,71 +48,24 @@
 // records' keys; PUT /_fake/records/{account}/snapshot stores the body as
 // the whole snapshot, exactly as sent.
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <limits>
 
 #include "FakeAccountStore.hpp"
 #include "FakeAreas.hpp"
 #include "FakeBlobStore.hpp"
+#include "FakeLogPaging.hpp"
 #include "FakeRecordStore.hpp"
 #include "FakeRequestBodies.hpp"
 #include "FakeService.hpp"
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/NumberConversion.hpp"
-#include "platform/crypto/Base64.hpp"
 
 namespace vevu::fake {
 
 namespace {
 
 constexpr std::size_t kDefaultPageSize = 100;
-
-// What every cursor starts with: bytes whose base64 is "+/+/". The place in
-// the log follows as 8 bytes, big-endian, so the text always ends in "=".
-constexpr std::array<std::uint8_t, 3> kCursorMark = {0xFB, 0xFF, 0xBF};
-constexpr std::size_t kCursorBytes = kCursorMark.size() + 8;
-
-std::string cursorAt(std::int64_t revision) {
-    std::array<std::uint8_t, kCursorBytes> bytes{};
-    std::ranges::copy(kCursorMark, bytes.begin());
-    auto place = static_cast<std::uint64_t>(revision);
-    for (std::size_t i = kCursorBytes; i > kCursorMark.size(); --i) {
-        bytes[i - 1] = static_cast<std::uint8_t>(place & 0xFF);
-        place >>= 8;
-    }
-    return crypto::base64::encode(bytes);
-}
-
-// The place a cursor stands for; 400 for a text that is no cursor of ours.
-std::int64_t revisionOfCursor(std::string_view cursor) {
-    const auto bytes = crypto::base64::decode(cursor);
-    if (!bytes || bytes->size() != kCursorBytes || !std::equal(kCursorMark.begin(), kCursorMark.end(), bytes->begin())) {
-        answer(FakeResponse::error(400, "Unknown cursor."));
-    }
-    std::uint64_t place = 0;
-    for (std::size_t i = kCursorMark.size(); i < kCursorBytes; ++i) place = (place << 8) | (*bytes)[i];
-    return static_cast<std::int64_t>(place);
-}
-
-// A decimal 64-bit integer, all of the text; 400 otherwise.
-std::int64_t revisionParameter(const std::optional<std::string>& text) {
-    std::int64_t value = 0;
-    if (text && !text->empty()) {
-        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-        if (error == std::errc() && end == text->data() + text->size()) return value;
-    }
-    answer(FakeResponse::error(400, "\"after\" is not a revision."));
-}
-
-// A whole-number flag of at least `least`; absent when unset or not one.
-std::optional<std::int64_t> countFlag(const FakeState& state, std::string_view name, std::int64_t least) {
-    const JSONValue* value = state.flag(name);
-    const auto number = value ? value->numberValue() : std::nullopt;
-    const auto count = number ? exactInt64(*number) : std::nullopt;
-    return count && *count >= least ? count : std::nullopt;
-}
 
 bool isAttachmentUpsert(const JSONObject& record) {
     const JSONValue* collection = record.find("collection");
@@ -202,7 +155,7 @@ FakeResponse readRecords(FakeRequest& request, FakeState& state, FakeRecordStore
     const FakeAccount& account = requireAccount(request, state);
     if (state.flagIsTrue("records.legacy")) return legacyAnswer();
     std::int64_t revision = revisionParameter(request.queryItem("after"));
-    if (const auto cursor = request.formQueryItem("cursor")) revision = std::max(revision, revisionOfCursor(*cursor));
+    if (const auto cursor = request.formQueryItem("cursor")) revision = std::max(revision, placeOfCursor(*cursor));
     const FakeVault* vault = store.find(account.id);
     static const FakeRecordLog kEmptyLog;
     return FakeResponse::json(pageAfter(vault ? vault->log : kEmptyLog, revision, state, account.id).build());

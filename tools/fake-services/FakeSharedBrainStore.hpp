@@ -1,0 +1,69 @@
+// The shared-brains area's state: every shared brain with the accounts that
+// belong to it, its record log, and the poll token each account sent last.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FakeRecordStore.hpp"
+#include "FakeStore.hpp"
+#include "model/JSONValue.hpp"
+
+namespace vevu::fake {
+
+struct FakeSharedBrain {
+    // What every member sees of the brain, as a test gave it: "id",
+    // "token", "name", "color", "emoji"?, "updatedAt", "keyEpoch",
+    // "ownerId", "members", "invites", ...
+    JSONObject view;
+    // Account id to what that member alone sees: "role", "wrap"?, "unread"?.
+    std::map<std::string, JSONObject, std::less<>> access;
+    // The content listed with the brain. Absent: the log's place, {"revision":
+    // head, "keyEpoch", "paged": true}; JSON null: none; anything else is
+    // listed exactly as given.
+    std::optional<JSONValue> snapshot;
+    // The record reads answer {"legacy": true}: the brain is kept as one
+    // whole snapshot.
+    bool legacy = false;
+    // Every page of a record read has a cursor past its place, so a reader
+    // that follows cursors never ends.
+    bool endlessPages = false;
+    FakeRecordLog log;
+
+    // The view an account gets in the list, or absent when it is no member.
+    [[nodiscard]] std::optional<JSONValue> listedFor(std::string_view accountId) const;
+
+    [[nodiscard]] JSONValue toJSON() const;
+    static FakeSharedBrain fromJSON(const JSONValue& json);
+};
+
+class FakeSharedBrainStore : public FakeStore {
+public:
+    static constexpr const char* kName = "sharedBrains";
+
+    // The brain with the id; nullptr when there is none.
+    [[nodiscard]] FakeSharedBrain* find(std::string_view id);
+    // The brain with the id, appended empty when there is none.
+    [[nodiscard]] FakeSharedBrain& brain(const std::string& id);
+    // Brains in the order they were first made.
+    [[nodiscard]] const std::vector<std::pair<std::string, FakeSharedBrain>>& brains() const noexcept {
+        return brains_;
+    }
+
+    // The poll token of the account's last list request; JSON null when
+    // that request sent none.
+    void recordSince(const std::string& accountId, std::optional<std::string> since);
+
+    [[nodiscard]] JSONValue save() const override;
+    void load(const JSONValue& saved) override;
+    void reset() override;
+
+private:
+    std::vector<std::pair<std::string, FakeSharedBrain>> brains_;
+    JSONObject since_;
+};
+
+}  // namespace vevu::fake

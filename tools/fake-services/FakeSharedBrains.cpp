@@ -1,0 +1,138 @@
+// The shared-brains area of the identity service: the shared brains an
+// account belongs to, each with the brain key wrapped for that member, and
+// each brain's record log, read in pages after a revision.
+//
+//   GET /v1/shared-brains[?since=TOKEN]
+//       -> {"brains": [views], "pendingInvites": []}
+//   GET /v1/shared-brains/{id}/records?after=N[&cursor=C]
+//       -> {"head", "records": [...], "cursor"?}, or {"legacy": true} for a
+//          brain kept as one whole snapshot
+//
+// A view is the brain's common view with the member's own "role", "wrap"
+// and "unread" laid over it, and its "snapshot": for a paged brain
+// {"revision": the log's head, "keyEpoch", "paged": true}, or what a test
+// set. The since token of each list request is kept per account (JSON null
+// when the request sent none), so tests can read what the client said it
+// holds.
+//
+// Record reads: the latest record of every key written after N (or after
+// the cursor's place), in revision order, at most sharedBrains.pageSize a
+// page, with a cursor when more follow. Cursors are those of the records
+// area: opaque base64 holding "+", "/" and "=", read as a web form reads a
+// query. A brain the caller is not a member of answers 404.
+//
+// Flags:
+//   sharedBrains.pageSize      n: records per page (default 100)
+//
+// Control, under /_fake/shared-brains:
+//   GET                    -> {"brains": [{"id", "brain"}], "since": {account: token}}
+//   PUT  {id}              {"view", "access": {account: {"role", "wrap"?, "unread"?}},
+//                          "snapshot"? (null: none listed), "legacy"?,
+//                          "endlessPages"? (every page has a fresh cursor)}
+//                          -> {"ok": true}: the brain made or replaced, its log kept
+//   POST {id}/records      {"records"} -> {"head"}: appended as a member's
+//                          device would write them
+// Injected errors and hostile pages go through switches on the two paths.
+#include <algorithm>
+
+#include "FakeAccountStore.hpp"
+#include "FakeAreas.hpp"
+#include "FakeLogPaging.hpp"
+#include "FakeRequestBodies.hpp"
+#include "FakeService.hpp"
+#include "FakeSharedBrainStore.hpp"
+#include "model/JSONObjectBuilder.hpp"
+
+namespace vevu::fake {
+
+namespace {
+
+constexpr std::size_t kDefaultPageSize = 100;
+
+FakeResponse listBrains(FakeRequest& request, FakeState& state, FakeSharedBrainStore& store) {
+    const FakeAccount& account = requireAccount(request, state);
+    store.recordSince(account.id, request.queryItem("since"));
+    state.markChanged(FakeSharedBrainStore::kName);
+    JSONArray views;
+    for (const auto& [id, brain] : store.brains()) {
+        if (auto view = brain.listedFor(account.id)) views.push_back(std::move(*view));
+    }
+    return FakeResponse::json(
+        JSONObjectBuilder(2).add("brains", JSONValue(std::move(views))).add("pendingInvites", JSONArray()).build());
+}
+
+FakeResponse readBrainRecords(FakeRequest& request, FakeState& state, FakeSharedBrainStore& store) {
+    const FakeAccount& account = requireAccount(request, state);
+    const FakeSharedBrain* brain = store.find(request.parameter("id"));
+    if (!brain || !brain->access.contains(account.id)) answer(FakeResponse::error(404, "Shared brain not found."));
+    if (brain->legacy) return FakeResponse::json(JSONObjectBuilder(1).add("legacy", true).build());
+    std::int64_t place = revisionParameter(request.queryItem("after"));
+    if (const auto cursor = request.formQueryItem("cursor")) place = std::max(place, placeOfCursor(*cursor));
+    const auto pageSize =
+        static_cast<std::size_t>(countFlag(state, "sharedBrains.pageSize", 1).value_or(kDefaultPageSize));
+    const FakeRecordLog::Slice slice = brain->log.after(place, pageSize);
+    JSONArray records;
+    for (const FakeLoggedRecord* logged : slice.records) records.emplace_back(logged->record);
+    JSONObjectBuilder page(3);
+    page.add("head", brain->log.head()).add("records", JSONValue(std::move(records)));
+    if (brain->endlessPages) {
+        const std::int64_t last = slice.records.empty() ? place : slice.records.back()->revision;
+        page.add("cursor", cursorAt(std::max(last, place) + 1));
+    } else if (slice.more) {
+        page.add("cursor", cursorAt(slice.records.back()->revision));
+    }
+    return FakeResponse::json(page.build());
+}
+
+// Records of a control write: objects with a string "collection" and "id".
+std::vector<JSONObject> controlRecords(const JSONObject& body) {
+    auto records = member<std::vector<JSONObject>>(body, "records");
+    for (const JSONObject& record : records) {
+        const JSONValue* collection = record.find("collection");
+        const JSONValue* id = record.find("id");
+        if (!collection || !collection->isString() || !id || !id->isString()) {
+            answer(FakeResponse::error(400, "A record needs a \"collection\" and an \"id\"."));
+        }
+    }
+    return records;
+}
+
+void registerSharedBrainControl(FakeService& service, FakeSharedBrainStore& store) {
+    service.control.add("GET", "/_fake/shared-brains",
+                        [&store](FakeRequest&, FakeState&) { return FakeResponse::json(store.save()); });
+    service.control.add("PUT", "/_fake/shared-brains/{id}", [&store](FakeRequest& request, FakeState& state) {
+        const JSONObject body = request.jsonObjectBody();
+        FakeSharedBrain& brain = store.brain(request.parameter("id"));
+        brain.view = member<JSONObject>(body, "view");
+        brain.access.clear();
+        for (const auto& [accountId, seen] : member<JSONObject>(body, "access")) {
+            const JSONObject* fields = seen.objectValue();
+            if (!fields) answer(FakeResponse::error(400, "\"access\" holds objects."));
+            brain.access.emplace(accountId, *fields);
+        }
+        const JSONValue* snapshot = body.find("snapshot");
+        brain.snapshot = snapshot ? std::optional<JSONValue>(*snapshot) : std::nullopt;
+        brain.legacy = optionalMember<bool>(body, "legacy").value_or(false);
+        brain.endlessPages = optionalMember<bool>(body, "endlessPages").value_or(false);
+        state.markChanged(FakeSharedBrainStore::kName);
+        return FakeResponse::json(JSONObjectBuilder(1).add("ok", true).build());
+    });
+    service.control.add("POST", "/_fake/shared-brains/{id}/records", [&store](FakeRequest& request, FakeState& state) {
+        FakeSharedBrain* brain = store.find(request.parameter("id"));
+        if (!brain) answer(FakeResponse::error(404, "Shared brain not found."));
+        const std::int64_t head = brain->log.append(controlRecords(request.jsonObjectBody()));
+        state.markChanged(FakeSharedBrainStore::kName);
+        return FakeResponse::json(JSONObjectBuilder(1).add("head", head).build());
+    });
+}
+
+}  // namespace
+
+void registerSharedBrainRoutes(FakeService& service) {
+    auto& store = service.state.addStore<FakeSharedBrainStore>(FakeSharedBrainStore::kName);
+    service.routes.add("GET", "/v1/shared-brains", withStore(store, &listBrains));
+    service.routes.add("GET", "/v1/shared-brains/{id}/records", withStore(store, &readBrainRecords));
+    registerSharedBrainControl(service, store);
+}
+
+}  // namespace vevu::fake
