@@ -35,6 +35,15 @@ std::vector<SharedBrainScope> SharedBrainScope::rereadingFromZero(std::vector<Sh
     return scopes;
 }
 
+IdMap<const SharedBrainScope*> SharedBrainScope::firstById(const std::vector<SharedBrainScope>& scopes) {
+    IdMap<const SharedBrainScope*> byId;
+    for (const SharedBrainScope& scope : scopes) {
+        const IdKey key(scope.id);
+        byId.try_emplace(std::string(key.view()), &scope);
+    }
+    return byId;
+}
+
 SharedBrainScope SharedBrainScope::fromJSON(const JSONValue& json) {
     const JSONObjectReader in(json);
     return SharedBrainScope{

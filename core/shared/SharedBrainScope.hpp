@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "crypto/BrainKeyWrap.hpp"
+#include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/VaultSnapshot.hpp"
 #include "shared/PendingSharedTodo.hpp"
@@ -50,6 +51,10 @@ struct SharedBrainScope {
     // revision 0, so the next pull reads its log from the start and merges
     // it over the rows held.
     [[nodiscard]] static std::vector<SharedBrainScope> rereadingFromZero(std::vector<SharedBrainScope> scopes);
+
+    // Each id's first scope in the list, keyed by the id's canonical form
+    // (look up with findId). The pointers point into `scopes`.
+    [[nodiscard]] static IdMap<const SharedBrainScope*> firstById(const std::vector<SharedBrainScope>& scopes);
 
     // Required: "id", "token", "name", "color", "role" (strings), "keyEpoch",
     // "revision" (whole numbers within 64 bits) and "rows" (a vault
