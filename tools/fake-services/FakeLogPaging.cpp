@@ -20,6 +20,18 @@ constexpr std::size_t kCursorBytes = kCursorMark.size() + 8;
 
 }  // namespace
 
+std::vector<JSONObject> loggedRecords(const JSONObject& body) {
+    auto records = member<std::vector<JSONObject>>(body, "records");
+    for (const JSONObject& record : records) {
+        const JSONValue* collection = record.find("collection");
+        const JSONValue* id = record.find("id");
+        if (!collection || !collection->isString() || !id || !id->isString()) {
+            answer(FakeResponse::error(400, "A record needs a \"collection\" and an \"id\"."));
+        }
+    }
+    return records;
+}
+
 std::string cursorAt(std::int64_t place) {
     std::array<std::uint8_t, kCursorBytes> bytes{};
     std::ranges::copy(kCursorMark, bytes.begin());

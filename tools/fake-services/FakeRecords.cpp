@@ -104,19 +104,6 @@ JSONObjectBuilder pageAfter(const FakeRecordLog& log, std::int64_t revision, Fak
 
 FakeResponse legacyAnswer() { return FakeResponse::json(JSONObjectBuilder(1).add("legacy", true).build()); }
 
-// The records of a write, each an object with a string "collection" and "id".
-std::vector<JSONObject> recordsOf(const JSONObject& body) {
-    auto records = member<std::vector<JSONObject>>(body, "records");
-    for (const JSONObject& record : records) {
-        const JSONValue* collection = record.find("collection");
-        const JSONValue* id = record.find("id");
-        if (!collection || !collection->isString() || !id || !id->isString()) {
-            answer(FakeResponse::error(400, "A record needs a \"collection\" and an \"id\"."));
-        }
-    }
-    return records;
-}
-
 void requireWithinSizeLimits(const FakeRequest& request, const std::vector<JSONObject>& records,
                              const FakeState& state) {
     if (const auto most = countFlag(state, "records.maxPageBytes", 0)) {
@@ -167,7 +154,7 @@ FakeResponse writeRecords(FakeRequest& request, FakeState& state, FakeRecordStor
     if (state.flagIsTrue("records.legacy")) return legacyAnswer();
     requireVaultOwner(body, account);
     const auto base = member<std::int64_t>(body, "baseRevision");
-    const std::vector<JSONObject> records = recordsOf(body);
+    const std::vector<JSONObject> records = loggedRecords(body);
     requireWithinSizeLimits(request, records, state);
     FakeVault& vault = store.vault(account.id);
     if (base < vault.log.head()) {
@@ -242,7 +229,7 @@ void registerRecordControl(FakeService& service, FakeRecordStore& store) {
             JSONObjectBuilder(2).add("log", shown.log.toJSON()).addIfPresent("snapshot", shown.snapshot).build());
     });
     service.control.add("POST", "/_fake/records/{account}", [&store](FakeRequest& request, FakeState& state) {
-        const std::vector<JSONObject> records = recordsOf(request.jsonObjectBody());
+        const std::vector<JSONObject> records = loggedRecords(request.jsonObjectBody());
         const std::int64_t head = store.vault(request.parameter("account")).log.append(records);
         state.markChanged(FakeRecordStore::kName);
         return FakeResponse::json(JSONObjectBuilder(1).add("head", head).build());

@@ -84,19 +84,6 @@ FakeResponse readBrainRecords(FakeRequest& request, FakeState& state, FakeShared
     return FakeResponse::json(page.build());
 }
 
-// Records of a control write: objects with a string "collection" and "id".
-std::vector<JSONObject> controlRecords(const JSONObject& body) {
-    auto records = member<std::vector<JSONObject>>(body, "records");
-    for (const JSONObject& record : records) {
-        const JSONValue* collection = record.find("collection");
-        const JSONValue* id = record.find("id");
-        if (!collection || !collection->isString() || !id || !id->isString()) {
-            answer(FakeResponse::error(400, "A record needs a \"collection\" and an \"id\"."));
-        }
-    }
-    return records;
-}
-
 void registerSharedBrainControl(FakeService& service, FakeSharedBrainStore& store) {
     service.control.add("GET", "/_fake/shared-brains",
                         [&store](FakeRequest&, FakeState&) { return FakeResponse::json(store.save()); });
@@ -120,7 +107,7 @@ void registerSharedBrainControl(FakeService& service, FakeSharedBrainStore& stor
     service.control.add("POST", "/_fake/shared-brains/{id}/records", [&store](FakeRequest& request, FakeState& state) {
         FakeSharedBrain* brain = store.find(request.parameter("id"));
         if (!brain) answer(FakeResponse::error(404, "Shared brain not found."));
-        const std::int64_t head = brain->log.append(controlRecords(request.jsonObjectBody()));
+        const std::int64_t head = brain->log.append(loggedRecords(request.jsonObjectBody()));
         state.markChanged(FakeSharedBrainStore::kName);
         return FakeResponse::json(JSONObjectBuilder(1).add("head", head).build());
     });
