@@ -1,7 +1,8 @@
 // Opening a shared brain of 10,000 notes, 10,000 todos and 1,000 tags,
 // against opening the same envelopes bare in the same run: AES-256-GCM alone
-// over boxes decoded beforehand, and the vault's envelope opening (base64
-// and AES-GCM) of every sealed value. And the shared-brain store: saving
+// over boxes decoded beforehand, the vault's envelope opening (base64 and
+// AES-GCM) of every sealed value, and the rows opened one by one (note
+// bodies read as documents). And the shared-brain store: saving
 // and loading 20 such brains, and a save after one of them changed, against
 // writing and reading the same JSON texts as plain atomic files.
 #include <benchmark/benchmark.h>
@@ -52,7 +53,11 @@ SharedBrainScope makeScope(const std::string& id, const SymmetricKey& key) {
         Note note = fixtures::blankNote("note-" + std::to_string(i));
         note.title = sentence(i, 5);
         note.plainText = sentence(i, 40);
-        note.body = TipTapDoc("doc", {TipTapNode("paragraph", std::nullopt, {TipTapNode("text", note.plainText)})});
+        std::vector<TipTapNode> runs;
+        runs.emplace_back("text", note.plainText);
+        std::vector<TipTapNode> paragraphs;
+        paragraphs.emplace_back("paragraph", std::nullopt, std::move(runs));
+        note.body = TipTapDoc("doc", std::move(paragraphs));
         note.createdAt = 1.7e12 + i;
         note.updatedAt = note.createdAt;
         rows.notes.push_back(Seal::note(note, key));
@@ -115,6 +120,7 @@ void BM_OpenSharedBrain(benchmark::State& state) {
     double ours = 0;
     double bare = 0;
     double envelopeOpening = 0;
+    double rowOpening = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         const SharedBrainContents contents = SharedBrains::open(scope, brainKey(), 1.7e12);
@@ -128,8 +134,20 @@ void BM_OpenSharedBrain(benchmark::State& state) {
         start = Clock::now();
         for (const auto& envelope : envelopes) benchmark::DoNotOptimize(Vault::decrypt(envelope, brainKey()).data());
         envelopeOpening += secondsSince(start);
+
+        // The rows opened one by one, bodies read as documents, without
+        // the deletions, sorting, overlay and search entries of a brain.
+        start = Clock::now();
+        for (const StoredNote& note : scope.rows.notes) {
+            benchmark::DoNotOptimize(Seal::openNote(note, brainKey()).note.title.data());
+        }
+        for (const StoredTodo& todo : scope.rows.todos) benchmark::DoNotOptimize(Seal::openTodo(todo, brainKey()).title.data());
+        for (const StoredTag& tag : scope.rows.tags) benchmark::DoNotOptimize(Seal::openTag(tag, brainKey()).name.data());
+        rowOpening += secondsSince(start);
     }
     setRatioCounters(state, ours, bare);
+    state.counters["rows_us"] = rowOpening / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["ratio_to_rows"] = rowOpening > 0 ? ours / rowOpening : 0;
     state.counters["envelopes_us"] = envelopeOpening / static_cast<double>(state.iterations()) * 1e6;
     state.counters["ratio_to_envelopes"] = envelopeOpening > 0 ? ours / envelopeOpening : 0;
 }

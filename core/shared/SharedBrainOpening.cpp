@@ -72,7 +72,10 @@ std::vector<Note> openNotes(const VaultSnapshot& rows, const SymmetricKey& key) 
             if (!added) entry->second = std::max(entry->second, tombstone.deletedAt);
         }
     }
+    // Reserved: a row type without a non-throwing move would be copied
+    // whenever the list grows.
     std::vector<Note> notes;
+    notes.reserve(rows.notes.size());
     for (const StoredNote& stored : rows.notes) {
         const double* deleted = findId(deletedAt, stored.id);
         // A note shows only when changed strictly after its latest deletion.
@@ -96,6 +99,7 @@ std::vector<Todo> openTodos(const SharedBrainScope& scope, const SymmetricKey& k
         for (const Tombstone& tombstone : *scope.rows.deletedTodos) deleted.add(tombstone.id);
     }
     std::vector<Todo> todos;
+    todos.reserve(scope.rows.todos.size());
     for (const StoredTodo& stored : scope.rows.todos) {
         if (deleted.contains(stored.id)) continue;
         try {
@@ -109,6 +113,7 @@ std::vector<Todo> openTodos(const SharedBrainScope& scope, const SymmetricKey& k
 
 std::vector<Tag> openTags(const VaultSnapshot& rows, const SymmetricKey& key) {
     std::vector<Tag> tags;
+    tags.reserve(rows.tags.size());
     for (const StoredTag& stored : rows.tags) {
         try {
             tags.push_back(Seal::openTag(stored, key));

@@ -135,6 +135,11 @@ void SharedBrainStore::save(const std::vector<SharedBrainScope>& scopes,
             continue;
         }
         std::string name = pathSafeName(scope.id);
+        if (name.size() > maxNameBytes) {
+            kLog.notice("A shared brain whose id is " + std::to_string(scope.id.size()) +
+                        " bytes long was not saved: too long for a file name.");
+            continue;
+        }
         const std::string id(IdKey(scope.id).view());
         const auto [owner, added] = owners.try_emplace(std::move(name), id);
         if (!added && owner->second != id) {

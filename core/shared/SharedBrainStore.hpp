@@ -18,6 +18,7 @@
 // saves racing on one folder are the caller's to avoid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,6 +35,10 @@ namespace vevu {
 
 class SharedBrainStore {
 public:
+    // The longest path-safe name a scope is saved under: a file name of 255
+    // bytes holds it with ".json" and the temporary name of an atomic write.
+    static constexpr std::size_t maxNameBytes = 200;
+
     // Touches nothing.
     explicit SharedBrainStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
@@ -55,6 +60,10 @@ public:
     // skipped (logged by id), and so is one with an empty id. Finally the
     // scope file and files folder of each scope of `previous` whose id is
     // gone are deleted, unless a kept scope has the same name.
+    //
+    // A scope whose name is longer than maxNameBytes is skipped too (logged
+    // by its length), so that one id no file system takes cannot keep the
+    // scopes after it from being saved.
     //
     // Throws files::FileError (the folder, a write) or JSONEncodeError (a
     // scope JSON cannot hold) at the first failure: scopes written before

@@ -187,6 +187,20 @@ TEST_F(SharedBrainStoreTest, IdsSharingANameNeverOverwriteEachOther) {
     EXPECT_EQ(entryNames(folder / "Files/a_b/key-1"), Strings{"att-2.sealed"});
 }
 
+TEST_F(SharedBrainStoreTest, IdsWithoutAFileNameAreSkippedAndTheRestSaved) {
+    fixtures::LogCapture log;
+    const std::string longest(SharedBrainStore::maxNameBytes, 'x');
+    store.save({scopeOf("", 1, 1, {}), scopeOf(longest + "y", 1, 1, {}), scopeOf(longest, 1, 1, {}),
+                scopeOf("s1", 1, 1, {})},
+               {});
+    EXPECT_EQ(entryNames(folder), (Strings{"s1.json", longest + ".json"}));
+    EXPECT_TRUE(log.contains("201 bytes"));
+    // A vanished scope without an id never takes the files folder with it.
+    ASSERT_TRUE(store.files(scopeOf("s1", 1, 1, {})).write(sealedAttachment("att-1", "n1", "a", keyOf(1)).data, "att-1"));
+    store.save({scopeOf("s1", 1, 2, {})}, {scopeOf("", 1, 1, {}), scopeOf("s1", 1, 1, {})});
+    EXPECT_EQ(filesOf("s1"), Strings{"key-1"});
+}
+
 TEST_F(SharedBrainStoreTest, FailuresAreTypedAndClearRemovesEverything) {
     fs::create_directories(temp / "blocked");
     writeText(temp / "blocked" / "Shared brains", "a file where the folder goes");
