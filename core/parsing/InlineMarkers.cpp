@@ -35,8 +35,10 @@ const text::Regex& dayPattern() {
     static const text::Regex pattern(R"((^|\s)!(\d{4}-\d{2}-\d{2}))");
     return pattern;
 }
+// Starting only where a run begins (and never giving the run back) reads each
+// run once, where a plain `[ \t]+\n` would retry from every blank inside it.
 const text::Regex& spacesBeforeLineFeed() {
-    static const text::Regex pattern(R"([ \t]+\n)");
+    static const text::Regex pattern(R"((?<![ \t])[ \t]++\n)");
     return pattern;
 }
 const text::Regex& spaceRuns() {

@@ -36,9 +36,10 @@ const text::Regex& markerAtLineStart() {
     static const text::Regex pattern(R"((^|\n)!\d{4}-\d{2}-\d{2}[ \t]?)");
     return pattern;
 }
-// Any other marker goes with the spaces and tabs before it.
+// Any other marker goes with the spaces and tabs before it. Matches start
+// only where a run begins, so a long run is read once, not once per blank.
 const text::Regex& markerAfterSpaces() {
-    static const text::Regex pattern(R"([ \t]+!\d{4}-\d{2}-\d{2})");
+    static const text::Regex pattern(R"((?<![ \t])[ \t]++!\d{4}-\d{2}-\d{2})");
     return pattern;
 }
 

@@ -111,9 +111,10 @@ std::optional<ParsedDate> weekdayName(const RuleInput& in) {
 }
 
 // Nothing but mentions, tags, one closing mark and white space may follow an
-// ambiguous abbreviation.
+// ambiguous abbreviation. Every run is taken whole (what follows it can never
+// be white space), so a long blank run is not retried in pieces.
 const Regex& ambiguousTail() {
-    static const Regex pattern(R"(^(?:\s+[#@][^\s]+)*\s*[.!?]?\s*$)");
+    static const Regex pattern(R"(^(?:\s++[#@]\S++)*+\s*+(?:[.!?]\s*+)?$)");
     return pattern;
 }
 // ... and it must not follow an article, a pronoun or an auxiliary.

@@ -44,13 +44,16 @@ std::u16string cut(std::u16string_view text, const text::Utf16Range& range) {
     return out;
 }
 
-// Blanks collapsed, no blank before punctuation, trimmed; the trimmed input
-// when nothing is left.
+// Runs of spaces and tabs collapsed, none before punctuation or a line end,
+// trimmed; the trimmed input when nothing is left. Line breaks stay: a phrase
+// ending one line must not join it to the next.
 std::string remainderOf(std::u16string_view cutText, std::u16string_view input) {
-    static const text::Regex blankRuns(R"(\s{2,})");
-    static const text::Regex blankBeforePunctuation(R"(\s+([,.!?]))");
-    const std::u16string cleaned =
-        text::trimSpacesAndLineEnds(blankBeforePunctuation.replaceAll(blankRuns.replaceAll(cutText, u" "), u"$1"));
+    static const text::Regex blankRuns(R"(\h{2,})");
+    static const text::Regex blankBeforePunctuation(R"(\h([,.!?]))");
+    static const text::Regex blankBeforeLineEnd(R"(\h(?=\v))");
+    const std::u16string folded = blankRuns.replaceAll(cutText, u" ");
+    const std::u16string cleaned = text::trimSpacesAndLineEnds(
+        blankBeforeLineEnd.replaceAll(blankBeforePunctuation.replaceAll(folded, u"$1"), u""));
     return text::toUtf8(cleaned.empty() ? text::trimSpacesAndLineEnds(input) : cleaned);
 }
 

@@ -9,9 +9,11 @@
 namespace vevu::RichMarkdown {
 namespace {
 
-// A line end inside a table cell together with the white space around it.
+// A line end inside a table cell together with the white space around it: the
+// whole white-space run holding it. Matches start only where a run begins, so
+// a long run without a line end is read once, not once per blank in it.
 const text::Regex& cellBreak() {
-    static const text::Regex pattern(std::string_view(R"(\s*\n\s*)"));
+    static const text::Regex pattern(std::string_view(R"((?<!\s)\s*\n\s*)"));
     return pattern;
 }
 

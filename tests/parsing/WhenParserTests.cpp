@@ -174,9 +174,36 @@ TEST(WhenParser, LaterPhrasesStayInTheRemainder) {
               when(localMs(2025, 6, 11, 12, 0, -4), "or in 3 hours", false));
 }
 
+// Blanks are tidied within each line; the line breaks themselves all stay.
 TEST(WhenParser, RemainderTidiesBlanksAcrossLines) {
     EXPECT_EQ(WhenParser::parse("call mom\n\ntomorrow \n about rent ?", kWednesday10, 8, newYork()),
-              when(localMs(2025, 6, 12, 8, 0, -4), "call mom about rent?", true));
+              when(localMs(2025, 6, 12, 8, 0, -4), "call mom\n\n\n about rent?", true));
+}
+
+}  // namespace
+}  // namespace vevu
+
+namespace vevu {
+namespace {
+
+// Cutting the phrase out folds the spaces and tabs it leaves; the lines of
+// the text stay lines.
+TEST(WhenParser, TheRemainderKeepsItsLineBreaks) {
+    struct Case {
+        const char* text;
+        const char* remainder;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"lunch with Ann tomorrow\nbring the notes", "lunch with Ann\nbring the notes"},
+             {"lunch tomorrow \t\n\nnotes", "lunch\n\nnotes"},
+             {"lunch  with Ann tomorrow", "lunch with Ann"},
+             {"see you tomorrow .\nok", "see you.\nok"},
+             {"lunch\ntomorrow\tbring notes", "lunch\n\tbring notes"},
+         }) {
+        const std::optional<ParsedWhen> read = WhenParser::parse(c.text, kWednesday10, 8, newYork());
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_EQ(read->remainder, c.remainder) << c.text;
+    }
 }
 
 }  // namespace

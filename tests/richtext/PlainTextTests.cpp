@@ -131,3 +131,33 @@ TEST(PlainText, DeepTreesDoNotExhaustTheStack) {
 }
 
 }  // namespace
+
+// A table cell folds each run of white space holding a line end into one
+// space and keeps any other run as it is. `text` is JSON string content.
+TEST(PlainText, CellLineEndsFoldWithTheirWhiteSpace) {
+    const auto cellText = [](const std::string& text) {
+        const TipTapDoc d = doc(R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[)"
+                                R"({"type":"tableCell","content":[{"type":"text","text":")" +
+                                text + R"("}]}]}]}]})");
+        return RichMarkdown::plainText(d);
+    };
+    struct CellCase {
+        const char* text;
+        const char* plain;
+    };
+    for (const CellCase& c : std::vector<CellCase>{
+             {"a \\n b", "a b"},
+             {"a  b", "a  b"},
+             {"a\\n\\n\\nb", "a b"},
+             {"a \\t \\r\\n\\tb  c", "a b  c"},
+             {"a\u00a0\\n\u2003b", "a b"},
+             {"a\\nb \\n c\\td", "a b c\td"},
+             {" \\n a \\n ", "a"},
+         }) {
+        EXPECT_EQ(cellText(c.text), c.plain) << c.text;
+    }
+    // Long runs, with and without a line end in them, are read once.
+    const std::string run(200'000, ' ');
+    EXPECT_EQ(cellText("a" + run + "b"), "a" + run + "b");
+    EXPECT_EQ(cellText("a" + run + "\\n" + run + "b" + run + "c"), "a b" + run + "c");
+}
