@@ -7,6 +7,7 @@
 #include "model/VevuIds.hpp"
 #include "parsing/Actionable.hpp"
 #include "parsing/CaptureParser.hpp"
+#include "parsing/CaptureTriggers.hpp"
 #include "parsing/ReminderCopy.hpp"
 
 namespace vevu::CaptureEngine::detail {
@@ -39,6 +40,13 @@ std::optional<TodoStatus> thoughtStatus(const ThoughtReading& thought, bool hasT
     return std::nullopt;
 }
 
+// The title of the thought's own todo. A trigger alone on the first line
+// ("todo:" and then check-box lines) leaves the first check-box line as the
+// text's first line: its box is a trigger too, not part of the title.
+std::string ownTitle(std::string_view text) {
+    return Actionable::todoTitle(parsing::detail::todoTriggerPattern().replaceFirst(text, ""));
+}
+
 void addReminder(Todo& todo, const CaptureFrame& frame, const ThoughtReading& thought) {
     todo.nudgeText = ReminderCopy::make(thought.bodyText, frame.now, frame.calendar);
     todo.nudgeAt = thought.phrase->at;
@@ -53,7 +61,7 @@ void addReminder(Todo& todo, const CaptureFrame& frame, const ThoughtReading& th
 std::optional<Todo> firstTodo(const CaptureFrame& frame, const ThoughtReading& thought, TodoStatus status,
                               const std::vector<ParsedCapture>& lines) {
     const bool fromBody = thought.parsed.explicitTodo || lines.empty();
-    std::string title = Actionable::todoTitle(fromBody ? std::string_view(thought.bodyText) : lines.front().text);
+    std::string title = fromBody ? ownTitle(thought.bodyText) : Actionable::todoTitle(lines.front().text);
     if (title.empty()) return std::nullopt;
 
     Todo todo = todoOfThought(frame, std::move(title), std::move(status), frame.now);
@@ -105,7 +113,7 @@ ThoughtTodos thoughtTodos(const CaptureFrame& frame, const ThoughtReading& thoug
     // todo line, read there with its date phrase still in it ("todo: call Bob
     // tomorrow" gives the line "call Bob tomorrow"): that line is the first
     // todo again, not a further one.
-    if (todos.first && thought.parsed.explicitTodo) seen.add(Actionable::todoTitle(thought.parsed.text));
+    if (todos.first && thought.parsed.explicitTodo) seen.add(ownTitle(thought.parsed.text));
     todos.more = furtherTodos(frame, lines, seen);
     return todos;
 }

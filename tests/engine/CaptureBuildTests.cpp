@@ -459,6 +459,30 @@ TEST(CaptureBuildLines, TheThoughtsOwnLineIsNoFurtherTodo) {
     }
 }
 
+// A trigger alone on the first line leaves the check-box lines as the whole
+// text: the first of them is the thought's todo, once; and a date phrase
+// ending the first line does not pull the next line into its title.
+TEST(CaptureBuildLines, TheFirstTodoIsItsOwnLineOnce) {
+    const struct {
+        const char* raw;
+        const char* title;
+        std::vector<std::string> more;
+    } cases[] = {
+        {"todo:\n- [ ] a\n- [ ] b", "a", {"b"}},
+        {"TODO: \n[ ] a\n[ ] b\n[ ] a", "a", {"b"}},
+        {"todo:\n- [ ] call Bob tomorrow\n- [ ] book room", "call Bob", {"book room"}},
+        {"todo: call Bob tomorrow\nbring the notes", "call Bob", {}},
+    };
+    for (const auto& c : cases) {
+        const CapturedVevu built = build(request(c.raw));
+        ASSERT_TRUE(built.todo) << c.raw;
+        EXPECT_EQ(built.todo->title, c.title) << c.raw;
+        std::vector<std::string> more;
+        for (const Todo& todo : built.moreTodos) more.push_back(todo.title);
+        EXPECT_EQ(more, c.more) << c.raw;
+    }
+}
+
 TEST(CaptureBuildLines, AwaitWithTodoLinesMakesTheTodoFromTheFirstLine) {
     const CapturedVevu c =
         build(request("await: reply from @anna\n- [ ] prepare slides !2025-03-04 ~weekly\n- [ ] print handouts"));
