@@ -91,6 +91,9 @@ std::vector<std::string> pathSegments(std::string_view path);
 // path is walked from the root, taking at each level the first node by slug.
 std::optional<std::string> nodeId(const std::optional<std::string>& matching, const std::vector<NestRef>& nodes);
 std::optional<std::string> tagId(const std::optional<std::string>& matching, const std::vector<Tag>& tags);
+// nodeId() of each path in turn, the list read once for all of them.
+[[nodiscard]] std::vector<std::optional<std::string>> nodeIds(const std::vector<std::string>& paths,
+                                                              const std::vector<NestRef>& nodes);
 std::optional<std::string> brainId(const std::optional<std::string>& matching, const std::vector<Brain>& brains);
 
 // The nodes from the root down to the node itself; empty for an unknown id.

@@ -1,6 +1,6 @@
 // Making the levels of a typed tag or brain path exist.
 #include "catalog/MentionCatalog.hpp"
-#include "catalog/MentionCatalogTree.hpp"
+#include "catalog/MentionPathIndex.hpp"
 #include "model/TextEquality.hpp"
 #include "model/VevuIds.hpp"
 #include "model/VevuTime.hpp"
@@ -26,30 +26,37 @@ const Brain* firstBrain(const std::vector<Brain>& brains, const std::string& id)
     return nullptr;
 }
 
-}  // namespace
-
-std::vector<NestRef> ensurePath(std::string_view path, std::vector<NestRef> nodes, std::string_view idPrefix,
-                                const NamingRule& name) {
+// Makes the missing levels of one path in the index.
+void ensurePathIn(detail::PathIndex& index, std::string_view path, std::string_view idPrefix,
+                  const NamingRule& name) {
     const std::vector<std::string> segments = pathSegments(path);
     // A path that resolves already, a lone segment naming one node anywhere
     // included, needs nothing.
-    if (segments.empty() || nodeId(std::string(path), nodes)) return nodes;
+    if (segments.empty() || index.nodeId(segments)) return;
     std::optional<std::string> parent;
     bool making = false;
     for (const std::string& segment : segments) {
         if (!making) {
-            if (const auto level = detail::firstChild(nodes, parent, slugify(segment))) {
-                parent = nodes[*level].id;
+            if (const auto level = index.firstChild(parent, slugify(segment))) {
+                parent = index.nodes()[*level].id;
                 continue;
             }
             making = true;
         }
-        if (parent && ancestorCount(*parent, nodes) + 1 >= maxDepth) return nodes;
+        if (parent && index.ancestorsUpTo(*parent, maxDepth) + 1 >= maxDepth) return;
         NestRef made{VevuIds::newId(idPrefix), name(segment), parent};
         parent = made.id;
-        nodes.push_back(std::move(made));
+        index.add(std::move(made));
     }
-    return nodes;
+}
+
+}  // namespace
+
+std::vector<NestRef> ensurePath(std::string_view path, std::vector<NestRef> nodes, std::string_view idPrefix,
+                                const NamingRule& name) {
+    detail::PathIndex index(std::move(nodes));
+    ensurePathIn(index, path, idPrefix, name);
+    return std::move(index).release();
 }
 
 std::string brainTitle(std::string_view segment) {
@@ -76,8 +83,10 @@ std::string brainTitle(std::string_view segment) {
 
 std::vector<Tag> ensureTags(const std::vector<std::string>& paths, const std::vector<Tag>& tags,
                             std::optional<double> now) {
-    std::vector<NestRef> list = nodes(tags);
-    for (const std::string& path : paths) list = ensurePath(path, std::move(list), "tag", tagName);
+    // One index for every path: many new tags in one text stay cheap.
+    detail::PathIndex index(nodes(tags));
+    for (const std::string& path : paths) ensurePathIn(index, path, "tag", tagName);
+    const std::vector<NestRef> list = std::move(index).release();
     std::vector<Tag> result = tags;
     if (list.size() == tags.size()) return result;
     const double stamp = VevuTime::ms(now ? *now : time::nowMs());

@@ -1,6 +1,7 @@
 // Resolving typed paths to nodes and writing nodes' paths back out.
 #include "catalog/MentionCatalog.hpp"
 #include "catalog/MentionCatalogTree.hpp"
+#include "catalog/MentionPathIndex.hpp"
 #include "people/Slug.hpp"
 #include "platform/text/Trim.hpp"
 
@@ -14,18 +15,6 @@ std::vector<NestRef> nestRefs(const std::vector<Row>& rows) {
     list.reserve(rows.size());
     for (const Row& row : rows) list.push_back(NestRef{row.id, row.name, row.parentId});
     return list;
-}
-
-// The single node anywhere whose name has the slug; nothing when none or
-// several have it.
-std::optional<std::string> onlyNodeWithSlug(const std::string& slug, const std::vector<NestRef>& nodes) {
-    std::optional<std::string> found;
-    for (const NestRef& node : nodes) {
-        if (slugify(node.name) != slug) continue;
-        if (found) return std::nullopt;
-        found = node.id;
-    }
-    return found;
 }
 
 }  // namespace
@@ -60,16 +49,16 @@ std::optional<std::string> nodeId(const std::optional<std::string>& matching, co
     if (!matching) return std::nullopt;
     const std::vector<std::string> segments = pathSegments(*matching);
     if (segments.empty()) return std::nullopt;
-    if (segments.size() == 1) {
-        if (auto only = onlyNodeWithSlug(slugify(segments.front()), nodes)) return only;
-    }
-    std::optional<std::string> parent;
-    for (const std::string& segment : segments) {
-        const std::optional<std::size_t> level = detail::firstChild(nodes, parent, slugify(segment));
-        if (!level) return std::nullopt;
-        parent = nodes[*level].id;
-    }
-    return parent;
+    return detail::PathIndex(nodes).nodeId(segments);
+}
+
+std::vector<std::optional<std::string>> nodeIds(const std::vector<std::string>& paths,
+                                                const std::vector<NestRef>& nodes) {
+    const detail::PathIndex index(nodes);
+    std::vector<std::optional<std::string>> ids;
+    ids.reserve(paths.size());
+    for (const std::string& path : paths) ids.push_back(index.nodeId(pathSegments(path)));
+    return ids;
 }
 
 std::optional<std::string> tagId(const std::optional<std::string>& matching, const std::vector<Tag>& tags) {

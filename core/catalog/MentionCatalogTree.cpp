@@ -95,12 +95,4 @@ std::string NodeTree::displayPath(std::string_view id) const {
     return path;
 }
 
-std::optional<std::size_t> firstChild(const std::vector<NestRef>& nodes, const std::optional<std::string>& parent,
-                                      const std::string& slug) {
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (textEqual(nodes[i].parentId, parent) && slugify(nodes[i].name) == slug) return i;
-    }
-    return std::nullopt;
-}
-
 }  // namespace vevu::MentionCatalog::detail

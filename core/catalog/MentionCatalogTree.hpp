@@ -45,9 +45,4 @@ private:
     std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>> firstIndex_;
 };
 
-// The first node in list order below `parent` (a root when absent) whose name
-// has the slug.
-std::optional<std::size_t> firstChild(const std::vector<NestRef>& nodes, const std::optional<std::string>& parent,
-                                      const std::string& slug);
-
 }  // namespace vevu::MentionCatalog::detail

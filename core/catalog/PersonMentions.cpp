@@ -1,6 +1,9 @@
 #include "catalog/PersonMentions.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "catalog/ReservedMentions.hpp"
 #include "model/JSONErrors.hpp"
@@ -67,26 +70,48 @@ JSONValue newRow(const std::string& id, const std::string& name, const Symmetric
     return JSONValue(std::move(row));
 }
 
-// The known people with their slugs, matched in order.
-struct Known {
-    MentionPerson person;
-    std::string slug;
+// The known people, matched in order: the first whose slug is the typed
+// name's slug or whose name is the typed name ignoring case. Both are looked
+// up by map, so many names in one capture stay cheap.
+class KnownPeople {
+public:
+    void add(MentionPerson person) {
+        const std::size_t index = people_.size();
+        std::string slug = slugify(person.name);
+        if (!slug.empty()) bySlug_.try_emplace(std::move(slug), index);
+        byName_.try_emplace(text::caselessKey(person.name), index);
+        people_.push_back(std::move(person));
+    }
+
+    [[nodiscard]] const MentionPerson* match(const std::string& typed, const std::string& slug) const {
+        std::size_t first = people_.size();
+        if (!slug.empty()) {
+            if (const auto found = bySlug_.find(slug); found != bySlug_.end()) first = found->second;
+        }
+        if (const auto found = byName_.find(text::caselessKey(typed)); found != byName_.end()) {
+            first = std::min(first, found->second);
+        }
+        return first < people_.size() ? &people_[first] : nullptr;
+    }
+
+private:
+    std::vector<MentionPerson> people_;
+    std::unordered_map<std::string, std::size_t> bySlug_;
+    std::unordered_map<std::string, std::size_t> byName_;
 };
 
-const Known* match(const std::vector<Known>& known, const std::string& typed, const std::string& slug) {
-    for (const Known& entry : known) {
-        if (!slug.empty() && entry.slug == slug) return &entry;
-        if (text::equalsIgnoringCase(entry.person.name, typed)) return &entry;
+// Ids in first-seen order, each once under canonical equivalence.
+class IdList {
+public:
+    explicit IdList(std::vector<std::string>& ids) : ids_(ids) {}
+    void addOnce(const std::string& id) {
+        if (seen_.insert(canonicalText(id)).second) ids_.push_back(id);
     }
-    return nullptr;
-}
 
-void addOnce(std::vector<std::string>& ids, const std::string& id) {
-    for (const std::string& existing : ids) {
-        if (textEqual(existing, id)) return;
-    }
-    ids.push_back(id);
-}
+private:
+    std::vector<std::string>& ids_;
+    std::unordered_set<std::string> seen_;
+};
 
 }  // namespace
 
@@ -102,18 +127,16 @@ Ensured ensure(const std::vector<std::string>& names, const JSONArray& people, c
     // A time that is not finite could not be written: the whole people list
     // would become unwritable.
     if (!std::isfinite(now)) throw JSONEncodeError(JSONEncodeError::Kind::nonFiniteNumber);
-    std::vector<Known> known;
-    for (MentionPerson& person : read(people, dek)) {
-        std::string slug = slugify(person.name);
-        known.push_back({std::move(person), std::move(slug)});
-    }
+    KnownPeople known;
+    for (MentionPerson& person : read(people, dek)) known.add(std::move(person));
     Ensured result{people, {}};
+    IdList ids(result.ids);
     for (const std::string& name : names) {
         const std::string typed = text::trimSpacesAndLineEnds(name);
         if (typed.empty()) continue;
         const std::string slug = slugify(typed);
-        if (const Known* found = match(known, typed, slug)) {
-            addOnce(result.ids, found->person.id);
+        if (const MentionPerson* found = known.match(typed, slug)) {
+            ids.addOnce(found->id);
             continue;
         }
         if (ReservedMentions::contains(typed)) continue;
@@ -121,8 +144,8 @@ Ensured ensure(const std::vector<std::string>& names, const JSONArray& people, c
         if (display.empty()) continue;  // "-" or "__": nobody to make
         const std::string id = VevuIds::newId("person");
         result.people.push_back(newRow(id, display, dek, now));
-        known.push_back({MentionPerson{id, display}, slugify(display)});
-        addOnce(result.ids, id);
+        known.add(MentionPerson{id, display});
+        ids.addOnce(id);
     }
     return result;
 }

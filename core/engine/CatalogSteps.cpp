@@ -26,9 +26,9 @@ std::vector<Tag> ensuredTags(const std::vector<std::string>& paths, const std::v
 
 std::vector<std::string> tagIdsFor(const std::vector<std::string>& paths, const std::vector<Tag>& tagList) {
     std::vector<std::string> ids;
-    for (const std::string& path : paths) {
-        std::optional<std::string> id = MentionCatalog::tagId(path, tagList);
-        if (id && std::find(ids.begin(), ids.end(), *id) == ids.end()) ids.push_back(std::move(*id));
+    std::unordered_set<std::string> taken;
+    for (std::optional<std::string>& id : MentionCatalog::nodeIds(paths, MentionCatalog::nodes(tagList))) {
+        if (id && taken.insert(*id).second) ids.push_back(std::move(*id));
     }
     return ids;
 }

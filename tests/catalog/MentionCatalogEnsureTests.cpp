@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,27 @@ TEST(MentionCatalogEnsureTags, MakesTheMissingLevelsBelowWhatExists) {
     EXPECT_TRUE(isMadeId(result[1].id, "tag")) << result[1].id;
     // Filed again, the path resolves and nothing more is made.
     EXPECT_EQ(MentionCatalog::ensureTags({"work/new-stuff", "WORK / NEW_STUFF"}, result, 5), result);
+}
+
+// A capture naming thousands of new tags makes each once, in order, and every
+// typed path then resolves to its own tag.
+TEST(MentionCatalogEnsureTags, ManyNewTagsInOneCapture) {
+    const std::vector<Tag> tags{tag("t-work", "work")};
+    Strings paths;
+    for (int i = 0; i < 20'000; ++i) paths.push_back(i % 2 == 0 ? "t" + std::to_string(i) : "work/t" + std::to_string(i));
+    Strings typedAgain = paths;
+    for (std::string& path : typedAgain) path = "  " + path;
+    paths.insert(paths.end(), typedAgain.begin(), typedAgain.end());
+
+    const std::vector<Tag> result = MentionCatalog::ensureTags(paths, tags, 5);
+    ASSERT_EQ(result.size(), 20'001u);
+    const std::vector<std::optional<std::string>> ids = MentionCatalog::nodeIds(paths, MentionCatalog::nodes(result));
+    for (std::size_t i = 0; i < 20'000; ++i) {
+        EXPECT_EQ(result[i + 1].name, "t" + std::to_string(i));
+        EXPECT_EQ(result[i + 1].parentId, i % 2 == 0 ? std::nullopt : std::optional<std::string>("t-work"));
+        EXPECT_EQ(ids[i], result[i + 1].id);
+        EXPECT_EQ(ids[i + 20'000], result[i + 1].id);
+    }
 }
 
 TEST(MentionCatalogEnsureTags, NoMoreThanThreeLevels) {

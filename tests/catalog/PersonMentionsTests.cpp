@@ -77,6 +77,23 @@ TEST_F(PersonMentionsTest, NewPeopleAreMadeOnceAndKnownAtOnce) {
     EXPECT_EQ(std::vector(result.people.begin(), result.people.begin() + 3), people);
 }
 
+// Thousands of new names in one capture: each person is made once, and a
+// later spelling of a name made earlier finds that person.
+TEST_F(PersonMentionsTest, ManyNewPeopleInOneCapture) {
+    Strings names;
+    for (int i = 0; i < 5'000; ++i) names.push_back("p" + std::to_string(i));
+    for (int i = 0; i < 5'000; ++i) names.push_back("P" + std::to_string(i));
+    names.push_back("jane_doe");
+    const auto result = PersonMentions::ensure(names, people, dek, now);
+    ASSERT_EQ(result.people.size(), 5'003u);
+    ASSERT_EQ(result.ids.size(), 5'001u);
+    for (std::size_t i = 0; i < 5'000; ++i) {
+        EXPECT_EQ(result.ids[i], *result.people[i + 3].find("id")->stringValue());
+    }
+    EXPECT_EQ(nameOf(result.people[5'002]), "p4999");
+    EXPECT_EQ(result.ids.back(), "person-jane");
+}
+
 TEST_F(PersonMentionsTest, ANewRowHasExactlyTheManagedShape) {
     const auto result = PersonMentions::ensure({"Jane", "jane"}, {}, dek, now);
     ASSERT_EQ(result.people.size(), 1u);

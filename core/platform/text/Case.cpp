@@ -95,4 +95,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return canonicallyEqual(caseFolded(nfd(a)), caseFolded(nfd(b)));
 }
 
+std::string caselessKey(std::string_view utf8) { return nfc(caseFolded(nfd(utf8))); }
+
 }  // namespace vevu::text

@@ -20,5 +20,8 @@ std::u16string caseFolded(std::u16string_view utf16);
 // Caseless equality without locale, diacritics significant: full case folding
 // of both sides, then canonical equivalence.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// A key two texts share exactly when equalsIgnoringCase() holds for them, to
+// look texts up caselessly in a map.
+[[nodiscard]] std::string caselessKey(std::string_view utf8);
 
 }  // namespace vevu::text
