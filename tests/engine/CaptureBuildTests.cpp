@@ -433,6 +433,12 @@ TEST(CaptureBuildLines, MarkersOnTodoLinesCountForTheThoughtToo) {
     EXPECT_EQ(c.moreTodos[2].createdAt, kNow + 3);
 }
 
+std::vector<std::string> titlesOf(const std::vector<Todo>& todos) {
+    std::vector<std::string> titles;
+    for (const Todo& todo : todos) titles.push_back(todo.title);
+    return titles;
+}
+
 // A thought that is a todo by its own trigger or repeat is also read as a
 // todo line, with its date phrase still in it; that line is the thought's
 // todo again and makes no undated copy of it.
@@ -452,9 +458,7 @@ TEST(CaptureBuildLines, TheThoughtsOwnLineIsNoFurtherTodo) {
         ASSERT_TRUE(built.todo) << c.raw;
         EXPECT_EQ(built.todo->title, c.title) << c.raw;
         EXPECT_TRUE(built.todo->dueAt) << c.raw;
-        std::vector<std::string> more;
-        for (const Todo& todo : built.moreTodos) more.push_back(todo.title);
-        EXPECT_EQ(more, c.more) << c.raw;
+        EXPECT_EQ(titlesOf(built.moreTodos), c.more) << c.raw;
         EXPECT_EQ(built.storedMoreTodos.size(), c.more.size()) << c.raw;
     }
 }
@@ -477,9 +481,7 @@ TEST(CaptureBuildLines, TheFirstTodoIsItsOwnLineOnce) {
         const CapturedVevu built = build(request(c.raw));
         ASSERT_TRUE(built.todo) << c.raw;
         EXPECT_EQ(built.todo->title, c.title) << c.raw;
-        std::vector<std::string> more;
-        for (const Todo& todo : built.moreTodos) more.push_back(todo.title);
-        EXPECT_EQ(more, c.more) << c.raw;
+        EXPECT_EQ(titlesOf(built.moreTodos), c.more) << c.raw;
     }
 }
 

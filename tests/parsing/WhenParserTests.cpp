@@ -180,12 +180,6 @@ TEST(WhenParser, RemainderTidiesBlanksAcrossLines) {
               when(localMs(2025, 6, 12, 8, 0, -4), "call mom\n\n\n about rent?", true));
 }
 
-}  // namespace
-}  // namespace vevu
-
-namespace vevu {
-namespace {
-
 // Cutting the phrase out folds the spaces and tabs it leaves; the lines of
 // the text stay lines.
 TEST(WhenParser, TheRemainderKeepsItsLineBreaks) {
