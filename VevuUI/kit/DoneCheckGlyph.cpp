@@ -35,6 +35,11 @@ constexpr int celebrationMilliseconds = static_cast<int>(DoneCheckMotion::celebr
 
 bool DoneCheckGlyph::plays(bool enabled) { return enabled && !ReduceMotion::isOn(); }
 
+int DoneCheckGlyph::haloMargin(qreal side) {
+    const DoneCheckLayers widest = DoneCheckLayers::in(QRectF(0, 0, side, side), DoneCheckProgress{});
+    return ceilToInt((widest.ringDiameter + widest.ringWidth - side) / 2);
+}
+
 DoneCheckGlyph::DoneCheckGlyph(Look look, Colors colors, int celebrate, bool enabled, QWidget* parent)
     : QWidget(parent), look_(look), colors_(std::move(colors)), celebrate_(celebrate), enabled_(enabled) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -5,6 +5,11 @@
 // up, draws the check and spreads a fading ring, unless the celebration is
 // disabled or reduce motion is on. The glyph takes the size of the circle
 // icon beside text in its font.
+//
+// The glyph draws in its contents rectangle, and the spreading ring reaches
+// past it; a widget is clipped to its own rectangle, so a caller that wants
+// the whole ring seen gives the glyph contents margins of haloMargin() (the
+// margins are outside the circle, and the size hint grows by them).
 #pragma once
 
 #include <QColor>
@@ -40,6 +45,10 @@ public:
     // Whether a celebration plays for a control with this enabled flag: not
     // while reduce motion is on.
     [[nodiscard]] static bool plays(bool enabled);
+
+    // The room the ring needs on each side of a circle `side` across, at its
+    // widest.
+    [[nodiscard]] static int haloMargin(qreal side);
 
     DoneCheckGlyph(Look look, Colors colors, int celebrate, bool enabled, QWidget* parent = nullptr);
     ~DoneCheckGlyph() override;

@@ -20,8 +20,15 @@ std::unique_ptr<QWidget> check(vevu::DoneCheckGlyph::Look look, int side, bool c
     using vevu::ColorRole;
     auto glyph = std::make_unique<vevu::DoneCheckGlyph>(
         look, vevu::DoneCheckGlyph::Colors{ColorRole::forest, ColorRole::tertiary, ColorRole::accent}, 0, true);
+    if (celebrating) {
+        // Room for the ring as it spreads.
+        const int margin = vevu::DoneCheckGlyph::haloMargin(side);
+        glyph->setContentsMargins(margin, margin, margin, margin);
+        glyph->setCelebrate(1);
+        glyph->setFixedSize(side + 2 * margin, side + 2 * margin);
+        return glyph;
+    }
     glyph->setFixedSize(side, side);
-    if (celebrating) glyph->setCelebrate(1);
     return glyph;
 }
 

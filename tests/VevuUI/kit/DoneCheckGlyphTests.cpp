@@ -8,8 +8,8 @@
 
 #include "kit/CheckStroke.hpp"
 #include "kit/DoneCheckMotion.hpp"
-#include "kit/ManualAnimationClock.hpp"
 #include "kit/ReduceMotion.hpp"
+#include "support/ManualAnimationClock.hpp"
 #include "support/WidgetProbe.hpp"
 #include "support/WidgetTest.hpp"
 
@@ -288,6 +288,23 @@ TEST_F(DoneCheckGlyphTest, AGlyphDestroyedMidCelebrationLeavesNothingRunning) {
     next->setCelebrate(1);
     clock.advanceBy(800);
     EXPECT_EQ(next->progress(), rest);
+}
+
+TEST_F(DoneCheckGlyphTest, MarginsGiveTheSpreadingRingRoom) {
+    // At its widest the ring is 1.85 × 40 across with a line of 0.09 × 74.
+    EXPECT_EQ(DoneCheckGlyph::haloMargin(40), 21);
+    fixtures::ManualAnimationClock clock;
+    const auto done = glyph(DoneCheckGlyph::Look::done, QSize(40 + 2 * 21, 40 + 2 * 21));
+    done->setContentsMargins(21, 21, 21, 21);
+    done->setCelebrate(1);
+    clock.advanceBy(400);
+    const DoneCheckLayers layers = DoneCheckLayers::in(done->contentsRect(), done->progress());
+    ASSERT_GT(layers.ringOpacity, 0.05);
+    // The ring, half transparent over the window, left of the disc.
+    const QImage image = fixtures::renderWidget(*done, 1);
+    const QPointF onRing(41 - layers.ringDiameter / 2, 41);
+    EXPECT_FALSE(fixtures::sameColor(fixtures::pixelAt(image, onRing), done->palette().color(QPalette::Window), 8));
+    EXPECT_FALSE(fixtures::sameColor(fixtures::pixelAt(image, onRing), doneColor, 8));
 }
 
 TEST_F(DoneCheckGlyphTest, ALookChangeShowsAtOnce) {
