@@ -13,12 +13,13 @@
 
 namespace vevu {
 
-VoiceActivityContent::VoiceActivityContent(const VoiceBudget& budget, bool isPaused, bool stoppedAtLimit, double now)
+VoiceActivityContent::VoiceActivityContent(const VoiceBudget& budget, bool paused, bool stoppedAtTheLimit,
+                                           double now)
     : startedAt(now - budget.elapsed() * 1000.0),
       elapsed(budget.elapsed()),
-      isPaused(isPaused),
+      isPaused(paused),
       totalLabel(budget.totalLabel()),
-      stoppedAtLimit(stoppedAtLimit) {}
+      stoppedAtLimit(stoppedAtTheLimit) {}
 
 TimestampRange VoiceActivityContent::timerRange() const noexcept {
     return TimestampRange{startedAt, startedAt + kVoiceTimerSpanMs};

@@ -17,8 +17,8 @@ struct HomePageSetting {
     JSONObject unknown;
 
     HomePageSetting() = default;
-    HomePageSetting(std::optional<std::string> kind, std::optional<std::string> brainId)
-        : kind(std::move(kind)), brainId(std::move(brainId)) {}
+    HomePageSetting(std::optional<std::string> pageKind, std::optional<std::string> pageBrainId)
+        : kind(std::move(pageKind)), brainId(std::move(pageBrainId)) {}
 
     // "kind" and "brainId" are strings or absent (null reads as absent); a
     // value of another type fails the whole setting. Throws JSONDecodeError.

@@ -101,8 +101,8 @@ bool drainEqual(PairStack& work) {
             const JSONArray& right = *b->arrayValue();
             if (left->size() != right.size()) return false;
             for (std::size_t i = left->size(); i-- > 0;) work.emplace_back(&(*left)[i], &right[i]);
-        } else if (const JSONObject* left = a->objectValue()) {
-            if (!pairMembers(*left, *b->objectValue(), work)) return false;
+        } else if (const JSONObject* leftObject = a->objectValue()) {
+            if (!pairMembers(*leftObject, *b->objectValue(), work)) return false;
         } else if (!scalarsEqual(*a, *b)) {
             return false;
         }

@@ -5,8 +5,8 @@
 namespace vevu {
 
 bool isAsciiText(std::string_view text) noexcept {
-    for (unsigned char c : text) {
-        if (c >= 0x80) return false;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
 }

@@ -7,8 +7,8 @@
 
 namespace vevu {
 
-TipTapDoc::TipTapDoc(std::string type, std::vector<TipTapNode> content)
-    : type(std::move(type)), content(std::move(content)) {}
+TipTapDoc::TipTapDoc(std::string docType, std::vector<TipTapNode> children)
+    : type(std::move(docType)), content(std::move(children)) {}
 
 TipTapDoc TipTapDoc::fromJSON(const JSONValue& json) {
     using Kind = JSONDecodeError::Kind;

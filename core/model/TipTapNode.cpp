@@ -8,14 +8,14 @@
 
 namespace vevu {
 
-TipTapNode::TipTapNode(std::string type, std::optional<std::string> text,
-                       std::optional<std::vector<TipTapNode>> content, std::optional<JSONValue> attrs,
-                       std::optional<JSONArray> marks)
-    : type(std::move(type)),
-      text(std::move(text)),
-      content(std::move(content)),
-      attrs(std::move(attrs)),
-      marks(std::move(marks)) {}
+TipTapNode::TipTapNode(std::string nodeType, std::optional<std::string> nodeText,
+                       std::optional<std::vector<TipTapNode>> children, std::optional<JSONValue> nodeAttrs,
+                       std::optional<JSONArray> nodeMarks)
+    : type(std::move(nodeType)),
+      text(std::move(nodeText)),
+      content(std::move(children)),
+      attrs(std::move(nodeAttrs)),
+      marks(std::move(nodeMarks)) {}
 
 // Level by level: each copied node gets shallow copies of its children, which
 // are then filled in turn from an explicit work list.

@@ -20,8 +20,8 @@ struct Tombstone {
     JSONObject unknown;
 
     Tombstone() = default;
-    Tombstone(std::string id, double deletedAt, std::optional<std::string> sharedId = std::nullopt)
-        : id(std::move(id)), deletedAt(deletedAt), sharedId(std::move(sharedId)) {}
+    Tombstone(std::string rowId, double deletedAtMs, std::optional<std::string> sharedBrainId = std::nullopt)
+        : id(std::move(rowId)), deletedAt(deletedAtMs), sharedId(std::move(sharedBrainId)) {}
 
     // "id" and "deletedAt" are required ("deletedAt" any number); "sharedId"
     // is a string or absent (null reads as absent). Throws JSONDecodeError.

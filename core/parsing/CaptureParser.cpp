@@ -31,10 +31,10 @@ LeadingTrigger takeLeadingTrigger(std::u16string& text, bool awaits) {
         text.erase(match->range().location, match->range().length);
         found.todo = true;
     } else if (awaits) {
-        if (const auto match = firstCharacterMatch(awaitTriggerPattern(), text)) {
-            const std::u16string lowered = text::lowercased(std::u16string_view(match->groupText(text, 0)));
+        if (const auto awaitMatch = firstCharacterMatch(awaitTriggerPattern(), text)) {
+            const std::u16string lowered = text::lowercased(std::u16string_view(awaitMatch->groupText(text, 0)));
             found.await = lowered.find(u"park") != std::u16string::npos ? AwaitMarker::parked : AwaitMarker::waiting;
-            text.erase(match->range().location, match->range().length);
+            text.erase(awaitMatch->range().location, awaitMatch->range().length);
         }
     }
     return found;

@@ -27,10 +27,10 @@ bool operator==(const LabeledContact& a, const LabeledContact& b) {
 
 std::size_t std::hash<vevu::LabeledContact>::operator()(const vevu::LabeledContact& contact) const {
     // Canonical forms, so that contacts equal under == hash alike.
-    const std::hash<std::string> hash;
-    std::size_t h = hash(vevu::canonicalText(contact.id));
+    const std::hash<std::string> hashText;
+    std::size_t h = hashText(vevu::canonicalText(contact.id));
     for (const std::string* field : {&contact.value, &contact.label}) {
-        h ^= hash(vevu::canonicalText(*field)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h ^= hashText(vevu::canonicalText(*field)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     }
     return h;
 }

@@ -13,7 +13,7 @@ namespace {
 // it, and the lists already finished at this depth (they go into the parent
 // item, or out of the run at depth 0).
 struct Level {
-    explicit Level(RichListKind kind) : kind(kind) {}
+    explicit Level(RichListKind listKind) : kind(listKind) {}
 
     RichListKind kind;
     std::vector<TipTapNode> items;

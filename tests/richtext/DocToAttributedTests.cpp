@@ -122,7 +122,7 @@ TEST(DocToAttributed, TableIsOnePlaceholderCarryingItsJSON) {
     const std::string expectedJSON =
         R"({"content":[{"content":[{"attrs":{"colspan":1},"content":[{"content":[{"text":"A","type":"text"}],)"
         R"("type":"paragraph"}],"type":"tableCell"}],"type":"tableRow"}],"type":"table"})";
-    for (std::size_t i : {0, 1}) {
+    for (const std::size_t i : {0u, 1u}) {
         ASSERT_NE(text.stringAttribute(AttributeKey::vevuOpaqueBlock, i), nullptr) << i;
         EXPECT_EQ(*text.stringAttribute(AttributeKey::vevuOpaqueBlock, i), expectedJSON) << i;
     }

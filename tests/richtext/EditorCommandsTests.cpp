@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorMarkToggle,
         CommandCase{"OnlyAMarkerDoesNothing", "[i:b]<m>«•\t</>»x", mark(RichMark::bold), "[i:b]<m>«•\t</>»x"},
         CommandCase{"OnlyALineEndDoesNothing", "[p]a«\n[p]»b", mark(RichMark::bold), "[p]a«\n[p]»b"},
         CommandCase{"RuleDoesNothing", "[r]«¤\n[p]»b", mark(RichMark::strike), "[r]«¤\n[p]»b"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorMarkToggle, CaretSwitchesTheTypingAttributeOnly) {
     auto parsed = parseEditorText("[p]ab|");
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorSetLink,
         CommandCase{"NothingInsideRemovesTheRun", "[p]a<a=u>bc|</>d", link(std::nullopt), "[p]abc|d"},
         CommandCase{"BlankOutsideDoesNothing", "[p]a| <a=u>bc</>", link(std::nullopt), "[p]a| <a=u>bc</>"},
         CommandCase{"BlankSelectionUnlinks", "[p]<a=u>a«bc»</>", link(""), "[p]<a=u>a</>«bc»"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Block toggles -------------------------------------------------------------------------
 
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorBlockToggle,
                     "[q]«a\n[q]b\n[q]c»"},
         CommandCase{"ListOnTheEmptyLastLineGetsItsMarker", "[p]a\n|", choice(RichBlockChoice::bulletList()),
                     "[p]a\n[i:b]<m>•\t</>|"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorBlockToggle, HeadingOnTheEmptyLastLineLivesInTyping) {
     const auto outcome = runEditor("[p]a\n|", choice(RichBlockChoice::heading(3)));
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorIndent,
                     "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>b|"},
         CommandCase{"OutdentContinuationKeepsItsCase", "[i:b]<m>•\t</>a\n[m:b.b]b|", outdent, "[i:b]<m>•\t</>a\n[m:b]b|"},
         CommandCase{"OutdentPlainParagraphsIsNotHandled", "[p]«a\n[h2]b»", outdent, "[p]«a\n[h2]b»", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Rules ------------------------------------------------------------------------------------
 
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorInsertRule,
         CommandCase{"AfterAListItem", "[i:b]<m>•\t</>a|", insertRule, "[i:b]<m>•\t</>a\n[r]¤\n|"},
         CommandCase{"AfterAnEmptyListItem", "[i:b]<m>•\t</>|\n[p]x", insertRule, "[i:b]<m>•\t</>\n[r]¤\n[p]|\n[p]x"},
         CommandCase{"SelectionUsesItsEnd", "[p]«a\n[p]b»c", insertRule, "[p]a\n[p]bc\n[r]¤\n|"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Re-blocking ------------------------------------------------------------------------------
 

@@ -233,7 +233,7 @@ const NormalizeCase normalizeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorNormalize, ::testing::ValuesIn(normalizeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorNormalizeSelection, OutOfRangeSelectionIsClampedNotRead) {
     AttributedText text(u"abc", Attributes{{AttributeKey::vevuBlock, std::string("p")}});

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, EditorInputRules,
         TypingCase{"QuoteInAListStaysText", "[i:b]<m>•\t</>>|x", " ", "[i:b]<m>•\t</>> |x", false},
         TypingCase{"HeadingInAQuoteStaysText", "[q]#|x", " ", "[q]# |x", false},
         TypingCase{"NothingInCode", "[c]-|x", " ", "[c]- |x", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Rules, EditorInputRules,
     ::testing::Values(
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, EditorInputRules,
         TypingCase{"AfterOtherTextStaysText", "[p]a --|", "-", "[p]a ---|", false},
         TypingCase{"NotAtTheParagraphEndStaysText", "[p]--|x", "-", "[p]---|x", false},
         TypingCase{"NotInAHeading", "[h2]--|", "-", "[h2]---|", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Marks, EditorInputRules,
     ::testing::Values(
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, EditorInputRules,
         TypingCase{"InsideAListItem", "[i:b]<m>•\t</>*a|", "*", "[i:b]<m>•\t</><i>a</>|", true},
         TypingCase{"MarksKeepTheirNeighbours", "[p]<u>x</>*a|b", "*", "[p]<u>x</><i>a</>|b", true},
         TypingCase{"NothingInCode", "[c]**a*|", "*", "[c]**a**|", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorInputRules, WhatIsTypedAfterAMarkRuleIsNotMarked) {
     const auto outcome = typeInto("[p]a **bold*|", "*");
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorReturn,
         KeyCase{"AfterACodeFence", "[p]```|\n[p]x", "[c]|\n[p]x", true},
         KeyCase{"CodeFenceWithTheCaretInsideIsNotHandled", "[p]``|`", "[p]``|`", false},
         KeyCase{"PlainParagraphIsNotHandled", "[p]ab|", "[p]ab|", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorReturn, EndOfAHeadingAtTheEndOfTheText) {
     const auto outcome = runEditor("[h2]Title|", [](RichEditor& editor) { return editor.handleReturn(); });
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorBackspace,
         KeyCase{"RuleIsNotHandled", "[p]a\n[r]|¤", "[p]a\n[r]|¤", false},
         KeyCase{"NotAtTheContentStart", "[i:b]<m>•\t</>a|b", "[i:b]<m>•\t</>a|b", false},
         KeyCase{"SelectionIsNotHandled", "[h2]«a»b", "[h2]«a»b", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorBackspace, EmptyLastLineBlockLivesInTyping) {
     const Attributes heading{{AttributeKey::vevuBlock, std::string("h2")}};

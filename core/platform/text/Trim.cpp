@@ -27,7 +27,7 @@ namespace {
 bool inSet(UChar32 c, TrimSet set) {
     // A negative value is an ill-formed UTF-8 sequence and a surrogate an
     // unpaired UTF-16 unit: neither is ever part of a set.
-    if (c < 0 || U_IS_SURROGATE(c)) return false;
+    if (c < 0 || U_IS_SURROGATE(static_cast<uint32_t>(c))) return false;
     const auto scalar = static_cast<char32_t>(c);
     return set == TrimSet::spaces ? isSpaceOrTab(scalar) : isSpaceOrLineEnd(scalar);
 }
@@ -39,9 +39,11 @@ UChar32 nextScalar(std::string_view s, int32_t& i, int32_t length) {
     return c;
 }
 UChar32 nextScalar(std::u16string_view s, int32_t& i, int32_t length) {
-    UChar32 c;
-    U16_NEXT(s.data(), i, length, c);
-    return c;
+    const char16_t unit = s[static_cast<std::size_t>(i++)];
+    if (U16_IS_LEAD(unit) && i < length && U16_IS_TRAIL(s[static_cast<std::size_t>(i)])) {
+        return U16_GET_SUPPLEMENTARY(unit, s[static_cast<std::size_t>(i++)]);
+    }
+    return unit;  // a scalar of one unit, or an unpaired surrogate
 }
 
 // The scalar before `i`, moving `i` back to its start, never below `start`.
@@ -51,9 +53,11 @@ UChar32 previousScalar(std::string_view s, int32_t start, int32_t& i) {
     return c;
 }
 UChar32 previousScalar(std::u16string_view s, int32_t start, int32_t& i) {
-    UChar32 c;
-    U16_PREV(s.data(), start, i, c);
-    return c;
+    const char16_t unit = s[static_cast<std::size_t>(--i)];
+    if (U16_IS_TRAIL(unit) && i > start && U16_IS_LEAD(s[static_cast<std::size_t>(i - 1)])) {
+        return U16_GET_SUPPLEMENTARY(s[static_cast<std::size_t>(--i)], unit);
+    }
+    return unit;  // a scalar of one unit, or an unpaired surrogate
 }
 
 // Offset of the first scalar not in the set.

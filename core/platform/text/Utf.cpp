@@ -45,19 +45,17 @@ void forEachScalar(std::string_view utf8, Visit visit) {
 // The same over UTF-16, unpaired surrogates reading as U+FFFD.
 template <typename Visit>
 void forEachScalar(std::u16string_view utf16, Visit visit) {
-    const int32_t length = checkedLength(utf16.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U16_NEXT_OR_FFFD(utf16.data(), i, length, c);
-        visit(c);
+    for (std::size_t i = 0; i < utf16.size();) {
+        const DecodedScalar decoded = scalarAt(utf16, i);
+        visit(static_cast<UChar32>(decoded.scalar));
+        i += decoded.units;
     }
 }
 
 void appendUtf8(std::string& out, UChar32 c) {
     uint8_t buffer[U8_MAX_LENGTH];
     int32_t n = 0;
-    U8_APPEND_UNSAFE(buffer, n, c);
+    U8_APPEND_UNSAFE(buffer, n, static_cast<uint32_t>(c));  // a scalar: never negative
     out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 

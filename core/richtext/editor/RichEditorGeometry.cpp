@@ -10,8 +10,8 @@
 
 namespace vevu {
 
-RichEditor::RichEditor(AttributedText& text, TextRange selection, Attributes typing)
-    : selection(selection), typing(std::move(typing)), text_(&text) {}
+RichEditor::RichEditor(AttributedText& text, TextRange initialSelection, Attributes typingAttributes)
+    : selection(initialSelection), typing(std::move(typingAttributes)), text_(&text) {}
 
 std::vector<TextRange> RichEditor::paragraphRanges(std::u16string_view text) {
     std::vector<TextRange> ranges;

@@ -131,7 +131,7 @@ TEST(P256, OneKeyServesManyThreads) {
     const std::string expected = toHex(shared.sharedSecret(peer.publicKey()));
     std::vector<std::thread> threads;
     std::vector<int> matches(4, 0);
-    for (int t = 0; t < 4; ++t) {
+    for (std::size_t t = 0; t < matches.size(); ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i) matches[t] += toHex(shared.sharedSecret(peer.publicKey())) == expected;
         });

@@ -28,7 +28,7 @@ namespace samples = vevu::samples;
 void expectColourAt(const Bitmap& bitmap, int x, int y, Rgb expected) {
     ASSERT_LT(x, bitmap.width);
     ASSERT_LT(y, bitmap.height);
-    const auto at = (static_cast<std::size_t>(y) * bitmap.width + x) * 4;
+    const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) + static_cast<std::size_t>(x)) * 4;
     EXPECT_NEAR(bitmap.rgba[at], expected.r, 40) << "red at " << x << "," << y;
     EXPECT_NEAR(bitmap.rgba[at + 1], expected.g, 40) << "green at " << x << "," << y;
     EXPECT_NEAR(bitmap.rgba[at + 2], expected.b, 40) << "blue at " << x << "," << y;
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"webp", ImageFormat::webp, [](const auto& i) { return samples::encoded(i, ".webp"); }},
                       FormatCase{"heic", ImageFormat::heif, [](const auto& i) { return samples::heif(i, false); }},
                       FormatCase{"avif", ImageFormat::heif, [](const auto& i) { return samples::heif(i, true); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ImageCodec, RefusesWhatIsNoSupportedPicture) {
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>";

@@ -39,9 +39,9 @@ TEST(CalendarReading, InstantsBefore1970ReadCorrectly) {
 }
 
 TEST(CalendarReading, WeekdayRunsFromSundayOneToSaturdaySeven) {
-    for (int day = 0; day < 7; ++day) {
+    for (unsigned day = 0; day < 7; ++day) {
         // 2025-06-08 was a Sunday.
-        EXPECT_EQ(newYork.weekday(utcMs(2025, 6, 8 + day, 16)), day + 1) << day;
+        EXPECT_EQ(newYork.weekday(utcMs(2025, 6, 8 + day, 16)), static_cast<int>(day) + 1) << day;
     }
 }
 

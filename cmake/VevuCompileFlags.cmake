@@ -1,0 +1,41 @@
+# Warnings and hardening for every target of the tree: the core, the tests,
+# the benchmarks and the programs.
+#
+# Headers of the system and of other projects (GoogleTest, nlohmann, Qt,
+# cpp-httplib, ICU, ...) are reached through imported targets or the system
+# include folders, which the compiler treats as system headers: they do not
+# trip these warnings. A folder of such headers added by hand must be added
+# with target_include_directories(... SYSTEM ...).
+
+include(CheckPIESupported)
+
+option(VEVU_WERROR "Treat compiler warnings as errors (on in scripts/test)" OFF)
+
+set(VEVU_WARNING_FLAGS
+    -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wformat=2)
+add_compile_options(${VEVU_WARNING_FLAGS})
+if(VEVU_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 reports impossible overlaps in inlined std::string concatenation
+  # when optimising (a known false positive, fixed in 13).
+  add_compile_options(-Wno-restrict)
+endif()
+
+# Position-independent executables, so the loader can place them at random.
+check_pie_supported(LANGUAGES CXX)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+# A canary in every function with a local array or address-taken local, and
+# a relocation table made read-only once the program is loaded.
+add_compile_options(-fstack-protector-strong)
+add_link_options(LINKER:-z,relro LINKER:-z,now)
+
+# Checked string and memory functions need the optimiser to see buffer sizes,
+# so they apply to optimised builds only; AddressSanitizer replaces those
+# functions with its own checked ones, so a sanitized build leaves them off.
+if(NOT VEVU_SANITIZE)
+  add_compile_options(
+      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
