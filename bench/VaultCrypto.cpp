@@ -21,7 +21,7 @@ using vevu::bench::secondsSince;
 using vevu::bench::setRatioCounters;
 using vevu::crypto::Bytes;
 
-constexpr std::string_view passphrase = "correct horse battery staple";
+const vevu::SecretString passphrase("correct horse battery staple");
 
 // ---- provisioning and unlocking at the real iteration counts
 
@@ -44,7 +44,7 @@ BENCHMARK(BM_UnlockPassphrase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UnlockRecoveryCode(benchmark::State& state) {
     const auto vault = vevu::Vault::provision(passphrase);
-    const std::string code = vevu::Vault::formatSecretKey(vault.secretKey);
+    const vevu::SecretString code = vevu::Vault::formatSecretKey(vault.secretKey.view());
     for (auto _ : state) {
         auto key = vevu::Vault::unlockWithRecoveryCode(code, vault.config);
         benchmark::DoNotOptimize(&key);

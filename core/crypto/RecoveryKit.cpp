@@ -15,21 +15,21 @@ std::string entryTitle(std::string_view title, const std::optional<std::string>&
     return text;
 }
 
-std::string parsedSecret(std::string_view secretKey) {
-    std::string secret = parseSecretKey(secretKey);
+SecretString parsedSecret(std::string_view secretKey) {
+    SecretString secret = parseSecretKey(secretKey);
     if (secret.size() != secretKeyLength) throw VevuCryptoError(VevuCryptoError::Kind::incompleteRecoveryCode);
     return secret;
 }
 
 }  // namespace
 
-std::string recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs,
-                                const time::Calendar& calendar) {
-    std::string document = "Vevu Recovery Kit\n";
+SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs,
+                                 const time::Calendar& calendar) {
+    SecretString document("Vevu Recovery Kit\n");
     if (hasEmail(email)) document.append("Account: ").append(*email).append("\n");
     document.append("Made ").append(time::longDate(dateMs, calendar)).append("\n");
     document.append("\nRecovery code:\n");
-    document.append(formatSecretKey(secretKey)).append("\n");
+    document.append(formatSecretKey(secretKey).view()).append("\n");
     document.append(
         "\nKeep this offline. Vevu cannot recreate it.\n"
         "Anyone with this code can open your vault.\n"
@@ -38,7 +38,7 @@ std::string recoveryKitDocument(std::string_view secretKey, const std::optional<
     return document;
 }
 
-std::string recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs) {
+SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs) {
     return recoveryKitDocument(secretKey, email, dateMs, time::Calendar::current());
 }
 
@@ -49,11 +49,13 @@ std::string passphraseEntry(const std::optional<std::string>& email) {
 std::string recoveryKitEntry(const std::optional<std::string>& email) { return entryTitle("Vevu recovery kit", email); }
 
 CipherEnvelope wrapRecoveryKit(std::string_view secretKey, const SymmetricKey& dek) {
-    return encrypt(std::string_view(parsedSecret(secretKey)), dek);
+    const SecretString secret = parsedSecret(secretKey);
+    return encrypt(secret.view(), dek);
 }
 
-std::string unwrapRecoveryKit(const CipherEnvelope& wrapped, const SymmetricKey& dek) {
-    return parsedSecret(decryptString(wrapped, dek));
+SecretString unwrapRecoveryKit(const CipherEnvelope& wrapped, const SymmetricKey& dek) {
+    const SecretString opened = decryptSecretString(wrapped, dek);
+    return parsedSecret(opened.view());
 }
 
 }  // namespace vevu::Vault

@@ -28,10 +28,10 @@ namespace vevu::Vault {
 //   If you make a new kit later, destroy this one. It will not open the vault anymore.
 // The secret may be in any typed form. The date is written in the calendar's
 // locale and zone; the overload without one uses the user's current locale
-// and zone.
-std::string recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs,
-                                const time::Calendar& calendar);
-std::string recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs);
+// and zone. The document holds the secret, so it is one too.
+SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs,
+                                 const time::Calendar& calendar);
+SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs);
 
 // "Vevu vault passphrase" and "Vevu recovery kit", followed by " (<email>)"
 // when there is a non-empty e-mail.
@@ -46,6 +46,6 @@ CipherEnvelope wrapRecoveryKit(std::string_view secretKey, const SymmetricKey& d
 // The raw secret sealed in a kit wrap: the opening errors of decrypt(),
 // decryptFailed for text that is not UTF-8, incompleteRecoveryCode when it
 // does not parse to 26 symbols.
-std::string unwrapRecoveryKit(const CipherEnvelope& wrapped, const SymmetricKey& dek);
+SecretString unwrapRecoveryKit(const CipherEnvelope& wrapped, const SymmetricKey& dek);
 
 }  // namespace vevu::Vault

@@ -5,19 +5,21 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "crypto/VaultEnvelope.hpp"
 
 namespace vevu {
 
+// Every text it holds is a piece of the secret, or an attempt at one.
 struct RecoveryKitCheck {
     // Misses after which a hint is shown.
     static constexpr std::int64_t hintAfterMisses = 2;
 
-    std::string group;     // the first group of 6 symbols after "W1"; empty when there is none
-    std::string typed;     // the input field's text, as typed
+    SecretString group;     // the first group of 6 symbols after "W1"; empty when there is none
+    SecretString typed;     // the input field's text, as typed
     std::int64_t misses = 0;
-    std::string lastMiss;  // the parsed form of the last attempt counted as wrong
+    SecretString lastMiss;  // the parsed form of the last attempt counted as wrong
 
     // From the secret in any form.
     explicit RecoveryKitCheck(std::string_view secretKey);

@@ -3,7 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "crypto/SecretText.hpp"
 #include "model/TextEquality.hpp"
 #include "platform/crypto/Bytes.hpp"
 #include "platform/crypto/Random.hpp"
@@ -34,50 +33,54 @@ std::optional<char> asciiCharacter(std::string_view character) {
 // One byte per user-perceived character: the ASCII character it stands
 // for, or 0 when it stands for none. ASCII text is its own answer ("\r\n"
 // is one character there, two bytes here, but neither is a symbol).
-std::string asciiCharacters(std::string text) {
-    if (isAsciiText(text)) return text;
+SecretString asciiCharacters(std::string_view text) {
+    if (isAsciiText(text)) return SecretString(text);
     std::vector<std::string> characters = text::graphemes(text);
-    std::string mapped;
+    SecretString mapped;
     mapped.reserve(characters.size());
     for (std::string& character : characters) {
         mapped.push_back(asciiCharacter(character).value_or('\0'));
-        SecretText::wipe(character);
+        SecretString::wipe(character);
     }
-    SecretText::wipe(text);
     return mapped;
 }
 
 }  // namespace
 
-std::string generateSecretKey() {
+SecretString generateSecretKey() {
     const crypto::SecureBytes draws = [] {
         crypto::SecureBytes bytes(secretKeyLength);
         crypto::fillRandom(bytes);
         return bytes;
     }();
-    std::string secret;
+    SecretString secret;
     secret.reserve(secretKeyLength);
     for (std::uint8_t byte : draws) secret.push_back(secretKeyAlphabet[byte % secretKeyAlphabet.size()]);
     return secret;
 }
 
-std::string parseSecretKey(std::string_view typed) {
-    const SecretText characters(asciiCharacters(text::uppercased(text::trimSpacesAndLineEnds(typed))));
+SecretString parseSecretKey(std::string_view typed) {
+    // Each step's plain result is taken over, and so wiped, at once.
+    const SecretString trimmed(text::trimSpacesAndLineEnds(typed));
+    const SecretString upper(text::uppercased(trimmed.view()));
+    const SecretString characters = asciiCharacters(upper.view());
     std::string_view rest = characters.view();
     if (rest.starts_with(leadingGroup)) rest.remove_prefix(leadingGroup.size());
-    std::string symbols;
+    SecretString symbols;
+    symbols.reserve(rest.size());
     for (char c : rest) {
         if (secretKeyAlphabet.find(c) != std::string_view::npos) symbols.push_back(c);
     }
     return symbols;
 }
 
-std::string formatSecretKey(std::string_view typed) {
-    const std::string symbols = parseSecretKey(typed);
-    std::string display(leadingGroup);
+SecretString formatSecretKey(std::string_view typed) {
+    const SecretString symbols = parseSecretKey(typed);
+    SecretString display(leadingGroup);
+    display.reserve(leadingGroup.size() + symbols.size() + symbols.size() / groupSize + 1);
     for (std::size_t at = 0; at < symbols.size(); at += groupSize) {
         display.push_back('-');
-        display.append(symbols, at, groupSize);
+        display.append(symbols.view().substr(at, groupSize));
     }
     return display;
 }

@@ -74,6 +74,12 @@ std::string decryptString(const CipherEnvelope& envelope, const SymmetricKey& ke
     return std::string(plaintext.begin(), plaintext.end());
 }
 
+SecretString decryptSecretString(const CipherEnvelope& envelope, const SymmetricKey& key) {
+    const crypto::SecureBytes plaintext = decryptSecret(envelope, key);
+    if (!isUtf8(plaintext)) fail(VevuCryptoError::Kind::decryptFailed);
+    return SecretString(std::string_view(reinterpret_cast<const char*>(plaintext.data()), plaintext.size()));
+}
+
 std::optional<std::string> tryDecryptString(const CipherEnvelope& envelope, const SymmetricKey& key) {
     try {
         return decryptString(envelope, key);

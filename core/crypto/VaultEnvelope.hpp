@@ -19,6 +19,7 @@
 #include "model/CipherEnvelope.hpp"
 #include "model/JSONValue.hpp"
 #include "platform/crypto/Bytes.hpp"
+#include "platform/crypto/SecretString.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
 
 namespace vevu {
@@ -26,6 +27,11 @@ namespace vevu {
 // Every key the vault works with: the data key, key-encryption keys and the
 // keys of shared brains. Always exactly 32 bytes, wiped when released.
 using SymmetricKey = crypto::SymmetricKey;
+
+// Every secret text the vault takes or gives: passphrases, typed passphrases,
+// recovery codes, the recovery secret and the kit that shows it. Moved, not
+// copied, and wiped when released.
+using SecretString = crypto::SecretString;
 
 namespace Vault {
 
@@ -49,6 +55,9 @@ crypto::SecureBytes decryptSecret(const CipherEnvelope& envelope, const Symmetri
 
 // Opens an envelope as text; bytes that are not UTF-8 give decryptFailed.
 std::string decryptString(const CipherEnvelope& envelope, const SymmetricKey& key);
+
+// As decryptString(), for a sealed secret text.
+SecretString decryptSecretString(const CipherEnvelope& envelope, const SymmetricKey& key);
 
 // As decryptString(), for values whose loss is soft: nothing where
 // decryptString() throws VevuCryptoError or crypto::CryptoError.

@@ -3,7 +3,6 @@
 #include <span>
 #include <string>
 
-#include "crypto/SecretText.hpp"
 #include "platform/crypto/Base64.hpp"
 #include "platform/crypto/Pbkdf2.hpp"
 #include "platform/text/Utf.hpp"
@@ -39,7 +38,7 @@ SymmetricKey generateDek() { return SymmetricKey::random(); }
 
 CipherEnvelope wrapDek(const SymmetricKey& dek, const SymmetricKey& kek) {
     // The key's text lives in an ordinary string only for as long as sealing it takes.
-    const SecretText text(crypto::base64::encode(dek.view()));
+    const SecretString text(crypto::base64::encode(dek.view()));
     return encrypt(text.view(), kek);
 }
 

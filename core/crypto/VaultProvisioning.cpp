@@ -5,7 +5,6 @@
 #include "crypto/PassphraseRules.hpp"
 #include "crypto/RecoveryKit.hpp"
 #include "crypto/RecoverySecret.hpp"
-#include "crypto/SecretText.hpp"
 #include "crypto/VaultKeys.hpp"
 #include "platform/text/Normalization.hpp"
 #include "platform/text/Trim.hpp"
@@ -38,16 +37,16 @@ void checkIterations(std::int64_t iterations) {
     }
 }
 
-ProvisionedVault provisionAt(std::string_view passphrase, const std::optional<std::string>& secretKey,
+ProvisionedVault provisionAt(const SecretString& passphrase, const std::optional<SecretString>& secretKey,
                              std::optional<double> nowMs) {
-    assertPassphrase(passphrase);
+    assertPassphrase(passphrase.view());
     SymmetricKey dek = generateDek();
-    std::string secret = parseSecretKey(secretKey ? *secretKey : generateSecretKey());
+    SecretString secret = parseSecretKey(secretKey ? secretKey->view() : generateSecretKey().view());
     if (secret.size() != secretKeyLength) throw VevuCryptoError(Kind::incompleteRecoveryCode);
     const std::string passphraseSalt = newSalt();
     const std::string recoverySalt = newSalt();
-    const SymmetricKey passphraseKek = derivePassphraseKek(passphrase, passphraseSalt, passphraseIterations);
-    const SymmetricKey recoveryKek = deriveRecoveryKek(secret, recoverySalt);
+    const SymmetricKey passphraseKek = derivePassphraseKek(passphrase.view(), passphraseSalt, passphraseIterations);
+    const SymmetricKey recoveryKek = deriveRecoveryKek(secret.view(), recoverySalt);
 
     VaultConfigV2 config;
     config.version = configVersion;
@@ -58,17 +57,17 @@ ProvisionedVault provisionAt(std::string_view passphrase, const std::optional<st
     config.recoverySalt = recoverySalt;
     config.passphraseWrap = wrapDek(dek, passphraseKek);
     config.recoveryWrap = wrapDek(dek, recoveryKek);
-    config.recoveryKitWrap = wrapRecoveryKit(secret, dek);
+    config.recoveryKitWrap = wrapRecoveryKit(secret.view(), dek);
     config.wrapsUpdatedAt = wholeMs(nowMs);
     config.verifier = encrypt(check, dek);
     return ProvisionedVault{std::move(dek), std::move(config), std::move(secret)};
 }
 
-VaultConfigV2 rewrapAt(std::string_view newPassphrase, const SymmetricKey& dek, const VaultConfigV2& config,
+VaultConfigV2 rewrapAt(const SecretString& newPassphrase, const SymmetricKey& dek, const VaultConfigV2& config,
                        std::optional<double> nowMs) {
-    assertPassphrase(newPassphrase);
+    assertPassphrase(newPassphrase.view());
     std::string salt = newSalt();
-    const SymmetricKey kek = derivePassphraseKek(newPassphrase, salt, passphraseIterations);
+    const SymmetricKey kek = derivePassphraseKek(newPassphrase.view(), salt, passphraseIterations);
     VaultConfigV2 rewrapped = config;
     rewrapped.passphraseWrap = wrapDek(dek, kek);
     rewrapped.iterations = passphraseIterations;
@@ -77,9 +76,9 @@ VaultConfigV2 rewrapAt(std::string_view newPassphrase, const SymmetricKey& dek, 
     return rewrapped;
 }
 
-ChangedPassphrase changeAt(std::string_view current, std::string_view newPassphrase, const VaultConfigV2& config,
-                           std::optional<double> nowMs) {
-    assertPassphrase(newPassphrase);
+ChangedPassphrase changeAt(const SecretString& current, const SecretString& newPassphrase,
+                           const VaultConfigV2& config, std::optional<double> nowMs) {
+    assertPassphrase(newPassphrase.view());
     SymmetricKey dek = unlockWithTypedPassphrase(current, config);
     VaultConfigV2 rewrapped = rewrapAt(newPassphrase, dek, config, nowMs);
     return ChangedPassphrase{std::move(dek), std::move(rewrapped)};
@@ -87,36 +86,37 @@ ChangedPassphrase changeAt(std::string_view current, std::string_view newPassphr
 
 }  // namespace
 
-ProvisionedVault provision(std::string_view passphrase, const std::optional<std::string>& secretKey, double nowMs) {
+ProvisionedVault provision(const SecretString& passphrase, const std::optional<SecretString>& secretKey,
+                           double nowMs) {
     return provisionAt(passphrase, secretKey, nowMs);
 }
 
-ProvisionedVault provision(std::string_view passphrase, const std::optional<std::string>& secretKey) {
+ProvisionedVault provision(const SecretString& passphrase, const std::optional<SecretString>& secretKey) {
     return provisionAt(passphrase, secretKey, std::nullopt);
 }
 
-SymmetricKey unlockWithPassphrase(std::string_view passphrase, const VaultConfigV2& config) {
+SymmetricKey unlockWithPassphrase(const SecretString& passphrase, const VaultConfigV2& config) {
     checkIterations(config.iterations);
-    const SymmetricKey kek = derivePassphraseKek(passphrase, config.passphraseSalt, config.iterations);
+    const SymmetricKey kek = derivePassphraseKek(passphrase.view(), config.passphraseSalt, config.iterations);
     SymmetricKey dek = unwrapDek(config.passphraseWrap, kek);
     verify(dek, config);
     return dek;
 }
 
-SymmetricKey unlockWithTypedPassphrase(std::string_view typed, const VaultConfigV2& config) {
+SymmetricKey unlockWithTypedPassphrase(const SecretString& typed, const VaultConfigV2& config) {
     try {
         return unlockWithPassphrase(typed, config);
     } catch (const std::exception&) {
-        const SecretText trimmed(text::trimSpacesAndLineEnds(typed));
+        const SecretString trimmed(text::trimSpacesAndLineEnds(typed.view()));
         // Trimming only removes, so a change shows in the length.
-        if (trimmed.str().size() == typed.size() || trimmed.str().empty()) throw;
-        return unlockWithPassphrase(trimmed.view(), config);
+        if (trimmed.size() == typed.size() || trimmed.empty()) throw;
+        return unlockWithPassphrase(trimmed, config);
     }
 }
 
-SymmetricKey unlockWithRecoveryCode(std::string_view typed, const VaultConfigV2& config) {
-    const SecretText secret(parseSecretKey(typed));
-    if (secret.str().size() != secretKeyLength) throw VevuCryptoError(Kind::incompleteRecoveryCode);
+SymmetricKey unlockWithRecoveryCode(const SecretString& typed, const VaultConfigV2& config) {
+    const SecretString secret = parseSecretKey(typed.view());
+    if (secret.size() != secretKeyLength) throw VevuCryptoError(Kind::incompleteRecoveryCode);
     try {
         const SymmetricKey kek = deriveRecoveryKek(secret.view(), config.recoverySalt);
         SymmetricKey dek = unwrapDek(config.recoveryWrap, kek);
@@ -129,21 +129,22 @@ SymmetricKey unlockWithRecoveryCode(std::string_view typed, const VaultConfigV2&
     }
 }
 
-VaultConfigV2 rewrapPassphrase(std::string_view newPassphrase, const SymmetricKey& dek, const VaultConfigV2& config,
-                               double nowMs) {
+VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
+                               const VaultConfigV2& config, double nowMs) {
     return rewrapAt(newPassphrase, dek, config, nowMs);
 }
 
-VaultConfigV2 rewrapPassphrase(std::string_view newPassphrase, const SymmetricKey& dek, const VaultConfigV2& config) {
+VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
+                               const VaultConfigV2& config) {
     return rewrapAt(newPassphrase, dek, config, std::nullopt);
 }
 
-ChangedPassphrase changePassphrase(std::string_view current, std::string_view newPassphrase,
+ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
                                    const VaultConfigV2& config, double nowMs) {
     return changeAt(current, newPassphrase, config, nowMs);
 }
 
-ChangedPassphrase changePassphrase(std::string_view current, std::string_view newPassphrase,
+ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
                                    const VaultConfigV2& config) {
     return changeAt(current, newPassphrase, config, std::nullopt);
 }

@@ -25,9 +25,9 @@
 namespace vevu {
 
 struct ProvisionedVault {
-    SymmetricKey dek;      // the new vault data key
-    VaultConfigV2 config;  // the configuration record to store with the vault
-    std::string secretKey; // the recovery secret, raw form; show it with Vault::formatSecretKey
+    SymmetricKey dek;        // the new vault data key
+    VaultConfigV2 config;    // the configuration record to store with the vault
+    SecretString secretKey;  // the recovery secret, raw form; show it with Vault::formatSecretKey
 };
 
 struct ChangedPassphrase {
@@ -54,14 +54,19 @@ inline constexpr std::size_t saltSize = 16;
 inline constexpr std::int64_t minConfigIterations = 1;
 inline constexpr std::int64_t maxConfigIterations = 10'000'000;
 
+// Secrets come in and go out as SecretString only; the caller's plain
+// copies, if any, are the caller's to wipe.
+//
 // A new vault for the passphrase (used as given, at least 8 UTF-16 code
 // units: weakPassphrase otherwise). `secretKey` is the recovery secret in any
 // typed form, or none to generate one; one that does not parse to 26
 // symbols fails with incompleteRecoveryCode. `nowMs` stamps wrapsUpdatedAt
 // (cut to whole milliseconds); the overload without it reads the clock.
 // Every call draws fresh salts, a fresh data key and fresh nonces.
-ProvisionedVault provision(std::string_view passphrase, const std::optional<std::string>& secretKey, double nowMs);
-ProvisionedVault provision(std::string_view passphrase, const std::optional<std::string>& secretKey = std::nullopt);
+ProvisionedVault provision(const SecretString& passphrase, const std::optional<SecretString>& secretKey,
+                           double nowMs);
+ProvisionedVault provision(const SecretString& passphrase,
+                           const std::optional<SecretString>& secretKey = std::nullopt);
 
 // The data key from the passphrase exactly as given (not trimmed, not
 // normalised) and the configuration's own iteration count. Fails with
@@ -69,33 +74,34 @@ ProvisionedVault provision(std::string_view passphrase, const std::optional<std:
 // envelope not valid), decryptFailed (wrong passphrase, altered data, text
 // that is not UTF-8) or wrongPassphrase (the wrap opened but the verifier
 // does not hold `check`).
-SymmetricKey unlockWithPassphrase(std::string_view passphrase, const VaultConfigV2& config);
+SymmetricKey unlockWithPassphrase(const SecretString& passphrase, const VaultConfigV2& config);
 
 // As typed into a form: first exactly as typed; when that fails and trimming
 // spaces and line ends changes the text without emptying it, once more with
 // the trimmed text, whose result stands. Otherwise the first error.
-SymmetricKey unlockWithTypedPassphrase(std::string_view typed, const VaultConfigV2& config);
+SymmetricKey unlockWithTypedPassphrase(const SecretString& typed, const VaultConfigV2& config);
 
 // The data key from the recovery secret in any typed form: fewer or more
 // than 26 symbols fail with incompleteRecoveryCode before any derivation;
 // every later failure is recoveryFailed. Uses the fixed recovery count, never
 // the configuration's.
-SymmetricKey unlockWithRecoveryCode(std::string_view typed, const VaultConfigV2& config);
+SymmetricKey unlockWithRecoveryCode(const SecretString& typed, const VaultConfigV2& config);
 
 // The configuration with the data key wrapped under a new passphrase (used
 // as given; weakPassphrase when too short): a new salt, 600000 iterations,
 // wrapsUpdatedAt = nowMs cut to whole milliseconds. Every other field, the
 // unknown keys included, is carried over.
-VaultConfigV2 rewrapPassphrase(std::string_view newPassphrase, const SymmetricKey& dek, const VaultConfigV2& config,
-                               double nowMs);
-VaultConfigV2 rewrapPassphrase(std::string_view newPassphrase, const SymmetricKey& dek, const VaultConfigV2& config);
+VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
+                               const VaultConfigV2& config, double nowMs);
+VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
+                               const VaultConfigV2& config);
 
 // Checks the new passphrase (weakPassphrase, before any derivation), unlocks
 // with the current one as typed (its errors), and re-wraps. The recovery
 // wrap, the recovery kit and the verifier stay valid.
-ChangedPassphrase changePassphrase(std::string_view current, std::string_view newPassphrase,
+ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
                                    const VaultConfigV2& config, double nowMs);
-ChangedPassphrase changePassphrase(std::string_view current, std::string_view newPassphrase,
+ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
                                    const VaultConfigV2& config);
 
 }  // namespace Vault

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "crypto/SecretText.hpp"
 #include "model/TextEquality.hpp"
 #include "platform/crypto/CryptoError.hpp"
 #include "platform/text/Utf.hpp"
@@ -39,7 +38,7 @@ void wipeScalarText(JSONValue& jwk) {
     JSONObject* object = jwk.objectValue();
     JSONValue* scalar = object ? object->find("d") : nullptr;
     if (const std::string* text = scalar ? scalar->stringValue() : nullptr) {
-        Vault::SecretText::wipe(*const_cast<std::string*>(text));
+        SecretString::wipe(*const_cast<std::string*>(text));
     }
 }
 

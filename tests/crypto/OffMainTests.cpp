@@ -42,9 +42,9 @@ TEST(OffMain, CallerKeepsRunningWhileTheWorkIsUnderWay) {
 
 TEST(VaultAsync, UnlocksOffTheCallersThread) {
     const auto vault = fixtures::vault::makeSmallVault("correct horse battery");
-    auto byPassphrase = Vault::async::unlockWithTypedPassphrase("correct horse battery\n", vault.config);
-    auto byCode = Vault::async::unlockWithRecoveryCode(vault.secretKey, vault.config);
-    auto wrong = Vault::async::unlockWithPassphrase("not the passphrase", vault.config);
+    auto byPassphrase = Vault::async::unlockWithTypedPassphrase(SecretString("correct horse battery\n"), vault.config);
+    auto byCode = Vault::async::unlockWithRecoveryCode(SecretString(vault.secretKey), vault.config);
+    auto wrong = Vault::async::unlockWithPassphrase(SecretString("not the passphrase"), vault.config);
     EXPECT_EQ(byPassphrase.get(), vault.dek);
     EXPECT_EQ(byCode.get(), vault.dek);
     EXPECT_EQ(fixtures::vault::cryptoErrorOf([&] { wrong.get(); }), Kind::decryptFailed);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "VaultTestSupport.hpp"
 #include "crypto/RecoveryKitCheck.hpp"
 
 namespace vevu {

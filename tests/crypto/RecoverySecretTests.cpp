@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "VaultTestSupport.hpp"
 #include "crypto/RecoverySecret.hpp"
 
 namespace vevu {
@@ -54,11 +55,11 @@ TEST(RecoverySecret, ParsingRules) {
 }
 
 TEST(RecoverySecret, FormatsInGroupsOfSix) {
-    const std::string display = Vault::formatSecretKey(kRaw);
+    const SecretString display = Vault::formatSecretKey(kRaw);
     EXPECT_EQ(display, kDisplay);
     ASSERT_EQ(display.size(), 33u);
-    for (std::size_t dash : {2u, 9u, 16u, 23u, 30u}) EXPECT_EQ(display[dash], '-') << dash;
-    EXPECT_EQ(Vault::formatSecretKey(display), display);
+    for (std::size_t dash : {2u, 9u, 16u, 23u, 30u}) EXPECT_EQ(display.view()[dash], '-') << dash;
+    EXPECT_EQ(Vault::formatSecretKey(display.view()), display);
     EXPECT_EQ(Vault::formatSecretKey("w1 7k3mq9 tx2hvr b5n8zw c4pldg 6f"), display);
     EXPECT_EQ(Vault::formatSecretKey(""), "W1");
     EXPECT_EQ(Vault::formatSecretKey("--"), "W1");
@@ -70,14 +71,14 @@ TEST(RecoverySecret, GeneratedSecretsAreRawAndParseToThemselves) {
     std::set<std::string> seen;
     std::set<char> symbols;
     for (int i = 0; i < 200; ++i) {
-        const std::string secret = Vault::generateSecretKey();
+        const SecretString secret = Vault::generateSecretKey();
         ASSERT_EQ(secret.size(), Vault::secretKeyLength);
-        for (char c : secret) {
-            ASSERT_NE(Vault::secretKeyAlphabet.find(c), std::string_view::npos) << secret;
+        for (char c : secret.view()) {
+            ASSERT_NE(Vault::secretKeyAlphabet.find(c), std::string_view::npos) << secret.view();
             symbols.insert(c);
         }
-        EXPECT_EQ(Vault::parseSecretKey(secret), secret);
-        seen.insert(secret);
+        EXPECT_EQ(Vault::parseSecretKey(secret.view()), secret);
+        seen.emplace(secret.view());
     }
     EXPECT_EQ(seen.size(), 200u);
     // 5200 draws reach every one of the 31 symbols.

@@ -16,6 +16,7 @@ namespace {
 using Kind = VevuCryptoError::Kind;
 using fixtures::vault::cryptoErrorOf;
 using fixtures::vault::makeSmallVault;
+using fixtures::vault::secret;
 
 const std::string kPassphrase = "correct horse battery";
 const std::string kSecret = "7K3MQ9TX2HVRB5N8ZWC4PLDG6F";
@@ -27,7 +28,7 @@ VaultConfigV2 otherClientConfig() {
 // The one run at the real iteration count: what provisioning writes, and
 // that it opens again both ways.
 TEST(VaultProvisioning, ProvisionsAndUnlocksAtTheRealCount) {
-    const ProvisionedVault vault = Vault::provision(kPassphrase, std::nullopt, 1767225600123.75);
+    const ProvisionedVault vault = Vault::provision(secret(kPassphrase), std::nullopt, 1767225600123.75);
     const VaultConfigV2& config = vault.config;
     EXPECT_EQ(config.version, 2);
     EXPECT_TRUE(config.enabled);
@@ -41,28 +42,28 @@ TEST(VaultProvisioning, ProvisionsAndUnlocksAtTheRealCount) {
     EXPECT_TRUE(config.unknown.empty());
     EXPECT_EQ(Vault::decryptString(config.verifier, vault.dek), Vault::check);
     ASSERT_TRUE(config.recoveryKitWrap);
-    EXPECT_EQ(Vault::decryptString(*config.recoveryKitWrap, vault.dek), vault.secretKey);
+    EXPECT_EQ(Vault::decryptString(*config.recoveryKitWrap, vault.dek), vault.secretKey.view());
     EXPECT_EQ(vault.secretKey.size(), 26u);
-    EXPECT_EQ(Vault::parseSecretKey(vault.secretKey), vault.secretKey);
+    EXPECT_EQ(Vault::parseSecretKey(vault.secretKey.view()), vault.secretKey);
 
-    EXPECT_EQ(Vault::unlockWithPassphrase(kPassphrase, config), vault.dek);
-    EXPECT_EQ(Vault::unlockWithRecoveryCode(Vault::formatSecretKey(vault.secretKey), config), vault.dek);
+    EXPECT_EQ(Vault::unlockWithPassphrase(secret(kPassphrase), config), vault.dek);
+    EXPECT_EQ(Vault::unlockWithRecoveryCode(Vault::formatSecretKey(vault.secretKey.view()), config), vault.dek);
 }
 
 TEST(VaultProvisioning, EveryProvisioningIsFreshAndKeepsAGivenSecretRaw) {
     // Four characters outside the BMP are 8 UTF-16 code units: long enough.
     const std::string emoji = "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
     const double before = time::nowWholeMs();
-    const ProvisionedVault a = Vault::provision(emoji, std::string("w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f"));
+    const ProvisionedVault a = Vault::provision(secret(emoji), secret("w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f"));
     const double after = time::nowMs();
-    const ProvisionedVault b = Vault::provision(emoji, std::string(kSecret));
+    const ProvisionedVault b = Vault::provision(secret(emoji), secret(kSecret));
     // Without a time given, the clock stamps the wraps in whole milliseconds.
     ASSERT_TRUE(a.config.wrapsUpdatedAt);
     EXPECT_GE(*a.config.wrapsUpdatedAt, before);
     EXPECT_LE(*a.config.wrapsUpdatedAt, after);
     EXPECT_EQ(std::trunc(*a.config.wrapsUpdatedAt), *a.config.wrapsUpdatedAt);
-    EXPECT_EQ(a.secretKey, kSecret);
-    EXPECT_EQ(b.secretKey, kSecret);
+    EXPECT_EQ(a.secretKey.view(), kSecret);
+    EXPECT_EQ(b.secretKey.view(), kSecret);
     EXPECT_NE(a.dek, b.dek);
     EXPECT_NE(a.config.passphraseSalt, b.config.passphraseSalt);
     EXPECT_NE(a.config.recoverySalt, b.config.recoverySalt);
@@ -70,33 +71,34 @@ TEST(VaultProvisioning, EveryProvisioningIsFreshAndKeepsAGivenSecretRaw) {
     EXPECT_NE(a.config.recoveryWrap, b.config.recoveryWrap);
     EXPECT_NE(a.config.recoveryKitWrap, b.config.recoveryKitWrap);
     EXPECT_NE(a.config.verifier, b.config.verifier);
-    EXPECT_EQ(Vault::unlockWithRecoveryCode(kSecret, a.config), a.dek);
+    EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(kSecret), a.config), a.dek);
 }
 
 TEST(VaultProvisioning, RefusesBadInputBeforeAnyDerivation) {
-    EXPECT_EQ(cryptoErrorOf([] { Vault::provision("seven77"); }), Kind::weakPassphrase);
-    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(kPassphrase, kSecret.substr(0, 25)); }),
+    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(secret("seven77")); }), Kind::weakPassphrase);
+    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(secret(kPassphrase), secret(kSecret.substr(0, 25))); }),
               Kind::incompleteRecoveryCode);
-    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(kPassphrase, kSecret + "2"); }), Kind::incompleteRecoveryCode);
+    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(secret(kPassphrase), secret(kSecret + "2")); }),
+              Kind::incompleteRecoveryCode);
 }
 
 TEST(VaultUnlock, PassphraseTypedAndRecoveryOpenTheSameKey) {
     const auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
-    EXPECT_EQ(Vault::unlockWithPassphrase(kPassphrase, vault.config), vault.dek);
-    EXPECT_EQ(Vault::unlockWithTypedPassphrase(kPassphrase, vault.config), vault.dek);
+    EXPECT_EQ(Vault::unlockWithPassphrase(secret(kPassphrase), vault.config), vault.dek);
+    EXPECT_EQ(Vault::unlockWithTypedPassphrase(secret(kPassphrase), vault.config), vault.dek);
     for (const char* code : {"7K3MQ9TX2HVRB5N8ZWC4PLDG6F", "W1-7K3MQ9-TX2HVR-B5N8ZW-C4PLDG-6F",
                              " w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f\n"}) {
-        EXPECT_EQ(Vault::unlockWithRecoveryCode(code, vault.config), vault.dek) << code;
+        EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(code), vault.config), vault.dek) << code;
     }
 }
 
 TEST(VaultUnlock, UsesTheConfigurationsOwnCount) {
     for (std::int64_t iterations : {1, 2500}) {
         const auto vault = makeSmallVault(kPassphrase, iterations);
-        EXPECT_EQ(Vault::unlockWithPassphrase(kPassphrase, vault.config), vault.dek);
+        EXPECT_EQ(Vault::unlockWithPassphrase(secret(kPassphrase), vault.config), vault.dek);
         VaultConfigV2 other = vault.config;
         other.iterations = iterations + 1;
-        EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase, other); }), Kind::decryptFailed);
+        EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), other); }), Kind::decryptFailed);
     }
 }
 
@@ -106,21 +108,21 @@ TEST(VaultUnlock, IterationCountFromSyncedDataIsBounded) {
                                     std::int64_t{4'294'967'296}, std::numeric_limits<std::int64_t>::max()}) {
         VaultConfigV2 config = vault.config;
         config.iterations = iterations;
-        EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase, config); }), Kind::invalidEnvelope)
+        EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), config); }), Kind::invalidEnvelope)
             << iterations;
-        EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(kPassphrase + " ", config); }),
+        EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(secret(kPassphrase + " "), config); }),
                   Kind::invalidEnvelope)
             << iterations;
         // The recovery path never reads the count.
-        EXPECT_EQ(Vault::unlockWithRecoveryCode(vault.secretKey, config), vault.dek);
+        EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(vault.secretKey), config), vault.dek);
     }
 }
 
 TEST(VaultUnlock, WrongPassphraseFailsTheOpenNotTheVerifier) {
     const auto vault = makeSmallVault(kPassphrase);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase("correct horse batter", vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret("correct horse batter"), vault.config); }),
               Kind::decryptFailed);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase + " ", vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase + " "), vault.config); }),
               Kind::decryptFailed);
 }
 
@@ -130,70 +132,70 @@ TEST(VaultUnlock, TheVerifierDecidesWhetherTheKeyIsTheVaults) {
     VaultConfigV2 config = vault.config;
     const auto kek = Vault::derivePassphraseKek(kPassphrase, config.passphraseSalt, config.iterations);
     config.passphraseWrap = Vault::wrapDek(Vault::generateDek(), kek);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase, config); }), Kind::decryptFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), config); }), Kind::decryptFailed);
 
     // The right key, but a verifier holding another text.
     VaultConfigV2 otherText = vault.config;
     otherText.verifier = Vault::encrypt(std::string_view("vevu-vault-chеck"), vault.dek);  // Cyrillic "е"
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase, otherText); }), Kind::wrongPassphrase);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), otherText); }), Kind::wrongPassphrase);
 }
 
 TEST(VaultUnlock, DamagedConfigurationFields) {
     const auto vault = makeSmallVault(kPassphrase);
     VaultConfigV2 badSalt = vault.config;
     badSalt.passphraseSalt = "not base64";
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase, badSalt); }), Kind::invalidEnvelope);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), badSalt); }), Kind::invalidEnvelope);
     VaultConfigV2 badWrap = vault.config;
     badWrap.passphraseWrap.v = 2;
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase, badWrap); }), Kind::invalidEnvelope);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), badWrap); }), Kind::invalidEnvelope);
     VaultConfigV2 badVerifier = vault.config;
     badVerifier.verifier = Vault::encrypt(crypto::Bytes{0xFF, 0xFE}, vault.dek);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase, badVerifier); }), Kind::decryptFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), badVerifier); }), Kind::decryptFailed);
 }
 
 TEST(VaultUnlock, TypedPassphraseRetriesOnceTrimmed) {
     const auto vault = makeSmallVault(kPassphrase);
-    EXPECT_EQ(Vault::unlockWithTypedPassphrase(kPassphrase + "\n", vault.config), vault.dek);
-    EXPECT_EQ(Vault::unlockWithTypedPassphrase("\t " + kPassphrase + "\u00A0", vault.config), vault.dek);
+    EXPECT_EQ(Vault::unlockWithTypedPassphrase(secret(kPassphrase + "\n"), vault.config), vault.dek);
+    EXPECT_EQ(Vault::unlockWithTypedPassphrase(secret("\t " + kPassphrase + "\u00A0"), vault.config), vault.dek);
     // Only spaces: no second attempt, the first error stands.
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase("   ", vault.config); }), Kind::decryptFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(secret("   "), vault.config); }), Kind::decryptFailed);
     // Trimming changes nothing: the first error stands.
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase("wrong one", vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(secret("wrong one"), vault.config); }),
               Kind::decryptFailed);
 
     // A passphrase that was set with spaces around it opens as typed, and
     // not without them.
     const std::string spaced = "  " + kPassphrase + "  ";
     const auto spacedVault = makeSmallVault(spaced);
-    EXPECT_EQ(Vault::unlockWithTypedPassphrase(spaced, spacedVault.config), spacedVault.dek);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(kPassphrase, spacedVault.config); }),
+    EXPECT_EQ(Vault::unlockWithTypedPassphrase(secret(spaced), spacedVault.config), spacedVault.dek);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(secret(kPassphrase), spacedVault.config); }),
               Kind::decryptFailed);
 }
 
 TEST(VaultUnlock, RecoveryFailuresAfterParsingAreAllRecoveryFailed) {
     const auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode("7K3MQ9TX2HVRB5N8ZWC4PLDG6G", vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret("7K3MQ9TX2HVRB5N8ZWC4PLDG6G"), vault.config); }),
               Kind::recoveryFailed);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(kSecret.substr(0, 20), vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret.substr(0, 20)), vault.config); }),
               Kind::incompleteRecoveryCode);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode("", vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(""), vault.config); }),
               Kind::incompleteRecoveryCode);
 
     VaultConfigV2 badSalt = vault.config;
     badSalt.recoverySalt = "%%";
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(kSecret, badSalt); }), Kind::recoveryFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret), badSalt); }), Kind::recoveryFailed);
     VaultConfigV2 badVerifier = vault.config;
     badVerifier.verifier = Vault::encrypt(std::string_view("something else!!"), vault.dek);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(kSecret, badVerifier); }), Kind::recoveryFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret), badVerifier); }), Kind::recoveryFailed);
 }
 
 TEST(VaultUnlock, OpensAVaultWrittenByAnotherClient) {
     const VaultConfigV2 config = otherClientConfig();
     const auto expected = fixtures::vault::keyFromHex("6465666768696a6b6c6d6e6f707172737475767778797a7b7c7d7e7f80818283");
-    EXPECT_EQ(Vault::unlockWithPassphrase(kPassphrase, config), expected);
-    EXPECT_EQ(Vault::unlockWithRecoveryCode("w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f", config), expected);
+    EXPECT_EQ(Vault::unlockWithPassphrase(secret(kPassphrase), config), expected);
+    EXPECT_EQ(Vault::unlockWithRecoveryCode(secret("w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f"), config), expected);
     ASSERT_TRUE(config.recoveryKitWrap);
-    EXPECT_EQ(Vault::unwrapRecoveryKit(*config.recoveryKitWrap, expected), kSecret);
+    EXPECT_EQ(Vault::unwrapRecoveryKit(*config.recoveryKitWrap, expected).view(), kSecret);
 }
 
 TEST(VaultRewrap, NewPassphraseKeepsEverythingElse) {
@@ -201,7 +203,7 @@ TEST(VaultRewrap, NewPassphraseKeepsEverythingElse) {
     vault.config.unknown.set("deviceHint", JSONValue("web"));
     vault.config.wrapKeyCreatedAt = 17.0;
 
-    const VaultConfigV2 rewrapped = Vault::rewrapPassphrase("a brand new phrase", vault.dek, vault.config, -1.9);
+    const VaultConfigV2 rewrapped = Vault::rewrapPassphrase(secret("a brand new phrase"), vault.dek, vault.config, -1.9);
     EXPECT_EQ(rewrapped.iterations, 600000);
     EXPECT_NE(rewrapped.passphraseSalt, vault.config.passphraseSalt);
     EXPECT_NE(rewrapped.passphraseWrap, vault.config.passphraseWrap);
@@ -214,32 +216,32 @@ TEST(VaultRewrap, NewPassphraseKeepsEverythingElse) {
     expected.wrapsUpdatedAt = vault.config.wrapsUpdatedAt;
     EXPECT_EQ(expected, vault.config);
 
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::rewrapPassphrase("short", vault.dek, vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::rewrapPassphrase(secret("short"), vault.dek, vault.config); }),
               Kind::weakPassphrase);
 }
 
 TEST(VaultChangePassphrase, OldStopsNewAndRecoveryOpen) {
     const auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
     const ChangedPassphrase changed =
-        Vault::changePassphrase(kPassphrase + "\n", "another good phrase", vault.config, 1767225600999.5);
+        Vault::changePassphrase(secret(kPassphrase + "\n"), secret("another good phrase"), vault.config, 1767225600999.5);
     EXPECT_EQ(changed.dek, vault.dek);
     EXPECT_EQ(changed.config.iterations, 600000);
     EXPECT_EQ(changed.config.wrapsUpdatedAt, 1767225600999.0);
     EXPECT_EQ(changed.config.recoveryWrap, vault.config.recoveryWrap);
     EXPECT_EQ(changed.config.verifier, vault.config.verifier);
 
-    EXPECT_EQ(Vault::unlockWithPassphrase("another good phrase", changed.config), vault.dek);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(kPassphrase, changed.config); }),
+    EXPECT_EQ(Vault::unlockWithPassphrase(secret("another good phrase"), changed.config), vault.dek);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), changed.config); }),
               Kind::decryptFailed);
-    EXPECT_EQ(Vault::unlockWithRecoveryCode(kSecret, changed.config), vault.dek);
+    EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(kSecret), changed.config), vault.dek);
 }
 
 TEST(VaultChangePassphrase, ChecksTheNewPassphraseFirstThenTheCurrentOne) {
     const auto vault = makeSmallVault(kPassphrase);
     // A short new passphrase fails before the (wrong) current one is tried.
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::changePassphrase("wrong current", "short", vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::changePassphrase(secret("wrong current"), secret("short"), vault.config); }),
               Kind::weakPassphrase);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::changePassphrase("wrong current", "long enough now", vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::changePassphrase(secret("wrong current"), secret("long enough now"), vault.config); }),
               Kind::decryptFailed);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,12 +22,22 @@
 #include "support/HexFixtures.hpp"
 #include "support/KeyFixtures.hpp"
 
+namespace vevu::crypto {
+
+// Failure messages show a test's secrets as text.
+inline void PrintTo(const SecretString& secret, std::ostream* os) { *os << '"' << secret.view() << '"'; }
+
+}  // namespace vevu::crypto
+
 namespace vevu::fixtures::vault {
 
 using fixtures::fromHex;
 using fixtures::keyOf;
 
 inline SymmetricKey keyFromHex(std::string_view hex) { return SymmetricKey(fromHex(hex)); }
+
+// A test's passphrase or code in the form the vault takes secrets.
+inline SecretString secret(std::string_view text) { return SecretString(text); }
 
 // The case of the `Error` the call throws; fails the test when it throws
 // nothing or something else.
@@ -67,7 +78,7 @@ struct SmallVault {
 };
 
 inline SmallVault makeSmallVault(std::string_view passphrase, std::int64_t iterations = 1000,
-                                 std::string secretKey = Vault::generateSecretKey()) {
+                                 std::string secretKey = std::string(Vault::generateSecretKey().view())) {
     SymmetricKey dek = Vault::generateDek();
     VaultConfigV2 config;
     config.version = 2;
