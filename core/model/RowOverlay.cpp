@@ -145,9 +145,10 @@ JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONV
         rows.push_back(typedJSON.isObject() ? overlayOwnedRow(std::move(typedJSON), base, normalize) : base);
     }
 
-    // (4) Typed rows that no raw row carries, in typed order.
+    // (4) Typed rows that no raw row carries, in typed order; `written` holds
+    // every raw id by now, and the first typed row of an id takes it.
     for (auto& [id, json] : typed) {
-        if (json && !firstRaw.contains(canonicalText(id))) rows.push_back(std::move(*json));
+        if (json && written.insert(canonicalText(id)).second) rows.push_back(std::move(*json));
     }
     return rows;
 }

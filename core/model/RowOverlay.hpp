@@ -84,8 +84,9 @@ namespace VaultMerge {
 //    equals the typed JSON's (a missing one equals nothing), else the first
 //    with that id. A raw row without a typed row is written unchanged, and
 //    so is every raw row that is not an object with a string "id". Then, in
-//    typed order, each typed row whose id no raw row carries.
-// Never fails.
+//    typed order, each typed row whose id no raw row carries, later repeats
+//    of an id dropped as without raw rows.
+// No id is ever written twice. Never fails.
 JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional<JSONValue>>>& typed,
                           const JSONArray& raw, const RowNormalizer& normalize);
 // The same, moving the typed JSON into the result instead of copying it

@@ -169,13 +169,31 @@ TEST(OverlayRows, RawElementsWithoutAStringIdStayInPlaceRepeatsIncluded) {
               R"([5,5,{},{},{"id":3},{"id":3},"x",{"id":"a","title":"T","n":1},"x",[1],[1],null])");
 }
 
-TEST(OverlayRows, TypedRowsWithoutARawRowFollowInTypedOrderRepeatsIncluded) {
-    // Only rows read from raw JSON are written once per id; typed rows that no
-    // raw row carries are appended as they stand.
-    const std::vector<TestRow> typed = {
-        {"c", "1", {}, {}, {}}, {"b", "B", {}, {}, {}}, {"c", "2", {}, {}, {}}, {"a", {}, {}, {}, {}}};
-    EXPECT_EQ(overlay(typed, R"([{"id":"b","k":0}])"),
-              R"([{"id":"b","title":"B","k":0},{"id":"c","title":"1"},{"id":"c","title":"2"},{"id":"a"}])");
+TEST(OverlayRows, NoIdIsWrittenTwiceWhateverTheRawList) {
+    // Repeated typed ids: over no raw rows and over unrelated ones the first
+    // row of the id is written, once; over a raw row of that id, the last.
+    struct Case {
+        const char* name;
+        std::vector<TestRow> typed;
+        const char* raw;
+        const char* expected;
+    };
+    const TestRow new1{"new", "1", {}, {}, {}};
+    const TestRow new2{"new", "2", {}, {}, {}};
+    const Case cases[] = {
+        {"no raw rows", {new1, new2}, "[]", R"([{"id":"new","title":"1"}])"},
+        {"a raw row of that id", {new1, new2}, R"([{"id":"new","k":0}])", R"([{"id":"new","title":"2","k":0}])"},
+        {"an unrelated raw row", {new1, new2}, R"([{"id":"other"}])", R"([{"id":"other"},{"id":"new","title":"1"}])"},
+        {"unrelated raw rows without a string id", {new1, new2}, R"([5,{"id":3}])",
+         R"([5,{"id":3},{"id":"new","title":"1"}])"},
+        {"typed order kept around a matching row",
+         {{"c", "1", {}, {}, {}}, {"b", "B", {}, {}, {}}, {"c", "2", {}, {}, {}}, {"a", {}, {}, {}, {}}},
+         R"([{"id":"b","k":0}])", R"([{"id":"b","title":"B","k":0},{"id":"c","title":"1"},{"id":"a"}])"},
+        {"canonically equal ids are one id",
+         {{"caf\u00E9", "composed", {}, {}, {}}, {"cafe\u0301", "decomposed", {}, {}, {}}}, R"([{"id":"other"}])",
+         "[{\"id\":\"other\"},{\"id\":\"caf\u00E9\",\"title\":\"composed\"}]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(overlay(c.typed, c.raw), c.expected) << c.name;
 }
 
 TEST(OverlayRows, ARepeatedTypedIdUsesItsLastRow) {
