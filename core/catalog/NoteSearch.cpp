@@ -5,7 +5,7 @@
 
 #include "model/TextEquality.hpp"
 #include "platform/text/Collation.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu::NoteSearch {
@@ -13,15 +13,9 @@ namespace {
 
 // Curly and typewriter variants are typed interchangeably; search treats
 // them as the plain marks.
-const text::Regex& apostrophes() {
-    static const text::Regex pattern("[\u2018\u2019\u201B\u2032\u02BC\u00B4`\uFF07]");
-    return pattern;
-}
+const text::StaticRegex apostrophes("[\u2018\u2019\u201B\u2032\u02BC\u00B4`\uFF07]");
 
-const text::Regex& quotationMarks() {
-    static const text::Regex pattern("[\u201C\u201D\u00AB\u00BB]");
-    return pattern;
-}
+const text::StaticRegex quotationMarks("[\u201C\u201D\u00AB\u00BB]");
 
 // The candidate, folded, contains the already folded query.
 bool folds(std::string_view candidate, std::string_view foldedQuery) {
@@ -92,7 +86,7 @@ std::optional<NoteSearchReason> reasonFor(const Note& note, std::string_view que
 
 std::string fold(std::string_view text) {
     const std::string trimmed = text::trimSpacesAndLineEnds(text);
-    return quotationMarks().replaceAll(apostrophes().replaceAll(trimmed, "'"), "\"");
+    return quotationMarks.replaceAll(apostrophes.replaceAll(trimmed, "'"), "\"");
 }
 
 bool matches(std::string_view title, std::string_view body, std::string_view query) {

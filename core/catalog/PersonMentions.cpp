@@ -12,7 +12,7 @@
 #include "people/EnvelopeJSON.hpp"
 #include "people/Slug.hpp"
 #include "platform/text/Case.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu::PersonMentions {
@@ -42,8 +42,9 @@ std::optional<MentionPerson> readRow(const JSONValue& row, const SymmetricKey& d
     return MentionPerson{*id->stringValue(), std::move(*opened)};
 }
 
+const text::StaticRegex spaces("\\s+");
+
 std::string displayName(std::string_view typed) {
-    static const text::Regex spaces("\\s+");
     std::string name(typed);
     for (char& c : name) {
         if (c == '-' || c == '_') c = ' ';

@@ -11,7 +11,7 @@
 #include "parsing/WhenParser.hpp"
 #include "planning/Awaits.hpp"
 #include "platform/text/Case.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
 
@@ -49,11 +49,13 @@ std::string replacingAll(std::string text, std::string_view from, std::string_vi
     return text;
 }
 
+const text::StaticRegex mention(R"((^|\s)@([\p{L}\p{N}_-]+))");
+
+const text::StaticRegex joiners(R"([-_]+)");
+
 // The line as a title: "@" dropped from people, tag words dropped, and
 // "jane-doe" read as "jane doe".
 std::string awaitText(std::string text, const ParsedCapture& line) {
-    static const Regex mention(R"((^|\s)@([\p{L}\p{N}_-]+))");
-    static const Regex joiners(R"([-_]+)");
     text = mention.replaceAll(text, "$1$2");
 
     std::string kept;

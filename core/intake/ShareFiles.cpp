@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "intake/ShareIngest.hpp"
-#include "platform/text/Regex.hpp"
 #include "platform/text/Trim.hpp"
 #include "storage/AttachmentRules.hpp"
 #include "storage/FileTypes.hpp"
@@ -22,8 +21,7 @@ std::string mimeTypeByKind(std::string_view filename) {
 
 // The name of an SVG drawing: its last extension replaced by ".svg".
 std::string svgFilename(const std::string& name) {
-    static const text::Regex lastExtension("\\.[^.]+$");
-    std::string base = lastExtension.replaceAll(name, "");
+    std::string base = AttachmentRules::withoutLastExtension(name);
     if (base.empty()) base = "image";
     return base + ".svg";
 }

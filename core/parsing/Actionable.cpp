@@ -1,7 +1,7 @@
 #include "parsing/Actionable.hpp"
 
 #include "platform/text/Graphemes.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
 
@@ -24,8 +24,9 @@ std::size_t firstLineBreak(std::u16string_view text) {
     return std::u16string_view::npos;
 }
 
+const text::StaticRegex whiteSpaceRuns(R"(\s+)");
+
 std::u16string firstLineUtf16(std::string_view text) {
-    static const Regex whiteSpaceRuns(R"(\s+)");
     const std::u16string trimmed = text::trimSpacesAndLineEnds(text::toUtf16(text));
     const std::u16string_view line = std::u16string_view(trimmed).substr(0, firstLineBreak(trimmed));
     return text::trimSpacesAndLineEnds(whiteSpaceRuns.replaceAll(line, u" "));
@@ -36,20 +37,14 @@ bool startsQuoted(std::string_view line) {
     return first == "\u201C" || first == "\"" || first == "\u00AB";
 }
 
-const Regex& verbPattern() {
-    static const Regex pattern(
-        R"(^(call|email|text|buy|send|schedule|book|write|review|pay|fix|follow(?:\s+up)?|remind|pick\s+up|check)"
-        R"(|draft|update|finish|cancel|meet|ask|order|submit|file|clean|pack|print|renew|rsvp|invite|message|chat)"
-        R"(|talk|look at|look into)\b)",
-        RegexOption::caseInsensitive);
-    return pattern;
-}
+const text::StaticRegex verbPattern(
+       R"(^(call|email|text|buy|send|schedule|book|write|review|pay|fix|follow(?:\s+up)?|remind|pick\s+up|check)"
+       R"(|draft|update|finish|cancel|meet|ask|order|submit|file|clean|pack|print|renew|rsvp|invite|message|chat)"
+       R"(|talk|look at|look into)\b)",
+       RegexOption::caseInsensitive);
 
-const Regex& phrasePattern() {
-    static const Regex pattern(R"(\b(need to|have to|has to|don't forget|do not forget|remind me|to-?do)\b)",
-                               RegexOption::caseInsensitive);
-    return pattern;
-}
+const text::StaticRegex phrasePattern(R"(\b(need to|have to|has to|don't forget|do not forget|remind me|to-?do)\b)",
+                                RegexOption::caseInsensitive);
 
 }  // namespace
 
@@ -64,11 +59,12 @@ bool looksActionable(std::string_view text) {
     const std::string line = text::toUtf8(line16);
     // A quotation or a question is never a todo, whatever verb it starts with.
     if (startsQuoted(line) || text::lastGrapheme(line) == "?") return false;
-    return verbPattern().matches(std::u16string_view(line16)) || phrasePattern().matches(std::u16string_view(line16));
+    return verbPattern.matches(std::u16string_view(line16)) || phrasePattern.matches(std::u16string_view(line16));
 }
 
+const text::StaticRegex todoPrefix(R"(^(to-?do)[:\s]+)", RegexOption::caseInsensitive);
+
 std::string todoTitle(std::string_view from) {
-    static const Regex todoPrefix(R"(^(to-?do)[:\s]+)", RegexOption::caseInsensitive);
     const std::u16string title = todoPrefix.replaceFirst(firstLineUtf16(from), u"");
     return text::toUtf8(text::graphemePrefix(std::u16string_view(title), kMaxTodoTitleLength));
 }

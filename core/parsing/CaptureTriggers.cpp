@@ -1,17 +1,19 @@
 #include "parsing/CaptureTriggers.hpp"
 
 #include "parsing/CaptureParser.hpp"
+#include "platform/text/StaticRegex.hpp"
 
 namespace vevu::parsing::detail {
 
-const text::Regex& todoTriggerPattern() {
-    static const text::Regex pattern(CaptureParser::todoTrigger, text::RegexOption::caseInsensitive);
-    return pattern;
-}
+namespace {
 
-const text::Regex& awaitTriggerPattern() {
-    static const text::Regex pattern(CaptureParser::awaitTrigger, text::RegexOption::caseInsensitive);
-    return pattern;
-}
+const text::StaticRegex todoTrigger(CaptureParser::todoTrigger, text::RegexOption::caseInsensitive);
+const text::StaticRegex awaitTrigger(CaptureParser::awaitTrigger, text::RegexOption::caseInsensitive);
+
+}  // namespace
+
+const text::Regex& todoTriggerPattern() { return todoTrigger; }
+
+const text::Regex& awaitTriggerPattern() { return awaitTrigger; }
 
 }  // namespace vevu::parsing::detail

@@ -1,6 +1,7 @@
 #include "parsing/CodeSegments.hpp"
 
 #include "parsing/CharacterBoundaries.hpp"
+#include "platform/text/StaticRegex.hpp"
 
 namespace vevu::parsing::detail {
 
@@ -9,10 +10,7 @@ namespace {
 // Three backticks up to the next three or the end of the text (shortest,
 // across lines), else one backtick, a run without backticks or line feeds,
 // and one backtick.
-const text::Regex& codePattern() {
-    static const text::Regex pattern(R"(```[\s\S]*?(?:```|$)|`[^`\n]+`)");
-    return pattern;
-}
+const text::StaticRegex codePattern(R"(```[\s\S]*?(?:```|$)|`[^`\n]+`)");
 
 }  // namespace
 
@@ -20,7 +18,7 @@ CodeSegments codeSegments(std::u16string_view text) {
     CodeSegments segments;
     CharacterBoundaries boundaries(text);
     std::size_t outsideStart = 0;
-    for (const text::RegexMatch& match : codePattern().allMatches(text)) {
+    for (const text::RegexMatch& match : codePattern.allMatches(text)) {
         const text::Utf16Range range = match.range();
         if (!boundaries.contains(range)) continue;
         segments.outside.push_back(text.substr(outsideStart, range.location - outsideStart));

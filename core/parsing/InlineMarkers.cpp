@@ -4,7 +4,7 @@
 #include "parsing/CodeSegments.hpp"
 #include "platform/text/Case.hpp"
 #include "platform/text/Normalization.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Utf.hpp"
 
 namespace vevu::parsing::detail {
@@ -15,36 +15,15 @@ using Groups = std::vector<std::u16string>;
 
 // In each marker pattern group 1 is the white space before the marker (or
 // nothing at the start of the piece) and group 2 its value.
-const text::Regex& repeatPattern() {
-    static const text::Regex pattern(R"((^|\s)~(daily|weekly|monthly)\b)", text::RegexOption::caseInsensitive);
-    return pattern;
-}
-const text::Regex& tagPattern() {
-    static const text::Regex pattern(R"((^|\s)#([\p{L}\p{N}_-]+(?:/[\p{L}\p{N}_-]+){0,2}))");
-    return pattern;
-}
-const text::Regex& personPattern() {
-    static const text::Regex pattern(R"((^|\s)@([\p{L}\p{N}_-]+))");
-    return pattern;
-}
-const text::Regex& brainPattern() {
-    static const text::Regex pattern(R"((^|\s)/([\p{L}\p{N}_-]+(?:/[\p{L}\p{N}_-]+){0,2}))");
-    return pattern;
-}
-const text::Regex& dayPattern() {
-    static const text::Regex pattern(R"((^|\s)!(\d{4}-\d{2}-\d{2}))");
-    return pattern;
-}
+const text::StaticRegex repeatPattern(R"((^|\s)~(daily|weekly|monthly)\b)", text::RegexOption::caseInsensitive);
+const text::StaticRegex tagPattern(R"((^|\s)#([\p{L}\p{N}_-]+(?:/[\p{L}\p{N}_-]+){0,2}))");
+const text::StaticRegex personPattern(R"((^|\s)@([\p{L}\p{N}_-]+))");
+const text::StaticRegex brainPattern(R"((^|\s)/([\p{L}\p{N}_-]+(?:/[\p{L}\p{N}_-]+){0,2}))");
+const text::StaticRegex dayPattern(R"((^|\s)!(\d{4}-\d{2}-\d{2}))");
 // Starting only where a run begins (and never giving the run back) reads each
 // run once, where a plain `[ \t]+\n` would retry from every blank inside it.
-const text::Regex& spacesBeforeLineFeed() {
-    static const text::Regex pattern(R"((?<![ \t])[ \t]++\n)");
-    return pattern;
-}
-const text::Regex& spaceRuns() {
-    static const text::Regex pattern(R"([ \t]{2,})");
-    return pattern;
-}
+const text::StaticRegex spacesBeforeLineFeed(R"((?<![ \t])[ \t]++\n)");
+const text::StaticRegex spaceRuns(R"([ \t]{2,})");
 
 std::optional<TodoRecurrence> recurrenceNamed(const std::u16string& lowered) {
     if (lowered == u"daily") return TodoRecurrence::daily;
@@ -63,7 +42,7 @@ void remember(const std::u16string& name, std::vector<std::string>& names, std::
 }  // namespace
 
 std::u16string readInlineMarkers(std::u16string_view piece, const time::Calendar& calendar, InlineFindings& findings) {
-    std::u16string out = replaceMatches(piece, repeatPattern(), [&](const Groups& groups) {
+    std::u16string out = replaceMatches(piece, repeatPattern, [&](const Groups& groups) {
         // The case-insensitive match may spell the word with letters whose
         // lower case is not ASCII; such a spelling names no repeat.
         if (const auto recurrence = recurrenceNamed(text::lowercased(std::u16string_view(groups[2])))) {
@@ -72,27 +51,27 @@ std::u16string readInlineMarkers(std::u16string_view piece, const time::Calendar
         findings.repeats = true;
         return groups[1];
     });
-    out = replaceMatches(out, tagPattern(), [&](const Groups& groups) {
+    out = replaceMatches(out, tagPattern, [&](const Groups& groups) {
         const std::string path = text::toUtf8(groups[2]);
         if (!CaptureParser::isHashColor(path) && !CaptureParser::isHashNumber(path)) {
             remember(groups[2], findings.tagNames, findings.seenTags);
         }
         return groups[0];
     });
-    out = replaceMatches(out, personPattern(), [&](const Groups& groups) {
+    out = replaceMatches(out, personPattern, [&](const Groups& groups) {
         remember(groups[2], findings.personNames, findings.seenPeople);
         return groups[0];
     });
-    out = replaceMatches(out, brainPattern(), [&](const Groups& groups) {
+    out = replaceMatches(out, brainPattern, [&](const Groups& groups) {
         findings.brainName = text::toUtf8(groups[2]);
         return groups[1];
     });
-    out = replaceMatches(out, dayPattern(), [&](const Groups& groups) {
+    out = replaceMatches(out, dayPattern, [&](const Groups& groups) {
         if (const auto day = CaptureParser::parseIsoDay(text::toUtf8(groups[2]), calendar)) findings.datedAt = day;
         return groups[1];
     });
-    out = spacesBeforeLineFeed().replaceAll(out, u"\n");
-    return spaceRuns().replaceAll(out, u" ");
+    out = spacesBeforeLineFeed.replaceAll(out, u"\n");
+    return spaceRuns.replaceAll(out, u" ");
 }
 
 }  // namespace vevu::parsing::detail

@@ -5,7 +5,7 @@
 #include "parsing/CaptureParser.hpp"
 #include "parsing/CodeSegments.hpp"
 #include "parsing/DecimalText.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Utf.hpp"
 #include "platform/time/Clock.hpp"
 
@@ -27,21 +27,12 @@ std::vector<std::string_view> nonEmptyParts(std::string_view text, char separato
     return parts;
 }
 
-const text::Regex& markerToRewrite() {
-    static const text::Regex pattern(R"((^|\s)!\d{4}-\d{2}-\d{2})");
-    return pattern;
-}
+const text::StaticRegex markerToRewrite(R"((^|\s)!\d{4}-\d{2}-\d{2})");
 // A marker that starts the text or a line goes with one space or tab after it.
-const text::Regex& markerAtLineStart() {
-    static const text::Regex pattern(R"((^|\n)!\d{4}-\d{2}-\d{2}[ \t]?)");
-    return pattern;
-}
+const text::StaticRegex markerAtLineStart(R"((^|\n)!\d{4}-\d{2}-\d{2}[ \t]?)");
 // Any other marker goes with the spaces and tabs before it. Matches start
 // only where a run begins, so a long run is read once, not once per blank.
-const text::Regex& markerAfterSpaces() {
-    static const text::Regex pattern(R"((?<![ \t])[ \t]++!\d{4}-\d{2}-\d{2})");
-    return pattern;
-}
+const text::StaticRegex markerAfterSpaces(R"((?<![ \t])[ \t]++!\d{4}-\d{2}-\d{2})");
 
 }  // namespace
 
@@ -72,9 +63,9 @@ std::string setDate(std::string_view text, const std::optional<std::string>& iso
     outside.reserve(segments.outside.size());
     for (const std::u16string_view piece : segments.outside) {
         if (iso) {
-            outside.push_back(markerToRewrite().replaceAll(piece, rewrite));
+            outside.push_back(markerToRewrite.replaceAll(piece, rewrite));
         } else {
-            outside.push_back(markerAfterSpaces().replaceAll(markerAtLineStart().replaceAll(piece, u"$1"), u""));
+            outside.push_back(markerAfterSpaces.replaceAll(markerAtLineStart.replaceAll(piece, u"$1"), u""));
         }
     }
     return text::toUtf8(joinSegments(outside, segments.code));

@@ -4,7 +4,7 @@
 #include "parsing/WhenParser.hpp"
 #include "platform/text/Case.hpp"
 #include "platform/text/Graphemes.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/time/Clock.hpp"
 
@@ -17,16 +17,10 @@ using text::RegexOption;
 
 // Only the straight apostrophe counts in "don't": that is what the phrase
 // was always matched with.
-const Regex& triggerWords() {
-    static const Regex pattern(R"(^(please\s+)?(remind me to|don't forget to|do not forget to)\s+)",
+const text::StaticRegex triggerWords(R"(^(please\s+)?(remind me to|don't forget to|do not forget to)\s+)",
                                RegexOption::caseInsensitive);
-    return pattern;
-}
 
-const Regex& leadingTo() {
-    static const Regex pattern(R"(^to\s+)", RegexOption::caseInsensitive);
-    return pattern;
-}
+const text::StaticRegex leadingTo(R"(^to\s+)", RegexOption::caseInsensitive);
 
 // The text without trailing full stops and exclamation marks. A mark that
 // carries a combining character is part of another character and stays.
@@ -51,17 +45,19 @@ std::string subject(std::string_view from, std::optional<double> now, const std:
     const std::optional<ParsedWhen> phrase = WhenParser::parse(from, at, WhenParser::defaultHour, readIn);
 
     std::string action = Actionable::firstLine(phrase ? std::string_view(phrase->remainder) : from);
-    action = triggerWords().replaceFirst(action, "");
-    action = leadingTo().replaceFirst(action, "");
+    action = triggerWords.replaceFirst(action, "");
+    action = leadingTo.replaceFirst(action, "");
     action = text::trimSpacesAndLineEnds(withoutClosingMarks(std::move(action)));
     // Trigger words or punctuation alone are still what the user wrote.
     if (action.empty()) action = Actionable::firstLine(from);
     return action.empty() ? action : lowercasingFirstCharacter(action);
 }
 
+const text::StaticRegex alreadyWorded(R"(^don't forget to\b)", RegexOption::caseInsensitive);
+
+const text::StaticRegex leadingWords(R"(^don't forget to)", RegexOption::caseInsensitive);
+
 std::string make(std::string_view from, std::optional<double> now, const std::optional<time::Calendar>& calendar) {
-    static const Regex alreadyWorded(R"(^don't forget to\b)", RegexOption::caseInsensitive);
-    static const Regex leadingWords(R"(^don't forget to)", RegexOption::caseInsensitive);
     const std::string action = subject(from, now, calendar);
     if (alreadyWorded.matches(std::string_view(action))) {
         return leadingWords.replaceFirst(action, "Don't forget to");

@@ -6,6 +6,7 @@
 #include "parsing/CharacterBoundaries.hpp"
 #include "parsing/DecimalText.hpp"
 #include "platform/text/Case.hpp"
+#include "platform/text/StaticRegex.hpp"
 
 namespace vevu::WhenParser::detail {
 
@@ -113,16 +114,11 @@ std::optional<ParsedDate> weekdayName(const RuleInput& in) {
 // Nothing but mentions, tags, one closing mark and white space may follow an
 // ambiguous abbreviation. Every run is taken whole (what follows it can never
 // be white space), so a long blank run is not retried in pieces.
-const Regex& ambiguousTail() {
-    static const Regex pattern(R"(^(?:\s++[#@]\S++)*+\s*+(?:[.!?]\s*+)?$)");
-    return pattern;
-}
+const text::StaticRegex ambiguousTail(R"(^(?:\s++[#@]\S++)*+\s*+(?:[.!?]\s*+)?$)");
 // ... and it must not follow an article, a pronoun or an auxiliary.
-const Regex& ambiguousLead() {
-    static const Regex pattern(R"(\b(?:the|a|an|in|of|i|we|you|they|he|she|it|was|were|had|have|has|just|get|got)\s*$)",
-                               RegexOption::caseInsensitive);
-    return pattern;
-}
+const text::StaticRegex ambiguousLead(
+    R"(\b(?:the|a|an|in|of|i|we|you|they|he|she|it|was|were|had|have|has|just|get|got)\s*$)",
+    RegexOption::caseInsensitive);
 
 bool isAmbiguous(std::u16string_view abbreviation) {
     for (const std::u16string_view word : kAmbiguousAbbreviations) {
@@ -135,8 +131,8 @@ std::optional<ParsedDate> weekdayAbbreviation(const RuleInput& in) {
     const std::u16string abbreviation = in.lowerGroup(2);
     if (in.group(1).empty() && isAmbiguous(abbreviation)) {
         const text::Utf16Range range = in.match.range();
-        if (!ambiguousTail().matches(in.text.substr(range.end()))) return std::nullopt;
-        if (ambiguousLead().matches(in.text.substr(0, range.location))) return std::nullopt;
+        if (!ambiguousTail.matches(in.text.substr(range.end()))) return std::nullopt;
+        if (ambiguousLead.matches(in.text.substr(0, range.location))) return std::nullopt;
     }
     const std::u16string_view start = std::u16string_view(abbreviation).substr(0, 2);
     for (const std::u16string_view name : kWeekdays) {
@@ -162,35 +158,34 @@ std::optional<ParsedDate> numericDate(const RuleInput& in) {
 }
 
 struct Rule {
-    Regex pattern;
+    text::StaticRegex pattern;
     Handler handler;
 };
 
-const std::array<Rule, 8>& rules() {
-    constexpr RegexOption ci = RegexOption::caseInsensitive;
-    static const std::array<Rule, 8> table = {
-        Rule{Regex(R"(\b(today|tonight)\b)", ci), todayOrTonight},
-        Rule{Regex(R"(\btomorrow\b)", ci), tomorrow},
-        Rule{Regex(R"(\bnext\s+(week|month)\b)", ci), nextWeekOrMonth},
-        Rule{Regex(R"(\b(?:by\s+|on\s+)?(jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?)"
-                   R"(|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|nov(?:ember)?|dec(?:ember)?)\.?\s+(\d{1,2}))"
-                   R"((?:st|nd|rd|th)?(?:(?:\s*[-\u2013\u2014]\s*\d{1,2}(?:st|nd|rd|th)?)?,?\s+(20\d{2}))?\b)",
-                   ci),
-             monthAndDay},
-        Rule{Regex(R"(\b(?:on\s+|next\s+|this\s+)?(sunday|monday|tuesday|wednesday|thursday|friday|saturday)\b)", ci),
-             weekdayName},
-        Rule{Regex(R"((?<![\w'’])(?:(on|next|this|by)\s+)?(mon|tues?|wed|thu(?:rs?)?|fri|sat|sun)\b\.?)", ci),
-             weekdayAbbreviation},
-        Rule{Regex(R"(\b(?:on\s+)?(\d{4})-(\d{1,2})-(\d{1,2})\b)", ci), isoDate},
-        Rule{Regex(R"(\b(?:on\s+)?(\d{1,2})[/\-](\d{1,2})(?:[/\-](\d{2,4}))?\b)", ci), numericDate},
-    };
-    return table;
-}
+constexpr RegexOption ci = RegexOption::caseInsensitive;
+
+// Tried in this order; the first rule whose match yields a date wins.
+const std::array<Rule, 8> rules = {
+    Rule{text::StaticRegex(R"(\b(today|tonight)\b)", ci), todayOrTonight},
+    Rule{text::StaticRegex(R"(\btomorrow\b)", ci), tomorrow},
+    Rule{text::StaticRegex(R"(\bnext\s+(week|month)\b)", ci), nextWeekOrMonth},
+    Rule{text::StaticRegex(R"(\b(?:by\s+|on\s+)?(jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?)"
+               R"(|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|nov(?:ember)?|dec(?:ember)?)\.?\s+(\d{1,2}))"
+               R"((?:st|nd|rd|th)?(?:(?:\s*[-\u2013\u2014]\s*\d{1,2}(?:st|nd|rd|th)?)?,?\s+(20\d{2}))?\b)",
+               ci),
+         monthAndDay},
+    Rule{text::StaticRegex(R"(\b(?:on\s+|next\s+|this\s+)?(sunday|monday|tuesday|wednesday|thursday|friday|saturday)\b)", ci),
+         weekdayName},
+    Rule{text::StaticRegex(R"((?<![\w'’])(?:(on|next|this|by)\s+)?(mon|tues?|wed|thu(?:rs?)?|fri|sat|sun)\b\.?)", ci),
+         weekdayAbbreviation},
+    Rule{text::StaticRegex(R"(\b(?:on\s+)?(\d{4})-(\d{1,2})-(\d{1,2})\b)", ci), isoDate},
+    Rule{text::StaticRegex(R"(\b(?:on\s+)?(\d{1,2})[/\-](\d{1,2})(?:[/\-](\d{2,4}))?\b)", ci), numericDate},
+};
 
 }  // namespace
 
 std::optional<DateMatch> findDate(std::u16string_view text, double now, const time::Calendar& calendar) {
-    for (const Rule& rule : rules()) {
+    for (const Rule& rule : rules) {
         const std::optional<RegexMatch> match = parsing::detail::firstCharacterMatch(rule.pattern, text);
         if (!match) continue;
         if (const std::optional<ParsedDate> date = rule.handler(RuleInput{text, *match, now, calendar})) {

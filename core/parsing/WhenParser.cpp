@@ -10,7 +10,7 @@
 #include "parsing/WhenDateRules.hpp"
 #include "parsing/WhenTimeRule.hpp"
 #include "platform/text/Case.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
 #include "platform/time/Clock.hpp"
@@ -32,11 +32,8 @@ using namespace WhenParser::detail;
 // A phrase counts as past once it lies this far before `now`.
 constexpr double kPastMs = 30'000;
 
-const text::Regex& relativeOffset() {
-    static const text::Regex pattern(R"(\bin\s+(\d+)\s+(minutes?|hours?|days?|weeks?)\b)",
-                                     text::RegexOption::caseInsensitive);
-    return pattern;
-}
+const text::StaticRegex relativeOffset(R"(\bin\s+(\d+)\s+(minutes?|hours?|days?|weeks?)\b)",
+                                       text::RegexOption::caseInsensitive);
 
 std::u16string cut(std::u16string_view text, const text::Utf16Range& range) {
     std::u16string out(text.substr(0, range.location));
@@ -44,13 +41,16 @@ std::u16string cut(std::u16string_view text, const text::Utf16Range& range) {
     return out;
 }
 
+const text::StaticRegex blankRuns(R"(\h{2,})");
+
+const text::StaticRegex blankBeforePunctuation(R"(\h([,.!?]))");
+
+const text::StaticRegex blankBeforeLineEnd(R"(\h(?=\v))");
+
 // Runs of spaces and tabs collapsed, none before punctuation or a line end,
 // trimmed; the trimmed input when nothing is left. Line breaks stay: a phrase
 // ending one line must not join it to the next.
 std::string remainderOf(std::u16string_view cutText, std::u16string_view input) {
-    static const text::Regex blankRuns(R"(\h{2,})");
-    static const text::Regex blankBeforePunctuation(R"(\h([,.!?]))");
-    static const text::Regex blankBeforeLineEnd(R"(\h(?=\v))");
     const std::u16string folded = blankRuns.replaceAll(cutText, u" ");
     const std::u16string cleaned = text::trimSpacesAndLineEnds(
         blankBeforeLineEnd.replaceAll(blankBeforePunctuation.replaceAll(folded, u"$1"), u""));
@@ -59,7 +59,7 @@ std::string remainderOf(std::u16string_view cutText, std::u16string_view input) 
 
 // "in 2 hours": the offset alone, keeping the time of day of `now`.
 std::optional<ParsedWhen> relativeInstant(std::u16string_view text, double now, const time::Calendar& calendar) {
-    const std::optional<text::RegexMatch> match = parsing::detail::firstCharacterMatch(relativeOffset(), text);
+    const std::optional<text::RegexMatch> match = parsing::detail::firstCharacterMatch(relativeOffset, text);
     if (!match) return std::nullopt;
     const std::int64_t count = parsing::detail::readDigits(std::u16string_view(match->groupText(text, 1))).value_or(0);
     const std::u16string unit = text::lowercased(std::u16string_view(match->groupText(text, 2)));

@@ -3,6 +3,7 @@
 #include "parsing/CharacterBoundaries.hpp"
 #include "parsing/DecimalText.hpp"
 #include "platform/text/Case.hpp"
+#include "platform/text/StaticRegex.hpp"
 
 namespace vevu::WhenParser::detail {
 
@@ -12,13 +13,10 @@ namespace {
 // 4, 5: "at" with hour and minute ("at 17:30");
 // 6: "at" with an hour alone ("at 5").
 // The "@" forms hold only right after a word character, where \b holds.
-const text::Regex& timePattern() {
-    static const text::Regex pattern(R"(\b(?:at\s+|@\s*)?(\d{1,2})(?::(\d{2}))?\s*(a\.?m\.?|p\.?m\.?)(?:\b|(?=\s|$)))"
-                                     R"(|\b(?:at\s+|@\s*)(\d{1,2})(?::(\d{2}))\b)"
-                                     R"(|\b(?:at\s+|@\s+)(\d{1,2})\b)",
-                                     text::RegexOption::caseInsensitive);
-    return pattern;
-}
+const text::StaticRegex timePattern(R"(\b(?:at\s+|@\s*)?(\d{1,2})(?::(\d{2}))?\s*(a\.?m\.?|p\.?m\.?)(?:\b|(?=\s|$)))"
+                                    R"(|\b(?:at\s+|@\s*)(\d{1,2})(?::(\d{2}))\b)"
+                                    R"(|\b(?:at\s+|@\s+)(\d{1,2})\b)",
+                                    text::RegexOption::caseInsensitive);
 
 std::u16string firstNonEmpty(const text::RegexMatch& match, std::u16string_view text,
                              std::initializer_list<std::size_t> groups) {
@@ -37,7 +35,7 @@ bool isAfternoon(std::u16string marker) {
 }  // namespace
 
 std::optional<TimeMatch> findTime(std::u16string_view text) {
-    const std::optional<text::RegexMatch> match = parsing::detail::firstCharacterMatch(timePattern(), text);
+    const std::optional<text::RegexMatch> match = parsing::detail::firstCharacterMatch(timePattern, text);
     if (!match) return std::nullopt;
     std::u16string minuteText = firstNonEmpty(*match, text, {2, 5});
     if (minuteText.empty()) minuteText = u"0";

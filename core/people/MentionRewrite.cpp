@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/TextEquality.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu::MentionRewrite {
@@ -22,9 +22,10 @@ text::Regex standaloneToken(std::string_view token) {
     return text::Regex(pattern, text::RegexOption::caseInsensitive);
 }
 
+const text::StaticRegex kSpaceRuns("[ \\t]{2,}");
+
 std::string rewrite(const text::Regex& token, std::string_view replacement, std::string_view value) {
     if (!token.matches(value)) return std::string(value);
-    static const text::Regex kSpaceRuns("[ \\t]{2,}");
     return kSpaceRuns.replaceAll(token.replaceAll(value, replacement), " ");
 }
 

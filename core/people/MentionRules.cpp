@@ -5,7 +5,7 @@
 #include "people/MailboxRules.hpp"
 #include "people/MentionIndex.hpp"
 #include "people/Slug.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu::PeopleRules {
@@ -21,9 +21,11 @@ bool listed(const std::vector<std::string>& tokens, std::string_view token) {
 
 }  // namespace
 
+const text::StaticRegex joiners("[-_]+");
+
+const text::StaticRegex spaces("\\s+");
+
 std::string nameFromMention(std::string_view token) {
-    static const text::Regex joiners("[-_]+");
-    static const text::Regex spaces("\\s+");
     return text::trimSpacesAndLineEnds(spaces.replaceAll(joiners.replaceAll(token, " "), " "));
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/MarkdownPatterns.hpp"
@@ -10,6 +10,8 @@
 namespace vevu::RichMarkdown {
 
 namespace {
+
+const text::StaticRegex linkPattern(patterns::link);
 
 bool isSpecial(char32_t c) { return c == U'[' || c == U'\\' || c == U'`' || c == U'~' || c == U'*'; }
 
@@ -121,8 +123,7 @@ std::optional<InlineText::Link> InlineText::linkAt(std::size_t at, std::size_t e
     if (stop == npos || stop >= end || stop == address || scalars_[stop] != U')') return std::nullopt;
 
     // The pattern has the last word.
-    static const text::Regex pattern(patterns::link);
-    const std::optional<text::RegexMatch> match = pattern.firstMatchIn(
+    const std::optional<text::RegexMatch> match = linkPattern.firstMatchIn(
         utf16_, text::Utf16Range{offsets_[at], offsets_[end] - offsets_[at]});
     if (!match || !match->group(1) || !match->group(2)) return std::nullopt;
     Link link;

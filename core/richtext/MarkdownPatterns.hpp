@@ -1,7 +1,7 @@
 // The regular expressions of the Markdown dialect that note bodies are
-// imported from, and the one way they are applied: compiled with no options,
-// only the first match over the whole text under test is looked at, and a
-// pattern that does not compile matches nothing.
+// imported from, and the one way they are applied: compiled with no options
+// when the program starts, and only the first match over the whole text under
+// test is looked at.
 #pragma once
 
 #include <optional>
@@ -36,12 +36,12 @@ namespace vevu::RichMarkdown {
 // preceded by the whole match when `wholeMatchFirst` is set; a group that
 // took no part gives "". Nothing when the pattern does not compile or does
 // not match.
-std::optional<std::vector<std::u16string>> captures(const text::Regex& pattern, std::u16string_view text,
+[[nodiscard]] std::optional<std::vector<std::u16string>> captures(const text::Regex& pattern, std::u16string_view text,
                                                     bool wholeMatchFirst = false);
 
 // Quick tests that spare a pattern run on lines it cannot match; each
 // answers false only when the pattern would not match either.
-bool mayMatchListLine(std::u16string_view line);
-bool mayMatchLineStart(std::u16string_view trimmedLine);
+[[nodiscard]] bool mayMatchListLine(std::u16string_view line);
+[[nodiscard]] bool mayMatchLineStart(std::u16string_view trimmedLine);
 
 }  // namespace vevu::RichMarkdown

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu::RichMarkdown {
@@ -12,10 +12,7 @@ namespace {
 // A line end inside a table cell together with the white space around it: the
 // whole white-space run holding it. Matches start only where a run begins, so
 // a long run without a line end is read once, not once per blank in it.
-const text::Regex& cellBreak() {
-    static const text::Regex pattern(std::string_view(R"((?<!\s)\s*\n\s*)"));
-    return pattern;
-}
+const text::StaticRegex cellBreak(R"((?<!\s)\s*\n\s*)");
 
 bool endsLine(std::string_view type) {
     return type == "paragraph" || type == "heading" || type == "blockquote" || type == "listItem";
@@ -91,7 +88,7 @@ std::string extract(std::span<const TipTapNode> nodes) {
             pushVisits(tasks, children(*task.node));
             break;
         case Step::closeCell: {
-            std::string cell = cellBreak().replaceAll(finish(buffers.back()), " ");
+            std::string cell = cellBreak.replaceAll(finish(buffers.back()), " ");
             buffers.pop_back();
             if (!cell.empty()) rows.back().push_back(std::move(cell));
             break;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/JSONValue.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/MarkdownLines.hpp"
 #include "richtext/MarkdownLinkScan.hpp"
@@ -21,8 +21,13 @@ namespace {
 
 constexpr std::u16string_view kFence = u"```";
 
+const text::StaticRegex lineStart(patterns::lineStart);
+const text::StaticRegex heading(patterns::heading);
+const text::StaticRegex quoteLine(patterns::quoteLine);
+const text::StaticRegex quoteMarker(patterns::quoteMarker);
+const text::StaticRegex emphasisHint(patterns::emphasisHint);
+
 bool startsLineMarkdown(const MarkdownLines& lines, std::size_t i) {
-    static const text::Regex lineStart(patterns::lineStart);
     const std::u16string trimmed = trimmedLine(lines[i]);
     if (mayMatchLineStart(trimmed) && lineStart.matches(trimmed)) return true;
     return startsTable(lines, i);
@@ -78,7 +83,6 @@ private:
 
     bool readHeading(const std::u16string& t) {
         if (!t.starts_with(u'#')) return false;
-        static const text::Regex heading(patterns::heading);
         const std::optional<std::vector<std::u16string>> groups = captures(heading, t);
         if (!groups || groups->size() < 2) return false;
         const double level = (*groups)[0].size() <= 2 ? 2 : 3;
@@ -89,8 +93,6 @@ private:
 
     // Consecutive quote lines become one quoted paragraph, joined with spaces.
     std::optional<std::size_t> readQuote(std::size_t i) {
-        static const text::Regex quoteLine(patterns::quoteLine);
-        static const text::Regex quoteMarker(patterns::quoteMarker);
         std::u16string joined;
         std::size_t j = i;
         for (; j < lines_.size(); ++j) {
@@ -115,7 +117,6 @@ bool looksLikeMarkdown(std::string_view text) {
     if (text.empty()) return false;
     if (text.find("**") != std::string_view::npos || text.find('`') != std::string_view::npos) return true;
     const std::u16string utf16 = text::toUtf16(text);
-    static const text::Regex emphasisHint(patterns::emphasisHint);
     if (emphasisHint.matches(utf16) || containsLinkHint(utf16)) return true;
     const MarkdownLines lines = splitLines(utf16);
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "model/JSONValue.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/MarkdownPatterns.hpp"
 #include "richtext/RichMarkdownInline.hpp"
@@ -36,10 +36,11 @@ TipTapNode listItem(std::u16string_view text) {
 
 }  // namespace
 
+const text::StaticRegex listLinePattern(patterns::listLine);
+
 std::optional<ListLine> listLine(std::u16string_view line) {
     if (!mayMatchListLine(line)) return std::nullopt;
-    static const text::Regex pattern(patterns::listLine);
-    const std::optional<std::vector<std::u16string>> groups = captures(pattern, line);
+    const std::optional<std::vector<std::u16string>> groups = captures(listLinePattern, line);
     if (!groups || groups->size() < 4) return std::nullopt;
     ListLine item;
     item.indent = columns((*groups)[0]);

@@ -3,13 +3,15 @@
 #include <utility>
 
 #include "model/JSONValue.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "richtext/MarkdownPatterns.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 
 namespace vevu::RichMarkdown {
 
 namespace {
+
+const text::StaticRegex separatorPattern(patterns::tableSeparator);
 
 bool hasBar(std::u16string_view line) { return line.find(u'|') != std::u16string_view::npos; }
 
@@ -33,7 +35,6 @@ std::optional<TableHead> readHead(const MarkdownLines& lines, std::size_t at) {
     const std::u16string header = trimmedLine(lines[at]);
     const std::u16string separator = trimmedLine(lines[at + 1]);
     if (!hasBar(header) || !hasBar(separator)) return std::nullopt;
-    static const text::Regex separatorPattern(patterns::tableSeparator);
     if (!separatorPattern.matches(separator)) return std::nullopt;
     TableHead head{tableCells(header), {}};
     const std::vector<std::u16string> separatorCells = tableCells(separator);

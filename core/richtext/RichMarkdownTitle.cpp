@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/MarkdownInlineText.hpp"
@@ -61,10 +61,11 @@ std::string stripStrikeMarkers(std::string_view text) {
     return out;
 }
 
+const text::StaticRegex heading(R"(^#{1,6}\s+(\S.*)$)");
+const text::StaticRegex starsAndBackticks("[*`]");
+const text::StaticRegex whiteSpace(R"(\s+)");
+
 std::string title(std::string_view text) {
-    static const text::Regex heading(R"(^#{1,6}\s+(\S.*)$)");
-    static const text::Regex starsAndBackticks("[*`]");
-    static const text::Regex whiteSpace(R"(\s+)");
     const std::optional<std::vector<std::string>> groups = heading.captures(text::trimSpacesAndLineEnds(text));
     if (!groups || groups->empty()) return std::string(text);
     // Links become their labels.

@@ -5,7 +5,6 @@
 
 #include "platform/text/Case.hpp"
 #include "platform/text/Normalization.hpp"
-#include "platform/text/Regex.hpp"
 #include "platform/text/Trim.hpp"
 #include "storage/AttachmentRules.hpp"
 
@@ -127,8 +126,7 @@ std::optional<image::Bitmap> displayImage(ByteView bytes, int maxEdge) {
 
 std::string jpegFilename(std::string_view filename) {
     // The extension goes first, so " .heic" is as empty as ".heic".
-    static const text::Regex lastExtension("\\.[^.]+$");
-    std::string base = text::trimSpacesAndLineEnds(lastExtension.replaceAll(filename, ""));
+    std::string base = text::trimSpacesAndLineEnds(AttachmentRules::withoutLastExtension(filename));
     if (base.empty()) base = "photo";
     return base + ".jpg";
 }

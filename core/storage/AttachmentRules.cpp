@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/Normalization.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 
 namespace vevu::AttachmentRules {
 namespace {
@@ -17,9 +17,13 @@ std::string roomMessage() { return "Only " + std::to_string(maxPerNote) + " atta
 
 std::string fullMessage() { return "A vevu can hold " + std::to_string(maxPerNote) + " attachments."; }
 
+const text::StaticRegex lastExtension("\\.[^.]+$");
+
 }  // namespace
 
 std::string extensionOf(std::string_view filename) { return attachmentExtension(filename); }
+
+std::string withoutLastExtension(std::string_view filename) { return lastExtension.replaceAll(filename, ""); }
 
 AttachmentKind classify(std::string_view mimeType, std::string_view filename) {
     return classifyAttachment(mimeType, filename);
@@ -27,9 +31,8 @@ AttachmentKind classify(std::string_view mimeType, std::string_view filename) {
 
 std::string titleFromFiles(const std::vector<std::string>& filenames) {
     if (filenames.empty()) return "Untitled thought";
-    static const text::Regex lastExtension("\\.[^.]+$");
     const std::string& first = filenames.front();
-    std::string base = lastExtension.replaceAll(first, "");
+    std::string base = withoutLastExtension(first);
     if (base.empty()) base = first;  // ".png" has nothing but an extension
     if (filenames.size() == 1) return base;
     return base + " +" + std::to_string(filenames.size() - 1);

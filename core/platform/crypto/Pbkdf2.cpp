@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 #include <openssl/core_names.h>
 #include <openssl/err.h>
@@ -9,12 +10,15 @@
 
 #include "platform/crypto/Sha256.hpp"
 #include "platform/crypto/detail/OpenSsl.hpp"
+#include "platform/log/Log.hpp"
 
 namespace vevu::crypto::pbkdf2 {
 
 namespace {
 
 constexpr std::size_t blockSize = 32;
+
+constexpr log::Logger logger("crypto");
 
 void checkArguments(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
                     std::int64_t iterations, std::size_t outputLength) {
@@ -98,6 +102,12 @@ SecureBytes hmacSha256Direct(std::span<const std::uint8_t> password, std::span<c
 SecureBytes hmacSha256(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
                        std::int64_t iterations, std::size_t outputLength) {
     if (auto derived = hmacSha256ByLibrary(password, salt, iterations, outputLength)) return std::move(*derived);
+    // The key comes out the same, only slower; a library that cannot derive
+    // it is still worth knowing about, once.
+    static std::once_flag reported;
+    std::call_once(reported, [] {
+        logger.error("the crypto library failed to derive a PBKDF2 key; deriving it with the built-in code");
+    });
     return hmacSha256Direct(password, salt, iterations, outputLength);
 }
 

@@ -4,6 +4,7 @@
 #include <unicode/utext.h>
 
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "platform/text/Utf.hpp"
@@ -14,10 +15,12 @@ namespace vevu::text {
 namespace detail {
 
 // An immutable compiled pattern; ICU allows one RegexPattern to be shared by
-// matchers on many threads. `pattern` is null when compiling failed.
+// matchers on many threads. `pattern` is null when compiling failed, and
+// `error` then says why.
 struct CompiledRegex {
     std::unique_ptr<icu::RegexPattern> pattern;
     std::size_t groupCount = 0;
+    std::string error;
 };
 
 }  // namespace detail
@@ -41,10 +44,16 @@ std::shared_ptr<const CompiledRegex> compile(std::u16string_view pattern, RegexO
     std::unique_ptr<icu::RegexPattern> result(icu::RegexPattern::compile(
         icu::UnicodeString(pattern.data(), detail::checkedLength(pattern.size())),
         icuFlags(options), parseError, status));
-    if (U_FAILURE(status) || !result) return compiled;
+    if (U_FAILURE(status) || !result) {
+        compiled->error = std::string(u_errorName(status)) + " at offset " + std::to_string(parseError.offset);
+        return compiled;
+    }
     // Only a matcher reports the number of groups.
     std::unique_ptr<icu::RegexMatcher> probe(result->matcher(status));
-    if (U_FAILURE(status) || !probe) return compiled;
+    if (U_FAILURE(status) || !probe) {
+        compiled->error = u_errorName(status);
+        return compiled;
+    }
     compiled->groupCount = static_cast<std::size_t>(probe->groupCount());
     compiled->pattern = std::move(result);
     return compiled;
@@ -198,6 +207,8 @@ Regex::Regex(std::u16string_view pattern, RegexOption options)
     : compiled_(PatternCache::shared().get(pattern, options)) {}
 
 bool Regex::isValid() const { return compiled_ && compiled_->pattern; }
+
+std::string Regex::compileError() const { return compiled_ ? compiled_->error : std::string(); }
 
 std::size_t Regex::groupCount() const { return isValid() ? compiled_->groupCount : 0; }
 

@@ -1,7 +1,7 @@
 // Inline commands: toggling a mark and setting or removing a link.
 #include <algorithm>
 
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/editor/RichEditor.hpp"
@@ -66,8 +66,13 @@ void RichEditor::setLink(const std::optional<std::string>& link) {
     normalize();
 }
 
+namespace {
+
+const text::StaticRegex scheme("^[a-zA-Z][a-zA-Z0-9+.-]*:");
+
+}  // namespace
+
 std::string RichEditor::normalizedLink(std::string_view link) {
-    static const text::Regex scheme("^[a-zA-Z][a-zA-Z0-9+.-]*:");
     if (scheme.matches(link)) return std::string(link);
     std::string address = "https://";
     address.append(link);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/text/Graphemes.hpp"
-#include "platform/text/Regex.hpp"
+#include "platform/text/StaticRegex.hpp"
 #include "richtext/editor/BlockTransforms.hpp"
 #include "richtext/editor/RichEditor.hpp"
 
@@ -26,9 +26,10 @@ std::u16string_view keyOf(std::u16string_view prefix) {
 
 // The start of an ordered item typed as one to nine digits and a full stop.
 // Digits of other scripts match the pattern but are no number here.
+const text::StaticRegex orderedKey(R"(^\d{1,9}\.$)");
+
 std::optional<std::int64_t> orderedStart(std::u16string_view key) {
-    static const text::Regex pattern(R"(^\d{1,9}\.$)");
-    if (!pattern.matches(key) || key.empty() || key.back() != u'.') return std::nullopt;
+    if (!orderedKey.matches(key) || key.empty() || key.back() != u'.') return std::nullopt;
     std::int64_t value = 0;
     for (const char16_t c : key.substr(0, key.size() - 1)) {
         if (c < u'0' || c > u'9') return std::nullopt;
@@ -70,6 +71,14 @@ constexpr std::array<MarkRule, 5> markRules = {{
     {"~", RichMark::strike, 2, R"((?:^|[^~])~~([^~\s](?:[^~]*[^~\s])?)~~$)"},
 }};
 
+// The patterns of markRules, compiled, entry for entry.
+const std::vector<text::StaticRegex> markPatterns = [] {
+    std::vector<text::StaticRegex> compiled;
+    compiled.reserve(markRules.size());
+    for (const MarkRule& rule : markRules) compiled.emplace_back(rule.pattern);
+    return compiled;
+}();
+
 }  // namespace
 
 bool RichEditor::applyInputRules(std::string_view typed) {
@@ -106,16 +115,10 @@ bool RichEditor::applyBlockRule(TextRange paragraph, std::size_t contentStart, s
 }
 
 bool RichEditor::applyMarkRule(std::size_t contentStart, std::u16string_view prefix, std::string_view typed) {
-    static const std::vector<text::Regex> patterns = [] {
-        std::vector<text::Regex> compiled;
-        for (const MarkRule& rule : markRules) compiled.emplace_back(rule.pattern);
-        return compiled;
-    }();
     for (std::size_t i = 0; i < markRules.size(); ++i) {
         const MarkRule& rule = markRules[i];
         if (typed != rule.trigger) continue;
-        // A pattern that did not compile finds nothing, so its entry is skipped.
-        const auto match = patterns[i].firstMatch(prefix);
+        const auto match = markPatterns[i].firstMatch(prefix);
         const auto captured = match ? match->group(1) : std::nullopt;
         if (!captured || captured->location < rule.delimiterLength) continue;
 
