@@ -27,7 +27,7 @@ struct CaptureRequest {
     // The time to stamp on what the capture creates: `createdAt` when it is a
     // finite time after 1970 and not after `now`; `now` when it lies in the
     // future, is absent, zero, negative or not finite. Never fails.
-    double capturedAt(double now) const noexcept;
+    [[nodiscard]] double capturedAt(double now) const noexcept;
 
     // Every field; texts by canonical equivalence, doubles numerically.
     friend bool operator==(const CaptureRequest& a, const CaptureRequest& b);

@@ -16,23 +16,23 @@ enum class CaptureSource { composer, widget, share, voice, actionButton, univers
 
 // "composer", "widget", "share", "voice", "action-button", "universal-link"
 // or "watch".
-std::string_view rawValue(CaptureSource source) noexcept;
+[[nodiscard]] std::string_view rawValue(CaptureSource source) noexcept;
 
 // The case with exactly that raw value (case-sensitive, untrimmed); nullopt
 // for any other text.
-std::optional<CaptureSource> captureSourceFromRawValue(std::string_view raw) noexcept;
+[[nodiscard]] std::optional<CaptureSource> captureSourceFromRawValue(std::string_view raw) noexcept;
 
 // The note source a capture of this inlet is filed with: "extension" for the
 // share sheet, "mobile" for every other inlet.
-NoteSource noteSource(CaptureSource source) noexcept;
+[[nodiscard]] NoteSource noteSource(CaptureSource source) noexcept;
 
 // Strict, unlike the note source: a value that is not a string is a
 // typeMismatch, a string that is not one of the seven raw values is
 // dataCorrupted, so whatever holds it fails to decode.
 template <>
 struct JSONCoding<CaptureSource> {
-    static CaptureSource decode(const JSONValue& json);
-    static JSONValue encode(CaptureSource source);
+    [[nodiscard]] static CaptureSource decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(CaptureSource source);
 };
 
 }  // namespace vevu

@@ -17,12 +17,12 @@ struct IngestCredentials {
 
     // Nothing unless `origin` is an absolute URL (a scheme and what follows,
     // as a URL parser accepts it).
-    static std::optional<IngestCredentials> make(std::string token, std::string origin);
+    [[nodiscard]] static std::optional<IngestCredentials> make(std::string token, std::string origin);
 
     // "token" and "origin", both required strings; an origin that is not an
     // absolute URL fails. Throws JSONDecodeError.
-    static IngestCredentials fromJSON(const JSONValue& json);
-    JSONValue toJSON() const;
+    [[nodiscard]] static IngestCredentials fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
 
     bool operator==(const IngestCredentials&) const = default;
 };

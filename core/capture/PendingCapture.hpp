@@ -31,26 +31,26 @@ struct PendingCapture {
     // seven raw values or a file that does not decode); "url" may be missing
     // or null. Keys not named here are ignored and not kept: nothing partial
     // is returned. Throws JSONDecodeError.
-    static PendingCapture fromJSON(const JSONValue& json);
+    [[nodiscard]] static PendingCapture fromJSON(const JSONValue& json);
     // Reads JSON text; throws JSONParseError or JSONDecodeError.
-    static PendingCapture fromJSONText(std::string_view text);
+    [[nodiscard]] static PendingCapture fromJSONText(std::string_view text);
     // The seven keys; an absent url is left out.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
     // Throws JSONEncodeError when a time is not finite.
-    std::string toJSONText() const;
+    [[nodiscard]] std::string toJSONText() const;
 
     // Some file of an "audio/" type (letter case significant) has no
     // transcript yet; an empty transcript counts as one.
-    bool needsTranscript() const;
+    [[nodiscard]] bool needsTranscript() const;
 
     // A copy with the transcript, trimmed, filled into every audio file that
     // has none (even when it trims to nothing), and taken as the text when the
     // text is blank. A text that is not blank is kept exactly as it was.
-    PendingCapture transcribed(std::string_view transcript) const;
+    [[nodiscard]] PendingCapture transcribed(std::string_view transcript) const;
 
     // The text to file: the trimmed text, with the url on a line of its own
     // when there is one that the text does not already hold.
-    std::string composerText() const;
+    [[nodiscard]] std::string composerText() const;
 
     // Every field; texts by canonical equivalence, doubles numerically,
     // files in order.

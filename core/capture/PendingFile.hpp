@@ -24,9 +24,9 @@ struct PendingFile {
     // type fails); "transcript" and "durationMs" may be missing or null
     // (absent) but fail on another type. Keys not named here are ignored and
     // not kept. Throws JSONDecodeError.
-    static PendingFile fromJSON(const JSONValue& json);
+    [[nodiscard]] static PendingFile fromJSON(const JSONValue& json);
     // The five keys; absent optionals are left out, never written as null.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Every field; texts by canonical equivalence, doubles numerically.
     friend bool operator==(const PendingFile& a, const PendingFile& b);

@@ -34,17 +34,17 @@ struct ReadResult {
 
 // True when the path is relative, non-empty, free of NUL bytes and has no
 // ".." component. Links are not looked at here; read() checks them.
-bool isSafeRelativePath(std::string_view relativePath);
+[[nodiscard]] bool isSafeRelativePath(std::string_view relativePath);
 
 // The bytes of the file the path names inside `folder`. The path must pass
 // isSafeRelativePath, and links met on the way (the last component too) must
 // stay inside the folder; links within it are followed. Never throws.
-ReadResult read(const std::filesystem::path& folder, std::string_view relativePath,
+[[nodiscard]] ReadResult read(const std::filesystem::path& folder, std::string_view relativePath,
                 std::int64_t maxBytes = kMaxFileBytes);
 
 // A reader for PendingInbox::attachments over `folder`: read()'s bytes, or
 // nothing on any problem.
-PendingInbox::FileReader reader(std::filesystem::path folder, std::int64_t maxBytes = kMaxFileBytes);
+[[nodiscard]] PendingInbox::FileReader reader(std::filesystem::path folder, std::int64_t maxBytes = kMaxFileBytes);
 
 }  // namespace vevu::pending
 
@@ -53,7 +53,7 @@ namespace vevu::pending::detail {
 // What read() does where the kernel cannot resolve a path beneath a folder
 // (before Linux 5.6): resolve every link first, check the result lies inside
 // the folder, then open it without following a link. Exposed for tests.
-ReadResult readResolvingPaths(const std::filesystem::path& folder, std::string_view relativePath,
+[[nodiscard]] ReadResult readResolvingPaths(const std::filesystem::path& folder, std::string_view relativePath,
                               std::int64_t maxBytes = kMaxFileBytes);
 
 }  // namespace vevu::pending::detail

@@ -17,7 +17,7 @@ struct RecordingClock {
 
     // The seconds recorded at `at`. A moment before the current run started
     // (the system clock went back) adds nothing.
-    double elapsed(double at) const;
+    [[nodiscard]] double elapsed(double at) const;
 
     // Banks the current run. Nothing when already paused.
     void pause(double at);

@@ -39,22 +39,22 @@ struct VoiceActivityContent {
     VoiceActivityContent(const VoiceBudget& budget, bool isPaused, bool stoppedAtLimit, double now);
 
     // From startedAt to four hours later.
-    TimestampRange timerRange() const noexcept;
+    [[nodiscard]] TimestampRange timerRange() const noexcept;
     // Where a stopped timer stands: startedAt plus elapsed, while paused or
     // stopped at the limit; absent while recording.
-    std::optional<double> pauseTime() const noexcept;
+    [[nodiscard]] std::optional<double> pauseTime() const noexcept;
     // "Stopped at the 30 MB limit", "Paused" or "Recording".
-    std::string statusLabel() const;
+    [[nodiscard]] std::string statusLabel() const;
     // The stop notice alone, or the status, ", " and the total label.
-    std::string detailLabel() const;
+    [[nodiscard]] std::string detailLabel() const;
     // "stop.fill", "pause.fill" or "mic.fill".
-    std::string_view symbolName() const noexcept;
+    [[nodiscard]] std::string_view symbolName() const noexcept;
 
     // Exactly "startedAt" (ms since 1970), "elapsed", "isPaused",
     // "totalLabel", "stoppedAtLimit", all required on reading. Throws
     // JSONDecodeError.
-    static VoiceActivityContent fromJSON(const JSONValue& json);
-    JSONValue toJSON() const;
+    [[nodiscard]] static VoiceActivityContent fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Every field; doubles numerically, the label by canonical equivalence.
     friend bool operator==(const VoiceActivityContent& a, const VoiceActivityContent& b);
@@ -87,7 +87,7 @@ void send(VoiceActivityCommand command);
 // called once (a starter that reports twice is heard the first time).
 void start(const MainExecutor& main, std::function<void(VoiceStartOutcome)> done);
 // The same, as a future.
-std::future<VoiceStartOutcome> start(const MainExecutor& main);
+[[nodiscard]] std::future<VoiceStartOutcome> start(const MainExecutor& main);
 
 }  // namespace VoiceActivityControl
 
@@ -95,5 +95,5 @@ std::future<VoiceStartOutcome> start(const MainExecutor& main);
 
 template <>
 struct std::hash<vevu::VoiceActivityContent> {
-    std::size_t operator()(const vevu::VoiceActivityContent& content) const noexcept;
+    [[nodiscard]] std::size_t operator()(const vevu::VoiceActivityContent& content) const noexcept;
 };

@@ -14,19 +14,19 @@ public:
     // a number counts as 0.
     VoiceBudget(std::int64_t bytesWritten, double elapsed) noexcept;
 
-    std::int64_t bytesWritten() const noexcept { return bytesWritten_; }  // never below 0
-    double elapsed() const noexcept { return elapsed_; }                  // seconds, never below 0
+    [[nodiscard]] std::int64_t bytesWritten() const noexcept { return bytesWritten_; }  // never below 0
+    [[nodiscard]] double elapsed() const noexcept { return elapsed_; }                  // seconds, never below 0
 
     // Share of the ceiling (not the 30 MiB cap) written, at most 1.
-    double fraction() const noexcept;
+    [[nodiscard]] double fraction() const noexcept;
     // The ceiling is written.
-    bool reached() const noexcept;
+    [[nodiscard]] bool reached() const noexcept;
     // Seconds recorded so far plus what the bytes left below the ceiling
     // hold at the encoder's rate.
-    double estimatedTotal() const noexcept;
+    [[nodiscard]] double estimatedTotal() const noexcept;
     // "of about 12 min", "of about 2 hr 11 min", "of about 2 hr"; at least
     // one minute. Never fails, however long the estimate.
-    std::string totalLabel() const;
+    [[nodiscard]] std::string totalLabel() const;
 
     bool operator==(const VoiceBudget&) const = default;
 

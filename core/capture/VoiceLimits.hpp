@@ -16,8 +16,8 @@ inline constexpr std::int64_t ceilingBytes = maxBytes - headroomBytes;
 inline constexpr std::int64_t bytesPerSecond = bitRate / 8;
 
 // The cap as shown to the user: "30 MB".
-std::string limitLabel();
+[[nodiscard]] std::string limitLabel();
 // The notice after a recording hit the cap: "Stopped at the 30 MB limit".
-std::string stoppedLabel();
+[[nodiscard]] std::string stoppedLabel();
 
 }  // namespace vevu::VoiceLimits

@@ -35,50 +35,50 @@ namespace WatchCapture {
 inline constexpr double maxVoiceSeconds = 600.0;
 
 // `ingest` only when the phone is out of reach and an ingest route exists.
-WatchCaptureRoute route(bool phoneReachable, bool hasIngest) noexcept;
+[[nodiscard]] WatchCaptureRoute route(bool phoneReachable, bool hasIngest) noexcept;
 
 // "watch-" and a new lower-case UUID.
-std::string newId();
+[[nodiscard]] std::string newId();
 
 // The text capture message.
-JSONObject userInfo(std::string_view id, std::string_view text);
+[[nodiscard]] JSONObject userInfo(std::string_view id, std::string_view text);
 
 // The pending capture a text message asks for: nothing unless "text" is a
 // text that is not blank. The id is the message's "id" when that is a valid
 // client id, else "pending-" and a new UUID; the text is kept as received;
 // created at `now` cut to whole ms, from the watch, without files.
-std::optional<PendingCapture> capture(const JSONObject& message, double now = time::nowMs());
+[[nodiscard]] std::optional<PendingCapture> capture(const JSONObject& message, double now = time::nowMs());
 
 // The id, ".", the duration rounded to whole ms (halves away from zero) and
 // ".m4a". A duration that is not finite or does not fit 64 bits is written
 // as 0 rather than failing.
-std::string voiceFilename(std::string_view id, double durationMs);
+[[nodiscard]] std::string voiceFilename(std::string_view id, double durationMs);
 
 // A voice file name read back: it must end in ".m4a" (lower case) and the
 // rest must be exactly a valid client id and a number, "."-separated.
-std::optional<WatchVoiceFile> voice(std::string_view filename);
+[[nodiscard]] std::optional<WatchVoiceFile> voice(std::string_view filename);
 
 // The voice metadata message.
-JSONObject voiceMetadata(std::string_view id, double durationMs);
+[[nodiscard]] JSONObject voiceMetadata(std::string_view id, double durationMs);
 
 // The pending capture for a received voice file: nothing unless the metadata
 // is there with "kind" "voice" and a valid client id. One audio file
 // "voice.m4a" at `relativePath`, with the metadata's duration when it is a
 // number; empty text; created at `now` cut to whole ms.
-std::optional<PendingCapture> voiceCapture(const std::optional<JSONObject>& metadata, std::string_view relativePath,
+[[nodiscard]] std::optional<PendingCapture> voiceCapture(const std::optional<JSONObject>& metadata, std::string_view relativePath,
                                            double now = time::nowMs());
 
 // The context message; empty without credentials. It carries the token: it
 // goes to the paired watch only, never to a log.
-JSONObject context(const std::optional<IngestCredentials>& credentials);
+[[nodiscard]] JSONObject context(const std::optional<IngestCredentials>& credentials);
 
 // The credentials in a context message: a non-empty "ingestToken" text and
 // an "ingestOrigin" text that is an absolute URL; else nothing.
-std::optional<IngestCredentials> credentials(const JSONObject& message);
+[[nodiscard]] std::optional<IngestCredentials> credentials(const JSONObject& message);
 
 // The context can be pushed only to an activated session with a paired watch
 // that has the app installed.
-bool canPushContext(bool activated, bool paired, bool watchAppInstalled) noexcept;
+[[nodiscard]] bool canPushContext(bool activated, bool paired, bool watchAppInstalled) noexcept;
 
 }  // namespace WatchCapture
 }  // namespace vevu

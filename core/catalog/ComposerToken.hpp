@@ -15,10 +15,10 @@ namespace vevu {
 enum class ComposerTokenKind { tag, person, brain };
 
 // "#", "@" or "/".
-std::string_view rawValue(ComposerTokenKind kind);
+[[nodiscard]] std::string_view rawValue(ComposerTokenKind kind);
 // The kind of exactly one of those three one-character texts; nothing for
 // any other text.
-std::optional<ComposerTokenKind> composerTokenKindFromRawValue(std::string_view raw);
+[[nodiscard]] std::optional<ComposerTokenKind> composerTokenKindFromRawValue(std::string_view raw);
 
 struct ComposerToken {
     ComposerTokenKind kind = ComposerTokenKind::tag;
@@ -34,7 +34,7 @@ struct ComposerToken {
 
 template <>
 struct std::hash<vevu::ComposerTokenKind> {
-    std::size_t operator()(vevu::ComposerTokenKind kind) const noexcept {
+    [[nodiscard]] std::size_t operator()(vevu::ComposerTokenKind kind) const noexcept {
         return std::hash<std::string_view>{}(vevu::rawValue(kind));
     }
 };

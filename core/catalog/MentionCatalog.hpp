@@ -37,12 +37,12 @@ inline constexpr std::string_view madeBrainColor = "#173E32";
 inline constexpr std::size_t personAndBrainChoiceLimit = 8;
 
 // The slug of a name (slugify): «Rock 'n' Roll» -> «rock-n-roll».
-std::string slugify(std::string_view text);
+[[nodiscard]] std::string slugify(std::string_view text);
 
 // Rows as nodes, in row order.
-std::vector<NestRef> nodes(const std::vector<Brain>& brains);
-std::vector<NestRef> nodes(const std::vector<Tag>& tags);
-std::vector<NestRef> nodes(const std::vector<MentionPerson>& people);
+[[nodiscard]] std::vector<NestRef> nodes(const std::vector<Brain>& brains);
+[[nodiscard]] std::vector<NestRef> nodes(const std::vector<Tag>& tags);
+[[nodiscard]] std::vector<NestRef> nodes(const std::vector<MentionPerson>& people);
 
 // --- Composer ---------------------------------------------------------------
 
@@ -50,8 +50,8 @@ std::vector<NestRef> nodes(const std::vector<MentionPerson>& people);
 // end counts as the end, a negative one as 0): a run of letters, numbers,
 // "_", "-" and "/" path separators back to a "#", "@" or "/" that starts the
 // text or follows white space. «mail me@home» has none.
-std::optional<ComposerToken> token(std::string_view text, std::int64_t utf16Cursor);
-std::optional<ComposerToken> token(std::u16string_view text, std::int64_t utf16Cursor);
+[[nodiscard]] std::optional<ComposerToken> token(std::string_view text, std::int64_t utf16Cursor);
+[[nodiscard]] std::optional<ComposerToken> token(std::u16string_view text, std::int64_t utf16Cursor);
 
 struct Insertion {
     std::string text;
@@ -64,11 +64,11 @@ struct Insertion {
 // unless the rest already begins with a space or a line feed. The range is
 // clamped to the text and never splits a character outside the Basic
 // Multilingual Plane.
-Insertion insert(std::string_view value, const ComposerToken& token, std::string_view slug);
+[[nodiscard]] Insertion insert(std::string_view value, const ComposerToken& token, std::string_view slug);
 
 // The suggestion rows for a token: tags with the given filter and limit;
 // people and brains unfiltered and at most 8, whatever was passed.
-std::vector<MentionChoice> choices(ComposerTokenKind kind, std::string_view query, const std::vector<Brain>& brains,
+[[nodiscard]] std::vector<MentionChoice> choices(ComposerTokenKind kind, std::string_view query, const std::vector<Brain>& brains,
                                    const std::vector<Tag>& tags, const std::vector<MentionPerson>& people,
                                    const std::function<bool(const std::string&)>& keep, std::size_t limit);
 
@@ -78,42 +78,42 @@ std::vector<MentionChoice> choices(ComposerTokenKind kind, std::string_view quer
 // path its slug), drops those scoring 0, and lists the best first; equal
 // scores by name in the user's locale ignoring case, stable. An empty query
 // lists every node kept. At most `limit` rows.
-std::vector<MentionChoice> rankNodes(std::string_view query, const std::vector<NestRef>& nodes,
+[[nodiscard]] std::vector<MentionChoice> rankNodes(std::string_view query, const std::vector<NestRef>& nodes,
                                      const std::function<bool(const std::string&)>& keep, std::size_t limit);
 
 // --- Paths ------------------------------------------------------------------
 
 // The path split at "/", pieces trimmed, empty ones dropped, at most three.
-std::vector<std::string> pathSegments(std::string_view path);
+[[nodiscard]] std::vector<std::string> pathSegments(std::string_view path);
 
 // The node a typed path names. One segment names the only node anywhere with
 // that slug; otherwise (several segments, or no or several such nodes) the
 // path is walked from the root, taking at each level the first node by slug.
-std::optional<std::string> nodeId(const std::optional<std::string>& matching, const std::vector<NestRef>& nodes);
-std::optional<std::string> tagId(const std::optional<std::string>& matching, const std::vector<Tag>& tags);
+[[nodiscard]] std::optional<std::string> nodeId(const std::optional<std::string>& matching, const std::vector<NestRef>& nodes);
+[[nodiscard]] std::optional<std::string> tagId(const std::optional<std::string>& matching, const std::vector<Tag>& tags);
 // nodeId() of each path in turn, the list read once for all of them.
 [[nodiscard]] std::vector<std::optional<std::string>> nodeIds(const std::vector<std::string>& paths,
                                                               const std::vector<NestRef>& nodes);
-std::optional<std::string> brainId(const std::optional<std::string>& matching, const std::vector<Brain>& brains);
+[[nodiscard]] std::optional<std::string> brainId(const std::optional<std::string>& matching, const std::vector<Brain>& brains);
 
 // The nodes from the root down to the node itself; empty for an unknown id.
-std::vector<NestRef> lineage(std::string_view of, const std::vector<NestRef>& nodes);
+[[nodiscard]] std::vector<NestRef> lineage(std::string_view of, const std::vector<NestRef>& nodes);
 // The number of ancestors (0 for a root or an unknown id).
-std::size_t ancestorCount(std::string_view id, const std::vector<NestRef>& nodes);
+[[nodiscard]] std::size_t ancestorCount(std::string_view id, const std::vector<NestRef>& nodes);
 
 // The slugs of the lineage's names joined by "/", empty slugs left out; ""
 // for an unknown id.
-std::string capturePath(std::string_view id, const std::vector<NestRef>& nodes);
-std::string capturePath(std::string_view brainId, const std::vector<Brain>& brains);
-std::string capturePath(std::string_view tagId, const std::vector<Tag>& tags);
+[[nodiscard]] std::string capturePath(std::string_view id, const std::vector<NestRef>& nodes);
+[[nodiscard]] std::string capturePath(std::string_view brainId, const std::vector<Brain>& brains);
+[[nodiscard]] std::string capturePath(std::string_view tagId, const std::vector<Tag>& tags);
 
 // The capture path of every node, in list order: what capturePath() gives
 // for the node's id (a repeated id takes the path of its first node), with
 // each name slugged once, for whole lists.
-std::vector<std::string> capturePaths(const std::vector<NestRef>& nodes);
+[[nodiscard]] std::vector<std::string> capturePaths(const std::vector<NestRef>& nodes);
 
 // The lineage's names as stored, joined by " / ".
-std::string displayPath(std::string_view id, const std::vector<NestRef>& nodes);
+[[nodiscard]] std::string displayPath(std::string_view id, const std::vector<NestRef>& nodes);
 
 // --- Making paths exist -----------------------------------------------------
 
@@ -124,23 +124,23 @@ using NamingRule = std::function<std::string(std::string_view segment)>;
 // prefix, "-" and a new UUID; names by the rule; each below the level before.
 // A path that already resolves, or a lone segment naming exactly one node
 // anywhere, changes nothing. No level is made below level 3.
-std::vector<NestRef> ensurePath(std::string_view path, std::vector<NestRef> nodes, std::string_view idPrefix,
+[[nodiscard]] std::vector<NestRef> ensurePath(std::string_view path, std::vector<NestRef> nodes, std::string_view idPrefix,
                                 const NamingRule& name);
 
 // The name of a brain made from a segment: "-" read as a space, each word
 // capitalised. «garden-club» -> «Garden Club», «ACME corp» -> «Acme Corp».
-std::string brainTitle(std::string_view segment);
+[[nodiscard]] std::string brainTitle(std::string_view segment);
 
 // The whole tag list with the missing levels of each path added: the input
 // tags unchanged in their order, then the made tags (named by slug, stamped
 // `now` in whole milliseconds), a parent before its children. Without `now`
 // the system clock is read.
-std::vector<Tag> ensureTags(const std::vector<std::string>& paths, const std::vector<Tag>& tags,
+[[nodiscard]] std::vector<Tag> ensureTags(const std::vector<std::string>& paths, const std::vector<Tag>& tags,
                             std::optional<double> now = std::nullopt);
 
 // The whole brain list with the missing levels of the path added last: made
 // brains are named by brainTitle, coloured "#173E32", created `now`, and
 // belong to the shared brain of their parent when it has one.
-std::vector<Brain> ensureBrains(const std::optional<std::string>& path, const std::vector<Brain>& brains, double now);
+[[nodiscard]] std::vector<Brain> ensureBrains(const std::optional<std::string>& path, const std::vector<Brain>& brains, double now);
 
 }  // namespace vevu::MentionCatalog

@@ -21,17 +21,17 @@ public:
     explicit NodeTree(const std::vector<NestRef>& nodes);
 
     // The index of the first node with the id.
-    std::optional<std::size_t> find(std::string_view id) const;
+    [[nodiscard]] std::optional<std::size_t> find(std::string_view id) const;
 
     // Indices from the root down to the node itself; empty for an unknown id.
     // The walk stops at a missing parent and at a node already on the path.
-    std::vector<std::size_t> lineage(std::string_view id) const;
+    [[nodiscard]] std::vector<std::size_t> lineage(std::string_view id) const;
 
-    std::string capturePath(std::string_view id) const;
+    [[nodiscard]] std::string capturePath(std::string_view id) const;
     // capturePath() of every node's id, in list order, each name slugged
     // once and each parent link looked up once.
-    std::vector<std::string> capturePaths() const;
-    std::string displayPath(std::string_view id) const;
+    [[nodiscard]] std::vector<std::string> capturePaths() const;
+    [[nodiscard]] std::string displayPath(std::string_view id) const;
 
 private:
     // Looks ids up by view, so that finding an ASCII id copies nothing.

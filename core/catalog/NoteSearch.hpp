@@ -36,20 +36,20 @@ namespace NoteSearch {
 
 // Trimmed of white space and line breaks; ‘ ’ ‛ ′ ʼ ´ ` ＇ become ' and
 // “ ” « » become ". Case and accents are left to the containment test.
-std::string fold(std::string_view text);
+[[nodiscard]] std::string fold(std::string_view text);
 
 // True when the folded query is empty, or the folded title, else the folded
 // body, contains it.
-bool matches(std::string_view title, std::string_view body, std::string_view query);
+[[nodiscard]] bool matches(std::string_view title, std::string_view body, std::string_view query);
 
 // The tag and every tag below it, at any depth; the id is in the set even
 // when no tag has it. A cycle of parent links ends the walk. Members are in
 // canonical form (model/TextEquality canonicalText).
-std::unordered_set<std::string> tagAndChildren(std::string_view tagId, const std::vector<Tag>& tags);
+[[nodiscard]] std::unordered_set<std::string> tagAndChildren(std::string_view tagId, const std::vector<Tag>& tags);
 
 // The brain and every brain that has it among its ancestors. Canonical
 // members, like tagAndChildren.
-std::unordered_set<std::string> brainAndChildren(std::string_view brainId, const std::vector<Brain>& brains);
+[[nodiscard]] std::unordered_set<std::string> brainAndChildren(std::string_view brainId, const std::vector<Brain>& brains);
 
 // The positions in `notes` of the notes of the scope, in input order. Habit
 // notes never show.
@@ -57,25 +57,25 @@ std::vector<std::size_t> scopedPositions(const std::vector<Note>& notes, const N
                                          const std::vector<Tag>& tags, const std::vector<Brain>& brains);
 
 // The notes of the scope, in input order. Habit notes never show.
-std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope, const std::vector<Tag>& tags,
+[[nodiscard]] std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope, const std::vector<Tag>& tags,
                          const std::vector<Brain>& brains);
 
 // The scoped notes whose title or text matches the query, in input order.
-std::vector<Note> visible(const std::vector<Note>& notes, std::string_view query, const NoteScope& scope,
+[[nodiscard]] std::vector<Note> visible(const std::vector<Note>& notes, std::string_view query, const NoteScope& scope,
                           const std::vector<Tag>& tags, const std::vector<Brain>& brains);
 
 // One hit per scoped note that matches, in order: by title or text (no
 // reason), else by one of its tags, people, recording transcripts or file
 // names, tried in that order. An empty query gives every scoped note without
 // reason. Where two tags or people share an id, the first one counts.
-std::vector<NoteSearchHit> hits(const std::vector<Note>& notes, std::string_view query, const std::vector<Tag>& tags,
+[[nodiscard]] std::vector<NoteSearchHit> hits(const std::vector<Note>& notes, std::string_view query, const std::vector<Tag>& tags,
                                 const std::vector<VaultPerson>& people, const std::vector<SearchFile>& files,
                                 const NoteScope& scope, const std::vector<Brain>& brains);
 
 // The searchable form of the vault's attachment rows, in order. A row whose
 // file name does not open as UTF-8 text is left out; a transcript that does
 // not open is left absent. Never fails.
-std::vector<SearchFile> files(const std::vector<StoredAttachment>& attachments, const SymmetricKey& key);
+[[nodiscard]] std::vector<SearchFile> files(const std::vector<StoredAttachment>& attachments, const SymmetricKey& key);
 
 }  // namespace NoteSearch
 }  // namespace vevu

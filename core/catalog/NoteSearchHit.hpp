@@ -34,7 +34,7 @@ struct NoteSearchReason {
 
     // "Tagged #work", "Mentions Ada", "In the memo.m4a transcript",
     // "Attachment plan.pdf".
-    std::string label() const;
+    [[nodiscard]] std::string label() const;
 
     // Case and text (canonical equivalence).
     friend bool operator==(const NoteSearchReason& a, const NoteSearchReason& b);
@@ -45,7 +45,7 @@ struct NoteSearchHit {
     std::optional<NoteSearchReason> reason = std::nullopt;  // absent for a title or text match
 
     // A hit is identified by its note.
-    const std::string& id() const noexcept { return note.id; }
+    [[nodiscard]] const std::string& id() const noexcept { return note.id; }
 
     friend bool operator==(const NoteSearchHit& a, const NoteSearchHit& b);
 };

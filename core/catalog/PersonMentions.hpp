@@ -19,7 +19,7 @@ namespace vevu::PersonMentions {
 // The people of the rows, in row order. A row is left out, silently, when it
 // is not an object with a text "id", or its "name" is neither a non-empty
 // text nor a sealed text that opens with `dek` to a non-empty name.
-std::vector<MentionPerson> read(const JSONArray& people, const SymmetricKey& dek);
+[[nodiscard]] std::vector<MentionPerson> read(const JSONArray& people, const SymmetricKey& dek);
 
 struct Ensured {
     JSONArray people;              // the rows, with every new row appended
@@ -34,6 +34,6 @@ struct Ensured {
 // matches anybody. People made here count as known for the later names.
 // Throws the sealing errors of the vault cryptography, and JSONEncodeError
 // for a `now` that is not finite; nothing of the call is kept then.
-Ensured ensure(const std::vector<std::string>& names, const JSONArray& people, const SymmetricKey& dek, double now);
+[[nodiscard]] Ensured ensure(const std::vector<std::string>& names, const JSONArray& people, const SymmetricKey& dek, double now);
 
 }  // namespace vevu::PersonMentions

@@ -19,20 +19,20 @@ inline constexpr std::int64_t fullCount = 10;
 inline constexpr std::int64_t shortCount = 5;
 
 // 5 when `limit` is 5; any other value means 10.
-std::int64_t normalize(std::int64_t limit) noexcept;
+[[nodiscard]] std::int64_t normalize(std::int64_t limit) noexcept;
 
 // The live thoughts (not archived, not habit entries) newest first; equal
 // times put the greater id first. At most normalize(limit) of them.
-std::vector<Note> list(const std::vector<Note>& notes, std::int64_t limit);
+[[nodiscard]] std::vector<Note> list(const std::vector<Note>& notes, std::int64_t limit);
 
 // The text without a leading copy of its own title, cut to `limit`
 // characters (the last three of which make room for "…").
-std::string preview(std::string_view title, std::string_view plainText,
+[[nodiscard]] std::string preview(std::string_view title, std::string_view plainText,
                     std::optional<std::int64_t> limit = std::nullopt);
 
 // "just now", "45s ago", "5m ago", "3h ago", "2d ago", or from a week on the
 // date as the locale writes month and day ("Mar 5") in the calendar's zone.
 // Each unit is rounded (halves away from zero) from the rounded one before.
-std::string relativeTime(double time, double now, std::string_view locale, const time::Calendar& calendar);
+[[nodiscard]] std::string relativeTime(double time, double now, std::string_view locale, const time::Calendar& calendar);
 
 }  // namespace vevu::RecentVevus

@@ -14,6 +14,6 @@ inline constexpr std::array<std::string_view, 24> names{
 
 // Whether the name, trimmed, without one leading "@" and lower-cased, is
 // reserved: true for «Everyone», « @me » and «AI», false for «@» and «aim».
-bool contains(std::string_view name);
+[[nodiscard]] bool contains(std::string_view name);
 
 }  // namespace vevu::ReservedMentions

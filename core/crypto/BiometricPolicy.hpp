@@ -33,39 +33,39 @@ inline constexpr std::array<BiometricPolicy, 7> allBiometricPolicies{
 // The unlock method the default subtitles name.
 inline constexpr std::string_view defaultUnlockName = "Face ID";
 
-std::string_view rawValue(BiometricPolicy policy) noexcept;
+[[nodiscard]] std::string_view rawValue(BiometricPolicy policy) noexcept;
 // Exactly one of the seven raw values ("15m", not "15" or "15M"); nullopt
 // for any other text.
-std::optional<BiometricPolicy> biometricPolicyFromRawValue(std::string_view raw) noexcept;
+[[nodiscard]] std::optional<BiometricPolicy> biometricPolicyFromRawValue(std::string_view raw) noexcept;
 
 // The choice's name ("After 5 minutes").
-std::string_view title(BiometricPolicy policy) noexcept;
+[[nodiscard]] std::string_view title(BiometricPolicy policy) noexcept;
 // One sentence on what the choice means, naming the device's unlock method
 // where the sentence mentions one.
-std::string subtitle(BiometricPolicy policy, std::string_view unlockName);
-std::string subtitle(BiometricPolicy policy);  // with defaultUnlockName
+[[nodiscard]] std::string subtitle(BiometricPolicy policy, std::string_view unlockName);
+[[nodiscard]] std::string subtitle(BiometricPolicy policy);  // with defaultUnlockName
 
 // Seconds an unlock lasts: 0 for `immediate`; absent for the two policies
 // that only a lock ends.
-std::optional<double> cacheDuration(BiometricPolicy policy) noexcept;
+[[nodiscard]] std::optional<double> cacheDuration(BiometricPolicy policy) noexcept;
 
 // Whether the app's extensions (widgets, the share sheet) may unwrap the key
 // while the policy holds: exactly for the two policies without a duration.
-bool extensionsMayUnwrap(BiometricPolicy policy) noexcept;
+[[nodiscard]] bool extensionsMayUnwrap(BiometricPolicy policy) noexcept;
 
 // Whether the next open must ask again. Times are milliseconds since 1970.
 // `immediate` always asks and the two lock-ended policies never do; a timed
 // policy asks when there was no unlock or when at least its duration has
 // passed since it. An unlock later than now does not ask. A time that is not
 // finite asks, so a damaged record never keeps the vault open.
-bool needsPrompt(BiometricPolicy policy, std::optional<double> lastUnlockAt, double now) noexcept;
+[[nodiscard]] bool needsPrompt(BiometricPolicy policy, std::optional<double> lastUnlockAt, double now) noexcept;
 
 // Coded as its raw value; any other JSON fails to decode (a string that is
 // not a raw value is dataCorrupted).
 template <>
 struct JSONCoding<BiometricPolicy> {
-    static BiometricPolicy decode(const JSONValue& json);
-    static JSONValue encode(BiometricPolicy policy);
+    [[nodiscard]] static BiometricPolicy decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(BiometricPolicy policy);
 };
 
 }  // namespace vevu

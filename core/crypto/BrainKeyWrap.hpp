@@ -21,9 +21,9 @@ struct BrainKeyWrap {
     // All five keys required with their types ("v" an integral number, "epk"
     // an object); other keys are ignored and not kept. Throws
     // JSONDecodeError.
-    static BrainKeyWrap fromJSON(const JSONValue& json);
+    [[nodiscard]] static BrainKeyWrap fromJSON(const JSONValue& json);
     // Exactly the five keys, in declaration order.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Texts by canonical equivalence, `epk` as a map of JSON values.
     friend bool operator==(const BrainKeyWrap& a, const BrainKeyWrap& b);

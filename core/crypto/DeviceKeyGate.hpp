@@ -21,12 +21,12 @@ enum class DeviceKeyGate {
     notKept,         // "notKept": no wrapped key; the passphrase is needed
 };
 
-std::string_view rawValue(DeviceKeyGate gate) noexcept;
+[[nodiscard]] std::string_view rawValue(DeviceKeyGate gate) noexcept;
 // Exactly one of the four raw values; nullopt for any other text.
-std::optional<DeviceKeyGate> deviceKeyGateFromRawValue(std::string_view raw) noexcept;
+[[nodiscard]] std::optional<DeviceKeyGate> deviceKeyGateFromRawValue(std::string_view raw) noexcept;
 
 // Whether opening the key asks the user for something first.
-bool needsCheck(DeviceKeyGate gate) noexcept;
+[[nodiscard]] bool needsCheck(DeviceKeyGate gate) noexcept;
 
 struct DeviceKeyFacts {
     // A hardware-backed key store that can hold the wrapped key (the Secure
@@ -39,13 +39,13 @@ struct DeviceKeyFacts {
 // The first rule that applies: no secure key store, notKept; a lock-ended
 // policy, deviceUnlocked; biometry enrolled, biometry; a passcode set,
 // passcode; otherwise notKept.
-DeviceKeyGate chooseDeviceKeyGate(BiometricPolicy policy, const DeviceKeyFacts& device) noexcept;
+[[nodiscard]] DeviceKeyGate chooseDeviceKeyGate(BiometricPolicy policy, const DeviceKeyFacts& device) noexcept;
 
 // Coded as its raw value; any other JSON fails to decode.
 template <>
 struct JSONCoding<DeviceKeyGate> {
-    static DeviceKeyGate decode(const JSONValue& json);
-    static JSONValue encode(DeviceKeyGate gate);
+    [[nodiscard]] static DeviceKeyGate decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(DeviceKeyGate gate);
 };
 
 }  // namespace vevu

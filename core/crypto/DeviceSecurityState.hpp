@@ -25,15 +25,15 @@ struct DeviceSecurityState {
     // says; else the recorded gate; else what the policy implies on a device
     // with biometry (deviceUnlocked for the lock-ended policies, else
     // biometry).
-    DeviceKeyGate keyGate() const noexcept;
+    [[nodiscard]] DeviceKeyGate keyGate() const noexcept;
 
     // "policy" and "hasWrappedDek" required, "lastUnlockAt" and "gate"
     // optional (null is absent); an unknown policy or gate fails; other keys
     // are ignored. Throws JSONDecodeError.
-    static DeviceSecurityState fromJSON(const JSONValue& json);
+    [[nodiscard]] static DeviceSecurityState fromJSON(const JSONValue& json);
     // "policy", "lastUnlockAt" when present, "hasWrappedDek", "gate" when
     // present.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Times compare as numbers.
     friend bool operator==(const DeviceSecurityState&, const DeviceSecurityState&) = default;

@@ -18,7 +18,7 @@ namespace vevu::Vault {
 // Like every future from std::async, the returned one waits for the thread
 // when it is destroyed without having been read.
 template <class Work>
-auto offMain(Work&& work) -> std::future<std::invoke_result_t<std::decay_t<Work>>> {
+[[nodiscard]] auto offMain(Work&& work) -> std::future<std::invoke_result_t<std::decay_t<Work>>> {
     return std::async(std::launch::async, std::forward<Work>(work));
 }
 

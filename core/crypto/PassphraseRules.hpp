@@ -22,7 +22,7 @@ void assertPassphrase(std::string_view passphrase);
 // The sentence to show under the form, or none. A confirmation that differs
 // from the passphrase (canonically equivalent texts count as equal) comes
 // first; then the length. Without a confirmation only the length counts.
-std::optional<std::string> newPassphraseProblem(std::string_view passphrase,
+[[nodiscard]] std::optional<std::string> newPassphraseProblem(std::string_view passphrase,
                                                 std::optional<std::string_view> confirm = std::nullopt);
 
 }  // namespace vevu::Vault

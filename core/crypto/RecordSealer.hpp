@@ -31,11 +31,11 @@ public:
     RecordSealer& operator=(const RecordSealer&) = delete;
 
     // Errors of the cipher layer pass through.
-    CipherEnvelope seal(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] CipherEnvelope seal(std::span<const std::uint8_t> bytes);
     // The UTF-8 bytes of the text exactly as they are.
-    CipherEnvelope seal(std::string_view text);
+    [[nodiscard]] CipherEnvelope seal(std::string_view text);
 
-    const SymmetricKey& key() const noexcept { return key_; }
+    [[nodiscard]] const SymmetricKey& key() const noexcept { return key_; }
 
 private:
     const SymmetricKey& key_;

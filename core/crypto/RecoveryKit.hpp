@@ -29,23 +29,23 @@ namespace vevu::Vault {
 // The secret may be in any typed form. The date is written in the calendar's
 // locale and zone; the overload without one uses the user's current locale
 // and zone. The document holds the secret, so it is one too.
-SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs,
+[[nodiscard]] SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs,
                                  const time::Calendar& calendar);
-SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs);
+[[nodiscard]] SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs);
 
 // "Vevu vault passphrase" and "Vevu recovery kit", followed by " (<email>)"
 // when there is a non-empty e-mail.
-std::string passphraseEntry(const std::optional<std::string>& email);
-std::string recoveryKitEntry(const std::optional<std::string>& email);
+[[nodiscard]] std::string passphraseEntry(const std::optional<std::string>& email);
+[[nodiscard]] std::string recoveryKitEntry(const std::optional<std::string>& email);
 
 // Seals the raw 26 symbols of the secret (given in any form) with the data
 // key; a secret that does not parse to 26 symbols fails with
 // incompleteRecoveryCode.
-CipherEnvelope wrapRecoveryKit(std::string_view secretKey, const SymmetricKey& dek);
+[[nodiscard]] CipherEnvelope wrapRecoveryKit(std::string_view secretKey, const SymmetricKey& dek);
 
 // The raw secret sealed in a kit wrap: the opening errors of decrypt(),
 // decryptFailed for text that is not UTF-8, incompleteRecoveryCode when it
 // does not parse to 26 symbols.
-SecretString unwrapRecoveryKit(const CipherEnvelope& wrapped, const SymmetricKey& dek);
+[[nodiscard]] SecretString unwrapRecoveryKit(const CipherEnvelope& wrapped, const SymmetricKey& dek);
 
 }  // namespace vevu::Vault

@@ -28,8 +28,8 @@ struct RecoveryKitCheck {
     void update(std::string_view text);
 
     // The typed text is the group. Never true for an empty group.
-    bool matches() const;
-    bool showsHint() const { return misses >= hintAfterMisses; }
+    [[nodiscard]] bool matches() const;
+    [[nodiscard]] bool showsHint() const { return misses >= hintAfterMisses; }
 
     // All four fields; the typed text by canonical equivalence.
     friend bool operator==(const RecoveryKitCheck& a, const RecoveryKitCheck& b);

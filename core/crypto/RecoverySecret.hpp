@@ -20,17 +20,17 @@ inline constexpr std::size_t secretKeyLength = 26;
 // A new raw secret: each symbol is a random byte modulo 31. There is no
 // rejection sampling: "2" to "9" each come from 9 byte values and the other
 // symbols from 8, as every client of the vault format draws them.
-SecretString generateSecretKey();
+[[nodiscard]] SecretString generateSecretKey();
 
 // The symbols found in whatever the user typed, in order, of any length:
 // the text is trimmed of spaces and line ends, upper-cased (full Unicode
 // mapping, so "ß" counts as "SS"), one leading "W1" is removed, and every
 // character that is not a symbol (dashes, spaces, I, O, U, 0, 1, ...) is
 // dropped. Always ASCII.
-SecretString parseSecretKey(std::string_view typed);
+[[nodiscard]] SecretString parseSecretKey(std::string_view typed);
 
 // The display form of whatever parseSecretKey() finds in the text; "W1"
 // alone when it finds nothing.
-SecretString formatSecretKey(std::string_view typed);
+[[nodiscard]] SecretString formatSecretKey(std::string_view typed);
 
 }  // namespace vevu::Vault

@@ -62,58 +62,58 @@ struct OpenedTodoTemplate {
 // Seals title, then the body as its compact JSON text, then the plain text;
 // copies the rest (`personIds` is always written, also when empty). Throws
 // the cipher layer's errors or JSONEncodeError for a body JSON cannot hold.
-StoredNote note(const Note& note, const SymmetricKey& key);
+[[nodiscard]] StoredNote note(const Note& note, const SymmetricKey& key);
 // Opens body, title and plain text in that order; a body that opens but is
 // not a document becomes one empty paragraph (flagged). An absent
 // `personIds` opens as the empty list.
-OpenedNote openNote(const StoredNote& stored, const SymmetricKey& key);
+[[nodiscard]] OpenedNote openNote(const StoredNote& stored, const SymmetricKey& key);
 
 // Seals the title and a non-empty waiting label (an empty one is stored
 // absent). The checklist is copied as it is: it is sealed on its own.
-StoredTodo todo(const Todo& todo, const SymmetricKey& key);
-Todo openTodo(const StoredTodo& stored, const SymmetricKey& key);
+[[nodiscard]] StoredTodo todo(const Todo& todo, const SymmetricKey& key);
+[[nodiscard]] Todo openTodo(const StoredTodo& stored, const SymmetricKey& key);
 
-StoredTag tag(const Tag& tag, const SymmetricKey& key);
-Tag openTag(const StoredTag& stored, const SymmetricKey& key);
+[[nodiscard]] StoredTag tag(const Tag& tag, const SymmetricKey& key);
+[[nodiscard]] Tag openTag(const StoredTag& stored, const SymmetricKey& key);
 
 // No envelope for an empty list; otherwise the list's JSON text, sealed.
 // Throws the cipher layer's errors or JSONEncodeError (a non-finite due time).
-std::optional<CipherEnvelope> todoItems(const std::vector<TodoItem>& items, const SymmetricKey& key);
+[[nodiscard]] std::optional<CipherEnvelope> todoItems(const std::vector<TodoItem>& items, const SymmetricKey& key);
 // Never throws for what the envelope holds: no envelope is no items; an
 // unreadable one is no items, flagged; elements that are not items are
 // skipped and counted, the others keep their order.
-OpenedTodoItems openTodoItems(const std::optional<CipherEnvelope>& sealed, const SymmetricKey& key);
+[[nodiscard]] OpenedTodoItems openTodoItems(const std::optional<CipherEnvelope>& sealed, const SymmetricKey& key);
 
 // Seals name, title, then the item list's JSON text.
-StoredTodoTemplate todoTemplate(const TodoTemplate& todoTemplate, const SymmetricKey& key);
+[[nodiscard]] StoredTodoTemplate todoTemplate(const TodoTemplate& todoTemplate, const SymmetricKey& key);
 // The item list opens softly (flagged when unreadable); the name and the
 // title throw.
-OpenedTodoTemplate openTodoTemplate(const StoredTodoTemplate& stored, const SymmetricKey& key);
+[[nodiscard]] OpenedTodoTemplate openTodoTemplate(const StoredTodoTemplate& stored, const SymmetricKey& key);
 
 // A new stored attachment of the note: id "att-<uuid>", kind classified from
 // MIME type and file name, the MIME type as given or else the default for
 // the kind, file name, transcript (when present, also when empty) and bytes
 // sealed, both times `now` cut toward zero to whole milliseconds.
-StoredAttachment attachment(const IncomingAttachment& incoming, std::string_view noteId, const SymmetricKey& key,
+[[nodiscard]] StoredAttachment attachment(const IncomingAttachment& incoming, std::string_view noteId, const SymmetricKey& key,
                             double now);
 // Opens file name, bytes and transcript in that order; the contents must be
 // in the row (an emptied `data` fails with invalidEnvelope).
-IncomingAttachment openAttachment(const StoredAttachment& stored, const SymmetricKey& key);
+[[nodiscard]] IncomingAttachment openAttachment(const StoredAttachment& stored, const SymmetricKey& key);
 
 // The MIME type an attachment of this kind is stored with when it came
 // without one, from the file name's extension.
-std::string_view mimeType(std::string_view filename, AttachmentKind kind);
+[[nodiscard]] std::string_view mimeType(std::string_view filename, AttachmentKind kind);
 
 namespace detail {
 
 // The sealing functions above, with the sealer handing out the nonces in the
 // order the values are sealed, so known-answer checks can pin the envelopes.
-StoredNote note(const Note& note, RecordSealer& sealer);
-StoredTodo todo(const Todo& todo, RecordSealer& sealer);
-StoredTag tag(const Tag& tag, RecordSealer& sealer);
-std::optional<CipherEnvelope> todoItems(const std::vector<TodoItem>& items, RecordSealer& sealer);
-StoredTodoTemplate todoTemplate(const TodoTemplate& todoTemplate, RecordSealer& sealer);
-StoredAttachment attachment(const IncomingAttachment& incoming, std::string_view noteId, RecordSealer& sealer,
+[[nodiscard]] StoredNote note(const Note& note, RecordSealer& sealer);
+[[nodiscard]] StoredTodo todo(const Todo& todo, RecordSealer& sealer);
+[[nodiscard]] StoredTag tag(const Tag& tag, RecordSealer& sealer);
+[[nodiscard]] std::optional<CipherEnvelope> todoItems(const std::vector<TodoItem>& items, RecordSealer& sealer);
+[[nodiscard]] StoredTodoTemplate todoTemplate(const TodoTemplate& todoTemplate, RecordSealer& sealer);
+[[nodiscard]] StoredAttachment attachment(const IncomingAttachment& incoming, std::string_view noteId, RecordSealer& sealer,
                             double now);
 
 }  // namespace detail

@@ -37,59 +37,59 @@ namespace Vault {
 
 // Seals the bytes under a fresh random nonce. Errors of the cipher layer
 // (crypto::CryptoError, e.g. a moved-from key) pass through.
-CipherEnvelope encrypt(std::span<const std::uint8_t> bytes, const SymmetricKey& key);
+[[nodiscard]] CipherEnvelope encrypt(std::span<const std::uint8_t> bytes, const SymmetricKey& key);
 
 // Seals the UTF-8 bytes of the text exactly as they are: no normalisation,
 // no trimming.
-CipherEnvelope encrypt(std::string_view text, const SymmetricKey& key);
+[[nodiscard]] CipherEnvelope encrypt(std::string_view text, const SymmetricKey& key);
 
 // Opens an envelope. In this order:
 //   invalidEnvelope   the envelope is not valid, or iv or data is not base64
 //   decryptFailed     data shorter than the tag, or the open fails (wrong key,
 //                     altered bytes or tag, unusable key)
 //   crypto::CryptoError(invalidNonceSize)  a nonce the cipher refuses, as is
-crypto::Bytes decrypt(const CipherEnvelope& envelope, const SymmetricKey& key);
+[[nodiscard]] crypto::Bytes decrypt(const CipherEnvelope& envelope, const SymmetricKey& key);
 
 // As decrypt(), into a buffer that is wiped on release, for key material.
-crypto::SecureBytes decryptSecret(const CipherEnvelope& envelope, const SymmetricKey& key);
+[[nodiscard]] crypto::SecureBytes decryptSecret(const CipherEnvelope& envelope, const SymmetricKey& key);
 
 // Opens an envelope as text; bytes that are not UTF-8 give decryptFailed.
-std::string decryptString(const CipherEnvelope& envelope, const SymmetricKey& key);
+[[nodiscard]] std::string decryptString(const CipherEnvelope& envelope, const SymmetricKey& key);
 
 // As decryptString(), for a sealed secret text.
-SecretString decryptSecretString(const CipherEnvelope& envelope, const SymmetricKey& key);
+[[nodiscard]] SecretString decryptSecretString(const CipherEnvelope& envelope, const SymmetricKey& key);
 
 // As decryptString(), for values whose loss is soft: nothing where
 // decryptString() throws VevuCryptoError or crypto::CryptoError.
-std::optional<std::string> tryDecryptString(const CipherEnvelope& envelope, const SymmetricKey& key);
+[[nodiscard]] std::optional<std::string> tryDecryptString(const CipherEnvelope& envelope, const SymmetricKey& key);
 
 // Seals a JSON value as its compact JSON text. Throws JSONEncodeError for a
 // value that cannot be written (a non-finite number).
-CipherEnvelope encryptJSON(const JSONValue& value, const SymmetricKey& key);
+[[nodiscard]] CipherEnvelope encryptJSON(const JSONValue& value, const SymmetricKey& key);
 
 // Opens an envelope as JSON: the errors of decryptString(), then
 // JSONParseError for text that is not one JSON document.
-JSONValue decryptJSON(const CipherEnvelope& envelope, const SymmetricKey& key);
+[[nodiscard]] JSONValue decryptJSON(const CipherEnvelope& envelope, const SymmetricKey& key);
 
 // A copy of the key's 32 raw bytes, wiped on release.
-crypto::SecureBytes dataRepresentation(const SymmetricKey& key);
+[[nodiscard]] crypto::SecureBytes dataRepresentation(const SymmetricKey& key);
 
 // `count` bytes from the system's cryptographic random source; 0 gives none.
-crypto::Bytes randomBytes(std::size_t count);
+[[nodiscard]] crypto::Bytes randomBytes(std::size_t count);
 
 // Standard base64 with "=" padding and no line breaks.
-std::string bytesToB64(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::string bytesToB64(std::span<const std::uint8_t> bytes);
 
 // Strict standard base64: padding required, no whitespace or other
 // characters. Text that does not decode gives invalidEnvelope.
-crypto::Bytes b64ToBytes(std::string_view text);
+[[nodiscard]] crypto::Bytes b64ToBytes(std::string_view text);
 
 namespace detail {
 
 // Sealing under a caller-chosen nonce, so that the envelope form can be
 // pinned by known-answer checks. A nonce must never be used twice with one
 // key; everything else seals through encrypt().
-CipherEnvelope encryptWithNonce(std::span<const std::uint8_t> bytes, const SymmetricKey& key,
+[[nodiscard]] CipherEnvelope encryptWithNonce(std::span<const std::uint8_t> bytes, const SymmetricKey& key,
                                 std::span<const std::uint8_t> nonce);
 
 }  // namespace detail

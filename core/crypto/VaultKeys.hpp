@@ -23,25 +23,25 @@ inline constexpr std::int64_t recoveryIterations = 10000;
 // out. A salt that is not strict base64 gives invalidEnvelope before any
 // work. The count must lie in 1 ... 4294967295 (anything else is a
 // programming error and throws crypto::CryptoError(invalidParameter)).
-crypto::SecureBytes derivePbkdfKey(std::string_view secret, std::string_view saltB64, std::int64_t iterations);
+[[nodiscard]] crypto::SecureBytes derivePbkdfKey(std::string_view secret, std::string_view saltB64, std::int64_t iterations);
 
 // The passphrase key-encryption key.
-SymmetricKey derivePassphraseKek(std::string_view passphrase, std::string_view saltB64, std::int64_t iterations);
+[[nodiscard]] SymmetricKey derivePassphraseKek(std::string_view passphrase, std::string_view saltB64, std::int64_t iterations);
 
 // The recovery key-encryption key, always with recoveryIterations. Takes the
 // raw secret (26 symbols, no leading group, no dashes).
-SymmetricKey deriveRecoveryKek(std::string_view secretKey, std::string_view saltB64);
+[[nodiscard]] SymmetricKey deriveRecoveryKek(std::string_view secretKey, std::string_view saltB64);
 
 // A new random 256-bit data key.
-SymmetricKey generateDek();
+[[nodiscard]] SymmetricKey generateDek();
 
 // Seals the base64 text of the data key's 32 bytes (44 characters; the text,
 // not the raw bytes, is the stored form) with the key-encryption key.
-CipherEnvelope wrapDek(const SymmetricKey& dek, const SymmetricKey& kek);
+[[nodiscard]] CipherEnvelope wrapDek(const SymmetricKey& dek, const SymmetricKey& kek);
 
 // Opens a wrapped data key: the opening errors of decrypt(); decryptFailed
 // when the plaintext is not UTF-8; invalidEnvelope when it is not base64;
 // decryptFailed when it does not hold exactly 32 bytes.
-SymmetricKey unwrapDek(const CipherEnvelope& wrapped, const SymmetricKey& kek);
+[[nodiscard]] SymmetricKey unwrapDek(const CipherEnvelope& wrapped, const SymmetricKey& kek);
 
 }  // namespace vevu::Vault

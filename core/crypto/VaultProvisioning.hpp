@@ -63,9 +63,9 @@ inline constexpr std::int64_t maxConfigIterations = 10'000'000;
 // symbols fails with incompleteRecoveryCode. `nowMs` stamps wrapsUpdatedAt
 // (cut to whole milliseconds); the overload without it reads the clock.
 // Every call draws fresh salts, a fresh data key and fresh nonces.
-ProvisionedVault provision(const SecretString& passphrase, const std::optional<SecretString>& secretKey,
+[[nodiscard]] ProvisionedVault provision(const SecretString& passphrase, const std::optional<SecretString>& secretKey,
                            double nowMs);
-ProvisionedVault provision(const SecretString& passphrase,
+[[nodiscard]] ProvisionedVault provision(const SecretString& passphrase,
                            const std::optional<SecretString>& secretKey = std::nullopt);
 
 // The data key from the passphrase exactly as given (not trimmed, not
@@ -74,34 +74,34 @@ ProvisionedVault provision(const SecretString& passphrase,
 // envelope not valid), decryptFailed (wrong passphrase, altered data, text
 // that is not UTF-8) or wrongPassphrase (the wrap opened but the verifier
 // does not hold `check`).
-SymmetricKey unlockWithPassphrase(const SecretString& passphrase, const VaultConfigV2& config);
+[[nodiscard]] SymmetricKey unlockWithPassphrase(const SecretString& passphrase, const VaultConfigV2& config);
 
 // As typed into a form: first exactly as typed; when that fails and trimming
 // spaces and line ends changes the text without emptying it, once more with
 // the trimmed text, whose result stands. Otherwise the first error.
-SymmetricKey unlockWithTypedPassphrase(const SecretString& typed, const VaultConfigV2& config);
+[[nodiscard]] SymmetricKey unlockWithTypedPassphrase(const SecretString& typed, const VaultConfigV2& config);
 
 // The data key from the recovery secret in any typed form: fewer or more
 // than 26 symbols fail with incompleteRecoveryCode before any derivation;
 // every later failure is recoveryFailed. Uses the fixed recovery count, never
 // the configuration's.
-SymmetricKey unlockWithRecoveryCode(const SecretString& typed, const VaultConfigV2& config);
+[[nodiscard]] SymmetricKey unlockWithRecoveryCode(const SecretString& typed, const VaultConfigV2& config);
 
 // The configuration with the data key wrapped under a new passphrase (used
 // as given; weakPassphrase when too short): a new salt, 600000 iterations,
 // wrapsUpdatedAt = nowMs cut to whole milliseconds. Every other field, the
 // unknown keys included, is carried over.
-VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
+[[nodiscard]] VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
                                const VaultConfigV2& config, double nowMs);
-VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
+[[nodiscard]] VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
                                const VaultConfigV2& config);
 
 // Checks the new passphrase (weakPassphrase, before any derivation), unlocks
 // with the current one as typed (its errors), and re-wraps. The recovery
 // wrap, the recovery kit and the verifier stay valid.
-ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
+[[nodiscard]] ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
                                    const VaultConfigV2& config, double nowMs);
-ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
+[[nodiscard]] ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
                                    const VaultConfigV2& config);
 
 }  // namespace Vault

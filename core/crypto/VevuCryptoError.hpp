@@ -22,7 +22,7 @@ public:
 
     explicit VevuCryptoError(Kind kind);
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
 
     // Errors are equal when their cases are.
     friend bool operator==(const VevuCryptoError& a, const VevuCryptoError& b) noexcept {
@@ -34,13 +34,13 @@ private:
 };
 
 // The case's name ("decryptFailed"), for diagnostics and test output.
-const char* describe(VevuCryptoError::Kind kind) noexcept;
+[[nodiscard]] const char* describe(VevuCryptoError::Kind kind) noexcept;
 
 }  // namespace vevu
 
 template <>
 struct std::hash<vevu::VevuCryptoError> {
-    std::size_t operator()(const vevu::VevuCryptoError& error) const noexcept {
+    [[nodiscard]] std::size_t operator()(const vevu::VevuCryptoError& error) const noexcept {
         return std::hash<int>{}(static_cast<int>(error.kind()));
     }
 };

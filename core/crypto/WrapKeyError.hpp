@@ -19,7 +19,7 @@ public:
 
     explicit WrapKeyError(Kind kind);
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
 
     friend bool operator==(const WrapKeyError& a, const WrapKeyError& b) noexcept { return a.kind_ == b.kind_; }
 
@@ -28,13 +28,13 @@ private:
 };
 
 // The case's name ("badKey"), for diagnostics and test output.
-const char* describe(WrapKeyError::Kind kind) noexcept;
+[[nodiscard]] const char* describe(WrapKeyError::Kind kind) noexcept;
 
 }  // namespace vevu
 
 template <>
 struct std::hash<vevu::WrapKeyError> {
-    std::size_t operator()(const vevu::WrapKeyError& error) const noexcept {
+    [[nodiscard]] std::size_t operator()(const vevu::WrapKeyError& error) const noexcept {
         return std::hash<int>{}(static_cast<int>(error.kind()));
     }
 };

@@ -89,7 +89,8 @@ crypto::P256PrivateKey openAccountPrivateKey(const VaultConfigV2& config, const 
 std::optional<JSONObject> accountPublicJwk(const VaultConfigV2& config) {
     if (!config.wrapPrivateWrap || !config.wrapPublicJwk) return std::nullopt;
     try {
-        publicKey(*config.wrapPublicJwk);
+        // Read only to check that the stored key is a point on the curve.
+        (void)publicKey(*config.wrapPublicJwk);
     } catch (const WrapKeyError&) {
         return std::nullopt;
     }

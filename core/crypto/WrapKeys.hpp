@@ -29,26 +29,26 @@ inline constexpr std::string_view alg = "ecdh-p256+aes-gcm";
 // does not read as a P-256 point, or an unusable (moved-from) brain key;
 // errors of the key agreement and of sealing pass through. Every call uses a
 // new ephemeral key and nonce.
-BrainKeyWrap wrapBrainKey(const SymmetricKey& brainKey, const JSONObject& recipientJwk);
+[[nodiscard]] BrainKeyWrap wrapBrainKey(const SymmetricKey& brainKey, const JSONObject& recipientJwk);
 
 // The brain key inside a wrap made for this private key. unsupportedWrap for
 // a version other than 1 or another scheme, before any key is read; badKey
 // for an ephemeral key that is not a P-256 point or a payload that is not 32
 // bytes; the opening errors of Vault::decrypt pass through (a wrap made for
 // another account fails with decryptFailed).
-SymmetricKey unwrapBrainKey(const BrainKeyWrap& wrap, const crypto::P256PrivateKey& privateKey);
+[[nodiscard]] SymmetricKey unwrapBrainKey(const BrainKeyWrap& wrap, const crypto::P256PrivateKey& privateKey);
 
 // The account's private key, opened from the configuration with the vault
 // data key. missingAccountKey when there is none; the opening errors of
 // Vault::decrypt and decryptFailed for text that is not UTF-8; JSONParseError
 // for text that is not JSON; badKey for JSON that is not an object or not a
 // private P-256 JWK.
-crypto::P256PrivateKey openAccountPrivateKey(const VaultConfigV2& config, const SymmetricKey& dek);
+[[nodiscard]] crypto::P256PrivateKey openAccountPrivateKey(const VaultConfigV2& config, const SymmetricKey& dek);
 
 // The account's public JWK exactly as stored, to publish it; absent when there
 // is no configuration, no wrapped private key, no public JWK, or one that
 // does not read as a P-256 point.
-std::optional<JSONObject> accountPublicJwk(const std::optional<VaultConfigV2>& config);
-std::optional<JSONObject> accountPublicJwk(const VaultConfigV2& config);
+[[nodiscard]] std::optional<JSONObject> accountPublicJwk(const std::optional<VaultConfigV2>& config);
+[[nodiscard]] std::optional<JSONObject> accountPublicJwk(const VaultConfigV2& config);
 
 }  // namespace vevu::WrapKeys

@@ -9,6 +9,6 @@ namespace vevu::CaptureEngine::detail {
 
 // The abbreviated month and the day ("Mar 5" in English) in the user's
 // current locale, in the calendar's time zone.
-std::string formatDay(double ms, const time::Calendar& calendar);
+[[nodiscard]] std::string formatDay(double ms, const time::Calendar& calendar);
 
 }  // namespace vevu::CaptureEngine::detail

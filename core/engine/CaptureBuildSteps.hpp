@@ -49,12 +49,12 @@ struct ThoughtTodos {
 
 // The todo the thought itself is (if it is one) and the further todos of its
 // todo lines, stamped `now`, `now` + 1, `now` + 2 ...
-ThoughtTodos thoughtTodos(const CaptureFrame& frame, const ThoughtReading& thought);
+[[nodiscard]] ThoughtTodos thoughtTodos(const CaptureFrame& frame, const ThoughtReading& thought);
 
 // The awaits of the capture's await lines, started. `furtherTodos` counts the
 // further todos made before them, for the stamps. People a waiting line names
 // are found or made in `people`, which then holds the rows made.
-std::vector<Todo> lineAwaits(const CaptureFrame& frame, std::span<const ParsedCapture> lines,
+[[nodiscard]] std::vector<Todo> lineAwaits(const CaptureFrame& frame, std::span<const ParsedCapture> lines,
                              const std::optional<SnapshotSettings>& settings, std::size_t furtherTodos,
                              std::vector<JSONValue>& people);
 
@@ -65,7 +65,7 @@ public:
     void add(std::string_view title);
     // False when the title is empty or was seen before; it is remembered
     // either way.
-    bool takeNew(std::string_view title);
+    [[nodiscard]] bool takeNew(std::string_view title);
 
 private:
     std::unordered_set<std::string> seen_;

@@ -16,21 +16,21 @@ namespace vevu::CaptureEngine {
 inline constexpr int defaultHour = 8;
 
 // The hour a capture uses: `hour` when it lies in 0-23, else defaultHour.
-int usableHour(int hour) noexcept;
+[[nodiscard]] int usableHour(int hour) noexcept;
 
 // The same local day at `hour`:00:00 (a skipped wall time moves to the next
 // valid one, a repeated one takes the first), cut to whole milliseconds. The
 // time is kept when the calendar cannot place it.
-double dueOnDay(double ms, int hour, const time::Calendar& calendar);
+[[nodiscard]] double dueOnDay(double ms, int hour, const time::Calendar& calendar);
 
 // The part of a thought its date is read from: its first non-blank line when
 // it has two or more such lines, else the whole text. Lines are split at
 // line feeds and kept untrimmed.
-std::string thoughtDateText(std::string_view text);
+[[nodiscard]] std::string thoughtDateText(std::string_view text);
 
 // Whether lines below the first may start awaits in a capture from this
 // source: not for text messages, mail and the service interface, where a
 // quoted "waiting:" further down is not the sender's instruction.
-bool readsLaterAwaits(NoteSource source) noexcept;
+[[nodiscard]] bool readsLaterAwaits(NoteSource source) noexcept;
 
 }  // namespace vevu::CaptureEngine

@@ -13,12 +13,12 @@ public:
         locked,  // no vault data key in memory when the capture is filed
     };
 
-    static CaptureError empty(std::string message);
-    static CaptureError locked();
+    [[nodiscard]] static CaptureError empty(std::string message);
+    [[nodiscard]] static CaptureError locked();
 
-    Case errorCase() const noexcept { return case_; }
+    [[nodiscard]] Case errorCase() const noexcept { return case_; }
     // The message of `empty`; "Unlock the vault to vevu this." for `locked`.
-    const std::string& errorDescription() const noexcept { return description_; }
+    [[nodiscard]] const std::string& errorDescription() const noexcept { return description_; }
 
     // The same case and, for `empty`, the same message.
     friend bool operator==(const CaptureError& a, const CaptureError& b) noexcept;

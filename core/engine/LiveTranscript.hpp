@@ -13,7 +13,7 @@ struct LiveTranscript {
     // The latest partial result; "volatile" to the recogniser, a keyword here.
     std::string volatileText;
 
-    bool isEmpty() const noexcept { return settled.empty() && volatileText.empty(); }
+    [[nodiscard]] bool isEmpty() const noexcept { return settled.empty() && volatileText.empty(); }
 
     // A final result joins `settled` and clears the partial text; a partial
     // one replaces the partial text. Both are trimmed first.
@@ -21,13 +21,13 @@ struct LiveTranscript {
     void reset();
 
     // What goes between `settled` and `volatileText` when shown together.
-    std::string separator() const;
+    [[nodiscard]] std::string separator() const;
 
     // Nothing when either side is empty, before closing punctuation, or next
     // to Thai, CJK or full-width text; one space otherwise.
-    static std::string separator(std::string_view left, std::string_view right);
+    [[nodiscard]] static std::string separator(std::string_view left, std::string_view right);
     // left, separator, right; either side alone when the other is empty.
-    static std::string join(std::string_view left, std::string_view right);
+    [[nodiscard]] static std::string join(std::string_view left, std::string_view right);
 
     bool operator==(const LiveTranscript&) const = default;
 };

@@ -21,23 +21,23 @@ struct LinkedBlob {
     std::optional<std::string> url;
     std::optional<CipherEnvelope> envelope;
 
-    static LinkedBlob fromJSON(const JSONValue& json);
+    [[nodiscard]] static LinkedBlob fromJSON(const JSONValue& json);
     // "attachmentId", then "url" and "envelope" when present.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 };
 
 // The answer of a url-delivery request.
 struct LinkedBlobsResponse {
     std::optional<std::vector<LinkedBlob>> blobs;
 
-    static LinkedBlobsResponse fromJSON(const JSONValue& json);
+    [[nodiscard]] static LinkedBlobsResponse fromJSON(const JSONValue& json);
 };
 
 // The answer of an inline request: every envelope inside the JSON.
 struct BlobsResponse {
     std::optional<std::vector<BlobEnvelope>> blobs;
 
-    static BlobsResponse fromJSON(const JSONValue& json);
+    [[nodiscard]] static BlobsResponse fromJSON(const JSONValue& json);
 };
 
 }  // namespace vevu

@@ -19,7 +19,7 @@ struct IdentityRefusal {
     std::optional<std::string> code;
     std::optional<std::string> error;
 
-    static IdentityRefusal fromJSON(const JSONValue& json);
+    [[nodiscard]] static IdentityRefusal fromJSON(const JSONValue& json);
 };
 
 // The refusal of a body that is too large (413); "blob_missing" names the
@@ -29,7 +29,7 @@ struct TooLargeRefusal {
     std::optional<std::vector<std::string>> ids;
     std::optional<std::string> error;
 
-    static TooLargeRefusal fromJSON(const JSONValue& json);
+    [[nodiscard]] static TooLargeRefusal fromJSON(const JSONValue& json);
 };
 
 // The body of a rate limit (429, 503).
@@ -37,7 +37,7 @@ struct RateLimitBody {
     std::optional<std::string> error;
     std::optional<double> retryAfterSeconds;
 
-    static RateLimitBody fromJSON(const JSONValue& json);
+    [[nodiscard]] static RateLimitBody fromJSON(const JSONValue& json);
 };
 
 // The error text of any other failing answer, and the answer of the whole
@@ -47,7 +47,7 @@ struct SyncResponse {
     std::optional<VaultSnapshot> snapshot;
     std::optional<std::string> error;
 
-    static SyncResponse fromJSON(const JSONValue& json);
+    [[nodiscard]] static SyncResponse fromJSON(const JSONValue& json);
 };
 
 // The "error" text of a failing answer's body read as SyncResponse; absent

@@ -24,16 +24,16 @@ public:
         vaultExists,   // vaultExistsMessage
     };
 
-    static IdentityClientError server(std::string message);
-    static IdentityClientError rateLimited(double retryAfter, std::string message);
-    static IdentityClientError tooLarge(std::string message);
-    static IdentityClientError blobMissing(std::vector<std::string> ids, std::string message);
-    static IdentityClientError unauthorized();
-    static IdentityClientError conflict();
-    static IdentityClientError transport();
-    static IdentityClientError vaultExists();
+    [[nodiscard]] static IdentityClientError server(std::string message);
+    [[nodiscard]] static IdentityClientError rateLimited(double retryAfter, std::string message);
+    [[nodiscard]] static IdentityClientError tooLarge(std::string message);
+    [[nodiscard]] static IdentityClientError blobMissing(std::vector<std::string> ids, std::string message);
+    [[nodiscard]] static IdentityClientError unauthorized();
+    [[nodiscard]] static IdentityClientError conflict();
+    [[nodiscard]] static IdentityClientError transport();
+    [[nodiscard]] static IdentityClientError vaultExists();
     // `server` with unreadableAnswerMessage.
-    static IdentityClientError unreadableAnswer();
+    [[nodiscard]] static IdentityClientError unreadableAnswer();
 
     static constexpr std::string_view vaultExistsMessage =
         "This account already has a vault. Unlock it with the same passphrase you use on the web.";
@@ -48,16 +48,16 @@ public:
     [[nodiscard]] static bool endsSession(const std::exception& error) noexcept;
     [[nodiscard]] static bool endsSession(const std::exception_ptr& error) noexcept;
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
     // The sentence the app shows.
-    std::string errorDescription() const { return what(); }
+    [[nodiscard]] std::string errorDescription() const { return what(); }
     // The message of server, rateLimited, tooLarge and blobMissing; empty
     // for the other cases.
-    const std::string& message() const noexcept { return message_; }
+    [[nodiscard]] const std::string& message() const noexcept { return message_; }
     // The wait of rateLimited, in seconds; 0 for the other cases.
-    double retryAfter() const noexcept { return retryAfter_; }
+    [[nodiscard]] double retryAfter() const noexcept { return retryAfter_; }
     // The ids of blobMissing, in the order given; empty for the other cases.
-    const std::vector<std::string>& ids() const noexcept { return ids_; }
+    [[nodiscard]] const std::vector<std::string>& ids() const noexcept { return ids_; }
 
     // The same error with every occurrence of `secret` in its message
     // replaced, for texts that came from the service.

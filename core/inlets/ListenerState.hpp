@@ -27,8 +27,8 @@ struct ListenerState {
 
     // "token" (a string) and "queue" (an array of captures) are required.
     // Throws JSONDecodeError.
-    static ListenerState fromJSON(const JSONValue& json);
-    JSONValue toJSON() const;
+    [[nodiscard]] static ListenerState fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const ListenerState& a, const ListenerState& b);
 };

@@ -20,9 +20,9 @@ struct LocalCapture {
     // "id", "text" (strings), "createdAt" (a number) and "flushedToIngest"
     // (a bool) are required; "noteId" and "accountId" are strings, missing or
     // null. Throws JSONDecodeError.
-    static LocalCapture fromJSON(const JSONValue& json);
+    [[nodiscard]] static LocalCapture fromJSON(const JSONValue& json);
     // The keys in field order; the two optional ones only when present.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // All fields; texts by canonical equivalence.
     friend bool operator==(const LocalCapture& a, const LocalCapture& b);

@@ -26,8 +26,8 @@ enum class LocalCaptureStatus {
 // Written as its raw value; anything but one of the four texts fails to read.
 template <>
 struct JSONCoding<LocalCaptureStatus> {
-    static LocalCaptureStatus decode(const JSONValue& json);
-    static JSONValue encode(LocalCaptureStatus status);
+    [[nodiscard]] static LocalCaptureStatus decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(LocalCaptureStatus status);
 };
 
 struct LocalCaptureReceipt {
@@ -37,8 +37,8 @@ struct LocalCaptureReceipt {
     std::optional<std::string> error;   // only when rejected
 
     // Keys in field order, the optional ones only when present.
-    JSONValue toJSON() const;
-    static LocalCaptureReceipt fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
+    [[nodiscard]] static LocalCaptureReceipt fromJSON(const JSONValue& json);
 
     friend bool operator==(const LocalCaptureReceipt& a, const LocalCaptureReceipt& b);
 };

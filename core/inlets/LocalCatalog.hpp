@@ -27,7 +27,7 @@ struct CatalogEntry {
     std::string name;  // as stored
     std::string path;  // the slugs from the top level down to it, joined by "/"
 
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
     friend bool operator==(const CatalogEntry&, const CatalogEntry&) = default;
 };
 
@@ -35,7 +35,7 @@ struct CatalogPerson {
     std::string id;
     std::string name;
 
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
     friend bool operator==(const CatalogPerson&, const CatalogPerson&) = default;
 };
 
@@ -46,7 +46,7 @@ struct CatalogMeeting {
     double endAt = 0;
     bool allDay = false;
 
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
     friend bool operator==(const CatalogMeeting&, const CatalogMeeting&) = default;
 };
 
@@ -77,7 +77,7 @@ struct LocalCatalog {
                                            const crypto::SymmetricKey& dek, double now, const time::Calendar& calendar);
 
     // Every field under its own name, in field order.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
     friend bool operator==(const LocalCatalog&, const LocalCatalog&) = default;
 };
 

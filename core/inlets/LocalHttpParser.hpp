@@ -56,7 +56,7 @@ public:
     [[nodiscard]] const std::string& bytes() const noexcept { return buffer_; }
 
 private:
-    LocalHttpParse settle(LocalHttpParse answer);
+    [[nodiscard]] LocalHttpParse settle(LocalHttpParse answer);
 
     std::string buffer_;
     std::int64_t maxBody_;

@@ -36,10 +36,10 @@ struct LocalHttpParse {
     Kind kind = Kind::needMore;
     std::optional<LocalHttpRequest> request;  // present exactly when ready
 
-    static LocalHttpParse ready(LocalHttpRequest request) { return {Kind::ready, std::move(request)}; }
-    static LocalHttpParse needMore() { return {Kind::needMore, std::nullopt}; }
-    static LocalHttpParse tooLarge() { return {Kind::tooLarge, std::nullopt}; }
-    static LocalHttpParse invalid() { return {Kind::invalid, std::nullopt}; }
+    [[nodiscard]] static LocalHttpParse ready(LocalHttpRequest request) { return {Kind::ready, std::move(request)}; }
+    [[nodiscard]] static LocalHttpParse needMore() { return {Kind::needMore, std::nullopt}; }
+    [[nodiscard]] static LocalHttpParse tooLarge() { return {Kind::tooLarge, std::nullopt}; }
+    [[nodiscard]] static LocalHttpParse invalid() { return {Kind::invalid, std::nullopt}; }
 
     bool operator==(const LocalHttpParse&) const = default;
 };

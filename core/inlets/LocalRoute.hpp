@@ -20,13 +20,13 @@ struct LocalRoute {
     std::string id;       // capture only, untrimmed
     std::string text;     // capture only, untrimmed: what the user captured, never logged
 
-    static LocalRoute badRequest(std::string message) { return {Kind::badRequest, std::move(message), {}, {}}; }
-    static LocalRoute capture(std::string id, std::string text) {
+    [[nodiscard]] static LocalRoute badRequest(std::string message) { return {Kind::badRequest, std::move(message), {}, {}}; }
+    [[nodiscard]] static LocalRoute capture(std::string id, std::string text) {
         return {Kind::capture, {}, std::move(id), std::move(text)};
     }
-    static LocalRoute unauthorized() { return {Kind::unauthorized, {}, {}, {}}; }
-    static LocalRoute notFound() { return {Kind::notFound, {}, {}, {}}; }
-    static LocalRoute catalog() { return {Kind::catalog, {}, {}, {}}; }
+    [[nodiscard]] static LocalRoute unauthorized() { return {Kind::unauthorized, {}, {}, {}}; }
+    [[nodiscard]] static LocalRoute notFound() { return {Kind::notFound, {}, {}, {}}; }
+    [[nodiscard]] static LocalRoute catalog() { return {Kind::catalog, {}, {}, {}}; }
 
     bool operator==(const LocalRoute&) const = default;
 };

@@ -17,9 +17,9 @@ struct BlobEnvelope {
     CipherEnvelope envelope;
 
     // Throws JSONDecodeError. The envelope is taken as it is, valid or not.
-    static BlobEnvelope fromJSON(const JSONValue& json);
+    [[nodiscard]] static BlobEnvelope fromJSON(const JSONValue& json);
     // "attachmentId", then "envelope".
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const BlobEnvelope& a, const BlobEnvelope& b);
 };

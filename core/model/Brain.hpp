@@ -28,11 +28,11 @@ struct Brain {
     std::optional<double> archivedAt;  // absent while active
 
     // A personal brain: the sharing fields and `archivedAt` absent.
-    static Brain personal(std::string id, std::string name, std::string color, std::optional<std::string> emoji,
+    [[nodiscard]] static Brain personal(std::string id, std::string name, std::string color, std::optional<std::string> emoji,
                           std::optional<std::string> parentId, double createdAt);
 
     // Archived whenever `archivedAt` is present, whatever its value (0 too).
-    bool isArchived() const noexcept { return archivedAt.has_value(); }
+    [[nodiscard]] bool isArchived() const noexcept { return archivedAt.has_value(); }
 
     // Reading is forgiving where old rows differ and strict where a wrong
     // type means a broken row:
@@ -44,9 +44,9 @@ struct Brain {
     //    present (12.0 is 12; 2.5, "3" and 1e300 fail);
     //  - "archivedAt" that is not a number reads as absent.
     // Throws JSONDecodeError.
-    static Brain fromJSON(const JSONValue& json);
+    [[nodiscard]] static Brain fromJSON(const JSONValue& json);
     // Declaration order; absent optionals are left out.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const Brain& a, const Brain& b);
 };

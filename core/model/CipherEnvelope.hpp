@@ -19,13 +19,13 @@ struct CipherEnvelope {
     // Version 1 with a non-empty nonce and ciphertext. Does not check that
     // the texts are base64. A default envelope (version 1, both texts empty)
     // is the "empty envelope" that stands for contents kept elsewhere.
-    bool isValid() const noexcept { return v == 1 && !iv.empty() && !data.empty(); }
+    [[nodiscard]] bool isValid() const noexcept { return v == 1 && !iv.empty() && !data.empty(); }
 
     // "v" (an integral number), "iv" and "data" (strings) are all required;
     // other keys are ignored. Throws JSONDecodeError.
-    static CipherEnvelope fromJSON(const JSONValue& json);
+    [[nodiscard]] static CipherEnvelope fromJSON(const JSONValue& json);
     // Exactly "v", "iv", "data".
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const CipherEnvelope& a, const CipherEnvelope& b);
 };

@@ -19,45 +19,45 @@ enum class FeedSort { newest, oldest, edited, title, largest };
 
 // Raw values are the case names. Lookups are exact and case-sensitive;
 // nullopt for any other text.
-std::string_view rawValue(FeedView view) noexcept;
-std::optional<FeedView> feedViewFromRawValue(std::string_view raw) noexcept;
-std::string_view rawValue(FeedSort sort) noexcept;
-std::optional<FeedSort> feedSortFromRawValue(std::string_view raw) noexcept;
+[[nodiscard]] std::string_view rawValue(FeedView view) noexcept;
+[[nodiscard]] std::optional<FeedView> feedViewFromRawValue(std::string_view raw) noexcept;
+[[nodiscard]] std::string_view rawValue(FeedSort sort) noexcept;
+[[nodiscard]] std::optional<FeedSort> feedSortFromRawValue(std::string_view raw) noexcept;
 
 // Every sort, in the order of the sort menu.
 inline constexpr std::array<FeedSort, 5> kAllFeedSorts = {FeedSort::newest, FeedSort::oldest, FeedSort::edited,
                                                           FeedSort::title, FeedSort::largest};
 // The menu text: "Newest first", "Oldest first", "Recently edited",
 // "Title A-Z" (a plain hyphen), "Largest".
-std::string_view label(FeedSort sort) noexcept;
+[[nodiscard]] std::string_view label(FeedSort sort) noexcept;
 // The name of the menu symbol image ("arrow.down", "arrow.up", "pencil",
 // "textformat", "externaldrive").
-std::string_view symbol(FeedSort sort) noexcept;
+[[nodiscard]] std::string_view symbol(FeedSort sort) noexcept;
 
 // Reading never fails: anything that is not a known raw value (another text,
 // a number, null) reads as the default layout `stream` / order `newest`.
 // Both are written as their raw values.
 template <>
 struct JSONCoding<FeedView> {
-    static FeedView decode(const JSONValue& json);
-    static JSONValue encode(FeedView view) { return JSONValue(rawValue(view)); }
+    [[nodiscard]] static FeedView decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(FeedView view) { return JSONValue(rawValue(view)); }
 };
 
 template <>
 struct JSONCoding<FeedSort> {
-    static FeedSort decode(const JSONValue& json);
-    static JSONValue encode(FeedSort sort) { return JSONValue(rawValue(sort)); }
+    [[nodiscard]] static FeedSort decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(FeedSort sort) { return JSONValue(rawValue(sort)); }
 };
 
 template <>
 struct ChoiceTraits<FeedView> {
-    static std::optional<FeedView> fromRawValue(std::string_view raw) noexcept { return feedViewFromRawValue(raw); }
+    [[nodiscard]] static std::optional<FeedView> fromRawValue(std::string_view raw) noexcept { return feedViewFromRawValue(raw); }
     static constexpr FeedView fallback = FeedView::stream;
 };
 
 template <>
 struct ChoiceTraits<FeedSort> {
-    static std::optional<FeedSort> fromRawValue(std::string_view raw) noexcept { return feedSortFromRawValue(raw); }
+    [[nodiscard]] static std::optional<FeedSort> fromRawValue(std::string_view raw) noexcept { return feedSortFromRawValue(raw); }
     static constexpr FeedSort fallback = FeedSort::newest;
 };
 

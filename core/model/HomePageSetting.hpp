@@ -22,10 +22,10 @@ struct HomePageSetting {
 
     // "kind" and "brainId" are strings or absent (null reads as absent); a
     // value of another type fails the whole setting. Throws JSONDecodeError.
-    static HomePageSetting fromJSON(const JSONValue& json);
+    [[nodiscard]] static HomePageSetting fromJSON(const JSONValue& json);
     // "kind", "brainId" when present, then the unknown keys that are not
     // one of those two.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // All three fields; texts by canonical equivalence.
     friend bool operator==(const HomePageSetting& a, const HomePageSetting& b);

@@ -58,7 +58,7 @@ private:
 class UniqueIds {
 public:
     // True when the id was not met before.
-    bool add(const std::string& id);
+    [[nodiscard]] bool add(const std::string& id);
     [[nodiscard]] bool contains(const std::string& id) const;
     [[nodiscard]] std::size_t size() const noexcept { return ids_.size(); }
     [[nodiscard]] bool empty() const noexcept { return ids_.empty(); }

@@ -21,7 +21,7 @@ struct IncomingAttachment {
     std::optional<double> durationMs;       // length of a recording
 
     // Computed from the MIME type and the file name, never stored.
-    AttachmentKind kind() const { return classifyAttachment(mimeType, filename); }
+    [[nodiscard]] AttachmentKind kind() const { return classifyAttachment(mimeType, filename); }
 
     // Texts compare by canonical equivalence, bytes by content, durations as
     // doubles (so NaN never equals itself).

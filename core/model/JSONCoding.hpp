@@ -59,72 +59,72 @@ namespace detail {
 
 template <>
 struct JSONCoding<std::string> {
-    static std::string decode(const JSONValue& json) {
+    [[nodiscard]] static std::string decode(const JSONValue& json) {
         if (const std::string* s = json.stringValue()) return *s;
         detail::typeMismatch();
     }
-    static JSONValue encode(const std::string& value) { return JSONValue(value); }
+    [[nodiscard]] static JSONValue encode(const std::string& value) { return JSONValue(value); }
 };
 
 template <>
 struct JSONCoding<bool> {
-    static bool decode(const JSONValue& json) {
+    [[nodiscard]] static bool decode(const JSONValue& json) {
         if (const auto b = json.boolValue()) return *b;
         detail::typeMismatch();
     }
-    static JSONValue encode(bool value) { return JSONValue(value); }
+    [[nodiscard]] static JSONValue encode(bool value) { return JSONValue(value); }
 };
 
 template <>
 struct JSONCoding<double> {
-    static double decode(const JSONValue& json) {
+    [[nodiscard]] static double decode(const JSONValue& json) {
         if (!json.isNumber()) detail::typeMismatch();
         return *json.numberValue();
     }
-    static JSONValue encode(double value) { return JSONValue(value); }
+    [[nodiscard]] static JSONValue encode(double value) { return JSONValue(value); }
 };
 
 template <>
 struct JSONCoding<std::int64_t> {
-    static std::int64_t decode(const JSONValue& json) {
+    [[nodiscard]] static std::int64_t decode(const JSONValue& json) {
         if (!json.isNumber()) detail::typeMismatch();
         if (const auto integer = exactInt64(*json.numberValue())) return *integer;
         detail::dataCorrupted();
     }
     // Held as a double, like every JSON number of the system.
-    static JSONValue encode(std::int64_t value) { return JSONValue(int64AsJSONNumber(value)); }
+    [[nodiscard]] static JSONValue encode(std::int64_t value) { return JSONValue(int64AsJSONNumber(value)); }
 };
 
 template <>
 struct JSONCoding<int> {
-    static int decode(const JSONValue& json) {
+    [[nodiscard]] static int decode(const JSONValue& json) {
         if (!json.isNumber()) detail::typeMismatch();
         if (const auto integer = exactInt(*json.numberValue())) return *integer;
         detail::dataCorrupted();
     }
-    static JSONValue encode(int value) { return JSONValue(static_cast<double>(value)); }
+    [[nodiscard]] static JSONValue encode(int value) { return JSONValue(static_cast<double>(value)); }
 };
 
 // Any JSON value, null included.
 template <>
 struct JSONCoding<JSONValue> {
-    static JSONValue decode(const JSONValue& json) { return json; }
-    static JSONValue encode(const JSONValue& value) { return value; }
+    [[nodiscard]] static JSONValue decode(const JSONValue& json) { return json; }
+    [[nodiscard]] static JSONValue encode(const JSONValue& value) { return value; }
 };
 
 template <>
 struct JSONCoding<JSONObject> {
-    static JSONObject decode(const JSONValue& json) {
+    [[nodiscard]] static JSONObject decode(const JSONValue& json) {
         if (const JSONObject* object = json.objectValue()) return *object;
         detail::typeMismatch();
     }
-    static JSONValue encode(const JSONObject& value) { return JSONValue(value); }
+    [[nodiscard]] static JSONValue encode(const JSONObject& value) { return JSONValue(value); }
 };
 
 template <JSONCodable T>
 struct JSONCoding<T> {
-    static T decode(const JSONValue& json) { return T::fromJSON(json); }
-    static JSONValue encode(const T& value) { return value.toJSON(); }
+    [[nodiscard]] static T decode(const JSONValue& json) { return T::fromJSON(json); }
+    [[nodiscard]] static JSONValue encode(const T& value) { return value.toJSON(); }
 };
 
 // A record that is only ever read (a service's answer) or only ever written
@@ -142,7 +142,7 @@ struct JSONCoding<T> {
 // An array whose every element decodes; one that fails fails the list.
 template <class T>
 struct JSONCoding<std::vector<T>> {
-    static std::vector<T> decode(const JSONValue& json) {
+    [[nodiscard]] static std::vector<T> decode(const JSONValue& json) {
         const JSONArray* array = json.arrayValue();
         if (!array) detail::typeMismatch();
         std::vector<T> values;
@@ -156,7 +156,7 @@ struct JSONCoding<std::vector<T>> {
         }
         return values;
     }
-    static JSONValue encode(const std::vector<T>& values) {
+    [[nodiscard]] static JSONValue encode(const std::vector<T>& values) {
         JSONArray array;
         array.reserve(values.size());
         for (const T& value : values) array.push_back(JSONCoding<T>::encode(value));
@@ -167,7 +167,7 @@ struct JSONCoding<std::vector<T>> {
 // An object whose every value decodes; written in key order.
 template <class T>
 struct JSONCoding<std::map<std::string, T>> {
-    static std::map<std::string, T> decode(const JSONValue& json) {
+    [[nodiscard]] static std::map<std::string, T> decode(const JSONValue& json) {
         const JSONObject* object = json.objectValue();
         if (!object) detail::typeMismatch();
         std::map<std::string, T> values;
@@ -180,7 +180,7 @@ struct JSONCoding<std::map<std::string, T>> {
         }
         return values;
     }
-    static JSONValue encode(const std::map<std::string, T>& values) {
+    [[nodiscard]] static JSONValue encode(const std::map<std::string, T>& values) {
         JSONObject object;
         object.reserve(values.size());
         for (const auto& [key, value] : values) object.append(key, JSONCoding<T>::encode(value));
@@ -191,7 +191,7 @@ struct JSONCoding<std::map<std::string, T>> {
 // The JSON of any codable value; text-like values (literals, string_view)
 // become strings.
 template <class T>
-JSONValue encodeJSON(const T& value) {
+[[nodiscard]] JSONValue encodeJSON(const T& value) {
     if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::same_as<T, JSONValue>) {
         return JSONValue(std::string_view(value));
     } else {

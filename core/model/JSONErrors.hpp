@@ -20,9 +20,9 @@ public:
     };
     JSONParseError(Kind kind, std::size_t byteOffset);
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
     // Where the text stops being JSON, in bytes from its start; 0 for tooDeep.
-    std::size_t byteOffset() const noexcept { return byteOffset_; }
+    [[nodiscard]] std::size_t byteOffset() const noexcept { return byteOffset_; }
 
 private:
     Kind kind_;
@@ -37,7 +37,7 @@ public:
     };
     explicit JSONEncodeError(Kind kind);
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
 
 private:
     Kind kind_;
@@ -55,14 +55,14 @@ public:
     };
     JSONDecodeError(Kind kind, std::vector<std::string> codingPath);
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
     // Keys from the outermost value in; array elements appear as "Index N".
-    const std::vector<std::string>& codingPath() const noexcept { return codingPath_; }
+    [[nodiscard]] const std::vector<std::string>& codingPath() const noexcept { return codingPath_; }
     // The path joined with ".", e.g. "items.Index 2.title".
-    std::string pathText() const;
+    [[nodiscard]] std::string pathText() const;
     // The same error one level further out (a record's decoder rethrows a
     // nested field's error under the field's key).
-    JSONDecodeError prefixed(std::string_view component) const;
+    [[nodiscard]] JSONDecodeError prefixed(std::string_view component) const;
 
 private:
     Kind kind_;
@@ -70,6 +70,6 @@ private:
 };
 
 // The path component of array element `index` ("Index 3").
-std::string codingPathIndex(std::size_t index);
+[[nodiscard]] std::string codingPathIndex(std::size_t index);
 
 }  // namespace vevu

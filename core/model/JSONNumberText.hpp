@@ -26,14 +26,14 @@ void appendJSONNumber(std::string& out, double d);
 // optional sign, digits with optional fraction and exponent, and the
 // hexadecimal ("0x1p3"), infinity and not-a-number forms. Absent for an empty
 // text, white space before or after the number, or any other character.
-std::optional<double> numberFromText(std::string_view text) noexcept;
+[[nodiscard]] std::optional<double> numberFromText(std::string_view text) noexcept;
 
 // The whole text read as one finite decimal number: an optional sign ("+"
 // or "-"), digits with an optional fraction and exponent. Absent for an
 // empty text, white space anywhere, hexadecimal, "inf", "nan", a value
 // beyond the range of a double, or any other character. For times and
 // counts stored as text, where only a real number may decide anything.
-std::optional<double> finiteDecimalFromText(std::string_view text) noexcept;
+[[nodiscard]] std::optional<double> finiteDecimalFromText(std::string_view text) noexcept;
 
 // A time or count stored by other clients either as a JSON number or as
 // text: a finite number, or a text that finiteDecimalFromText reads. Absent

@@ -44,8 +44,8 @@ public:
         return *this;
     }
 
-    JSONObject takeObject() { return std::move(object_); }
-    JSONValue build() { return JSONValue(std::move(object_)); }
+    [[nodiscard]] JSONObject takeObject() { return std::move(object_); }
+    [[nodiscard]] JSONValue build() { return JSONValue(std::move(object_)); }
 
 private:
     JSONObject object_;

@@ -31,12 +31,12 @@ public:
     explicit JSONObjectReader(const JSONValue& json);
     explicit JSONObjectReader(const JSONObject& object) noexcept : object_(&object) {}
 
-    const JSONObject& object() const noexcept { return *object_; }
+    [[nodiscard]] const JSONObject& object() const noexcept { return *object_; }
 
     // The value under the key as it is, null included; nullptr when missing.
-    const JSONValue* value(std::string_view key) const { return object_->find(key); }
+    [[nodiscard]] const JSONValue* value(std::string_view key) const { return object_->find(key); }
     // Present and not null.
-    bool hasValue(std::string_view key) const;
+    [[nodiscard]] bool hasValue(std::string_view key) const;
 
     // The field must be there: missing is keyNotFound, null valueNotFound, a
     // wrong type typeMismatch (or dataCorrupted for an unusable number).
@@ -45,11 +45,11 @@ public:
 
     // Missing or null reads as absent; a value of the wrong type fails.
     template <class T>
-    std::optional<T> optional(std::string_view key) const;
+    [[nodiscard]] std::optional<T> optional(std::string_view key) const;
 
     // Missing, null or unreadable reads as absent; never fails.
     template <class T>
-    std::optional<T> lenient(std::string_view key) const;
+    [[nodiscard]] std::optional<T> lenient(std::string_view key) const;
 
     // A list read element by element: missing, null or not an array gives
     // the empty list, and an element that does not decode is left out, the
@@ -61,11 +61,11 @@ public:
     // An integer field that also takes a fractional number cut toward zero
     // (7.9 -> 7, -7.9 -> -7). Absent when missing, not a number, or outside
     // the int64 range; never fails.
-    std::optional<std::int64_t> int64TowardZero(std::string_view key) const;
+    [[nodiscard]] std::optional<std::int64_t> int64TowardZero(std::string_view key) const;
 
     // Every member whose key is not one of `known`, values as they are (null
     // kept as null), in the object's order: the record's unknown-key map.
-    JSONObject unknownKeys(std::initializer_list<std::string_view> known) const;
+    [[nodiscard]] JSONObject unknownKeys(std::initializer_list<std::string_view> known) const;
 
 private:
     template <class T>

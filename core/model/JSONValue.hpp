@@ -48,23 +48,23 @@ public:
     JSONObject(std::initializer_list<Member> members);
     // Takes members as read from text: a repeated key keeps the place of its
     // first occurrence and the value of its last ("last wins").
-    static JSONObject fromMembers(Members members);
+    [[nodiscard]] static JSONObject fromMembers(Members members);
 
-    std::size_t size() const noexcept;
-    bool empty() const noexcept;
-    const_iterator begin() const noexcept;
-    const_iterator end() const noexcept;
-    const Members& members() const noexcept { return members_; }
+    [[nodiscard]] std::size_t size() const noexcept;
+    [[nodiscard]] bool empty() const noexcept;
+    [[nodiscard]] const_iterator begin() const noexcept;
+    [[nodiscard]] const_iterator end() const noexcept;
+    [[nodiscard]] const Members& members() const noexcept { return members_; }
 
     // The i-th member in insertion order; i must be below size().
-    const std::string& keyAt(std::size_t i) const;
-    const JSONValue& valueAt(std::size_t i) const;
+    [[nodiscard]] const std::string& keyAt(std::size_t i) const;
+    [[nodiscard]] const JSONValue& valueAt(std::size_t i) const;
     JSONValue& valueAt(std::size_t i);
 
     // nullptr when the key is missing.
-    const JSONValue* find(std::string_view key) const;
-    JSONValue* find(std::string_view key);
-    bool contains(std::string_view key) const;
+    [[nodiscard]] const JSONValue* find(std::string_view key) const;
+    [[nodiscard]] JSONValue* find(std::string_view key);
+    [[nodiscard]] bool contains(std::string_view key) const;
 
     // Inserts the key at the end, or replaces its value where it stands.
     JSONValue& set(std::string key, JSONValue value);
@@ -72,7 +72,7 @@ public:
     // fixed keys); skips the look-up that set() does.
     JSONValue& append(std::string key, JSONValue value);
     // True when a member was removed.
-    bool erase(std::string_view key);
+    [[nodiscard]] bool erase(std::string_view key);
     void reserve(std::size_t n);
     void clear() noexcept;
 
@@ -80,7 +80,7 @@ public:
 
 private:
     friend class JSONValue;
-    std::ptrdiff_t indexOf(std::string_view key) const;
+    [[nodiscard]] std::ptrdiff_t indexOf(std::string_view key) const;
 
     Members members_;
 };
@@ -113,43 +113,43 @@ public:
     JSONValue& operator=(JSONValue&& other) noexcept;
     ~JSONValue();
 
-    Kind kind() const noexcept { return static_cast<Kind>(storage_.index()); }
-    bool isNull() const noexcept { return kind() == Kind::null; }
-    bool isString() const noexcept { return kind() == Kind::string; }
-    bool isNumber() const noexcept { return kind() == Kind::number; }
-    bool isBool() const noexcept { return kind() == Kind::boolean; }
-    bool isObject() const noexcept { return kind() == Kind::object; }
-    bool isArray() const noexcept { return kind() == Kind::array; }
+    [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(storage_.index()); }
+    [[nodiscard]] bool isNull() const noexcept { return kind() == Kind::null; }
+    [[nodiscard]] bool isString() const noexcept { return kind() == Kind::string; }
+    [[nodiscard]] bool isNumber() const noexcept { return kind() == Kind::number; }
+    [[nodiscard]] bool isBool() const noexcept { return kind() == Kind::boolean; }
+    [[nodiscard]] bool isObject() const noexcept { return kind() == Kind::object; }
+    [[nodiscard]] bool isArray() const noexcept { return kind() == Kind::array; }
 
     // The payload when the value is of that case; nullptr / nullopt otherwise.
-    const JSONObject* objectValue() const noexcept { return std::get_if<JSONObject>(&storage_); }
-    JSONObject* objectValue() noexcept { return std::get_if<JSONObject>(&storage_); }
-    const JSONArray* arrayValue() const noexcept { return std::get_if<JSONArray>(&storage_); }
-    JSONArray* arrayValue() noexcept { return std::get_if<JSONArray>(&storage_); }
-    const std::string* stringValue() const noexcept { return std::get_if<std::string>(&storage_); }
-    std::optional<bool> boolValue() const noexcept;
+    [[nodiscard]] const JSONObject* objectValue() const noexcept { return std::get_if<JSONObject>(&storage_); }
+    [[nodiscard]] JSONObject* objectValue() noexcept { return std::get_if<JSONObject>(&storage_); }
+    [[nodiscard]] const JSONArray* arrayValue() const noexcept { return std::get_if<JSONArray>(&storage_); }
+    [[nodiscard]] JSONArray* arrayValue() noexcept { return std::get_if<JSONArray>(&storage_); }
+    [[nodiscard]] const std::string* stringValue() const noexcept { return std::get_if<std::string>(&storage_); }
+    [[nodiscard]] std::optional<bool> boolValue() const noexcept;
     // The number of a number; for a string, the whole text read as a C-locale
     // number (sign, digits, fraction, exponent, hexadecimal, "inf", "nan"),
     // absent when any character (a space too) is not part of that number.
     // A bool is never a number.
-    std::optional<double> numberValue() const noexcept;
+    [[nodiscard]] std::optional<double> numberValue() const noexcept;
 
     // The member of an object; nullptr when this is not an object or the key
     // is missing.
-    const JSONValue* find(std::string_view key) const;
+    [[nodiscard]] const JSONValue* find(std::string_view key) const;
 
     // Reads one JSON document. Numbers that a double cannot hold (1e400)
     // become null; a repeated object key keeps its last value. Throws
     // JSONParseError for text that is not JSON (invalid UTF-8 included) or
     // that nests deeper than kMaxJSONDepth.
-    static JSONValue parse(std::string_view text);
-    static std::optional<JSONValue> tryParse(std::string_view text) noexcept;
+    [[nodiscard]] static JSONValue parse(std::string_view text);
+    [[nodiscard]] static std::optional<JSONValue> tryParse(std::string_view text) noexcept;
 
     // True when writing the value as JSON text and reading it back gives the
     // value again: every number finite and nesting within kMaxJSONDepth. A
     // value that fails this cannot make the trip through text that row
     // decoding and conversion stand for.
-    bool survivesJSONText() const;
+    [[nodiscard]] bool survivesJSONText() const;
     // Throws what writing the value as JSON text and reading it back would,
     // with the value nested inside `enclosingLevels` arrays or objects (a row
     // about to be stored in a document's list sits inside two):
@@ -161,13 +161,13 @@ public:
     // survive JSON text, or whose decoding throws JSONDecodeError, is left
     // out. Order is kept. Never fails.
     template <class Row>
-    static std::vector<Row> decodeRows(const JSONArray& values);
+    [[nodiscard]] static std::vector<Row> decodeRows(const JSONArray& values);
 
     // The value's JSON as a JSONValue, absent when the value cannot be written
     // as JSON text (a non-finite number, say). Records convert through
     // T::toJSON(); anything a JSONValue can be made from converts directly.
     template <class T>
-    static std::optional<JSONValue> from(const T& value);
+    [[nodiscard]] static std::optional<JSONValue> from(const T& value);
 
     // Key by key over the keys of `raw`: where target holds the key with a
     // value other than raw's and `normalized` holds it with target's value,

@@ -34,7 +34,7 @@ struct JSONWriteOptions {
 void appendJSONText(std::string& out, const JSONValue& value, JSONWriteOptions options = {});
 
 // The value's JSON text. Throws JSONEncodeError.
-std::string toJSONText(const JSONValue& value, JSONWriteOptions options = {});
+[[nodiscard]] std::string toJSONText(const JSONValue& value, JSONWriteOptions options = {});
 
 // Appends one JSON string literal, quotes included.
 void appendJSONString(std::string& out, std::string_view text);

@@ -59,7 +59,7 @@ private:
 };
 
 template <class Enum, std::size_t N>
-constexpr NameTable<Enum, N> nameTable(const std::pair<Enum, std::string_view> (&entries)[N]) {
+[[nodiscard]] constexpr NameTable<Enum, N> nameTable(const std::pair<Enum, std::string_view> (&entries)[N]) {
     return NameTable<Enum, N>(entries);
 }
 

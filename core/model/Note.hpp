@@ -50,26 +50,26 @@ struct NoteRecord {
     std::optional<double> sealedAt;
 
     // A non-empty habit id.
-    bool isHabitNote() const { return habitId && !habitId->empty(); }
+    [[nodiscard]] bool isHabitNote() const { return habitId && !habitId->empty(); }
     // Neither archived nor a habit note.
-    bool showsInFeed() const { return !archivedAt && !isHabitNote(); }
+    [[nodiscard]] bool showsInFeed() const { return !archivedAt && !isHabitNote(); }
     // Changed more than a minute after `sealedAt` (or `createdAt`).
-    bool wasEdited() const { return updatedAt - sealedAt.value_or(createdAt) > 60000; }
+    [[nodiscard]] bool wasEdited() const { return updatedAt - sealedAt.value_or(createdAt) > 60000; }
 
     // Required: "id", "title", "body", "plainText", "brainId", "tagIds",
     // "createdAt", "updatedAt" and, in the opened form, "personIds" (missing,
     // null or another type fails), and the key "source", whose value never
     // fails. Optional fields read null as absent and fail on another type.
     // Other keys are ignored. Throws JSONDecodeError.
-    static NoteRecord fromJSON(const JSONValue& json);
+    [[nodiscard]] static NoteRecord fromJSON(const JSONValue& json);
     // Declaration order; absent optionals are left out, false and empty
     // values are written.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const NoteRecord& a, const NoteRecord& b) { return a.equals(b); }
 
 private:
-    bool equals(const NoteRecord& other) const;
+    [[nodiscard]] bool equals(const NoteRecord& other) const;
 };
 
 struct TipTapDoc;  // model/TipTapDoc.hpp

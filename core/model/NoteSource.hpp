@@ -13,17 +13,17 @@ namespace vevu {
 // every other case is written and labelled by its own name.
 enum class NoteSource { web, sms, email, api, extensionSource, mobile, pocket, mcp };
 
-std::string_view rawValue(NoteSource source) noexcept;
+[[nodiscard]] std::string_view rawValue(NoteSource source) noexcept;
 // Exact, case-sensitive match of a raw value; nullopt for any other text.
-std::optional<NoteSource> noteSourceFromRawValue(std::string_view raw) noexcept;
-std::string_view feedLabel(NoteSource source) noexcept;
+[[nodiscard]] std::optional<NoteSource> noteSourceFromRawValue(std::string_view raw) noexcept;
+[[nodiscard]] std::string_view feedLabel(NoteSource source) noexcept;
 
 // Reading never fails: anything that is not a known raw value (another text,
 // "WEB", a number, null) reads as `web`.
 template <>
 struct JSONCoding<NoteSource> {
-    static NoteSource decode(const JSONValue& json);
-    static JSONValue encode(NoteSource source);
+    [[nodiscard]] static NoteSource decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(NoteSource source);
 };
 
 }  // namespace vevu

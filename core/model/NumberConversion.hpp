@@ -9,17 +9,17 @@
 namespace vevu {
 
 // The integer when the double is integral and within [-2^63, 2^63).
-std::optional<std::int64_t> exactInt64(double d) noexcept;
+[[nodiscard]] std::optional<std::int64_t> exactInt64(double d) noexcept;
 // The integer when the double is integral and within the range of int.
-std::optional<int> exactInt(double d) noexcept;
+[[nodiscard]] std::optional<int> exactInt(double d) noexcept;
 // The double cut toward zero (7.9 -> 7, -7.9 -> -7) when that lies within
 // [-2^63, 2^63).
-std::optional<std::int64_t> int64TowardZero(double d) noexcept;
+[[nodiscard]] std::optional<std::int64_t> int64TowardZero(double d) noexcept;
 
 // The 64-bit integer as the double a JSON number holds. Integers beyond 2^53
 // round, but never up to 2^63, which would no longer read back as a 64-bit
 // integer and would drop its row on the next read.
-double int64AsJSONNumber(std::int64_t value) noexcept;
+[[nodiscard]] double int64AsJSONNumber(std::int64_t value) noexcept;
 
 // a + b, held at the nearest end of the int64 range when the true sum lies
 // beyond it: totals of sizes that other clients stored never wrap around.

@@ -44,21 +44,21 @@ public:
     PreservedChoice& operator=(Choice choice) noexcept { return *this = std::optional<Choice>(choice); }
     PreservedChoice& operator=(std::nullopt_t) noexcept { return *this = std::optional<Choice>(); }
 
-    const std::optional<Choice>& value() const noexcept { return value_; }
+    [[nodiscard]] const std::optional<Choice>& value() const noexcept { return value_; }
     operator const std::optional<Choice>&() const noexcept { return value_; }
-    bool has_value() const noexcept { return value_.has_value(); }
-    explicit operator bool() const noexcept { return value_.has_value(); }
+    [[nodiscard]] bool has_value() const noexcept { return value_.has_value(); }
+    [[nodiscard]] explicit operator bool() const noexcept { return value_.has_value(); }
     // The choice; the setting must be present.
-    Choice operator*() const noexcept { return *value_; }
-    Choice value_or(Choice otherwise) const noexcept { return value_.value_or(otherwise); }
+    [[nodiscard]] Choice operator*() const noexcept { return *value_; }
+    [[nodiscard]] Choice value_or(Choice otherwise) const noexcept { return value_.value_or(otherwise); }
 
     // The text that was read and is none of the choices' raw values.
-    const std::optional<std::string>& keptText() const noexcept { return keptText_; }
+    [[nodiscard]] const std::optional<std::string>& keptText() const noexcept { return keptText_; }
 
     // Reads the value present under the setting's key: any value gives a
     // choice (the fallback when it is not a known raw value), null included;
     // a text that is not a raw value is kept. Never fails.
-    static PreservedChoice fromJSON(const JSONValue& json) {
+    [[nodiscard]] static PreservedChoice fromJSON(const JSONValue& json) {
         PreservedChoice read(decodeJSON<Choice>(json));
         if (const std::string* text = json.stringValue(); text && !ChoiceTraits<Choice>::fromRawValue(*text)) {
             read.keptText_ = *text;
@@ -69,7 +69,7 @@ public:
     // What is written under the key: the kept text while the choice is still
     // the fallback it was read as, else the choice's raw value; nothing when
     // absent.
-    std::optional<JSONValue> toJSON() const {
+    [[nodiscard]] std::optional<JSONValue> toJSON() const {
         if (keptText_ && value_ == ChoiceTraits<Choice>::fallback) return JSONValue(*keptText_);
         if (value_) return encodeJSON(*value_);
         return std::nullopt;

@@ -19,24 +19,24 @@ namespace vevu::rowfields {
 // Field equality: texts by canonical equivalence, doubles numerically (NaN
 // never equals itself), optionals absent-equals-only-absent, lists element by
 // element, anything else by its own ==.
-inline bool same(const std::string& a, const std::string& b) { return textEqual(a, b); }
+[[nodiscard]] inline bool same(const std::string& a, const std::string& b) { return textEqual(a, b); }
 template <class T>
-bool same(const std::optional<T>& a, const std::optional<T>& b);
+[[nodiscard]] bool same(const std::optional<T>& a, const std::optional<T>& b);
 template <class T>
-bool same(const std::vector<T>& a, const std::vector<T>& b);
+[[nodiscard]] bool same(const std::vector<T>& a, const std::vector<T>& b);
 template <class T>
-bool same(const T& a, const T& b) {
+[[nodiscard]] bool same(const T& a, const T& b) {
     return a == b;
 }
 
 template <class T>
-bool same(const std::optional<T>& a, const std::optional<T>& b) {
+[[nodiscard]] bool same(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b) return !a && !b;
     return same(*a, *b);
 }
 
 template <class T>
-bool same(const std::vector<T>& a, const std::vector<T>& b) {
+[[nodiscard]] bool same(const std::vector<T>& a, const std::vector<T>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (!same(a[i], b[i])) return false;
@@ -47,7 +47,7 @@ bool same(const std::vector<T>& a, const std::vector<T>& b) {
 // The value under a key that must be present but whose value is read
 // leniently (a status, a source): null is handed on, only a missing key
 // fails.
-inline const JSONValue& requiredKey(const JSONObjectReader& in, std::string_view key) {
+[[nodiscard]] inline const JSONValue& requiredKey(const JSONObjectReader& in, std::string_view key) {
     const JSONValue* value = in.value(key);
     if (!value) throw JSONDecodeError(JSONDecodeError::Kind::keyNotFound, {std::string(key)});
     return *value;
@@ -59,13 +59,13 @@ inline const JSONValue& requiredKey(const JSONObjectReader& in, std::string_view
 // required and always written.
 template <class T>
 struct FormField {
-    static T read(const JSONObjectReader& in, std::string_view key) { return in.required<T>(key); }
+    [[nodiscard]] static T read(const JSONObjectReader& in, std::string_view key) { return in.required<T>(key); }
     static void write(JSONObjectBuilder& out, std::string_view key, const T& value) { out.add(key, value); }
 };
 
 template <class T>
 struct FormField<std::optional<T>> {
-    static std::optional<T> read(const JSONObjectReader& in, std::string_view key) { return in.optional<T>(key); }
+    [[nodiscard]] static std::optional<T> read(const JSONObjectReader& in, std::string_view key) { return in.optional<T>(key); }
     static void write(JSONObjectBuilder& out, std::string_view key, const std::optional<T>& value) {
         out.addIfPresent(key, value);
     }

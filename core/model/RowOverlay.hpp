@@ -45,7 +45,7 @@ concept JSONRow = JSONCodable<T> && IdentifiedRow<T>;
 // The list without later rows that repeat a string "id" (compared as text,
 // canonical equivalence). Rows that are not objects, lack "id" or have a
 // non-string "id" are all kept. Order kept.
-JSONArray dedupeRows(JSONArray rows);
+[[nodiscard]] JSONArray dedupeRows(JSONArray rows);
 
 // The raw row read as the row type and written again, as an object; absent
 // when it does not decode or does not convert.
@@ -53,11 +53,11 @@ using RowNormalizer = std::function<std::optional<JSONObject>(const JSONValue& r
 
 // The row overlay with a given normalizer (made at most once, when first
 // needed). `typed` is the typed row's JSON, or nullptr for none.
-JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const RowNormalizer& normalize);
+[[nodiscard]] JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const RowNormalizer& normalize);
 
 // The normalizer of a row type.
 template <JSONCodable Row>
-std::optional<JSONObject> normalizedRow(const JSONValue& raw) {
+[[nodiscard]] std::optional<JSONObject> normalizedRow(const JSONValue& raw) {
     std::vector<Row> rows = JSONValue::decodeRows<Row>(JSONArray{raw});
     if (rows.empty()) return std::nullopt;
     std::optional<JSONValue> json = JSONValue::from(rows.front());
@@ -68,7 +68,7 @@ std::optional<JSONObject> normalizedRow(const JSONValue& raw) {
 // The row overlay of one row type (the snapshot's overlayBrainRow,
 // overlayNoteRow, ... are this with their row types).
 template <JSONCodable Row>
-JSONValue overlayRow(const JSONValue* typed, const JSONValue& raw) {
+[[nodiscard]] JSONValue overlayRow(const JSONValue* typed, const JSONValue& raw) {
     return overlayRowWith(typed, raw, &normalizedRow<Row>);
 }
 
@@ -87,15 +87,15 @@ namespace VaultMerge {
 //    typed order, each typed row whose id no raw row carries, later repeats
 //    of an id dropped as without raw rows.
 // No id is ever written twice. Never fails.
-JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional<JSONValue>>>& typed,
+[[nodiscard]] JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional<JSONValue>>>& typed,
                           const JSONArray& raw, const RowNormalizer& normalize);
 // The same, moving the typed JSON into the result instead of copying it
 // (for a caller that made the JSON only to write it).
-JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
+[[nodiscard]] JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
                           const JSONArray& raw, const RowNormalizer& normalize);
 
 template <JSONRow Row>
-JSONArray overlayRows(const std::vector<Row>& typed, const JSONArray& raw) {
+[[nodiscard]] JSONArray overlayRows(const std::vector<Row>& typed, const JSONArray& raw) {
     std::vector<std::pair<std::string, std::optional<JSONValue>>> converted;
     converted.reserve(typed.size());
     for (const Row& row : typed) converted.emplace_back(row.id, JSONValue::from(row));

@@ -91,10 +91,10 @@ struct SnapshotSettings {
     //    (3.9 gives 3); a number outside the int64 range is absent;
     //  - "prefsUpdatedAt" is absent as a whole when one value is no number;
     //  - "vault" and "homePage" are absent when their own decoding fails.
-    static SnapshotSettings fromJSON(const JSONValue& json);
+    [[nodiscard]] static SnapshotSettings fromJSON(const JSONValue& json);
     // The present settings in declaration order (a kept feed text in place of
     // the fallback choice), then the unknown keys that are not setting keys.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Every field, the unknown keys and kept feed texts included.
     friend bool operator==(const SnapshotSettings& a, const SnapshotSettings& b);

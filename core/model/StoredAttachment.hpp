@@ -35,10 +35,10 @@ struct StoredAttachment {
     // unknown kind to `file`, "mimeType" to "", "size" (fractional, out of
     // range, not a number) to 0, times to 0, "durationMs" and "transcript"
     // to absent, "data" to the empty envelope.
-    static StoredAttachment fromJSON(const JSONValue& json);
+    [[nodiscard]] static StoredAttachment fromJSON(const JSONValue& json);
     // Declaration order; "durationMs" and "transcript" when present; "data"
     // only when its ciphertext text is not empty.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const StoredAttachment& a, const StoredAttachment& b);
 };

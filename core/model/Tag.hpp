@@ -22,14 +22,14 @@ struct TagRecord {
 
     // "id" and "name" required; the other three optional (null is absent);
     // any value of another type fails. Throws JSONDecodeError.
-    static TagRecord fromJSON(const JSONValue& json);
+    [[nodiscard]] static TagRecord fromJSON(const JSONValue& json);
     // Declaration order; absent optionals are left out.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const TagRecord& a, const TagRecord& b) { return a.equals(b); }
 
 private:
-    bool equals(const TagRecord& other) const;
+    [[nodiscard]] bool equals(const TagRecord& other) const;
 };
 
 using Tag = TagRecord<std::string>;

@@ -8,7 +8,7 @@
 namespace vevu::tiptap {
 
 // Throws JSONDecodeError with the path of the first fault.
-TipTapNode decodeNode(const JSONValue& json);
-JSONValue encodeNode(const TipTapNode& node);
+[[nodiscard]] TipTapNode decodeNode(const JSONValue& json);
+[[nodiscard]] JSONValue encodeNode(const TipTapNode& node);
 
 }  // namespace vevu::tiptap

@@ -21,17 +21,17 @@ struct TipTapDoc {
 
     // "type" (a string) and "content" (an array of nodes) are both required;
     // null counts as missing. Other keys are dropped. Throws JSONDecodeError.
-    static TipTapDoc fromJSON(const JSONValue& json);
+    [[nodiscard]] static TipTapDoc fromJSON(const JSONValue& json);
     // Reads JSON text; throws JSONParseError for text that is not JSON and
     // JSONDecodeError for JSON that is not a document. Nothing partial is
     // returned.
-    static TipTapDoc fromJSONText(std::string_view text);
+    [[nodiscard]] static TipTapDoc fromJSONText(std::string_view text);
 
     // Always both keys, "content" also when empty.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
     // Throws JSONEncodeError when an attribute or mark holds a number JSON
     // cannot write.
-    std::string toJSONText(JSONWriteOptions options = {}) const;
+    [[nodiscard]] std::string toJSONText(JSONWriteOptions options = {}) const;
 
     friend bool operator==(const TipTapDoc& a, const TipTapDoc& b);
 };

@@ -41,15 +41,15 @@ struct TipTapNode {
     // array of nodes, "marks" an array; "attrs" may be any value. A null
     // optional field reads as absent; other keys are dropped. Throws
     // JSONDecodeError naming the path of the first fault.
-    static TipTapNode fromJSON(const JSONValue& json);
+    [[nodiscard]] static TipTapNode fromJSON(const JSONValue& json);
     // Reads JSON text; throws JSONParseError or JSONDecodeError.
-    static TipTapNode fromJSONText(std::string_view text);
+    [[nodiscard]] static TipTapNode fromJSONText(std::string_view text);
     // Keys in the order type, text, content, attrs, marks; absent fields are
     // left out, an empty content is written as [].
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
     // Throws JSONEncodeError when an attribute or mark holds a number JSON
     // cannot write.
-    std::string toJSONText(JSONWriteOptions options = {}) const;
+    [[nodiscard]] std::string toJSONText(JSONWriteOptions options = {}) const;
 
     // Field by field: type and text by canonical equivalence, children in
     // order, attrs and marks by JSON value equality.

@@ -65,28 +65,28 @@ struct TodoRecord {
     // on another type ("followUpCount" must be integral and in range).
     // Other keys, "repeatRule" among them, are ignored. Throws
     // JSONDecodeError.
-    static TodoRecord fromJSON(const JSONValue& json);
+    [[nodiscard]] static TodoRecord fromJSON(const JSONValue& json);
     // Declaration order, `repeatRule` as "repeat"; absent optionals are left
     // out, false and empty values are written.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Exactly when `kind` is "await" (case-sensitive).
-    bool isAwait() const
+    [[nodiscard]] bool isAwait() const
         requires std::is_same_v<Text, std::string>
     {
         return kind && *kind == awaitKind;
     }
     // An await still being waited on.
-    bool isActiveAwait() const
+    [[nodiscard]] bool isActiveAwait() const
         requires std::is_same_v<Text, std::string>
     {
         return isAwait() && status.rawValue() == "waiting";
     }
     // An open, non-repeating todo that is not yet an await.
-    bool canBecomeAwait() const
+    [[nodiscard]] bool canBecomeAwait() const
         requires std::is_same_v<Text, std::string>;
     // `waitingSince`, else `awaitedSince`, else `createdAt`.
-    double awaitStartedAt() const
+    [[nodiscard]] double awaitStartedAt() const
         requires std::is_same_v<Text, std::string>
     {
         return waitingSince.value_or(awaitedSince.value_or(createdAt));
@@ -95,7 +95,7 @@ struct TodoRecord {
     friend bool operator==(const TodoRecord& a, const TodoRecord& b) { return a.equals(b); }
 
 private:
-    bool equals(const TodoRecord& other) const;
+    [[nodiscard]] bool equals(const TodoRecord& other) const;
 };
 
 using Todo = TodoRecord<std::string>;

@@ -21,10 +21,10 @@ struct TodoItem {
     // or non-string "id", or a non-string "title", fails (JSONDecodeError).
     // A missing or null "title" is ""; "done" that is not a bool is false;
     // "dueAt", "dateOnly" and "externalId" of another type are absent.
-    static TodoItem fromJSON(const JSONValue& json);
+    [[nodiscard]] static TodoItem fromJSON(const JSONValue& json);
     // "id", "title" and "done" always (also "" and false); the rest when
     // present.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const TodoItem& a, const TodoItem& b);
 };

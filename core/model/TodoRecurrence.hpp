@@ -11,16 +11,16 @@ namespace vevu {
 
 enum class TodoRecurrence { none, daily, weekly, monthly, custom };
 
-std::string_view rawValue(TodoRecurrence recurrence) noexcept;
+[[nodiscard]] std::string_view rawValue(TodoRecurrence recurrence) noexcept;
 // Exact, case-sensitive match of a raw value; nullopt for any other text.
-std::optional<TodoRecurrence> todoRecurrenceFromRawValue(std::string_view raw) noexcept;
+[[nodiscard]] std::optional<TodoRecurrence> todoRecurrenceFromRawValue(std::string_view raw) noexcept;
 
 // Reading never fails: anything that is not a known raw value (another
 // text, a number, null) reads as `none`.
 template <>
 struct JSONCoding<TodoRecurrence> {
-    static TodoRecurrence decode(const JSONValue& json);
-    static JSONValue encode(TodoRecurrence recurrence);
+    [[nodiscard]] static TodoRecurrence decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(TodoRecurrence recurrence);
 };
 
 }  // namespace vevu

@@ -21,23 +21,23 @@ public:
     // `open`, the state of a new todo.
     TodoStatus() : TodoStatus(Case::open) {}
 
-    static TodoStatus proposed() { return TodoStatus(Case::proposed); }
-    static TodoStatus open() { return TodoStatus(Case::open); }
-    static TodoStatus waiting() { return TodoStatus(Case::waiting); }
-    static TodoStatus done() { return TodoStatus(Case::done); }
-    static TodoStatus dismissed() { return TodoStatus(Case::dismissed); }
+    [[nodiscard]] static TodoStatus proposed() { return TodoStatus(Case::proposed); }
+    [[nodiscard]] static TodoStatus open() { return TodoStatus(Case::open); }
+    [[nodiscard]] static TodoStatus waiting() { return TodoStatus(Case::waiting); }
+    [[nodiscard]] static TodoStatus done() { return TodoStatus(Case::done); }
+    [[nodiscard]] static TodoStatus dismissed() { return TodoStatus(Case::dismissed); }
     // The `other` case carrying exactly this text, even when the text is one
     // of the known raw values (`other("open")` still equals `open()`).
-    static TodoStatus other(std::string raw);
+    [[nodiscard]] static TodoStatus other(std::string raw);
 
     // The known case for "proposed", "open", "waiting", "done", "dismissed"
     // (exact, case-sensitive); `other` carrying the text for anything else,
     // the empty text and "Open" included. Never fails.
-    static TodoStatus fromRawValue(std::string raw);
+    [[nodiscard]] static TodoStatus fromRawValue(std::string raw);
 
-    Case kind() const noexcept { return case_; }
+    [[nodiscard]] Case kind() const noexcept { return case_; }
     // The case's raw value, or the carried text of `other`.
-    const std::string& rawValue() const noexcept { return raw_; }
+    [[nodiscard]] const std::string& rawValue() const noexcept { return raw_; }
 
     // Equal exactly when the raw values are equal (canonical equivalence).
     friend bool operator==(const TodoStatus& a, const TodoStatus& b);
@@ -54,8 +54,8 @@ private:
 // null, an object) reads as `open`. Never fails. Written as its raw value.
 template <>
 struct JSONCoding<TodoStatus> {
-    static TodoStatus decode(const JSONValue& json);
-    static JSONValue encode(const TodoStatus& status);
+    [[nodiscard]] static TodoStatus decode(const JSONValue& json);
+    [[nodiscard]] static JSONValue encode(const TodoStatus& status);
 };
 
 }  // namespace vevu
@@ -63,5 +63,5 @@ struct JSONCoding<TodoStatus> {
 // Hashes the raw value, consistent with ==.
 template <>
 struct std::hash<vevu::TodoStatus> {
-    std::size_t operator()(const vevu::TodoStatus& status) const;
+    [[nodiscard]] std::size_t operator()(const vevu::TodoStatus& status) const;
 };

@@ -20,8 +20,8 @@ struct TodoTemplateItem {
     std::string title;
 
     // Throws JSONDecodeError.
-    static TodoTemplateItem fromJSON(const JSONValue& json);
-    JSONValue toJSON() const;
+    [[nodiscard]] static TodoTemplateItem fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const TodoTemplateItem& a, const TodoTemplateItem& b);
 };
@@ -36,14 +36,14 @@ struct TodoTemplateRecord {
     double updatedAt = 0;
 
     // Every key required; times take any number. Throws JSONDecodeError.
-    static TodoTemplateRecord fromJSON(const JSONValue& json);
+    [[nodiscard]] static TodoTemplateRecord fromJSON(const JSONValue& json);
     // Every field in declaration order; an empty item list as [].
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const TodoTemplateRecord& a, const TodoTemplateRecord& b) { return a.equals(b); }
 
 private:
-    bool equals(const TodoTemplateRecord& other) const;
+    [[nodiscard]] bool equals(const TodoTemplateRecord& other) const;
 };
 
 using TodoTemplate = TodoTemplateRecord<std::string, std::vector<TodoTemplateItem>>;

@@ -25,9 +25,9 @@ struct Tombstone {
 
     // "id" and "deletedAt" are required ("deletedAt" any number); "sharedId"
     // is a string or absent (null reads as absent). Throws JSONDecodeError.
-    static Tombstone fromJSON(const JSONValue& json);
+    [[nodiscard]] static Tombstone fromJSON(const JSONValue& json);
     // "id", "deletedAt", "sharedId" when present, then the unknown keys.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // All four fields; texts by canonical equivalence, unknown keys included.
     friend bool operator==(const Tombstone& a, const Tombstone& b);

@@ -25,14 +25,14 @@ struct Key {
     explicit Key(std::string name) : stringValue(std::move(name)) {}
     // An integer cannot make a key: always absent.
     static std::optional<Key> fromInt(std::int64_t) noexcept { return std::nullopt; }
-    std::optional<std::int64_t> intValue() const noexcept { return std::nullopt; }
+    [[nodiscard]] std::optional<std::int64_t> intValue() const noexcept { return std::nullopt; }
     friend bool operator==(const Key&, const Key&) = default;
 };
 
 // Every member of `object` whose key is none of `ownKeys`, with its value as
 // it is (null stays null), in the object's order.
-JSONObject read(const JSONObject& object, std::span<const std::string_view> ownKeys);
-inline JSONObject read(const JSONObject& object, std::initializer_list<std::string_view> ownKeys) {
+[[nodiscard]] JSONObject read(const JSONObject& object, std::span<const std::string_view> ownKeys);
+[[nodiscard]] inline JSONObject read(const JSONObject& object, std::initializer_list<std::string_view> ownKeys) {
     return read(object, std::span<const std::string_view>(ownKeys.begin(), ownKeys.size()));
 }
 
@@ -60,7 +60,7 @@ struct AnyCodingKey {
 
 template <>
 struct std::hash<vevu::AnyCodingKey> {
-    std::size_t operator()(const vevu::AnyCodingKey& key) const noexcept {
+    [[nodiscard]] std::size_t operator()(const vevu::AnyCodingKey& key) const noexcept {
         // Name, then whether an integer is present, then the integer.
         std::size_t h = std::hash<std::string>{}(key.stringValue);
         const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };

@@ -51,11 +51,11 @@ struct VaultConfigV2 {
     // the wraps envelope objects); optional ones may be absent or null, and
     // fail when present with another type. Values are not checked beyond
     // their types. Throws JSONDecodeError; nothing is partly read.
-    static VaultConfigV2 fromJSON(const JSONValue& json);
+    [[nodiscard]] static VaultConfigV2 fromJSON(const JSONValue& json);
 
     // The fourteen keys in declaration order (absent optional fields write
     // no key), then the unknown keys that are not among them.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Every field, unknown keys included; texts by canonical equivalence,
     // objects regardless of key order, doubles numerically.

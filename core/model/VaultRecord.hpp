@@ -30,9 +30,9 @@ struct VaultRecord {
 
     // Throws JSONDecodeError; "byteLength" must be an integral number in the
     // 64-bit range.
-    static VaultRecord fromJSON(const JSONValue& json);
+    [[nodiscard]] static VaultRecord fromJSON(const JSONValue& json);
     // Fields in declaration order.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Texts by canonical equivalence, the payload by JSON equality.
     friend bool operator==(const VaultRecord& a, const VaultRecord& b);

@@ -100,20 +100,20 @@ struct VaultSnapshot {
     static const std::array<CodingKeys, 25> allCodingKeys;
 
     // The key's name in the document.
-    static std::string_view keyName(CodingKeys key) noexcept;
+    [[nodiscard]] static std::string_view keyName(CodingKeys key) noexcept;
     // The document key with exactly this name; nullopt for any other.
-    static std::optional<CodingKeys> codingKey(std::string_view name) noexcept;
+    [[nodiscard]] static std::optional<CodingKeys> codingKey(std::string_view name) noexcept;
 
     // The snapshot with these fields; when `vault` is absent it takes
     // `settings.vault`. (Brace-initialising the struct directly stores the
     // fields exactly as given, like assigning `vault` does.)
-    static VaultSnapshot make(VaultSnapshot fields);
+    [[nodiscard]] static VaultSnapshot make(VaultSnapshot fields);
     // Revision 0, time 0, no configuration, every list empty, `attachments`
     // and the three optional deletion lists absent, no settings.
-    static VaultSnapshot empty() { return VaultSnapshot{}; }
+    [[nodiscard]] static VaultSnapshot empty() { return VaultSnapshot{}; }
 
     // `vault`, else `settings.vault`, else absent.
-    const std::optional<VaultConfigV2>& resolvedVault() const noexcept;
+    [[nodiscard]] const std::optional<VaultConfigV2>& resolvedVault() const noexcept;
 
     // Reads the document. Fails (JSONDecodeError, typeMismatch) only when it
     // is not an object; every other defect costs only its key, which takes
@@ -124,24 +124,24 @@ struct VaultSnapshot {
     // optional ones are always present after reading); untyped lists any
     // array; "settings" an object, else no settings. A missing `vault` takes
     // `settings.vault`. Every other key goes to `extras`.
-    static VaultSnapshot fromJSON(const JSONValue& json);
-    static VaultSnapshot fromJSON(JSONValue&& json);
+    [[nodiscard]] static VaultSnapshot fromJSON(const JSONValue& json);
+    [[nodiscard]] static VaultSnapshot fromJSON(JSONValue&& json);
     // The same for a value just read from JSON text, moved from: such a value
     // holds no non-finite number, so the check for them is skipped.
-    static VaultSnapshot fromParsedJSON(JSONValue&& json);
+    [[nodiscard]] static VaultSnapshot fromParsedJSON(JSONValue&& json);
     // The same from JSON text; throws JSONParseError for text that is not
     // JSON.
-    static VaultSnapshot fromJSONText(std::string_view text);
+    [[nodiscard]] static VaultSnapshot fromJSONText(std::string_view text);
 
     // The document, in this order: "revision", "updatedAt", "vault" (the
     // resolved configuration, when there is one), the row keys whose
     // encodableField is present, "settings" (always, holding the resolved
     // configuration), then `extras`. Never fails; a non-finite number makes
     // writing the text fail.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
     // The document as JSON text; throws JSONEncodeError (a non-finite number,
     // say), leaving nothing half-written.
-    std::string toJSONText() const;
+    [[nodiscard]] std::string toJSONText() const;
 
     // What the document holds under a row key, or absent when it leaves the
     // key out:
@@ -153,11 +153,11 @@ struct VaultSnapshot {
     //    too;
     //  - every other list: when not empty;
     //  - revision, updatedAt, vault, settings: never.
-    std::optional<JSONValue> encodableField(CodingKeys key) const;
+    [[nodiscard]] std::optional<JSONValue> encodableField(CodingKeys key) const;
     // Both snapshots hold equal values under the key: for a typed collection
     // the typed and the raw lists; for an optional list absent equals only
     // absent. Always true for revision, updatedAt, vault and settings.
-    bool sameField(CodingKeys key, const VaultSnapshot& other) const;
+    [[nodiscard]] bool sameField(CodingKeys key, const VaultSnapshot& other) const;
     // Takes the other snapshot's value under the key (with the raw list for a
     // typed collection); nothing for revision, updatedAt, vault and settings.
     void copyField(CodingKeys key, const VaultSnapshot& other);
@@ -170,13 +170,13 @@ struct VaultSnapshot {
     // its "snapshot". Throws JSONParseError for bytes that are not JSON; any
     // other shape gives no snapshot and no error. A "snapshot" that is not a
     // document object falls back to extractVaultOnly.
-    static VaultSyncEnvelope decodeSyncEnvelope(std::string_view bytes);
+    [[nodiscard]] static VaultSyncEnvelope decodeSyncEnvelope(std::string_view bytes);
 
     // A snapshot holding only what a document that does not read as a
     // snapshot still offers: the vault configuration ("vault", else
     // "settings"."vault"), revision and time, and the rows as received (so
     // writing it back keeps them). None when there is no configuration.
-    static std::optional<VaultSnapshot> extractVaultOnly(const JSONValue& value);
+    [[nodiscard]] static std::optional<VaultSnapshot> extractVaultOnly(const JSONValue& value);
 
     // A copy with its times cut toward zero to whole milliseconds, for the
     // upload: `updatedAt`; brain `createdAt`; note `datedAt`, `archivedAt`,
@@ -184,14 +184,14 @@ struct VaultSnapshot {
     // `updatedAt`; and "createdAt"/"updatedAt" in the raw attachment rows (a
     // number, or a text that reads as a finite number). Everything else as
     // it is (`sealedAt`, brain `archivedAt`, `durationMs` keep fractions).
-    VaultSnapshot integerMilliseconds() const;
+    [[nodiscard]] VaultSnapshot integerMilliseconds() const;
 
     // Ids of attachment rows whose sealed contents the snapshot does not
     // hold (typed rows, then raw rows), each once, in order of first
     // appearance; empty ids never.
-    std::vector<std::string> attachmentIdsNeedingBlobs() const;
+    [[nodiscard]] std::vector<std::string> attachmentIdsNeedingBlobs() const;
     // The same without the given ids.
-    std::vector<std::string> attachmentIdsNeedingBlobs(const std::unordered_set<std::string>& excluding) const;
+    [[nodiscard]] std::vector<std::string> attachmentIdsNeedingBlobs(const std::unordered_set<std::string>& excluding) const;
 
     // All 31 fields with each type's own equality.
     friend bool operator==(const VaultSnapshot& a, const VaultSnapshot& b);

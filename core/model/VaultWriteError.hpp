@@ -17,14 +17,14 @@ public:
         emptyTitle,   // "Nothing to track."
     };
 
-    static VaultWriteError noFiles(std::string message);
-    static VaultWriteError missing();
-    static VaultWriteError sharedBrain();
-    static VaultWriteError emptyTitle();
+    [[nodiscard]] static VaultWriteError noFiles(std::string message);
+    [[nodiscard]] static VaultWriteError missing();
+    [[nodiscard]] static VaultWriteError sharedBrain();
+    [[nodiscard]] static VaultWriteError emptyTitle();
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
     // The sentence the app shows (the message itself for `noFiles`).
-    std::string errorDescription() const { return what(); }
+    [[nodiscard]] std::string errorDescription() const { return what(); }
 
     // Same case, and for `noFiles` the same message.
     friend bool operator==(const VaultWriteError& a, const VaultWriteError& b);

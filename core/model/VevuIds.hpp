@@ -15,6 +15,6 @@ inline constexpr std::string_view researchBrain = "brain-research";
 
 // prefix + "-" + 36 characters of lower-case UUID. The prefix is used as
 // given: an empty one gives an id that starts with the hyphen.
-std::string newId(std::string_view prefix);
+[[nodiscard]] std::string newId(std::string_view prefix);
 
 }  // namespace vevu::VevuIds

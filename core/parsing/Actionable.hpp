@@ -11,15 +11,15 @@ namespace vevu::Actionable {
 
 // The first line of the trimmed text, white space runs collapsed to one
 // space, trimmed again.
-std::string firstLine(std::string_view text);
+[[nodiscard]] std::string firstLine(std::string_view text);
 
 // True when the first line (at most 160 characters, not quoted, not a
 // question) starts with a verb of doing ("call", "buy", "follow up", ...) or
 // holds a phrase like "need to" or "don't forget".
-bool looksActionable(std::string_view text);
+[[nodiscard]] bool looksActionable(std::string_view text);
 
 // The first line without a leading "todo"/"to-do" prefix, cut to 140
 // characters.
-std::string todoTitle(std::string_view from);
+[[nodiscard]] std::string todoTitle(std::string_view from);
 
 }  // namespace vevu::Actionable

@@ -35,7 +35,7 @@ inline constexpr std::string_view awaitTrigger = R"(^\s*(await|waiting|park):(?:
 // Reads a capture text. `awaits` switches the await triggers on;
 // `laterAwaits` (only with `awaits`) lets lines after the first be await
 // lines. Never fails.
-ParsedCapture parse(std::string_view text, const time::Calendar& calendar, bool awaits = false,
+[[nodiscard]] ParsedCapture parse(std::string_view text, const time::Calendar& calendar, bool awaits = false,
                     bool laterAwaits = false);
 
 // The whole text and its lines, each read once. `laterAwaits` applies to the
@@ -44,31 +44,31 @@ ParsedCapture parse(std::string_view text, const time::Calendar& calendar, bool 
 
 // One result per todo line outside code (a line starting with a todo trigger
 // or carrying a repeat marker), each line parsed on its own.
-std::vector<ParsedCapture> todoLines(std::string_view text, const time::Calendar& calendar, bool awaits = false);
+[[nodiscard]] std::vector<ParsedCapture> todoLines(std::string_view text, const time::Calendar& calendar, bool awaits = false);
 
 // One result per await line outside code: the first line, and later lines
 // too with `laterAwaits`. Empty when `awaits` is off.
-std::vector<ParsedCapture> awaitLines(std::string_view text, const time::Calendar& calendar, bool awaits,
+[[nodiscard]] std::vector<ParsedCapture> awaitLines(std::string_view text, const time::Calendar& calendar, bool awaits,
                                       bool laterAwaits);
 
 // The lines that are neither fence lines nor inside a fence, untrimmed.
-std::vector<std::string> linesOutsideCode(std::string_view text);
+[[nodiscard]] std::vector<std::string> linesOutsideCode(std::string_view text);
 
 // A tag name that is really a colour code: 3, 6 or 8 hexadecimal digits.
-bool isHashColor(std::string_view name);
+[[nodiscard]] bool isHashColor(std::string_view name);
 // A tag name that is really a short number: 1 to 3 ASCII digits.
-bool isHashNumber(std::string_view name);
+[[nodiscard]] bool isHashNumber(std::string_view name);
 
 // 12:00 on the day "YYYY-MM-DD" names, in the calendar's zone, in whole ms
 // since 1970; nullopt when the text names no real day.
-std::optional<double> parseIsoDay(std::string_view day, const time::Calendar& calendar);
+[[nodiscard]] std::optional<double> parseIsoDay(std::string_view day, const time::Calendar& calendar);
 
 // Rewrites every day marker outside code to `iso`, or removes them (with the
 // one space after a marker that starts a line, or the spaces before any other)
 // when `iso` is absent. A text without a day marker comes back unchanged.
-std::string setDate(std::string_view text, const std::optional<std::string>& iso);
+[[nodiscard]] std::string setDate(std::string_view text, const std::optional<std::string>& iso);
 
 // The instant's day in the calendar as "YYYY-MM-DD", for `setDate`.
-std::string isoDay(double ms, const time::Calendar& calendar);
+[[nodiscard]] std::string isoDay(double ms, const time::Calendar& calendar);
 
 }  // namespace vevu::CaptureParser

@@ -6,7 +6,7 @@
 namespace vevu::parsing::detail {
 
 // Both compiled case-insensitive, as every trigger search is.
-const text::Regex& todoTriggerPattern();
-const text::Regex& awaitTriggerPattern();
+[[nodiscard]] const text::Regex& todoTriggerPattern();
+[[nodiscard]] const text::Regex& awaitTriggerPattern();
 
 }  // namespace vevu::parsing::detail

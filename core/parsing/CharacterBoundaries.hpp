@@ -24,10 +24,10 @@ public:
     // a carriage return and its line feed also counts: a marker that starts a
     // Windows-style line must be read like one after a bare line feed, and
     // cutting there splits no visible character.
-    bool isBoundary(std::size_t index);
+    [[nodiscard]] bool isBoundary(std::size_t index);
 
     // Both ends of the range are boundaries.
-    bool contains(const text::Utf16Range& range) { return isBoundary(range.location) && isBoundary(range.end()); }
+    [[nodiscard]] bool contains(const text::Utf16Range& range) { return isBoundary(range.location) && isBoundary(range.end()); }
 
 private:
     std::u16string_view text_;
@@ -36,6 +36,6 @@ private:
 
 // The leftmost match of the pattern in the text, or nothing when there is no
 // match or the leftmost one does not lie on whole characters.
-std::optional<text::RegexMatch> firstCharacterMatch(const text::Regex& pattern, std::u16string_view text);
+[[nodiscard]] std::optional<text::RegexMatch> firstCharacterMatch(const text::Regex& pattern, std::u16string_view text);
 
 }  // namespace vevu::parsing::detail

@@ -13,14 +13,14 @@ namespace vevu::parsing::detail {
 // that starts with a todo trigger, or with an await trigger when awaits are
 // on and the line may be one (line 0, or any line with `laterAwaits`).
 // Line 0 is never flagged: its own trigger is the capture's.
-std::vector<bool> findMarkerLines(std::u16string_view text, bool awaits, bool laterAwaits);
+[[nodiscard]] std::vector<bool> findMarkerLines(std::u16string_view text, bool awaits, bool laterAwaits);
 
 // Removes the first todo trigger (else, with awaits on, the first await
 // trigger) from each flagged line.
-std::u16string stripMarkerTriggers(std::u16string_view text, const std::vector<bool>& markerLines, bool awaits);
+[[nodiscard]] std::u16string stripMarkerTriggers(std::u16string_view text, const std::vector<bool>& markerLines, bool awaits);
 
 // Drops the flagged lines, together with the blank lines right after them
 // that would otherwise open the text or follow another blank line.
-std::u16string dropMarkerLines(std::u16string_view text, const std::vector<bool>& markerLines);
+[[nodiscard]] std::u16string dropMarkerLines(std::u16string_view text, const std::vector<bool>& markerLines);
 
 }  // namespace vevu::parsing::detail

@@ -15,9 +15,9 @@ namespace vevu {
 enum class AwaitMarker { waiting, parked };
 
 // "waiting" or "parked".
-std::string_view rawValue(AwaitMarker marker);
+[[nodiscard]] std::string_view rawValue(AwaitMarker marker);
 // nullopt for any other text.
-std::optional<AwaitMarker> awaitMarkerFromRawValue(std::string_view raw);
+[[nodiscard]] std::optional<AwaitMarker> awaitMarkerFromRawValue(std::string_view raw);
 
 struct ParsedCapture {
     // The cleaned text: tag and person markers stay, the leading trigger,

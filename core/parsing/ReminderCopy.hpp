@@ -19,15 +19,15 @@ namespace vevu::ReminderCopy {
 // text that holds nothing else falls back to its own first line; a blank text
 // gives "". The date phrase is read against `now` and `calendar`, which
 // default to the wall clock and the user's current calendar.
-std::string subject(std::string_view from, std::optional<double> now = std::nullopt,
+[[nodiscard]] std::string subject(std::string_view from, std::optional<double> now = std::nullopt,
                     const std::optional<time::Calendar>& calendar = std::nullopt);
 
 // "Don't forget to " and the subject, never doubling a subject that already
 // starts with those words.
-std::string make(std::string_view from, std::optional<double> now = std::nullopt,
+[[nodiscard]] std::string make(std::string_view from, std::optional<double> now = std::nullopt,
                  const std::optional<time::Calendar>& calendar = std::nullopt);
 
 // "sms" for sms, "api" for api, "push" for mobile, "email" for the rest.
-std::string defaultChannel(NoteSource source);
+[[nodiscard]] std::string defaultChannel(NoteSource source);
 
 }  // namespace vevu::ReminderCopy

@@ -12,16 +12,16 @@
 namespace vevu::parsing::detail {
 
 // n line feeds give n + 1 lines; the views point into `text`.
-std::vector<std::u16string_view> splitLines(std::u16string_view text);
+[[nodiscard]] std::vector<std::u16string_view> splitLines(std::u16string_view text);
 
-std::u16string joinLines(const std::vector<std::u16string_view>& lines);
-std::u16string joinLines(const std::vector<std::u16string>& lines);
+[[nodiscard]] std::u16string joinLines(const std::vector<std::u16string_view>& lines);
+[[nodiscard]] std::u16string joinLines(const std::vector<std::u16string>& lines);
 
 // A line that, with spaces and tabs trimmed from both ends, begins with three
 // backticks: it opens or closes a fenced block.
-bool isFenceLine(std::u16string_view line);
+[[nodiscard]] bool isFenceLine(std::u16string_view line);
 
 // For each line: true when it is neither a fence line nor inside a fence.
-std::vector<bool> linesOutsideFences(const std::vector<std::u16string_view>& lines);
+[[nodiscard]] std::vector<bool> linesOutsideFences(const std::vector<std::u16string_view>& lines);
 
 }  // namespace vevu::parsing::detail

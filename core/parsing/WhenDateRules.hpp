@@ -27,6 +27,6 @@ struct DateMatch {
 
 // The first rule whose match its handler accepts. Each rule looks at its
 // leftmost match only; a rejected match leaves the later rules free.
-std::optional<DateMatch> findDate(std::u16string_view text, double now, const time::Calendar& calendar);
+[[nodiscard]] std::optional<DateMatch> findDate(std::u16string_view text, double now, const time::Calendar& calendar);
 
 }  // namespace vevu::WhenParser::detail

@@ -27,7 +27,7 @@ inline constexpr int defaultHour = 8;
 // date or time (or `now` is not a time the calendar can read).
 // `defaultHourOfDay` is the hour for a day without a time: outside 0-23 it
 // becomes `defaultHour`.
-std::optional<ParsedWhen> parse(std::string_view text, double now, int defaultHourOfDay,
+[[nodiscard]] std::optional<ParsedWhen> parse(std::string_view text, double now, int defaultHourOfDay,
                                 const time::Calendar& calendar);
 
 }  // namespace vevu::WhenParser

@@ -17,6 +17,6 @@ struct TimeMatch {
 
 // The leftmost time phrase, when it names a real time of day. An hour
 // without am/pm is on the 24-hour clock; 12am is 00:00 and 12pm 12:00.
-std::optional<TimeMatch> findTime(std::u16string_view text);
+[[nodiscard]] std::optional<TimeMatch> findTime(std::u16string_view text);
 
 }  // namespace vevu::WhenParser::detail

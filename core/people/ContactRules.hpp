@@ -17,23 +17,23 @@ namespace vevu::PeopleRules {
 // trimming after each, then any unbalanced edge quotes left at either end.
 // Quotes inside the text stay. «  “'Ann'”  » -> «Ann», «'O'Brien» ->
 // «O'Brien».
-std::string stripEdgeQuotes(std::string_view text);
+[[nodiscard]] std::string stripEdgeQuotes(std::string_view text);
 
 // stripEdgeQuotes, lower-cased; applied whether or not the text holds "@".
-std::string normalizeEmail(std::string_view text);
+[[nodiscard]] std::string normalizeEmail(std::string_view text);
 
 // normalizeEmail with every character outside a-z, 0-9, "@", ".", "_", "+"
 // and "-" removed (accented letters and spaces too).
-std::string identifierValue(std::string_view text);
+[[nodiscard]] std::string identifierValue(std::string_view text);
 
 // "person-" and the identifierValue of the address ("person-" alone for an
 // address that cleans to nothing).
-std::string personIdForEmail(std::string_view address);
+[[nodiscard]] std::string personIdForEmail(std::string_view address);
 
 // A contact with the value trimmed (otherwise as typed) and the label as
 // given. Its id is `id` when one is given, an empty one too; otherwise
 // "contact-" and the identifierValue of the value, or "contact-" and the
 // label when that is empty.
-LabeledContact labeledContact(std::string_view value, std::string label, std::optional<std::string> id);
+[[nodiscard]] LabeledContact labeledContact(std::string_view value, std::string label, std::optional<std::string> id);
 
 }  // namespace vevu::PeopleRules

@@ -28,8 +28,8 @@ struct LabeledContact {
 
     // Exactly "id", "value" and "label", all three strings and required.
     // Throws JSONDecodeError.
-    static LabeledContact fromJSON(const JSONValue& json);
-    JSONValue toJSON() const;
+    [[nodiscard]] static LabeledContact fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
 
     // All three fields, by canonical equivalence.
     friend bool operator==(const LabeledContact& a, const LabeledContact& b);
@@ -39,5 +39,5 @@ struct LabeledContact {
 
 template <>
 struct std::hash<vevu::LabeledContact> {
-    std::size_t operator()(const vevu::LabeledContact& contact) const;
+    [[nodiscard]] std::size_t operator()(const vevu::LabeledContact& contact) const;
 };

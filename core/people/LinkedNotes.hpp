@@ -12,6 +12,6 @@ namespace vevu::PeopleRules {
 // The notes that list the person's id, leaving out archived notes and habit
 // notes (any habit id, an empty one too); newest `createdAt` first, equal
 // times by id in ascending order.
-std::vector<Note> linkedNotes(const VaultPerson& person, const std::vector<Note>& notes);
+[[nodiscard]] std::vector<Note> linkedNotes(const VaultPerson& person, const std::vector<Note>& notes);
 
 }  // namespace vevu::PeopleRules

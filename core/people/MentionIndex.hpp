@@ -22,12 +22,12 @@ public:
 
     // The slug under which `person` is mentioned among the indexed people;
     // the person need not be one of them.
-    std::string mentionSlugOf(const VaultPerson& person) const;
+    [[nodiscard]] std::string mentionSlugOf(const VaultPerson& person) const;
 
     // The index of the person an "@" token names, or nothing.
-    std::optional<std::size_t> resolve(std::string_view token) const;
+    [[nodiscard]] std::optional<std::size_t> resolve(std::string_view token) const;
 
-    const VaultPerson& person(std::size_t index) const { return people_[index]; }
+    [[nodiscard]] const VaultPerson& person(std::size_t index) const { return people_[index]; }
 
 private:
     struct Entry {
@@ -43,10 +43,10 @@ private:
         bool severalIds = false;
     };
 
-    bool collides(const VaultPerson& person, const std::string& baseSlug) const;
-    std::optional<std::size_t> firstMatch(std::string_view slug, std::string_view name,
+    [[nodiscard]] bool collides(const VaultPerson& person, const std::string& baseSlug) const;
+    [[nodiscard]] std::optional<std::size_t> firstMatch(std::string_view slug, std::string_view name,
                                           std::string_view address) const;
-    std::optional<std::size_t> uniquePrefixMatch(std::string_view slug) const;
+    [[nodiscard]] std::optional<std::size_t> uniquePrefixMatch(std::string_view slug) const;
 
     const std::vector<VaultPerson>& people_;
     std::vector<Entry> entries_;
@@ -55,6 +55,6 @@ private:
 
 // The text of an address before its first "@", skipping empty pieces: the
 // first non-empty piece of the address split at "@" ("" when there is none).
-std::string localPart(std::string_view address);
+[[nodiscard]] std::string localPart(std::string_view address);
 
 }  // namespace vevu::PeopleRules::detail

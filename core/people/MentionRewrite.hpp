@@ -23,8 +23,8 @@ class Rewriter {
 public:
     Rewriter(std::string_view oldToken, std::string_view newToken);
 
-    std::string apply(std::string_view text) const;
-    TipTapDoc apply(const TipTapDoc& document) const;
+    [[nodiscard]] std::string apply(std::string_view text) const;
+    [[nodiscard]] TipTapDoc apply(const TipTapDoc& document) const;
 
 private:
     std::optional<text::Regex> token_;  // nothing when every text stays as it is
@@ -36,12 +36,12 @@ private:
 // result becomes one space (a removed token must not leave a gap), line ends
 // kept. Unchanged when `oldToken` is blank (spaces and tabs) or equals
 // `newToken`, or when nothing matches.
-std::string replace(std::string_view oldToken, std::string_view newToken, std::string_view text);
+[[nodiscard]] std::string replace(std::string_view oldToken, std::string_view newToken, std::string_view text);
 
 // The document with every text node rewritten as above, at any depth. Each
 // node is rewritten on its own, so a token split across nodes is not found,
 // and a node's start counts as the start of a text. Types, attributes and
 // marks are kept exactly; absent and empty children stay so.
-TipTapDoc replace(std::string_view oldToken, std::string_view newToken, const TipTapDoc& document);
+[[nodiscard]] TipTapDoc replace(std::string_view oldToken, std::string_view newToken, const TipTapDoc& document);
 
 }  // namespace vevu::MentionRewrite

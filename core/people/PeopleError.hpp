@@ -17,17 +17,17 @@ public:
         tooBigToSync,  // "This person has too much text to sync. Vevu long notes as a thought."
     };
 
-    static PeopleError tooLarge(std::string fileName);
-    static PeopleError emptyName();
-    static PeopleError unreadable();
-    static PeopleError notAPhoto();
-    static PeopleError tooBigToSync();
+    [[nodiscard]] static PeopleError tooLarge(std::string fileName);
+    [[nodiscard]] static PeopleError emptyName();
+    [[nodiscard]] static PeopleError unreadable();
+    [[nodiscard]] static PeopleError notAPhoto();
+    [[nodiscard]] static PeopleError tooBigToSync();
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
     // The file name of `tooLarge`; empty for the other cases.
-    const std::string& fileName() const noexcept { return fileName_; }
+    [[nodiscard]] const std::string& fileName() const noexcept { return fileName_; }
     // The sentence the app shows.
-    std::string errorDescription() const { return what(); }
+    [[nodiscard]] std::string errorDescription() const { return what(); }
 
     // Same case, and for `tooLarge` the same file name.
     friend bool operator==(const PeopleError& a, const PeopleError& b);

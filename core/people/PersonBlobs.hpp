@@ -13,7 +13,7 @@ namespace vevu::PersonBlobs {
 // object whose "blob" is true, and each such object in a "files" list.
 // Entries not marked, a "files" value that is not a list, and every other
 // member stay exactly as they are. The removed contents are never copied.
-JSONObject strippingBlobData(const JSONObject& person);
+[[nodiscard]] JSONObject strippingBlobData(const JSONObject& person);
 
 // The row with its contents filled from another copy of the same person:
 // the "avatar" object and each object of the "files" list that lacks "data"

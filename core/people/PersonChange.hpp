@@ -25,7 +25,7 @@ struct PersonChange {
     // The person's fields for the editor: the name as stored, each absent
     // company, title, birthday or notes as "", the labelled addresses, phones
     // and websites exactly as stored.
-    static PersonChange from(const VaultPerson& person);
+    [[nodiscard]] static PersonChange from(const VaultPerson& person);
 
     // The person with this change applied and `updatedAt` set to `now`:
     //  - the name trimmed (white space and line ends); a blank name keeps the
@@ -37,7 +37,7 @@ struct PersonChange {
     // Everything else (id, photo, files, source, last use, creation time)
     // stays. The caller passes the whole-millisecond time it stamps with and
     // rewrites mentions after a rename.
-    VaultPerson applied(const VaultPerson& person, double now) const;
+    [[nodiscard]] VaultPerson applied(const VaultPerson& person, double now) const;
 
     // Every field; texts by canonical equivalence.
     friend bool operator==(const PersonChange& a, const PersonChange& b);

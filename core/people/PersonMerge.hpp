@@ -24,14 +24,14 @@ namespace vevu::PeopleRules {
 // choice, repeats included. Photos conflict whenever two people have one,
 // even the same picture; a photo's choice reads its file name, or the
 // person's name when the file has none.
-std::vector<PersonMergeConflict> conflicts(const VaultPerson& keeper, const std::vector<VaultPerson>& sources);
+[[nodiscard]] std::vector<PersonMergeConflict> conflicts(const VaultPerson& keeper, const std::vector<VaultPerson>& sources);
 
 // The person whose value of `field` the merge takes: the first of `all`
 // with the id the resolution names (the keeper when nobody has it); without
 // a resolution entry, the only person holding a non-blank value, or the
 // keeper when none or several do. A copy, so that a list made for the call
 // may go away.
-VaultPerson mergeSource(PersonMergeField field, const PersonMergeResolution& resolution,
+[[nodiscard]] VaultPerson mergeSource(PersonMergeField field, const PersonMergeResolution& resolution,
                                const std::vector<VaultPerson>& all, const VaultPerson& keeper);
 
 // `kept` followed by the contacts of `added` that are new. Values are
@@ -40,12 +40,12 @@ VaultPerson mergeSource(PersonMergeField field, const PersonMergeResolution& res
 // is blank, names an automated mailbox, or matches a value already listed
 // ignoring case and quotes; one without an id gets the id its value makes.
 // Nothing of `kept` is dropped. Used for e-mail addresses and phones alike.
-std::vector<LabeledContact> mergedContacts(const std::vector<LabeledContact>& kept,
+[[nodiscard]] std::vector<LabeledContact> mergedContacts(const std::vector<LabeledContact>& kept,
                                            const std::vector<LabeledContact>& added);
 
 // The websites trimmed, blank ones dropped, and each address once ignoring
 // case; the first spelling stays, order kept.
-std::vector<std::string> uniqueWebsites(const std::vector<std::string>& websites);
+[[nodiscard]] std::vector<std::string> uniqueWebsites(const std::vector<std::string>& websites);
 
 // The keeper with the others merged in, stamped `now`; keeps the keeper's
 // id and creation time. Photo and text fields come from mergeSource (names
@@ -53,7 +53,7 @@ std::vector<std::string> uniqueWebsites(const std::vector<std::string>& websites
 // not chosen stays on as a file, files are listed once per id; addresses and
 // phones are combined with mergedContacts, websites with uniqueWebsites; the
 // source is "manual" when anyone's is; the last use is the latest anyone's.
-VaultPerson merge(const VaultPerson& keeper, const std::vector<VaultPerson>& sources,
+[[nodiscard]] VaultPerson merge(const VaultPerson& keeper, const std::vector<VaultPerson>& sources,
                   const PersonMergeResolution& resolution, double now);
 
 }  // namespace vevu::PeopleRules

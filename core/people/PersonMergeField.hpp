@@ -18,12 +18,12 @@ inline constexpr std::array<PersonMergeField, 6> allPersonMergeFields{
     PersonMergeField::birthday, PersonMergeField::notes,   PersonMergeField::avatar};
 
 // "name", "company", "title", "birthday", "notes", "avatar".
-std::string_view rawValue(PersonMergeField field);
+[[nodiscard]] std::string_view rawValue(PersonMergeField field);
 // The field with exactly that raw value; nothing for any other text.
-std::optional<PersonMergeField> personMergeFieldFromRawValue(std::string_view raw);
+[[nodiscard]] std::optional<PersonMergeField> personMergeFieldFromRawValue(std::string_view raw);
 // What the merge sheet calls the field: "Name", "Company", "Title",
 // "Birthday", "General notes", "Photo".
-std::string_view label(PersonMergeField field);
+[[nodiscard]] std::string_view label(PersonMergeField field);
 
 // For each field the user decided, the id of the person whose value the
 // merged person takes. Fields without an entry follow the merge's defaults.

@@ -29,13 +29,13 @@ inline constexpr std::size_t maxRowBytes = 245'760;
 // `now` as its creation time, its bytes in memory and no stored entry. A
 // transcript or duration is not kept. Throws PeopleError (tooLarge, with the
 // prepared file's name) for more than maxFileBytes.
-PersonFile newFile(IncomingAttachment file, double now,
+[[nodiscard]] PersonFile newFile(IncomingAttachment file, double now,
                    const AttachmentPrep::Encoder& encoder = AttachmentPrep::Encoder::system());
 
 // A person's photo made from the file: the small JPEG of
 // AttachmentPrep::avatar, then newFile. Throws PeopleError (notAPhoto) when
 // the file is no picture that can be made small enough.
-PersonFile newPhoto(const IncomingAttachment& file, double now,
+[[nodiscard]] PersonFile newPhoto(const IncomingAttachment& file, double now,
                     const AttachmentPrep::Encoder& encoder = AttachmentPrep::Encoder::system());
 
 // The bytes of the row's JSON text, written as the platform's encoder
@@ -43,7 +43,7 @@ PersonFile newPhoto(const IncomingAttachment& file, double now,
 // (PersonBlobs::strippingBlobData). A row that is not an object measures 0.
 // Throws JSONEncodeError for a number JSON cannot hold and JSONParseError
 // for a row nested too deep to read back, as the platform's coders would.
-std::size_t rowBytes(const JSONValue& row);
+[[nodiscard]] std::size_t rowBytes(const JSONValue& row);
 
 // Refuses a row the sync cannot carry: a new row (`replaced` null) over
 // maxRowBytes, or a changed row over it that measures more than the row it
@@ -55,6 +55,6 @@ void checkRowSize(const JSONValue& row, const JSONValue* replaced);
 // title, plain text and body (MentionRewrite); every other field unchanged.
 // The merge write passes the "@" tokens of the merged people and stores the
 // note again only when one of the three changed.
-Note rewriteMentions(const Note& note, const std::vector<std::string>& oldTokens, const std::string& newToken);
+[[nodiscard]] Note rewriteMentions(const Note& note, const std::vector<std::string>& oldTokens, const std::string& newToken);
 
 }  // namespace vevu::PersonWrites

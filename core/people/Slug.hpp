@@ -16,6 +16,6 @@ namespace vevu {
 //
 // "  Hello, World! " -> "hello-world", "Rock 'n' Roll" -> "rock-n-roll",
 // "R&D" -> "r-d", "***" -> "".
-std::string slugify(std::string_view text);
+[[nodiscard]] std::string slugify(std::string_view text);
 
 }  // namespace vevu

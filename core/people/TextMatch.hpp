@@ -10,14 +10,14 @@
 namespace vevu {
 
 // Lower-cased without locale, then NFC: the form names are matched in.
-std::string lowerNfc(std::string_view text);
+[[nodiscard]] std::string lowerNfc(std::string_view text);
 
 // True when `text` begins with the characters of `prefix`; an empty prefix
 // is a prefix of everything.
-bool hasCharacterPrefix(std::string_view text, std::string_view prefix);
+[[nodiscard]] bool hasCharacterPrefix(std::string_view text, std::string_view prefix);
 
 // True when `needle` occurs in `text` on whole characters. An empty needle is
 // never found.
-bool containsCharacters(std::string_view text, std::string_view needle);
+[[nodiscard]] bool containsCharacters(std::string_view text, std::string_view needle);
 
 }  // namespace vevu

@@ -11,11 +11,11 @@
 namespace vevu::PeopleRules {
 
 // The person's id, then personIdForEmail of each of its addresses, each once.
-std::vector<std::string> tombstoneIds(const VaultPerson& person);
+[[nodiscard]] std::vector<std::string> tombstoneIds(const VaultPerson& person);
 
 // For a merge into `keeper`: each source's own id (unless it is the
 // keeper's), then its address ids that the keeper does not also own; each
 // once, and never the keeper's id.
-std::vector<std::string> tombstoneIdsAfterMerge(const std::vector<VaultPerson>& sources, const VaultPerson& keeper);
+[[nodiscard]] std::vector<std::string> tombstoneIdsAfterMerge(const std::vector<VaultPerson>& sources, const VaultPerson& keeper);
 
 }  // namespace vevu::PeopleRules

@@ -33,56 +33,56 @@ inline constexpr std::array<std::string_view, 15> managedKeys{
 // The people of the rows, in row order. A row is left out when it is not an
 // object, has no text "id", has the id of a tombstone, or has no readable,
 // non-empty name. Rows are not merged: two rows with one id give two people.
-std::vector<VaultPerson> read(const JSONArray& rows, const std::vector<Tombstone>& deleted, const SymmetricKey& key);
+[[nodiscard]] std::vector<VaultPerson> read(const JSONArray& rows, const std::vector<Tombstone>& deleted, const SymmetricKey& key);
 
 // One row read as the person with `id`; nothing without a readable name.
-std::optional<VaultPerson> person(const JSONObject& row, const std::string& id, const SymmetricKey& key);
+[[nodiscard]] std::optional<VaultPerson> person(const JSONObject& row, const std::string& id, const SymmetricKey& key);
 
 // The plain bytes of a file: those held in memory, else its sealed "data"
 // opened. Throws VaultWriteError (missing) when there is neither, and the
 // opening errors of the vault cryptography when the data does not open.
-crypto::Bytes bytes(const PersonFile& file, const SymmetricKey& key);
+[[nodiscard]] crypto::Bytes bytes(const PersonFile& file, const SymmetricKey& key);
 
 // The row to store for the person: `previous` (the row stored now, if any)
 // without its managed keys, plus the person's fields written afresh. Throws
 // VaultWriteError (missing) for a file with neither a stored entry nor bytes,
 // JSONEncodeError for a time that is not finite, and the sealing errors.
-JSONValue row(const VaultPerson& person, const JSONValue* previous, const SymmetricKey& key);
+[[nodiscard]] JSONValue row(const VaultPerson& person, const JSONValue* previous, const SymmetricKey& key);
 
 // A value opened as text: absent stays absent, a text is taken as it is (an
 // empty one too), anything else is opened as sealed text; any failure gives
 // nothing.
-std::optional<std::string> openText(const JSONValue* value, const SymmetricKey& key);
+[[nodiscard]] std::optional<std::string> openText(const JSONValue* value, const SymmetricKey& key);
 
 // The text under `name` in the row, as openText; an empty result is absent.
-std::optional<std::string> optionalText(std::string_view name, const JSONObject& row, const SymmetricKey& key);
+[[nodiscard]] std::optional<std::string> optionalText(std::string_view name, const JSONObject& row, const SymmetricKey& key);
 
 // A list field: an array as it is, a text holding a JSON array, or a sealed
 // envelope of one. Anything else, and every failure, gives an empty list.
-JSONArray openList(const JSONValue* value, const SymmetricKey& key);
+[[nodiscard]] JSONArray openList(const JSONValue* value, const SymmetricKey& key);
 
 // The labelled contacts of a list field, with `defaultLabel` for entries
 // that carry none; unreadable or blank entries are dropped.
-std::vector<LabeledContact> contacts(const JSONValue* value, std::string_view defaultLabel, const SymmetricKey& key);
+[[nodiscard]] std::vector<LabeledContact> contacts(const JSONValue* value, std::string_view defaultLabel, const SymmetricKey& key);
 
 // One element of a contact list: a plain text, or an object with "value"
 // and optionally "id" and "label". Nothing for a blank value.
-std::optional<LabeledContact> contact(const JSONValue& element, std::string_view defaultLabel);
+[[nodiscard]] std::optional<LabeledContact> contact(const JSONValue& element, std::string_view defaultLabel);
 
 // One file entry; nothing unless it is an object with a text "id". The
 // entry is kept whole in `stored`; its bytes stay sealed.
-std::optional<PersonFile> file(const JSONValue& entry, const SymmetricKey& key);
+[[nodiscard]] std::optional<PersonFile> file(const JSONValue& entry, const SymmetricKey& key);
 
 // The list as compact JSON text, sealed.
-JSONValue sealedList(const std::vector<LabeledContact>& list, const SymmetricKey& key);
-JSONValue sealedList(const std::vector<std::string>& list, const SymmetricKey& key);
+[[nodiscard]] JSONValue sealedList(const std::vector<LabeledContact>& list, const SymmetricKey& key);
+[[nodiscard]] JSONValue sealedList(const std::vector<std::string>& list, const SymmetricKey& key);
 
 // A file's entry: the stored one unchanged, or a new entry with the name and
 // the bytes sealed afresh. Throws VaultWriteError (missing) when the file
 // has neither.
-JSONValue fileEntry(const PersonFile& file, const SymmetricKey& key);
+[[nodiscard]] JSONValue fileEntry(const PersonFile& file, const SymmetricKey& key);
 
 // An envelope as its JSON object.
-JSONValue jsonValue(const CipherEnvelope& envelope);
+[[nodiscard]] JSONValue jsonValue(const CipherEnvelope& envelope);
 
 }  // namespace vevu::VaultPeople

@@ -51,10 +51,10 @@ struct VaultPerson {
 
     // Every field as given, each address becoming a contact labelled "email"
     // whose id is "contact-" and the normalised address.
-    static VaultPerson make(Init init);
+    [[nodiscard]] static VaultPerson make(Init init);
 
     // The addresses' values trimmed, empty ones left out, in order.
-    std::vector<std::string> emails() const;
+    [[nodiscard]] std::vector<std::string> emails() const;
 
     // Every field; texts by canonical equivalence.
     friend bool operator==(const VaultPerson& a, const VaultPerson& b);

@@ -39,9 +39,9 @@ inline constexpr std::array<AttributeKey, attributeKeyCount> allAttributeKeys = 
 
 // The raw name of a key, as it is exchanged with the editor view and on the
 // pasteboard: "app.vevu.block" ... "app.vevu.table", "NSLink", "NSAttachment".
-std::string_view attributeKeyName(AttributeKey key);
+[[nodiscard]] std::string_view attributeKeyName(AttributeKey key);
 
 // The key with that exact raw name, if any.
-std::optional<AttributeKey> attributeKey(std::string_view name);
+[[nodiscard]] std::optional<AttributeKey> attributeKey(std::string_view name);
 
 }  // namespace vevu

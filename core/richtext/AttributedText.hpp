@@ -42,11 +42,11 @@ public:
     // `text` with one set of attributes on all of it.
     explicit AttributedText(std::u16string text, const Attributes& attributes = {});
 
-    std::size_t length() const { return text_.size(); }
-    bool empty() const { return text_.empty(); }
-    const std::u16string& string() const { return text_; }
+    [[nodiscard]] std::size_t length() const { return text_.size(); }
+    [[nodiscard]] bool empty() const { return text_.empty(); }
+    [[nodiscard]] const std::u16string& string() const { return text_; }
     // The characters of `range` (clamped).
-    std::u16string_view characters(TextRange range) const;
+    [[nodiscard]] std::u16string_view characters(TextRange range) const;
 
     // ---- Reading attributes ------------------------------------------------
     // An index at or past the end has no attributes; its range is the empty
@@ -54,33 +54,33 @@ public:
 
     // The attributes of the character at `index`. The reference stays valid
     // until the text next changes.
-    const Attributes& attributes(std::size_t index) const;
+    [[nodiscard]] const Attributes& attributes(std::size_t index) const;
     // The attributes at `index` with the longest range around it that carries
     // exactly the same attributes (runs are coalesced, so that is the run).
-    AttributeRun attributesAt(std::size_t index) const;
+    [[nodiscard]] AttributeRun attributesAt(std::size_t index) const;
     // The same, with the range cut to `limit`.
-    AttributeRun attributesAt(std::size_t index, TextRange limit) const;
+    [[nodiscard]] AttributeRun attributesAt(std::size_t index, TextRange limit) const;
 
     // The value of one attribute at `index`, or nothing.
-    const std::optional<AttributeValue>& attribute(AttributeKey key, std::size_t index) const;
+    [[nodiscard]] const std::optional<AttributeValue>& attribute(AttributeKey key, std::size_t index) const;
     // Its value when that is a text; nullptr otherwise.
-    const std::string* stringAttribute(AttributeKey key, std::size_t index) const;
+    [[nodiscard]] const std::string* stringAttribute(AttributeKey key, std::size_t index) const;
     // The value at `index` with the longest range around it over which the
     // attribute has that same value (or is absent throughout), searched
     // within `limit` (the whole text when not given). When `index` lies
     // outside `limit` the range is empty at `index`.
-    AttributeValueRun attributeAt(AttributeKey key, std::size_t index,
+    [[nodiscard]] AttributeValueRun attributeAt(AttributeKey key, std::size_t index,
                                   std::optional<TextRange> limit = std::nullopt) const;
 
     // The runs that meet `range`, cut to it, in text order. An empty range
     // gives none.
-    std::vector<AttributeRun> runs(TextRange range) const;
-    std::vector<AttributeRun> runs() const { return runs(TextRange{0, length()}); }
+    [[nodiscard]] std::vector<AttributeRun> runs(TextRange range) const;
+    [[nodiscard]] std::vector<AttributeRun> runs() const { return runs(TextRange{0, length()}); }
     // The stretches of `range` over which `key` keeps one value, each as
     // long as possible.
-    std::vector<AttributeValueRun> runs(AttributeKey key, TextRange range) const;
+    [[nodiscard]] std::vector<AttributeValueRun> runs(AttributeKey key, TextRange range) const;
 
-    AttributedText substring(TextRange range) const;
+    [[nodiscard]] AttributedText substring(TextRange range) const;
 
     // ---- Changing attributes (the characters stay) ------------------------
     // Replaces every attribute over `range` by `attributes`.
@@ -117,8 +117,8 @@ private:
         SharedAttributes attributes;
     };
 
-    std::size_t runIndex(std::size_t position) const;
-    std::size_t splitAt(std::size_t position);
+    [[nodiscard]] std::size_t runIndex(std::size_t position) const;
+    [[nodiscard]] std::size_t splitAt(std::size_t position);
     void renumberFrom(std::size_t index);
     void coalesce(std::size_t first, std::size_t last);
     void replaceClamped(TextRange range, std::u16string_view text, const std::vector<Run>& runs);

@@ -11,6 +11,6 @@ namespace vevu::RichTextModel {
 // untouched come back exactly, and runs of quote, code and list paragraphs
 // become block quotes, code blocks and nested lists. Never fails: any text,
 // whatever its attributes, gives a document of type "doc".
-TipTapDoc doc(const AttributedText& text);
+[[nodiscard]] TipTapDoc doc(const AttributedText& text);
 
 }  // namespace vevu::RichTextModel

@@ -24,23 +24,23 @@ public:
     Attributes() = default;
     Attributes(std::initializer_list<std::pair<AttributeKey, AttributeValue>> values);
 
-    bool has(AttributeKey key) const { return slot(key).has_value(); }
-    const std::optional<AttributeValue>& get(AttributeKey key) const { return slot(key); }
+    [[nodiscard]] bool has(AttributeKey key) const { return slot(key).has_value(); }
+    [[nodiscard]] const std::optional<AttributeValue>& get(AttributeKey key) const { return slot(key); }
     // The value when it is a text; nullptr when absent or a flag.
-    const std::string* string(AttributeKey key) const;
+    [[nodiscard]] const std::string* string(AttributeKey key) const;
 
     void set(AttributeKey key, AttributeValue value) { slot(key) = std::move(value); }
     void remove(AttributeKey key) { slot(key).reset(); }
     // Sets every key that `other` holds, replacing values already here.
     void merge(const Attributes& other);
 
-    bool empty() const;
+    [[nodiscard]] bool empty() const;
 
     friend bool operator==(const Attributes&, const Attributes&) = default;
 
 private:
     std::optional<AttributeValue>& slot(AttributeKey key) { return values_[static_cast<std::size_t>(key)]; }
-    const std::optional<AttributeValue>& slot(AttributeKey key) const {
+    [[nodiscard]] const std::optional<AttributeValue>& slot(AttributeKey key) const {
         return values_[static_cast<std::size_t>(key)];
     }
 

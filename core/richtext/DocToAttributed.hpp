@@ -12,6 +12,6 @@ namespace vevu::RichTextModel {
 // along as its JSON so that `doc` can write it back unchanged. List markers
 // are in place (the editor's repair pass has run). Never fails; the tree is
 // walked without recursion, so any nesting depth is safe.
-AttributedText attributed(const TipTapDoc& doc);
+[[nodiscard]] AttributedText attributed(const TipTapDoc& doc);
 
 }  // namespace vevu::RichTextModel

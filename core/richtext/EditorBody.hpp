@@ -29,7 +29,7 @@ struct RichBody {
     // reads: the lead back in front (rebuilt around the new title when that
     // changed), or the edited document unchanged when there was no lead or
     // the title is blank. An edited part of one empty paragraph adds nothing.
-    TipTapDoc stored(const TipTapDoc& edited, std::string_view title) const;
+    [[nodiscard]] TipTapDoc stored(const TipTapDoc& edited, std::string_view title) const;
 
     friend bool operator==(const RichBody& a, const RichBody& b) = default;
 };

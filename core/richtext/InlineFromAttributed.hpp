@@ -13,6 +13,6 @@ namespace vevu::RichTextModel {
 // still shows an opaque inline node unchanged gives that node back exactly
 // (once per copy of its shown text, since equal neighbours share one run).
 // Neighbouring text nodes with equal marks are merged.
-std::vector<TipTapNode> inlineNodes(const AttributedText& text, TextRange range);
+[[nodiscard]] std::vector<TipTapNode> inlineNodes(const AttributedText& text, TextRange range);
 
 }  // namespace vevu::RichTextModel

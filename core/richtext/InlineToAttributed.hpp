@@ -13,6 +13,6 @@ namespace vevu::RichTextModel {
 // node as its shown text (U+FFFC when it has none) carrying its own JSON in
 // `vevuOpaqueInline`. The children of inline nodes are not walked. Absent
 // content gives an empty text.
-AttributedText inlineText(const std::optional<std::vector<TipTapNode>>& nodes);
+[[nodiscard]] AttributedText inlineText(const std::optional<std::vector<TipTapNode>>& nodes);
 
 }  // namespace vevu::RichTextModel

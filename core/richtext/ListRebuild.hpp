@@ -18,6 +18,6 @@ namespace vevu::RichTextModel {
 //
 // Nesting is tracked with an explicit stack of levels, one per list depth,
 // so a path of any length is safe.
-std::vector<TipTapNode> rebuildLists(std::span<const ParsedParagraph> run);
+[[nodiscard]] std::vector<TipTapNode> rebuildLists(std::span<const ParsedParagraph> run);
 
 }  // namespace vevu::RichTextModel

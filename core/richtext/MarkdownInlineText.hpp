@@ -25,22 +25,22 @@ public:
     explicit InlineText(std::u16string_view utf16);
     explicit InlineText(std::u32string_view scalars);
 
-    std::size_t size() const { return scalars_.size(); }
-    char32_t operator[](std::size_t i) const { return scalars_[i]; }
+    [[nodiscard]] std::size_t size() const { return scalars_.size(); }
+    [[nodiscard]] char32_t operator[](std::size_t i) const { return scalars_[i]; }
     // The scalars [begin, end) as UTF-8.
-    std::string utf8(std::size_t begin, std::size_t end) const;
+    [[nodiscard]] std::string utf8(std::size_t begin, std::size_t end) const;
 
     // The first "**" lying wholly in [from, end); npos when there is none.
-    std::size_t findDoubleStar(std::size_t from, std::size_t end) const;
+    [[nodiscard]] std::size_t findDoubleStar(std::size_t from, std::size_t end) const;
     // The first backtick in [from, end); npos when there is none.
-    std::size_t findBacktick(std::size_t from, std::size_t end) const;
+    [[nodiscard]] std::size_t findBacktick(std::size_t from, std::size_t end) const;
     // The first of "[", "\", "`", "~", "*" in [from, end); `end` when there is
     // none.
-    std::size_t findSpecial(std::size_t from, std::size_t end) const;
+    [[nodiscard]] std::size_t findSpecial(std::size_t from, std::size_t end) const;
     // The first k in [from, end) holding a "*" that is not preceded by U+0020
     // and not followed by another "*" before `end`; npos when there is none.
     // `from` must be at least 1.
-    std::size_t findItalicCloser(std::size_t from, std::size_t end) const;
+    [[nodiscard]] std::size_t findItalicCloser(std::size_t from, std::size_t end) const;
 
     struct Link {
         std::size_t labelBegin = 0;
@@ -50,7 +50,7 @@ public:
     };
     // The web link "[label](http(s)://address)" starting exactly at `at` and
     // ending before `end`, as the link pattern reads it.
-    std::optional<Link> linkAt(std::size_t at, std::size_t end) const;
+    [[nodiscard]] std::optional<Link> linkAt(std::size_t at, std::size_t end) const;
 
 private:
     struct Next {
@@ -63,8 +63,8 @@ private:
     };
 
     void buildTables();
-    bool hasSchemeAt(std::size_t at, std::size_t end, std::size_t& after) const;
-    std::size_t scalarIndexOfUnit(std::size_t unit) const;
+    [[nodiscard]] bool hasSchemeAt(std::size_t at, std::size_t end, std::size_t& after) const;
+    [[nodiscard]] std::size_t scalarIndexOfUnit(std::size_t unit) const;
 
     std::u32string scalars_;
     std::u16string utf16_;

@@ -12,12 +12,12 @@ using MarkdownLines = std::vector<std::u16string>;
 
 // Splits at every "\n"; a carriage return stays part of its line. A text
 // ending in "\n" yields a last empty line, and the empty text one empty line.
-MarkdownLines splitLines(std::u16string_view text);
+[[nodiscard]] MarkdownLines splitLines(std::u16string_view text);
 
 // Every "\r\n" replaced by "\n".
-std::u16string joinCarriageReturns(std::u16string_view text);
+[[nodiscard]] std::u16string joinCarriageReturns(std::u16string_view text);
 
 // The line trimmed of spaces (Zs and tab; line ends are kept).
-std::u16string trimmedLine(std::u16string_view line);
+[[nodiscard]] std::u16string trimmedLine(std::u16string_view line);
 
 }  // namespace vevu::RichMarkdown

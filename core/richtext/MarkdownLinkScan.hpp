@@ -11,10 +11,10 @@
 namespace vevu::RichMarkdown {
 
 // Whether "\[[^\]]+\]\(https?://" matches somewhere in the text.
-bool containsLinkHint(std::u16string_view text);
+[[nodiscard]] bool containsLinkHint(std::u16string_view text);
 
 // The text with every match of "\[([^\]]+)\]\([^)]+\)" replaced by its
 // label ("$1"), matches taken left to right without overlap.
-std::u16string replacingLinksByLabels(std::u16string_view text);
+[[nodiscard]] std::u16string replacingLinksByLabels(std::u16string_view text);
 
 }  // namespace vevu::RichMarkdown

@@ -13,6 +13,6 @@ namespace vevu::RichTextModel {
 // the number is cut toward zero. Anything else, a missing key, a non-object
 // `attrs`, or a number that is not finite or lies outside the 64-bit range
 // gives `fallback`.
-std::int64_t numberAttribute(const TipTapNode& node, std::string_view key, std::int64_t fallback);
+[[nodiscard]] std::int64_t numberAttribute(const TipTapNode& node, std::string_view key, std::int64_t fallback);
 
 }  // namespace vevu::RichTextModel

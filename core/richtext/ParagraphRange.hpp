@@ -9,7 +9,7 @@ namespace vevu {
 // Line feed, carriage return and U+2029 end a paragraph; a carriage return
 // followed by a line feed is one terminator. U+2028 is a line break inside a
 // paragraph and ends nothing.
-constexpr bool isParagraphTerminator(char16_t c) {
+[[nodiscard]] constexpr bool isParagraphTerminator(char16_t c) {
     return c == u'\n' || c == u'\r' || c == u'\u2029';
 }
 
@@ -18,6 +18,6 @@ constexpr bool isParagraphTerminator(char16_t c) {
 // character of `range` (or holding `range`'s location when it is empty). The
 // range is clamped first. At the end of a text that ends with a terminator
 // the result is the empty range at the end.
-TextRange paragraphRange(std::u16string_view text, TextRange range);
+[[nodiscard]] TextRange paragraphRange(std::u16string_view text, TextRange range);
 
 }  // namespace vevu

@@ -22,6 +22,6 @@ struct ParsedParagraph {
 
 // The node a paragraph stands for on its own: its kept opaque node, else a
 // "paragraph" of its inline content (no content when that is empty).
-TipTapNode paragraphNode(const ParsedParagraph& paragraph);
+[[nodiscard]] TipTapNode paragraphNode(const ParsedParagraph& paragraph);
 
 }  // namespace vevu::RichTextModel

@@ -17,13 +17,13 @@ namespace vevu::RichMarkdown {
 // line of space-joined cell texts; trailing line feeds are removed and the
 // result is trimmed of white space and line ends. Never fails; walks the tree
 // without recursion, so any nesting depth is safe.
-std::string plainText(const std::vector<TipTapNode>& nodes);
+[[nodiscard]] std::string plainText(const std::vector<TipTapNode>& nodes);
 
 // The plain text of the document's content; the document's type is ignored.
-std::string plainText(const TipTapDoc& doc);
+[[nodiscard]] std::string plainText(const TipTapDoc& doc);
 
 // The plain text of the one-node list holding `node`, without copying it
 // into a list first.
-std::string plainText(const TipTapNode& node);
+[[nodiscard]] std::string plainText(const TipTapNode& node);
 
 }  // namespace vevu::RichMarkdown

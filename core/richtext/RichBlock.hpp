@@ -21,29 +21,29 @@ public:
 
     RichBlock() = default;  // a plain paragraph
 
-    static RichBlock paragraph() { return RichBlock(); }
+    [[nodiscard]] static RichBlock paragraph() { return RichBlock(); }
     // The level is not range-checked here.
-    static RichBlock heading(std::int64_t level);
-    static RichBlock quote() { return RichBlock(Kind::quote); }
-    static RichBlock code() { return RichBlock(Kind::code); }
-    static RichBlock rule() { return RichBlock(Kind::rule); }
+    [[nodiscard]] static RichBlock heading(std::int64_t level);
+    [[nodiscard]] static RichBlock quote() { return RichBlock(Kind::quote); }
+    [[nodiscard]] static RichBlock code() { return RichBlock(Kind::code); }
+    [[nodiscard]] static RichBlock rule() { return RichBlock(Kind::rule); }
     // The first paragraph of a list item; `lists` is the path of lists that
     // holds it, outermost first.
-    static RichBlock item(std::vector<RichListKind> lists);
+    [[nodiscard]] static RichBlock item(std::vector<RichListKind> lists);
     // A further paragraph of the same list item.
-    static RichBlock more(std::vector<RichListKind> lists);
+    [[nodiscard]] static RichBlock more(std::vector<RichListKind> lists);
 
-    Kind kind() const { return kind_; }
+    [[nodiscard]] Kind kind() const { return kind_; }
     // The heading level; 0 for the other kinds.
-    std::int64_t level() const { return level_; }
+    [[nodiscard]] std::int64_t level() const { return level_; }
     // The list path of an item or continuation; nullptr for the other kinds.
-    const std::vector<RichListKind>* lists() const { return isList() ? &lists_ : nullptr; }
-    bool isList() const { return kind_ == Kind::item || kind_ == Kind::more; }
+    [[nodiscard]] const std::vector<RichListKind>* lists() const { return isList() ? &lists_ : nullptr; }
+    [[nodiscard]] bool isList() const { return kind_ == Kind::item || kind_ == Kind::more; }
 
-    std::string encoded() const;
+    [[nodiscard]] std::string encoded() const;
     // Never fails: anything unreadable, and no text at all, is a paragraph.
-    static RichBlock fromEncoded(std::optional<std::string_view> encoded);
-    static RichBlock fromEncoded(const std::string* encoded);
+    [[nodiscard]] static RichBlock fromEncoded(std::optional<std::string_view> encoded);
+    [[nodiscard]] static RichBlock fromEncoded(const std::string* encoded);
 
     // Same kind and payload (levels, paths element by element).
     friend bool operator==(const RichBlock&, const RichBlock&) = default;
@@ -60,5 +60,5 @@ private:
 
 template <>
 struct std::hash<vevu::RichBlock> {
-    std::size_t operator()(const vevu::RichBlock& block) const noexcept;
+    [[nodiscard]] std::size_t operator()(const vevu::RichBlock& block) const noexcept;
 };

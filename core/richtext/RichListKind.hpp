@@ -10,12 +10,12 @@ namespace vevu {
 // number its first item shows.
 class RichListKind {
 public:
-    static constexpr RichListKind bullet() { return RichListKind(false, 0); }
-    static constexpr RichListKind ordered(std::int64_t start) { return RichListKind(true, start); }
+    [[nodiscard]] static constexpr RichListKind bullet() { return RichListKind(false, 0); }
+    [[nodiscard]] static constexpr RichListKind ordered(std::int64_t start) { return RichListKind(true, start); }
 
-    constexpr bool isOrdered() const { return ordered_; }
+    [[nodiscard]] constexpr bool isOrdered() const { return ordered_; }
     // The start of an ordered level; 0 for a bullet level.
-    constexpr std::int64_t start() const { return start_; }
+    [[nodiscard]] constexpr std::int64_t start() const { return start_; }
 
     // Same kind, and for ordered levels the same start.
     friend constexpr bool operator==(const RichListKind&, const RichListKind&) = default;
@@ -31,7 +31,7 @@ private:
 
 template <>
 struct std::hash<vevu::RichListKind> {
-    std::size_t operator()(const vevu::RichListKind& kind) const noexcept {
+    [[nodiscard]] std::size_t operator()(const vevu::RichListKind& kind) const noexcept {
         return kind.isOrdered() ? std::hash<std::int64_t>{}(kind.start()) * 31 + 1 : 0;
     }
 };

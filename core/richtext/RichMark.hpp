@@ -25,11 +25,11 @@ public:
 
     // "bold", "italic", "underline", "strike", "code": the mark types of the
     // document tree.
-    std::string_view rawValue() const;
+    [[nodiscard]] std::string_view rawValue() const;
     // Only an exact match gives a mark.
-    static std::optional<RichMark> fromRawValue(std::string_view raw);
+    [[nodiscard]] static std::optional<RichMark> fromRawValue(std::string_view raw);
     // The flag attribute that carries the mark.
-    AttributeKey key() const;
+    [[nodiscard]] AttributeKey key() const;
 
 private:
     Value value_;
@@ -39,7 +39,7 @@ private:
 
 template <>
 struct std::hash<vevu::RichMark> {
-    std::size_t operator()(vevu::RichMark mark) const noexcept {
+    [[nodiscard]] std::size_t operator()(vevu::RichMark mark) const noexcept {
         return static_cast<std::size_t>(static_cast<vevu::RichMark::Value>(mark));
     }
 };

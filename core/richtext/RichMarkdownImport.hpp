@@ -14,12 +14,12 @@ namespace vevu::RichMarkdown {
 // emphasis, the start of a web link, or a line (trimmed of spaces) that
 // starts a heading, list item, quote or code fence, or the header of a table.
 // The empty text is not Markdown.
-bool looksLikeMarkdown(std::string_view text);
+[[nodiscard]] bool looksLikeMarkdown(std::string_view text);
 
 // The document of type "doc" that the Markdown text describes. Every text
 // line is a paragraph of its own; blank lines only separate blocks. "#" and
 // "##" give headings of level 2, deeper ones level 3. A text without any
 // block gives one empty paragraph. Never fails.
-TipTapDoc toDoc(std::string_view markdown);
+[[nodiscard]] TipTapDoc toDoc(std::string_view markdown);
 
 }  // namespace vevu::RichMarkdown

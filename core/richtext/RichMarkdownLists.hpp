@@ -31,7 +31,7 @@ struct ListLine {
 };
 
 // The list item on an untrimmed line, or nothing.
-std::optional<ListLine> listLine(std::u16string_view line);
+[[nodiscard]] std::optional<ListLine> listLine(std::u16string_view line);
 
 struct ListBlock {
     std::vector<TipTapNode> lists;  // sibling top-level lists, in order
@@ -40,7 +40,7 @@ struct ListBlock {
 
 // The lists made of the run of list lines starting at `at`; nothing when line
 // `at` is not a list item. Only the items' own indents decide the nesting.
-std::optional<ListBlock> listBlock(const MarkdownLines& lines, std::size_t at);
+[[nodiscard]] std::optional<ListBlock> listBlock(const MarkdownLines& lines, std::size_t at);
 
 // Closes the innermost open list: it goes into the last item of the list
 // around it, or to the output when there is none.

@@ -14,16 +14,16 @@ namespace vevu::RichMarkdown {
 // The body to show: the Markdown conversion of a plain-paragraph body whose
 // text looks like Markdown, minus a first heading that repeats the title;
 // any other body unchanged.
-TipTapDoc present(std::string_view title, const TipTapDoc& doc);
+[[nodiscard]] TipTapDoc present(std::string_view title, const TipTapDoc& doc);
 
 // The text of a "doc" made only of paragraphs holding only unmarked text
 // nodes, one line per paragraph joined with "\n"; nothing for any other
 // document (an empty one included).
-std::optional<std::string> plainParagraphText(const TipTapDoc& doc);
+[[nodiscard]] std::optional<std::string> plainParagraphText(const TipTapDoc& doc);
 
 // The document without its first node when that node is a heading whose
 // plain text is the title's heading text (title(_:)); one empty paragraph
 // when nothing else remains. Otherwise the document unchanged.
-TipTapDoc droppingTitleHeading(const TipTapDoc& doc, std::string_view title);
+[[nodiscard]] TipTapDoc droppingTitleHeading(const TipTapDoc& doc, std::string_view title);
 
 }  // namespace vevu::RichMarkdown

@@ -23,14 +23,14 @@ struct TableBlock {
 // `at`+1 are not a header and a matching separator. Every row gets exactly
 // as many cells as the header: short rows are filled with empty cells, long
 // ones cut.
-std::optional<TableBlock> tableBlock(const MarkdownLines& lines, std::size_t at);
+[[nodiscard]] std::optional<TableBlock> tableBlock(const MarkdownLines& lines, std::size_t at);
 
 // Whether tableBlock would find a table at `at`, without building it.
-bool startsTable(const MarkdownLines& lines, std::size_t at);
+[[nodiscard]] bool startsTable(const MarkdownLines& lines, std::size_t at);
 
 // The cell texts of one table line, each trimmed of spaces. One outer "|" is
 // dropped at each end (not an escaped one at the end); "\|" stays in its cell
 // with the backslash.
-std::vector<std::u16string> tableCells(std::u16string_view line);
+[[nodiscard]] std::vector<std::u16string> tableCells(std::u16string_view line);
 
 }  // namespace vevu::RichMarkdown

@@ -12,7 +12,7 @@ namespace vevu::RichMarkdown {
 // of links, no strike markers, no "*" or backtick, white space runs as one
 // space. Any other text, or a heading with nothing left, comes back exactly
 // as given, untrimmed.
-std::string title(std::string_view text);
+[[nodiscard]] std::string title(std::string_view text);
 
 // The same reading, under the name the note rules use when they ask whether a
 // thought's text is only its heading title.
@@ -21,6 +21,6 @@ inline std::string headingText(std::string_view text) { return title(text); }
 // The text with every "~~" pair that the inline rules would read as strike
 // removed, the struck text kept; "\~" becomes "~". A "~~" without a closer
 // stays, and so does every later "~" at the same level.
-std::string stripStrikeMarkers(std::string_view text);
+[[nodiscard]] std::string stripStrikeMarkers(std::string_view text);
 
 }  // namespace vevu::RichMarkdown

@@ -44,36 +44,36 @@ struct Encoder {
     // An upright JPEG whose longer side is at most maxEdge pixels.
     std::function<std::optional<Bytes>(ByteView bytes, int maxEdge, double quality)> thumbnailJPEG;
 
-    static const Encoder& system();
+    [[nodiscard]] static const Encoder& system();
 };
 
 // HEIC/HEIF by MIME type or extension, or any file of ISO media boxes
 // ("ftyp" at bytes 4 to 7), AVIF included.
-bool isHeic(const IncomingAttachment& file);
+[[nodiscard]] bool isHeic(const IncomingAttachment& file);
 
 // The file ready to store: a HEIC picture as JPEG when that fits the limit, an
 // oversize picture shrunk below the limit when some encoding fits; otherwise
 // the file as it came.
-IncomingAttachment prepare(IncomingAttachment file, const Encoder& encoder = Encoder::system());
-std::vector<IncomingAttachment> prepare(std::vector<IncomingAttachment> files,
+[[nodiscard]] IncomingAttachment prepare(IncomingAttachment file, const Encoder& encoder = Encoder::system());
+[[nodiscard]] std::vector<IncomingAttachment> prepare(std::vector<IncomingAttachment> files,
                                         const Encoder& encoder = Encoder::system());
 
 // A person's photo as a JPEG of at most avatarBytes; nullopt when the file is
 // no picture or no step of the ladder gets small enough.
-std::optional<IncomingAttachment> avatar(const IncomingAttachment& file, const Encoder& encoder = Encoder::system());
+[[nodiscard]] std::optional<IncomingAttachment> avatar(const IncomingAttachment& file, const Encoder& encoder = Encoder::system());
 
 // A picture decoded for showing, its longer side at most maxEdge pixels and
 // its orientation applied; nullopt when the bytes are no picture.
-std::optional<image::Bitmap> displayImage(ByteView bytes, int maxEdge);
+[[nodiscard]] std::optional<image::Bitmap> displayImage(ByteView bytes, int maxEdge);
 
 // The steps behind the operations above.
-std::optional<Bytes> reencodeJPEG(ByteView bytes, double quality);
-std::optional<Bytes> thumbnailJPEG(ByteView bytes, int maxEdge, double quality);
+[[nodiscard]] std::optional<Bytes> reencodeJPEG(ByteView bytes, double quality);
+[[nodiscard]] std::optional<Bytes> thumbnailJPEG(ByteView bytes, int maxEdge, double quality);
 // The name without its last extension, trimmed, "photo" when nothing is left,
 // and ".jpg" ("IMG_0042.HEIC" -> "IMG_0042.jpg", ".heic" -> "photo.jpg").
-std::string jpegFilename(std::string_view filename);
+[[nodiscard]] std::string jpegFilename(std::string_view filename);
 // The picture re-encoded at full size, or else shrunk down the ladder, until
 // it fits the attachment limit; nullopt when no encoding fits.
-std::optional<IncomingAttachment> fitToLimit(const IncomingAttachment& file, const Encoder& encoder = Encoder::system());
+[[nodiscard]] std::optional<IncomingAttachment> fitToLimit(const IncomingAttachment& file, const Encoder& encoder = Encoder::system());
 
 }  // namespace vevu::AttachmentPrep

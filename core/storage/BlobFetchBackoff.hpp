@@ -71,8 +71,8 @@ struct BlobFetchBackoff {
     void keepOnly(const StringSet& ids);
 
     // {"misses": {...}}; "misses" is required. Throws JSONDecodeError.
-    static BlobFetchBackoff fromJSON(const JSONValue& json);
-    JSONValue toJSON() const;
+    [[nodiscard]] static BlobFetchBackoff fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const BlobFetchBackoff& a, const BlobFetchBackoff& b) = default;
 };

@@ -25,7 +25,7 @@ using LoadedParts = std::map<std::string, std::string>;
 class PartValue {
 public:
     template <std::equality_comparable T>
-    static PartValue of(T value) {
+    [[nodiscard]] static PartValue of(T value) {
         return PartValue(std::make_shared<const Held<T>>(std::move(value)));
     }
 

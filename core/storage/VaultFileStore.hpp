@@ -58,8 +58,8 @@ public:
     VaultFileStore(const VaultFileStore&) = delete;
     VaultFileStore& operator=(const VaultFileStore&) = delete;
 
-    const std::filesystem::path& directory() const noexcept { return directory_; }
-    const std::optional<std::filesystem::path>& legacyFile() const noexcept { return legacyFile_; }
+    [[nodiscard]] const std::filesystem::path& directory() const noexcept { return directory_; }
+    [[nodiscard]] const std::optional<std::filesystem::path>& legacyFile() const noexcept { return legacyFile_; }
 
     // Waits. Every "*.json" file of the folder, by part name (the file name
     // without ".json"), when the folder holds a vault that the legacy file

@@ -22,11 +22,11 @@ public:
 
     static constexpr std::string_view defaultServerMessage = "Ingest failed.";
 
-    static IngestClientError server(std::string message);
-    static IngestClientError unauthorized();
-    static IngestClientError notFound();
-    static IngestClientError transport();
-    static IngestClientError invalidTime();
+    [[nodiscard]] static IngestClientError server(std::string message);
+    [[nodiscard]] static IngestClientError unauthorized();
+    [[nodiscard]] static IngestClientError notFound();
+    [[nodiscard]] static IngestClientError transport();
+    [[nodiscard]] static IngestClientError invalidTime();
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
     // The message of `server`; empty for the other cases.

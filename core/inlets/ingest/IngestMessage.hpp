@@ -15,7 +15,7 @@ struct IngestMessage {
 
     // An object whose "id" and "error", each missing or null for absent, are
     // strings. Throws JSONDecodeError.
-    static IngestMessage fromJSON(const JSONValue& json);
+    [[nodiscard]] static IngestMessage fromJSON(const JSONValue& json);
 
     // Both fields, by canonical equivalence.
     friend bool operator==(const IngestMessage& a, const IngestMessage& b);

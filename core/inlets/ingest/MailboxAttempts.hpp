@@ -45,8 +45,8 @@ struct MailboxAttempts {
     void save(SettingsStore& settings) const;
 
     // {"counts": {id: count, ...}}. fromJSON throws JSONDecodeError.
-    static MailboxAttempts fromJSON(const JSONValue& json);
-    JSONValue toJSON() const;
+    [[nodiscard]] static MailboxAttempts fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
 
     bool operator==(const MailboxAttempts&) const = default;
 };

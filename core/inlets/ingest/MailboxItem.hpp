@@ -32,9 +32,9 @@ struct MailboxItem {
 
     // "id" a string, required; every other member optional (missing or null
     // is absent), of its own type or the item fails. Throws JSONDecodeError.
-    static MailboxItem fromJSON(const JSONValue& json);
+    [[nodiscard]] static MailboxItem fromJSON(const JSONValue& json);
     // "id" and every present member; absent ones are left out.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Every field; texts by canonical equivalence, times numerically.
     friend bool operator==(const MailboxItem& a, const MailboxItem& b);
@@ -47,7 +47,7 @@ struct MailboxPayload {
     // An object whose "mailbox", when present and not null, is a list of
     // items; one item that fails fails the whole answer. Throws
     // JSONDecodeError.
-    static MailboxPayload fromJSON(const JSONValue& json);
+    [[nodiscard]] static MailboxPayload fromJSON(const JSONValue& json);
 };
 
 }  // namespace vevu

@@ -22,7 +22,7 @@ struct SealedBox {
     Bytes tag;
 
     // The ciphertext immediately followed by the tag: the form that is stored.
-    Bytes ciphertextAndTag() const;
+    [[nodiscard]] Bytes ciphertextAndTag() const;
 
     friend bool operator==(const SealedBox&, const SealedBox&) = default;
 };
@@ -30,11 +30,11 @@ struct SealedBox {
 // Seals with the given nonce. Throws CryptoError(invalidNonceSize) unless the
 // nonce is 12 bytes, or CryptoError(invalidKeySize) for a moved-from key.
 // A nonce must never be used twice with the same key.
-SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext,
+[[nodiscard]] SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext,
                std::span<const std::uint8_t> nonce);
 
 // Seals with a fresh random nonce.
-SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext);
+[[nodiscard]] SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext);
 
 // Opens a box. Failures are typed exceptions, so a caller can tell a refused
 // parameter from a failed authentication:
@@ -42,8 +42,8 @@ SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext)
 //   CryptoError(invalidTagSize)    tag not 16 bytes
 //   CryptoError(authenticationFailure)  wrong key, altered ciphertext or tag;
 //                                  no plaintext is released in that case
-SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
+[[nodiscard]] SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
                  std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> tag);
-SecureBytes open(const SymmetricKey& key, const SealedBox& box);
+[[nodiscard]] SecureBytes open(const SymmetricKey& key, const SealedBox& box);
 
 }  // namespace vevu::crypto::aesgcm

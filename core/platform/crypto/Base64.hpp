@@ -11,7 +11,7 @@
 namespace vevu::crypto::base64 {
 
 // Standard base64 (RFC 4648 section 4) with "=" padding and no line breaks.
-std::string encode(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::string encode(std::span<const std::uint8_t> bytes);
 
 // Strict decoding of standard base64, the counterpart of encode():
 //   - the length is a multiple of 4 (padding is required);
@@ -23,7 +23,7 @@ std::string encode(std::span<const std::uint8_t> bytes);
 // common decoders do: "QR==" decodes like "QQ==". What was encoded is then
 // authenticated by whoever uses the bytes (AES-GCM, the key checks).
 // No value when the text does not decode.
-std::optional<Bytes> decode(std::string_view text);
+[[nodiscard]] std::optional<Bytes> decode(std::string_view text);
 
 // As decode(), appending the bytes to `out`, so that a large binary message
 // is decoded in place without a copy. False, with `out` as it was, when the
@@ -31,17 +31,17 @@ std::optional<Bytes> decode(std::string_view text);
 [[nodiscard]] bool decodeAppending(std::string_view text, std::string& out);
 
 // As decode(), into a buffer that is wiped on release, for key material.
-std::optional<SecureBytes> decodeSecret(std::string_view text);
+[[nodiscard]] std::optional<SecureBytes> decodeSecret(std::string_view text);
 
 // Base64url (RFC 4648 section 5) without padding, as JSON Web Keys write
 // their coordinates: 32 bytes give 43 characters.
-std::string encodeUrlUnpadded(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::string encodeUrlUnpadded(std::span<const std::uint8_t> bytes);
 
 // Reading a JSON Web Key value: "-" becomes "+", "_" becomes "/", "=" is
 // appended until the length is a multiple of 4, and the result is decoded
 // strictly as above. So base64url and standard base64, padded or not, are
 // both read; a text of length 4k+1 never decodes.
-std::optional<Bytes> decodeUrl(std::string_view text);
-std::optional<SecureBytes> decodeUrlSecret(std::string_view text);
+[[nodiscard]] std::optional<Bytes> decodeUrl(std::string_view text);
+[[nodiscard]] std::optional<SecureBytes> decodeUrlSecret(std::string_view text);
 
 }  // namespace vevu::crypto::base64

@@ -31,7 +31,7 @@ struct SecureAllocator {
     template <typename U>
     SecureAllocator(const SecureAllocator<U>&) noexcept {}
 
-    T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
+    [[nodiscard]] T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
     void deallocate(T* p, std::size_t n) noexcept {
         secureWipe(p, n * sizeof(T));
         std::allocator<T>{}.deallocate(p, n);

@@ -23,13 +23,13 @@ enum class CryptoErrorCode {
 class CryptoError : public std::runtime_error {
 public:
     explicit CryptoError(CryptoErrorCode code);
-    CryptoErrorCode code() const noexcept { return code_; }
+    [[nodiscard]] CryptoErrorCode code() const noexcept { return code_; }
 
 private:
     CryptoErrorCode code_;
 };
 
 // A fixed English description of a code, for diagnostics only.
-const char* describe(CryptoErrorCode code) noexcept;
+[[nodiscard]] const char* describe(CryptoErrorCode code) noexcept;
 
 }  // namespace vevu::crypto

@@ -22,7 +22,7 @@ public:
     // Y as 32-byte big-endian numbers below the field prime. Throws
     // CryptoError(invalidPublicKey) for any other length or leading byte, a
     // coordinate out of range or a point that is not on the curve.
-    static P256PublicKey fromX963(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] static P256PublicKey fromX963(std::span<const std::uint8_t> bytes);
 
     // Copy-only: a move copies the shared key too, so a key that was moved
     // from still holds its key instead of a null one.
@@ -30,7 +30,7 @@ public:
     P256PublicKey& operator=(const P256PublicKey&) = default;
 
     // The 65-byte uncompressed point form.
-    Bytes x963Representation() const;
+    [[nodiscard]] Bytes x963Representation() const;
 
     friend bool operator==(const P256PublicKey& a, const P256PublicKey& b);
 
@@ -49,25 +49,25 @@ public:
     static constexpr std::size_t sharedSecretSize = 32;
 
     // A fresh key from the system's random source.
-    static P256PrivateKey generate();
+    [[nodiscard]] static P256PrivateKey generate();
 
     // From the 32-byte big-endian private scalar d. Throws
     // CryptoError(invalidPrivateKey) unless there are exactly 32 bytes and
     // 0 < d < n (the group order); the library itself would take any value.
-    static P256PrivateKey fromRawScalar(std::span<const std::uint8_t> scalar);
+    [[nodiscard]] static P256PrivateKey fromRawScalar(std::span<const std::uint8_t> scalar);
 
     // Copy-only, like the public key: moving never leaves a null key behind.
     P256PrivateKey(const P256PrivateKey&) = default;
     P256PrivateKey& operator=(const P256PrivateKey&) = default;
 
     // The 32-byte big-endian private scalar.
-    SecureBytes rawScalar() const;
+    [[nodiscard]] SecureBytes rawScalar() const;
 
-    P256PublicKey publicKey() const;
+    [[nodiscard]] P256PublicKey publicKey() const;
 
     // Raw ECDH: the 32-byte big-endian X coordinate of d * Q, with no hash or
     // key derivation applied.
-    SecureBytes sharedSecret(const P256PublicKey& peer) const;
+    [[nodiscard]] SecureBytes sharedSecret(const P256PublicKey& peer) const;
 
 private:
     explicit P256PrivateKey(std::shared_ptr<const P256Key> key);

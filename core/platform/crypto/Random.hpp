@@ -16,6 +16,6 @@ namespace vevu::crypto {
 // Both throw CryptoError(randomSourceFailed) if the source cannot deliver;
 // they never hand back bytes that are not random.
 void fillRandom(std::span<std::uint8_t> out);
-Bytes randomBytes(std::size_t count);
+[[nodiscard]] Bytes randomBytes(std::size_t count);
 
 }  // namespace vevu::crypto

@@ -11,10 +11,10 @@ namespace vevu::crypto {
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
 // SHA-256 of the bytes.
-Sha256Digest sha256(std::span<const std::uint8_t> data);
+[[nodiscard]] Sha256Digest sha256(std::span<const std::uint8_t> data);
 
 // HMAC-SHA256 of data under key (any key length, the empty key included).
-Sha256Digest hmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
+[[nodiscard]] Sha256Digest hmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
 
 // HMAC-SHA256 computed piece by piece, for many MACs under one key: the key
 // is processed once and reset() starts the next MAC from it. One object is

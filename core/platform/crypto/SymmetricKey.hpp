@@ -21,7 +21,7 @@ public:
     explicit SymmetricKey(std::span<const std::uint8_t> bytes);
 
     // A fresh key from the system's cryptographic random source.
-    static SymmetricKey random();
+    [[nodiscard]] static SymmetricKey random();
 
     SymmetricKey(const SymmetricKey& other);
     SymmetricKey(SymmetricKey&& other) noexcept;
@@ -31,11 +31,11 @@ public:
 
     // A copy of the raw key bytes. Throws CryptoError(invalidKeySize) on a
     // moved-from key.
-    SecureBytes bytes() const;
+    [[nodiscard]] SecureBytes bytes() const;
 
     // The raw key bytes in place, for the primitives that feed them to the
     // cipher. Throws CryptoError(invalidKeySize) on a moved-from key.
-    std::span<const std::uint8_t, size> view() const;
+    [[nodiscard]] std::span<const std::uint8_t, size> view() const;
 
     // Constant-time comparison of the bytes; moved-from keys equal only each other.
     friend bool operator==(const SymmetricKey& a, const SymmetricKey& b) noexcept;

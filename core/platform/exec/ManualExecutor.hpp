@@ -28,11 +28,11 @@ public:
     // Runs the tasks queued at the time of the call, in order, on the calling
     // thread; tasks posted meanwhile wait for the next call. Gives how many
     // ran. A task that throws stops the run; the tasks after it stay queued.
-    std::size_t runPending();
+    [[nodiscard]] std::size_t runPending();
 
     // Runs tasks as they arrive until `done` holds (asked before waiting and
     // after every task) or the timeout passes. True when `done` held.
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    [[nodiscard]] bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
     // Runs tasks as they arrive for the whole duration.
     void runFor(std::chrono::milliseconds duration);

@@ -12,7 +12,7 @@ namespace vevu::files {
 class FileError : public std::runtime_error {
 public:
     FileError(const std::string& step, const std::filesystem::path& path, int errorNumber);
-    int errorNumber() const noexcept { return errorNumber_; }
+    [[nodiscard]] int errorNumber() const noexcept { return errorNumber_; }
 
 private:
     int errorNumber_;
@@ -30,8 +30,8 @@ void writeAtomically(const std::filesystem::path& path, std::string_view content
 
 // The whole file; a missing or unreadable file throws FileError (whose
 // errorNumber() is ENOENT when it does not exist).
-std::string readFile(const std::filesystem::path& path);
-bool fileExists(const std::filesystem::path& path);
+[[nodiscard]] std::string readFile(const std::filesystem::path& path);
+[[nodiscard]] bool fileExists(const std::filesystem::path& path);
 
 // Makes `folder` and its missing parents with mode 0700 (existing folders keep
 // their mode).

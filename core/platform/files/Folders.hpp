@@ -5,11 +5,11 @@
 namespace vevu::files {
 
 // $XDG_DATA_HOME, else ~/.local/share: where the app keeps its vault.
-std::filesystem::path dataHome();
+[[nodiscard]] std::filesystem::path dataHome();
 
 // $XDG_RUNTIME_DIR when it is set to an absolute path, else a private folder
 // under the system's temporary folder: for sockets and files that must not
 // outlive the login session.
-std::filesystem::path runtimeFolder();
+[[nodiscard]] std::filesystem::path runtimeFolder();
 
 }  // namespace vevu::files

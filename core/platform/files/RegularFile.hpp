@@ -10,9 +10,9 @@ namespace vevu::files {
 // none there or it cannot be read. A symbolic link is not followed (its
 // target may lie anywhere) and a pipe or device is not opened for reading,
 // so a stray entry in a folder of ours can neither lead out of it nor block.
-std::optional<std::string> readRegularFile(const std::filesystem::path& path);
+[[nodiscard]] std::optional<std::string> readRegularFile(const std::filesystem::path& path);
 
 // True when `path` itself (not a link's target) is a regular file.
-bool isRegularFile(const std::filesystem::path& path);
+[[nodiscard]] bool isRegularFile(const std::filesystem::path& path);
 
 }  // namespace vevu::files

@@ -24,7 +24,7 @@ public:
 
     explicit HttpExchangeError(Kind kind);
 
-    Kind kind() const noexcept { return kind_; }
+    [[nodiscard]] Kind kind() const noexcept { return kind_; }
 
     friend bool operator==(const HttpExchangeError& a, const HttpExchangeError& b) noexcept {
         return a.kind_ == b.kind_;
@@ -35,6 +35,6 @@ private:
 };
 
 // A fixed English description of the kind, for diagnostics.
-const char* describe(HttpExchangeError::Kind kind) noexcept;
+[[nodiscard]] const char* describe(HttpExchangeError::Kind kind) noexcept;
 
 }  // namespace vevu::http

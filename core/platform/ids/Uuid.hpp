@@ -7,6 +7,6 @@ namespace vevu::ids {
 // A random (version 4) UUID in lower case, e.g.
 // "3f2b8c1e-9a4d-4e7f-b2c6-0d1e2f3a4b5c", drawn from the system's
 // cryptographic random source.
-std::string uuidV4();
+[[nodiscard]] std::string uuidV4();
 
 }  // namespace vevu::ids

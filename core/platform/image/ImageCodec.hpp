@@ -30,8 +30,8 @@ struct ImageInfo {
 
     // The size as shown, once the orientation is applied (5...8 turn it a
     // quarter).
-    int orientedWidth() const { return orientation >= 5 ? height : width; }
-    int orientedHeight() const { return orientation >= 5 ? width : height; }
+    [[nodiscard]] int orientedWidth() const { return orientation >= 5 ? height : width; }
+    [[nodiscard]] int orientedHeight() const { return orientation >= 5 ? width : height; }
 };
 
 // Decoded 8-bit RGBA pixels, rows top to bottom, no padding between rows.
@@ -43,20 +43,20 @@ struct Bitmap {
 
 // Format, stored size and orientation, read from the header only (so it also
 // answers for pictures too large to decode).
-ImageInfo probe(ByteView bytes);
+[[nodiscard]] ImageInfo probe(ByteView bytes);
 
 // The whole picture as a JPEG at its stored size. The pixels are not rotated;
 // the picture's metadata (EXIF with its orientation, XMP, colour profile) is
 // carried into the JPEG so viewers show it the same way. Transparency is
 // flattened onto white. quality runs from 0 to 1 (clamped; NaN refused).
-Bytes encodeJpegFullSize(ByteView bytes, double quality);
+[[nodiscard]] Bytes encodeJpegFullSize(ByteView bytes, double quality);
 
 // A JPEG whose longer side is at most maxEdge pixels, made from the full
 // picture (never an embedded preview) with its orientation applied to the
 // pixels, converted to sRGB and written without metadata. Never enlarges.
-Bytes encodeJpegThumbnail(ByteView bytes, int maxEdge, double quality);
+[[nodiscard]] Bytes encodeJpegThumbnail(ByteView bytes, int maxEdge, double quality);
 
 // The same thumbnail as encodeJpegThumbnail, decoded to pixels for showing.
-Bitmap decodeThumbnail(ByteView bytes, int maxEdge);
+[[nodiscard]] Bitmap decodeThumbnail(ByteView bytes, int maxEdge);
 
 }  // namespace vevu::image

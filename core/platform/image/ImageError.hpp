@@ -20,7 +20,7 @@ enum class ImageErrorCase {
 class ImageError : public std::runtime_error {
 public:
     explicit ImageError(ImageErrorCase errorCase);
-    ImageErrorCase errorCase() const noexcept { return case_; }
+    [[nodiscard]] ImageErrorCase errorCase() const noexcept { return case_; }
 
 private:
     ImageErrorCase case_;

@@ -18,26 +18,26 @@ enum class CollationStrength {
 };
 
 // Negative, zero or positive as a sorts before, with or after b.
-int collate(std::string_view a, std::string_view b, CollationStrength strength,
+[[nodiscard]] int collate(std::string_view a, std::string_view b, CollationStrength strength,
             std::string_view locale = {});
 
 // A byte string whose plain comparison (std::string's <, ==) orders texts as
 // collate() does with the same strength and locale: keys are equal exactly
 // when collate() calls the texts equal. For sorting many texts: one key per
 // text instead of a collation per comparison.
-std::string collationKey(std::string_view text, CollationStrength strength, std::string_view locale = {});
+[[nodiscard]] std::string collationKey(std::string_view text, CollationStrength strength, std::string_view locale = {});
 
 // Locale-aware comparison with case and accents significant.
-int localizedCompare(std::string_view a, std::string_view b, std::string_view locale = {});
+[[nodiscard]] int localizedCompare(std::string_view a, std::string_view b, std::string_view locale = {});
 
 // Locale-aware comparison ignoring case (accents still count).
-int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b,
+[[nodiscard]] int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b,
                                     std::string_view locale = {});
 
 // Locale-aware containment ignoring case and accents ("cafe" is found in
 // "Café", and "CAFÉ" in "decaffeinated café"). An empty needle, or one of
 // characters that collation ignores (a lone accent), is never found.
-bool localizedStandardContains(std::string_view haystack, std::string_view needle,
+[[nodiscard]] bool localizedStandardContains(std::string_view haystack, std::string_view needle,
                                std::string_view locale = {});
 
 }  // namespace vevu::text

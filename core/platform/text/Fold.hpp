@@ -9,13 +9,13 @@
 namespace vevu::text {
 
 // Case and diacritics folded; nothing trimmed.
-std::string foldCaseAndDiacritics(std::string_view utf8);
+[[nodiscard]] std::string foldCaseAndDiacritics(std::string_view utf8);
 
 // Trimmed of spaces and line ends, then foldCaseAndDiacritics.
-std::string fold(std::string_view utf8);
+[[nodiscard]] std::string fold(std::string_view utf8);
 
 // True when the folded haystack contains the folded needle (no locale). An
 // empty needle (after folding) is never found.
-bool containsIgnoringCaseAndDiacritics(std::string_view haystack, std::string_view needle);
+[[nodiscard]] bool containsIgnoringCaseAndDiacritics(std::string_view haystack, std::string_view needle);
 
 }  // namespace vevu::text

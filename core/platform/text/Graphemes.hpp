@@ -14,30 +14,30 @@
 
 namespace vevu::text {
 
-std::size_t graphemeCount(std::string_view utf8);
-std::size_t graphemeCount(std::u16string_view utf16);
+[[nodiscard]] std::size_t graphemeCount(std::string_view utf8);
+[[nodiscard]] std::size_t graphemeCount(std::u16string_view utf16);
 
 // The first n characters (all of the text when it has fewer).
-std::string graphemePrefix(std::string_view utf8, std::size_t n);
-std::u16string graphemePrefix(std::u16string_view utf16, std::size_t n);
+[[nodiscard]] std::string graphemePrefix(std::string_view utf8, std::size_t n);
+[[nodiscard]] std::u16string graphemePrefix(std::u16string_view utf16, std::size_t n);
 
 // The last n characters (all of the text when it has fewer).
-std::string graphemeSuffix(std::string_view utf8, std::size_t n);
-std::u16string graphemeSuffix(std::u16string_view utf16, std::size_t n);
+[[nodiscard]] std::string graphemeSuffix(std::string_view utf8, std::size_t n);
+[[nodiscard]] std::u16string graphemeSuffix(std::u16string_view utf16, std::size_t n);
 
 // The first and the last character; empty for an empty text.
-std::string firstGrapheme(std::string_view utf8);
-std::string lastGrapheme(std::string_view utf8);
+[[nodiscard]] std::string firstGrapheme(std::string_view utf8);
+[[nodiscard]] std::string lastGrapheme(std::string_view utf8);
 
 // True when a character starts or ends at this UTF-16 offset. 0 and the length
 // are boundaries; offsets beyond the length are not.
-bool isGraphemeBoundary(std::u16string_view utf16, std::size_t index);
+[[nodiscard]] bool isGraphemeBoundary(std::u16string_view utf16, std::size_t index);
 
 // Every boundary in order, from 0 to the text's length (just {0} when empty).
-std::vector<std::size_t> graphemeBoundaries(std::u16string_view utf16);
+[[nodiscard]] std::vector<std::size_t> graphemeBoundaries(std::u16string_view utf16);
 
 // The characters one by one.
-std::vector<std::string> graphemes(std::string_view utf8);
+[[nodiscard]] std::vector<std::string> graphemes(std::string_view utf8);
 
 // Calls visit(begin, end) with the UTF-16 bounds of each character in order
 // until it returns false.

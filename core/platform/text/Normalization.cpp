@@ -29,18 +29,15 @@ const icu::Normalizer2& nfdInstance() {
 std::string normalize8(const icu::Normalizer2& form, std::string_view utf8) {
     std::string repaired;
     const std::string_view input = detail::wellFormed(utf8, repaired);
-    detail::checkedLength(input.size());
+    const std::int32_t length = detail::checkedLength(input.size());
     UErrorCode status = U_ZERO_ERROR;
-    if (form.isNormalizedUTF8(icu::StringPiece(input.data(), static_cast<int32_t>(input.size())),
-                              status) &&
-        U_SUCCESS(status)) {
+    if (form.isNormalizedUTF8(icu::StringPiece(input.data(), length), status) && U_SUCCESS(status)) {
         return std::string(input);
     }
     status = U_ZERO_ERROR;
     std::string out;
-    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(input.size()));
-    form.normalizeUTF8(0, icu::StringPiece(input.data(), static_cast<int32_t>(input.size())), sink,
-                       nullptr, status);
+    icu::StringByteSink<std::string> sink(&out, length);
+    form.normalizeUTF8(0, icu::StringPiece(input.data(), length), sink, nullptr, status);
     if (U_FAILURE(status)) throw std::runtime_error("Unicode normalisation failed");
     return out;
 }

@@ -8,18 +8,18 @@
 
 namespace vevu::text {
 
-std::string nfc(std::string_view utf8);
-std::string nfd(std::string_view utf8);
-std::u16string nfc(std::u16string_view utf16);
-std::u16string nfd(std::u16string_view utf16);
+[[nodiscard]] std::string nfc(std::string_view utf8);
+[[nodiscard]] std::string nfd(std::string_view utf8);
+[[nodiscard]] std::u16string nfc(std::u16string_view utf16);
+[[nodiscard]] std::u16string nfd(std::u16string_view utf16);
 
 // True when the text is already in NFC (nfc(text) would return it unchanged).
-bool isNfc(std::string_view utf8);
+[[nodiscard]] bool isNfc(std::string_view utf8);
 
 // Canonical equivalence: byte-equal texts are equal at once; texts that both
 // pass the NFC quick check and differ in bytes are different at once; the rest
 // are compared in NFC.
-bool canonicallyEqual(std::string_view a, std::string_view b);
-bool canonicallyEqual(std::u16string_view a, std::u16string_view b);
+[[nodiscard]] bool canonicallyEqual(std::string_view a, std::string_view b);
+[[nodiscard]] bool canonicallyEqual(std::u16string_view a, std::u16string_view b);
 
 }  // namespace vevu::text

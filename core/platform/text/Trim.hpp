@@ -14,13 +14,13 @@
 namespace vevu::text {
 
 // Zs or TAB.
-bool isSpaceOrTab(char32_t c);
+[[nodiscard]] bool isSpaceOrTab(char32_t c);
 // U+000A-000D, U+0085, U+2028, U+2029.
-bool isLineEnd(char32_t c);
+[[nodiscard]] bool isLineEnd(char32_t c);
 // isSpaceOrTab or isLineEnd.
-bool isSpaceOrLineEnd(char32_t c);
+[[nodiscard]] bool isSpaceOrLineEnd(char32_t c);
 // The Unicode White_Space property.
-bool isUnicodeWhiteSpace(char32_t c);
+[[nodiscard]] bool isUnicodeWhiteSpace(char32_t c);
 
 enum class TrimSet {
     spaces,             // isSpaceOrTab
@@ -30,24 +30,24 @@ enum class TrimSet {
 // Removes the scalars of the set from both ends. Works on scalars, so a
 // combining mark after a trailing space keeps that space. Ill-formed UTF-8 is
 // never trimmed into (its bytes are kept as they are).
-std::string trim(std::string_view utf8, TrimSet set);
-std::u16string trim(std::u16string_view utf16, TrimSet set);
-std::string trimStart(std::string_view utf8, TrimSet set);
-std::string trimEnd(std::string_view utf8, TrimSet set);
-std::u16string trimStart(std::u16string_view utf16, TrimSet set);
-std::u16string trimEnd(std::u16string_view utf16, TrimSet set);
+[[nodiscard]] std::string trim(std::string_view utf8, TrimSet set);
+[[nodiscard]] std::u16string trim(std::u16string_view utf16, TrimSet set);
+[[nodiscard]] std::string trimStart(std::string_view utf8, TrimSet set);
+[[nodiscard]] std::string trimEnd(std::string_view utf8, TrimSet set);
+[[nodiscard]] std::u16string trimStart(std::u16string_view utf16, TrimSet set);
+[[nodiscard]] std::u16string trimEnd(std::u16string_view utf16, TrimSet set);
 
 // The same trim as a view into the caller's text, for hot paths that only
 // look at the result.
-std::string_view trimmedView(std::string_view utf8, TrimSet set);
+[[nodiscard]] std::string_view trimmedView(std::string_view utf8, TrimSet set);
 
 // Shorthands for the two sets.
-inline std::string trimSpaces(std::string_view s) { return trim(s, TrimSet::spaces); }
-inline std::string trimSpacesAndLineEnds(std::string_view s) {
+[[nodiscard]] inline std::string trimSpaces(std::string_view s) { return trim(s, TrimSet::spaces); }
+[[nodiscard]] inline std::string trimSpacesAndLineEnds(std::string_view s) {
     return trim(s, TrimSet::spacesAndLineEnds);
 }
-inline std::u16string trimSpaces(std::u16string_view s) { return trim(s, TrimSet::spaces); }
-inline std::u16string trimSpacesAndLineEnds(std::u16string_view s) {
+[[nodiscard]] inline std::u16string trimSpaces(std::u16string_view s) { return trim(s, TrimSet::spaces); }
+[[nodiscard]] inline std::u16string trimSpacesAndLineEnds(std::u16string_view s) {
     return trim(s, TrimSet::spacesAndLineEnds);
 }
 
@@ -55,6 +55,6 @@ inline std::u16string trimSpacesAndLineEnds(std::u16string_view s) {
 [[nodiscard]] std::optional<std::string> trimmedOrNil(std::string_view utf8);
 
 // True when the text is empty or holds only scalars of the set.
-bool isBlank(std::string_view utf8, TrimSet set);
+[[nodiscard]] bool isBlank(std::string_view utf8, TrimSet set);
 
 }  // namespace vevu::text

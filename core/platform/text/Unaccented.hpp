@@ -13,13 +13,13 @@ namespace vevu::text {
 // The text without its nonspacing marks (general category Mn). A mark that
 // is part of a precomposed character ("é" as one scalar) stays; decompose
 // first to lose it.
-std::string withoutNonspacingMarks(std::string_view utf8);
-std::u16string withoutNonspacingMarks(std::u16string_view utf16);
+[[nodiscard]] std::string withoutNonspacingMarks(std::string_view utf8);
+[[nodiscard]] std::u16string withoutNonspacingMarks(std::u16string_view utf16);
 
 // Trimmed of spaces and line ends, canonically decomposed, nonspacing marks
 // removed and lower-cased by the Unicode default rules: "  Crème BRÛLÉE "
 // gives "creme brulee", "Straße" gives "straße".
-std::string unaccentedLowercase(std::string_view utf8);
+[[nodiscard]] std::string unaccentedLowercase(std::string_view utf8);
 // The same, appended to `out`: one buffer can take the texts of a whole
 // search without an allocation per text.
 void appendUnaccentedLowercase(std::string& out, std::string_view utf8);

@@ -10,22 +10,22 @@ namespace vevu::text {
 
 // UTF-8 to UTF-16. Ill-formed sequences become U+FFFD (one per maximal
 // ill-formed subpart), so the result is always well-formed.
-std::u16string toUtf16(std::string_view utf8);
+[[nodiscard]] std::u16string toUtf16(std::string_view utf8);
 
 // UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
-std::string toUtf8(std::u16string_view utf16);
+[[nodiscard]] std::string toUtf8(std::u16string_view utf16);
 
 // Unicode scalars to UTF-8 and back. Surrogate code points and values above
 // U+10FFFF become U+FFFD on the way to UTF-8.
-std::u32string toUtf32(std::string_view utf8);
-std::u32string toUtf32(std::u16string_view utf16);
-std::string toUtf8(std::u32string_view scalars);
+[[nodiscard]] std::u32string toUtf32(std::string_view utf8);
+[[nodiscard]] std::u32string toUtf32(std::u16string_view utf16);
+[[nodiscard]] std::string toUtf8(std::u32string_view scalars);
 
 // Number of UTF-16 code units toUtf16(utf8) would hold, without building it.
-std::size_t utf16Length(std::string_view utf8);
+[[nodiscard]] std::size_t utf16Length(std::string_view utf8);
 
 // True when the bytes are well-formed UTF-8.
-bool isValidUtf8(std::string_view bytes);
+[[nodiscard]] bool isValidUtf8(std::string_view bytes);
 
 // Orders UTF-8 texts as their UTF-16 forms compare code unit by code unit
 // (a prefix first), without converting them: the order of lists that other
@@ -41,15 +41,15 @@ inline bool utf16Less(std::string_view a, std::string_view b) noexcept { return 
 // The bounds are clamped to the text and end is raised to begin. A range that
 // starts on a low surrogate counts that unit alone; one that ends between a
 // pair counts the high surrogate alone.
-std::size_t scalarCount(std::u16string_view utf16, std::size_t begin, std::size_t end);
-std::size_t scalarCount(std::u16string_view utf16);
+[[nodiscard]] std::size_t scalarCount(std::u16string_view utf16, std::size_t begin, std::size_t end);
+[[nodiscard]] std::size_t scalarCount(std::u16string_view utf16);
 
 // Number of Unicode scalars in UTF-8 text (each ill-formed subpart counts one).
-std::size_t scalarCount(std::string_view utf8);
+[[nodiscard]] std::size_t scalarCount(std::string_view utf8);
 
 // UTF-16 offset of the scalar with the given index; the text's length when
 // the index is at or past the end.
-std::size_t utf16OffsetOfScalar(std::u16string_view utf16, std::size_t scalarIndex);
+[[nodiscard]] std::size_t utf16OffsetOfScalar(std::u16string_view utf16, std::size_t scalarIndex);
 
 // Decodes the scalar starting at UTF-16 offset `index` (U+FFFD for an unpaired
 // surrogate) and its length in code units (1 or 2). Throws std::out_of_range
@@ -58,6 +58,6 @@ struct DecodedScalar {
     char32_t scalar;
     std::size_t units;
 };
-DecodedScalar scalarAt(std::u16string_view utf16, std::size_t index);
+[[nodiscard]] DecodedScalar scalarAt(std::u16string_view utf16, std::size_t index);
 
 }  // namespace vevu::text

@@ -62,73 +62,73 @@ public:
     explicit Calendar(std::string_view zoneId, int firstWeekday = 1, std::string_view localeId = "en_US");
 
     // As the constructor, but nullopt instead of an exception.
-    static std::optional<Calendar> make(std::string_view zoneId, int firstWeekday = 1,
+    [[nodiscard]] static std::optional<Calendar> make(std::string_view zoneId, int firstWeekday = 1,
                                         std::string_view localeId = "en_US") noexcept;
 
     // The process's calendar: ICU's default zone (UTC when ICU cannot tell),
     // default locale and that locale's first weekday. For the app's edge only.
-    static Calendar current();
+    [[nodiscard]] static Calendar current();
 
     // UTC, weeks from Sunday, en_US.
-    static Calendar utc();
+    [[nodiscard]] static Calendar utc();
 
-    const std::string& zoneId() const noexcept;
-    int firstWeekday() const noexcept;
-    const std::string& localeId() const noexcept;
+    [[nodiscard]] const std::string& zoneId() const noexcept;
+    [[nodiscard]] int firstWeekday() const noexcept;
+    [[nodiscard]] const std::string& localeId() const noexcept;
 
-    Calendar withZone(std::string_view zoneId) const;
-    Calendar withFirstWeekday(int firstWeekday) const;
-    Calendar withLocale(std::string_view localeId) const;
+    [[nodiscard]] Calendar withZone(std::string_view zoneId) const;
+    [[nodiscard]] Calendar withFirstWeekday(int firstWeekday) const;
+    [[nodiscard]] Calendar withLocale(std::string_view localeId) const;
 
     bool operator==(const Calendar& other) const noexcept;
 
     // --- Reading an instant ---------------------------------------------
-    std::optional<DateComponents> components(double ms) const;
-    std::optional<int> weekday(double ms) const;  // 1 = Sunday ... 7 = Saturday
+    [[nodiscard]] std::optional<DateComponents> components(double ms) const;
+    [[nodiscard]] std::optional<int> weekday(double ms) const;  // 1 = Sunday ... 7 = Saturday
 
     // 00:00 of the instant's day (the first valid time when midnight is
     // skipped). The fraction of a millisecond is dropped.
-    std::optional<double> startOfDay(double ms) const;
+    [[nodiscard]] std::optional<double> startOfDay(double ms) const;
 
     // Start of the day that begins the instant's week, weeks starting on
     // `firstWeekday()`.
-    std::optional<double> startOfWeek(double ms) const;
+    [[nodiscard]] std::optional<double> startOfWeek(double ms) const;
 
     // The number of the instant's local day: consecutive days have
     // consecutive numbers (the Julian day), so comparing two numbers is
     // comparing days. Cheaper than daysBetween or isSameDay when one day is
     // compared with many.
-    std::optional<std::int64_t> dayNumber(double ms) const;
+    [[nodiscard]] std::optional<std::int64_t> dayNumber(double ms) const;
 
     // Calendar days from the day of `from` to the day of `to` (times of day
     // ignored): 1 from 23:59 to 00:01 the next day; negative when `to` is on
     // an earlier day.
-    std::optional<std::int64_t> daysBetween(double from, double to) const;
+    [[nodiscard]] std::optional<std::int64_t> daysBetween(double from, double to) const;
 
     // Both instants fall on the same local day; false when either has no day.
-    bool isSameDay(double a, double b) const;
+    [[nodiscard]] bool isSameDay(double a, double b) const;
 
     // --- Arithmetic ---------------------------------------------------------
     // Seconds, minutes and hours are elapsed time. Days, weeks, months and
     // years keep the wall-clock time across clock changes; a month or year
     // step that lands past the end of a month stops on its last day (Jan 31
     // plus one month is Feb 28 or 29). Counts beyond kMax*Count give nullopt.
-    std::optional<double> adding(CalendarUnit unit, std::int64_t count, double ms) const;
-    std::optional<double> addingSeconds(std::int64_t count, double ms) const;
-    std::optional<double> addingMinutes(std::int64_t count, double ms) const;
-    std::optional<double> addingHours(std::int64_t count, double ms) const;
-    std::optional<double> addingDays(std::int64_t count, double ms) const;
-    std::optional<double> addingWeeks(std::int64_t count, double ms) const;
-    std::optional<double> addingMonths(std::int64_t count, double ms) const;
-    std::optional<double> addingYears(std::int64_t count, double ms) const;
+    [[nodiscard]] std::optional<double> adding(CalendarUnit unit, std::int64_t count, double ms) const;
+    [[nodiscard]] std::optional<double> addingSeconds(std::int64_t count, double ms) const;
+    [[nodiscard]] std::optional<double> addingMinutes(std::int64_t count, double ms) const;
+    [[nodiscard]] std::optional<double> addingHours(std::int64_t count, double ms) const;
+    [[nodiscard]] std::optional<double> addingDays(std::int64_t count, double ms) const;
+    [[nodiscard]] std::optional<double> addingWeeks(std::int64_t count, double ms) const;
+    [[nodiscard]] std::optional<double> addingMonths(std::int64_t count, double ms) const;
+    [[nodiscard]] std::optional<double> addingYears(std::int64_t count, double ms) const;
 
     // The instant's day at hour:minute:second.000 (0-23, 0-59, 0-59; nullopt
     // outside those ranges).
-    std::optional<double> settingTime(double ms, int hour, int minute, int second = 0) const;
+    [[nodiscard]] std::optional<double> settingTime(double ms, int hour, int minute, int second = 0) const;
 
     // The instant of a local date and time; nullopt for dates that do not
     // exist (Feb 30, year 0 or below, month 13, hour 24, ...).
-    std::optional<double> date(int year, int month, int day, int hour = 0, int minute = 0,
+    [[nodiscard]] std::optional<double> date(int year, int month, int day, int hour = 0, int minute = 0,
                                int second = 0) const;
 
     struct Settings;  // defined where the ICU work is done

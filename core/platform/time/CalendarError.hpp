@@ -17,7 +17,7 @@ public:
     explicit CalendarError(CalendarErrorCase errorCase)
         : std::runtime_error("invalid calendar settings"), case_(errorCase) {}
 
-    CalendarErrorCase errorCase() const noexcept { return case_; }
+    [[nodiscard]] CalendarErrorCase errorCase() const noexcept { return case_; }
 
 private:
     CalendarErrorCase case_;

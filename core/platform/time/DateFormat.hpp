@@ -25,31 +25,31 @@ enum class FormatStyle { none, shortStyle, mediumStyle, longStyle, fullStyle };
 // before "AM"/"PM").
 // The locale's pattern for a skeleton of fields, e.g. "MMMd" gives "MMM d"
 // for en_US and "d. MMM" for de_DE.
-std::string patternForSkeleton(std::string_view skeleton, std::string_view localeId);
+[[nodiscard]] std::string patternForSkeleton(std::string_view skeleton, std::string_view localeId);
 
 // The instant written with the locale's pattern for the skeleton ("MMMd":
 // "Dec 16" in en_US, "16. Dez." in de_DE; "EEEMMMd": "Tue, Dec 16").
-std::string formatSkeleton(double ms, std::string_view skeleton, std::string_view localeId,
+[[nodiscard]] std::string formatSkeleton(double ms, std::string_view skeleton, std::string_view localeId,
                            std::string_view zoneId);
-std::string formatSkeleton(double ms, std::string_view skeleton, const Calendar& calendar);
+[[nodiscard]] std::string formatSkeleton(double ms, std::string_view skeleton, const Calendar& calendar);
 
 // The instant in the locale's date and time styles; "" when both are none.
-std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle, std::string_view localeId,
+[[nodiscard]] std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle, std::string_view localeId,
                          std::string_view zoneId);
-std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle, const Calendar& calendar);
+[[nodiscard]] std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle, const Calendar& calendar);
 
 // Shorthands: the long date without a time ("December 16, 2025") and the
 // short time without a date ("9:05 PM").
-std::string longDate(double ms, std::string_view localeId, std::string_view zoneId);
-std::string longDate(double ms, const Calendar& calendar);
-std::string shortTime(double ms, std::string_view localeId, std::string_view zoneId);
-std::string shortTime(double ms, const Calendar& calendar);
+[[nodiscard]] std::string longDate(double ms, std::string_view localeId, std::string_view zoneId);
+[[nodiscard]] std::string longDate(double ms, const Calendar& calendar);
+[[nodiscard]] std::string shortTime(double ms, std::string_view localeId, std::string_view zoneId);
+[[nodiscard]] std::string shortTime(double ms, const Calendar& calendar);
 
 // A range written once with the fields of the skeleton, sharing what both
 // ends have in common ("jm": "9:00 – 10:30 AM" in en_US). "" when either end
 // is unusable.
-std::string formatInterval(double fromMs, double toMs, std::string_view skeleton, std::string_view localeId,
+[[nodiscard]] std::string formatInterval(double fromMs, double toMs, std::string_view skeleton, std::string_view localeId,
                            std::string_view zoneId);
-std::string formatInterval(double fromMs, double toMs, std::string_view skeleton, const Calendar& calendar);
+[[nodiscard]] std::string formatInterval(double fromMs, double toMs, std::string_view skeleton, const Calendar& calendar);
 
 }  // namespace vevu::time

@@ -67,19 +67,19 @@ public:
     // given) and without a fragment; absent when the result is no URL.
     [[nodiscard]] std::optional<Url> withQuery(std::string_view query) const;
 
-    const std::string& text() const noexcept { return text_; }
+    [[nodiscard]] const std::string& text() const noexcept { return text_; }
     // Lower case ("http", "https", ...).
-    const std::string& scheme() const noexcept { return scheme_; }
+    [[nodiscard]] const std::string& scheme() const noexcept { return scheme_; }
     // As the parser gives it; an IPv6 address keeps its brackets.
-    const std::string& host() const noexcept { return host_; }
+    [[nodiscard]] const std::string& host() const noexcept { return host_; }
     // The explicit port, else the scheme's default; 0 when there is neither.
-    int port() const noexcept { return port_; }
+    [[nodiscard]] int port() const noexcept { return port_; }
     // The path as written; "/" when the URL has none.
-    const std::string& path() const noexcept { return path_; }
+    [[nodiscard]] const std::string& path() const noexcept { return path_; }
     // The query as written, without "?"; absent when there is no "?".
-    const std::optional<std::string>& query() const noexcept { return query_; }
+    [[nodiscard]] const std::optional<std::string>& query() const noexcept { return query_; }
     // True when the authority names a user (and maybe a password).
-    bool hasUserInfo() const noexcept { return hasUserInfo_; }
+    [[nodiscard]] bool hasUserInfo() const noexcept { return hasUserInfo_; }
 
     // Same scheme, host (ASCII case ignored) and port.
     [[nodiscard]] bool sameOrigin(const Url& other) const noexcept;

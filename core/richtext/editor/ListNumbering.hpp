@@ -18,7 +18,7 @@ public:
     // their level's start (1 for bullets). A counter at the largest integer
     // stays there. An item without levels has no list: it clears the stacks
     // and gets 0.
-    std::int64_t nextItem(const std::vector<RichListKind>& levels);
+    [[nodiscard]] std::int64_t nextItem(const std::vector<RichListKind>& levels);
 
     // A continuation paragraph at `depth`: deeper lists end, the lists around
     // it go on counting after it.
@@ -26,7 +26,7 @@ public:
     // Anything outside a list: the next list numbers afresh.
     void clear();
 
-    std::size_t depth() const { return counters_.size(); }
+    [[nodiscard]] std::size_t depth() const { return counters_.size(); }
 
 private:
     std::vector<std::int64_t> counters_;

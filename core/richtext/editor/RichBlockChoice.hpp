@@ -12,15 +12,15 @@ class RichBlockChoice {
 public:
     enum class Kind : unsigned char { heading, bulletList, orderedList, quote, codeBlock };
 
-    static RichBlockChoice heading(std::int64_t level) { return RichBlockChoice(Kind::heading, level); }
-    static RichBlockChoice bulletList() { return RichBlockChoice(Kind::bulletList); }
-    static RichBlockChoice orderedList() { return RichBlockChoice(Kind::orderedList); }
-    static RichBlockChoice quote() { return RichBlockChoice(Kind::quote); }
-    static RichBlockChoice codeBlock() { return RichBlockChoice(Kind::codeBlock); }
+    [[nodiscard]] static RichBlockChoice heading(std::int64_t level) { return RichBlockChoice(Kind::heading, level); }
+    [[nodiscard]] static RichBlockChoice bulletList() { return RichBlockChoice(Kind::bulletList); }
+    [[nodiscard]] static RichBlockChoice orderedList() { return RichBlockChoice(Kind::orderedList); }
+    [[nodiscard]] static RichBlockChoice quote() { return RichBlockChoice(Kind::quote); }
+    [[nodiscard]] static RichBlockChoice codeBlock() { return RichBlockChoice(Kind::codeBlock); }
 
-    Kind kind() const { return kind_; }
+    [[nodiscard]] Kind kind() const { return kind_; }
     // The heading level; 0 for the other kinds.
-    std::int64_t level() const { return level_; }
+    [[nodiscard]] std::int64_t level() const { return level_; }
 
     // Same kind, and for headings the same level.
     friend bool operator==(const RichBlockChoice&, const RichBlockChoice&) = default;
@@ -36,7 +36,7 @@ private:
 
 template <>
 struct std::hash<vevu::RichBlockChoice> {
-    std::size_t operator()(const vevu::RichBlockChoice& choice) const noexcept {
+    [[nodiscard]] std::size_t operator()(const vevu::RichBlockChoice& choice) const noexcept {
         return std::hash<std::int64_t>{}(choice.level()) * 8 + static_cast<std::size_t>(choice.kind());
     }
 };

@@ -64,36 +64,36 @@ public:
 
     // Every paragraph of `text`, terminators excluded; a text ending in a
     // terminator ends with an empty paragraph, and "" has one empty paragraph.
-    static std::vector<TextRange> paragraphRanges(std::u16string_view text);
+    [[nodiscard]] static std::vector<TextRange> paragraphRanges(std::u16string_view text);
     // The paragraph that holds `position` (clamped), terminator excluded.
-    TextRange paragraph(std::size_t position) const;
+    [[nodiscard]] TextRange paragraph(std::size_t position) const;
     // The paragraphs `range` touches; a range that ends exactly at a
     // paragraph's start does not touch that paragraph.
-    std::vector<TextRange> paragraphs(TextRange range) const;
+    [[nodiscard]] std::vector<TextRange> paragraphs(TextRange range) const;
     // The first position of `range` that is no marker character; the range's
     // end when every one is.
-    std::size_t contentStart(TextRange range) const;
+    [[nodiscard]] std::size_t contentStart(TextRange range) const;
     // The block of a paragraph. The empty paragraph at the end of the text has
     // no characters, so its block is the one in `typing`.
-    RichBlock block(TextRange paragraph) const;
+    [[nodiscard]] RichBlock block(TextRange paragraph) const;
     // The positions of `range` that hold document text: no terminators, no
     // marker characters, no rule characters.
-    std::vector<std::size_t> contentPositions(TextRange range) const;
+    [[nodiscard]] std::vector<std::size_t> contentPositions(TextRange range) const;
     // The link run at `position`, else the one just before it.
-    std::optional<TextRange> linkRange(std::size_t position) const;
+    [[nodiscard]] std::optional<TextRange> linkRange(std::size_t position) const;
 
     // Replaces characters, sets changedCharacters and remaps the selection.
     void replace(TextRange range, const AttributedText& replacement);
     void replace(TextRange range, std::u16string_view characters, const Attributes& attributes);
     // Where `position` ends up when `replaced` is replaced by `insertedLength`
     // units; a position at a plain insertion point moves after the insertion.
-    static std::size_t remappedPosition(std::size_t position, TextRange replaced, std::size_t insertedLength);
+    [[nodiscard]] static std::size_t remappedPosition(std::size_t position, TextRange replaced, std::size_t insertedLength);
     // `range` with both ends moved out of marker runs.
-    TextRange snapped(TextRange range) const;
+    [[nodiscard]] TextRange snapped(TextRange range) const;
 
     // The marker text of a list paragraph: a bullet glyph by depth ("•", "◦",
     // "▪", repeating) or the running number, then "." for numbers, then a tab.
-    static std::u16string marker(const std::vector<RichListKind>& levels, std::int64_t number);
+    [[nodiscard]] static std::u16string marker(const std::vector<RichListKind>& levels, std::int64_t number);
 
     // The repair pass run after every change: table isolation, list markers
     // and numbering, stray U+FFFC, one block per paragraph; the selection ends
@@ -103,7 +103,7 @@ public:
     // ---- Format state ------------------------------------------------------
 
     // The formatting active at the selection; changes nothing.
-    RichFormatState state() const;
+    [[nodiscard]] RichFormatState state() const;
     // Rebuilds `typing` from the text around the caret. keepBlock keeps a block
     // chosen for the empty last line (commands pass true, the view passes
     // false after a selection change).
@@ -119,15 +119,15 @@ public:
     void setLink(const std::optional<std::string>& link);
     // The typed link as an address: unchanged when it starts with a scheme
     // (which "localhost:8080" looks like), otherwise behind "https://".
-    static std::string normalizedLink(std::string_view link);
+    [[nodiscard]] static std::string normalizedLink(std::string_view link);
     // Sets a block kind on the selected paragraphs, or clears it when all of
     // them have it already.
     void toggle(RichBlockChoice choice);
     // Adds a list level to the selected list paragraphs; false (and no change)
     // unless the first is a list paragraph under one at least as deep.
-    bool indent();
+    [[nodiscard]] bool indent();
     // Removes a list level; false when no selected paragraph is in a list.
-    bool outdent();
+    [[nodiscard]] bool outdent();
     // Puts a rule paragraph after the current one (or in place of an empty
     // one) and the caret on a new plain line after it.
     void insertRule();
@@ -139,19 +139,19 @@ public:
 
     // Turns what was just typed (`typed`, already in the text before the
     // caret) into a block, a rule or a mark; true when a rule fired.
-    bool applyInputRules(std::string_view typed);
+    [[nodiscard]] bool applyInputRules(std::string_view typed);
     // Return: continues, splits or leaves lists, quotes, code and headings;
     // false lets the view insert the line break itself.
-    bool handleReturn();
+    [[nodiscard]] bool handleReturn();
     // Backspace at a content start: undoes the paragraph's block; false lets
     // the view delete backwards itself.
-    bool handleBackspace();
+    [[nodiscard]] bool handleBackspace();
     // Return's split: a line break at the selection, the new paragraph taking
     // `block`.
     void splitParagraph(const RichBlock& block);
 
 private:
-    std::size_t length() const { return text_->length(); }
+    [[nodiscard]] std::size_t length() const { return text_->length(); }
     void clampSelection() { selection = selection.clamped(length()); }
     void setCaret(std::size_t position) { selection = TextRange{position, 0}; }
     // Deletes `range`, remapping the selection.
@@ -159,15 +159,15 @@ private:
 
     // normalize() steps, each on the paragraph `paragraph`, which they keep
     // up to date when they add or delete characters.
-    bool isolateTable(TextRange paragraph, const std::string& encodedBlock, const editing::ParagraphSurvey& survey);
+    [[nodiscard]] bool isolateTable(TextRange paragraph, const std::string& encodedBlock, const editing::ParagraphSurvey& survey);
     void numberItem(TextRange& paragraph, const RichBlock& block, const std::string& encodedBlock,
                     ListNumbering& numbering, const editing::ParagraphSurvey& survey);
     void deleteMarkerCharacters(TextRange& paragraph);
-    bool deleteStrayObjects(TextRange& paragraph, const RichBlock& block);
+    [[nodiscard]] bool deleteStrayObjects(TextRange& paragraph, const RichBlock& block);
     void restamp(TextRange paragraph, std::size_t terminatorLength, const RichBlock& block);
 
-    bool applyBlockRule(TextRange paragraph, std::size_t contentStart, std::u16string_view prefix);
-    bool applyMarkRule(std::size_t contentStart, std::u16string_view prefix, std::string_view typed);
+    [[nodiscard]] bool applyBlockRule(TextRange paragraph, std::size_t contentStart, std::u16string_view prefix);
+    [[nodiscard]] bool applyMarkRule(std::size_t contentStart, std::u16string_view prefix, std::string_view typed);
 
     AttributedText* text_;
 };

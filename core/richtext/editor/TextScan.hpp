@@ -21,20 +21,20 @@ struct ParagraphSpan {
     TextRange range;
     std::size_t terminatorLength = 0;
 
-    std::size_t next() const { return range.end() + terminatorLength; }
-    TextRange withTerminator() const { return {range.location, range.length + terminatorLength}; }
+    [[nodiscard]] std::size_t next() const { return range.end() + terminatorLength; }
+    [[nodiscard]] TextRange withTerminator() const { return {range.location, range.length + terminatorLength}; }
 };
 
 // The paragraph holding `position` (clamped). A position at the end of a text
 // that ends with a terminator is in the empty paragraph there.
-ParagraphSpan paragraphSpan(std::u16string_view text, std::size_t position);
+[[nodiscard]] ParagraphSpan paragraphSpan(std::u16string_view text, std::size_t position);
 
 // The length of the terminator at `position`: 0 when there is none, 2 for
 // "\r\n".
-std::size_t terminatorLength(std::u16string_view text, std::size_t position);
+[[nodiscard]] std::size_t terminatorLength(std::u16string_view text, std::size_t position);
 
 // The five mark keys, in RichMark::allCases order.
-inline const std::array<AttributeKey, 5>& markKeys() {
+[[nodiscard]] inline const std::array<AttributeKey, 5>& markKeys() {
     static const std::array<AttributeKey, 5> keys = [] {
         std::array<AttributeKey, 5> found{};
         for (std::size_t i = 0; i < found.size(); ++i) found[i] = RichMark::allCases[i].key();
@@ -58,19 +58,19 @@ void forEachRun(const AttributedText& text, TextRange range, Visit visit) {
 }
 
 // True when some character of `range` carries `key`.
-bool anyCarries(const AttributedText& text, AttributeKey key, TextRange range);
+[[nodiscard]] bool anyCarries(const AttributedText& text, AttributeKey key, TextRange range);
 // True when every character of `range` carries `key`, whatever its value.
-bool everyCarries(const AttributedText& text, AttributeKey key, TextRange range);
+[[nodiscard]] bool everyCarries(const AttributedText& text, AttributeKey key, TextRange range);
 // True when every character of `range` carries `key` with exactly `value`.
-bool allCarry(const AttributedText& text, AttributeKey key, const AttributeValue& value, TextRange range);
+[[nodiscard]] bool allCarry(const AttributedText& text, AttributeKey key, const AttributeValue& value, TextRange range);
 // The longest stretches of `range` whose characters carry `key`, in order.
-std::vector<TextRange> stretchesCarrying(const AttributedText& text, AttributeKey key, TextRange range);
+[[nodiscard]] std::vector<TextRange> stretchesCarrying(const AttributedText& text, AttributeKey key, TextRange range);
 // Removes `key` over `range`, touching the runs only when one carries it.
 void removeWherePresent(AttributedText& text, AttributeKey key, TextRange range);
 // Adds `key` with `value` over `range`, touching the runs only when one lacks it.
 void setWhereDifferent(AttributedText& text, AttributeKey key, const AttributeValue& value, TextRange range);
 
 // Consecutive positions (ascending) grouped into ranges.
-std::vector<TextRange> rangesOf(const std::vector<std::size_t>& positions);
+[[nodiscard]] std::vector<TextRange> rangesOf(const std::vector<std::size_t>& positions);
 
 }  // namespace vevu::editing

@@ -33,7 +33,7 @@ using EcPoint = std::unique_ptr<EC_POINT, Deleter<EC_POINT_free>>;
 // Algorithms fetched once per process. They are immutable after the fetch and
 // OpenSSL allows one fetched algorithm to serve many threads at once; the
 // function-local statics make the first fetch itself thread-safe.
-const EVP_CIPHER& aes256Gcm();
+[[nodiscard]] const EVP_CIPHER& aes256Gcm();
 EVP_MAC& hmacAlgorithm();
 EVP_KDF& pbkdf2Algorithm();
 
@@ -46,6 +46,8 @@ inline void check(int status) {
     if (status != 1) fail(CryptoErrorCode::libraryFailure);
 }
 
+// Returns the pointer, for use in place; called for the check alone, its
+// result may be dropped.
 template <typename T>
 T* checkNotNull(T* p) {
     if (p == nullptr) fail(CryptoErrorCode::libraryFailure);

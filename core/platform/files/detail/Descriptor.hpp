@@ -13,9 +13,9 @@ public:
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
-    int get() const { return fd_; }
+    [[nodiscard]] int get() const { return fd_; }
     // Hands the descriptor over; the caller closes it.
-    int release() {
+    [[nodiscard]] int release() {
         const int fd = fd_;
         fd_ = -1;
         return fd;

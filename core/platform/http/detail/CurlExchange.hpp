@@ -25,9 +25,9 @@ public:
     [[nodiscard]] HttpResponse run();
 
 private:
-    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
-    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
-    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    [[nodiscard]] static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    [[nodiscard]] static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    [[nodiscard]] static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     void setOptions(CURLSH* share);
     void setMethodAndBody();

@@ -17,17 +17,17 @@ namespace vevu::time::detail {
 
 // A locale from either an ICU id ("de_DE") or a BCP 47 tag ("de-DE");
 // nullopt when ICU cannot read it.
-std::optional<icu::Locale> readLocale(std::string_view localeId);
+[[nodiscard]] std::optional<icu::Locale> readLocale(std::string_view localeId);
 
 // The zone with that id, or nullopt when the zone data does not know it
 // (ICU itself would quietly answer with a zone that behaves like GMT).
-std::unique_ptr<icu::TimeZone> knownZone(std::string_view zoneId);
+[[nodiscard]] std::unique_ptr<icu::TimeZone> knownZone(std::string_view zoneId);
 
 // The zone with that id, or ICU's unknown zone (GMT) when there is none:
 // formatting always has some zone to show.
-std::unique_ptr<icu::TimeZone> zoneOrUnknown(std::string_view zoneId);
+[[nodiscard]] std::unique_ptr<icu::TimeZone> zoneOrUnknown(std::string_view zoneId);
 
-icu::UnicodeString toIcu(std::string_view text);
-std::string toUtf8(const icu::UnicodeString& text);
+[[nodiscard]] icu::UnicodeString toIcu(std::string_view text);
+[[nodiscard]] std::string toUtf8(const icu::UnicodeString& text);
 
 }  // namespace vevu::time::detail

@@ -24,7 +24,7 @@ public:
     // empty on failure) when absent. The pointer stays valid until the next
     // call on this cache. Null when `make` fails; failures are not cached.
     template <class Make>
-    Value* findOrMake(std::string_view key, Make&& make) {
+    [[nodiscard]] Value* findOrMake(std::string_view key, Make&& make) {
         auto hit = std::find_if(entries_.begin(), entries_.end(),
                                 [&](const Entry& entry) { return entry.key == key; });
         if (hit != entries_.end()) {
