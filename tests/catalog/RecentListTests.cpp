@@ -95,8 +95,8 @@ TEST(RecentList, RelativeTime) {
     const double lateEvening = 1'749'953'200'000.0;  // 2025-06-15 02:06:40 UTC
     EXPECT_EQ(RecentVevus::relativeTime(lateEvening - 10 * 86400e3, kNow, "en_US", calendar), "Jun 4");
     EXPECT_EQ(RecentVevus::relativeTime(lateEvening - 10 * 86400e3, kNow, "en_US", time::Calendar::utc()), "Jun 5");
-    // Odd times never fail.
-    EXPECT_NO_THROW(RecentVevus::relativeTime(std::nan(""), kNow, "en_US", calendar));
+    // Odd times never fail: a time that is no time reads as nothing.
+    EXPECT_EQ(RecentVevus::relativeTime(std::nan(""), kNow, "en_US", calendar), "");
     EXPECT_EQ(RecentVevus::relativeTime(-INFINITY, kNow, "en_US", calendar), "");
 }
 

@@ -5,13 +5,17 @@
 
 #include "EngineTestSupport.hpp"
 #include "engine/CaptureEngine.hpp"
+#include "model/JSONErrors.hpp"
 #include "model/RichText.hpp"
 #include "people/VaultPeople.hpp"
+#include "platform/crypto/CryptoError.hpp"
+#include "support/ErrorFixtures.hpp"
 
 namespace vevu {
 namespace {
 
 using namespace fixtures::engine;
+using fixtures::errorOf;
 
 CapturedVevu build(const CaptureRequest& r, const std::vector<Tag>& tags = {},
                    const std::vector<JSONValue>& people = {},
@@ -594,19 +598,26 @@ TEST(CaptureBuildAwaits, LinesWithoutATitleMakeNothing) {
 TEST(CaptureBuildFailures, ASealingFailureEndsTheBuild) {
     SymmetricKey key = dek();
     const SymmetricKey moved = std::move(key);
-    EXPECT_THROW(CaptureEngine::build(request("call Bob tomorrow"), brains(), {}, key, {}, std::nullopt, kNow,
-                                      newYork()),
-                 std::exception);
-    EXPECT_THROW(CaptureEngine::buildTodos(request("call Bob tomorrow"), brains(), {}, key, kNow, newYork()),
-                 std::exception);
+    const auto full = errorOf<crypto::CryptoError>([&] {
+        (void)CaptureEngine::build(request("call Bob tomorrow"), brains(), {}, key, {}, std::nullopt, kNow, newYork());
+    });
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->code(), crypto::CryptoErrorCode::invalidKeySize);
+    const auto todos = errorOf<crypto::CryptoError>([&] {
+        (void)CaptureEngine::buildTodos(request("call Bob tomorrow"), brains(), {}, key, kNow, newYork());
+    });
+    ASSERT_TRUE(todos);
+    EXPECT_EQ(todos->code(), crypto::CryptoErrorCode::invalidKeySize);
 }
 
 TEST(CaptureBuildFailures, AFailedPersonEndsTheBuild) {
     // A person row cannot be written with a time that is not a number.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_THROW(CaptureEngine::build(request("lunch with @ana"), brains(), {}, dek(), {}, std::nullopt, nan,
-                                      newYork()),
-                 std::exception);
+    const auto error = errorOf<JSONEncodeError>([&] {
+        (void)CaptureEngine::build(request("lunch with @ana"), brains(), {}, dek(), {}, std::nullopt, nan, newYork());
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), JSONEncodeError::Kind::nonFiniteNumber);
 }
 
 TEST(CaptureBuildFailures, ClocksThatAreNotTimesGiveErrorsOrNoDates) {
@@ -617,8 +628,10 @@ TEST(CaptureBuildFailures, ClocksThatAreNotTimesGiveErrorsOrNoDates) {
         if (std::isfinite(now)) {
             EXPECT_NO_THROW(CaptureEngine::build(full, brains(), {}, dek(), {}, std::nullopt, now, newYork()));
         } else {
-            EXPECT_THROW(CaptureEngine::build(full, brains(), {}, dek(), {}, std::nullopt, now, newYork()),
-                         std::exception);
+            const auto error = errorOf<JSONEncodeError>(
+                [&] { (void)CaptureEngine::build(full, brains(), {}, dek(), {}, std::nullopt, now, newYork()); });
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind(), JSONEncodeError::Kind::nonFiniteNumber);
         }
         // The todo-only build writes no people: the todos come without dates.
         const std::optional<CapturedTodos> t =

@@ -157,10 +157,19 @@ TEST(ImageCodec, RefusesUnusableArguments) {
     EXPECT_EQ(errorOf([&] { vevu::image::encodeJpegThumbnail(png, 0, 0.9); }), ImageErrorCase::invalidArgument);
     EXPECT_EQ(errorOf([&] { vevu::image::encodeJpegThumbnail(png, -5, 0.9); }), ImageErrorCase::invalidArgument);
     EXPECT_EQ(errorOf([&] { vevu::image::decodeThumbnail(png, 0); }), ImageErrorCase::invalidArgument);
-    // Qualities outside 0...1 are clamped, as the platform encoder does.
-    EXPECT_NO_THROW(vevu::image::encodeJpegFullSize(png, -3.0));
-    EXPECT_NO_THROW(vevu::image::encodeJpegFullSize(png, 7.0));
-    EXPECT_NO_THROW(vevu::image::encodeJpegFullSize(png, INFINITY));
+}
+
+TEST(ImageCodec, ClampsQualitiesOutsideZeroToOne) {
+    // As the platform encoder does: below 0 is the lowest quality, above 1
+    // the highest. The sample is noise, so each quality gives other bytes.
+    const Bytes png = samples::png(samples::noise(64, 64));
+    const Bytes lowest = vevu::image::encodeJpegFullSize(png, 0.0);
+    const Bytes highest = vevu::image::encodeJpegFullSize(png, 1.0);
+    ASSERT_NE(lowest, highest);
+    EXPECT_EQ(vevu::image::encodeJpegFullSize(png, -3.0), lowest);
+    EXPECT_EQ(vevu::image::encodeJpegFullSize(png, 7.0), highest);
+    EXPECT_EQ(vevu::image::encodeJpegFullSize(png, INFINITY), highest);
+    EXPECT_EQ(vevu::image::encodeJpegThumbnail(png, 32, -1.0), vevu::image::encodeJpegThumbnail(png, 32, 0.0));
 }
 
 TEST(ImageCodec, LowerQualityGivesSmallerFiles) {
