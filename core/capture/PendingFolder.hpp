@@ -40,7 +40,7 @@ struct ReadResult {
 // isSafeRelativePath, and links met on the way (the last component too) must
 // stay inside the folder; links within it are followed. Never throws.
 [[nodiscard]] ReadResult read(const std::filesystem::path& folder, std::string_view relativePath,
-                std::int64_t maxBytes = kMaxFileBytes);
+                              std::int64_t maxBytes = kMaxFileBytes);
 
 // A reader for PendingInbox::attachments over `folder`: read()'s bytes, or
 // nothing on any problem.
@@ -54,6 +54,6 @@ namespace vevu::pending::detail {
 // (before Linux 5.6): resolve every link first, check the result lies inside
 // the folder, then open it without following a link. Exposed for tests.
 [[nodiscard]] ReadResult readResolvingPaths(const std::filesystem::path& folder, std::string_view relativePath,
-                              std::int64_t maxBytes = kMaxFileBytes);
+                                            std::int64_t maxBytes = kMaxFileBytes);
 
 }  // namespace vevu::pending::detail

@@ -21,6 +21,7 @@ using FileReader = std::function<std::optional<std::vector<std::uint8_t>>(const 
 // compares counts when it must notice); the others become attachments with
 // their file name, MIME type, bytes, duration, and transcript when it is not
 // empty. The relative path never reaches the attachment.
-[[nodiscard]] std::vector<IncomingAttachment> attachments(const std::vector<PendingFile>& files, const FileReader& read);
+[[nodiscard]] std::vector<IncomingAttachment> attachments(const std::vector<PendingFile>& files,
+                                                          const FileReader& read);
 
 }  // namespace vevu::PendingInbox

@@ -13,8 +13,7 @@
 
 namespace vevu {
 
-VoiceActivityContent::VoiceActivityContent(const VoiceBudget& budget, bool paused, bool stoppedAtTheLimit,
-                                           double now)
+VoiceActivityContent::VoiceActivityContent(const VoiceBudget& budget, bool paused, bool stoppedAtTheLimit, double now)
     : startedAt(now - budget.elapsed() * 1000.0),
       elapsed(budget.elapsed()),
       isPaused(paused),

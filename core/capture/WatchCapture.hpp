@@ -65,8 +65,8 @@ inline constexpr double maxVoiceSeconds = 600.0;
 // is there with "kind" "voice" and a valid client id. One audio file
 // "voice.m4a" at `relativePath`, with the metadata's duration when it is a
 // number; empty text; created at `now` cut to whole ms.
-[[nodiscard]] std::optional<PendingCapture> voiceCapture(const std::optional<JSONObject>& metadata, std::string_view relativePath,
-                                           double now = time::nowMs());
+[[nodiscard]] std::optional<PendingCapture> voiceCapture(const std::optional<JSONObject>& metadata,
+                                                         std::string_view relativePath, double now = time::nowMs());
 
 // The context message; empty without credentials. It carries the token: it
 // goes to the paired watch only, never to a log.

@@ -68,9 +68,11 @@ struct Insertion {
 
 // The suggestion rows for a token: tags with the given filter and limit;
 // people and brains unfiltered and at most 8, whatever was passed.
-[[nodiscard]] std::vector<MentionChoice> choices(ComposerTokenKind kind, std::string_view query, const std::vector<Brain>& brains,
-                                   const std::vector<Tag>& tags, const std::vector<MentionPerson>& people,
-                                   const std::function<bool(const std::string&)>& keep, std::size_t limit);
+[[nodiscard]] std::vector<MentionChoice> choices(ComposerTokenKind kind, std::string_view query,
+                                                 const std::vector<Brain>& brains, const std::vector<Tag>& tags,
+                                                 const std::vector<MentionPerson>& people,
+                                                 const std::function<bool(const std::string&)>& keep,
+                                                 std::size_t limit);
 
 // Scores the nodes against the query (exact slug 80, name prefix 60, name
 // containment 40; +25 when a level of the capture path starts with the
@@ -79,7 +81,8 @@ struct Insertion {
 // scores by name in the user's locale ignoring case, stable. An empty query
 // lists every node kept. At most `limit` rows.
 [[nodiscard]] std::vector<MentionChoice> rankNodes(std::string_view query, const std::vector<NestRef>& nodes,
-                                     const std::function<bool(const std::string&)>& keep, std::size_t limit);
+                                                   const std::function<bool(const std::string&)>& keep,
+                                                   std::size_t limit);
 
 // --- Paths ------------------------------------------------------------------
 
@@ -124,8 +127,8 @@ using NamingRule = std::function<std::string(std::string_view segment)>;
 // prefix, "-" and a new UUID; names by the rule; each below the level before.
 // A path that already resolves, or a lone segment naming exactly one node
 // anywhere, changes nothing. No level is made below level 3.
-[[nodiscard]] std::vector<NestRef> ensurePath(std::string_view path, std::vector<NestRef> nodes, std::string_view idPrefix,
-                                const NamingRule& name);
+[[nodiscard]] std::vector<NestRef> ensurePath(std::string_view path, std::vector<NestRef> nodes,
+                                              std::string_view idPrefix, const NamingRule& name);
 
 // The name of a brain made from a segment: "-" read as a space, each word
 // capitalised. «garden-club» -> «Garden Club», «ACME corp» -> «Acme Corp».
@@ -136,11 +139,12 @@ using NamingRule = std::function<std::string(std::string_view segment)>;
 // `now` in whole milliseconds), a parent before its children. Without `now`
 // the system clock is read.
 [[nodiscard]] std::vector<Tag> ensureTags(const std::vector<std::string>& paths, const std::vector<Tag>& tags,
-                            std::optional<double> now = std::nullopt);
+                                          std::optional<double> now = std::nullopt);
 
 // The whole brain list with the missing levels of the path added last: made
 // brains are named by brainTitle, coloured "#173E32", created `now`, and
 // belong to the shared brain of their parent when it has one.
-[[nodiscard]] std::vector<Brain> ensureBrains(const std::optional<std::string>& path, const std::vector<Brain>& brains, double now);
+[[nodiscard]] std::vector<Brain> ensureBrains(const std::optional<std::string>& path, const std::vector<Brain>& brains,
+                                              double now);
 
 }  // namespace vevu::MentionCatalog

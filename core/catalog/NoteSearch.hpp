@@ -49,7 +49,8 @@ namespace NoteSearch {
 
 // The brain and every brain that has it among its ancestors. Canonical
 // members, like tagAndChildren.
-[[nodiscard]] std::unordered_set<std::string> brainAndChildren(std::string_view brainId, const std::vector<Brain>& brains);
+[[nodiscard]] std::unordered_set<std::string> brainAndChildren(std::string_view brainId,
+                                                               const std::vector<Brain>& brains);
 
 // The positions in `notes` of the notes of the scope, in input order. Habit
 // notes never show.
@@ -57,20 +58,21 @@ std::vector<std::size_t> scopedPositions(const std::vector<Note>& notes, const N
                                          const std::vector<Tag>& tags, const std::vector<Brain>& brains);
 
 // The notes of the scope, in input order. Habit notes never show.
-[[nodiscard]] std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope, const std::vector<Tag>& tags,
-                         const std::vector<Brain>& brains);
+[[nodiscard]] std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope,
+                                       const std::vector<Tag>& tags, const std::vector<Brain>& brains);
 
 // The scoped notes whose title or text matches the query, in input order.
 [[nodiscard]] std::vector<Note> visible(const std::vector<Note>& notes, std::string_view query, const NoteScope& scope,
-                          const std::vector<Tag>& tags, const std::vector<Brain>& brains);
+                                        const std::vector<Tag>& tags, const std::vector<Brain>& brains);
 
 // One hit per scoped note that matches, in order: by title or text (no
 // reason), else by one of its tags, people, recording transcripts or file
 // names, tried in that order. An empty query gives every scoped note without
 // reason. Where two tags or people share an id, the first one counts.
-[[nodiscard]] std::vector<NoteSearchHit> hits(const std::vector<Note>& notes, std::string_view query, const std::vector<Tag>& tags,
-                                const std::vector<VaultPerson>& people, const std::vector<SearchFile>& files,
-                                const NoteScope& scope, const std::vector<Brain>& brains);
+[[nodiscard]] std::vector<NoteSearchHit> hits(const std::vector<Note>& notes, std::string_view query,
+                                              const std::vector<Tag>& tags, const std::vector<VaultPerson>& people,
+                                              const std::vector<SearchFile>& files, const NoteScope& scope,
+                                              const std::vector<Brain>& brains);
 
 // The searchable form of the vault's attachment rows, in order. A row whose
 // file name does not open as UTF-8 text is left out; a transcript that does

@@ -34,6 +34,7 @@ struct Ensured {
 // matches anybody. People made here count as known for the later names.
 // Throws the sealing errors of the vault cryptography, and JSONEncodeError
 // for a `now` that is not finite; nothing of the call is kept then.
-[[nodiscard]] Ensured ensure(const std::vector<std::string>& names, const JSONArray& people, const SymmetricKey& dek, double now);
+[[nodiscard]] Ensured ensure(const std::vector<std::string>& names, const JSONArray& people, const SymmetricKey& dek,
+                             double now);
 
 }  // namespace vevu::PersonMentions

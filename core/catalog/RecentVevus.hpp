@@ -28,11 +28,12 @@ inline constexpr std::int64_t shortCount = 5;
 // The text without a leading copy of its own title, cut to `limit`
 // characters (the last three of which make room for "…").
 [[nodiscard]] std::string preview(std::string_view title, std::string_view plainText,
-                    std::optional<std::int64_t> limit = std::nullopt);
+                                  std::optional<std::int64_t> limit = std::nullopt);
 
 // "just now", "45s ago", "5m ago", "3h ago", "2d ago", or from a week on the
 // date as the locale writes month and day ("Mar 5") in the calendar's zone.
 // Each unit is rounded (halves away from zero) from the rounded one before.
-[[nodiscard]] std::string relativeTime(double time, double now, std::string_view locale, const time::Calendar& calendar);
+[[nodiscard]] std::string relativeTime(double time, double now, std::string_view locale,
+                                       const time::Calendar& calendar);
 
 }  // namespace vevu::RecentVevus

@@ -55,15 +55,15 @@ namespace ThoughtPickers {
 // ranking, at most `limit`. Without one: the chosen tags in pool order (never
 // cut), then the others by use, slug path and id, up to `limit` rows in all.
 // Paths are read in `all` when given, else in the pool.
-[[nodiscard]] std::vector<Tag> tagRows(std::string_view query, const std::vector<Tag>& pool, const std::vector<std::string>& chosen,
-                         const TagUsage& usage, std::size_t limit,
-                         const std::optional<std::vector<Tag>>& all = std::nullopt);
+[[nodiscard]] std::vector<Tag> tagRows(std::string_view query, const std::vector<Tag>& pool,
+                                       const std::vector<std::string>& chosen, const TagUsage& usage, std::size_t limit,
+                                       const std::optional<std::vector<Tag>>& all = std::nullopt);
 
 // Whether the typed text may become a new tag: 1 to 3 levels with non-empty
 // slugs, not a colour code or short number, and no tag of the pool with that
 // slug path (nor, for one level, with that slug as its own name).
 [[nodiscard]] bool canCreateTag(std::string_view text, const std::vector<Tag>& pool,
-                  const std::optional<std::vector<Tag>>& all = std::nullopt);
+                                const std::optional<std::vector<Tag>>& all = std::nullopt);
 
 // The slug path of a new tag: «#Work Stuff/ Q3 Plans » -> «work-stuff/q3-plans».
 [[nodiscard]] std::string newTagPath(std::string_view text);
@@ -73,7 +73,7 @@ namespace ThoughtPickers {
 // chosen people in the order of `chosen`, then the 6 most recently used or
 // changed others, whatever the limit.
 [[nodiscard]] std::vector<VaultPerson> peopleRows(std::string_view query, const std::vector<VaultPerson>& people,
-                                    const std::vector<std::string>& chosen, std::size_t limit);
+                                                  const std::vector<std::string>& chosen, std::size_t limit);
 
 // Whether the typed text may become a new person: not empty, not reserved,
 // and no person already has that name (ignoring case and surrounding
@@ -90,8 +90,10 @@ namespace ThoughtPickers {
 
 // The tag and person ids that the title and body mention in the capture
 // syntax, read in `calendar`. Canonical members.
-[[nodiscard]] std::unordered_set<std::string> typedIds(std::string_view title, const TipTapDoc& body, const std::vector<Tag>& tags,
-                                         const std::vector<VaultPerson>& people, const time::Calendar& calendar);
+[[nodiscard]] std::unordered_set<std::string> typedIds(std::string_view title, const TipTapDoc& body,
+                                                       const std::vector<Tag>& tags,
+                                                       const std::vector<VaultPerson>& people,
+                                                       const time::Calendar& calendar);
 
 // A hash of the tags' ids, names and parents and the people's ids and change
 // times, in list order. Seeded once per process: compare only within a run.

@@ -23,6 +23,6 @@ void assertPassphrase(std::string_view passphrase);
 // from the passphrase (canonically equivalent texts count as equal) comes
 // first; then the length. Without a confirmation only the length counts.
 [[nodiscard]] std::optional<std::string> newPassphraseProblem(std::string_view passphrase,
-                                                std::optional<std::string_view> confirm = std::nullopt);
+                                                              std::optional<std::string_view> confirm = std::nullopt);
 
 }  // namespace vevu::Vault

@@ -29,9 +29,10 @@ namespace vevu::Vault {
 // The secret may be in any typed form. The date is written in the calendar's
 // locale and zone; the overload without one uses the user's current locale
 // and zone. The document holds the secret, so it is one too.
-[[nodiscard]] SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs,
-                                 const time::Calendar& calendar);
-[[nodiscard]] SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email, double dateMs);
+[[nodiscard]] SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email,
+                                               double dateMs, const time::Calendar& calendar);
+[[nodiscard]] SecretString recoveryKitDocument(std::string_view secretKey, const std::optional<std::string>& email,
+                                               double dateMs);
 
 // "Vevu vault passphrase" and "Vevu recovery kit", followed by " (<email>)"
 // when there is a non-empty e-mail.

@@ -16,8 +16,8 @@ struct RecoveryKitCheck {
     // Misses after which a hint is shown.
     static constexpr std::int64_t hintAfterMisses = 2;
 
-    SecretString group;     // the first group of 6 symbols after "W1"; empty when there is none
-    SecretString typed;     // the input field's text, as typed
+    SecretString group;  // the first group of 6 symbols after "W1"; empty when there is none
+    SecretString typed;  // the input field's text, as typed
     std::int64_t misses = 0;
     SecretString lastMiss;  // the parsed form of the last attempt counted as wrong
 

@@ -94,8 +94,8 @@ struct OpenedTodoTemplate {
 // MIME type and file name, the MIME type as given or else the default for
 // the kind, file name, transcript (when present, also when empty) and bytes
 // sealed, both times `now` cut toward zero to whole milliseconds.
-[[nodiscard]] StoredAttachment attachment(const IncomingAttachment& incoming, std::string_view noteId, const SymmetricKey& key,
-                            double now);
+[[nodiscard]] StoredAttachment attachment(const IncomingAttachment& incoming, std::string_view noteId,
+                                          const SymmetricKey& key, double now);
 // Opens file name, bytes and transcript in that order; the contents must be
 // in the row (an emptied `data` fails with invalidEnvelope).
 [[nodiscard]] IncomingAttachment openAttachment(const StoredAttachment& stored, const SymmetricKey& key);
@@ -113,8 +113,8 @@ namespace detail {
 [[nodiscard]] StoredTag tag(const Tag& tag, RecordSealer& sealer);
 [[nodiscard]] std::optional<CipherEnvelope> todoItems(const std::vector<TodoItem>& items, RecordSealer& sealer);
 [[nodiscard]] StoredTodoTemplate todoTemplate(const TodoTemplate& todoTemplate, RecordSealer& sealer);
-[[nodiscard]] StoredAttachment attachment(const IncomingAttachment& incoming, std::string_view noteId, RecordSealer& sealer,
-                            double now);
+[[nodiscard]] StoredAttachment attachment(const IncomingAttachment& incoming, std::string_view noteId,
+                                          RecordSealer& sealer, double now);
 
 }  // namespace detail
 

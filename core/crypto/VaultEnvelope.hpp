@@ -90,7 +90,7 @@ namespace detail {
 // pinned by known-answer checks. A nonce must never be used twice with one
 // key; everything else seals through encrypt().
 [[nodiscard]] CipherEnvelope encryptWithNonce(std::span<const std::uint8_t> bytes, const SymmetricKey& key,
-                                std::span<const std::uint8_t> nonce);
+                                              std::span<const std::uint8_t> nonce);
 
 }  // namespace detail
 

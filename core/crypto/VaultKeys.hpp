@@ -23,10 +23,12 @@ inline constexpr std::int64_t recoveryIterations = 10000;
 // out. A salt that is not strict base64 gives invalidEnvelope before any
 // work. The count must lie in 1 ... 4294967295 (anything else is a
 // programming error and throws crypto::CryptoError(invalidParameter)).
-[[nodiscard]] crypto::SecureBytes derivePbkdfKey(std::string_view secret, std::string_view saltB64, std::int64_t iterations);
+[[nodiscard]] crypto::SecureBytes derivePbkdfKey(std::string_view secret, std::string_view saltB64,
+                                                 std::int64_t iterations);
 
 // The passphrase key-encryption key.
-[[nodiscard]] SymmetricKey derivePassphraseKek(std::string_view passphrase, std::string_view saltB64, std::int64_t iterations);
+[[nodiscard]] SymmetricKey derivePassphraseKek(std::string_view passphrase, std::string_view saltB64,
+                                               std::int64_t iterations);
 
 // The recovery key-encryption key, always with recoveryIterations. Takes the
 // raw secret (26 symbols, no leading group, no dashes).

@@ -76,8 +76,8 @@ VaultConfigV2 rewrapAt(const SecretString& newPassphrase, const SymmetricKey& de
     return rewrapped;
 }
 
-ChangedPassphrase changeAt(const SecretString& current, const SecretString& newPassphrase,
-                           const VaultConfigV2& config, std::optional<double> nowMs) {
+ChangedPassphrase changeAt(const SecretString& current, const SecretString& newPassphrase, const VaultConfigV2& config,
+                           std::optional<double> nowMs) {
     assertPassphrase(newPassphrase.view());
     SymmetricKey dek = unlockWithTypedPassphrase(current, config);
     VaultConfigV2 rewrapped = rewrapAt(newPassphrase, dek, config, nowMs);
@@ -86,8 +86,7 @@ ChangedPassphrase changeAt(const SecretString& current, const SecretString& newP
 
 }  // namespace
 
-ProvisionedVault provision(const SecretString& passphrase, const std::optional<SecretString>& secretKey,
-                           double nowMs) {
+ProvisionedVault provision(const SecretString& passphrase, const std::optional<SecretString>& secretKey, double nowMs) {
     return provisionAt(passphrase, secretKey, nowMs);
 }
 
@@ -129,8 +128,8 @@ SymmetricKey unlockWithRecoveryCode(const SecretString& typed, const VaultConfig
     }
 }
 
-VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
-                               const VaultConfigV2& config, double nowMs) {
+VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek, const VaultConfigV2& config,
+                               double nowMs) {
     return rewrapAt(newPassphrase, dek, config, nowMs);
 }
 

@@ -64,9 +64,9 @@ inline constexpr std::int64_t maxConfigIterations = 10'000'000;
 // (cut to whole milliseconds); the overload without it reads the clock.
 // Every call draws fresh salts, a fresh data key and fresh nonces.
 [[nodiscard]] ProvisionedVault provision(const SecretString& passphrase, const std::optional<SecretString>& secretKey,
-                           double nowMs);
+                                         double nowMs);
 [[nodiscard]] ProvisionedVault provision(const SecretString& passphrase,
-                           const std::optional<SecretString>& secretKey = std::nullopt);
+                                         const std::optional<SecretString>& secretKey = std::nullopt);
 
 // The data key from the passphrase exactly as given (not trimmed, not
 // normalised) and the configuration's own iteration count. Fails with
@@ -92,17 +92,17 @@ inline constexpr std::int64_t maxConfigIterations = 10'000'000;
 // wrapsUpdatedAt = nowMs cut to whole milliseconds. Every other field, the
 // unknown keys included, is carried over.
 [[nodiscard]] VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
-                               const VaultConfigV2& config, double nowMs);
+                                             const VaultConfigV2& config, double nowMs);
 [[nodiscard]] VaultConfigV2 rewrapPassphrase(const SecretString& newPassphrase, const SymmetricKey& dek,
-                               const VaultConfigV2& config);
+                                             const VaultConfigV2& config);
 
 // Checks the new passphrase (weakPassphrase, before any derivation), unlocks
 // with the current one as typed (its errors), and re-wraps. The recovery
 // wrap, the recovery kit and the verifier stay valid.
 [[nodiscard]] ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
-                                   const VaultConfigV2& config, double nowMs);
+                                                 const VaultConfigV2& config, double nowMs);
 [[nodiscard]] ChangedPassphrase changePassphrase(const SecretString& current, const SecretString& newPassphrase,
-                                   const VaultConfigV2& config);
+                                                 const VaultConfigV2& config);
 
 }  // namespace Vault
 }  // namespace vevu

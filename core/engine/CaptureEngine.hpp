@@ -33,9 +33,10 @@ namespace vevu::CaptureEngine {
 // Throws CaptureError::empty when there is neither text nor an accepted file
 // (with the first screening message, or "Nothing to vevu"), and passes on
 // the errors of sealing and of making people. Nothing partial is returned.
-[[nodiscard]] CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brains, const std::vector<Tag>& tags,
-                   const SymmetricKey& dek, const std::vector<JSONValue>& people,
-                   const std::optional<SnapshotSettings>& settings, double now, const time::Calendar& calendar);
+[[nodiscard]] CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brains,
+                                 const std::vector<Tag>& tags, const SymmetricKey& dek,
+                                 const std::vector<JSONValue>& people, const std::optional<SnapshotSettings>& settings,
+                                 double now, const time::Calendar& calendar);
 
 // A one-line capture filed as todos only, with no thought around them.
 // Nothing (and no error) for a request with files, a text of several lines,
@@ -44,10 +45,11 @@ namespace vevu::CaptureEngine {
 // Throws CaptureError::empty("Nothing to track") when no title is left, and
 // passes on sealing errors.
 [[nodiscard]] std::optional<CapturedTodos> buildTodos(const CaptureRequest& request, const std::vector<Brain>& brains,
-                                        const std::vector<Tag>& tags, const SymmetricKey& dek, double now,
-                                        const time::Calendar& calendar);
+                                                      const std::vector<Tag>& tags, const SymmetricKey& dek, double now,
+                                                      const time::Calendar& calendar);
 
 // The id of the brain a typed brain path names, if any brain matches it.
-[[nodiscard]] std::optional<std::string> resolveBrain(const std::optional<std::string>& path, const std::vector<Brain>& brains);
+[[nodiscard]] std::optional<std::string> resolveBrain(const std::optional<std::string>& path,
+                                                      const std::vector<Brain>& brains);
 
 }  // namespace vevu::CaptureEngine

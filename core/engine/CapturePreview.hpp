@@ -43,7 +43,7 @@ struct CapturePreview {
     // Reads a draft as the capture build will file it. `defaultHour` is the
     // user's reminder hour (8 when absent). Never fails.
     [[nodiscard]] static CapturePreview read(std::string_view draft, std::optional<int> defaultHour, double now,
-                               const time::Calendar& calendar);
+                                             const time::Calendar& calendar);
 
     // The label of a thought's date chip: "Comes back Mar 5" for a day after
     // today, "Dated Mar 5" for today or earlier.

@@ -38,7 +38,6 @@
 
 #include "identity/AccountAnswers.hpp"
 #include "identity/BlobAnswers.hpp"
-#include "model/BlobEnvelope.hpp"
 #include "identity/IdentityAnswerBodies.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "identity/IdentityEndpoints.hpp"
@@ -48,6 +47,7 @@
 #include "identity/SharedRecordPage.hpp"
 #include "identity/VevuAccount.hpp"
 #include "identity/VaultRecordPage.hpp"
+#include "model/BlobEnvelope.hpp"
 #include "model/CipherEnvelope.hpp"
 #include "model/JSONCoding.hpp"
 #include "model/JSONWriter.hpp"

@@ -20,7 +20,9 @@ struct LocalRoute {
     std::string id;       // capture only, untrimmed
     std::string text;     // capture only, untrimmed: what the user captured, never logged
 
-    [[nodiscard]] static LocalRoute badRequest(std::string message) { return {Kind::badRequest, std::move(message), {}, {}}; }
+    [[nodiscard]] static LocalRoute badRequest(std::string message) {
+        return {Kind::badRequest, std::move(message), {}, {}};
+    }
     [[nodiscard]] static LocalRoute capture(std::string id, std::string text) {
         return {Kind::capture, {}, std::move(id), std::move(text)};
     }

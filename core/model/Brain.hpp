@@ -28,8 +28,9 @@ struct Brain {
     std::optional<double> archivedAt;  // absent while active
 
     // A personal brain: the sharing fields and `archivedAt` absent.
-    [[nodiscard]] static Brain personal(std::string id, std::string name, std::string color, std::optional<std::string> emoji,
-                          std::optional<std::string> parentId, double createdAt);
+    [[nodiscard]] static Brain personal(std::string id, std::string name, std::string color,
+                                        std::optional<std::string> emoji, std::optional<std::string> parentId,
+                                        double createdAt);
 
     // Archived whenever `archivedAt` is present, whatever its value (0 too).
     [[nodiscard]] bool isArchived() const noexcept { return archivedAt.has_value(); }

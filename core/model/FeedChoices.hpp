@@ -51,13 +51,17 @@ struct JSONCoding<FeedSort> {
 
 template <>
 struct ChoiceTraits<FeedView> {
-    [[nodiscard]] static std::optional<FeedView> fromRawValue(std::string_view raw) noexcept { return feedViewFromRawValue(raw); }
+    [[nodiscard]] static std::optional<FeedView> fromRawValue(std::string_view raw) noexcept {
+        return feedViewFromRawValue(raw);
+    }
     static constexpr FeedView fallback = FeedView::stream;
 };
 
 template <>
 struct ChoiceTraits<FeedSort> {
-    [[nodiscard]] static std::optional<FeedSort> fromRawValue(std::string_view raw) noexcept { return feedSortFromRawValue(raw); }
+    [[nodiscard]] static std::optional<FeedSort> fromRawValue(std::string_view raw) noexcept {
+        return feedSortFromRawValue(raw);
+    }
     static constexpr FeedSort fallback = FeedSort::newest;
 };
 

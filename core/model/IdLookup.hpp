@@ -57,8 +57,9 @@ private:
 // one kept.
 class UniqueIds {
 public:
-    // True when the id was not met before.
-    [[nodiscard]] bool add(const std::string& id);
+    // True when the id was not met before; adding for the side effect alone
+    // is common, so the answer may be dropped.
+    bool add(const std::string& id);
     [[nodiscard]] bool contains(const std::string& id) const;
     [[nodiscard]] std::size_t size() const noexcept { return ids_.size(); }
     [[nodiscard]] bool empty() const noexcept { return ids_.empty(); }

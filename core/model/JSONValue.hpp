@@ -72,7 +72,7 @@ public:
     // fixed keys); skips the look-up that set() does.
     JSONValue& append(std::string key, JSONValue value);
     // True when a member was removed.
-    [[nodiscard]] bool erase(std::string_view key);
+    bool erase(std::string_view key);
     void reserve(std::size_t n);
     void clear() noexcept;
 

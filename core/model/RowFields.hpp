@@ -65,7 +65,9 @@ struct FormField {
 
 template <class T>
 struct FormField<std::optional<T>> {
-    [[nodiscard]] static std::optional<T> read(const JSONObjectReader& in, std::string_view key) { return in.optional<T>(key); }
+    [[nodiscard]] static std::optional<T> read(const JSONObjectReader& in, std::string_view key) {
+        return in.optional<T>(key);
+    }
     static void write(JSONObjectBuilder& out, std::string_view key, const std::optional<T>& value) {
         out.addIfPresent(key, value);
     }

@@ -88,11 +88,11 @@ namespace VaultMerge {
 //    of an id dropped as without raw rows.
 // No id is ever written twice. Never fails.
 [[nodiscard]] JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional<JSONValue>>>& typed,
-                          const JSONArray& raw, const RowNormalizer& normalize);
+                                        const JSONArray& raw, const RowNormalizer& normalize);
 // The same, moving the typed JSON into the result instead of copying it
 // (for a caller that made the JSON only to write it).
 [[nodiscard]] JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
-                          const JSONArray& raw, const RowNormalizer& normalize);
+                                        const JSONArray& raw, const RowNormalizer& normalize);
 
 template <JSONRow Row>
 [[nodiscard]] JSONArray overlayRows(const std::vector<Row>& typed, const JSONArray& raw) {

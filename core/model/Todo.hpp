@@ -71,24 +71,15 @@ struct TodoRecord {
     [[nodiscard]] JSONValue toJSON() const;
 
     // Exactly when `kind` is "await" (case-sensitive).
-    [[nodiscard]] bool isAwait() const
-        requires std::is_same_v<Text, std::string>
-    {
-        return kind && *kind == awaitKind;
-    }
+    [[nodiscard]] bool isAwait() const requires std::is_same_v<Text, std::string> { return kind && *kind == awaitKind; }
     // An await still being waited on.
-    [[nodiscard]] bool isActiveAwait() const
-        requires std::is_same_v<Text, std::string>
-    {
+    [[nodiscard]] bool isActiveAwait() const requires std::is_same_v<Text, std::string> {
         return isAwait() && status.rawValue() == "waiting";
     }
     // An open, non-repeating todo that is not yet an await.
-    [[nodiscard]] bool canBecomeAwait() const
-        requires std::is_same_v<Text, std::string>;
+    [[nodiscard]] bool canBecomeAwait() const requires std::is_same_v<Text, std::string>;
     // `waitingSince`, else `awaitedSince`, else `createdAt`.
-    [[nodiscard]] double awaitStartedAt() const
-        requires std::is_same_v<Text, std::string>
-    {
+    [[nodiscard]] double awaitStartedAt() const requires std::is_same_v<Text, std::string> {
         return waitingSince.value_or(awaitedSince.value_or(createdAt));
     }
 

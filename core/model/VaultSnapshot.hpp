@@ -191,7 +191,8 @@ struct VaultSnapshot {
     // appearance; empty ids never.
     [[nodiscard]] std::vector<std::string> attachmentIdsNeedingBlobs() const;
     // The same without the given ids.
-    [[nodiscard]] std::vector<std::string> attachmentIdsNeedingBlobs(const std::unordered_set<std::string>& excluding) const;
+    [[nodiscard]] std::vector<std::string> attachmentIdsNeedingBlobs(
+        const std::unordered_set<std::string>& excluding) const;
 
     // All 31 fields with each type's own equality.
     friend bool operator==(const VaultSnapshot& a, const VaultSnapshot& b);

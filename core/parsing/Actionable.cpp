@@ -38,13 +38,13 @@ bool startsQuoted(std::string_view line) {
 }
 
 const text::StaticRegex verbPattern(
-       R"(^(call|email|text|buy|send|schedule|book|write|review|pay|fix|follow(?:\s+up)?|remind|pick\s+up|check)"
-       R"(|draft|update|finish|cancel|meet|ask|order|submit|file|clean|pack|print|renew|rsvp|invite|message|chat)"
-       R"(|talk|look at|look into)\b)",
-       RegexOption::caseInsensitive);
+    R"(^(call|email|text|buy|send|schedule|book|write|review|pay|fix|follow(?:\s+up)?|remind|pick\s+up|check)"
+    R"(|draft|update|finish|cancel|meet|ask|order|submit|file|clean|pack|print|renew|rsvp|invite|message|chat)"
+    R"(|talk|look at|look into)\b)",
+    RegexOption::caseInsensitive);
 
 const text::StaticRegex phrasePattern(R"(\b(need to|have to|has to|don't forget|do not forget|remind me|to-?do)\b)",
-                                RegexOption::caseInsensitive);
+                                      RegexOption::caseInsensitive);
 
 }  // namespace
 

@@ -36,7 +36,7 @@ inline constexpr std::string_view awaitTrigger = R"(^\s*(await|waiting|park):(?:
 // `laterAwaits` (only with `awaits`) lets lines after the first be await
 // lines. Never fails.
 [[nodiscard]] ParsedCapture parse(std::string_view text, const time::Calendar& calendar, bool awaits = false,
-                    bool laterAwaits = false);
+                                  bool laterAwaits = false);
 
 // The whole text and its lines, each read once. `laterAwaits` applies to the
 // whole text as in parse(); await triggers are on.
@@ -44,12 +44,13 @@ inline constexpr std::string_view awaitTrigger = R"(^\s*(await|waiting|park):(?:
 
 // One result per todo line outside code (a line starting with a todo trigger
 // or carrying a repeat marker), each line parsed on its own.
-[[nodiscard]] std::vector<ParsedCapture> todoLines(std::string_view text, const time::Calendar& calendar, bool awaits = false);
+[[nodiscard]] std::vector<ParsedCapture> todoLines(std::string_view text, const time::Calendar& calendar,
+                                                   bool awaits = false);
 
 // One result per await line outside code: the first line, and later lines
 // too with `laterAwaits`. Empty when `awaits` is off.
 [[nodiscard]] std::vector<ParsedCapture> awaitLines(std::string_view text, const time::Calendar& calendar, bool awaits,
-                                      bool laterAwaits);
+                                                    bool laterAwaits);
 
 // The lines that are neither fence lines nor inside a fence, untrimmed.
 [[nodiscard]] std::vector<std::string> linesOutsideCode(std::string_view text);

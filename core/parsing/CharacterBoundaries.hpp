@@ -27,7 +27,9 @@ public:
     [[nodiscard]] bool isBoundary(std::size_t index);
 
     // Both ends of the range are boundaries.
-    [[nodiscard]] bool contains(const text::Utf16Range& range) { return isBoundary(range.location) && isBoundary(range.end()); }
+    [[nodiscard]] bool contains(const text::Utf16Range& range) {
+        return isBoundary(range.location) && isBoundary(range.end());
+    }
 
 private:
     std::u16string_view text_;

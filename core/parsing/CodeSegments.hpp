@@ -26,7 +26,8 @@ struct CodeSegments {
 [[nodiscard]] CodeSegments codeSegments(std::u16string_view text);
 
 // Joins the pieces back in their alternating order.
-[[nodiscard]] std::u16string joinSegments(const std::vector<std::u16string>& outside, const std::vector<std::u16string_view>& code);
+[[nodiscard]] std::u16string joinSegments(const std::vector<std::u16string>& outside,
+                                          const std::vector<std::u16string_view>& code);
 
 // groups[0] is the whole match; a group that took no part is empty.
 using MatchReplacement = std::function<std::u16string(const std::vector<std::u16string>& groups)>;
@@ -35,6 +36,7 @@ using MatchReplacement = std::function<std::u16string(const std::vector<std::u16
 // are all found in the unchanged piece, so a replacement never makes a new
 // match; a match that would cut a character is left as it stands and
 // `replace` is not called for it.
-[[nodiscard]] std::u16string replaceMatches(std::u16string_view piece, const text::Regex& pattern, const MatchReplacement& replace);
+[[nodiscard]] std::u16string replaceMatches(std::u16string_view piece, const text::Regex& pattern,
+                                            const MatchReplacement& replace);
 
 }  // namespace vevu::parsing::detail

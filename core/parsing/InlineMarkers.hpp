@@ -30,6 +30,7 @@ struct InlineFindings {
 // Reads the markers of one piece outside code into `findings` and returns the
 // piece rewritten: repeat, brain and day markers removed (the white space
 // before each stays), tags and people kept, runs of spaces and tabs tidied.
-[[nodiscard]] std::u16string readInlineMarkers(std::u16string_view piece, const time::Calendar& calendar, InlineFindings& findings);
+[[nodiscard]] std::u16string readInlineMarkers(std::u16string_view piece, const time::Calendar& calendar,
+                                               InlineFindings& findings);
 
 }  // namespace vevu::parsing::detail

@@ -17,7 +17,8 @@ namespace vevu::parsing::detail {
 
 // Removes the first todo trigger (else, with awaits on, the first await
 // trigger) from each flagged line.
-[[nodiscard]] std::u16string stripMarkerTriggers(std::u16string_view text, const std::vector<bool>& markerLines, bool awaits);
+[[nodiscard]] std::u16string stripMarkerTriggers(std::u16string_view text, const std::vector<bool>& markerLines,
+                                                 bool awaits);
 
 // Drops the flagged lines, together with the blank lines right after them
 // that would otherwise open the text or follow another blank line.

@@ -18,7 +18,7 @@ using text::RegexOption;
 // Only the straight apostrophe counts in "don't": that is what the phrase
 // was always matched with.
 const text::StaticRegex triggerWords(R"(^(please\s+)?(remind me to|don't forget to|do not forget to)\s+)",
-                               RegexOption::caseInsensitive);
+                                     RegexOption::caseInsensitive);
 
 const text::StaticRegex leadingTo(R"(^to\s+)", RegexOption::caseInsensitive);
 

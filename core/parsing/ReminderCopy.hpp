@@ -20,12 +20,12 @@ namespace vevu::ReminderCopy {
 // gives "". The date phrase is read against `now` and `calendar`, which
 // default to the wall clock and the user's current calendar.
 [[nodiscard]] std::string subject(std::string_view from, std::optional<double> now = std::nullopt,
-                    const std::optional<time::Calendar>& calendar = std::nullopt);
+                                  const std::optional<time::Calendar>& calendar = std::nullopt);
 
 // "Don't forget to " and the subject, never doubling a subject that already
 // starts with those words.
 [[nodiscard]] std::string make(std::string_view from, std::optional<double> now = std::nullopt,
-                 const std::optional<time::Calendar>& calendar = std::nullopt);
+                               const std::optional<time::Calendar>& calendar = std::nullopt);
 
 // "sms" for sms, "api" for api, "push" for mobile, "email" for the rest.
 [[nodiscard]] std::string defaultChannel(NoteSource source);

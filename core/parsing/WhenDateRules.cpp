@@ -169,12 +169,14 @@ const std::array<Rule, 8> rules = {
     Rule{text::StaticRegex(R"(\b(today|tonight)\b)", ci), todayOrTonight},
     Rule{text::StaticRegex(R"(\btomorrow\b)", ci), tomorrow},
     Rule{text::StaticRegex(R"(\bnext\s+(week|month)\b)", ci), nextWeekOrMonth},
-    Rule{text::StaticRegex(R"(\b(?:by\s+|on\s+)?(jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?)"
-               R"(|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|nov(?:ember)?|dec(?:ember)?)\.?\s+(\d{1,2}))"
-               R"((?:st|nd|rd|th)?(?:(?:\s*[-\u2013\u2014]\s*\d{1,2}(?:st|nd|rd|th)?)?,?\s+(20\d{2}))?\b)",
-               ci),
-         monthAndDay},
-    Rule{text::StaticRegex(R"(\b(?:on\s+|next\s+|this\s+)?(sunday|monday|tuesday|wednesday|thursday|friday|saturday)\b)", ci),
+    Rule{
+        text::StaticRegex(R"(\b(?:by\s+|on\s+)?(jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?)"
+                          R"(|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|nov(?:ember)?|dec(?:ember)?)\.?\s+(\d{1,2}))"
+                          R"((?:st|nd|rd|th)?(?:(?:\s*[-\u2013\u2014]\s*\d{1,2}(?:st|nd|rd|th)?)?,?\s+(20\d{2}))?\b)",
+                          ci),
+        monthAndDay},
+    Rule{text::StaticRegex(
+             R"(\b(?:on\s+|next\s+|this\s+)?(sunday|monday|tuesday|wednesday|thursday|friday|saturday)\b)", ci),
          weekdayName},
     Rule{text::StaticRegex(R"((?<![\w'’])(?:(on|next|this|by)\s+)?(mon|tues?|wed|thu(?:rs?)?|fri|sat|sun)\b\.?)", ci),
          weekdayAbbreviation},

@@ -28,6 +28,6 @@ inline constexpr int defaultHour = 8;
 // `defaultHourOfDay` is the hour for a day without a time: outside 0-23 it
 // becomes `defaultHour`.
 [[nodiscard]] std::optional<ParsedWhen> parse(std::string_view text, double now, int defaultHourOfDay,
-                                const time::Calendar& calendar);
+                                              const time::Calendar& calendar);
 
 }  // namespace vevu::WhenParser

@@ -45,7 +45,7 @@ private:
 
     [[nodiscard]] bool collides(const VaultPerson& person, const std::string& baseSlug) const;
     [[nodiscard]] std::optional<std::size_t> firstMatch(std::string_view slug, std::string_view name,
-                                          std::string_view address) const;
+                                                        std::string_view address) const;
     [[nodiscard]] std::optional<std::size_t> uniquePrefixMatch(std::string_view slug) const;
 
     const std::vector<VaultPerson>& people_;

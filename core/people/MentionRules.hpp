@@ -43,6 +43,7 @@ namespace vevu::PeopleRules {
 // itself when that has no slug). Each token once. The app passes the user's
 // current calendar.
 [[nodiscard]] std::vector<std::string> mentionTokens(const VaultPerson& person, const std::vector<VaultPerson>& people,
-                                       const std::vector<std::string>& texts, const time::Calendar& calendar);
+                                                     const std::vector<std::string>& texts,
+                                                     const time::Calendar& calendar);
 
 }  // namespace vevu::PeopleRules

@@ -24,7 +24,8 @@ namespace vevu::PeopleRules {
 // choice, repeats included. Photos conflict whenever two people have one,
 // even the same picture; a photo's choice reads its file name, or the
 // person's name when the file has none.
-[[nodiscard]] std::vector<PersonMergeConflict> conflicts(const VaultPerson& keeper, const std::vector<VaultPerson>& sources);
+[[nodiscard]] std::vector<PersonMergeConflict> conflicts(const VaultPerson& keeper,
+                                                         const std::vector<VaultPerson>& sources);
 
 // The person whose value of `field` the merge takes: the first of `all`
 // with the id the resolution names (the keeper when nobody has it); without
@@ -32,7 +33,7 @@ namespace vevu::PeopleRules {
 // keeper when none or several do. A copy, so that a list made for the call
 // may go away.
 [[nodiscard]] VaultPerson mergeSource(PersonMergeField field, const PersonMergeResolution& resolution,
-                               const std::vector<VaultPerson>& all, const VaultPerson& keeper);
+                                      const std::vector<VaultPerson>& all, const VaultPerson& keeper);
 
 // `kept` followed by the contacts of `added` that are new. Values are
 // cleaned first: an address wrapped in quotes loses them and is lower-cased,
@@ -41,7 +42,7 @@ namespace vevu::PeopleRules {
 // ignoring case and quotes; one without an id gets the id its value makes.
 // Nothing of `kept` is dropped. Used for e-mail addresses and phones alike.
 [[nodiscard]] std::vector<LabeledContact> mergedContacts(const std::vector<LabeledContact>& kept,
-                                           const std::vector<LabeledContact>& added);
+                                                         const std::vector<LabeledContact>& added);
 
 // The websites trimmed, blank ones dropped, and each address once ignoring
 // case; the first spelling stays, order kept.
@@ -54,6 +55,6 @@ namespace vevu::PeopleRules {
 // phones are combined with mergedContacts, websites with uniqueWebsites; the
 // source is "manual" when anyone's is; the last use is the latest anyone's.
 [[nodiscard]] VaultPerson merge(const VaultPerson& keeper, const std::vector<VaultPerson>& sources,
-                  const PersonMergeResolution& resolution, double now);
+                                const PersonMergeResolution& resolution, double now);
 
 }  // namespace vevu::PeopleRules

@@ -25,6 +25,6 @@ using PersonRefs = std::vector<const VaultPerson*>;
 
 // PeopleRules::mergeSource over references.
 [[nodiscard]] const VaultPerson& mergeSource(PersonMergeField field, const PersonMergeResolution& resolution,
-                               const PersonRefs& all, const VaultPerson& keeper);
+                                             const PersonRefs& all, const VaultPerson& keeper);
 
 }  // namespace vevu::PeopleRules::detail

@@ -30,13 +30,13 @@ inline constexpr std::size_t maxRowBytes = 245'760;
 // transcript or duration is not kept. Throws PeopleError (tooLarge, with the
 // prepared file's name) for more than maxFileBytes.
 [[nodiscard]] PersonFile newFile(IncomingAttachment file, double now,
-                   const AttachmentPrep::Encoder& encoder = AttachmentPrep::Encoder::system());
+                                 const AttachmentPrep::Encoder& encoder = AttachmentPrep::Encoder::system());
 
 // A person's photo made from the file: the small JPEG of
 // AttachmentPrep::avatar, then newFile. Throws PeopleError (notAPhoto) when
 // the file is no picture that can be made small enough.
 [[nodiscard]] PersonFile newPhoto(const IncomingAttachment& file, double now,
-                    const AttachmentPrep::Encoder& encoder = AttachmentPrep::Encoder::system());
+                                  const AttachmentPrep::Encoder& encoder = AttachmentPrep::Encoder::system());
 
 // The bytes of the row's JSON text, written as the platform's encoder
 // writes it, once the inline contents of its blob entries are left out
@@ -55,6 +55,7 @@ void checkRowSize(const JSONValue& row, const JSONValue* replaced);
 // title, plain text and body (MentionRewrite); every other field unchanged.
 // The merge write passes the "@" tokens of the merged people and stores the
 // note again only when one of the three changed.
-[[nodiscard]] Note rewriteMentions(const Note& note, const std::vector<std::string>& oldTokens, const std::string& newToken);
+[[nodiscard]] Note rewriteMentions(const Note& note, const std::vector<std::string>& oldTokens,
+                                   const std::string& newToken);
 
 }  // namespace vevu::PersonWrites

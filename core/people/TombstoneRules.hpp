@@ -16,6 +16,7 @@ namespace vevu::PeopleRules {
 // For a merge into `keeper`: each source's own id (unless it is the
 // keeper's), then its address ids that the keeper does not also own; each
 // once, and never the keeper's id.
-[[nodiscard]] std::vector<std::string> tombstoneIdsAfterMerge(const std::vector<VaultPerson>& sources, const VaultPerson& keeper);
+[[nodiscard]] std::vector<std::string> tombstoneIdsAfterMerge(const std::vector<VaultPerson>& sources,
+                                                              const VaultPerson& keeper);
 
 }  // namespace vevu::PeopleRules

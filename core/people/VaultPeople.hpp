@@ -33,7 +33,8 @@ inline constexpr std::array<std::string_view, 15> managedKeys{
 // The people of the rows, in row order. A row is left out when it is not an
 // object, has no text "id", has the id of a tombstone, or has no readable,
 // non-empty name. Rows are not merged: two rows with one id give two people.
-[[nodiscard]] std::vector<VaultPerson> read(const JSONArray& rows, const std::vector<Tombstone>& deleted, const SymmetricKey& key);
+[[nodiscard]] std::vector<VaultPerson> read(const JSONArray& rows, const std::vector<Tombstone>& deleted,
+                                            const SymmetricKey& key);
 
 // One row read as the person with `id`; nothing without a readable name.
 [[nodiscard]] std::optional<VaultPerson> person(const JSONObject& row, const std::string& id, const SymmetricKey& key);
@@ -55,7 +56,8 @@ inline constexpr std::array<std::string_view, 15> managedKeys{
 [[nodiscard]] std::optional<std::string> openText(const JSONValue* value, const SymmetricKey& key);
 
 // The text under `name` in the row, as openText; an empty result is absent.
-[[nodiscard]] std::optional<std::string> optionalText(std::string_view name, const JSONObject& row, const SymmetricKey& key);
+[[nodiscard]] std::optional<std::string> optionalText(std::string_view name, const JSONObject& row,
+                                                      const SymmetricKey& key);
 
 // A list field: an array as it is, a text holding a JSON array, or a sealed
 // envelope of one. Anything else, and every failure, gives an empty list.
@@ -63,7 +65,8 @@ inline constexpr std::array<std::string_view, 15> managedKeys{
 
 // The labelled contacts of a list field, with `defaultLabel` for entries
 // that carry none; unreadable or blank entries are dropped.
-[[nodiscard]] std::vector<LabeledContact> contacts(const JSONValue* value, std::string_view defaultLabel, const SymmetricKey& key);
+[[nodiscard]] std::vector<LabeledContact> contacts(const JSONValue* value, std::string_view defaultLabel,
+                                                   const SymmetricKey& key);
 
 // One element of a contact list: a plain text, or an object with "value"
 // and optionally "id" and "label". Nothing for a blank value.

@@ -70,7 +70,7 @@ public:
     // within `limit` (the whole text when not given). When `index` lies
     // outside `limit` the range is empty at `index`.
     [[nodiscard]] AttributeValueRun attributeAt(AttributeKey key, std::size_t index,
-                                  std::optional<TextRange> limit = std::nullopt) const;
+                                                std::optional<TextRange> limit = std::nullopt) const;
 
     // The runs that meet `range`, cut to it, in text order. An empty range
     // gives none.

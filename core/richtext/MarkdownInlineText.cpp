@@ -123,8 +123,8 @@ std::optional<InlineText::Link> InlineText::linkAt(std::size_t at, std::size_t e
     if (stop == npos || stop >= end || stop == address || scalars_[stop] != U')') return std::nullopt;
 
     // The pattern has the last word.
-    const std::optional<text::RegexMatch> match = linkPattern.firstMatchIn(
-        utf16_, text::Utf16Range{offsets_[at], offsets_[end] - offsets_[at]});
+    const std::optional<text::RegexMatch> match =
+        linkPattern.firstMatchIn(utf16_, text::Utf16Range{offsets_[at], offsets_[end] - offsets_[at]});
     if (!match || !match->group(1) || !match->group(2)) return std::nullopt;
     Link link;
     link.labelBegin = scalarIndexOfUnit(match->group(1)->location);

@@ -37,7 +37,7 @@ namespace vevu::RichMarkdown {
 // took no part gives "". Nothing when the pattern does not compile or does
 // not match.
 [[nodiscard]] std::optional<std::vector<std::u16string>> captures(const text::Regex& pattern, std::u16string_view text,
-                                                    bool wholeMatchFirst = false);
+                                                                  bool wholeMatchFirst = false);
 
 // Quick tests that spare a pattern run on lines it cannot match; each
 // answers false only when the pattern would not match either.

@@ -9,9 +9,7 @@ namespace vevu {
 // Line feed, carriage return and U+2029 end a paragraph; a carriage return
 // followed by a line feed is one terminator. U+2028 is a line break inside a
 // paragraph and ends nothing.
-[[nodiscard]] constexpr bool isParagraphTerminator(char16_t c) {
-    return c == u'\n' || c == u'\r' || c == u'\u2029';
-}
+[[nodiscard]] constexpr bool isParagraphTerminator(char16_t c) { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
 
 // The paragraphs that `range` touches, from just after the terminator before
 // it to just after the terminator that ends the paragraph holding the last

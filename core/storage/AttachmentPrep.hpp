@@ -56,11 +56,12 @@ struct Encoder {
 // the file as it came.
 [[nodiscard]] IncomingAttachment prepare(IncomingAttachment file, const Encoder& encoder = Encoder::system());
 [[nodiscard]] std::vector<IncomingAttachment> prepare(std::vector<IncomingAttachment> files,
-                                        const Encoder& encoder = Encoder::system());
+                                                      const Encoder& encoder = Encoder::system());
 
 // A person's photo as a JPEG of at most avatarBytes; nullopt when the file is
 // no picture or no step of the ladder gets small enough.
-[[nodiscard]] std::optional<IncomingAttachment> avatar(const IncomingAttachment& file, const Encoder& encoder = Encoder::system());
+[[nodiscard]] std::optional<IncomingAttachment> avatar(const IncomingAttachment& file,
+                                                       const Encoder& encoder = Encoder::system());
 
 // A picture decoded for showing, its longer side at most maxEdge pixels and
 // its orientation applied; nullopt when the bytes are no picture.
@@ -74,6 +75,7 @@ struct Encoder {
 [[nodiscard]] std::string jpegFilename(std::string_view filename);
 // The picture re-encoded at full size, or else shrunk down the ladder, until
 // it fits the attachment limit; nullopt when no encoding fits.
-[[nodiscard]] std::optional<IncomingAttachment> fitToLimit(const IncomingAttachment& file, const Encoder& encoder = Encoder::system());
+[[nodiscard]] std::optional<IncomingAttachment> fitToLimit(const IncomingAttachment& file,
+                                                           const Encoder& encoder = Encoder::system());
 
 }  // namespace vevu::AttachmentPrep

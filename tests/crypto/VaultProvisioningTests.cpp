@@ -108,7 +108,8 @@ TEST(VaultUnlock, IterationCountFromSyncedDataIsBounded) {
                                     std::int64_t{4'294'967'296}, std::numeric_limits<std::int64_t>::max()}) {
         VaultConfigV2 config = vault.config;
         config.iterations = iterations;
-        EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), config); }), Kind::invalidEnvelope)
+        EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), config); }),
+                  Kind::invalidEnvelope)
             << iterations;
         EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(secret(kPassphrase + " "), config); }),
                   Kind::invalidEnvelope)
@@ -137,7 +138,8 @@ TEST(VaultUnlock, TheVerifierDecidesWhetherTheKeyIsTheVaults) {
     // The right key, but a verifier holding another text.
     VaultConfigV2 otherText = vault.config;
     otherText.verifier = Vault::encrypt(std::string_view("vevu-vault-chеck"), vault.dek);  // Cyrillic "е"
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), otherText); }), Kind::wrongPassphrase);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), otherText); }),
+              Kind::wrongPassphrase);
 }
 
 TEST(VaultUnlock, DamagedConfigurationFields) {
@@ -150,7 +152,8 @@ TEST(VaultUnlock, DamagedConfigurationFields) {
     EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), badWrap); }), Kind::invalidEnvelope);
     VaultConfigV2 badVerifier = vault.config;
     badVerifier.verifier = Vault::encrypt(crypto::Bytes{0xFF, 0xFE}, vault.dek);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), badVerifier); }), Kind::decryptFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), badVerifier); }),
+              Kind::decryptFailed);
 }
 
 TEST(VaultUnlock, TypedPassphraseRetriesOnceTrimmed) {
@@ -158,7 +161,8 @@ TEST(VaultUnlock, TypedPassphraseRetriesOnceTrimmed) {
     EXPECT_EQ(Vault::unlockWithTypedPassphrase(secret(kPassphrase + "\n"), vault.config), vault.dek);
     EXPECT_EQ(Vault::unlockWithTypedPassphrase(secret("\t " + kPassphrase + "\u00A0"), vault.config), vault.dek);
     // Only spaces: no second attempt, the first error stands.
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(secret("   "), vault.config); }), Kind::decryptFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(secret("   "), vault.config); }),
+              Kind::decryptFailed);
     // Trimming changes nothing: the first error stands.
     EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithTypedPassphrase(secret("wrong one"), vault.config); }),
               Kind::decryptFailed);
@@ -186,7 +190,8 @@ TEST(VaultUnlock, RecoveryFailuresAfterParsingAreAllRecoveryFailed) {
     EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret), badSalt); }), Kind::recoveryFailed);
     VaultConfigV2 badVerifier = vault.config;
     badVerifier.verifier = Vault::encrypt(std::string_view("something else!!"), vault.dek);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret), badVerifier); }), Kind::recoveryFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret), badVerifier); }),
+              Kind::recoveryFailed);
 }
 
 TEST(VaultUnlock, OpensAVaultWrittenByAnotherClient) {
@@ -203,7 +208,8 @@ TEST(VaultRewrap, NewPassphraseKeepsEverythingElse) {
     vault.config.unknown.set("deviceHint", JSONValue("web"));
     vault.config.wrapKeyCreatedAt = 17.0;
 
-    const VaultConfigV2 rewrapped = Vault::rewrapPassphrase(secret("a brand new phrase"), vault.dek, vault.config, -1.9);
+    const VaultConfigV2 rewrapped =
+        Vault::rewrapPassphrase(secret("a brand new phrase"), vault.dek, vault.config, -1.9);
     EXPECT_EQ(rewrapped.iterations, 600000);
     EXPECT_NE(rewrapped.passphraseSalt, vault.config.passphraseSalt);
     EXPECT_NE(rewrapped.passphraseWrap, vault.config.passphraseWrap);
@@ -222,8 +228,8 @@ TEST(VaultRewrap, NewPassphraseKeepsEverythingElse) {
 
 TEST(VaultChangePassphrase, OldStopsNewAndRecoveryOpen) {
     const auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
-    const ChangedPassphrase changed =
-        Vault::changePassphrase(secret(kPassphrase + "\n"), secret("another good phrase"), vault.config, 1767225600999.5);
+    const ChangedPassphrase changed = Vault::changePassphrase(secret(kPassphrase + "\n"), secret("another good phrase"),
+                                                              vault.config, 1767225600999.5);
     EXPECT_EQ(changed.dek, vault.dek);
     EXPECT_EQ(changed.config.iterations, 600000);
     EXPECT_EQ(changed.config.wrapsUpdatedAt, 1767225600999.0);
@@ -241,7 +247,8 @@ TEST(VaultChangePassphrase, ChecksTheNewPassphraseFirstThenTheCurrentOne) {
     // A short new passphrase fails before the (wrong) current one is tried.
     EXPECT_EQ(cryptoErrorOf([&] { Vault::changePassphrase(secret("wrong current"), secret("short"), vault.config); }),
               Kind::weakPassphrase);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::changePassphrase(secret("wrong current"), secret("long enough now"), vault.config); }),
+    EXPECT_EQ(cryptoErrorOf(
+                  [&] { Vault::changePassphrase(secret("wrong current"), secret("long enough now"), vault.config); }),
               Kind::decryptFailed);
 }
 

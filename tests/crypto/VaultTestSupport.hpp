@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <fstream>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>

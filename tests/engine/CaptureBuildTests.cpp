@@ -603,9 +603,8 @@ TEST(CaptureBuildFailures, ASealingFailureEndsTheBuild) {
     });
     ASSERT_TRUE(full);
     EXPECT_EQ(full->code(), crypto::CryptoErrorCode::invalidKeySize);
-    const auto todos = errorOf<crypto::CryptoError>([&] {
-        (void)CaptureEngine::buildTodos(request("call Bob tomorrow"), brains(), {}, key, kNow, newYork());
-    });
+    const auto todos = errorOf<crypto::CryptoError>(
+        [&] { (void)CaptureEngine::buildTodos(request("call Bob tomorrow"), brains(), {}, key, kNow, newYork()); });
     ASSERT_TRUE(todos);
     EXPECT_EQ(todos->code(), crypto::CryptoErrorCode::invalidKeySize);
 }

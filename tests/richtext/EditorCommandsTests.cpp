@@ -80,15 +80,16 @@ TEST_P(EditorMarkToggle, ChangesOnlyContentAttributes) {
     EXPECT_FALSE(runEditor(GetParam().before, GetParam().operation).changedCharacters);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditorMarkToggle,
-    ::testing::Values(
-        CommandCase{"HalfBoldBecomesBold", "[p]«a<b>bc</>d»", mark(RichMark::bold), "[p]<b>«abcd</>»"},
-        CommandCase{"AllBoldBecomesPlain", "[p]<b>«abcd</>»", mark(RichMark::bold), "[p]«abcd»"},
-        CommandCase{"MarkersAndLineEndsStayUnmarked", "[i:b]<m>«•\t</>x\n[i:b]<m>•\t</>y»", mark(RichMark::italic),
-                    "[i:b]<m>«•\t</><i>x</>\n[i:b]<m>•\t</><i>y</>»"},
-        CommandCase{"OnlyAMarkerDoesNothing", "[i:b]<m>«•\t</>»x", mark(RichMark::bold), "[i:b]<m>«•\t</>»x"},
-        CommandCase{"OnlyALineEndDoesNothing", "[p]a«\n[p]»b", mark(RichMark::bold), "[p]a«\n[p]»b"},
-        CommandCase{"RuleDoesNothing", "[r]«¤\n[p]»b", mark(RichMark::strike), "[r]«¤\n[p]»b"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorMarkToggle,
+    ::testing::Values(CommandCase{"HalfBoldBecomesBold", "[p]«a<b>bc</>d»", mark(RichMark::bold), "[p]<b>«abcd</>»"},
+                      CommandCase{"AllBoldBecomesPlain", "[p]<b>«abcd</>»", mark(RichMark::bold), "[p]«abcd»"},
+                      CommandCase{"MarkersAndLineEndsStayUnmarked", "[i:b]<m>«•\t</>x\n[i:b]<m>•\t</>y»",
+                                  mark(RichMark::italic), "[i:b]<m>«•\t</><i>x</>\n[i:b]<m>•\t</><i>y</>»"},
+                      CommandCase{"OnlyAMarkerDoesNothing", "[i:b]<m>«•\t</>»x", mark(RichMark::bold),
+                                  "[i:b]<m>«•\t</>»x"},
+                      CommandCase{"OnlyALineEndDoesNothing", "[p]a«\n[p]»b", mark(RichMark::bold), "[p]a«\n[p]»b"},
+                      CommandCase{"RuleDoesNothing", "[r]«¤\n[p]»b", mark(RichMark::strike), "[r]«¤\n[p]»b"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorMarkToggle, CaretSwitchesTheTypingAttributeOnly) {
@@ -126,19 +127,22 @@ TEST(EditorLinks, NormalizedLinkKeepsSchemesAndAddsHttpsOtherwise) {
 class EditorSetLink : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(EditorSetLink, LinksInsertsOrRemoves) { expectCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditorSetLink,
-    ::testing::Values(
-        CommandCase{"BareWordInsertedAtTheCaret", "[p]go |", link("  example.com \n"),
-                    "[p]go <a=https://example.com>example.com</>|"},
-        CommandCase{"SchemeKept", "[p]|x", link("http://a.b"), "[p]<a=http://a.b>http://a.b</>|x"},
-        CommandCase{"InsertedLinkTakesTheTypingMarks", "[p]<b>go|</>", link("x.y"), "[p]<b>go</><b a=https://x.y>x.y</>|"},
-        CommandCase{"CaretInsideRepointsTheWholeRun", "[p]a<a=u>b|c</>d", link("v.com"), "[p]a<a=https://v.com>b|c</>d"},
-        CommandCase{"SelectionLinksItsContentOnly", "[i:b]<m>«•\t</>x\n[p]<a=old>y»z</>", link("z.org"),
-                    "[i:b]<m>«•\t</><a=https://z.org>x</>\n[p]<a=https://z.org>y</><a=old>»z</>"},
-        CommandCase{"BlankInsideRemovesTheRun", "[p]a<a=u>b|c</>d", link("  "), "[p]ab|cd"},
-        CommandCase{"NothingInsideRemovesTheRun", "[p]a<a=u>bc|</>d", link(std::nullopt), "[p]abc|d"},
-        CommandCase{"BlankOutsideDoesNothing", "[p]a| <a=u>bc</>", link(std::nullopt), "[p]a| <a=u>bc</>"},
-        CommandCase{"BlankSelectionUnlinks", "[p]<a=u>a«bc»</>", link(""), "[p]<a=u>a</>«bc»"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorSetLink,
+    ::testing::Values(CommandCase{"BareWordInsertedAtTheCaret", "[p]go |", link("  example.com \n"),
+                                  "[p]go <a=https://example.com>example.com</>|"},
+                      CommandCase{"SchemeKept", "[p]|x", link("http://a.b"), "[p]<a=http://a.b>http://a.b</>|x"},
+                      CommandCase{"InsertedLinkTakesTheTypingMarks", "[p]<b>go|</>", link("x.y"),
+                                  "[p]<b>go</><b a=https://x.y>x.y</>|"},
+                      CommandCase{"CaretInsideRepointsTheWholeRun", "[p]a<a=u>b|c</>d", link("v.com"),
+                                  "[p]a<a=https://v.com>b|c</>d"},
+                      CommandCase{"SelectionLinksItsContentOnly", "[i:b]<m>«•\t</>x\n[p]<a=old>y»z</>", link("z.org"),
+                                  "[i:b]<m>«•\t</><a=https://z.org>x</>\n[p]<a=https://z.org>y</><a=old>»z</>"},
+                      CommandCase{"BlankInsideRemovesTheRun", "[p]a<a=u>b|c</>d", link("  "), "[p]ab|cd"},
+                      CommandCase{"NothingInsideRemovesTheRun", "[p]a<a=u>bc|</>d", link(std::nullopt), "[p]abc|d"},
+                      CommandCase{"BlankOutsideDoesNothing", "[p]a| <a=u>bc</>", link(std::nullopt),
+                                  "[p]a| <a=u>bc</>"},
+                      CommandCase{"BlankSelectionUnlinks", "[p]<a=u>a«bc»</>", link(""), "[p]<a=u>a</>«bc»"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // ---- Block toggles -------------------------------------------------------------------------
@@ -146,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorSetLink,
 class EditorBlockToggle : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(EditorBlockToggle, SetsOrClearsTheBlock) { expectCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditorBlockToggle,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorBlockToggle,
     ::testing::Values(
         CommandCase{"BulletsOnAMixedSelection", "[p]«a\n[i:b]<m>•\t</>b»", choice(RichBlockChoice::bulletList()),
                     "[i:b]<m>•\t</>«a\n[i:b]<m>•\t</>b»"},
@@ -179,7 +184,8 @@ TEST(EditorBlockToggle, HeadingOnTheEmptyLastLineLivesInTyping) {
 class EditorIndent : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(EditorIndent, AddsOrRemovesALevel) { expectCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditorIndent,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorIndent,
     ::testing::Values(
         CommandCase{"FirstItemCannotIndent", "[i:b]<m>•\t</>a|", indent, "[i:b]<m>•\t</>a|", false},
         CommandCase{"NotUnderAShallowerItem", "[i:b]<m>•\t</>a\n[i:b.b]<m>◦\t</>b|", indent,
@@ -188,12 +194,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorIndent,
         CommandCase{"PlainParagraphCannotIndent", "[i:b]<m>•\t</>a\n[p]b|", indent, "[i:b]<m>•\t</>a\n[p]b|", false},
         CommandCase{"SecondBulletNests", "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>b|", indent,
                     "[i:b]<m>•\t</>a\n[i:b.b]<m>◦\t</>b|"},
-        CommandCase{"SecondNumberNestsFromTheStart", "[i:o4]<m>4.\t</>a\n[i:o4]<m>5.\t</>b|\n[i:o4]<m>6.\t</>c",
-                    indent, "[i:o4]<m>4.\t</>a\n[i:o4.o4]<m>4.\t</>b|\n[i:o4]<m>5.\t</>c"},
+        CommandCase{"SecondNumberNestsFromTheStart", "[i:o4]<m>4.\t</>a\n[i:o4]<m>5.\t</>b|\n[i:o4]<m>6.\t</>c", indent,
+                    "[i:o4]<m>4.\t</>a\n[i:o4.o4]<m>4.\t</>b|\n[i:o4]<m>5.\t</>c"},
         CommandCase{"OutdentOneLevelItemBecomesPlain", "[i:b]<m>•\t</>a|", outdent, "[p]a|"},
         CommandCase{"OutdentNestedItem", "[i:b]<m>•\t</>a\n[i:b.b]<m>◦\t</>b|", outdent,
                     "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>b|"},
-        CommandCase{"OutdentContinuationKeepsItsCase", "[i:b]<m>•\t</>a\n[m:b.b]b|", outdent, "[i:b]<m>•\t</>a\n[m:b]b|"},
+        CommandCase{"OutdentContinuationKeepsItsCase", "[i:b]<m>•\t</>a\n[m:b.b]b|", outdent,
+                    "[i:b]<m>•\t</>a\n[m:b]b|"},
         CommandCase{"OutdentPlainParagraphsIsNotHandled", "[p]«a\n[h2]b»", outdent, "[p]«a\n[h2]b»", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -207,7 +214,8 @@ TEST_P(EditorInsertRule, PutsTheRuleOnItsOwnLine) {
     EXPECT_EQ(outcome.typing, (Attributes{{AttributeKey::vevuBlock, std::string("p")}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditorInsertRule,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorInsertRule,
     ::testing::Values(
         CommandCase{"AfterTheWholeParagraphNotAtTheCaret", "[p]ab|cd\n[p]x", insertRule, "[p]abcd\n[r]¤\n[p]|\n[p]x"},
         CommandCase{"AtTheEndOfTheText", "[h2]ab|", insertRule, "[h2]ab\n[r]¤\n|"},

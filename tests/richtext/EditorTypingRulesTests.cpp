@@ -38,7 +38,8 @@ TEST_P(EditorInputRules, TypedCharacterTurnsIntoBlocksRulesAndMarks) {
     EXPECT_EQ(conventionFaults(parseEditorText(outcome.text).text), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, EditorInputRules,
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, EditorInputRules,
     ::testing::Values(
         TypingCase{"OneHashIsLevelTwo", "[p]#|\n[p]x", " ", "[h2]|\n[p]x", true},
         TypingCase{"TwoHashes", "[p]##|\n[p]x", " ", "[h2]|\n[p]x", true},
@@ -65,29 +66,29 @@ INSTANTIATE_TEST_SUITE_P(Blocks, EditorInputRules,
         TypingCase{"NothingInCode", "[c]-|x", " ", "[c]- |x", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Rules, EditorInputRules,
-    ::testing::Values(
-        TypingCase{"ThirdHyphenOnTheLastLine", "[p]--|", "-", "[r]¤\n|", true},
-        TypingCase{"ThirdHyphenBetweenLines", "[p]a\n[p]--|\n[p]b", "-", "[p]a\n[r]¤\n[p]|\n[p]b", true},
-        TypingCase{"AfterOtherTextStaysText", "[p]a --|", "-", "[p]a ---|", false},
-        TypingCase{"NotAtTheParagraphEndStaysText", "[p]--|x", "-", "[p]---|x", false},
-        TypingCase{"NotInAHeading", "[h2]--|", "-", "[h2]---|", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Rules, EditorInputRules,
+    ::testing::Values(TypingCase{"ThirdHyphenOnTheLastLine", "[p]--|", "-", "[r]¤\n|", true},
+                      TypingCase{"ThirdHyphenBetweenLines", "[p]a\n[p]--|\n[p]b", "-", "[p]a\n[r]¤\n[p]|\n[p]b", true},
+                      TypingCase{"AfterOtherTextStaysText", "[p]a --|", "-", "[p]a ---|", false},
+                      TypingCase{"NotAtTheParagraphEndStaysText", "[p]--|x", "-", "[p]---|x", false},
+                      TypingCase{"NotInAHeading", "[h2]--|", "-", "[h2]---|", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Marks, EditorInputRules,
-    ::testing::Values(
-        TypingCase{"DoubleAsterisksBold", "[p]a **bold*|", "*", "[p]a <b>bold</>|", true},
-        TypingCase{"SpaceAfterTheOpeningPairStaysText", "[p]** bold*|", "*", "[p]** bold**|", false},
-        TypingCase{"FirstClosingAsteriskWaits", "[p]**bold|", "*", "[p]**bold*|", false},
-        TypingCase{"SingleAsteriskItalic", "[p]*it|", "*", "[p]<i>it</>|", true},
-        TypingCase{"EscapedAsteriskStaysText", "[p]\\*it|", "*", "[p]\\*it*|", false},
-        TypingCase{"UnderscoreAfterParenthesis", "[p](_x|", "_", "[p](<i>x</>|", true},
-        TypingCase{"SnakeCaseStaysText", "[p]snake_case|", "_", "[p]snake_case_|", false},
-        TypingCase{"Backquotes", "[p]say `x y|", "`", "[p]say <c>x y</>|", true},
-        TypingCase{"Tildes", "[p]~~gone~|", "~", "[p]<s>gone</>|", true},
-        TypingCase{"InsideAListItem", "[i:b]<m>•\t</>*a|", "*", "[i:b]<m>•\t</><i>a</>|", true},
-        TypingCase{"MarksKeepTheirNeighbours", "[p]<u>x</>*a|b", "*", "[p]<u>x</><i>a</>|b", true},
-        TypingCase{"NothingInCode", "[c]**a*|", "*", "[c]**a**|", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Marks, EditorInputRules,
+    ::testing::Values(TypingCase{"DoubleAsterisksBold", "[p]a **bold*|", "*", "[p]a <b>bold</>|", true},
+                      TypingCase{"SpaceAfterTheOpeningPairStaysText", "[p]** bold*|", "*", "[p]** bold**|", false},
+                      TypingCase{"FirstClosingAsteriskWaits", "[p]**bold|", "*", "[p]**bold*|", false},
+                      TypingCase{"SingleAsteriskItalic", "[p]*it|", "*", "[p]<i>it</>|", true},
+                      TypingCase{"EscapedAsteriskStaysText", "[p]\\*it|", "*", "[p]\\*it*|", false},
+                      TypingCase{"UnderscoreAfterParenthesis", "[p](_x|", "_", "[p](<i>x</>|", true},
+                      TypingCase{"SnakeCaseStaysText", "[p]snake_case|", "_", "[p]snake_case_|", false},
+                      TypingCase{"Backquotes", "[p]say `x y|", "`", "[p]say <c>x y</>|", true},
+                      TypingCase{"Tildes", "[p]~~gone~|", "~", "[p]<s>gone</>|", true},
+                      TypingCase{"InsideAListItem", "[i:b]<m>•\t</>*a|", "*", "[i:b]<m>•\t</><i>a</>|", true},
+                      TypingCase{"MarksKeepTheirNeighbours", "[p]<u>x</>*a|b", "*", "[p]<u>x</><i>a</>|b", true},
+                      TypingCase{"NothingInCode", "[c]**a*|", "*", "[c]**a**|", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorInputRules, WhatIsTypedAfterAMarkRuleIsNotMarked) {
@@ -141,32 +142,33 @@ TEST_P(EditorReturn, ContinuesSplitsOrLeavesTheBlock) {
     EXPECT_EQ(conventionFaults(parseEditorText(outcome.text).text), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditorReturn,
-    ::testing::Values(
-        KeyCase{"SplitsABulletItem", "[i:b]<m>•\t</>ab|cd\n[i:b]<m>•\t</>e",
-                "[i:b]<m>•\t</>ab\n[i:b]<m>•\t</>|cd\n[i:b]<m>•\t</>e", true},
-        KeyCase{"SplitRenumbersTheFollowingItems", "[i:o1]<m>1.\t</>ab|cd\n[i:o1]<m>2.\t</>e",
-                "[i:o1]<m>1.\t</>ab\n[i:o1]<m>2.\t</>|cd\n[i:o1]<m>3.\t</>e", true},
-        KeyCase{"AtTheEndOfTheLastItem", "[i:o2]<m>2.\t</>a|", "[i:o2]<m>2.\t</>a\n[i:o2]<m>3.\t</>|", true},
-        KeyCase{"BoldCarriesOnButMarkersDoNot", "[i:b]<m>•\t</><b>a|b</>", "[i:b]<m>•\t</><b>a\n</>[i:b]<m>•\t</><b>|b</>",
-                true},
-        KeyCase{"SelectionAcrossItemsIsReplaced", "[i:b]<m>•\t</>a«b\n[i:b]<m>•\t</>c»d",
-                "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>|d", true},
-        KeyCase{"EmptyItemEndsTheList", "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>|", "[i:b]<m>•\t</>a\n|", true},
-        KeyCase{"EmptyNestedItemMovesOut", "[i:b]<m>•\t</>a\n[i:b.b]<m>◦\t</>|\n[p]x",
-                "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>|\n[p]x", true},
-        KeyCase{"InAContinuationStartsAnItem", "[i:b]<m>•\t</>a\n[m:b]bc|", "[i:b]<m>•\t</>a\n[m:b]bc\n[i:b]<m>•\t</>|",
-                true},
-        KeyCase{"EndOfAHeadingStartsAPlainLine", "[h2]Title|\n[p]x", "[h2]Title\n[p]|\n[p]x", true},
-        KeyCase{"MiddleOfAHeadingIsNotHandled", "[h2]Ti|tle", "[h2]Ti|tle", false},
-        KeyCase{"EmptyQuoteLineLeavesTheQuote", "[q]a\n[q]|\n[p]x", "[q]a\n[p]|\n[p]x", true},
-        KeyCase{"QuoteLineWithTextIsNotHandled", "[q]a|", "[q]a|", false},
-        KeyCase{"EmptyCodeLineLeavesTheCode", "[c]a\n[c]|\n[p]x", "[c]a\n[p]|\n[p]x", true},
-        KeyCase{"AfterARule", "[r]¤|\n[p]x", "[r]¤\n[p]|\n[p]x", true},
-        KeyCase{"BeforeARuleKeepsTheRule", "[r]|¤\n[p]x", "[p]\n[r]|¤\n[p]x", true},
-        KeyCase{"AfterACodeFence", "[p]```|\n[p]x", "[c]|\n[p]x", true},
-        KeyCase{"CodeFenceWithTheCaretInsideIsNotHandled", "[p]``|`", "[p]``|`", false},
-        KeyCase{"PlainParagraphIsNotHandled", "[p]ab|", "[p]ab|", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorReturn,
+    ::testing::Values(KeyCase{"SplitsABulletItem", "[i:b]<m>•\t</>ab|cd\n[i:b]<m>•\t</>e",
+                              "[i:b]<m>•\t</>ab\n[i:b]<m>•\t</>|cd\n[i:b]<m>•\t</>e", true},
+                      KeyCase{"SplitRenumbersTheFollowingItems", "[i:o1]<m>1.\t</>ab|cd\n[i:o1]<m>2.\t</>e",
+                              "[i:o1]<m>1.\t</>ab\n[i:o1]<m>2.\t</>|cd\n[i:o1]<m>3.\t</>e", true},
+                      KeyCase{"AtTheEndOfTheLastItem", "[i:o2]<m>2.\t</>a|", "[i:o2]<m>2.\t</>a\n[i:o2]<m>3.\t</>|",
+                              true},
+                      KeyCase{"BoldCarriesOnButMarkersDoNot", "[i:b]<m>•\t</><b>a|b</>",
+                              "[i:b]<m>•\t</><b>a\n</>[i:b]<m>•\t</><b>|b</>", true},
+                      KeyCase{"SelectionAcrossItemsIsReplaced", "[i:b]<m>•\t</>a«b\n[i:b]<m>•\t</>c»d",
+                              "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>|d", true},
+                      KeyCase{"EmptyItemEndsTheList", "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>|", "[i:b]<m>•\t</>a\n|", true},
+                      KeyCase{"EmptyNestedItemMovesOut", "[i:b]<m>•\t</>a\n[i:b.b]<m>◦\t</>|\n[p]x",
+                              "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>|\n[p]x", true},
+                      KeyCase{"InAContinuationStartsAnItem", "[i:b]<m>•\t</>a\n[m:b]bc|",
+                              "[i:b]<m>•\t</>a\n[m:b]bc\n[i:b]<m>•\t</>|", true},
+                      KeyCase{"EndOfAHeadingStartsAPlainLine", "[h2]Title|\n[p]x", "[h2]Title\n[p]|\n[p]x", true},
+                      KeyCase{"MiddleOfAHeadingIsNotHandled", "[h2]Ti|tle", "[h2]Ti|tle", false},
+                      KeyCase{"EmptyQuoteLineLeavesTheQuote", "[q]a\n[q]|\n[p]x", "[q]a\n[p]|\n[p]x", true},
+                      KeyCase{"QuoteLineWithTextIsNotHandled", "[q]a|", "[q]a|", false},
+                      KeyCase{"EmptyCodeLineLeavesTheCode", "[c]a\n[c]|\n[p]x", "[c]a\n[p]|\n[p]x", true},
+                      KeyCase{"AfterARule", "[r]¤|\n[p]x", "[r]¤\n[p]|\n[p]x", true},
+                      KeyCase{"BeforeARuleKeepsTheRule", "[r]|¤\n[p]x", "[p]\n[r]|¤\n[p]x", true},
+                      KeyCase{"AfterACodeFence", "[p]```|\n[p]x", "[c]|\n[p]x", true},
+                      KeyCase{"CodeFenceWithTheCaretInsideIsNotHandled", "[p]``|`", "[p]``|`", false},
+                      KeyCase{"PlainParagraphIsNotHandled", "[p]ab|", "[p]ab|", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EditorReturn, EndOfAHeadingAtTheEndOfTheText) {
@@ -184,15 +186,15 @@ TEST_P(EditorBackspace, UndoesTheBlockAtTheContentStart) {
     EXPECT_EQ(conventionFaults(parseEditorText(outcome.text).text), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditorBackspace,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorBackspace,
     ::testing::Values(
         KeyCase{"BulletItemLosesItsMarkerKeepsItsText", "[i:b]<m>•\t</>|abc", "[p]|abc", true},
         KeyCase{"NestedItemMovesOut", "[i:b]<m>•\t</>a\n[i:b.b]<m>◦\t</>|b", "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>|b", true},
         KeyCase{"FollowingItemsRenumber", "[i:o1]<m>1.\t</>a\n[i:o1]<m>2.\t</>|b\n[i:o1]<m>3.\t</>c",
                 "[i:o1]<m>1.\t</>a\n[p]|b\n[i:o1]<m>1.\t</>c", true},
         KeyCase{"HeadingBecomesPlain", "[h2]|Title", "[p]|Title", true},
-        KeyCase{"QuoteBecomesPlain", "[q]|a", "[p]|a", true},
-        KeyCase{"CodeBecomesPlain", "[c]|a", "[p]|a", true},
+        KeyCase{"QuoteBecomesPlain", "[q]|a", "[p]|a", true}, KeyCase{"CodeBecomesPlain", "[c]|a", "[p]|a", true},
         KeyCase{"PlainIsNotHandled", "[p]a\n[p]|b", "[p]a\n[p]|b", false},
         KeyCase{"ContinuationIsNotHandled", "[i:b]<m>•\t</>a\n[m:b]|b", "[i:b]<m>•\t</>a\n[m:b]|b", false},
         KeyCase{"RuleIsNotHandled", "[p]a\n[r]|¤", "[p]a\n[r]|¤", false},

@@ -280,7 +280,8 @@ TEST(AttachmentPrep, AvatarTakesTheFirstStepThatFits) {
         script.answers = c.answers;
         const auto result = Prep::avatar(photo, script.encoder());
         const std::vector<std::string> steps = {"thumb 512 0.8", "thumb 384 0.7", "thumb 256 0.6"};
-        EXPECT_EQ(script.requests, std::vector<std::string>(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(c.requestCount)));
+        EXPECT_EQ(script.requests,
+                  std::vector<std::string>(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(c.requestCount)));
         if (c.resultSize == 0) {
             EXPECT_EQ(result, std::nullopt);
         } else {

@@ -31,7 +31,7 @@ struct SealedBox {
 // nonce is 12 bytes, or CryptoError(invalidKeySize) for a moved-from key.
 // A nonce must never be used twice with the same key.
 [[nodiscard]] SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext,
-               std::span<const std::uint8_t> nonce);
+                             std::span<const std::uint8_t> nonce);
 
 // Seals with a fresh random nonce.
 [[nodiscard]] SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext);
@@ -43,7 +43,7 @@ struct SealedBox {
 //   CryptoError(authenticationFailure)  wrong key, altered ciphertext or tag;
 //                                  no plaintext is released in that case
 [[nodiscard]] SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
-                 std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> tag);
+                               std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> tag);
 [[nodiscard]] SecureBytes open(const SymmetricKey& key, const SealedBox& box);
 
 }  // namespace vevu::crypto::aesgcm

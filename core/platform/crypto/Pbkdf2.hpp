@@ -27,18 +27,19 @@ inline constexpr std::size_t defaultOutputLength = 32;
 // report a failure, computed again directly from HMAC-SHA256 (logged the
 // first time it happens). Both give the standard value.
 [[nodiscard]] SecureBytes hmacSha256(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
-                       std::int64_t iterations, std::size_t outputLength = defaultOutputLength);
+                                     std::int64_t iterations, std::size_t outputLength = defaultOutputLength);
 
 // The library computation alone; no value when the library reports a failure.
 [[nodiscard]] std::optional<SecureBytes> hmacSha256ByLibrary(std::span<const std::uint8_t> password,
-                                               std::span<const std::uint8_t> salt, std::int64_t iterations,
-                                               std::size_t outputLength = defaultOutputLength);
+                                                             std::span<const std::uint8_t> salt,
+                                                             std::int64_t iterations,
+                                                             std::size_t outputLength = defaultOutputLength);
 
 // The direct computation from HMAC-SHA256: for block i counted from 1,
 // U1 = HMAC(password, salt || INT32_BE(i)), U(k+1) = HMAC(password, U(k)),
 // the block is the XOR of all U, and the output is the leading outputLength
 // bytes of the blocks in order.
 [[nodiscard]] SecureBytes hmacSha256Direct(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
-                             std::int64_t iterations, std::size_t outputLength = defaultOutputLength);
+                                           std::int64_t iterations, std::size_t outputLength = defaultOutputLength);
 
 }  // namespace vevu::crypto::pbkdf2

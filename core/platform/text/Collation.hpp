@@ -19,7 +19,7 @@ enum class CollationStrength {
 
 // Negative, zero or positive as a sorts before, with or after b.
 [[nodiscard]] int collate(std::string_view a, std::string_view b, CollationStrength strength,
-            std::string_view locale = {});
+                          std::string_view locale = {});
 
 // A byte string whose plain comparison (std::string's <, ==) orders texts as
 // collate() does with the same strength and locale: keys are equal exactly
@@ -31,13 +31,12 @@ enum class CollationStrength {
 [[nodiscard]] int localizedCompare(std::string_view a, std::string_view b, std::string_view locale = {});
 
 // Locale-aware comparison ignoring case (accents still count).
-[[nodiscard]] int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b,
-                                    std::string_view locale = {});
+[[nodiscard]] int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, std::string_view locale = {});
 
 // Locale-aware containment ignoring case and accents ("cafe" is found in
 // "Café", and "CAFÉ" in "decaffeinated café"). An empty needle, or one of
 // characters that collation ignores (a lone accent), is never found.
 [[nodiscard]] bool localizedStandardContains(std::string_view haystack, std::string_view needle,
-                               std::string_view locale = {});
+                                             std::string_view locale = {});
 
 }  // namespace vevu::text

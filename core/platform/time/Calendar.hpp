@@ -63,7 +63,7 @@ public:
 
     // As the constructor, but nullopt instead of an exception.
     [[nodiscard]] static std::optional<Calendar> make(std::string_view zoneId, int firstWeekday = 1,
-                                        std::string_view localeId = "en_US") noexcept;
+                                                      std::string_view localeId = "en_US") noexcept;
 
     // The process's calendar: ICU's default zone (UTC when ICU cannot tell),
     // default locale and that locale's first weekday. For the app's edge only.
@@ -129,7 +129,7 @@ public:
     // The instant of a local date and time; nullopt for dates that do not
     // exist (Feb 30, year 0 or below, month 13, hour 24, ...).
     [[nodiscard]] std::optional<double> date(int year, int month, int day, int hour = 0, int minute = 0,
-                               int second = 0) const;
+                                             int second = 0) const;
 
     struct Settings;  // defined where the ICU work is done
 

@@ -30,13 +30,14 @@ enum class FormatStyle { none, shortStyle, mediumStyle, longStyle, fullStyle };
 // The instant written with the locale's pattern for the skeleton ("MMMd":
 // "Dec 16" in en_US, "16. Dez." in de_DE; "EEEMMMd": "Tue, Dec 16").
 [[nodiscard]] std::string formatSkeleton(double ms, std::string_view skeleton, std::string_view localeId,
-                           std::string_view zoneId);
+                                         std::string_view zoneId);
 [[nodiscard]] std::string formatSkeleton(double ms, std::string_view skeleton, const Calendar& calendar);
 
 // The instant in the locale's date and time styles; "" when both are none.
-[[nodiscard]] std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle, std::string_view localeId,
-                         std::string_view zoneId);
-[[nodiscard]] std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle, const Calendar& calendar);
+[[nodiscard]] std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle,
+                                       std::string_view localeId, std::string_view zoneId);
+[[nodiscard]] std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle,
+                                       const Calendar& calendar);
 
 // Shorthands: the long date without a time ("December 16, 2025") and the
 // short time without a date ("9:05 PM").
@@ -48,8 +49,9 @@ enum class FormatStyle { none, shortStyle, mediumStyle, longStyle, fullStyle };
 // A range written once with the fields of the skeleton, sharing what both
 // ends have in common ("jm": "9:00 – 10:30 AM" in en_US). "" when either end
 // is unusable.
-[[nodiscard]] std::string formatInterval(double fromMs, double toMs, std::string_view skeleton, std::string_view localeId,
-                           std::string_view zoneId);
-[[nodiscard]] std::string formatInterval(double fromMs, double toMs, std::string_view skeleton, const Calendar& calendar);
+[[nodiscard]] std::string formatInterval(double fromMs, double toMs, std::string_view skeleton,
+                                         std::string_view localeId, std::string_view zoneId);
+[[nodiscard]] std::string formatInterval(double fromMs, double toMs, std::string_view skeleton,
+                                         const Calendar& calendar);
 
 }  // namespace vevu::time

@@ -26,13 +26,15 @@ struct ParagraphSurvey {
     // Some character, the terminator included, carries one of the five marks.
     bool anyMark = false;
 
-    [[nodiscard]] bool anyMarker(TextRange paragraph) const { return contentStart > paragraph.location || markerInContent; }
+    [[nodiscard]] bool anyMarker(TextRange paragraph) const {
+        return contentStart > paragraph.location || markerInContent;
+    }
 };
 
 // Surveys `paragraph` (without its terminator) and its terminator of
 // `terminatorLength` units; `encodedBlock` is the vevuBlock value every
 // character should carry.
-[[nodiscard]] ParagraphSurvey surveyParagraph(const AttributedText& text, TextRange paragraph, std::size_t terminatorLength,
-                                std::string_view encodedBlock);
+[[nodiscard]] ParagraphSurvey surveyParagraph(const AttributedText& text, TextRange paragraph,
+                                              std::size_t terminatorLength, std::string_view encodedBlock);
 
 }  // namespace vevu::editing

@@ -87,7 +87,8 @@ public:
     void replace(TextRange range, std::u16string_view characters, const Attributes& attributes);
     // Where `position` ends up when `replaced` is replaced by `insertedLength`
     // units; a position at a plain insertion point moves after the insertion.
-    [[nodiscard]] static std::size_t remappedPosition(std::size_t position, TextRange replaced, std::size_t insertedLength);
+    [[nodiscard]] static std::size_t remappedPosition(std::size_t position, TextRange replaced,
+                                                      std::size_t insertedLength);
     // `range` with both ends moved out of marker runs.
     [[nodiscard]] TextRange snapped(TextRange range) const;
 
@@ -159,7 +160,8 @@ private:
 
     // normalize() steps, each on the paragraph `paragraph`, which they keep
     // up to date when they add or delete characters.
-    [[nodiscard]] bool isolateTable(TextRange paragraph, const std::string& encodedBlock, const editing::ParagraphSurvey& survey);
+    [[nodiscard]] bool isolateTable(TextRange paragraph, const std::string& encodedBlock,
+                                    const editing::ParagraphSurvey& survey);
     void numberItem(TextRange& paragraph, const RichBlock& block, const std::string& encodedBlock,
                     ListNumbering& numbering, const editing::ParagraphSurvey& survey);
     void deleteMarkerCharacters(TextRange& paragraph);

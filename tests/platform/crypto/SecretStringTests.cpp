@@ -143,8 +143,8 @@ TEST(SecretString, ComparesWholeTexts) {
         bool equal;
     };
     const Case cases[] = {
-        {"", "", true},          {"abc", "abc", true},  {"abc", "abd", false},
-        {"abc", "abcd", false},  {"abc", "", false},    {"\xC3\xA9", "e\xCC\x81", false},
+        {"", "", true},         {"abc", "abc", true}, {"abc", "abd", false},
+        {"abc", "abcd", false}, {"abc", "", false},   {"\xC3\xA9", "e\xCC\x81", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SecretString(c.a) == SecretString(c.b), c.equal) << c.a << " / " << c.b;

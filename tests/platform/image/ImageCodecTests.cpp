@@ -28,7 +28,8 @@ namespace samples = vevu::samples;
 void expectColourAt(const Bitmap& bitmap, int x, int y, Rgb expected) {
     ASSERT_LT(x, bitmap.width);
     ASSERT_LT(y, bitmap.height);
-    const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) + static_cast<std::size_t>(x)) * 4;
+    const auto at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) + static_cast<std::size_t>(x)) * 4;
     EXPECT_NEAR(bitmap.rgba[at], expected.r, 40) << "red at " << x << "," << y;
     EXPECT_NEAR(bitmap.rgba[at + 1], expected.g, 40) << "green at " << x << "," << y;
     EXPECT_NEAR(bitmap.rgba[at + 2], expected.b, 40) << "blue at " << x << "," << y;

@@ -10,9 +10,8 @@ TEST(StaticRegex, MatchesAsARegexAndIsListed) {
     const StaticRegex hashTag(R"(#(\w+))", RegexOption::caseInsensitive);
     EXPECT_EQ(hashTag.replaceAll("a #Tag b", "<$1>"), "a <Tag> b");
     const std::vector<StaticRegex::Source> all = StaticRegex::all();
-    const auto listed = std::find_if(all.begin(), all.end(), [](const StaticRegex::Source& s) {
-        return s.pattern == R"(#(\w+))";
-    });
+    const auto listed =
+        std::find_if(all.begin(), all.end(), [](const StaticRegex::Source& s) { return s.pattern == R"(#(\w+))"; });
     ASSERT_NE(listed, all.end());
     EXPECT_EQ(listed->options, RegexOption::caseInsensitive);
 }
