@@ -54,8 +54,8 @@ namespace NoteSearch {
 
 // The positions in `notes` of the notes of the scope, in input order. Habit
 // notes never show.
-std::vector<std::size_t> scopedPositions(const std::vector<Note>& notes, const NoteScope& scope,
-                                         const std::vector<Tag>& tags, const std::vector<Brain>& brains);
+[[nodiscard]] std::vector<std::size_t> scopedPositions(const std::vector<Note>& notes, const NoteScope& scope,
+                                                       const std::vector<Tag>& tags, const std::vector<Brain>& brains);
 
 // The notes of the scope, in input order. Habit notes never show.
 [[nodiscard]] std::vector<Note> scoped(const std::vector<Note>& notes, const NoteScope& scope,

@@ -27,9 +27,9 @@ struct AccountPasskey {
     // "id", "name" (texts) and "createdAt" (a number) must be there and not
     // null; "lastUsedAt" may be missing or null. Other keys are ignored.
     // Throws JSONDecodeError.
-    static AccountPasskey fromJSON(const JSONValue& json);
+    [[nodiscard]] static AccountPasskey fromJSON(const JSONValue& json);
     // The keys in field order; "lastUsedAt" only when present.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Field by field: texts by canonical equivalence, times as doubles.
     friend bool operator==(const AccountPasskey& a, const AccountPasskey& b);

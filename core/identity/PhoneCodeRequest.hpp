@@ -15,8 +15,8 @@ struct PhoneCodeRequest {
 
     // Both keys may be missing or null. Fails (JSONDecodeError) only when a
     // present "account" is not an account or a present "codeBy" not a text.
-    static PhoneCodeRequest fromJSON(const JSONValue& json);
-    JSONValue toJSON() const;
+    [[nodiscard]] static PhoneCodeRequest fromJSON(const JSONValue& json);
+    [[nodiscard]] JSONValue toJSON() const;
 
     friend bool operator==(const PhoneCodeRequest&, const PhoneCodeRequest&) = default;
 };

@@ -36,7 +36,7 @@ struct VaultRecordPage {
     std::optional<std::string> error = std::nullopt;
     std::optional<std::vector<VaultRecord>> records = std::nullopt;
 
-    static VaultRecordPage fromJSON(const JSONValue& json);
+    [[nodiscard]] static VaultRecordPage fromJSON(const JSONValue& json);
 
     friend bool operator==(const VaultRecordPage& a, const VaultRecordPage& b) = default;
 };

@@ -31,9 +31,9 @@ struct VevuAccount {
     // "id" and "email" must be texts; every other key may be missing or null
     // (absent), but one of the wrong type makes the record unreadable. Keys
     // not listed are ignored and not kept. Throws JSONDecodeError.
-    static VevuAccount fromJSON(const JSONValue& json);
+    [[nodiscard]] static VevuAccount fromJSON(const JSONValue& json);
     // The keys in field order; an absent field is left out, never null.
-    JSONValue toJSON() const;
+    [[nodiscard]] JSONValue toJSON() const;
 
     // Field by field: texts by canonical equivalence, an absent field equals
     // only an absent one, passkeys element by element in order.

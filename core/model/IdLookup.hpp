@@ -94,7 +94,9 @@ private:
 // Hashing that looks up std::string keys by view.
 struct IdHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
+    [[nodiscard]] std::size_t operator()(std::string_view id) const noexcept {
+        return std::hash<std::string_view>{}(id);
+    }
 };
 
 // A map from canonical ids; look up with IdKey(id).view().

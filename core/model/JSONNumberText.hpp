@@ -39,6 +39,6 @@ void appendJSONNumber(std::string& out, double d);
 // text: a finite number, or a text that finiteDecimalFromText reads. Absent
 // for anything else (a missing value, a bool, an infinity), so that no
 // unreadable stamp can decide an order or a comparison.
-std::optional<double> finiteNumber(const JSONValue* value) noexcept;
+[[nodiscard]] std::optional<double> finiteNumber(const JSONValue* value) noexcept;
 
 }  // namespace vevu

@@ -23,6 +23,6 @@ namespace vevu {
 
 // a + b, held at the nearest end of the int64 range when the true sum lies
 // beyond it: totals of sizes that other clients stored never wrap around.
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept;
+[[nodiscard]] std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept;
 
 }  // namespace vevu

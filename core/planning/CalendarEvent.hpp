@@ -23,7 +23,7 @@ struct CalendarAttendee {
 
     // "email" is required; "name" and "status" are read when present (null
     // is absent, another type fails). Throws JSONDecodeError.
-    static CalendarAttendee fromJSON(const JSONValue& json);
+    [[nodiscard]] static CalendarAttendee fromJSON(const JSONValue& json);
     // "email", then "name" and "status" when present.
     [[nodiscard]] JSONValue toJSON() const;
 

@@ -39,10 +39,10 @@ struct StreamScope {
     Kind kind = Kind::archived;
     std::string id;  // the brain, tag or person; empty for the archive
 
-    static StreamScope brain(std::string brainId) { return {Kind::brain, std::move(brainId)}; }
-    static StreamScope tag(std::string tagId) { return {Kind::tag, std::move(tagId)}; }
-    static StreamScope person(std::string personId) { return {Kind::person, std::move(personId)}; }
-    static StreamScope archived() { return {Kind::archived, {}}; }
+    [[nodiscard]] static StreamScope brain(std::string brainId) { return {Kind::brain, std::move(brainId)}; }
+    [[nodiscard]] static StreamScope tag(std::string tagId) { return {Kind::tag, std::move(tagId)}; }
+    [[nodiscard]] static StreamScope person(std::string personId) { return {Kind::person, std::move(personId)}; }
+    [[nodiscard]] static StreamScope archived() { return {Kind::archived, {}}; }
 
     friend bool operator==(const StreamScope& a, const StreamScope& b);
 };
@@ -181,5 +181,5 @@ template <class Shared = std::vector<SharedBrainNotes>>
 
 template <>
 struct std::hash<vevu::StreamScope> {
-    std::size_t operator()(const vevu::StreamScope& scope) const;
+    [[nodiscard]] std::size_t operator()(const vevu::StreamScope& scope) const;
 };

@@ -17,13 +17,13 @@ struct WidgetCapturePlan {
     std::string id;    // post and enqueue only
     std::string text;  // post and enqueue only
 
-    static WidgetCapturePlan post(std::string id, std::string text) {
+    [[nodiscard]] static WidgetCapturePlan post(std::string id, std::string text) {
         return {Kind::post, std::move(id), std::move(text)};
     }
-    static WidgetCapturePlan enqueue(std::string id, std::string text) {
+    [[nodiscard]] static WidgetCapturePlan enqueue(std::string id, std::string text) {
         return {Kind::enqueue, std::move(id), std::move(text)};
     }
-    static WidgetCapturePlan ignore() { return {}; }
+    [[nodiscard]] static WidgetCapturePlan ignore() { return {}; }
 
     // The same kind and, unless ignored, the same id and text.
     friend bool operator==(const WidgetCapturePlan& a, const WidgetCapturePlan& b) {

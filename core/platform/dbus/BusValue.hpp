@@ -45,28 +45,28 @@ public:
         variant,     // "v": a value that carries its own type
     };
 
-    static Value boolean(bool value);
-    static Value byte(std::uint8_t value);
-    static Value int16(std::int16_t value);
-    static Value uint16(std::uint16_t value);
-    static Value int32(std::int32_t value);
-    static Value uint32(std::uint32_t value);
-    static Value int64(std::int64_t value);
-    static Value uint64(std::uint64_t value);
-    static Value float64(double value);
-    static Value string(std::string_view text);
-    static Value objectPath(std::string_view path);
+    [[nodiscard]] static Value boolean(bool value);
+    [[nodiscard]] static Value byte(std::uint8_t value);
+    [[nodiscard]] static Value int16(std::int16_t value);
+    [[nodiscard]] static Value uint16(std::uint16_t value);
+    [[nodiscard]] static Value int32(std::int32_t value);
+    [[nodiscard]] static Value uint32(std::uint32_t value);
+    [[nodiscard]] static Value int64(std::int64_t value);
+    [[nodiscard]] static Value uint64(std::uint64_t value);
+    [[nodiscard]] static Value float64(double value);
+    [[nodiscard]] static Value string(std::string_view text);
+    [[nodiscard]] static Value objectPath(std::string_view path);
     // Every element must have exactly the element signature, which must be
     // one complete type ("s", "a{sv}", "(ii)"); an empty array needs it too.
-    static Value array(std::string_view elementSignature, std::vector<Value> elements);
+    [[nodiscard]] static Value array(std::string_view elementSignature, std::vector<Value> elements);
     // The key signature must be a basic type (a number, "b", "s" or "o").
-    static Value dictionary(std::string_view keySignature, std::string_view valueSignature,
-                            std::vector<std::pair<Value, Value>> entries);
+    [[nodiscard]] static Value dictionary(std::string_view keySignature, std::string_view valueSignature,
+                                          std::vector<std::pair<Value, Value>> entries);
     // At least one field.
-    static Value structure(std::vector<Value> fields);
-    static Value variant(Value inner);
+    [[nodiscard]] static Value structure(std::vector<Value> fields);
+    [[nodiscard]] static Value variant(Value inner);
     // "as".
-    static Value stringArray(const std::vector<std::string>& texts);
+    [[nodiscard]] static Value stringArray(const std::vector<std::string>& texts);
 
     [[nodiscard]] Type type() const noexcept { return type_; }
     // The D-Bus type signature: "s", "as", "a{sv}", "(us)", ...

@@ -70,7 +70,7 @@ public:
     // Broadcasts the signal to every subscriber; with a destination, sends it
     // to that connection alone. False when it could not be queued (the
     // connection is closed). Never waits for the bus.
-    bool emitSignal(const Signal& signal, std::string_view destination = {});
+    [[nodiscard]] bool emitSignal(const Signal& signal, std::string_view destination = {});
 
     // Calls `onSignal` for each matching signal from now on (see
     // SignalMatch for the sender check), until the registration ends.

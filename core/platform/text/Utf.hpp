@@ -33,8 +33,10 @@ namespace vevu::text {
 // character above U+FFFF meets one in U+E000-U+FFFF: the surrogate pair
 // sorts first. Negative, zero or positive as a sorts before, with or after
 // b. Ill-formed bytes still get a strict total order.
-int compareUtf16Order(std::string_view a, std::string_view b) noexcept;
-inline bool utf16Less(std::string_view a, std::string_view b) noexcept { return compareUtf16Order(a, b) < 0; }
+[[nodiscard]] int compareUtf16Order(std::string_view a, std::string_view b) noexcept;
+[[nodiscard]] inline bool utf16Less(std::string_view a, std::string_view b) noexcept {
+    return compareUtf16Order(a, b) < 0;
+}
 
 // Number of Unicode scalars in the UTF-16 range [begin, end). A surrogate pair
 // counts once; an unpaired surrogate counts as one scalar (it reads as U+FFFD).

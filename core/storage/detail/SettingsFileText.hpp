@@ -25,6 +25,6 @@ void keepDamagedSettingsAside(const std::filesystem::path& path);
 // Writes the values whole (temporary file, flush, rename), 0600 in a folder
 // made private. True when written; a failure is logged without the path, a
 // key or a value.
-bool writeSettings(const std::filesystem::path& path, const JSONObject& values);
+[[nodiscard]] bool writeSettings(const std::filesystem::path& path, const JSONObject& values);
 
 }  // namespace vevu::detail

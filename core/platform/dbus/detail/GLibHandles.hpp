@@ -28,6 +28,6 @@ using ErrorHandle = std::unique_ptr<GError, ErrorFree>;
 using NodeInfoHandle = std::unique_ptr<GDBusNodeInfo, NodeInfoUnref>;
 
 // Takes a variant that may be floating: the handle holds a full reference.
-inline VariantHandle sunk(GVariant* variant) { return VariantHandle(g_variant_ref_sink(variant)); }
+[[nodiscard]] inline VariantHandle sunk(GVariant* variant) { return VariantHandle(g_variant_ref_sink(variant)); }
 
 }  // namespace vevu::dbus::detail
