@@ -126,9 +126,9 @@ public:
     void toggle(RichBlockChoice choice);
     // Adds a list level to the selected list paragraphs; false (and no change)
     // unless the first is a list paragraph under one at least as deep.
-    [[nodiscard]] bool indent();
+    bool indent();
     // Removes a list level; false when no selected paragraph is in a list.
-    [[nodiscard]] bool outdent();
+    bool outdent();
     // Puts a rule paragraph after the current one (or in place of an empty
     // one) and the caret on a new plain line after it.
     void insertRule();
@@ -140,13 +140,13 @@ public:
 
     // Turns what was just typed (`typed`, already in the text before the
     // caret) into a block, a rule or a mark; true when a rule fired.
-    [[nodiscard]] bool applyInputRules(std::string_view typed);
+    bool applyInputRules(std::string_view typed);
     // Return: continues, splits or leaves lists, quotes, code and headings;
     // false lets the view insert the line break itself.
-    [[nodiscard]] bool handleReturn();
+    bool handleReturn();
     // Backspace at a content start: undoes the paragraph's block; false lets
     // the view delete backwards itself.
-    [[nodiscard]] bool handleBackspace();
+    bool handleBackspace();
     // Return's split: a line break at the selection, the new paragraph taking
     // `block`.
     void splitParagraph(const RichBlock& block);
