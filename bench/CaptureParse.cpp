@@ -130,9 +130,9 @@ void timeEachCapture(benchmark::State& state, Read read) {
     }
     const double nsToUsPerRound = 1.0 / 1000.0 / static_cast<double>(std::max<std::int64_t>(rounds, 1));
     std::vector<double> perCapture = totalNs;
-    std::nth_element(perCapture.begin(), perCapture.begin() + perCapture.size() / 2, perCapture.end());
+    std::nth_element(perCapture.begin(), perCapture.begin() + static_cast<std::ptrdiff_t>(perCapture.size() / 2), perCapture.end());
     state.counters["median_us_per_capture"] = perCapture[perCapture.size() / 2] * nsToUsPerRound;
-    std::nth_element(perCapture.begin(), perCapture.begin() + perCapture.size() * 99 / 100, perCapture.end());
+    std::nth_element(perCapture.begin(), perCapture.begin() + static_cast<std::ptrdiff_t>(perCapture.size() * 99 / 100), perCapture.end());
     state.counters["p99_us_per_capture"] = perCapture[perCapture.size() * 99 / 100] * nsToUsPerRound;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }

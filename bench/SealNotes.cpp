@@ -29,7 +29,7 @@ using vevu::TipTapNode;
 
 constexpr std::size_t noteCount = 50'000;
 
-constexpr std::string_view words[] = {
+constexpr std::string_view wordList[] = {
     "call",  "Ana",     "about", "the",      "plumber", "invoice", "draft",  "meeting", "notes", "for",
     "Q3",    "roadmap", "buy",   "oat",      "milk",    "and",     "eggs",   "idea",    "café",  "review",
     "pull",  "request", "book",  "dentist",  "Friday",  "flight",  "Berlin", "ask",     "Ben",   "budget",
@@ -41,11 +41,11 @@ public:
     explicit Words(unsigned seed) : random_(seed) {}
     std::string sentence(int minWords, int maxWords) {
         std::uniform_int_distribution<int> count(minWords, maxWords);
-        std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+        std::uniform_int_distribution<std::size_t> pick(0, std::size(wordList) - 1);
         std::string text;
         for (int i = count(random_); i > 0; --i) {
             if (!text.empty()) text += ' ';
-            text += words[pick(random_)];
+            text += wordList[pick(random_)];
         }
         return text;
     }

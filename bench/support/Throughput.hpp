@@ -14,7 +14,7 @@ namespace vevu::bench {
 template <class Read>
 void timeReading(benchmark::State& state, const std::string& text, Read read) {
     for (auto _ : state) benchmark::DoNotOptimize(read(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 // Times `write`, which returns the text it wrote, in every iteration.
@@ -26,7 +26,7 @@ void timeWriting(benchmark::State& state, Write write) {
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
 }  // namespace vevu::bench
