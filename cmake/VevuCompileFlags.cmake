@@ -7,8 +7,6 @@
 # trip these warnings. A folder of such headers added by hand must be added
 # with target_include_directories(... SYSTEM ...).
 
-include(CheckPIESupported)
-
 option(VEVU_WERROR "Treat compiler warnings as errors (on in scripts/test)" OFF)
 
 set(VEVU_WARNING_FLAGS
@@ -24,8 +22,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 # Position-independent executables, so the loader can place them at random.
-check_pie_supported(LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Every unit compiles as position-independent code of one kind (-fPIC, which
+# a PIE links as well as a library does), so libraries and programs can share
+# one precompiled header.
+add_compile_options(-fPIC)
+add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")
 
 # A canary in every function with a local array or address-taken local, and
 # a relocation table made read-only once the program is loaded.
