@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartTime = 20s;  // a sanitised build on a busy machine is slow to start
+constexpr auto kStartTime = 60s;  // a sanitised build on a busy machine can take many seconds to start
 constexpr auto kStopTime = 10s;
 
 int portFrom(const std::string& line) {

@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartTime = 20s;  // a loaded machine is slow to start a program
+constexpr auto kStartTime = 60s;  // a loaded machine can take many seconds to start a program
 
 // Listens in the folder, lets every peer talk to every other and own any
 // name, and has no service directories, so nothing is ever activated.
