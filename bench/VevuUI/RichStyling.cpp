@@ -23,6 +23,7 @@ namespace {
 
 using vevu::bench::Clock;
 using vevu::bench::secondsSince;
+using vevu::bench::setMedianCounters;
 
 std::string textNode(const std::string& text, const char* mark = nullptr) {
     std::string node = R"({"type":"text","text":")" + text + "\"";
@@ -100,7 +101,7 @@ void BM_LookOfWholeNote(benchmark::State& state) {
         start = Clock::now();
         std::size_t blocks = 0;
         for (const vevu::AttributeRun& run : text.runs()) {
-            blocks += run.attributes->has(vevu::AttributeKey::vevuBlock) ? 1 : 0;
+            blocks += run.attributes->has(vevu::AttributeKey::vevuBlock) ? std::size_t{1} : std::size_t{0};
         }
         benchmark::DoNotOptimize(blocks);
         bare.push_back(secondsSince(start));
