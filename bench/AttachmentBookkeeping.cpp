@@ -21,10 +21,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <system_error>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/JSONValue.hpp"
@@ -37,10 +37,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vevu::StringSet;
 using vevu::JSONArray;
 using vevu::JSONObject;
 using vevu::JSONValue;
+using vevu::StringSet;
 using vevu::VaultSnapshot;
 using vevu::bench::Clock;
 using vevu::bench::seconds;
@@ -114,7 +114,9 @@ void BM_OmittingCiphertext(benchmark::State& state) {
     const Vault& v = vault();
     compare(
         state, v.local,
-        [&](VaultSnapshot snapshot) { return vevu::AttachmentBlobs::omittingCiphertext(std::move(snapshot), v.allIds); },
+        [&](VaultSnapshot snapshot) {
+            return vevu::AttachmentBlobs::omittingCiphertext(std::move(snapshot), v.allIds);
+        },
         [&] { return VaultSnapshot(v.local); });
 }
 

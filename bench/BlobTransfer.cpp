@@ -107,8 +107,9 @@ Setting& setting() {
 
 // A ticket for the blob: its upload handle and storage address.
 std::pair<std::string, std::string> ticket(const std::string& id, std::size_t byteLength) {
-    const HttpResponse answer = setting().call("POST", "/v1/sync/blobs/" + id + "/upload",
-                                               R"({"noteId":"note-1","byteLength":)" + std::to_string(byteLength) + "}");
+    const HttpResponse answer =
+        setting().call("POST", "/v1/sync/blobs/" + id + "/upload",
+                       R"({"noteId":"note-1","byteLength":)" + std::to_string(byteLength) + "}");
     require(answer.status == 200, "no ticket");
     const JSONValue json = JSONValue::parse(answer.body);
     const vevu::JSONObjectReader in(json);
@@ -134,7 +135,8 @@ struct UploadPasses {
     // as it does for ours.
     void runBare(const std::vector<std::string>& blobBytes) {
         std::vector<std::pair<std::string, std::string>> tickets;
-        for (std::size_t i = 0; i < kBlobs; ++i) tickets.push_back(ticket("bare-" + std::to_string(i), blobBytes[i].size()));
+        for (std::size_t i = 0; i < kBlobs; ++i)
+            tickets.push_back(ticket("bare-" + std::to_string(i), blobBytes[i].size()));
         std::vector<std::string> bodies = blobBytes;  // handed over, not copied, while the clock runs
         const PeakMemory memory;
         for (std::size_t i = 0; i < kBlobs; ++i) {
@@ -163,7 +165,8 @@ void BM_UploadTicketWay(benchmark::State& state) {
     std::vector<std::string> blobBytes;
     for (const CipherEnvelope& envelope : s.envelopes) blobBytes.push_back(*IdentityClient::blobBytes(envelope));
     UploadPasses passes;
-    vevu::bench::takeTurns(state, [&] { passes.runBare(blobBytes); }, [&] { passes.runOurs(s); });
+    vevu::bench::takeTurns(
+        state, [&] { passes.runBare(blobBytes); }, [&] { passes.runOurs(s); });
     setRatioCounters(state, passes.ours, passes.bare);
     state.counters["ours_peak_MiB"] = passes.oursPeak;
     state.counters["bare_peak_MiB"] = passes.barePeak;

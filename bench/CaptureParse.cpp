@@ -65,18 +65,10 @@ public:
         for (std::size_t i = 0; i + 1 < later; ++i) {
             text += random_() % 5 == 0 ? "\r\n" : "\n";
             switch (random_() % 4) {
-                case 0:
-                    text += "- [ ] " + line();
-                    break;
-                case 1:
-                    text += "```\nlet x = y /not #code\n```";
-                    break;
-                case 2:
-                    text += "Notes: " + pick(kSubjects) + " " + pick(kTags);
-                    break;
-                default:
-                    text += line();
-                    break;
+                case 0: text += "- [ ] " + line(); break;
+                case 1: text += "```\nlet x = y /not #code\n```"; break;
+                case 2: text += "Notes: " + pick(kSubjects) + " " + pick(kTags); break;
+                default: text += line(); break;
             }
         }
         return text;
@@ -130,9 +122,11 @@ void timeEachCapture(benchmark::State& state, Read read) {
     }
     const double nsToUsPerRound = 1.0 / 1000.0 / static_cast<double>(std::max<std::int64_t>(rounds, 1));
     std::vector<double> perCapture = totalNs;
-    std::nth_element(perCapture.begin(), perCapture.begin() + static_cast<std::ptrdiff_t>(perCapture.size() / 2), perCapture.end());
+    std::nth_element(perCapture.begin(), perCapture.begin() + static_cast<std::ptrdiff_t>(perCapture.size() / 2),
+                     perCapture.end());
     state.counters["median_us_per_capture"] = perCapture[perCapture.size() / 2] * nsToUsPerRound;
-    std::nth_element(perCapture.begin(), perCapture.begin() + static_cast<std::ptrdiff_t>(perCapture.size() * 99 / 100), perCapture.end());
+    std::nth_element(perCapture.begin(), perCapture.begin() + static_cast<std::ptrdiff_t>(perCapture.size() * 99 / 100),
+                     perCapture.end());
     state.counters["p99_us_per_capture"] = perCapture[perCapture.size() * 99 / 100] * nsToUsPerRound;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }

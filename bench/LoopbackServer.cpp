@@ -192,7 +192,8 @@ private:
 std::string authorized(const std::string& line, const std::string& body = "") {
     std::string bytes = line + "\r\nHost: 127.0.0.1:47221\r\nUser-Agent: bench\r\nAuthorization: Bearer " +
                         std::string(kToken) + "\r\n";
-    if (!body.empty()) bytes += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    if (!body.empty())
+        bytes += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     return bytes + "\r\n" + body;
 }
 
@@ -264,8 +265,9 @@ void BM_CatalogTransport(benchmark::State& state) {
         if (const auto fixed = vevu::LocalExchange::routeResponse(route)) return reply(fixed->bytes());
         reply(answer);
     };
-    runAgainstEcho(state, handler, 200, [](int, int) { return authorized("GET /catalog HTTP/1.1"); },
-                   "HTTP/1.1 200 OK\r\n", answer);
+    runAgainstEcho(
+        state, handler, 200, [](int, int) { return authorized("GET /catalog HTTP/1.1"); }, "HTTP/1.1 200 OK\r\n",
+        answer);
 }
 
 void BM_CatalogPerRequest(benchmark::State& state) {
@@ -274,8 +276,8 @@ void BM_CatalogPerRequest(benchmark::State& state) {
         if (const auto fixed = vevu::LocalExchange::routeResponse(route)) return reply(fixed->bytes());
         reply(vevu::LocalExchange::catalogResponse(true, catalogJSON()).bytes());
     };
-    runAgainstEcho(state, handler, 50, [](int, int) { return authorized("GET /catalog HTTP/1.1"); },
-                   "HTTP/1.1 200 OK\r\n");
+    runAgainstEcho(
+        state, handler, 50, [](int, int) { return authorized("GET /catalog HTTP/1.1"); }, "HTTP/1.1 200 OK\r\n");
 }
 
 }  // namespace

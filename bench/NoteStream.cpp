@@ -48,11 +48,11 @@ constexpr int kNotes = 50'000;
 constexpr double kDay = 86'400'000.0;
 const double kNow = 1749650400000.0;  // 11 June 2025
 
-const std::vector<std::string> kWords = {"meeting", "notes", "launch", "garden", "budget", "recipe", "travel",
-                                         "review", "ideas",   "reading", "design", "invoice", "call",   "plan"};
-const std::vector<std::string> kAccented = {"Caf\u00E9 with Zo\u00EB", "R\u00E9sum\u00E9 draft",
+const std::vector<std::string> kWords = {"meeting", "notes", "launch",  "garden", "budget",  "recipe", "travel",
+                                         "review",  "ideas", "reading", "design", "invoice", "call",   "plan"};
+const std::vector<std::string> kAccented = {"Caf\u00E9 with Zo\u00EB",     "R\u00E9sum\u00E9 draft",
                                             "Cr\u00E8me br\u00FBl\u00E9e", "\u00C5ngstr\u00F6m units",
-                                            "M\u00FCnchen trip", "\u00C9t\u00E9 plans"};
+                                            "M\u00FCnchen trip",           "\u00C9t\u00E9 plans"};
 
 struct Vault {
     std::vector<Note> notes;

@@ -80,8 +80,8 @@ std::vector<VaultRecord> page() {
     }
     for (std::size_t i = 0; i < 5; ++i) {
         const JSONValue& note = notes[i * 9'973 + 1];
-        records.push_back(record("deletedNotes", JSONValue(vevu::JSONObject{
-                                                     {"id", *note.find("id")}, {"deletedAt", 2e12}})));
+        records.push_back(
+            record("deletedNotes", JSONValue(vevu::JSONObject{{"id", *note.find("id")}, {"deletedAt", 2e12}})));
     }
     return records;
 }

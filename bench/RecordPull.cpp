@@ -98,15 +98,15 @@ using Logs = std::vector<std::vector<JSONValue>>;
 
 // One signed-in account of the fake with its own client and engine.
 struct Account {
-    Account(vevu::fixtures::FakeServiceProcess& fake, const std::string& email,
-            const Logs& logs)
+    Account(vevu::fixtures::FakeServiceProcess& fake, const std::string& email, const Logs& logs)
         : origin(fake.origin()) {
         const auto created = fake.createAccount(email);
         session = created.session;
         for (const auto& records : logs) {
             for (std::size_t start = 0; start < records.size(); start += kAppendChunk) {
                 const auto first = records.begin() + static_cast<std::ptrdiff_t>(start);
-                const auto end = records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), start + kAppendChunk));
+                const auto end =
+                    records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), start + kAppendChunk));
                 fake.control("POST", "/_fake/records/" + created.accountId,
                              JSONValue(JSONObject{{"records", JSONValue(JSONArray(first, end))}}));
             }

@@ -44,8 +44,8 @@ void timeEdits(benchmark::State& state, Edit edit) {
         benchmark::DoNotOptimize(text.length());
     }
     state.counters["runs"] = static_cast<double>(text.runs().size());
-    state.counters["per_edit"] = benchmark::Counter(
-        editsPerRound, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_edit"] =
+        benchmark::Counter(editsPerRound, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Each character takes the attributes of the run it is typed into.

@@ -20,20 +20,20 @@
 
 namespace {
 
-using vevu::bench::Clock;
-using vevu::bench::secondsSince;
 using vevu::Note;
 using vevu::StoredNote;
 using vevu::TipTapDoc;
 using vevu::TipTapNode;
+using vevu::bench::Clock;
+using vevu::bench::secondsSince;
 
 constexpr std::size_t noteCount = 50'000;
 
 constexpr std::string_view wordList[] = {
-    "call",  "Ana",     "about", "the",      "plumber", "invoice", "draft",  "meeting", "notes", "for",
-    "Q3",    "roadmap", "buy",   "oat",      "milk",    "and",     "eggs",   "idea",    "café",  "review",
-    "pull",  "request", "book",  "dentist",  "Friday",  "flight",  "Berlin", "ask",     "Ben",   "budget",
-    "sync",  "garden",  "paint", "bedroom",  "read",    "chapter", "seven",  "✓",       "water", "plants",
+    "call", "Ana",     "about", "the",     "plumber", "invoice", "draft",  "meeting", "notes", "for",
+    "Q3",   "roadmap", "buy",   "oat",     "milk",    "and",     "eggs",   "idea",    "café",  "review",
+    "pull", "request", "book",  "dentist", "Friday",  "flight",  "Berlin", "ask",     "Ben",   "budget",
+    "sync", "garden",  "paint", "bedroom", "read",    "chapter", "seven",  "✓",       "water", "plants",
 };
 
 class Words {

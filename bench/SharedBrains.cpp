@@ -37,8 +37,8 @@ constexpr int kTags = 1'000;
 constexpr int kScopes = 20;
 
 std::string sentence(int index, int words) {
-    static constexpr const char* kWords[] = {"call", "Ana", "about", "the", "invoice", "draft", "garden", "café",
-                                             "review", "plan", "water", "plants", "Friday", "budget", "sync"};
+    static constexpr const char* kWords[] = {"call",   "Ana",  "about", "the",    "invoice", "draft",  "garden", "café",
+                                             "review", "plan", "water", "plants", "Friday",  "budget", "sync"};
     std::string text;
     for (int i = 0; i < words; ++i) {
         if (i > 0) text += ' ';
@@ -63,11 +63,15 @@ SharedBrainScope makeScope(const std::string& id, const SymmetricKey& key) {
         rows.notes.push_back(Seal::note(note, key));
     }
     for (int i = 0; i < kTodos; ++i) {
-        rows.todos.push_back(Seal::todo(fixtures::openTodoMadeAt(1.7e12 + i, "todo-" + std::to_string(i), sentence(i, 6)), key));
+        rows.todos.push_back(
+            Seal::todo(fixtures::openTodoMadeAt(1.7e12 + i, "todo-" + std::to_string(i), sentence(i, 6)), key));
     }
     for (int i = 0; i < kTags; ++i) {
-        rows.tags.push_back(Seal::tag(Tag{.id = "tag-" + std::to_string(i), .name = sentence(i, 1) + std::to_string(i),
-                                          .parentId = std::nullopt, .sharedId = std::nullopt, .updatedAt = std::nullopt},
+        rows.tags.push_back(Seal::tag(Tag{.id = "tag-" + std::to_string(i),
+                                          .name = sentence(i, 1) + std::to_string(i),
+                                          .parentId = std::nullopt,
+                                          .sharedId = std::nullopt,
+                                          .updatedAt = std::nullopt},
                                       key));
     }
     SharedBrainScope scope;
@@ -141,8 +145,10 @@ void BM_OpenSharedBrain(benchmark::State& state) {
         for (const StoredNote& note : scope.rows.notes) {
             benchmark::DoNotOptimize(Seal::openNote(note, brainKey()).note.title.data());
         }
-        for (const StoredTodo& todo : scope.rows.todos) benchmark::DoNotOptimize(Seal::openTodo(todo, brainKey()).title.data());
-        for (const StoredTag& tag : scope.rows.tags) benchmark::DoNotOptimize(Seal::openTag(tag, brainKey()).name.data());
+        for (const StoredTodo& todo : scope.rows.todos)
+            benchmark::DoNotOptimize(Seal::openTodo(todo, brainKey()).title.data());
+        for (const StoredTag& tag : scope.rows.tags)
+            benchmark::DoNotOptimize(Seal::openTag(tag, brainKey()).name.data());
         rowOpening += secondsSince(start);
     }
     setRatioCounters(state, ours, bare);

@@ -46,18 +46,22 @@ constexpr int kItemsPerTodo = 5;
 constexpr double kDay = 86'400'000.0;
 const double kNow = 1749650400000.0;  // Wednesday 11 June 2025, 10:00 in New York
 
-const std::vector<std::string> kVerbs = {"Send", "Review", "Call", "Book", "Draft", "Renew", "Pay", "Fix",
-                                         "Plan", "Order", "Update", "Clean", "Email", "Check", "Prepare"};
-const std::vector<std::string> kObjects = {
-    "the quarterly report", "dentist appointment", "flights to Lisbon", "the lease", "invoice 4471",
-    "passport",             "garden hose",         "team offsite agenda", "car insurance", "blog post draft",
-    "kitchen shelf",        "budget spreadsheet",  "birthday present",    "server certificates", "tax documents"};
+const std::vector<std::string> kVerbs = {"Send", "Review", "Call",   "Book",  "Draft", "Renew", "Pay",    "Fix",
+                                         "Plan", "Order",  "Update", "Clean", "Email", "Check", "Prepare"};
+const std::vector<std::string> kObjects = {"the quarterly report", "dentist appointment",
+                                           "flights to Lisbon",    "the lease",
+                                           "invoice 4471",         "passport",
+                                           "garden hose",          "team offsite agenda",
+                                           "car insurance",        "blog post draft",
+                                           "kitchen shelf",        "budget spreadsheet",
+                                           "birthday present",     "server certificates",
+                                           "tax documents"};
 const std::vector<std::string> kAccented = {"Caf\u00E9 order for M\u00FCller", "R\u00E9sum\u00E9 for Zo\u00EB",
                                             "Cr\u00E8me br\u00FBl\u00E9e recipe", "\u00C5ngstr\u00F6m notes"};
-const std::vector<std::string> kItemWords = {"confirm", "print",  "sign",   "scan",    "pack",   "call back",
+const std::vector<std::string> kItemWords = {"confirm", "print",  "sign",   "scan",    "pack",    "call back",
                                              "compare", "upload", "follow", "archive", "measure", "pick up"};
-const std::vector<std::string> kNames = {"Zo\u00EB Kr\u00E4mer", "Sam Lee", "Ana Ortiz", "Bo Chen", "Priya Nair",
-                                         "Jonas M\u00FCller", "Kim Park", "Lea Dubois"};
+const std::vector<std::string> kNames = {"Zo\u00EB Kr\u00E4mer", "Sam Lee",           "Ana Ortiz", "Bo Chen",
+                                         "Priya Nair",           "Jonas M\u00FCller", "Kim Park",  "Lea Dubois"};
 
 struct Vault {
     std::vector<Todo> todos;

@@ -124,8 +124,7 @@ void BM_LoadWholeVault(benchmark::State& state) {
         auto start = Clock::now();
         VaultFileStore store(scratch.folder(), std::nullopt);
         const vevu::LoadedParts parts = *store.load();
-        VaultSnapshot snapshot =
-            VaultSnapshot::fromJSON(*JSONValue::parse(parts.at("head")).find("snapshot"));
+        VaultSnapshot snapshot = VaultSnapshot::fromJSON(*JSONValue::parse(parts.at("head")).find("snapshot"));
         const std::vector<std::string> notRestored = vevu::restoreRows(snapshot, kSnapshotPrefix, parts);
         const std::optional<SyncedRows> synced = vevu::SyncedRowFiles::restore(parts, collections(), notRestored);
         ours += secondsSince(start);
@@ -133,8 +132,7 @@ void BM_LoadWholeVault(benchmark::State& state) {
         start = Clock::now();
         const JSONValue record = JSONValue::parse(vevu::files::readFile(scratch.single()));
         const VaultSnapshot single = VaultSnapshot::fromJSON(*record.find("snapshot"));
-        const auto singleSynced =
-            vevu::decodeJSON<SyncedRows>(*record.find("recordSync")->find("syncedRows"));
+        const auto singleSynced = vevu::decodeJSON<SyncedRows>(*record.find("recordSync")->find("syncedRows"));
         bare += secondsSince(start);
         same = same && notRestored.empty() && synced == singleSynced && snapshot == single;
     }

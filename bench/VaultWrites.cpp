@@ -94,8 +94,8 @@ void timeAgainstCopy(benchmark::State& state, Write write) {
 
 void BM_UpdateNote(benchmark::State& state) {
     timeAgainstCopy(state, [](const VaultSnapshot& base) {
-        return VaultWrites::updateNote("note-bench", std::nullopt, "Call the bank\nabout the card", std::nullopt,
-                                       base, key(), kNow);
+        return VaultWrites::updateNote("note-bench", std::nullopt, "Call the bank\nabout the card", std::nullopt, base,
+                                       key(), kNow);
     });
 }
 

@@ -64,8 +64,7 @@ RichMirror::RichMirror(QTextDocument& document, Appearance appearance)
 RichMirror::~RichMirror() = default;
 
 void RichMirror::show(const AttributedText& text, const StyledText& pass) {
-    QString characters(reinterpret_cast<const QChar*>(text.string().data()),
-                       static_cast<qsizetype>(text.length()));
+    QString characters(reinterpret_cast<const QChar*>(text.string().data()), static_cast<qsizetype>(text.length()));
     // Every line end becomes Qt's one paragraph separator.
     characters.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     characters.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));

@@ -30,8 +30,8 @@ namespace {
 constexpr double unlimitedWidth = 1e6;
 
 QString& webDomainSetting() {
-    static QString domain = QString::fromUtf8(hosts::publicWebHost.data(),
-                                              static_cast<qsizetype>(hosts::publicWebHost.size()));
+    static QString domain =
+        QString::fromUtf8(hosts::publicWebHost.data(), static_cast<qsizetype>(hosts::publicWebHost.size()));
     return domain;
 }
 
@@ -58,8 +58,7 @@ QString& webDomainSetting() {
     return text;
 }
 
-[[nodiscard]] QList<QTextLayout::FormatRange> cellFormats(const TableCell& cell,
-                                                          std::optional<Appearance> appearance) {
+[[nodiscard]] QList<QTextLayout::FormatRange> cellFormats(const TableCell& cell, std::optional<Appearance> appearance) {
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(static_cast<qsizetype>(cell.spans.size()));
     for (const CellSpan& span : cell.spans) {
@@ -126,7 +125,9 @@ void prepare(QTextLayout& layout, const TableCell& cell, QTextOption::WrapMode w
     return layOut(layout, width);
 }
 
-[[nodiscard]] double sum(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
+[[nodiscard]] double sum(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
 
 // A width to lay out at: not below the smallest, and the unknown width for
 // one that is no number at all.
@@ -137,8 +138,7 @@ void prepare(QTextLayout& layout, const TableCell& cell, QTextOption::WrapMode w
 
 }  // namespace
 
-RichTableAttachment::RichTableAttachment(std::string source)
-    : source_(std::move(source)), rows_(tableCells(source_)) {}
+RichTableAttachment::RichTableAttachment(std::string source) : source_(std::move(source)), rows_(tableCells(source_)) {}
 
 std::size_t RichTableAttachment::columnCount() const {
     std::size_t columns = 0;

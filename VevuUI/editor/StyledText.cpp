@@ -42,8 +42,7 @@ ChangedParagraphs changedParagraphs(const StyledText& previous, const StyledText
     std::size_t prefix = 0;
     while (prefix < common && before[prefix].sameLook(after[prefix])) ++prefix;
     std::size_t suffix = 0;
-    while (suffix < common - prefix &&
-           before[before.size() - 1 - suffix].sameLook(after[after.size() - 1 - suffix])) {
+    while (suffix < common - prefix && before[before.size() - 1 - suffix].sameLook(after[after.size() - 1 - suffix])) {
         ++suffix;
     }
     ChangedParagraphs changed{prefix, after.size() - suffix};

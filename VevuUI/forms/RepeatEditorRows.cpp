@@ -19,8 +19,7 @@ namespace vevu {
 
 namespace {
 
-constexpr std::array<RepeatRule::Unit, 3> units{RepeatRule::Unit::day, RepeatRule::Unit::week,
-                                                RepeatRule::Unit::month};
+constexpr std::array<RepeatRule::Unit, 3> units{RepeatRule::Unit::day, RepeatRule::Unit::week, RepeatRule::Unit::month};
 
 [[nodiscard]] QString unitTitle(RepeatRule::Unit unit) {
     switch (unit) {
@@ -52,8 +51,8 @@ constexpr std::array<RepeatRule::Unit, 3> units{RepeatRule::Unit::day, RepeatRul
 
 }  // namespace
 
-RepeatEditorRows::RepeatEditorRows(RepeatRule rule, const std::optional<std::string>& weekStart,
-                                   ChangeAction change, QWidget* parent)
+RepeatEditorRows::RepeatEditorRows(RepeatRule rule, const std::optional<std::string>& weekStart, ChangeAction change,
+                                   QWidget* parent)
     : QWidget(parent), rule_(std::move(rule)), change_(std::move(change)), form_(new QFormLayout(this)) {
     form_->setContentsMargins(0, 0, 0, 0);
     form_->setLabelAlignment(Qt::AlignLeading | Qt::AlignVCenter);

@@ -13,8 +13,7 @@ namespace vevu {
 
 enum class SecretKind { account, vault, recovery };
 
-inline constexpr std::array<SecretKind, 3> allSecretKinds{SecretKind::account, SecretKind::vault,
-                                                          SecretKind::recovery};
+inline constexpr std::array<SecretKind, 3> allSecretKinds{SecretKind::account, SecretKind::vault, SecretKind::recovery};
 
 [[nodiscard]] QString symbol(SecretKind kind);
 [[nodiscard]] ColorRole color(SecretKind kind);

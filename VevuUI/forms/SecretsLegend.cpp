@@ -50,9 +50,7 @@ void SecretsLegend::setHighlight(SecretKind highlight) {
     for (SecretsLegendRow* row : rows_) row->setOpacity(row->kind() == highlight ? 1.0 : fadedOpacity);
 }
 
-SecretsLegendRow& SecretsLegend::row(SecretKind kind) const {
-    return *rows_[static_cast<std::size_t>(kind)];
-}
+SecretsLegendRow& SecretsLegend::row(SecretKind kind) const { return *rows_[static_cast<std::size_t>(kind)]; }
 
 void SecretsLegend::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
@@ -127,7 +125,8 @@ void SecretsLegendRow::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(roleColor(ColorRole::primary, *this));
     title->draw(painter, QPointF(textLeft, area.top()));
     painter.setPen(roleColor(ColorRole::secondary, *this));
-    wrapped(legendText(kind_), textFont(), textWidth)->draw(painter, QPointF(textLeft, area.top() + title->height() + titleTextGap));
+    wrapped(legendText(kind_), textFont(), textWidth)
+        ->draw(painter, QPointF(textLeft, area.top() + title->height() + titleTextGap));
 }
 
 void SecretsLegendRow::changeEvent(QEvent* event) {

@@ -42,8 +42,8 @@ void onMainThread(std::function<void()> work) {
 
 }  // namespace
 
-SettlingDatePicker::SettlingDatePicker(const QString& title, double value, DateComponents components,
-                                       SaveAction save, const OneShotTimerFactory& makeTimer, QWidget* parent)
+SettlingDatePicker::SettlingDatePicker(const QString& title, double value, DateComponents components, SaveAction save,
+                                       const OneShotTimerFactory& makeTimer, QWidget* parent)
     : QWidget(parent),
       title_(new TextLabel(title, TextStyle::body)),
       edit_(new QDateTimeEdit),
@@ -65,9 +65,8 @@ SettlingDatePicker::SettlingDatePicker(const QString& title, double value, DateC
     row->addWidget(edit_);
 
     // Connected after the first date is shown: only the user's edits count.
-    connect(edit_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& shown) {
-        userChanged(static_cast<double>(shown.toMSecsSinceEpoch()));
-    });
+    connect(edit_, &QDateTimeEdit::dateTimeChanged, this,
+            [this](const QDateTime& shown) { userChanged(static_cast<double>(shown.toMSecsSinceEpoch())); });
 }
 
 SettlingDatePicker::~SettlingDatePicker() {

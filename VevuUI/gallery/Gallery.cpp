@@ -14,9 +14,7 @@ std::vector<RegisteredFamily>& registry() {
 
 }  // namespace
 
-Family::Family(const char* name, SampleList samples) {
-    registry().push_back({QString::fromUtf8(name), samples});
-}
+Family::Family(const char* name, SampleList samples) { registry().push_back({QString::fromUtf8(name), samples}); }
 
 std::vector<RegisteredFamily> families() {
     std::vector<RegisteredFamily> sorted = registry();

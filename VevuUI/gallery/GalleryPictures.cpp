@@ -25,7 +25,8 @@ QStringList allPictureNames() {
     for (const RegisteredFamily& family : families()) {
         for (const Sample& sample : family.samples()) {
             for (const Appearance appearance : galleryAppearances) {
-                for (const int ratio : galleryRatios) names.append(pictureName(family.name, sample.state, appearance, ratio));
+                for (const int ratio : galleryRatios)
+                    names.append(pictureName(family.name, sample.state, appearance, ratio));
             }
         }
     }

@@ -39,9 +39,7 @@ AddItemRow::AddItemRow(const Look& look, AddAction add, QWidget* parent)
 qreal AddItemRow::iconSideNow() const { return iconSide(field_->font()); }
 
 // The field starts after the plus and the spacing.
-void AddItemRow::placeField() {
-    layout()->setContentsMargins(ceilToInt(iconSideNow() + iconFieldSpacing), 0, 0, 0);
-}
+void AddItemRow::placeField() { layout()->setContentsMargins(ceilToInt(iconSideNow() + iconFieldSpacing), 0, 0, 0); }
 
 QSize AddItemRow::sizeHint() const {
     const QSize field = field_->sizeHint();
@@ -54,8 +52,7 @@ QSize AddItemRow::minimumSizeHint() const {
 }
 
 void AddItemRow::submit() {
-    const std::u16string trimmed =
-        text::trim(field_->text().toStdU16String(), text::TrimSet::spacesAndLineEnds);
+    const std::u16string trimmed = text::trim(field_->text().toStdU16String(), text::TrimSet::spacesAndLineEnds);
     if (trimmed.empty()) return;
     // The action may take the row away (deleteLater, or a caller that
     // deletes it outright); nothing of it is touched once it is gone.

@@ -16,9 +16,7 @@ BrainGlyph::BrainGlyph(QWidget* parent) : QWidget(parent) {
     hideFromAccessibility(*this);
 }
 
-QSize BrainGlyph::sizeHint() const {
-    return {ceilToInt(iconSide(font())), ceilToInt(QFontMetricsF(font()).height())};
-}
+QSize BrainGlyph::sizeHint() const { return {ceilToInt(iconSide(font())), ceilToInt(QFontMetricsF(font()).height())}; }
 
 void BrainGlyph::paintEvent(QPaintEvent* /*event*/) {
     const qreal side = iconSide(font());

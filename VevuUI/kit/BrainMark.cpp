@@ -14,8 +14,8 @@ namespace vevu {
 BrainMark::BrainMark(const Brain& brain, double size, TextStyle relativeTo, QWidget* parent)
     : BrainMark(BrainMarkLook::of(brain), size, relativeTo, parent) {}
 
-BrainMark::BrainMark(std::string_view color, std::optional<std::string_view> emoji, double size,
-                     TextStyle relativeTo, QWidget* parent)
+BrainMark::BrainMark(std::string_view color, std::optional<std::string_view> emoji, double size, TextStyle relativeTo,
+                     QWidget* parent)
     : BrainMark(BrainMarkLook::of(color, emoji), size, relativeTo, parent) {}
 
 BrainMark::BrainMark(BrainMarkLook look, double size, TextStyle relativeTo, QWidget* parent)

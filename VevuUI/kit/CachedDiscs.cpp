@@ -85,8 +85,7 @@ void paintCapsule(QPainter& painter, const QRectF& rect, const QColor& color) {
     const QPixmap disc = discPixmap(*pixels, color, ratio);
     const int endPixels = *pixels / 2;
     const qreal end = endPixels / ratio;
-    painter.drawPixmap(QRectF(rect.left(), rect.top(), end, rect.height()), disc,
-                       QRectF(0, 0, endPixels, *pixels));
+    painter.drawPixmap(QRectF(rect.left(), rect.top(), end, rect.height()), disc, QRectF(0, 0, endPixels, *pixels));
     painter.drawPixmap(QRectF(rect.right() - end, rect.top(), end, rect.height()), disc,
                        QRectF(*pixels - endPixels, 0, endPixels, *pixels));
     painter.fillRect(QRectF(rect.left() + end, rect.top(), rect.width() - 2 * end, rect.height()), color);

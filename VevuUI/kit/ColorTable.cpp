@@ -16,21 +16,38 @@ constexpr std::uint32_t opaque = 0xFF000000;
 
 // Black text on light backgrounds and white text on dark ones, at falling
 // opacity for each step of emphasis.
-constexpr ArgbPair labelPair{0xD9000000, 0xD9FFFFFF};           // 85 %
-constexpr ArgbPair secondaryLabelPair{0x80000000, 0x8CFFFFFF};  // 50 % / 55 %
-constexpr ArgbPair tertiaryLabelPair{0x42000000, 0x40FFFFFF};   // 26 % / 25 %
+constexpr ArgbPair labelPair{0xD9000000, 0xD9FFFFFF};            // 85 %
+constexpr ArgbPair secondaryLabelPair{0x80000000, 0x8CFFFFFF};   // 50 % / 55 %
+constexpr ArgbPair tertiaryLabelPair{0x42000000, 0x40FFFFFF};    // 26 % / 25 %
 constexpr ArgbPair quaternaryLabelPair{0x1A000000, 0x1AFFFFFF};  // 10 %
 
 constexpr std::array roles{
-    ColorRole::accent,         ColorRole::accentText,       ColorRole::accentFill,
-    ColorRole::forest,         ColorRole::forestFill,       ColorRole::forestButton,
-    ColorRole::amber,          ColorRole::canvas,           ColorRole::surface,
-    ColorRole::primary,        ColorRole::secondary,        ColorRole::tertiary,
-    ColorRole::quaternary,     ColorRole::label,            ColorRole::secondaryLabel,
-    ColorRole::tertiaryLabel,  ColorRole::quaternaryLabel,  ColorRole::separator,
-    ColorRole::link,           ColorRole::quaternaryFill,   ColorRole::windowBackground,
-    ColorRole::controlBackground, ColorRole::selectedContentBackground,
-    ColorRole::selectedContentText, ColorRole::red, ColorRole::indigo,
+    ColorRole::accent,
+    ColorRole::accentText,
+    ColorRole::accentFill,
+    ColorRole::forest,
+    ColorRole::forestFill,
+    ColorRole::forestButton,
+    ColorRole::amber,
+    ColorRole::canvas,
+    ColorRole::surface,
+    ColorRole::primary,
+    ColorRole::secondary,
+    ColorRole::tertiary,
+    ColorRole::quaternary,
+    ColorRole::label,
+    ColorRole::secondaryLabel,
+    ColorRole::tertiaryLabel,
+    ColorRole::quaternaryLabel,
+    ColorRole::separator,
+    ColorRole::link,
+    ColorRole::quaternaryFill,
+    ColorRole::windowBackground,
+    ColorRole::controlBackground,
+    ColorRole::selectedContentBackground,
+    ColorRole::selectedContentText,
+    ColorRole::red,
+    ColorRole::indigo,
     ColorRole::white,
 };
 

@@ -114,7 +114,9 @@ void DoneCheckGlyph::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     switch (look_) {
-        case Look::open: drawIcon(painter, centredSquare(area), QStringLiteral("circle"), resolved(colors_.open)); break;
+        case Look::open:
+            drawIcon(painter, centredSquare(area), QStringLiteral("circle"), resolved(colors_.open));
+            break;
         case Look::proposed:
             drawIcon(painter, centredSquare(area), QStringLiteral("circle.dashed"), resolved(colors_.proposed));
             break;

@@ -15,8 +15,8 @@ double spring(double seconds) {
     constexpr double omega = 2 * std::numbers::pi / springResponse;
     constexpr double decay = springDamping * omega;
     const double damped = omega * std::sqrt(1 - springDamping * springDamping);
-    return 1 - std::exp(-decay * seconds) *
-                   (std::cos(damped * seconds) + (decay / damped) * std::sin(damped * seconds));
+    return 1 -
+           std::exp(-decay * seconds) * (std::cos(damped * seconds) + (decay / damped) * std::sin(damped * seconds));
 }
 
 double easeOut(double progress) {

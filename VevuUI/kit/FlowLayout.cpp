@@ -109,11 +109,10 @@ void FlowLayout::setGeometry(const QRect& rect) {
     const QRect bounds = contentsRect();
     const auto [shown, sizes] = shownItems();
     const std::vector<QPointF> corners = flow::place(sizes, QRectF(bounds), spacing_);
-    const Qt::LayoutDirection direction = parentWidget() != nullptr ? parentWidget()->layoutDirection()
-                                                                      : Qt::LeftToRight;
+    const Qt::LayoutDirection direction =
+        parentWidget() != nullptr ? parentWidget()->layoutDirection() : Qt::LeftToRight;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const QRect placed(QPoint(nearestPixel(corners[i].x()), nearestPixel(corners[i].y())),
-                           sizes[i].toSize());
+        const QRect placed(QPoint(nearestPixel(corners[i].x()), nearestPixel(corners[i].y())), sizes[i].toSize());
         shown[i]->setGeometry(QStyle::visualRect(direction, bounds, placed));
     }
 }

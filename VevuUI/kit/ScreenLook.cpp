@@ -104,8 +104,8 @@ private:
 
 template <typename Keeper>
 void keep(QWidget& widget, const char* name) {
-    auto* keeper = dynamic_cast<RoleKeeper*>(
-        widget.findChild<QObject*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
+    auto* keeper =
+        dynamic_cast<RoleKeeper*>(widget.findChild<QObject*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
     if (keeper == nullptr) keeper = new Keeper(widget);
     keeper->apply();
 }

@@ -41,10 +41,10 @@ struct ChipSheet {
             const auto index = static_cast<std::size_t>(i);
             std::optional<std::string> emoji;
             if (i % 2 == 0) emoji = emojis[index / 2 % emojis.size()];
-            auto chip = vevu::TokenChip::forBrain(
-                vevu::Brain::personal("b" + std::to_string(i), "Brain " + std::to_string(i),
-                                      colors[index % colors.size()], emoji, std::nullopt, 0),
-                false);
+            auto chip =
+                vevu::TokenChip::forBrain(vevu::Brain::personal("b" + std::to_string(i), "Brain " + std::to_string(i),
+                                                                colors[index % colors.size()], emoji, std::nullopt, 0),
+                                          false);
             chip->setParent(&sheet);
             chip->resize(chip->sizeHint());
             chip->move(i % 4 * 120, i / 4 * 28);
@@ -94,10 +94,11 @@ void BM_UncachedEmojiMark(benchmark::State& state) {
     emojiFont.setFamilies({QStringLiteral("Noto Color Emoji")});
     vevu::setFontPixelSize(emojiFont, 0.6 * 16 * 2);
     for (auto _ : state) {
-        const std::string color = "#" + QString::number(next++ & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')).toStdString();
+        const std::string color =
+            "#" + QString::number(next++ & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')).toStdString();
         auto start = Clock::now();
-        benchmark::DoNotOptimize(
-            vevu::brainTilePixmap(vevu::BrainMarkLook::of(color, std::string_view("🧠")), 16, vevu::Appearance::light, 2));
+        benchmark::DoNotOptimize(vevu::brainTilePixmap(vevu::BrainMarkLook::of(color, std::string_view("🧠")), 16,
+                                                       vevu::Appearance::light, 2));
         ours += secondsSince(start);
         start = Clock::now();
         QImage alone(32, 32, QImage::Format_ARGB32_Premultiplied);

@@ -41,7 +41,8 @@ std::string table(int rows, int columns) {
         result += std::string(r ? "," : "") + R"({"type":"tableRow","content":[)";
         for (int c = 0; c < columns; ++c) {
             const char* type = r == 0 ? "tableHeader" : "tableCell";
-            const std::string text = "cell " + std::to_string(r) + "." + std::to_string(c) + (c % 2 ? " with words" : "");
+            const std::string text =
+                "cell " + std::to_string(r) + "." + std::to_string(c) + (c % 2 ? " with words" : "");
             result += std::string(c ? "," : "") + R"({"type":")" + type + R"(","content":[)" +
                       paragraph(textNode(text, c == 2 ? R"({"type":"code"})" : nullptr)) + "]}";
         }
@@ -54,8 +55,8 @@ std::string table(int rows, int columns) {
 // a quote and a code block; a table after the first and the middle section.
 std::string section(int index) {
     const std::string n = std::to_string(index);
-    std::string blocks = R"({"type":"heading","attrs":{"level":)" + std::to_string(index % 3 + 1) +
-                         R"(},"content":[)" + textNode("Section " + n) + "]},";
+    std::string blocks = R"({"type":"heading","attrs":{"level":)" + std::to_string(index % 3 + 1) + R"(},"content":[)" +
+                         textNode("Section " + n) + "]},";
     blocks += paragraph(textNode("Plain words that fill a line of the note a little, ") + "," +
                         textNode("bold", R"({"type":"bold"})") + "," + textNode(" and ") + "," +
                         textNode("code", R"({"type":"code"})") + "," + textNode(" then ") + "," +
@@ -63,7 +64,8 @@ std::string section(int index) {
                         textNode(" to end the sentence.")) +
               ",";
     blocks += R"({"type":"bulletList","content":[)" +
-              item(paragraph(textNode("first item of the list")) + R"(,{"type":"orderedList","attrs":{"start":1},"content":[)" +
+              item(paragraph(textNode("first item of the list")) +
+                   R"(,{"type":"orderedList","attrs":{"start":1},"content":[)" +
                    item(paragraph(textNode("nested numbered item"))) + "," +
                    item(paragraph(textNode("another nested item"))) + "]}") +
               "," + item(paragraph(textNode("second item of the list"))) + "]},";

@@ -40,7 +40,8 @@ public:
                                                     parentOf(i, "brain-"), 0));
         }
         for (std::size_t i = 0; i < tags; ++i) {
-            inputs.tags.push_back(Tag{"tag-" + std::to_string(i), name(), parentOf(i, "tag-"), std::nullopt, std::nullopt});
+            inputs.tags.push_back(
+                Tag{"tag-" + std::to_string(i), name(), parentOf(i, "tag-"), std::nullopt, std::nullopt});
         }
         for (std::size_t i = 0; i < people; ++i) {
             inputs.people.push_back({"person-" + std::to_string(i), name() + " " + name()});

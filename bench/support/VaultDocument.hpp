@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "RandomRows.hpp"
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
-#include "RandomRows.hpp"
 
 namespace vevu::bench {
 

@@ -14,12 +14,12 @@
 namespace vevu {
 
 struct CaptureRequest {
-    std::string raw;  // unparsed; the engine reads its inline syntax
+    std::string raw;                                           // unparsed; the engine reads its inline syntax
     std::optional<std::string> defaultBrainId = std::nullopt;  // when the text names no brain
     NoteSource source = NoteSource::web;
-    std::vector<IncomingAttachment> attachments;  // in order, bytes in clear
-    std::optional<std::string> eventId = std::nullopt;     // carried onto the note
-    std::optional<std::string> externalId = std::nullopt;  // the item's id in its inlet; carried onto the note
+    std::vector<IncomingAttachment> attachments;            // in order, bytes in clear
+    std::optional<std::string> eventId = std::nullopt;      // carried onto the note
+    std::optional<std::string> externalId = std::nullopt;   // the item's id in its inlet; carried onto the note
     std::optional<int> defaultReminderHour = std::nullopt;  // for a date that names no time
     std::optional<std::string> reminderChannel = std::nullopt;
     std::optional<double> createdAt = std::nullopt;  // ms since 1970; see capturedAt

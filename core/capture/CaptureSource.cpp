@@ -19,9 +19,7 @@ constexpr auto kRawValues = nameTable<CaptureSource>({
 
 std::string_view rawValue(CaptureSource source) noexcept { return kRawValues.name(source).value_or("composer"); }
 
-std::optional<CaptureSource> captureSourceFromRawValue(std::string_view raw) noexcept {
-    return kRawValues.value(raw);
-}
+std::optional<CaptureSource> captureSourceFromRawValue(std::string_view raw) noexcept { return kRawValues.value(raw); }
 
 NoteSource noteSource(CaptureSource source) noexcept {
     return source == CaptureSource::share ? NoteSource::extensionSource : NoteSource::mobile;

@@ -17,13 +17,13 @@
 namespace vevu {
 
 struct PendingCapture {
-    std::string id;    // unique among pending captures; the note's external id once filed
-    std::string text;  // as typed; empty for a voice capture from a watch
+    std::string id;        // unique among pending captures; the note's external id once filed
+    std::string text;      // as typed; empty for a voice capture from a watch
     double createdAt = 0;  // ms since 1970
     CaptureSource source = CaptureSource::composer;
-    std::vector<PendingFile> files;  // in order
+    std::vector<PendingFile> files;                 // in order
     std::optional<std::string> url = std::nullopt;  // a link that came with the capture
-    bool flushedToIngest = false;    // handed on to the ingest service
+    bool flushedToIngest = false;                   // handed on to the ingest service
 
     // Strict: "id", "text", "createdAt", "source", "files" and
     // "flushedToIngest" are required with their exact types (a missing key, a

@@ -1,12 +1,12 @@
 #include "capture/PendingFolder.hpp"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include <string>
 #include <system_error>
@@ -42,12 +42,10 @@ ReadResult failure(ReadProblem problem) { return ReadResult{std::nullopt, proble
 ReadProblem problemForOpenError(int error) {
     switch (error) {
         case ENOENT:
-        case ENOTDIR:
-            return ReadProblem::notFound;
+        case ENOTDIR: return ReadProblem::notFound;
         case EXDEV:  // RESOLVE_BENEATH: the path would leave the folder
             return ReadProblem::outsideFolder;
-        default:
-            return ReadProblem::unreadable;
+        default: return ReadProblem::unreadable;
     }
 }
 

@@ -6,9 +6,9 @@
 
 namespace vevu::VoiceLimits {
 
-inline constexpr std::int64_t bitRate = 32'000;  // encoder, bits per second
-inline constexpr double sampleRate = 24'000.0;   // Hz
-inline constexpr std::int64_t maxBytes = 31'457'280;  // 30 MiB: the cap of one recording file
+inline constexpr std::int64_t bitRate = 32'000;         // encoder, bits per second
+inline constexpr double sampleRate = 24'000.0;          // Hz
+inline constexpr std::int64_t maxBytes = 31'457'280;    // 30 MiB: the cap of one recording file
 inline constexpr std::int64_t headroomBytes = 131'072;  // kept free below the cap
 // A recording is stopped once the recorder has written this much.
 inline constexpr std::int64_t ceilingBytes = maxBytes - headroomBytes;

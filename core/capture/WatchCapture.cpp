@@ -81,7 +81,8 @@ std::string voiceFilename(std::string_view id, double durationMs) {
 
 std::optional<WatchVoiceFile> voice(std::string_view filename) {
     if (!filename.ends_with(kVoiceExtension)) return std::nullopt;
-    const std::vector<std::string_view> pieces = dotPieces(filename.substr(0, filename.size() - kVoiceExtension.size()));
+    const std::vector<std::string_view> pieces =
+        dotPieces(filename.substr(0, filename.size() - kVoiceExtension.size()));
     if (pieces.size() != 2) return std::nullopt;
     const std::optional<double> duration = numberFromText(pieces[1]);
     if (!duration || !isIngestClientId(pieces[0])) return std::nullopt;
@@ -116,8 +117,7 @@ std::optional<PendingCapture> voiceCapture(const std::optional<JSONObject>& meta
 
 JSONObject context(const std::optional<IngestCredentials>& credentials) {
     if (!credentials) return {};
-    return JSONObject{{"ingestToken", JSONValue(credentials->token)},
-                      {"ingestOrigin", JSONValue(credentials->origin)}};
+    return JSONObject{{"ingestToken", JSONValue(credentials->token)}, {"ingestOrigin", JSONValue(credentials->origin)}};
 }
 
 std::optional<IngestCredentials> credentials(const JSONObject& message) {

@@ -92,12 +92,15 @@ struct Insertion {
 // The node a typed path names. One segment names the only node anywhere with
 // that slug; otherwise (several segments, or no or several such nodes) the
 // path is walked from the root, taking at each level the first node by slug.
-[[nodiscard]] std::optional<std::string> nodeId(const std::optional<std::string>& matching, const std::vector<NestRef>& nodes);
-[[nodiscard]] std::optional<std::string> tagId(const std::optional<std::string>& matching, const std::vector<Tag>& tags);
+[[nodiscard]] std::optional<std::string> nodeId(const std::optional<std::string>& matching,
+                                                const std::vector<NestRef>& nodes);
+[[nodiscard]] std::optional<std::string> tagId(const std::optional<std::string>& matching,
+                                               const std::vector<Tag>& tags);
 // nodeId() of each path in turn, the list read once for all of them.
 [[nodiscard]] std::vector<std::optional<std::string>> nodeIds(const std::vector<std::string>& paths,
                                                               const std::vector<NestRef>& nodes);
-[[nodiscard]] std::optional<std::string> brainId(const std::optional<std::string>& matching, const std::vector<Brain>& brains);
+[[nodiscard]] std::optional<std::string> brainId(const std::optional<std::string>& matching,
+                                                 const std::vector<Brain>& brains);
 
 // The nodes from the root down to the node itself; empty for an unknown id.
 [[nodiscard]] std::vector<NestRef> lineage(std::string_view of, const std::vector<NestRef>& nodes);

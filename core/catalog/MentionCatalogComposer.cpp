@@ -21,8 +21,8 @@ bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // True when the offset falls between the two halves of a surrogate pair.
 bool splitsPair(std::u16string_view text, std::size_t offset) {
-    return offset > 0 && offset < text.size() && isLowSurrogate(text[offset]) &&
-           !isLowSurrogate(text[offset - 1]) && text[offset - 1] >= 0xD800 && text[offset - 1] <= 0xDBFF;
+    return offset > 0 && offset < text.size() && isLowSurrogate(text[offset]) && !isLowSurrogate(text[offset - 1]) &&
+           text[offset - 1] >= 0xD800 && text[offset - 1] <= 0xDBFF;
 }
 
 std::optional<ComposerTokenKind> triggerKind(char16_t unit) {

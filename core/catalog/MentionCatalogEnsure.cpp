@@ -27,8 +27,7 @@ const Brain* firstBrain(const std::vector<Brain>& brains, const std::string& id)
 }
 
 // Makes the missing levels of one path in the index.
-void ensurePathIn(detail::PathIndex& index, std::string_view path, std::string_view idPrefix,
-                  const NamingRule& name) {
+void ensurePathIn(detail::PathIndex& index, std::string_view path, std::string_view idPrefix, const NamingRule& name) {
     const std::vector<std::string> segments = pathSegments(path);
     // A path that resolves already, a lone segment naming one node anywhere
     // included, needs nothing.
@@ -93,8 +92,11 @@ std::vector<Tag> ensureTags(const std::vector<std::string>& paths, const std::ve
     // Input nodes map back to their rows by position, so a list holding one
     // id twice still comes back as it went in.
     for (std::size_t i = tags.size(); i < list.size(); ++i) {
-        result.push_back(Tag{.id = list[i].id, .name = list[i].name, .parentId = list[i].parentId,
-                             .sharedId = std::nullopt, .updatedAt = stamp});
+        result.push_back(Tag{.id = list[i].id,
+                             .name = list[i].name,
+                             .parentId = list[i].parentId,
+                             .sharedId = std::nullopt,
+                             .updatedAt = stamp});
     }
     return result;
 }
@@ -105,8 +107,8 @@ std::vector<Brain> ensureBrains(const std::optional<std::string>& path, const st
     std::vector<Brain> result = brains;
     result.reserve(list.size());
     for (std::size_t i = brains.size(); i < list.size(); ++i) {
-        Brain made = Brain::personal(list[i].id, list[i].name, std::string(madeBrainColor), std::nullopt,
-                                     list[i].parentId, now);
+        Brain made =
+            Brain::personal(list[i].id, list[i].name, std::string(madeBrainColor), std::nullopt, list[i].parentId, now);
         // A level made below a shared brain belongs to that shared brain.
         const Brain* parent = made.parentId ? firstBrain(result, *made.parentId) : nullptr;
         if (parent && parent->sharedId) {

@@ -88,7 +88,9 @@ std::string capturePath(std::string_view brainId, const std::vector<Brain>& brai
     return capturePath(brainId, nodes(brains));
 }
 
-std::string capturePath(std::string_view tagId, const std::vector<Tag>& tags) { return capturePath(tagId, nodes(tags)); }
+std::string capturePath(std::string_view tagId, const std::vector<Tag>& tags) {
+    return capturePath(tagId, nodes(tags));
+}
 
 std::vector<std::string> capturePaths(const std::vector<NestRef>& nodes) {
     return detail::NodeTree(nodes).capturePaths();

@@ -42,8 +42,7 @@ int score(const Candidate& candidate, const std::string& q, const std::string& q
         total = 40;
     }
     if (someLevelStartsWith(candidate.capturePath, qs)) total += 25;
-    if (containsCharacters(lowerNfc(candidate.displayPath), q) ||
-        containsCharacters(candidate.capturePath, qs)) {
+    if (containsCharacters(lowerNfc(candidate.displayPath), q) || containsCharacters(candidate.capturePath, qs)) {
         total += 10;
     }
     return total;
@@ -71,8 +70,8 @@ std::vector<MentionChoice> rankNodes(std::string_view query, const std::vector<N
     std::vector<MentionChoice> rows;
     rows.reserve(candidates.size());
     for (Candidate& candidate : candidates) {
-        rows.push_back(MentionChoice{candidate.node->id, std::move(candidate.displayPath),
-                                     std::move(candidate.capturePath)});
+        rows.push_back(
+            MentionChoice{candidate.node->id, std::move(candidate.displayPath), std::move(candidate.capturePath)});
     }
     return rows;
 }

@@ -12,14 +12,10 @@ bool operator==(const SearchFile& a, const SearchFile& b) {
 
 std::string NoteSearchReason::label() const {
     switch (kind) {
-        case Kind::tag:
-            return "Tagged #" + text;
-        case Kind::person:
-            return "Mentions " + text;
-        case Kind::transcript:
-            return "In the " + text + " transcript";
-        case Kind::file:
-            return "Attachment " + text;
+        case Kind::tag: return "Tagged #" + text;
+        case Kind::person: return "Mentions " + text;
+        case Kind::transcript: return "In the " + text + " transcript";
+        case Kind::file: return "Attachment " + text;
     }
     return text;
 }

@@ -52,9 +52,7 @@ std::string displayName(std::string_view typed) {
     return text::trimSpacesAndLineEnds(spaces.replaceAll(name, " "));
 }
 
-JSONValue sealed(std::string_view text, const SymmetricKey& dek) {
-    return envelopeJSON(Vault::encrypt(text, dek));
-}
+JSONValue sealed(std::string_view text, const SymmetricKey& dek) { return envelopeJSON(Vault::encrypt(text, dek)); }
 
 JSONValue newRow(const std::string& id, const std::string& name, const SymmetricKey& dek, double now) {
     JSONObject row;

@@ -8,9 +8,9 @@
 namespace vevu::ReservedMentions {
 
 inline constexpr std::array<std::string_view, 24> names{
-    "vevu",  "ai",     "assistant", "bot",    "claude",   "chatgpt", "gpt",    "openai",
-    "gemini", "copilot", "linear",   "notion", "slack",    "todoist", "pocket", "calendar",
-    "gmail", "raycast", "github",    "jira",   "here",     "everyone", "all",   "me"};
+    "vevu",   "ai",      "assistant", "bot",    "claude", "chatgpt",  "gpt",    "openai",
+    "gemini", "copilot", "linear",    "notion", "slack",  "todoist",  "pocket", "calendar",
+    "gmail",  "raycast", "github",    "jira",   "here",   "everyone", "all",    "me"};
 
 // Whether the name, trimmed, without one leading "@" and lower-cased, is
 // reserved: true for «Everyone», « @me » and «AI», false for «@» and «aim».

@@ -25,8 +25,8 @@ enum class BiometricPolicy {
 
 // Every policy in the order the choice is offered.
 inline constexpr std::array<BiometricPolicy, 7> allBiometricPolicies{
-    BiometricPolicy::immediate,       BiometricPolicy::afterOneMinute, BiometricPolicy::afterFiveMinutes,
-    BiometricPolicy::afterFifteenMinutes, BiometricPolicy::afterOneHour, BiometricPolicy::afterDeviceLock,
+    BiometricPolicy::immediate,           BiometricPolicy::afterOneMinute, BiometricPolicy::afterFiveMinutes,
+    BiometricPolicy::afterFifteenMinutes, BiometricPolicy::afterOneHour,   BiometricPolicy::afterDeviceLock,
     BiometricPolicy::untilExplicitLock,
 };
 

@@ -21,9 +21,7 @@ bool endsOnlyByLock(BiometricPolicy policy) noexcept {
 
 std::string_view rawValue(DeviceKeyGate gate) noexcept { return kRawValues.name(gate).value_or("notKept"); }
 
-std::optional<DeviceKeyGate> deviceKeyGateFromRawValue(std::string_view raw) noexcept {
-    return kRawValues.value(raw);
-}
+std::optional<DeviceKeyGate> deviceKeyGateFromRawValue(std::string_view raw) noexcept { return kRawValues.value(raw); }
 
 bool needsCheck(DeviceKeyGate gate) noexcept {
     return gate == DeviceKeyGate::biometry || gate == DeviceKeyGate::passcode;

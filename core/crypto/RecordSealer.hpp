@@ -24,8 +24,7 @@ public:
     // The given nonces, in order, each used once; sealing more values than
     // there are nonces throws std::logic_error. Only for known-answer checks:
     // a nonce must never be used twice with one key.
-    RecordSealer(const SymmetricKey& key, std::vector<crypto::Bytes> nonces)
-        : key_(key), nonces_(std::move(nonces)) {}
+    RecordSealer(const SymmetricKey& key, std::vector<crypto::Bytes> nonces) : key_(key), nonces_(std::move(nonces)) {}
 
     RecordSealer(const RecordSealer&) = delete;
     RecordSealer& operator=(const RecordSealer&) = delete;

@@ -10,13 +10,13 @@
 
 namespace vevu::Seal {
 
-StoredAttachment detail::attachment(const IncomingAttachment& incoming, std::string_view noteId,
-                                    RecordSealer& sealer, double now) {
+StoredAttachment detail::attachment(const IncomingAttachment& incoming, std::string_view noteId, RecordSealer& sealer,
+                                    double now) {
     StoredAttachment stored;
     stored.id = VevuIds::newId("att");
     stored.kind = classifyAttachment(incoming.mimeType, incoming.filename);
-    stored.mimeType = incoming.mimeType.empty() ? std::string(mimeType(incoming.filename, stored.kind))
-                                                : incoming.mimeType;
+    stored.mimeType =
+        incoming.mimeType.empty() ? std::string(mimeType(incoming.filename, stored.kind)) : incoming.mimeType;
     stored.filename = sealer.seal(incoming.filename);
     // A vector never holds more than PTRDIFF_MAX bytes, so the count fits.
     stored.size = static_cast<std::int64_t>(incoming.bytes.size());
@@ -58,8 +58,7 @@ std::string_view mimeType(std::string_view filename, AttachmentKind kind) {
             if (extension == "m4a") return "audio/mp4";
             if (extension == "wav") return "audio/wav";
             return "audio/webm";
-        case AttachmentKind::file:
-            break;
+        case AttachmentKind::file: break;
     }
     if (extension == "pdf") return "application/pdf";
     if (extension == "txt" || extension == "md") return "text/plain";

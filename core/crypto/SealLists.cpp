@@ -89,8 +89,7 @@ OpenedTodoTemplate openTodoTemplate(const StoredTodoTemplate& stored, const Symm
         .createdAt = stored.createdAt,
         .updatedAt = stored.updatedAt,
     };
-    return {.todoTemplate = std::move(opened), .sealedValueUnreadable = list.unreadable,
-            .skippedItems = list.skipped};
+    return {.todoTemplate = std::move(opened), .sealedValueUnreadable = list.unreadable, .skippedItems = list.skipped};
 }
 
 }  // namespace vevu::Seal

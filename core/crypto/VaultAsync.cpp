@@ -36,23 +36,23 @@ std::future<SymmetricKey> unlockWithRecoveryCode(SecretString typed, VaultConfig
     });
 }
 
-std::future<ChangedPassphrase> changePassphrase(SecretString current, SecretString newPassphrase,
-                                                VaultConfigV2 config, double nowMs) {
-    return offMain([current = std::move(current), newPassphrase = std::move(newPassphrase),
-                    config = std::move(config), nowMs] {
-        return Vault::changePassphrase(current, newPassphrase, config, nowMs);
-    });
+std::future<ChangedPassphrase> changePassphrase(SecretString current, SecretString newPassphrase, VaultConfigV2 config,
+                                                double nowMs) {
+    return offMain([current = std::move(current), newPassphrase = std::move(newPassphrase), config = std::move(config),
+                    nowMs] { return Vault::changePassphrase(current, newPassphrase, config, nowMs); });
 }
 
-std::future<ChangedPassphrase> changePassphrase(SecretString current, SecretString newPassphrase, VaultConfigV2 config) {
+std::future<ChangedPassphrase> changePassphrase(SecretString current, SecretString newPassphrase,
+                                                VaultConfigV2 config) {
     return offMain([current = std::move(current), newPassphrase = std::move(newPassphrase),
                     config = std::move(config)] { return Vault::changePassphrase(current, newPassphrase, config); });
 }
 
-std::future<VaultConfigV2> rewrapPassphrase(SecretString newPassphrase, SymmetricKey dek,
-                                            VaultConfigV2 config, double nowMs) {
-    return offMain([newPassphrase = std::move(newPassphrase), dek = std::move(dek), config = std::move(config),
-                    nowMs] { return Vault::rewrapPassphrase(newPassphrase, dek, config, nowMs); });
+std::future<VaultConfigV2> rewrapPassphrase(SecretString newPassphrase, SymmetricKey dek, VaultConfigV2 config,
+                                            double nowMs) {
+    return offMain([newPassphrase = std::move(newPassphrase), dek = std::move(dek), config = std::move(config), nowMs] {
+        return Vault::rewrapPassphrase(newPassphrase, dek, config, nowMs);
+    });
 }
 
 std::future<VaultConfigV2> rewrapPassphrase(SecretString newPassphrase, SymmetricKey dek, VaultConfigV2 config) {

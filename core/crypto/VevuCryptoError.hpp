@@ -25,9 +25,7 @@ public:
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
 
     // Errors are equal when their cases are.
-    friend bool operator==(const VevuCryptoError& a, const VevuCryptoError& b) noexcept {
-        return a.kind_ == b.kind_;
-    }
+    friend bool operator==(const VevuCryptoError& a, const VevuCryptoError& b) noexcept { return a.kind_ == b.kind_; }
 
 private:
     Kind kind_;

@@ -115,8 +115,14 @@ CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brai
         throw CaptureError::empty(files.errors.empty() ? std::string("Nothing to vevu") : files.errors.front());
     }
 
-    CaptureFrame frame{request, calendar, dek, now, hour, VevuIds::newId("note"),
-                       filingBrainId(parsed.brainName, request.defaultBrainId, brains), {}};
+    CaptureFrame frame{request,
+                       calendar,
+                       dek,
+                       now,
+                       hour,
+                       VevuIds::newId("note"),
+                       filingBrainId(parsed.brainName, request.defaultBrainId, brains),
+                       {}};
     std::vector<Tag> tagList = ensuredTags(parsed.tagNames, tags, now);
     EnsuredPeople thoughtPeople = ensurePeople(parsed.personNames, people, dek, now);
     frame.personIds = std::move(thoughtPeople.ids);

@@ -55,8 +55,8 @@ struct ThoughtTodos {
 // further todos made before them, for the stamps. People a waiting line names
 // are found or made in `people`, which then holds the rows made.
 [[nodiscard]] std::vector<Todo> lineAwaits(const CaptureFrame& frame, std::span<const ParsedCapture> lines,
-                             const std::optional<SnapshotSettings>& settings, std::size_t furtherTodos,
-                             std::vector<JSONValue>& people);
+                                           const std::optional<SnapshotSettings>& settings, std::size_t furtherTodos,
+                                           std::vector<JSONValue>& people);
 
 // Tracks the titles already made, as a person reading them would: ignoring
 // case, and the same however the characters are composed.

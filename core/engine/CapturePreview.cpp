@@ -54,8 +54,8 @@ void readAsAwait(CapturePreview& preview, const DraftReading& draft, const time:
     line.parked = parsed.explicitAwait == AwaitMarker::parked;
     if (!line.parked) line.personNames = parsed.personNames;
     if (draft.phrase) {
-        line.followUpAt = draft.phrase->dateOnly ? CaptureEngine::dueOnDay(draft.phrase->at, draft.hour, calendar)
-                                                 : draft.phrase->at;
+        line.followUpAt =
+            draft.phrase->dateOnly ? CaptureEngine::dueOnDay(draft.phrase->at, draft.hour, calendar) : draft.phrase->at;
     } else if (parsed.datedAt) {
         line.followUpAt = CaptureEngine::dueOnDay(*parsed.datedAt, draft.hour, calendar);
     }

@@ -33,8 +33,8 @@ struct CapturePreview {
         bool operator==(const AwaitLine&) const = default;
     };
 
-    std::optional<double> dueAt;  // absent for an await or without a date
-    bool dateOnly = false;        // dueAt names a day, at the default hour
+    std::optional<double> dueAt;     // absent for an await or without a date
+    bool dateOnly = false;           // dueAt names a day, at the default hour
     std::optional<TodoStatus> todo;  // open, proposed, or absent
     TodoRecurrence recurrence = TodoRecurrence::none;
     std::optional<AwaitLine> await;  // the capture itself is an await

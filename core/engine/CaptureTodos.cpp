@@ -79,8 +79,7 @@ std::optional<Todo> firstTodo(const CaptureFrame& frame, const ThoughtReading& t
     return todo;
 }
 
-std::vector<Todo> furtherTodos(const CaptureFrame& frame, const std::vector<ParsedCapture>& lines,
-                               SeenTitles& seen) {
+std::vector<Todo> furtherTodos(const CaptureFrame& frame, const std::vector<ParsedCapture>& lines, SeenTitles& seen) {
     std::vector<Todo> more;
     for (const ParsedCapture& line : lines) {
         std::string title = Actionable::todoTitle(line.text);

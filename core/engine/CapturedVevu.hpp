@@ -27,10 +27,10 @@ struct CapturedVevu {
     std::vector<StoredTodo> storedMoreTodos;
     std::vector<Todo> awaits;  // from the await lines, started
     std::vector<StoredTodo> storedAwaits;
-    std::vector<Tag> tags;               // the whole tag list: the given tags, then the new ones
-    std::vector<StoredTag> storedTags;   // only the new tags
-    std::vector<JSONValue> people;       // the given rows, then the rows made here
-    std::vector<std::string> warnings;   // one per turned-away file or exceeded limit
+    std::vector<Tag> tags;              // the whole tag list: the given tags, then the new ones
+    std::vector<StoredTag> storedTags;  // only the new tags
+    std::vector<JSONValue> people;      // the given rows, then the rows made here
+    std::vector<std::string> warnings;  // one per turned-away file or exceeded limit
 
     bool operator==(const CapturedVevu&) const = default;
 };

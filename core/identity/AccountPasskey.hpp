@@ -10,10 +10,10 @@
 namespace vevu {
 
 struct AccountPasskey {
-    std::string id;                   // identifies the passkey
-    std::string name;                 // the name the user sees
-    double createdAt = 0;             // ms since 1970
-    std::optional<double> lastUsedAt; // ms since 1970; absent when never used
+    std::string id;                    // identifies the passkey
+    std::string name;                  // the name the user sees
+    double createdAt = 0;              // ms since 1970
+    std::optional<double> lastUsedAt;  // ms since 1970; absent when never used
 
     // A point in time, in seconds since 1970 held as a double: no integer
     // conversion, so any stored time passes.

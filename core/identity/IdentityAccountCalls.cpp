@@ -101,7 +101,8 @@ VevuAccount IdentityClient::seedTimeZoneIfEmpty(const VevuAccount& account, std:
 
 AccountDeletionReceipt IdentityClient::deleteAccount(std::stop_token stop) {
     std::string body = toJSONText(emptyObject());
-    return AccountDeletionReceipt::decode(send("POST", AccountDeletion::path, std::move(body), true, false, std::move(stop)));
+    return AccountDeletionReceipt::decode(
+        send("POST", AccountDeletion::path, std::move(body), true, false, std::move(stop)));
 }
 
 void IdentityClient::logout(std::stop_token stop) noexcept {

@@ -44,7 +44,7 @@ std::optional<double> decimalSeconds(std::string_view text) {
 }  // namespace
 
 std::optional<IdentityClientError> IdentityClient::rateLimitError(int status, const http::HttpResponse& response,
-                                                                   std::string_view data) {
+                                                                  std::string_view data) {
     if (status != 429 && status != 503) return std::nullopt;
     const auto body = readBody<RateLimitBody>(data);
     std::optional<double> wait;
@@ -82,7 +82,8 @@ std::string IdentityClient::mapAnswer(const http::HttpResponse& response, bool a
     if (status == 413) {
         const auto refusal = readBody<TooLargeRefusal>(body);
         if (refusal && refusal->code == blobMissingCode && refusal->ids && !refusal->ids->empty()) {
-            throw IdentityClientError::blobMissing(*refusal->ids, refusal->error.value_or("A file has not uploaded yet."));
+            throw IdentityClientError::blobMissing(*refusal->ids,
+                                                   refusal->error.value_or("A file has not uploaded yet."));
         }
         throw IdentityClientError::tooLarge(errorTextOf(body).value_or("That is too large to send."));
     }

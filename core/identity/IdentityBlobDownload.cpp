@@ -73,8 +73,8 @@ std::vector<BlobEnvelope> IdentityClient::fetchBlobs(const std::vector<std::stri
     FirstFailure failure;
     for (const auto& group : linkedBlobGroups(ids, linkedBlobGroupLimit)) {
         failure.attempt([&] {
-            const std::string path =
-                std::string(detail::kBlobsQueryStart) + detail::joinedBlobIds(group) + std::string(kUrlDelivery) + suffix;
+            const std::string path = std::string(detail::kBlobsQueryStart) + detail::joinedBlobIds(group) +
+                                     std::string(kUrlDelivery) + suffix;
             auto answer = decodeAnswer<LinkedBlobsResponse>(getBlobs(path, stop));
             std::vector<BlobLink> links;
             for (LinkedBlob& entry : std::move(answer.blobs).value_or(std::vector<LinkedBlob>())) {

@@ -146,20 +146,17 @@ std::optional<http::HttpResponse> IdentityClient::uploadWithTicket(std::string_v
         return value ? value->stringValue() : nullptr;
     };
     switch (answer.status) {
-        case 200:
-            break;
+        case 200: break;
         case 401:
         case 413:
         case 429:
-        case 503:
-            return answer;
+        case 503: return answer;
         case 409: {
             const std::string* code = textMember("code");
             if (code && *code == kDirectUploadOffCode) return std::nullopt;
             return answer;
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 
     const std::string* upload = textMember("upload");
@@ -181,9 +178,8 @@ http::HttpResponse IdentityClient::putJSON(std::string_view path, const JSONObje
     return exchange(state, std::move(prepared), std::move(stop));
 }
 
-IdentityClient::BlobUpload IdentityClient::putBlobInline(std::string_view id, std::string_view noteId,
-                                                         double updatedAt, const CipherEnvelope& envelope,
-                                                         std::stop_token stop) {
+IdentityClient::BlobUpload IdentityClient::putBlobInline(std::string_view id, std::string_view noteId, double updatedAt,
+                                                         const CipherEnvelope& envelope, std::stop_token stop) {
     const std::string path = blobPath(id);
     const Snapshot state = snapshot();
     PreparedRequest prepared = prepare(state, "PUT", path, true);

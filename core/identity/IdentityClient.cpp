@@ -13,9 +13,7 @@ namespace {
 constexpr log::Logger logger("identity");
 
 // The reference's path, without its query and fragment.
-std::string_view pathPart(std::string_view reference) {
-    return reference.substr(0, reference.find_first_of("?#"));
-}
+std::string_view pathPart(std::string_view reference) { return reference.substr(0, reference.find_first_of("?#")); }
 
 // Whether a request for `url`, made from `reference`, may carry the session
 // token: it must stay on the identity origin, and no segment of its path may

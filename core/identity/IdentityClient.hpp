@@ -45,8 +45,8 @@
 #include "identity/PasskeyRecords.hpp"
 #include "identity/PhoneCodeRequest.hpp"
 #include "identity/SharedRecordPage.hpp"
-#include "identity/VevuAccount.hpp"
 #include "identity/VaultRecordPage.hpp"
+#include "identity/VevuAccount.hpp"
 #include "model/BlobEnvelope.hpp"
 #include "model/CipherEnvelope.hpp"
 #include "model/JSONCoding.hpp"
@@ -176,8 +176,9 @@ public:
 
     // The rate limit an answer states: for 429 always, for 503 only with a
     // wait in its "Retry-After" header or its "retryAfterSeconds".
-    [[nodiscard]] static std::optional<IdentityClientError> rateLimitError(int status, const http::HttpResponse& response,
-                                                                            std::string_view data);
+    [[nodiscard]] static std::optional<IdentityClientError> rateLimitError(int status,
+                                                                           const http::HttpResponse& response,
+                                                                           std::string_view data);
 
     // An authorised GET whose answer is decoded as Answer.
     template <class Answer>
@@ -189,8 +190,8 @@ public:
     // a non-finite number, throws JSONEncodeError and nothing is sent),
     // without accepting conflicts, and decodes the answer as Answer.
     template <class Answer, class Body>
-    [[nodiscard]] Answer sendDecoded(std::string_view method, std::string_view path, const Body& body,
-                                     bool authorized, std::stop_token stop = {}) {
+    [[nodiscard]] Answer sendDecoded(std::string_view method, std::string_view path, const Body& body, bool authorized,
+                                     std::stop_token stop = {}) {
         std::string text = toJSONText(encodeJSON(body));
         return decodeAnswer<Answer>(send(method, path, std::move(text), authorized, false, std::move(stop)));
     }
@@ -258,8 +259,7 @@ public:
     // tokens and assertions never reach a log or an error text.
 
     // POST "/v1/login" {"email", "password", "userAgent"}.
-    [[nodiscard]] LoginResponse login(const std::string& email, const std::string& password,
-                                      std::stop_token stop = {});
+    [[nodiscard]] LoginResponse login(const std::string& email, const std::string& password, std::stop_token stop = {});
     // POST "/v1/auth/link" {"token", "userAgent"}: the token of a sign-in link.
     [[nodiscard]] LoginResponse consumeAuthLink(const std::string& token, std::stop_token stop = {});
     // POST "/v1/auth/email" {"email", "intent", "userAgent"}, texts as given
@@ -290,8 +290,7 @@ public:
     // marks, digits, "-" and "_" (as it is when it is not UTF-8).
     [[nodiscard]] VevuAccount deletePasskey(const std::string& id, std::stop_token stop = {});
     // POST "/v1/me/phone/request" {"phone", "consent"}; the answer as read.
-    [[nodiscard]] PhoneCodeRequest requestPhoneCode(const std::string& phone, bool consent,
-                                                    std::stop_token stop = {});
+    [[nodiscard]] PhoneCodeRequest requestPhoneCode(const std::string& phone, bool consent, std::stop_token stop = {});
     // POST "/v1/me/phone/verify" {"code"}.
     [[nodiscard]] VevuAccount verifyPhoneCode(const std::string& code, std::stop_token stop = {});
     // POST "/v1/me/phone/clear" {}.
@@ -453,13 +452,13 @@ public:
     // at most 1600 bytes of escaped ids and commas per group; a single id
     // over that makes a group of its own. Duplicates are kept.
     [[nodiscard]] static std::vector<std::vector<std::string>> linkedBlobGroups(const std::vector<std::string>& ids,
-                                                                               std::size_t limit);
+                                                                                std::size_t limit);
 
     // The ids in order, in groups for inline answers: at most 50 ids, 1600
     // bytes of escaped ids and commas, and an estimated 4,194,304 bytes of
     // base64 envelopes (a known size times 4 / 3, else 524,288) per group.
     [[nodiscard]] static std::vector<std::vector<std::string>> inlineBlobGroups(const std::vector<std::string>& ids,
-                                                                               const BlobSizes& sizes);
+                                                                                const BlobSizes& sizes);
 
     // Downloaded bytes as an envelope: 0x01 and the blob bytes format, or
     // 0x02 and the envelope's JSON. Nothing for anything else.
@@ -491,8 +490,8 @@ private:
     [[nodiscard]] static std::optional<CipherEnvelope> downloadBlob(const Snapshot& state, const std::string& address,
                                                                     std::stop_token stop);
     // Performs a prepared request and maps its answer as `send` does.
-    [[nodiscard]] static std::string sendPrepared(const Snapshot& state, PreparedRequest prepared,
-                                                  bool acceptsConflict, std::stop_token stop);
+    [[nodiscard]] static std::string sendPrepared(const Snapshot& state, PreparedRequest prepared, bool acceptsConflict,
+                                                  std::stop_token stop);
     // An authorised GET of blobs through the answer mapping of `send`, with
     // the blob answer cap.
     [[nodiscard]] std::string getBlobs(std::string_view path, std::stop_token stop);

@@ -40,8 +40,7 @@ public:
     static constexpr std::string_view sessionEndedMessage =
         "You were signed out. Sign in again to keep syncing. Everything on this device is still here.";
     // What a call says when a successful answer does not read as expected.
-    static constexpr std::string_view unreadableAnswerMessage =
-        "The server sent a response this build could not read.";
+    static constexpr std::string_view unreadableAnswerMessage = "The server sent a response this build could not read.";
 
     // True exactly for the `unauthorized` case of this type: the app then
     // signs out and shows sessionEndedMessage. Any other error gives false.

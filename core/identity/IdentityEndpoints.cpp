@@ -4,8 +4,8 @@
 #include <limits>
 #include <optional>
 
-#include "identity/ServiceHosts.hpp"
 #include "identity/Billing.hpp"
+#include "identity/ServiceHosts.hpp"
 
 namespace vevu {
 

@@ -34,7 +34,7 @@ enum class KitSaveMethod {
 namespace OnboardingSteps {
 // Every step, in case order.
 inline constexpr std::array allCases = {
-    OnboardingStep::passphraseSet, OnboardingStep::kitShown,       OnboardingStep::kitSaved,
+    OnboardingStep::passphraseSet,  OnboardingStep::kitShown,       OnboardingStep::kitSaved,
     OnboardingStep::kitCheckMissed, OnboardingStep::kitCheckPassed, OnboardingStep::vaultCreated,
     OnboardingStep::firstVevu,
 };

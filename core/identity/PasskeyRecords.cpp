@@ -55,8 +55,8 @@ JSONValue PasskeyAssertion::Response::toJSON() const {
 }
 
 PasskeyAssertion PasskeyAssertion::fromPlatform(const crypto::Bytes& credentialId, const crypto::Bytes& clientDataJSON,
-                                                const crypto::Bytes& authenticatorData,
-                                                const crypto::Bytes& signature, const crypto::Bytes& userHandle) {
+                                                const crypto::Bytes& authenticatorData, const crypto::Bytes& signature,
+                                                const crypto::Bytes& userHandle) {
     const std::string id = webauthn::base64URL(credentialId);
     return {id, id, std::string(kPublicKey),
             Response{webauthn::base64URL(clientDataJSON), webauthn::base64URL(authenticatorData),
@@ -86,8 +86,7 @@ JSONValue PasskeyCreationOptions::RelyingParty::toJSON() const {
 
 PasskeyCreationOptions::User PasskeyCreationOptions::User::fromJSON(const JSONValue& json) {
     const JSONObjectReader in(json);
-    return {in.required<std::string>("id"), in.required<std::string>("name"),
-            in.required<std::string>("displayName")};
+    return {in.required<std::string>("id"), in.required<std::string>("name"), in.required<std::string>("displayName")};
 }
 
 JSONValue PasskeyCreationOptions::User::toJSON() const {
@@ -135,7 +134,10 @@ PasskeyRegistration::Response PasskeyRegistration::Response::fromJSON(const JSON
 }
 
 JSONValue PasskeyRegistration::Response::toJSON() const {
-    return JSONObjectBuilder(2).add("clientDataJSON", clientDataJSON).add("attestationObject", attestationObject).build();
+    return JSONObjectBuilder(2)
+        .add("clientDataJSON", clientDataJSON)
+        .add("attestationObject", attestationObject)
+        .build();
 }
 
 PasskeyRegistration::PasskeyRegistration(const crypto::Bytes& credentialId, const crypto::Bytes& clientDataJSON,
@@ -154,8 +156,7 @@ PasskeyRegistration PasskeyRegistration::fromJSON(const JSONValue& json) {
     registration.type = in.required<std::string>("type");
     registration.authenticatorAttachment = in.required<std::string>("authenticatorAttachment");
     registration.response = in.required<Response>("response");
-    registration.clientExtensionResults =
-        in.required<std::map<std::string, std::string>>("clientExtensionResults");
+    registration.clientExtensionResults = in.required<std::map<std::string, std::string>>("clientExtensionResults");
     return registration;
 }
 

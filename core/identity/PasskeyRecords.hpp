@@ -42,9 +42,9 @@ struct PasskeyRequestOptions {
 // The authenticator's answer to a sign-in challenge.
 struct PasskeyAssertion {
     struct Response {
-        std::string clientDataJSON;     // base64url of the raw client data JSON
-        std::string authenticatorData;  // base64url
-        std::string signature;          // base64url
+        std::string clientDataJSON;             // base64url of the raw client data JSON
+        std::string authenticatorData;          // base64url
+        std::string signature;                  // base64url
         std::optional<std::string> userHandle;  // base64url of the platform's user id
 
         static Response fromJSON(const JSONValue& json);
@@ -118,9 +118,9 @@ struct PasskeyRegistration {
         [[nodiscard]] JSONValue toJSON() const;
     };
 
-    std::string id;     // base64url of the new credential id
-    std::string rawId;  // the same text as id
-    std::string type;   // "public-key"
+    std::string id;                       // base64url of the new credential id
+    std::string rawId;                    // the same text as id
+    std::string type;                     // "public-key"
     std::string authenticatorAttachment;  // "platform"
     Response response;
     std::map<std::string, std::string> clientExtensionResults;  // empty when built here

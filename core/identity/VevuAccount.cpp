@@ -53,8 +53,7 @@ bool operator==(const VevuAccount& a, const VevuAccount& b) {
            textEqual(a.timeZone, b.timeZone) && a.emailVerified == b.emailVerified && a.passkeys == b.passkeys &&
            textEqual(a.phone, b.phone) && a.phoneVerified == b.phoneVerified &&
            textEqual(a.pendingPhone, b.pendingPhone) && a.smsOptedOut == b.smsOptedOut &&
-           textEqual(a.smsNumber, b.smsNumber) && textEqual(a.smsDisplay, b.smsDisplay) &&
-           a.reviewDemo == b.reviewDemo;
+           textEqual(a.smsNumber, b.smsNumber) && textEqual(a.smsDisplay, b.smsDisplay) && a.reviewDemo == b.reviewDemo;
 }
 
 }  // namespace vevu

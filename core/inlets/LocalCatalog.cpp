@@ -26,8 +26,8 @@ std::vector<CatalogEntry> sortedEntries(const std::vector<Row>& rows) {
 }
 
 const CatalogEntry* firstWithId(const std::vector<CatalogEntry>& entries, std::string_view id) {
-    const auto found =
-        std::find_if(entries.begin(), entries.end(), [&](const CatalogEntry& entry) { return textEqual(entry.id, id); });
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const CatalogEntry& entry) { return textEqual(entry.id, id); });
     return found == entries.end() ? nullptr : &*found;
 }
 
@@ -78,14 +78,15 @@ JSONValue LocalCatalog::toJSON() const {
 LocalCatalog LocalCatalog::make(const std::vector<Brain>& brains, const std::vector<Tag>& tags,
                                 const std::vector<MentionPerson>& people,
                                 const std::optional<std::string>& defaultBrainId, const JSONArray& events,
-                                const std::unordered_set<std::string>& deletedEventIds,
-                                const crypto::SymmetricKey& dek, double now, const time::Calendar& calendar) {
+                                const std::unordered_set<std::string>& deletedEventIds, const crypto::SymmetricKey& dek,
+                                double now, const time::Calendar& calendar) {
     LocalCatalog catalog;
     catalog.brains = sortedEntries(brains.empty() ? StarterBrains::defaults(now) : brains);
     catalog.tags = sortedEntries(tags);
     catalog.people.reserve(people.size());
     for (const MentionPerson& person : people) catalog.people.push_back({person.id, person.name});
-    detail::sortByCollatedText(catalog.people, [](const CatalogPerson& person) -> const std::string& { return person.name; });
+    detail::sortByCollatedText(catalog.people,
+                               [](const CatalogPerson& person) -> const std::string& { return person.name; });
     catalog.defaultBrain = defaultBrainOf(catalog.brains, defaultBrainId);
     catalog.meetings = catalogMeetings(events, deletedEventIds, dek, now, calendar);
     return catalog;

@@ -40,9 +40,9 @@ struct CatalogPerson {
 };
 
 struct CatalogMeeting {
-    std::string id;     // the calendar event's id
-    std::string title;  // in the clear, trimmed
-    double startAt = 0; // ms since 1970
+    std::string id;      // the calendar event's id
+    std::string title;   // in the clear, trimmed
+    double startAt = 0;  // ms since 1970
     double endAt = 0;
     bool allDay = false;
 
@@ -51,9 +51,9 @@ struct CatalogMeeting {
 };
 
 struct LocalCatalog {
-    std::vector<CatalogEntry> brains;  // by path
-    std::vector<CatalogEntry> tags;    // by path
-    std::vector<CatalogPerson> people; // by name
+    std::vector<CatalogEntry> brains;   // by path
+    std::vector<CatalogEntry> tags;     // by path
+    std::vector<CatalogPerson> people;  // by name
     CatalogEntry defaultBrain;
     std::vector<CatalogMeeting> meetings;  // today's, by start
 
@@ -72,8 +72,8 @@ struct LocalCatalog {
     //    opens with `dek` to non-blank UTF-8. Equal starts sort by title.
     [[nodiscard]] static LocalCatalog make(const std::vector<Brain>& brains, const std::vector<Tag>& tags,
                                            const std::vector<MentionPerson>& people,
-                                           const std::optional<std::string>& defaultBrainId,
-                                           const JSONArray& events, const std::unordered_set<std::string>& deletedEventIds,
+                                           const std::optional<std::string>& defaultBrainId, const JSONArray& events,
+                                           const std::unordered_set<std::string>& deletedEventIds,
                                            const crypto::SymmetricKey& dek, double now, const time::Calendar& calendar);
 
     // Every field under its own name, in field order.

@@ -82,7 +82,8 @@ bool isDeleted(const std::string& id, const std::unordered_set<std::string>& del
 
 // By start; equal starts by title, then in row order.
 void sortByStartThenTitle(std::vector<CatalogMeeting>& meetings) {
-    detail::sortByCollatedText(meetings, [](const CatalogMeeting& meeting) -> const std::string& { return meeting.title; });
+    detail::sortByCollatedText(meetings,
+                               [](const CatalogMeeting& meeting) -> const std::string& { return meeting.title; });
     std::stable_sort(meetings.begin(), meetings.end(),
                      [](const CatalogMeeting& a, const CatalogMeeting& b) { return a.startAt < b.startAt; });
 }

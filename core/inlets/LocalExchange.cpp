@@ -36,40 +36,30 @@ LocalAnswer captureResponse(const LocalCaptureReceipt& receipt) {
             if (receipt.noteId) body.objectValue()->append("noteId", *receipt.noteId);
             return {200, std::move(body)};
         }
-        case LocalCaptureStatus::queued:
-            return {202, idAndStatus(receipt, "queued")};
-        case LocalCaptureStatus::sent:
-            return {200, idAndStatus(receipt, "sent")};
-        case LocalCaptureStatus::rejected:
-            break;
+        case LocalCaptureStatus::queued: return {202, idAndStatus(receipt, "queued")};
+        case LocalCaptureStatus::sent: return {200, idAndStatus(receipt, "sent")};
+        case LocalCaptureStatus::rejected: break;
     }
     return failure(400, receipt.error.value_or("Nothing to vevu"));
 }
 
 std::optional<LocalAnswer> routeResponse(const LocalRoute& route) {
     switch (route.kind) {
-        case LocalRoute::Kind::unauthorized:
-            return failure(401, "unauthorized");
-        case LocalRoute::Kind::notFound:
-            return failure(404, "not found");
-        case LocalRoute::Kind::badRequest:
-            return failure(400, route.message);
+        case LocalRoute::Kind::unauthorized: return failure(401, "unauthorized");
+        case LocalRoute::Kind::notFound: return failure(404, "not found");
+        case LocalRoute::Kind::badRequest: return failure(400, route.message);
         case LocalRoute::Kind::capture:
-        case LocalRoute::Kind::catalog:
-            break;
+        case LocalRoute::Kind::catalog: break;
     }
     return std::nullopt;
 }
 
 std::optional<LocalAnswer> parseResponse(const LocalHttpParse& parse) {
     switch (parse.kind) {
-        case LocalHttpParse::Kind::invalid:
-            return failure(400, "Bad request.");
-        case LocalHttpParse::Kind::tooLarge:
-            return failure(413, "Payload too large.");
+        case LocalHttpParse::Kind::invalid: return failure(400, "Bad request.");
+        case LocalHttpParse::Kind::tooLarge: return failure(413, "Payload too large.");
         case LocalHttpParse::Kind::ready:
-        case LocalHttpParse::Kind::needMore:
-            break;
+        case LocalHttpParse::Kind::needMore: break;
     }
     return std::nullopt;
 }

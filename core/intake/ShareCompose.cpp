@@ -44,7 +44,8 @@ std::string bodyWithoutLink(const std::string& text, const std::string& link) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
+        const std::string_view line =
+            std::string_view(text).substr(start, end == std::string::npos ? end : end - start);
         if (!textEqual(text::trimSpaces(line), link)) {
             if (!first) body += '\n';
             body += line;

@@ -36,7 +36,7 @@ inline constexpr std::array<std::string_view, 5> fileTypes = {"public.item", "pu
                                                               "com.adobe.pdf", "public.audio"};
 // Concrete picture formats, in the order they are tried.
 inline constexpr std::array<std::string_view, 9> concreteImageTypes = {
-    "public.heic", "public.heif",          "public.jpeg",          "public.jpg", "public.png",
+    "public.heic", "public.heif",        "public.jpeg",          "public.jpg", "public.png",
     "public.tiff", "com.compuserve.gif", "org.webmproject.webp", "public.webp"};
 
 inline constexpr std::string_view svgMime = "image/svg+xml";
@@ -76,8 +76,7 @@ inline constexpr std::string_view svgMime = "image/svg+xml";
 // when blank), typed by mimeType(); an SVG drawing gets the ".svg" extension.
 // Nothing for missing or empty bytes. The bytes are not checked to be a
 // picture.
-[[nodiscard]] std::optional<IncomingAttachment> imageAttachment(std::string_view filename,
-                                                                std::optional<Bytes> bytes,
+[[nodiscard]] std::optional<IncomingAttachment> imageAttachment(std::string_view filename, std::optional<Bytes> bytes,
                                                                 std::optional<std::string_view> typeIdentifier);
 
 // A file name safe as one path component: trimmed, "file" when blank, every

@@ -62,7 +62,8 @@ public:
             if (startsTag(i)) return true;
             if (i == n) break;
             if (text::isUnicodeWhiteSpace(text_[i])) reachable[i + 1] = true;
-            for (const std::u32string_view opener : {std::u32string_view(U"<?xml"), std::u32string_view(U"<!doctype")}) {
+            for (const std::u32string_view opener :
+                 {std::u32string_view(U"<?xml"), std::u32string_view(U"<!doctype")}) {
                 if (!hasCaseless(i, opener)) continue;
                 const std::size_t close = nextClose[i + opener.size()];
                 if (close < n) reachable[close + 1] = true;

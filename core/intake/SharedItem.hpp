@@ -11,8 +11,8 @@
 namespace vevu {
 
 struct SharedItem {
-    std::string text;                // possibly empty
-    std::optional<std::string> url;  // the shared link, as an absolute URL
+    std::string text;                       // possibly empty
+    std::optional<std::string> url;         // the shared link, as an absolute URL
     std::vector<IncomingAttachment> files;  // in order
 
     // Field by field; texts by canonical equivalence.

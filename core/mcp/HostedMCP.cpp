@@ -48,9 +48,10 @@ std::array<std::string, 3> intro(std::string_view webHost) {
 }
 
 std::string brainsFooter(std::string_view webHost) {
-    return withHost("Turning a brain off deletes its hosted copy now. Turning one on, or adding full text, fills the "
-                    "hosted copy the next time ",
-                    webHost, " is open and unlocked.");
+    return withHost(
+        "Turning a brain off deletes its hosted copy now. Turning one on, or adding full text, fills the "
+        "hosted copy the next time ",
+        webHost, " is open and unlocked.");
 }
 
 std::string writesFooter(std::string_view webHost) {
@@ -91,8 +92,8 @@ WriteList writeBrainIds(const WriteList& current, const std::vector<std::string>
     if (on) ids.push_back(brainId);
     if (!allIds.empty()) {
         const std::unordered_set<std::string_view> listed(ids.begin(), ids.end());
-        const bool everyBrain = std::all_of(allIds.begin(), allIds.end(),
-                                            [&listed](const std::string& id) { return listed.contains(id); });
+        const bool everyBrain =
+            std::all_of(allIds.begin(), allIds.end(), [&listed](const std::string& id) { return listed.contains(id); });
         if (everyBrain) return std::nullopt;
     }
     return ids;
@@ -104,8 +105,8 @@ bool writes(std::string_view brainId, const WriteList& ids) {
 
 std::optional<std::string> brainName(std::string_view brainId, const std::vector<Brain>& brains,
                                      const std::vector<MCPBrainSetting>& settings) {
-    const auto brain =
-        std::find_if(brains.begin(), brains.end(), [brainId](const Brain& candidate) { return candidate.id == brainId; });
+    const auto brain = std::find_if(brains.begin(), brains.end(),
+                                    [brainId](const Brain& candidate) { return candidate.id == brainId; });
     if (brain != brains.end()) return brain->name;
     if (const MCPBrainSetting* setting = firstSetting(brainId, settings)) return setting->name;
     return std::nullopt;

@@ -62,8 +62,7 @@ inline constexpr std::string_view webhookCopy =
     "After a change is saved, Vevu can send a URL on that connection a short notice: what changed, and when. The "
     "thought itself is not in it. The URL is off until you save one.";
 inline constexpr std::string_view readOnlyCopy = "Read-only. It can't queue writes.";
-inline constexpr std::string_view everyBrainCopy =
-    "Writes every published personal brain, including ones added later.";
+inline constexpr std::string_view everyBrainCopy = "Writes every published personal brain, including ones added later.";
 inline constexpr std::string_view secretCopy = "Copy this token now. Vevu can't show it again.";
 inline constexpr std::string_view revokeTitle = "Revoke this connection?";
 inline constexpr std::string_view revokeDetail = "The tool using it loses access.";

@@ -16,7 +16,8 @@ HostedMCPStore::Worker threadPerCall() {
 }
 
 MCPToken* tokenWithId(std::vector<MCPToken>& tokens, const std::string& id) {
-    const auto found = std::find_if(tokens.begin(), tokens.end(), [&id](const MCPToken& token) { return token.id == id; });
+    const auto found =
+        std::find_if(tokens.begin(), tokens.end(), [&id](const MCPToken& token) { return token.id == id; });
     return found == tokens.end() ? nullptr : &*found;
 }
 
@@ -135,8 +136,7 @@ void HostedMCPStore::setBrain(const Brain& brain, bool publish, bool fullText) {
         });
 }
 
-void HostedMCPStore::createToken(const std::string& label, bool write, const MCPWriteBrains& writeBrainIds,
-                                 Done done) {
+void HostedMCPStore::createToken(const std::string& label, bool write, const MCPWriteBrains& writeBrainIds, Done done) {
     tokenBusy.set(true);
     run<MCPNewToken>(
         [label = text::trimSpacesAndLineEnds(label), write, writeBrainIds](IdentityClient& client) {

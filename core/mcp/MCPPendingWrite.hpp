@@ -24,7 +24,7 @@ struct MCPPendingWrite {
         std::optional<std::string> nextTitle{};  // the new title
         std::optional<std::string> name{};       // a brain's, tag's or person's name (current when renaming)
         std::optional<std::string> nextName{};
-        std::optional<std::string> tag{};        // a tag's name (current when renaming)
+        std::optional<std::string> tag{};  // a tag's name (current when renaming)
         std::optional<std::string> nextTag{};
         std::optional<std::string> toBrainId{};  // the target brain of a move
 

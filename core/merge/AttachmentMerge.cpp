@@ -1,8 +1,8 @@
 #include "merge/AttachmentMerge.hpp"
 
-#include "model/IdLookup.hpp"
 #include "merge/MergeList.hpp"
 #include "merge/RowsById.hpp"
+#include "model/IdLookup.hpp"
 
 namespace vevu::VaultMerge {
 namespace {

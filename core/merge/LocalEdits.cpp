@@ -163,8 +163,7 @@ VaultSnapshot keepingEdits(const VaultSnapshot& base, const VaultSnapshot& local
                kNoDeletions);
     carryTyped(result.notes, result.rawNotes, base.notes, local.notes, local.rawNotes, kStamped<StoredNote>,
                newTombstones(orEmpty(pulled.deletedNotes), orEmpty(local.deletedNotes)));
-    carryTyped(result.tags, result.rawTags, base.tags, local.tags, local.rawTags, kUnstamped<StoredTag>,
-               kNoDeletions);
+    carryTyped(result.tags, result.rawTags, base.tags, local.tags, local.rawTags, kUnstamped<StoredTag>, kNoDeletions);
     carryTyped(result.todos, result.rawTodos, base.todos, local.todos, local.rawTodos, kStamped<StoredTodo>,
                newTombstones(orEmpty(pulled.deletedTodos), orEmpty(local.deletedTodos)));
     carryOptional<StoredAttachment>(

@@ -13,8 +13,9 @@ namespace vevu::VaultMerge {
 
 // A function from a row to its stamp.
 template <class F, class Row>
-concept RowStamp = std::regular_invocable<const F&, const Row&> &&
-                   std::convertible_to<std::invoke_result_t<const F&, const Row&>, double>;
+concept RowStamp =
+    std::regular_invocable<const F&, const Row&> && std::convertible_to < std::invoke_result_t<const F&, const Row&>,
+double > ;
 
 // The stamp as the merge compares it: a stamp that is not a number counts as
 // 0, so that no NaN (which compares false with everything) decides a merge.

@@ -74,8 +74,8 @@ void mergeMembers(const JSONObject& base, const JSONObject& local, JSONObject& o
                 const JSONObject& baseObject = *baseMember->objectValue();
                 const JSONObject& localObject = *localMember->objectValue();
                 // `top` is not used past this point: pushing may move it.
-                stack.push_back(Frame{&baseObject, &localObject, remoteMember->objectValue(),
-                                      keysOf(baseObject, localObject)});
+                stack.push_back(
+                    Frame{&baseObject, &localObject, remoteMember->objectValue(), keysOf(baseObject, localObject)});
                 break;
             }
         }

@@ -13,13 +13,29 @@ namespace vevu::VaultMerge {
 namespace {
 
 // The preferences merged one by one, in this order.
-constexpr std::array<std::string_view, 23> kMergedPreferences = {
-    "enterToVevu",        "feedView",         "feedSort",      "homePage",
-    "defaultBrainId",     "inboxBrainId",     "activeThemeId", "preferredName",
-    "pinnedNoteIds",      "dismissedComments", "collapsedNavSections", "habitsEnabled",
-    "seedPeopleFromMail", "weekStart",        "doneAnimation", "autoArchiveDoneThoughts",
-    "awaitCheckOnDefault", "awaitSweep",      "awaitSweepDay", "awaitSweepDismissedAt",
-    "aiEnabled",          "aiSheetSeen",      "aiSentLog"};
+constexpr std::array<std::string_view, 23> kMergedPreferences = {"enterToVevu",
+                                                                 "feedView",
+                                                                 "feedSort",
+                                                                 "homePage",
+                                                                 "defaultBrainId",
+                                                                 "inboxBrainId",
+                                                                 "activeThemeId",
+                                                                 "preferredName",
+                                                                 "pinnedNoteIds",
+                                                                 "dismissedComments",
+                                                                 "collapsedNavSections",
+                                                                 "habitsEnabled",
+                                                                 "seedPeopleFromMail",
+                                                                 "weekStart",
+                                                                 "doneAnimation",
+                                                                 "autoArchiveDoneThoughts",
+                                                                 "awaitCheckOnDefault",
+                                                                 "awaitSweep",
+                                                                 "awaitSweepDay",
+                                                                 "awaitSweepDismissedAt",
+                                                                 "aiEnabled",
+                                                                 "aiSheetSeen",
+                                                                 "aiSentLog"};
 
 constexpr std::string_view kStampsKey = "prefsUpdatedAt";
 
@@ -92,9 +108,9 @@ SnapshotSettings mergeSettings(const SnapshotSettings& local, const SnapshotSett
     const double resolutionStamp = std::isfinite(newer) && newer > 0 ? newer : 1;
     JSONObject times;
     for (const std::string_view key : kMergedPreferences) {
-        const detail::PreferenceDecision decided = detail::decidePreference(
-            key, {localObject.find(key), localTimes.of(key)}, {remoteObject.find(key), remoteTimes.of(key)},
-            remoteWins, resolutionStamp);
+        const detail::PreferenceDecision decided =
+            detail::decidePreference(key, {localObject.find(key), localTimes.of(key)},
+                                     {remoteObject.find(key), remoteTimes.of(key)}, remoteWins, resolutionStamp);
         if (decided.value) {
             merged.set(std::string(key), *decided.value);
         } else {

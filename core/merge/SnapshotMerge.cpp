@@ -65,8 +65,8 @@ JSONArray mergeRows(JSONArray local, JSONArray remote, const std::vector<Tombsto
     JSONArray merged;
     merged.reserve(slots.size());
     for (const Slot& slot : slots) {
-        JSONValue* chosen = !slot.remote                              ? slot.local
-                            : !slot.local                             ? slot.remote
+        JSONValue* chosen = !slot.remote                               ? slot.local
+                            : !slot.local                              ? slot.remote
                             : stamp(*slot.local) > stamp(*slot.remote) ? slot.local
                                                                        : slot.remote;
         if (deleted && !deletions.survives(*mergeableId(*chosen), stamp(*chosen))) continue;
@@ -108,9 +108,8 @@ struct MergedRows {
 };
 
 // The starter rule over JSON rows: see VaultMerge::dropOrphanStarters.
-MergedRows dropOrphanStarters(JSONArray merged, const IdSet& local, const IdSet& remote,
-                              std::vector<Tombstone> tombs, const std::vector<std::string>& starterIds,
-                              double deletedAt) {
+MergedRows dropOrphanStarters(JSONArray merged, const IdSet& local, const IdSet& remote, std::vector<Tombstone> tombs,
+                              const std::vector<std::string>& starterIds, double deletedAt) {
     const std::vector<std::string> orphans = VaultMerge::orphanedStarters(local, remote, starterIds);
     if (orphans.empty()) return {std::move(merged), std::move(tombs)};
     const IdSet orphaned(orphans);
@@ -139,8 +138,9 @@ Tombs mergeTyped(const VaultSnapshot& local, const VaultSnapshot& remote, VaultS
     const IdSet remoteIds = starters ? rowIds(remoteRows) : IdSet();
     JSONArray merged = mergeRows(std::move(localRows), std::move(remoteRows), tombs ? &*tombs : nullptr, rowStamp);
     if (starters) {
-        MergedRows cleaned = dropOrphanStarters(std::move(merged), localIds, remoteIds,
-                                                tombs.value_or(std::vector<Tombstone>{}), starters->ids, starters->stamp);
+        MergedRows cleaned =
+            dropOrphanStarters(std::move(merged), localIds, remoteIds, tombs.value_or(std::vector<Tombstone>{}),
+                               starters->ids, starters->stamp);
         merged = std::move(cleaned.rows);
         tombs = std::move(cleaned.tombs);
     }
@@ -207,10 +207,10 @@ VaultSnapshot merge(const VaultSnapshot& local, const VaultSnapshot& remote, dou
 
     result.deletedAttachments = mergeTombstones(local.deletedAttachments, remote.deletedAttachments);
     static const std::vector<StoredAttachment> noAttachments;
-    JSONArray attachmentRows = mergeRows(
-        VaultMerge::overlayRows(local.attachments.value_or(noAttachments), local.rawAttachments),
-        VaultMerge::overlayRows(remote.attachments.value_or(noAttachments), remote.rawAttachments),
-        result.deletedAttachments ? &*result.deletedAttachments : nullptr, rowStamp);
+    JSONArray attachmentRows =
+        mergeRows(VaultMerge::overlayRows(local.attachments.value_or(noAttachments), local.rawAttachments),
+                  VaultMerge::overlayRows(remote.attachments.value_or(noAttachments), remote.rawAttachments),
+                  result.deletedAttachments ? &*result.deletedAttachments : nullptr, rowStamp);
     result.attachments = JSONValue::decodeRows<StoredAttachment>(attachmentRows);
     result.rawAttachments = std::move(attachmentRows);
 

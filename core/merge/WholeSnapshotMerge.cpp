@@ -123,12 +123,10 @@ VaultSnapshot snapshots(const VaultSnapshot& local, const VaultSnapshot& remote,
     result.attachments = mergeAttachments(localAttachments, remoteAttachments, deletedAttachments);
     result.rawBrains = mergedRaw(local.rawBrains, remote.rawBrains, local.brains, remote.brains, result.brains);
     result.rawTags = mergedRaw(local.rawTags, remote.rawTags, local.tags, remote.tags, result.tags);
-    result.rawNotes =
-        mergedRaw(local.rawNotes, remote.rawNotes, local.notes, remote.notes, notes.items, &notes.tombs);
-    result.rawTodos =
-        mergedRaw(local.rawTodos, remote.rawTodos, local.todos, remote.todos, todos.items, &todos.tombs);
-    result.rawAttachments = mergedRaw(local.rawAttachments, remote.rawAttachments, localAttachments,
-                                      remoteAttachments, *result.attachments, &deletedAttachments);
+    result.rawNotes = mergedRaw(local.rawNotes, remote.rawNotes, local.notes, remote.notes, notes.items, &notes.tombs);
+    result.rawTodos = mergedRaw(local.rawTodos, remote.rawTodos, local.todos, remote.todos, todos.items, &todos.tombs);
+    result.rawAttachments = mergedRaw(local.rawAttachments, remote.rawAttachments, localAttachments, remoteAttachments,
+                                      *result.attachments, &deletedAttachments);
     result.notes = std::move(notes.items);
     result.deletedNotes = std::move(notes.tombs);
     result.todos = std::move(todos.items);

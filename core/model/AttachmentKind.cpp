@@ -15,8 +15,7 @@ namespace {
 
 // Fixed for the life of the process; a handful of members, so a scan is the
 // cheapest membership test and needs no start-up.
-constexpr std::array<std::string_view, 8> kImageExtensions{"avif", "gif", "heic", "heif",
-                                                           "jpeg", "jpg", "png",  "webp"};
+constexpr std::array<std::string_view, 8> kImageExtensions{"avif", "gif", "heic", "heif", "jpeg", "jpg", "png", "webp"};
 constexpr std::array<std::string_view, 9> kAudioExtensions{"aac", "aiff", "flac", "m4a", "mp3",
                                                            "ogg", "opus", "wav",  "webm"};
 
@@ -46,7 +45,8 @@ std::optional<std::string> textAfterLastFullStop(std::string_view name) {
     const std::vector<std::size_t> bounds = text::graphemeBoundaries(units);
     for (std::size_t i = bounds.size() - 1; i > 0; --i) {
         const std::size_t begin = bounds[i - 1];
-        if (bounds[i] - begin == 1 && units[begin] == u'.') return text::toUtf8(std::u16string_view(units).substr(bounds[i]));
+        if (bounds[i] - begin == 1 && units[begin] == u'.')
+            return text::toUtf8(std::u16string_view(units).substr(bounds[i]));
     }
     return std::nullopt;
 }

@@ -57,9 +57,8 @@ bool operator==(const Brain& a, const Brain& b) {
     using rowfields::same;
     return same(a.id, b.id) && same(a.name, b.name) && same(a.color, b.color) && same(a.emoji, b.emoji) &&
            same(a.parentId, b.parentId) && same(a.createdAt, b.createdAt) && same(a.sharedId, b.sharedId) &&
-           same(a.sharedRole, b.sharedRole) && same(a.sharedToken, b.sharedToken) &&
-           same(a.keyEpoch, b.keyEpoch) && same(a.sharedRevision, b.sharedRevision) &&
-           same(a.archivedAt, b.archivedAt);
+           same(a.sharedRole, b.sharedRole) && same(a.sharedToken, b.sharedToken) && same(a.keyEpoch, b.keyEpoch) &&
+           same(a.sharedRevision, b.sharedRevision) && same(a.archivedAt, b.archivedAt);
 }
 
 }  // namespace vevu

@@ -49,8 +49,8 @@ public:
 
 private:
     const StringSet* ids_;
-    bool direct_ = true;  // every member of *ids_ is in canonical form
-    StringSet canonical_;     // the canonical forms, when not direct
+    bool direct_ = true;   // every member of *ids_ is in canonical form
+    StringSet canonical_;  // the canonical forms, when not direct
 };
 
 // Ids in the order first met, each once; the first spelling of an id is the

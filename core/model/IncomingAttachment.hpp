@@ -28,8 +28,8 @@ struct IncomingAttachment {
     friend bool operator==(const IncomingAttachment& a, const IncomingAttachment& b) {
         const bool sameTranscript = a.transcript.has_value() == b.transcript.has_value() &&
                                     (!a.transcript || text::canonicallyEqual(*a.transcript, *b.transcript));
-        const bool sameDuration = a.durationMs.has_value() == b.durationMs.has_value() &&
-                                  (!a.durationMs || *a.durationMs == *b.durationMs);
+        const bool sameDuration =
+            a.durationMs.has_value() == b.durationMs.has_value() && (!a.durationMs || *a.durationMs == *b.durationMs);
         return text::canonicallyEqual(a.filename, b.filename) && text::canonicallyEqual(a.mimeType, b.mimeType) &&
                a.bytes == b.bytes && sameTranscript && sameDuration;
     }

@@ -35,14 +35,12 @@ std::string joinPath(const std::vector<std::string>& path) {
 }  // namespace
 
 JSONParseError::JSONParseError(Kind kind, std::size_t byteOffset)
-    : std::runtime_error(std::string(parseMessage(kind)) + " (at byte " +
-                         std::to_string(byteOffset) + ")"),
+    : std::runtime_error(std::string(parseMessage(kind)) + " (at byte " + std::to_string(byteOffset) + ")"),
       kind_(kind),
       byteOffset_(byteOffset) {}
 
 JSONEncodeError::JSONEncodeError(Kind kind)
-    : std::runtime_error("a number that JSON cannot hold (infinity or not-a-number)"),
-      kind_(kind) {}
+    : std::runtime_error("a number that JSON cannot hold (infinity or not-a-number)"), kind_(kind) {}
 
 JSONDecodeError::JSONDecodeError(Kind kind, std::vector<std::string> codingPath)
     : std::runtime_error(std::string(decodeMessage(kind)) + " at \"" + joinPath(codingPath) + "\""),

@@ -117,9 +117,9 @@ std::string withOverflowingNumbersAsNull(std::string_view text) {
             ++i;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             const std::size_t start = i;
-            while (i < patched.size() && (std::isdigit(static_cast<unsigned char>(patched[i])) ||
-                                          patched[i] == '-' || patched[i] == '+' || patched[i] == '.' ||
-                                          patched[i] == 'e' || patched[i] == 'E')) {
+            while (i < patched.size() &&
+                   (std::isdigit(static_cast<unsigned char>(patched[i])) || patched[i] == '-' || patched[i] == '+' ||
+                    patched[i] == '.' || patched[i] == 'e' || patched[i] == 'E')) {
                 ++i;
             }
             const auto number = numberFromText(std::string_view(patched).substr(start, i - start));
@@ -145,8 +145,8 @@ ParseOutcome parseOnce(std::string_view text) {
     ValueBuilder builder;
     ParseOutcome outcome;
     try {
-        outcome.ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
-                                               nlohmann::json::input_format_t::json, /*strict=*/true);
+        outcome.ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
+                                               /*strict=*/true);
     } catch (const nlohmann::json::exception&) {
         outcome.ok = false;
     }

@@ -82,8 +82,7 @@ bool pairMembers(const JSONObject& a, const JSONObject& b, PairStack& work) {
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
         // Members usually come in the same order; try that place first.
-        const JSONValue* other =
-            a.keyAt(i) == b.keyAt(i) ? &b.valueAt(i) : b.find(a.keyAt(i));
+        const JSONValue* other = a.keyAt(i) == b.keyAt(i) ? &b.valueAt(i) : b.find(a.keyAt(i));
         if (!other) return false;
         work.emplace_back(&a.valueAt(i), other);
     }

@@ -98,8 +98,8 @@ public:
     JSONValue(bool b) noexcept : storage_(b) {}
     JSONValue(double d) noexcept : storage_(d) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    JSONValue(I i) noexcept : storage_(static_cast<double>(i)) {}
+    requires(!std::same_as<I, bool>) JSONValue(I i)
+    noexcept : storage_(static_cast<double>(i)) {}
     JSONValue(const char* s) : storage_(std::string(s)) {}
     JSONValue(std::string s) noexcept : storage_(std::move(s)) {}
     JSONValue(std::string_view s) : storage_(std::string(s)) {}
@@ -172,8 +172,7 @@ public:
     // Key by key over the keys of `raw`: where target holds the key with a
     // value other than raw's and `normalized` holds it with target's value,
     // target takes raw's value back. Never adds a key.
-    static void updateObject(JSONObject& target, const JSONObject& raw,
-                             const JSONObject& normalized);
+    static void updateObject(JSONObject& target, const JSONObject& raw, const JSONObject& normalized);
 
     friend bool operator==(const JSONValue& a, const JSONValue& b);
 
@@ -257,7 +256,9 @@ std::vector<Row> JSONValue::decodeRows(const JSONArray& values) {
 template <class T>
 std::optional<JSONValue> JSONValue::from(const T& value) {
     JSONValue json;
-    if constexpr (requires { { value.toJSON() } -> std::same_as<JSONValue>; }) {
+    if constexpr (requires {
+                      { value.toJSON() } -> std::same_as<JSONValue>;
+                  }) {
         try {
             json = value.toJSON();
         } catch (const JSONEncodeError&) {

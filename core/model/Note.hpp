@@ -125,11 +125,10 @@ bool NoteRecord<Text, Body, People>::equals(const NoteRecord& other) const {
     using rowfields::same;
     const NoteRecord& o = other;
     return same(id, o.id) && same(title, o.title) && same(body, o.body) && same(plainText, o.plainText) &&
-           same(brainId, o.brainId) && same(tagIds, o.tagIds) && same(personIds, o.personIds) &&
-           source == o.source && same(externalId, o.externalId) && same(eventId, o.eventId) &&
-           same(datedAt, o.datedAt) && same(pinned, o.pinned) && same(archivedAt, o.archivedAt) &&
-           same(habitId, o.habitId) && same(createdAt, o.createdAt) && same(updatedAt, o.updatedAt) &&
-           same(sealedAt, o.sealedAt);
+           same(brainId, o.brainId) && same(tagIds, o.tagIds) && same(personIds, o.personIds) && source == o.source &&
+           same(externalId, o.externalId) && same(eventId, o.eventId) && same(datedAt, o.datedAt) &&
+           same(pinned, o.pinned) && same(archivedAt, o.archivedAt) && same(habitId, o.habitId) &&
+           same(createdAt, o.createdAt) && same(updatedAt, o.updatedAt) && same(sealedAt, o.sealedAt);
 }
 
 extern template struct NoteRecord<CipherEnvelope, CipherEnvelope, std::optional<std::vector<std::string>>>;

@@ -88,8 +88,8 @@ JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional
     return overlayRowsWith(std::vector(typed), raw, normalize);
 }
 
-JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
-                          const JSONArray& raw, const RowNormalizer& normalize) {
+JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed, const JSONArray& raw,
+                          const RowNormalizer& normalize) {
     if (raw.empty()) {
         JSONArray rows;
         rows.reserve(typed.size());

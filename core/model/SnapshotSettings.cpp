@@ -106,18 +106,17 @@ bool operator==(const SnapshotSettings& a, const SnapshotSettings& b) {
     using rowfields::same;
     return same(a.enterToVevu, b.enterToVevu) && a.feedView == b.feedView && a.feedSort == b.feedSort &&
            same(a.defaultBrainId, b.defaultBrainId) && same(a.inboxBrainId, b.inboxBrainId) &&
-           same(a.activeThemeId, b.activeThemeId) && same(a.vault, b.vault) &&
-           same(a.schemaVersion, b.schemaVersion) && same(a.pinnedNoteIds, b.pinnedNoteIds) &&
-           same(a.dismissedComments, b.dismissedComments) &&
-           same(a.collapsedNavSections, b.collapsedNavSections) &&
-           same(a.defaultReminderHour, b.defaultReminderHour) && same(a.homePage, b.homePage) &&
-           same(a.preferredName, b.preferredName) && same(a.habitsEnabled, b.habitsEnabled) &&
-           same(a.seedPeopleFromMail, b.seedPeopleFromMail) && same(a.weekStart, b.weekStart) &&
-           same(a.doneAnimation, b.doneAnimation) && same(a.autoArchiveDoneThoughts, b.autoArchiveDoneThoughts) &&
+           same(a.activeThemeId, b.activeThemeId) && same(a.vault, b.vault) && same(a.schemaVersion, b.schemaVersion) &&
+           same(a.pinnedNoteIds, b.pinnedNoteIds) && same(a.dismissedComments, b.dismissedComments) &&
+           same(a.collapsedNavSections, b.collapsedNavSections) && same(a.defaultReminderHour, b.defaultReminderHour) &&
+           same(a.homePage, b.homePage) && same(a.preferredName, b.preferredName) &&
+           same(a.habitsEnabled, b.habitsEnabled) && same(a.seedPeopleFromMail, b.seedPeopleFromMail) &&
+           same(a.weekStart, b.weekStart) && same(a.doneAnimation, b.doneAnimation) &&
+           same(a.autoArchiveDoneThoughts, b.autoArchiveDoneThoughts) &&
            same(a.awaitCheckOnDefault, b.awaitCheckOnDefault) && same(a.awaitSweep, b.awaitSweep) &&
            same(a.awaitSweepDay, b.awaitSweepDay) && same(a.awaitSweepDismissedAt, b.awaitSweepDismissedAt) &&
-           same(a.aiEnabled, b.aiEnabled) && same(a.aiSheetSeen, b.aiSheetSeen) &&
-           same(a.aiSentLog, b.aiSentLog) && same(a.prefsUpdatedAt, b.prefsUpdatedAt) && a.unknown == b.unknown;
+           same(a.aiEnabled, b.aiEnabled) && same(a.aiSheetSeen, b.aiSheetSeen) && same(a.aiSentLog, b.aiSentLog) &&
+           same(a.prefsUpdatedAt, b.prefsUpdatedAt) && a.unknown == b.unknown;
 }
 
 }  // namespace vevu

@@ -66,16 +66,33 @@ struct SnapshotSettings {
     JSONObject unknown;
 
     // The 27 setting keys, in declaration order.
-    static constexpr std::array<std::string_view, 27> knownKeys = {
-        "enterToVevu",         "feedView",          "feedSort",
-        "defaultBrainId",      "inboxBrainId",      "activeThemeId",
-        "vault",               "schemaVersion",     "pinnedNoteIds",
-        "dismissedComments",   "collapsedNavSections", "defaultReminderHour",
-        "homePage",            "preferredName",     "habitsEnabled",
-        "seedPeopleFromMail",  "weekStart",         "doneAnimation",
-        "autoArchiveDoneThoughts", "awaitCheckOnDefault", "awaitSweep",
-        "awaitSweepDay",       "awaitSweepDismissedAt", "aiEnabled",
-        "aiSheetSeen",         "aiSentLog",         "prefsUpdatedAt"};
+    static constexpr std::array<std::string_view, 27> knownKeys = {"enterToVevu",
+                                                                   "feedView",
+                                                                   "feedSort",
+                                                                   "defaultBrainId",
+                                                                   "inboxBrainId",
+                                                                   "activeThemeId",
+                                                                   "vault",
+                                                                   "schemaVersion",
+                                                                   "pinnedNoteIds",
+                                                                   "dismissedComments",
+                                                                   "collapsedNavSections",
+                                                                   "defaultReminderHour",
+                                                                   "homePage",
+                                                                   "preferredName",
+                                                                   "habitsEnabled",
+                                                                   "seedPeopleFromMail",
+                                                                   "weekStart",
+                                                                   "doneAnimation",
+                                                                   "autoArchiveDoneThoughts",
+                                                                   "awaitCheckOnDefault",
+                                                                   "awaitSweep",
+                                                                   "awaitSweepDay",
+                                                                   "awaitSweepDismissedAt",
+                                                                   "aiEnabled",
+                                                                   "aiSheetSeen",
+                                                                   "aiSentLog",
+                                                                   "prefsUpdatedAt"};
 
     // Records that the setting under `key` changed at `at` (ms), creating
     // `prefsUpdatedAt` when it is absent. Every writer of a setting calls it.

@@ -18,9 +18,7 @@ bool textEqual(std::string_view a, std::string_view b) {
     return text::canonicallyEqual(a, b);
 }
 
-std::string canonicalText(std::string_view text) {
-    return isAsciiText(text) ? std::string(text) : text::nfc(text);
-}
+std::string canonicalText(std::string_view text) { return isAsciiText(text) ? std::string(text) : text::nfc(text); }
 
 bool textEqual(const std::optional<std::string>& a, const std::optional<std::string>& b) {
     if (!a || !b) return !a && !b;

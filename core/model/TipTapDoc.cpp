@@ -52,8 +52,6 @@ JSONValue TipTapDoc::toJSON() const {
 
 std::string TipTapDoc::toJSONText(JSONWriteOptions options) const { return vevu::toJSONText(toJSON(), options); }
 
-bool operator==(const TipTapDoc& a, const TipTapDoc& b) {
-    return textEqual(a.type, b.type) && a.content == b.content;
-}
+bool operator==(const TipTapDoc& a, const TipTapDoc& b) { return textEqual(a.type, b.type) && a.content == b.content; }
 
 }  // namespace vevu

@@ -83,9 +83,7 @@ JSONValue TodoRecord<Text>::toJSON() const {
 }
 
 template <class Text>
-bool TodoRecord<Text>::canBecomeAwait() const
-    requires std::is_same_v<Text, std::string>
-{
+bool TodoRecord<Text>::canBecomeAwait() const requires std::is_same_v<Text, std::string> {
     if (isAwait() || status.rawValue() != "open" || recurrence != TodoRecurrence::none) return false;
     // A repeat rule that names its kind must name "none"; a rule of any
     // other shape does not stop the todo.

@@ -14,7 +14,7 @@ struct TodoItem {
     std::string title;
     bool done = false;
     std::optional<double> dueAt;
-    std::optional<bool> dateOnly;  // the due time stands for a whole day
+    std::optional<bool> dateOnly;           // the due time stands for a whole day
     std::optional<std::string> externalId;  // from outside the vault, as given
 
     // Lenient so one odd field does not lose the item: only a missing, null

@@ -50,8 +50,7 @@ struct AnyCodingKey {
 
     explicit AnyCodingKey(std::string name) : stringValue(std::move(name)) {}
     // The name is the decimal text of the integer ("-12").
-    explicit AnyCodingKey(std::int64_t integer)
-        : stringValue(std::to_string(integer)), intValue(integer) {}
+    explicit AnyCodingKey(std::int64_t integer) : stringValue(std::to_string(integer)), intValue(integer) {}
 
     friend bool operator==(const AnyCodingKey&, const AnyCodingKey&) = default;
 };

@@ -67,8 +67,8 @@ bool operator==(const VaultConfigV2& a, const VaultConfigV2& b) {
            textEqual(a.recoverySalt, b.recoverySalt) && a.passphraseWrap == b.passphraseWrap &&
            a.recoveryWrap == b.recoveryWrap && sameOptional(a.recoveryKitWrap, b.recoveryKitWrap) &&
            sameOptional(a.wrapPublicJwk, b.wrapPublicJwk) && sameOptional(a.wrapPrivateWrap, b.wrapPrivateWrap) &&
-           sameOptional(a.wrapKeyCreatedAt, b.wrapKeyCreatedAt) &&
-           sameOptional(a.wrapsUpdatedAt, b.wrapsUpdatedAt) && a.verifier == b.verifier && a.unknown == b.unknown;
+           sameOptional(a.wrapKeyCreatedAt, b.wrapKeyCreatedAt) && sameOptional(a.wrapsUpdatedAt, b.wrapsUpdatedAt) &&
+           a.verifier == b.verifier && a.unknown == b.unknown;
 }
 
 }  // namespace vevu

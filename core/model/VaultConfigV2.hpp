@@ -21,30 +21,31 @@
 namespace vevu {
 
 struct VaultConfigV2 {
-    std::int64_t version = 0;  // 2 for records this system creates
-    bool enabled = false;      // true once provisioned; not consulted by the crypto
-    std::string kdf;           // "pbkdf2-sha256"; not consulted when unlocking
-    std::int64_t iterations = 0;  // PBKDF2 count of the passphrase key
-    std::string passphraseSalt;   // standard base64 of 16 bytes
-    std::string recoverySalt;     // standard base64 of 16 bytes
-    CipherEnvelope passphraseWrap;  // the data key under the passphrase key
-    CipherEnvelope recoveryWrap;    // the data key under the recovery key
+    std::int64_t version = 0;                       // 2 for records this system creates
+    bool enabled = false;                           // true once provisioned; not consulted by the crypto
+    std::string kdf;                                // "pbkdf2-sha256"; not consulted when unlocking
+    std::int64_t iterations = 0;                    // PBKDF2 count of the passphrase key
+    std::string passphraseSalt;                     // standard base64 of 16 bytes
+    std::string recoverySalt;                       // standard base64 of 16 bytes
+    CipherEnvelope passphraseWrap;                  // the data key under the passphrase key
+    CipherEnvelope recoveryWrap;                    // the data key under the recovery key
     std::optional<CipherEnvelope> recoveryKitWrap;  // the raw recovery secret under the data key
     std::optional<JSONObject> wrapPublicJwk;        // the account's public key as a JSON Web Key
     std::optional<CipherEnvelope> wrapPrivateWrap;  // its private JWK text under the data key
     std::optional<double> wrapKeyCreatedAt;         // ms since 1970; carried, never set here
     std::optional<double> wrapsUpdatedAt;           // ms since 1970, whole milliseconds
-    CipherEnvelope verifier;  // the fixed verifier text under the data key
+    CipherEnvelope verifier;                        // the fixed verifier text under the data key
     // Every other top-level key, as received. Decoding never puts one of the
     // fourteen keys above in it; an entry a caller adds under one of them is
     // not written, so it cannot overwrite the field.
     JSONObject unknown;
 
     // The fourteen keys of the record, in declaration order.
-    static constexpr std::string_view knownKeys[] = {
-        "version",        "enabled",          "kdf",          "iterations",      "passphraseSalt",
-        "recoverySalt",   "passphraseWrap",   "recoveryWrap", "recoveryKitWrap", "wrapPublicJwk",
-        "wrapPrivateWrap", "wrapKeyCreatedAt", "wrapsUpdatedAt", "verifier"};
+    static constexpr std::string_view knownKeys[] = {"version",        "enabled",         "kdf",
+                                                     "iterations",     "passphraseSalt",  "recoverySalt",
+                                                     "passphraseWrap", "recoveryWrap",    "recoveryKitWrap",
+                                                     "wrapPublicJwk",  "wrapPrivateWrap", "wrapKeyCreatedAt",
+                                                     "wrapsUpdatedAt", "verifier"};
 
     // Required fields must be present, non-null and of their type ("version"
     // and "iterations" integral numbers, "enabled" a bool, the texts strings,

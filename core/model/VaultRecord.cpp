@@ -29,8 +29,8 @@ JSONValue VaultRecord::toJSON() const {
 
 bool operator==(const VaultRecord& a, const VaultRecord& b) {
     using rowfields::same;
-    return same(a.collection, b.collection) && same(a.id, b.id) && a.remove == b.remove &&
-           same(a.payload, b.payload) && a.byteLength == b.byteLength;
+    return same(a.collection, b.collection) && same(a.id, b.id) && a.remove == b.remove && same(a.payload, b.payload) &&
+           a.byteLength == b.byteLength;
 }
 
 }  // namespace vevu

@@ -21,8 +21,8 @@ struct VaultRecord {
     // A row collection ("notes", "attachments", ...), a deletion collection
     // ("deletedNotes", ...), "vault" or "settings".
     std::string collection;
-    std::string id;  // the row's id within its collection
-    std::optional<bool> remove = std::nullopt;  // true when the record removes the row
+    std::string id;                                   // the row's id within its collection
+    std::optional<bool> remove = std::nullopt;        // true when the record removes the row
     std::optional<JSONValue> payload = std::nullopt;  // the row as stored, sealed fields included
     // On an attachment record, the size of the blob the service holds; 0 or
     // less when it holds none.

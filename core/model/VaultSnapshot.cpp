@@ -7,19 +7,55 @@ namespace {
 
 using Key = VaultSnapshot::CodingKeys;
 
-constexpr std::array<std::string_view, 25> kKeyNames = {
-    "revision", "updatedAt", "vault", "brains", "notes", "tags", "todos", "attachments", "deletedAttachments",
-    "deletedNotes", "deletedTodos", "themes", "settings", "calendarAccounts", "calendarEvents", "mailAccounts",
-    "emails", "people", "deletedCalendarAccounts", "deletedCalendarEvents", "deletedMailAccounts",
-    "deletedMailMessages", "deletedPeople", "todoTemplates", "deletedTodoTemplates"};
+constexpr std::array<std::string_view, 25> kKeyNames = {"revision",
+                                                        "updatedAt",
+                                                        "vault",
+                                                        "brains",
+                                                        "notes",
+                                                        "tags",
+                                                        "todos",
+                                                        "attachments",
+                                                        "deletedAttachments",
+                                                        "deletedNotes",
+                                                        "deletedTodos",
+                                                        "themes",
+                                                        "settings",
+                                                        "calendarAccounts",
+                                                        "calendarEvents",
+                                                        "mailAccounts",
+                                                        "emails",
+                                                        "people",
+                                                        "deletedCalendarAccounts",
+                                                        "deletedCalendarEvents",
+                                                        "deletedMailAccounts",
+                                                        "deletedMailMessages",
+                                                        "deletedPeople",
+                                                        "todoTemplates",
+                                                        "deletedTodoTemplates"};
 
 }  // namespace
 
-const std::array<Key, 21> VaultSnapshot::rowCodingKeys = {
-    Key::brains, Key::notes, Key::tags, Key::todos, Key::attachments, Key::deletedAttachments, Key::deletedNotes,
-    Key::deletedTodos, Key::themes, Key::calendarAccounts, Key::calendarEvents, Key::mailAccounts, Key::emails,
-    Key::people, Key::deletedCalendarAccounts, Key::deletedCalendarEvents, Key::deletedMailAccounts,
-    Key::deletedMailMessages, Key::deletedPeople, Key::todoTemplates, Key::deletedTodoTemplates};
+const std::array<Key, 21> VaultSnapshot::rowCodingKeys = {Key::brains,
+                                                          Key::notes,
+                                                          Key::tags,
+                                                          Key::todos,
+                                                          Key::attachments,
+                                                          Key::deletedAttachments,
+                                                          Key::deletedNotes,
+                                                          Key::deletedTodos,
+                                                          Key::themes,
+                                                          Key::calendarAccounts,
+                                                          Key::calendarEvents,
+                                                          Key::mailAccounts,
+                                                          Key::emails,
+                                                          Key::people,
+                                                          Key::deletedCalendarAccounts,
+                                                          Key::deletedCalendarEvents,
+                                                          Key::deletedMailAccounts,
+                                                          Key::deletedMailMessages,
+                                                          Key::deletedPeople,
+                                                          Key::todoTemplates,
+                                                          Key::deletedTodoTemplates};
 
 const std::array<Key, 25> VaultSnapshot::allCodingKeys = [] {
     std::array<Key, 25> keys{};
@@ -60,11 +96,11 @@ bool operator==(const VaultSnapshot& a, const VaultSnapshot& b) {
            a.calendarEvents == b.calendarEvents && a.mailAccounts == b.mailAccounts && a.emails == b.emails &&
            a.people == b.people && same(a.deletedCalendarAccounts, b.deletedCalendarAccounts) &&
            same(a.deletedCalendarEvents, b.deletedCalendarEvents) &&
-           same(a.deletedMailAccounts, b.deletedMailAccounts) &&
-           same(a.deletedMailMessages, b.deletedMailMessages) && same(a.deletedPeople, b.deletedPeople) &&
-           a.todoTemplates == b.todoTemplates && same(a.deletedTodoTemplates, b.deletedTodoTemplates) &&
-           a.extras == b.extras && a.rawNotes == b.rawNotes && a.rawTags == b.rawTags && a.rawTodos == b.rawTodos &&
-           a.rawAttachments == b.rawAttachments && a.rawBrains == b.rawBrains;
+           same(a.deletedMailAccounts, b.deletedMailAccounts) && same(a.deletedMailMessages, b.deletedMailMessages) &&
+           same(a.deletedPeople, b.deletedPeople) && a.todoTemplates == b.todoTemplates &&
+           same(a.deletedTodoTemplates, b.deletedTodoTemplates) && a.extras == b.extras && a.rawNotes == b.rawNotes &&
+           a.rawTags == b.rawTags && a.rawTodos == b.rawTodos && a.rawAttachments == b.rawAttachments &&
+           a.rawBrains == b.rawBrains;
 }
 
 }  // namespace vevu

@@ -45,10 +45,31 @@ struct VaultSyncEnvelope;
 struct VaultSnapshot {
     // The 25 keys of the document, in document order.
     enum class CodingKeys : std::uint8_t {
-        revision, updatedAt, vault, brains, notes, tags, todos, attachments, deletedAttachments, deletedNotes,
-        deletedTodos, themes, settings, calendarAccounts, calendarEvents, mailAccounts, emails, people,
-        deletedCalendarAccounts, deletedCalendarEvents, deletedMailAccounts, deletedMailMessages, deletedPeople,
-        todoTemplates, deletedTodoTemplates,
+        revision,
+        updatedAt,
+        vault,
+        brains,
+        notes,
+        tags,
+        todos,
+        attachments,
+        deletedAttachments,
+        deletedNotes,
+        deletedTodos,
+        themes,
+        settings,
+        calendarAccounts,
+        calendarEvents,
+        mailAccounts,
+        emails,
+        people,
+        deletedCalendarAccounts,
+        deletedCalendarEvents,
+        deletedMailAccounts,
+        deletedMailMessages,
+        deletedPeople,
+        todoTemplates,
+        deletedTodoTemplates,
     };
 
     std::int64_t revision = 0;
@@ -91,11 +112,27 @@ struct VaultSnapshot {
     // The 21 row keys (every document key but "revision", "updatedAt",
     // "vault" and "settings"), in document order: the parts the on-disk vault
     // stores one by one.
-    static constexpr std::array<std::string_view, 21> rowKeys = {
-        "brains", "notes", "tags", "todos", "attachments", "deletedAttachments", "deletedNotes", "deletedTodos",
-        "themes", "calendarAccounts", "calendarEvents", "mailAccounts", "emails", "people",
-        "deletedCalendarAccounts", "deletedCalendarEvents", "deletedMailAccounts", "deletedMailMessages",
-        "deletedPeople", "todoTemplates", "deletedTodoTemplates"};
+    static constexpr std::array<std::string_view, 21> rowKeys = {"brains",
+                                                                 "notes",
+                                                                 "tags",
+                                                                 "todos",
+                                                                 "attachments",
+                                                                 "deletedAttachments",
+                                                                 "deletedNotes",
+                                                                 "deletedTodos",
+                                                                 "themes",
+                                                                 "calendarAccounts",
+                                                                 "calendarEvents",
+                                                                 "mailAccounts",
+                                                                 "emails",
+                                                                 "people",
+                                                                 "deletedCalendarAccounts",
+                                                                 "deletedCalendarEvents",
+                                                                 "deletedMailAccounts",
+                                                                 "deletedMailMessages",
+                                                                 "deletedPeople",
+                                                                 "todoTemplates",
+                                                                 "deletedTodoTemplates"};
     static const std::array<CodingKeys, 21> rowCodingKeys;
     static const std::array<CodingKeys, 25> allCodingKeys;
 

@@ -18,9 +18,7 @@ struct TypedRows {
     std::vector<Row> S::*typed;
     JSONArray S::*raw;
 
-    std::optional<JSONValue> encode(const S& s) const {
-        return JSONValue(VaultMerge::overlayRows(s.*typed, s.*raw));
-    }
+    std::optional<JSONValue> encode(const S& s) const { return JSONValue(VaultMerge::overlayRows(s.*typed, s.*raw)); }
     bool same(const S& a, const S& b) const { return rowfields::same(a.*typed, b.*typed) && a.*raw == b.*raw; }
     void copy(S& to, const S& from) const {
         to.*typed = from.*typed;

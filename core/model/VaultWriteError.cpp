@@ -13,7 +13,9 @@ VaultWriteError VaultWriteError::missing() {
     return {Kind::missing, "That is gone. It may have been deleted on another device."};
 }
 
-VaultWriteError VaultWriteError::sharedBrain() { return {Kind::sharedBrain, "Edit thoughts in a shared brain on the web."}; }
+VaultWriteError VaultWriteError::sharedBrain() {
+    return {Kind::sharedBrain, "Edit thoughts in a shared brain on the web."};
+}
 
 VaultWriteError VaultWriteError::emptyTitle() { return {Kind::emptyTitle, "Nothing to track."}; }
 

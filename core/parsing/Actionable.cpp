@@ -48,9 +48,7 @@ const text::StaticRegex phrasePattern(R"(\b(need to|have to|has to|don't forget|
 
 }  // namespace
 
-std::string firstLine(std::string_view text) {
-    return text::toUtf8(firstLineUtf16(text));
-}
+std::string firstLine(std::string_view text) { return text::toUtf8(firstLineUtf16(text)); }
 
 bool looksActionable(std::string_view text) {
     const std::u16string line16 = firstLineUtf16(text);

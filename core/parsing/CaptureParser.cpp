@@ -92,13 +92,9 @@ bool isTodoLine(const ParsedCapture& line) { return line.explicitTodo && !line.t
 
 bool isAwaitLine(const ParsedCapture& line) { return line.explicitAwait && !line.text.empty(); }
 
-bool isAsciiHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isAsciiHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

@@ -29,12 +29,8 @@ std::optional<std::int64_t> readDigitRun(std::basic_string_view<Char> text, bool
 
 }  // namespace
 
-std::optional<std::int64_t> readDigits(std::u16string_view text) {
-    return readDigitRun(text, false);
-}
-std::optional<std::int64_t> readDigits(std::string_view text) {
-    return readDigitRun(text, false);
-}
+std::optional<std::int64_t> readDigits(std::u16string_view text) { return readDigitRun(text, false); }
+std::optional<std::int64_t> readDigits(std::string_view text) { return readDigitRun(text, false); }
 
 std::optional<std::int64_t> readSignedInteger(std::string_view text) {
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

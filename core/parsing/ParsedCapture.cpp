@@ -6,9 +6,7 @@
 
 namespace vevu {
 
-std::string_view rawValue(AwaitMarker marker) {
-    return marker == AwaitMarker::parked ? "parked" : "waiting";
-}
+std::string_view rawValue(AwaitMarker marker) { return marker == AwaitMarker::parked ? "parked" : "waiting"; }
 
 std::optional<AwaitMarker> awaitMarkerFromRawValue(std::string_view raw) {
     if (raw == "waiting") return AwaitMarker::waiting;

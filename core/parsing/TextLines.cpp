@@ -32,12 +32,8 @@ std::u16string joinAny(const std::vector<Line>& lines) {
 
 }  // namespace
 
-std::u16string joinLines(const std::vector<std::u16string_view>& lines) {
-    return joinAny(lines);
-}
-std::u16string joinLines(const std::vector<std::u16string>& lines) {
-    return joinAny(lines);
-}
+std::u16string joinLines(const std::vector<std::u16string_view>& lines) { return joinAny(lines); }
+std::u16string joinLines(const std::vector<std::u16string>& lines) { return joinAny(lines); }
 
 bool isFenceLine(std::u16string_view line) {
     // Only the leading side matters for "begins with"; skip it in place.

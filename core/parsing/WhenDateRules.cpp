@@ -40,9 +40,7 @@ struct RuleInput {
 
 using Handler = std::optional<ParsedDate> (*)(const RuleInput&);
 
-ParsedDate relative(double date, bool timeSet = false) {
-    return ParsedDate{date, timeSet, std::nullopt};
-}
+ParsedDate relative(double date, bool timeSet = false) { return ParsedDate{date, timeSet, std::nullopt}; }
 
 // A year, month and day that must name a real day; its 00:00.
 std::optional<ParsedDate> calendarDate(std::int64_t year, std::int64_t month, std::int64_t day, CalendarKind kind,

@@ -33,8 +33,7 @@ bool endsMatch(std::string_view first, std::string_view last) {
 // The identifier alphabet: a-z, 0-9 and "@._+-". Every byte of a non-ASCII
 // character lies outside it, so filtering bytes removes whole characters.
 bool inIdentifierAlphabet(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@' || c == '.' || c == '_' || c == '+' ||
-           c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@' || c == '.' || c == '_' || c == '+' || c == '-';
 }
 
 }  // namespace
@@ -46,7 +45,8 @@ std::string stripEdgeQuotes(std::string_view text) {
         const std::string first = text::firstGrapheme(s);
         const std::string last = text::lastGrapheme(s);
         if (!endsMatch(first, last)) break;
-        s = text::trimSpacesAndLineEnds(std::string_view(s).substr(first.size(), s.size() - first.size() - last.size()));
+        s = text::trimSpacesAndLineEnds(
+            std::string_view(s).substr(first.size(), s.size() - first.size() - last.size()));
     }
     while (!s.empty()) {
         const std::string first = text::firstGrapheme(s);

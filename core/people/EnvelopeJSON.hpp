@@ -12,8 +12,8 @@ namespace vevu {
 
 // How a "v" that is a text is taken.
 enum class EnvelopeTextVersion {
-    parsed,     // the number the text holds, like a number
-    countsAsOne // any text counts as version 1
+    parsed,      // the number the text holds, like a number
+    countsAsOne  // any text counts as version 1
 };
 
 // The envelope of an object whose "iv" and "data" are texts, nothing
@@ -21,8 +21,8 @@ enum class EnvelopeTextVersion {
 // missing or any other value gives 1. A version outside the 64-bit integer
 // range (or not finite) makes the envelope unreadable. Nothing is validated
 // here: opening refuses a version other than 1 and empty texts.
-[[nodiscard]] std::optional<CipherEnvelope> envelopeFromJSON(const JSONValue& json,
-                                                        EnvelopeTextVersion textVersion = EnvelopeTextVersion::parsed);
+[[nodiscard]] std::optional<CipherEnvelope> envelopeFromJSON(
+    const JSONValue& json, EnvelopeTextVersion textVersion = EnvelopeTextVersion::parsed);
 
 // The envelope as its JSON object: the number "v" and the texts "iv" and
 // "data".

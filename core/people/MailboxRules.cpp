@@ -29,8 +29,7 @@ bool isAutomatedMailbox(std::string_view address) {
     for (const char c : local) {
         if (c != '-' && c != '_' && c != '.') key.push_back(c);
     }
-    static constexpr std::array<std::string_view, 4> kContained{"noreply", "donotreply", "autoreply",
-                                                                "automaticreply"};
+    static constexpr std::array<std::string_view, 4> kContained{"noreply", "donotreply", "autoreply", "automaticreply"};
     static constexpr std::array<std::string_view, 4> kWhole{"mailerdaemon", "bounce", "bounces", "bounced"};
     for (const std::string_view word : kContained) {
         if (containsCharacters(key, word)) return true;

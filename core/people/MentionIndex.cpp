@@ -53,8 +53,8 @@ MentionIndex::MentionIndex(const std::vector<VaultPerson>& people) : people_(peo
     // serve again here rather than being derived a second time.
     for (std::size_t i = 0; i < people.size(); ++i) {
         Entry& entry = entries_[i];
-        entry.mentionSlug =
-            collides(people[i], entry.baseSlug) ? qualifiedSlug(people[i], entry.baseSlug, entry.emails) : entry.baseSlug;
+        entry.mentionSlug = collides(people[i], entry.baseSlug) ? qualifiedSlug(people[i], entry.baseSlug, entry.emails)
+                                                                : entry.baseSlug;
     }
 }
 
@@ -108,8 +108,7 @@ std::optional<std::size_t> MentionIndex::uniquePrefixMatch(std::string_view slug
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
-        const bool candidate = textEqual(entry.mentionSlug, slug) ||
-                               hasCharacterPrefix(entry.mentionSlug, stem) ||
+        const bool candidate = textEqual(entry.mentionSlug, slug) || hasCharacterPrefix(entry.mentionSlug, stem) ||
                                hasCharacterPrefix(entry.baseSlug, stem);
         if (!candidate) continue;
         if (found) return std::nullopt;

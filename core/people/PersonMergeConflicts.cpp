@@ -45,7 +45,8 @@ std::vector<PersonMergeConflict> conflicts(const VaultPerson& keeper, const std:
     const detail::PersonRefs all = detail::allPeople(keeper, sources);
     std::vector<PersonMergeConflict> found;
     for (const PersonMergeField field : kTextFields) {
-        if (std::optional<PersonMergeConflict> conflict = textConflict(field, all)) found.push_back(std::move(*conflict));
+        if (std::optional<PersonMergeConflict> conflict = textConflict(field, all))
+            found.push_back(std::move(*conflict));
     }
     if (std::optional<PersonMergeConflict> conflict = photoConflict(all)) found.push_back(std::move(*conflict));
     return found;

@@ -36,8 +36,8 @@ PersonRefs refsTo(const std::vector<VaultPerson>& people) {
     return refs;
 }
 
-const VaultPerson& mergeSource(PersonMergeField field, const PersonMergeResolution& resolution,
-                               const PersonRefs& all, const VaultPerson& keeper) {
+const VaultPerson& mergeSource(PersonMergeField field, const PersonMergeResolution& resolution, const PersonRefs& all,
+                               const VaultPerson& keeper) {
     if (const auto chosen = resolution.find(field); chosen != resolution.end()) {
         for (const VaultPerson* person : all) {
             if (textEqual(person->id, chosen->second)) return *person;

@@ -27,7 +27,7 @@ namespace vevu::VaultPeople {
 // The keys a person row's own fields use, in writing order. Every other key
 // of a stored row is kept as it is.
 inline constexpr std::array<std::string_view, 15> managedKeys{
-    "id",     "source", "createdAt", "updatedAt", "lastUsedAt", "name",  "company", "title",
+    "id",     "source", "createdAt", "updatedAt", "lastUsedAt", "name",   "company", "title",
     "emails", "phones", "websites",  "birthday",  "notes",      "avatar", "files"};
 
 // The people of the rows, in row order. A row is left out when it is not an

@@ -21,9 +21,7 @@ double finiteTime(double value) {
 
 JSONValue sealedText(std::string_view text, const SymmetricKey& key) { return jsonValue(Vault::encrypt(text, key)); }
 
-JSONValue sealedJSON(const JSONValue& list, const SymmetricKey& key) {
-    return sealedText(toJSONText(list), key);
-}
+JSONValue sealedJSON(const JSONValue& list, const SymmetricKey& key) { return sealedText(toJSONText(list), key); }
 
 void setSealedIfPresent(JSONObject& row, std::string_view name, const std::optional<std::string>& text,
                         const SymmetricKey& key) {

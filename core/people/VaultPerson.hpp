@@ -20,12 +20,12 @@ struct VaultPerson {
     std::optional<std::string> title{};  // job title
     std::vector<LabeledContact> labeledEmails{};
     std::vector<LabeledContact> phones{};
-    std::vector<std::string> websites{};  // as entered
+    std::vector<std::string> websites{};    // as entered
     std::optional<std::string> birthday{};  // free text, as entered
     std::optional<std::string> notes{};
     std::optional<PersonFile> avatar{};
     std::vector<PersonFile> files{};
-    std::string source = "manual";  // where the person came from
+    std::string source = "manual";       // where the person came from
     std::optional<double> lastUsedAt{};  // ms since 1970; pickers order people by it
     double createdAt = 0;
     double updatedAt = 0;

@@ -78,9 +78,7 @@ std::string_view rawValue(CheckOnState state) noexcept {
     return "none";
 }
 
-std::string_view rawValue(CheckOnReason reason) noexcept {
-    return reason == CheckOnReason::date ? "date" : "event";
-}
+std::string_view rawValue(CheckOnReason reason) noexcept { return reason == CheckOnReason::date ? "date" : "event"; }
 
 std::optional<AwaitCheckOnDefault> awaitCheckOnDefaultFromRawValue(std::string_view raw) noexcept {
     return fromRawValue(raw, allAwaitCheckOnDefaults);

@@ -39,8 +39,7 @@ double eventEndLocal(const CalendarEvent& event, const time::Calendar& calendar)
     return event.allDay ? allDayLocal(event.endAt, calendar) : event.endAt;
 }
 
-std::vector<CalendarEvent> onDay(const std::vector<CalendarEvent>& events, double now,
-                                 const time::Calendar& calendar) {
+std::vector<CalendarEvent> onDay(const std::vector<CalendarEvent>& events, double now, const time::Calendar& calendar) {
     const std::optional<double> dayStart = calendar.startOfDay(now);
     if (!dayStart) return {};
     const double start = time::truncateMs(*dayStart);

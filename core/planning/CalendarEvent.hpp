@@ -32,20 +32,20 @@ struct CalendarAttendee {
 
 struct CalendarEvent {
     std::string id;
-    std::string accountId;                   // empty when the row names none
-    std::optional<std::string> calendarId;   // the calendar within the account
-    std::string uid;                         // the calendar system's own id; may be empty
-    std::string title;                       // may be empty
+    std::string accountId;                  // empty when the row names none
+    std::optional<std::string> calendarId;  // the calendar within the account
+    std::string uid;                        // the calendar system's own id; may be empty
+    std::string title;                      // may be empty
     std::optional<std::string> description;
-    std::optional<std::string> location;     // a place, or a link
-    double startAt = 0;                      // ms since 1970
-    double endAt = 0;                        // exclusive
+    std::optional<std::string> location;  // a place, or a link
+    double startAt = 0;                   // ms since 1970
+    double endAt = 0;                     // exclusive
     // Only the UTC calendar dates of the two times count; `endAt` is the
     // midnight after the last day.
     bool allDay = false;
     std::vector<CalendarAttendee> attendees;
-    std::optional<std::string> url;          // a video call, say
-    double updatedAt = 0;                    // 0 when the row has none
+    std::optional<std::string> url;  // a video call, say
+    double updatedAt = 0;            // 0 when the row has none
 
     // The link to join the event: `url`, else `location`, whichever first,
     // once trimmed, parses as an http or https URL with a host. The trimmed

@@ -103,8 +103,7 @@ std::vector<CalendarEvent> heldBy(const IdSet& accountIds, const std::vector<Cal
 
 }  // namespace
 
-std::vector<CalendarEvent> read(const JSONArray& rows, const std::vector<Tombstone>& deleted,
-                                const SymmetricKey& key) {
+std::vector<CalendarEvent> read(const JSONArray& rows, const std::vector<Tombstone>& deleted, const SymmetricKey& key) {
     const IdMap<double> deletedAt = deletionTimes(deleted);
     std::vector<CalendarEvent> events;
     for (const JSONValue& row : rows) {

@@ -97,8 +97,7 @@ inline constexpr std::array<std::string_view, 10> colors{"#118ab2", "#e66b43", "
 
 // Own and reference events together: all-day events first, then by start,
 // then by title in UTF-16 order.
-[[nodiscard]] std::vector<CalendarEvent> schedule(std::vector<CalendarEvent> own,
-                                                  std::vector<CalendarEvent> reference);
+[[nodiscard]] std::vector<CalendarEvent> schedule(std::vector<CalendarEvent> own, std::vector<CalendarEvent> reference);
 
 // The instant's UTC calendar date at local midnight in `calendar`, in whole
 // milliseconds: an all-day event keeps its dates in every zone. The instant

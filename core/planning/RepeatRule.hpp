@@ -177,9 +177,8 @@ private:
 [[nodiscard]] std::optional<RepeatRule::Choice> repeatChoiceFromRawValue(std::string_view raw) noexcept;
 
 inline constexpr std::array<RepeatRule::Choice, 7> allRepeatChoices{
-    RepeatRule::Choice::none,     RepeatRule::Choice::daily,    RepeatRule::Choice::weekly,
-    RepeatRule::Choice::monthly,  RepeatRule::Choice::weekdays, RepeatRule::Choice::interval,
-    RepeatRule::Choice::custom,
+    RepeatRule::Choice::none,     RepeatRule::Choice::daily,    RepeatRule::Choice::weekly, RepeatRule::Choice::monthly,
+    RepeatRule::Choice::weekdays, RepeatRule::Choice::interval, RepeatRule::Choice::custom,
 };
 
 }  // namespace vevu

@@ -23,7 +23,8 @@ const std::vector<int>* daysOf(const RepeatRule::Kind& kind) {
 // The count and unit of `Interval` and `Custom`.
 std::optional<RepeatRule::Interval> cadenceOf(const RepeatRule::Kind& kind) {
     if (const auto* interval = std::get_if<RepeatRule::Interval>(&kind)) return *interval;
-    if (const auto* custom = std::get_if<RepeatRule::Custom>(&kind)) return RepeatRule::Interval{custom->every, custom->unit};
+    if (const auto* custom = std::get_if<RepeatRule::Custom>(&kind))
+        return RepeatRule::Interval{custom->every, custom->unit};
     return std::nullopt;
 }
 
@@ -86,20 +87,15 @@ std::optional<RepeatRule::Choice> RepeatRule::choice() const noexcept {
 
 RepeatRule RepeatRule::choosing(Choice choice) const {
     switch (choice) {
-        case Choice::none:
-            return RepeatRule(None{}, std::nullopt);
-        case Choice::daily:
-            return RepeatRule(Daily{}, anchorAt_);
-        case Choice::weekly:
-            return RepeatRule(Weekly{}, anchorAt_);
-        case Choice::monthly:
-            return RepeatRule(Monthly{}, anchorAt_);
+        case Choice::none: return RepeatRule(None{}, std::nullopt);
+        case Choice::daily: return RepeatRule(Daily{}, anchorAt_);
+        case Choice::weekly: return RepeatRule(Weekly{}, anchorAt_);
+        case Choice::monthly: return RepeatRule(Monthly{}, anchorAt_);
         case Choice::weekdays: {
             const std::vector<int>* days = daysOf(kind_);
             return RepeatRule(Weekdays{days ? *days : std::vector<int>(workdays.begin(), workdays.end())}, anchorAt_);
         }
-        case Choice::interval:
-            return RepeatRule(cadenceOf(kind_).value_or(Interval{2, Unit::day}), anchorAt_);
+        case Choice::interval: return RepeatRule(cadenceOf(kind_).value_or(Interval{2, Unit::day}), anchorAt_);
         case Choice::custom:
             if (std::holds_alternative<Custom>(kind_)) return *this;
             return RepeatRule(customFrom(kind_), anchorAt_);

@@ -76,7 +76,8 @@ RepeatRule::Kind kindIn(const JSONObject& object) {
         if (days.empty()) days.assign(RepeatRule::workdays.begin(), RepeatRule::workdays.end());
         return RepeatRule::Weekdays{std::move(days)};
     }
-    if (*name == "interval") return RepeatRule::Interval{countAt(object, "every", RepeatRule::kMaxEvery), unitIn(object)};
+    if (*name == "interval")
+        return RepeatRule::Interval{countAt(object, "every", RepeatRule::kMaxEvery), unitIn(object)};
     if (*name == "times") return RepeatRule::Times{countAt(object, "count", RepeatRule::kMaxCount), periodIn(object)};
     if (*name == "custom") {
         const RepeatRule::Unit unit = unitIn(object);

@@ -62,16 +62,11 @@ JSONValue RepeatRule::json(const Kind& kind, std::optional<double> anchorAt) {
 
 JSONValue RepeatRule::legacyJSON(TodoRecurrence recurrence) {
     switch (recurrence) {
-        case TodoRecurrence::none:
-            return json(None{}, std::nullopt);
-        case TodoRecurrence::daily:
-            return json(Daily{}, std::nullopt);
-        case TodoRecurrence::weekly:
-            return json(Weekly{}, std::nullopt);
-        case TodoRecurrence::monthly:
-            return json(Monthly{}, std::nullopt);
-        case TodoRecurrence::custom:
-            return json(Custom{2, Unit::week, {1, 4}}, std::nullopt);
+        case TodoRecurrence::none: return json(None{}, std::nullopt);
+        case TodoRecurrence::daily: return json(Daily{}, std::nullopt);
+        case TodoRecurrence::weekly: return json(Weekly{}, std::nullopt);
+        case TodoRecurrence::monthly: return json(Monthly{}, std::nullopt);
+        case TodoRecurrence::custom: return json(Custom{2, Unit::week, {1, 4}}, std::nullopt);
     }
     return json(None{}, std::nullopt);
 }

@@ -32,8 +32,8 @@ std::vector<FileSummary> FileSummary::of(const std::vector<AttachmentKind>& kind
         std::size_t count = 0;
         for (const AttachmentKind kind : kinds) count += kind == words.kind ? 1 : 0;
         if (count == 0) continue;
-        chips.push_back(FileSummary{words.kind, count == 1 ? words.one : std::to_string(count) + words.many,
-                                    words.symbol});
+        chips.push_back(
+            FileSummary{words.kind, count == 1 ? words.one : std::to_string(count) + words.many, words.symbol});
     }
     return chips;
 }

@@ -137,7 +137,7 @@ namespace StreamFeed {
 // each carries the user's pin for it in `pinned` (true or false). `shared`
 // is a list of opened shared brains, each holding its `notes`.
 template <class Shared = std::vector<SharedBrainNotes>>
-    requires HoldsSharedNotes<std::ranges::range_value_t<Shared>>
+requires HoldsSharedNotes<std::ranges::range_value_t<Shared>>
 [[nodiscard]] std::vector<Note> sharedLive(const Shared& shared, const std::vector<Note>& besides,
                                            const std::vector<std::string>& pinnedNoteIds) {
     return detail::sharedLive(detail::noteLists(shared), besides, pinnedNoteIds);
@@ -146,7 +146,7 @@ template <class Shared = std::vector<SharedBrainNotes>>
 // The live notes plus the live notes of the shared brains that sharedLive
 // adds to them.
 template <class Shared = std::vector<SharedBrainNotes>>
-    requires HoldsSharedNotes<std::ranges::range_value_t<Shared>>
+requires HoldsSharedNotes<std::ranges::range_value_t<Shared>>
 [[nodiscard]] std::size_t streamTotal(const std::vector<Note>& notes, const Shared& shared) {
     return detail::streamTotal(notes, detail::noteLists(shared));
 }

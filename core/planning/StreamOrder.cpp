@@ -17,18 +17,10 @@ NoteScope noteScope(const std::optional<StreamScope>& scope) {
     NoteScope narrowed;
     if (!scope) return narrowed;
     switch (scope->kind) {
-        case StreamScope::Kind::brain:
-            narrowed.selectedBrainId = scope->id;
-            break;
-        case StreamScope::Kind::tag:
-            narrowed.tagId = scope->id;
-            break;
-        case StreamScope::Kind::person:
-            narrowed.personId = scope->id;
-            break;
-        case StreamScope::Kind::archived:
-            narrowed.archived = true;
-            break;
+        case StreamScope::Kind::brain: narrowed.selectedBrainId = scope->id; break;
+        case StreamScope::Kind::tag: narrowed.tagId = scope->id; break;
+        case StreamScope::Kind::person: narrowed.personId = scope->id; break;
+        case StreamScope::Kind::archived: narrowed.archived = true; break;
     }
     return narrowed;
 }
@@ -65,16 +57,11 @@ bool titleFirst(const SortKey& a, const SortKey& b) {
 // The feed sort alone, pins aside.
 bool goesFirst(FeedSort sort, const SortKey& a, const SortKey& b) {
     switch (sort) {
-        case FeedSort::newest:
-            return newer(a, b);
-        case FeedSort::oldest:
-            return older(a, b);
-        case FeedSort::edited:
-            return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : newer(a, b);
-        case FeedSort::title:
-            return titleFirst(a, b);
-        case FeedSort::largest:
-            return a.size != b.size ? a.size > b.size : newer(a, b);
+        case FeedSort::newest: return newer(a, b);
+        case FeedSort::oldest: return older(a, b);
+        case FeedSort::edited: return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : newer(a, b);
+        case FeedSort::title: return titleFirst(a, b);
+        case FeedSort::largest: return a.size != b.size ? a.size > b.size : newer(a, b);
     }
     return newer(a, b);
 }
@@ -138,9 +125,7 @@ std::vector<std::size_t> displayOrder(const std::vector<Note>& notes, const std:
     });
 }
 
-bool isArchive(const std::optional<StreamScope>& scope) {
-    return scope && scope->kind == StreamScope::Kind::archived;
-}
+bool isArchive(const std::optional<StreamScope>& scope) { return scope && scope->kind == StreamScope::Kind::archived; }
 
 }  // namespace
 

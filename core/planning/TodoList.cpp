@@ -29,7 +29,6 @@ bool listsBefore(const Todo& a, const Todo& b) {
 
 bool completedBefore(const Todo& a, const Todo& b) { return isBefore(completionKey(b), completionKey(a)); }
 
-
 // What every todo of one list is compared with, read from the calendar once.
 struct Today {
     std::optional<double> start;

@@ -20,14 +20,10 @@ std::optional<std::string> relativeDay(double dueAt, double now, const time::Cal
     const std::optional<std::int64_t> today = calendar.dayNumber(now);
     if (!dueDay || !today) return std::nullopt;
     switch (*dueDay - *today) {
-        case 0:
-            return "Today";
-        case 1:
-            return "Tomorrow";
-        case -1:
-            return "Yesterday";
-        default:
-            return std::nullopt;
+        case 0: return "Today";
+        case 1: return "Tomorrow";
+        case -1: return "Yesterday";
+        default: return std::nullopt;
     }
 }
 

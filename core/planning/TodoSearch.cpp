@@ -139,8 +139,8 @@ std::vector<Todo> filter(const std::vector<Todo>& todos, std::string_view query,
     std::vector<Todo> matching;
     for (const Todo& todo : todos) {
         texts.gather(todo, items, lookups);
-        const bool matchesAll =
-            std::all_of(wanted.begin(), wanted.end(), [&texts](const std::string& term) { return texts.contains(term); });
+        const bool matchesAll = std::all_of(wanted.begin(), wanted.end(),
+                                            [&texts](const std::string& term) { return texts.contains(term); });
         if (matchesAll) matching.push_back(todo);
     }
     return matching;

@@ -30,10 +30,10 @@ enum class AttributeKey : unsigned char {
 inline constexpr std::size_t attributeKeyCount = 13;
 
 inline constexpr std::array<AttributeKey, attributeKeyCount> allAttributeKeys = {
-    AttributeKey::vevuBlock,        AttributeKey::vevuMarker,      AttributeKey::vevuBold,
-    AttributeKey::vevuItalic,       AttributeKey::vevuUnderline,   AttributeKey::vevuStrike,
-    AttributeKey::vevuCode,         AttributeKey::vevuOtherMarks,  AttributeKey::vevuOpaqueInline,
-    AttributeKey::vevuOpaqueBlock,  AttributeKey::vevuTable,       AttributeKey::link,
+    AttributeKey::vevuBlock,       AttributeKey::vevuMarker,     AttributeKey::vevuBold,
+    AttributeKey::vevuItalic,      AttributeKey::vevuUnderline,  AttributeKey::vevuStrike,
+    AttributeKey::vevuCode,        AttributeKey::vevuOtherMarks, AttributeKey::vevuOpaqueInline,
+    AttributeKey::vevuOpaqueBlock, AttributeKey::vevuTable,      AttributeKey::link,
     AttributeKey::attachment,
 };
 

@@ -17,9 +17,7 @@ SharedAttributes share(const Attributes& attributes) {
     return attributes.empty() ? noAttributes() : std::make_shared<const Attributes>(attributes);
 }
 
-bool sameAttributes(const SharedAttributes& a, const SharedAttributes& b) {
-    return a == b || *a == *b;
-}
+bool sameAttributes(const SharedAttributes& a, const SharedAttributes& b) { return a == b || *a == *b; }
 
 // The overlap of two ranges; when they do not overlap, the empty range at the
 // later start.
@@ -198,9 +196,7 @@ void AttributedText::replace(TextRange range, const AttributedText& text) {
     replaceClamped(range.clamped(length()), text.text_, text.runs_);
 }
 
-void AttributedText::insert(std::size_t position, const AttributedText& text) {
-    replace(TextRange{position, 0}, text);
-}
+void AttributedText::insert(std::size_t position, const AttributedText& text) { replace(TextRange{position, 0}, text); }
 
 void AttributedText::insert(std::size_t position, std::u16string_view text, const Attributes& attributes) {
     replace(TextRange{position, 0}, text, attributes);

@@ -109,18 +109,18 @@ std::vector<TipTapNode> assemble(const std::vector<ParsedParagraph>& paragraphs)
         }
         const std::span<const ParsedParagraph> run(paragraphs.data() + i, end - i);
         switch (kind) {
-        case Kind::heading: content.push_back(headingNode(run.front())); break;
-        case Kind::paragraph: content.push_back(paragraphNode(run.front())); break;
-        case Kind::quote: content.push_back(quoteNode(run)); break;
-        case Kind::code: content.push_back(codeNode(run)); break;
-        case Kind::rule: content.push_back(TipTapNode("horizontalRule")); break;
-        case Kind::item:
-        case Kind::more: {
-            std::vector<TipTapNode> lists = rebuildLists(run);
-            content.insert(content.end(), std::make_move_iterator(lists.begin()),
-                           std::make_move_iterator(lists.end()));
-            break;
-        }
+            case Kind::heading: content.push_back(headingNode(run.front())); break;
+            case Kind::paragraph: content.push_back(paragraphNode(run.front())); break;
+            case Kind::quote: content.push_back(quoteNode(run)); break;
+            case Kind::code: content.push_back(codeNode(run)); break;
+            case Kind::rule: content.push_back(TipTapNode("horizontalRule")); break;
+            case Kind::item:
+            case Kind::more: {
+                std::vector<TipTapNode> lists = rebuildLists(run);
+                content.insert(content.end(), std::make_move_iterator(lists.begin()),
+                               std::make_move_iterator(lists.end()));
+                break;
+            }
         }
         i = end;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "richtext/AttributedText.hpp"
 #include "model/TipTapDoc.hpp"
+#include "richtext/AttributedText.hpp"
 
 namespace vevu::RichTextModel {
 

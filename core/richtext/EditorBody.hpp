@@ -16,7 +16,7 @@
 namespace vevu {
 
 struct RichBody {
-    TipTapDoc body;                 // what the editor shows
+    TipTapDoc body;                  // what the editor shows
     std::optional<TipTapNode> lead;  // the block split off because it is the title
 
     // Opens a note with this title and stored body.

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "model/TipTapNode.hpp"
 #include "richtext/AttributedText.hpp"
 #include "richtext/TextRange.hpp"
-#include "model/TipTapNode.hpp"
 
 namespace vevu::RichTextModel {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "richtext/AttributedText.hpp"
 #include "model/TipTapNode.hpp"
+#include "richtext/AttributedText.hpp"
 
 namespace vevu::RichTextModel {
 

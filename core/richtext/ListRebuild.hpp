@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
-#include "richtext/ParsedParagraph.hpp"
 #include "model/TipTapNode.hpp"
+#include "richtext/ParsedParagraph.hpp"
 
 namespace vevu::RichTextModel {
 

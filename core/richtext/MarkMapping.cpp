@@ -11,8 +11,8 @@ namespace vevu::RichTextModel {
 namespace {
 
 // The order marks are written back in; it differs from RichMark::allCases.
-constexpr std::array<RichMark, 5> writtenOrder = {RichMark::bold, RichMark::code, RichMark::italic,
-                                                  RichMark::strike, RichMark::underline};
+constexpr std::array<RichMark, 5> writtenOrder = {RichMark::bold, RichMark::code, RichMark::italic, RichMark::strike,
+                                                  RichMark::underline};
 
 std::string_view markType(const JSONValue& mark) {
     const JSONValue* type = mark.find("type");

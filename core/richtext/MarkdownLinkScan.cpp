@@ -45,8 +45,7 @@ std::u16string replacingLinksByLabels(std::u16string_view text) {
         }
         const std::size_t close = text.find(u']', i + 1);
         if (close == npos) break;
-        const std::size_t end =
-            close + 1 < text.size() && text[close + 1] == u'(' ? firstParenFrom(close + 2) : npos;
+        const std::size_t end = close + 1 < text.size() && text[close + 1] == u'(' ? firstParenFrom(close + 2) : npos;
         if (close >= i + 2 && end != npos && end >= close + 3) {
             out.append(text.substr(i + 1, close - i - 1));
             i = end + 1;

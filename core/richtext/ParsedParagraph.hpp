@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "richtext/RichBlock.hpp"
 #include "model/TipTapNode.hpp"
+#include "richtext/RichBlock.hpp"
 
 namespace vevu::RichTextModel {
 

@@ -76,28 +76,24 @@ std::string extract(std::span<const TipTapNode> nodes) {
         const Task task = tasks.back();
         tasks.pop_back();
         switch (task.step) {
-        case Step::visit:
-            visit(*task.node, tasks, buffers.back(), rows);
-            break;
-        case Step::lineEnd:
-            buffers.back() += '\n';
-            break;
-        case Step::openCell:
-            buffers.emplace_back();
-            tasks.push_back({Step::closeCell, task.node});
-            pushVisits(tasks, children(*task.node));
-            break;
-        case Step::closeCell: {
-            std::string cell = cellBreak.replaceAll(finish(buffers.back()), " ");
-            buffers.pop_back();
-            if (!cell.empty()) rows.back().push_back(std::move(cell));
-            break;
-        }
-        case Step::closeRow:
-            buffers.back() += join(rows.back());
-            buffers.back() += '\n';
-            rows.pop_back();
-            break;
+            case Step::visit: visit(*task.node, tasks, buffers.back(), rows); break;
+            case Step::lineEnd: buffers.back() += '\n'; break;
+            case Step::openCell:
+                buffers.emplace_back();
+                tasks.push_back({Step::closeCell, task.node});
+                pushVisits(tasks, children(*task.node));
+                break;
+            case Step::closeCell: {
+                std::string cell = cellBreak.replaceAll(finish(buffers.back()), " ");
+                buffers.pop_back();
+                if (!cell.empty()) rows.back().push_back(std::move(cell));
+                break;
+            }
+            case Step::closeRow:
+                buffers.back() += join(rows.back());
+                buffers.back() += '\n';
+                rows.pop_back();
+                break;
         }
     }
     return finish(buffers.front());

@@ -50,8 +50,7 @@ private:
                 out_.emplace_back("text", s_.utf8(i + 1, i + 2));
                 i += 2;
                 continue;
-            } else if (c == U'~' && !strikeDisabled && i + 2 < end && s_[i + 1] == U'~' &&
-                       !isSpaceOrTab(s_[i + 2])) {
+            } else if (c == U'~' && !strikeDisabled && i + 2 < end && s_[i + 1] == U'~' && !isSpaceOrTab(s_[i + 2])) {
                 // A failed search is never repeated in this call, so a line of
                 // many unclosed "~~" stays linear.
                 if (nest) {

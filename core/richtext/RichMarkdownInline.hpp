@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "richtext/MarkdownInlineText.hpp"
 #include "model/TipTapNode.hpp"
+#include "richtext/MarkdownInlineText.hpp"
 
 namespace vevu::RichMarkdown {
 

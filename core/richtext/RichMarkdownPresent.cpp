@@ -12,9 +12,7 @@ namespace vevu::RichMarkdown {
 
 namespace {
 
-bool isUnmarkedText(const TipTapNode& node) {
-    return node.type == "text" && (!node.marks || node.marks->empty());
-}
+bool isUnmarkedText(const TipTapNode& node) { return node.type == "text" && (!node.marks || node.marks->empty()); }
 
 bool isPlainParagraph(const TipTapNode& node) {
     if (node.type != "paragraph") return false;

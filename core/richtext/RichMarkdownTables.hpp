@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "richtext/MarkdownLines.hpp"
 #include "model/TipTapNode.hpp"
+#include "richtext/MarkdownLines.hpp"
 
 namespace vevu::RichMarkdown {
 

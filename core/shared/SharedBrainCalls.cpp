@@ -51,9 +51,8 @@ SharedBrainList sharedBrains(IdentityClient& client, std::string_view since, std
     return client.getDecoded<SharedBrainList>(path, std::move(stop));
 }
 
-std::optional<SharedBrainRecords> sharedBrainRecords(IdentityClient& client, std::string_view id,
-                                                     std::int64_t after, std::size_t pageLimit,
-                                                     std::stop_token stop) {
+std::optional<SharedBrainRecords> sharedBrainRecords(IdentityClient& client, std::string_view id, std::int64_t after,
+                                                     std::size_t pageLimit, std::stop_token stop) {
     SharedBrainRecords gathered{.head = after, .records = {}};
     // Hashes of the cursors met, not the cursors: a service could send
     // thousands of long ones. A collision only ends the read early.

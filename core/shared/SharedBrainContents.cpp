@@ -20,9 +20,7 @@ std::optional<std::string_view> firstAddressPiece(std::string_view email) {
 
 }  // namespace
 
-const std::string* SharedBrainContents::assigneeOf(std::string_view todoId) const {
-    return findId(assignees, todoId);
-}
+const std::string* SharedBrainContents::assigneeOf(std::string_view todoId) const { return findId(assignees, todoId); }
 
 std::optional<std::string> SharedBrainContents::memberLabel(std::string_view accountId) const {
     for (const SharedBrainMemberView& member : members) {

@@ -1,8 +1,8 @@
 // The attachment files of shared brains: which a note still lacks, putting
 // downloaded ones into a scope, and search entries beside visible notes.
-#include "shared/SharedBrains.hpp"
 #include "model/TextEquality.hpp"
 #include "model/TipTapDoc.hpp"
+#include "shared/SharedBrains.hpp"
 #include "storage/AttachmentBlobs.hpp"
 
 namespace vevu::SharedBrains {

@@ -87,9 +87,8 @@ std::vector<Note> openNotes(const VaultSnapshot& rows, const SymmetricKey& key) 
             // Sealed with another key, or damaged: this note alone is left out.
         }
     }
-    std::ranges::stable_sort(notes, [](const Note& a, const Note& b) {
-        return creationKey(a.createdAt) > creationKey(b.createdAt);
-    });
+    std::ranges::stable_sort(
+        notes, [](const Note& a, const Note& b) { return creationKey(a.createdAt) > creationKey(b.createdAt); });
     return notes;
 }
 

@@ -13,10 +13,10 @@ bool sameOptionalText(const std::optional<std::string>& a, const std::optional<s
 }
 
 bool viewMatchesScope(const SharedBrainView& view, const SharedBrainScope& scope) {
-    return scope.keyEpoch == view.keyEpoch && textEqual(scope.name, view.name) &&
-           textEqual(scope.color, view.color) && sameOptionalText(scope.emoji, view.emoji) &&
-           textEqual(scope.role, view.role) && textEqual(scope.token, view.token) && scope.wrap == view.wrap &&
-           scope.members == view.members && scope.unread == view.unread;
+    return scope.keyEpoch == view.keyEpoch && textEqual(scope.name, view.name) && textEqual(scope.color, view.color) &&
+           sameOptionalText(scope.emoji, view.emoji) && textEqual(scope.role, view.role) &&
+           textEqual(scope.token, view.token) && scope.wrap == view.wrap && scope.members == view.members &&
+           scope.unread == view.unread;
 }
 
 bool waitsToBeLetIn(const SharedBrainView& view) {

@@ -17,8 +17,7 @@ const SharedBrainScope* localScope(const IdMap<const SharedBrainScope*>& byId, c
 }
 
 // Opens the view's key into `result`, or marks the brain locked.
-void openKey(const SharedBrainView& view, const std::optional<crypto::P256PrivateKey>& privateKey,
-             PullResult& result) {
+void openKey(const SharedBrainView& view, const std::optional<crypto::P256PrivateKey>& privateKey, PullResult& result) {
     if (view.wrap && privateKey) {
         try {
             SymmetricKey key = WrapKeys::unwrapBrainKey(*view.wrap, *privateKey);
@@ -82,7 +81,8 @@ std::string since(const std::vector<SharedBrainScope>& scopes) {
     sorted.reserve(scopes.size());
     for (const SharedBrainScope& scope : scopes) sorted.push_back(&scope);
     // UTF-8 byte order is the order of Unicode scalar values.
-    std::ranges::stable_sort(sorted, [](const SharedBrainScope* a, const SharedBrainScope* b) { return a->id < b->id; });
+    std::ranges::stable_sort(sorted,
+                             [](const SharedBrainScope* a, const SharedBrainScope* b) { return a->id < b->id; });
     std::string token;
     for (const SharedBrainScope* scope : sorted) {
         if (!token.empty()) token += ',';

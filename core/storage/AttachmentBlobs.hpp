@@ -70,15 +70,15 @@ struct ServerFiles {
 
 // Ids of typed rows whose ciphertext is at hand (in the row, or in a sealed
 // file) and whose blob the service does not hold yet.
-[[nodiscard]] StringSet waitingForUpload(const VaultSnapshot& snapshot, const StringSet& serverIds, const StringSet& onDisk);
+[[nodiscard]] StringSet waitingForUpload(const VaultSnapshot& snapshot, const StringSet& serverIds,
+                                         const StringSet& onDisk);
 
 // The records without the attachment additions that still wait for their
 // blob's upload (collection "attachments", "remove" not true, "id" waiting),
 // so a row is not pushed before its bytes. Every other record is kept, in
 // order.
-[[nodiscard]] std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records,
-                                                        const VaultSnapshot& snapshot, const StringSet& serverIds,
-                                                        const StringSet& onDisk);
+[[nodiscard]] std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records, const VaultSnapshot& snapshot,
+                                                        const StringSet& serverIds, const StringSet& onDisk);
 
 // Ids of rows without ciphertext, each once: typed rows first, then raw rows
 // whose typed twin has no ciphertext either. Empty ids are kept.

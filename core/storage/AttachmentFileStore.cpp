@@ -67,8 +67,7 @@ std::optional<CipherEnvelope> AttachmentFileStore::read(const std::string& id) c
         CipherEnvelope envelope = CipherEnvelope::fromJSON(JSONValue::parse(*contents));
         if (envelope.isValid()) return envelope;
     } catch (const JSONParseError&) {
-    } catch (const JSONDecodeError&) {
-    }
+    } catch (const JSONDecodeError&) {}
     return std::nullopt;
 }
 

@@ -124,7 +124,8 @@ VaultSnapshot hydrated(VaultSnapshot snapshot, const AttachmentFileStore& files,
     std::unordered_map<std::string, CipherEnvelope> table;  // canonical id to the file's envelope
     for (const std::string& id : AttachmentBlobs::idsMissingData(snapshot)) {
         if (id.empty() || !inFiles.contains(id) || onServer.contains(id)) continue;
-        if (std::optional<CipherEnvelope> envelope = files.read(id)) table.emplace(canonicalText(id), std::move(*envelope));
+        if (std::optional<CipherEnvelope> envelope = files.read(id))
+            table.emplace(canonicalText(id), std::move(*envelope));
     }
     if (table.empty()) return snapshot;
 
@@ -143,7 +144,8 @@ VaultSnapshot hydrated(VaultSnapshot snapshot, const AttachmentFileStore& files,
         if (!id || hasCiphertext(row)) continue;
         const CipherEnvelope* envelope = find(*id);
         if (!envelope) continue;
-        if (std::optional<JSONValue> json = JSONValue::from(*envelope)) row.objectValue()->set("data", std::move(*json));
+        if (std::optional<JSONValue> json = JSONValue::from(*envelope))
+            row.objectValue()->set("data", std::move(*json));
     }
     return snapshot;
 }

@@ -58,7 +58,8 @@ void store(const VaultSnapshot& snapshot, const AttachmentFileStore& files, Stri
 // Ids of the rows without ciphertext whose file is on disk but whose blob
 // the service lacks, in row order, repeats kept: the rows to read back
 // before a push.
-[[nodiscard]] std::vector<std::string> idsToHydrate(const Rows& rows, const StringSet& onDisk, const StringSet& serverIds);
+[[nodiscard]] std::vector<std::string> idsToHydrate(const Rows& rows, const StringSet& onDisk,
+                                                    const StringSet& serverIds);
 
 // The snapshot with ciphertext read back from the files for the attachments
 // that lack it, have a file and are not on the service. Reads no file when

@@ -25,8 +25,8 @@
 namespace vevu {
 
 struct BlobFetchBackoff {
-    static constexpr double firstWait = 60'000;          // one minute
-    static constexpr double longestWait = 21'600'000;    // six hours
+    static constexpr double firstWait = 60'000;        // one minute
+    static constexpr double longestWait = 21'600'000;  // six hours
 
     struct Miss {
         // Plain misses in a row. A stored count may be anything: it is

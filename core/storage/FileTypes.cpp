@@ -64,13 +64,16 @@ const std::array kTypes = {
     FileType{"org.idpf.epub-container", "application/epub+zip", {"epub"}},
     FileType{"com.microsoft.word.doc", "application/msword", {"doc"}},
     FileType{"org.openxmlformats.wordprocessingml.document",
-             "application/vnd.openxmlformats-officedocument.wordprocessingml.document", {"docx"}},
+             "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+             {"docx"}},
     FileType{"com.microsoft.excel.xls", "application/vnd.ms-excel", {"xls"}},
     FileType{"org.openxmlformats.spreadsheetml.sheet",
-             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", {"xlsx"}},
+             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+             {"xlsx"}},
     FileType{"com.microsoft.powerpoint.ppt", "application/vnd.ms-powerpoint", {"ppt"}},
     FileType{"org.openxmlformats.presentationml.presentation",
-             "application/vnd.openxmlformats-officedocument.presentationml.presentation", {"pptx"}},
+             "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+             {"pptx"}},
     FileType{"org.oasis-open.opendocument.text", "application/vnd.oasis.opendocument.text", {"odt"}},
     FileType{"org.oasis-open.opendocument.spreadsheet", "application/vnd.oasis.opendocument.spreadsheet", {"ods"}},
     FileType{"public.zip-archive", "application/zip", {"zip"}},
@@ -82,8 +85,8 @@ const std::array kTypes = {
 
 std::optional<std::string_view> mimeTypeForIdentifier(std::string_view identifier) {
     const std::string wanted = text::lowercased(identifier);
-    const auto found = std::find_if(kTypes.begin(), kTypes.end(),
-                                    [&](const FileType& type) { return type.identifier == wanted; });
+    const auto found =
+        std::find_if(kTypes.begin(), kTypes.end(), [&](const FileType& type) { return type.identifier == wanted; });
     if (found == kTypes.end()) return std::nullopt;
     return found->mimeType;
 }

@@ -95,8 +95,7 @@ std::optional<std::string> VaultFileStore::loadLegacy() {
         if (!legacyFile_ || (folderHoldsVault() && !legacyIsNewer())) return;
         try {
             bytes = files::readFile(*legacyFile_);
-        } catch (const files::FileError&) {
-        }
+        } catch (const files::FileError&) {}
     });
     return bytes;
 }
@@ -106,8 +105,7 @@ std::optional<std::string> VaultFileStore::read(std::string_view name) {
     queue_.sync([&] {
         try {
             bytes = files::readFile(fileOf(name));
-        } catch (const files::FileError&) {
-        }
+        } catch (const files::FileError&) {}
     });
     return bytes;
 }

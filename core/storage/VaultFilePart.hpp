@@ -69,8 +69,7 @@ struct VaultFilePart {
 
     // A part whose file is the compact JSON of the compared value itself.
     template <class T>
-        requires std::equality_comparable<T> && JSONEncodable<T>
-    VaultFilePart(std::string partName, T compared)
+    requires std::equality_comparable<T> && JSONEncodable<T> VaultFilePart(std::string partName, T compared)
         : name(std::move(partName)), value(PartValue::of(std::move(compared))) {
         encode = [held = value] { return toJSONText(JSONCoding<T>::encode(*held.template as<T>())); };
     }

@@ -157,7 +157,7 @@ private:
     const std::filesystem::path directory_;
     const std::optional<std::filesystem::path> legacyFile_;
 
-    std::mutex lock_;  // guards waiting_ and draining_ only
+    std::mutex lock_;          // guards waiting_ and draining_ only
     std::deque<Job> waiting_;  // first in, first out
     bool draining_ = false;
 

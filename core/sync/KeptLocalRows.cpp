@@ -64,7 +64,8 @@ void keepNamed(const std::vector<std::string>& named, std::string_view collectio
                const IdMap<const std::string*>& local, IdSet& seen, StringSet& keys) {
     for (const std::string& id : named) {
         if (!seen.add(id) || inBase.contains(id)) continue;
-        if (const std::string* const* localId = findId(local, id)) keys.insert(RecordChanges::key(collection, **localId));
+        if (const std::string* const* localId = findId(local, id))
+            keys.insert(RecordChanges::key(collection, **localId));
     }
 }
 
@@ -108,7 +109,8 @@ StringSet RecordSyncEngine::localKeysToKeep(const VaultSnapshot& local, const Va
         keptNoteIds.add(note.id);
     }
     for (const StoredTodo& todo : local.todos) {
-        if (todo.updatedAt > keepAfter && !baseTodos.contains(todo.id)) keys.insert(RecordChanges::key("todos", todo.id));
+        if (todo.updatedAt > keepAfter && !baseTodos.contains(todo.id))
+            keys.insert(RecordChanges::key("todos", todo.id));
     }
     if (keptNotes.empty()) return keys;
 

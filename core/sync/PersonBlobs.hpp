@@ -34,7 +34,7 @@ namespace vevu::PersonBlobs {
 // One blob to upload: the entry's bytes, with the person's id in the place
 // an attachment's note id takes.
 struct Upload {
-    std::string id;        // the entry's id, which is the blob id
+    std::string id;  // the entry's id, which is the blob id
     std::string personId;
     double updatedAt = 0;  // the person's "updatedAt" (a number or a numeric text), else 0
     CipherEnvelope envelope;
@@ -50,8 +50,8 @@ struct Upload {
 // The records without the upserts of people that still have blobs to
 // upload; removals of people and records of other collections pass, in
 // order.
-[[nodiscard]] std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records,
-                                                       const VaultSnapshot& snapshot, const StringSet& serverIds);
+[[nodiscard]] std::vector<JSONObject> holdingUnuploaded(std::vector<JSONObject> records, const VaultSnapshot& snapshot,
+                                                        const StringSet& serverIds);
 
 // Ids of the blob entries without usable sealed data, each once, in the
 // order first met across all people.

@@ -6,8 +6,8 @@ namespace {
 
 const char* describe(RecordSyncError::Kind kind) noexcept {
     switch (kind) {
-    case RecordSyncError::Kind::keptConflicting:
-        return "Another device kept changing the vault. Vevu will try again.";
+        case RecordSyncError::Kind::keptConflicting:
+            return "Another device kept changing the vault. Vevu will try again.";
     }
     return "";
 }

@@ -21,9 +21,7 @@ public:
     // The sentence the app shows.
     [[nodiscard]] std::string errorDescription() const { return what(); }
 
-    friend bool operator==(const RecordSyncError& a, const RecordSyncError& b) noexcept {
-        return a.kind_ == b.kind_;
-    }
+    friend bool operator==(const RecordSyncError& a, const RecordSyncError& b) noexcept { return a.kind_ == b.kind_; }
 
 private:
     explicit RecordSyncError(Kind kind);

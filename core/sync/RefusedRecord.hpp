@@ -24,7 +24,8 @@ struct RefusedRecord {
     // Whether the row is still held back: only the same row version (hash),
     // from the same build, less than retryAfter after the refusal. An absent
     // hash, another hash or another build is tried again at once.
-    [[nodiscard]] bool holds(const std::optional<std::string>& rowHash, double now, const std::string& sendingBuild) const;
+    [[nodiscard]] bool holds(const std::optional<std::string>& rowHash, double now,
+                             const std::string& sendingBuild) const;
 
     // Throws JSONDecodeError.
     [[nodiscard]] static RefusedRecord fromJSON(const JSONValue& json);

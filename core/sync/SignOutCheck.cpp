@@ -22,8 +22,7 @@ RecordChanges::Synced seededTable(const VaultSnapshot& snapshot, double pendingA
     try {
         return RecordChanges::seed(snapshot, pendingAfter);
     } catch (const JSONEncodeError&) {
-    } catch (const JSONParseError&) {
-    }
+    } catch (const JSONParseError&) {}
     return {};
 }
 
@@ -31,8 +30,7 @@ std::size_t unsyncedRows(const VaultSnapshot& snapshot, const RecordChanges::Syn
     try {
         return RecordChanges::pending(snapshot, synced, 0).sent.size();
     } catch (const JSONEncodeError&) {
-    } catch (const JSONParseError&) {
-    }
+    } catch (const JSONParseError&) {}
     return 0;
 }
 
@@ -67,8 +65,7 @@ std::string discardMessage(std::int64_t count) {
 }
 
 std::string switchMessage(std::int64_t count) {
-    return subject(count) +
-           " synced to the account that was signed in here. Signing in as another account deletes " +
+    return subject(count) + " synced to the account that was signed in here. Signing in as another account deletes " +
            std::string(object(count)) + " from this device.";
 }
 
@@ -98,7 +95,9 @@ void RowCount::stale() noexcept {
     generation_ = static_cast<std::int64_t>(static_cast<std::uint64_t>(generation_) + 1U);
 }
 
-void RowCount::keep(std::int64_t count, double pendingAfter) noexcept { kept_ = Kept{generation_, pendingAfter, count}; }
+void RowCount::keep(std::int64_t count, double pendingAfter) noexcept {
+    kept_ = Kept{generation_, pendingAfter, count};
+}
 
 std::optional<std::int64_t> RowCount::kept(double pendingAfter) const noexcept {
     if (!kept_ || kept_->generation != generation_ || !(kept_->pendingAfter == pendingAfter)) return std::nullopt;

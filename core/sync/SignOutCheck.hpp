@@ -40,9 +40,9 @@ inline constexpr std::string_view linkWarning =
 [[nodiscard]] std::int64_t local(std::size_t queuedNudges, std::string_view draft);
 // The same over the nudge retry queue (any value with a list of `entries`).
 template <class RetryQueue>
-    requires requires(const RetryQueue& queue) {
-        { queue.entries.size() } -> std::convertible_to<std::size_t>;
-    }
+requires requires(const RetryQueue& queue) {
+    { queue.entries.size() } -> std::convertible_to<std::size_t>;
+}
 [[nodiscard]] std::int64_t local(const RetryQueue& reminders, std::string_view draft) {
     return local(static_cast<std::size_t>(reminders.entries.size()), draft);
 }

@@ -19,10 +19,11 @@ bool isPlainNode(const TipTapNode& node) {
 // keeps its own stack: a body nests as deep as it was written.
 bool holdsOnlyPlainParagraphs(const TipTapDoc& body) {
     bool plain = true;
-    walkTree<TipTapNode>(std::span<const TipTapNode>(body.content), &childNodes, [&](const TipTapNode& node, std::size_t) {
-        if (!isPlainNode(node)) plain = false;
-        return plain;
-    });
+    walkTree<TipTapNode>(std::span<const TipTapNode>(body.content), &childNodes,
+                         [&](const TipTapNode& node, std::size_t) {
+                             if (!isPlainNode(node)) plain = false;
+                             return plain;
+                         });
     return plain;
 }
 

@@ -37,8 +37,7 @@ void addHabitLogs(const JSONObject& extras, HabitIdByNote& map) {
 
 }  // namespace
 
-HabitIdByNote habitIdByNote(const std::vector<StoredNote>& notes, const JSONArray& rawNotes,
-                            const JSONObject& extras) {
+HabitIdByNote habitIdByNote(const std::vector<StoredNote>& notes, const JSONArray& rawNotes, const JSONObject& extras) {
     HabitIdByNote map;
     for (const StoredNote& note : notes) {
         if (note.isHabitNote()) entryForId(map, note.id) = *note.habitId;

@@ -75,8 +75,7 @@ std::vector<const StoredTodo*> linkedTodos(const std::string& noteId, const Vaul
 
 // Each linked todo opened, unlinked, stamped and stored again under its own
 // brain's guard.
-VaultSnapshot detachTodos(const std::vector<Todo>& todos, VaultSnapshot snapshot, const SymmetricKey& key,
-                          double at) {
+VaultSnapshot detachTodos(const std::vector<Todo>& todos, VaultSnapshot snapshot, const SymmetricKey& key, double at) {
     for (Todo todo : todos) {
         todo.noteId.reset();
         todo.updatedAt = at;

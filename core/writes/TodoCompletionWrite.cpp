@@ -55,8 +55,8 @@ std::size_t attachmentsOf(const VaultSnapshot& snapshot, const std::string& note
 
 // The thought archived at the completion time when completing `todo`
 // leaves it nothing more to do.
-VaultSnapshot autoArchive(const Todo& todo, std::size_t checklistItems, VaultSnapshot snapshot,
-                          const SymmetricKey& key, double at) {
+VaultSnapshot autoArchive(const Todo& todo, std::size_t checklistItems, VaultSnapshot snapshot, const SymmetricKey& key,
+                          double at) {
     if (!todo.noteId || !storedNote(*todo.noteId, snapshot)) return snapshot;
     Note note = findNote(*todo.noteId, snapshot, key);
     const VaultEdits::AutoArchiveContext context{

@@ -16,9 +16,7 @@ Todo setTodoStatus(Todo todo, const TodoStatus& status, double now) {
     switch (TodoStatus::fromRawValue(status.rawValue()).kind()) {
         case TodoStatus::Case::proposed:
         case TodoStatus::Case::open:
-        case TodoStatus::Case::waiting:
-            todo.completedAt.reset();
-            break;
+        case TodoStatus::Case::waiting: todo.completedAt.reset(); break;
         case TodoStatus::Case::done:
             todo.completedAt = stamp;
             todo.nudgeStatus = NudgeStatus::cancelledUnlessSent(todo.nudgeStatus);
@@ -27,8 +25,7 @@ Todo setTodoStatus(Todo todo, const TodoStatus& status, double now) {
             todo.completedAt.reset();
             if (todo.nudgeStatus) todo.nudgeStatus = std::string(NudgeStatus::cancelled);
             break;
-        case TodoStatus::Case::other:
-            break;
+        case TodoStatus::Case::other: break;
     }
     return todo;
 }

@@ -26,9 +26,8 @@ namespace vevu::VaultWrites {
                                        const SymmetricKey& key, double now, const time::Calendar& calendar);
 
 // updateTodo with a patch of the due time alone.
-[[nodiscard]] VaultSnapshot rescheduleTodo(std::string_view todoId, const TodoChange::Due& due,
-                                           VaultSnapshot snapshot, const SymmetricKey& key, double now,
-                                           const time::Calendar& calendar);
+[[nodiscard]] VaultSnapshot rescheduleTodo(std::string_view todoId, const TodoChange::Due& due, VaultSnapshot snapshot,
+                                           const SymmetricKey& key, double now, const time::Calendar& calendar);
 
 // A done todo open again. When completing it had archived its thought (the
 // archive time equals its completion time exactly) the thought comes back

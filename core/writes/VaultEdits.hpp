@@ -48,8 +48,7 @@ struct Completion {
 // its next occurrence, due on the rule's next day after today, keeping the
 // old time of day; its nudge moves along with the due unless it was
 // cancelled or the thought is archived. The checklist is left to the caller.
-[[nodiscard]] Completion completeTodo(const Todo& todo, bool noteArchived, double now,
-                                      const time::Calendar& calendar);
+[[nodiscard]] Completion completeTodo(const Todo& todo, bool noteArchived, double now, const time::Calendar& calendar);
 
 // Tomorrow at the todo's time of day, or at `defaultHour` as a whole day
 // for a todo without a due or with a date-only one.

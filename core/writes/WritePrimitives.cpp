@@ -97,8 +97,8 @@ VaultSnapshot put(const Note& note, VaultSnapshot snapshot, const SymmetricKey& 
     return snapshot;
 }
 
-VaultSnapshot restampNote(const std::optional<std::string>& noteId, VaultSnapshot snapshot,
-                          const SymmetricKey& key, double at) {
+VaultSnapshot restampNote(const std::optional<std::string>& noteId, VaultSnapshot snapshot, const SymmetricKey& key,
+                          double at) {
     if (!noteId || !storedNote(*noteId, snapshot)) return snapshot;
     Note note = findNote(*noteId, snapshot, key);
     note.updatedAt = at;

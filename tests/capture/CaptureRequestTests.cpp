@@ -25,8 +25,8 @@ CaptureRequest request(std::string raw, NoteSource source) {
 
 TEST(CaptureRequest, CapturedAtFallsBackToNowForUnusableTimes) {
     const double inf = std::numeric_limits<double>::infinity();
-    for (const std::optional<double> createdAt : std::vector<std::optional<double>>{
-             std::nullopt, 0.0, -0.0, -5.0, inf, -inf, std::nan(""), kNow + 1}) {
+    for (const std::optional<double> createdAt :
+         std::vector<std::optional<double>>{std::nullopt, 0.0, -0.0, -5.0, inf, -inf, std::nan(""), kNow + 1}) {
         CaptureRequest r = request("x", NoteSource::mobile);
         r.createdAt = createdAt;
         EXPECT_EQ(r.capturedAt(kNow), kNow) << (createdAt ? *createdAt : -1);

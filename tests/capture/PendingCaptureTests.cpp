@@ -68,10 +68,9 @@ TEST(PendingCapture, AbsentOptionalsAreLeftOutAndNullReadsAsAbsent) {
 }
 
 TEST(PendingCapture, RefusesMissingNullAndMistypedFields) {
-    const std::string base =
-        R"("id":"a","text":"t","createdAt":1,"source":"watch","files":[],"flushedToIngest":false)";
+    const std::string base = R"("id":"a","text":"t","createdAt":1,"source":"watch","files":[],"flushedToIngest":false)";
     const std::vector<std::string> bad{
-        R"({"id":"a","text":"t","createdAt":1,"source":"watch","files":[]})",  // no flushedToIngest
+        R"({"id":"a","text":"t","createdAt":1,"source":"watch","files":[]})",               // no flushedToIngest
         R"({"id":"a","text":"t","createdAt":1,"source":"watch","flushedToIngest":false})",  // no files
         R"({"id":"a","text":"t","createdAt":1,"source":"mail","files":[],"flushedToIngest":false})",
         R"({"id":"a","text":null,"createdAt":1,"source":"watch","files":[],"flushedToIngest":false})",
@@ -159,8 +158,11 @@ TEST(PendingInbox, KeepsReadableFilesInOrder) {
     const std::vector<IncomingAttachment> out = PendingInbox::attachments(files, read);
     EXPECT_EQ(asked, (std::vector<std::string>{"a", "b", "c", "d"}));
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], (IncomingAttachment{.filename = "a.m4a", .mimeType = "audio/mp4", .bytes = {1, 2, 3},
-                                          .transcript = std::nullopt, .durationMs = 2.5}));
+    EXPECT_EQ(out[0], (IncomingAttachment{.filename = "a.m4a",
+                                          .mimeType = "audio/mp4",
+                                          .bytes = {1, 2, 3},
+                                          .transcript = std::nullopt,
+                                          .durationMs = 2.5}));
     EXPECT_EQ(out[1].transcript, "t");
 }
 

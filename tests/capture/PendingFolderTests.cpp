@@ -89,9 +89,8 @@ void expectConfined(const fs::path& folder, const Reader& read) {
 }
 
 TEST_F(PendingFolderTest, ReadStaysInsideTheFolder) {
-    expectConfined(folder_, [](const fs::path& f, std::string_view p, std::int64_t m) {
-        return pending::read(f, p, m);
-    });
+    expectConfined(folder_,
+                   [](const fs::path& f, std::string_view p, std::int64_t m) { return pending::read(f, p, m); });
 }
 
 TEST_F(PendingFolderTest, FallbackWithoutKernelSupportStaysInsideToo) {

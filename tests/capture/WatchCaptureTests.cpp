@@ -63,7 +63,7 @@ TEST(WatchCapture, VoiceFileNames) {
     }
 
     EXPECT_EQ(WatchCapture::voice("rec1.1500.m4a"), (WatchVoiceFile{"rec1", 1500}));
-    EXPECT_EQ(WatchCapture::voice("rec1..1500.5.m4a"), std::nullopt);  // three pieces
+    EXPECT_EQ(WatchCapture::voice("rec1..1500.5.m4a"), std::nullopt);                    // three pieces
     EXPECT_EQ(WatchCapture::voice(".rec1..1500..m4a"), (WatchVoiceFile{"rec1", 1500}));  // empty pieces dropped
     for (const char* bad : {"rec1.x.1500.m4a", "rec1.abc.m4a", "rec1.1500.M4A", "rec1.1500", "rec 1.1500.m4a",
                             "rec1. 1500.m4a", "1500.m4a", ".m4a"}) {
@@ -72,7 +72,8 @@ TEST(WatchCapture, VoiceFileNames) {
 }
 
 TEST(WatchCapture, VoiceCaptureFromMetadata) {
-    const auto capture = WatchCapture::voiceCapture(WatchCapture::voiceMetadata("rec1", 2500.5), "rec1/voice.m4a", kNow);
+    const auto capture =
+        WatchCapture::voiceCapture(WatchCapture::voiceMetadata("rec1", 2500.5), "rec1/voice.m4a", kNow);
     ASSERT_TRUE(capture);
     EXPECT_EQ(capture->id, "rec1");
     EXPECT_EQ(capture->text, "");
@@ -88,8 +89,10 @@ TEST(WatchCapture, VoiceCaptureFromMetadata) {
 
     EXPECT_FALSE(WatchCapture::voiceCapture(std::nullopt, "p", kNow));
     EXPECT_FALSE(WatchCapture::voiceCapture(JSONObject{{"id", JSONValue("r")}}, "p", kNow));
-    EXPECT_FALSE(WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("text")}, {"id", JSONValue("r")}}, "p", kNow));
-    EXPECT_FALSE(WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("voice")}, {"id", JSONValue("r r")}}, "p", kNow));
+    EXPECT_FALSE(
+        WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("text")}, {"id", JSONValue("r")}}, "p", kNow));
+    EXPECT_FALSE(
+        WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("voice")}, {"id", JSONValue("r r")}}, "p", kNow));
 }
 
 TEST(WatchCapture, ContextCarriesCredentials) {
@@ -118,9 +121,9 @@ TEST(IngestCredentials, JSONAndClientIds) {
     const IngestCredentials credentials{"tok", "https://ingest.example.com"};
     EXPECT_EQ(IngestCredentials::fromJSON(credentials.toJSON()), credentials);
     EXPECT_THROW(IngestCredentials::fromJSON(JSONValue(JSONObject{{"token", JSONValue("t")}})), JSONDecodeError);
-    EXPECT_THROW(IngestCredentials::fromJSON(
-                     JSONValue(JSONObject{{"token", JSONValue("t")}, {"origin", JSONValue("no url")}})),
-                 JSONDecodeError);
+    EXPECT_THROW(
+        IngestCredentials::fromJSON(JSONValue(JSONObject{{"token", JSONValue("t")}, {"origin", JSONValue("no url")}})),
+        JSONDecodeError);
 
     EXPECT_TRUE(isIngestClientId("A-z_09"));
     EXPECT_TRUE(isIngestClientId(std::string(100, 'x')));

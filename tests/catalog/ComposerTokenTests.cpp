@@ -44,10 +44,10 @@ TEST(MentionCatalogToken, FindsTheMentionBeforeTheCursor) {
         {"#a /b", 5, ComposerToken{K::brain, 3, 5, "b"}},  // a "/" after a space is a trigger
         {"x\n@ann_b-2", 10, ComposerToken{K::person, 2, 10, "ann_b-2"}},
         {"#caf\u00E9\u0663", 6, ComposerToken{K::tag, 0, 6, "caf\u00E9\u0663"}},
-        {"#ab\U0001F600c", 6, std::nullopt},  // a surrogate pair ends the scan
+        {"#ab\U0001F600c", 6, std::nullopt},                     // a surrogate pair ends the scan
         {"\U0001F600 #x", 5, ComposerToken{K::tag, 3, 5, "x"}},  // offsets count UTF-16 units
-        {"#e\u0301", 3, std::nullopt},  // a combining mark is neither letter nor number
-        {"\u2028@x", 3, ComposerToken{K::person, 1, 3, "x"}},  // any white space may precede
+        {"#e\u0301", 3, std::nullopt},                           // a combining mark is neither letter nor number
+        {"\u2028@x", 3, ComposerToken{K::person, 1, 3, "x"}},    // any white space may precede
     };
     for (const Case& c : cases) EXPECT_EQ(token(c.text, c.cursor), c.expected) << c.text << " @" << c.cursor;
 }

@@ -37,7 +37,8 @@ TEST(MentionCatalogEnsureTags, MakesTheMissingLevelsBelowWhatExists) {
 TEST(MentionCatalogEnsureTags, ManyNewTagsInOneCapture) {
     const std::vector<Tag> tags{tag("t-work", "work")};
     Strings paths;
-    for (int i = 0; i < 20'000; ++i) paths.push_back(i % 2 == 0 ? "t" + std::to_string(i) : "work/t" + std::to_string(i));
+    for (int i = 0; i < 20'000; ++i)
+        paths.push_back(i % 2 == 0 ? "t" + std::to_string(i) : "work/t" + std::to_string(i));
     Strings typedAgain = paths;
     for (std::string& path : typedAgain) path = "  " + path;
     paths.insert(paths.end(), typedAgain.begin(), typedAgain.end());
@@ -143,7 +144,7 @@ TEST(MentionCatalogEnsure, BrainTitles) {
     EXPECT_EQ(MentionCatalog::brainTitle("my_stuff"), "My_stuff");
     EXPECT_EQ(MentionCatalog::brainTitle("--a--  b-"), "A B");
     EXPECT_EQ(MentionCatalog::brainTitle("\u00DFtra\u00DFe"), "SStra\u00DFe");  // full upper-casing of the first
-    EXPECT_EQ(MentionCatalog::brainTitle("e\u0301cole"), "E\u0301cole");      // the first character whole
+    EXPECT_EQ(MentionCatalog::brainTitle("e\u0301cole"), "E\u0301cole");        // the first character whole
     EXPECT_EQ(MentionCatalog::brainTitle(""), "");
 }
 

@@ -58,8 +58,7 @@ TEST(MentionCatalogLineage, PathsOfANestedNode) {
     const std::vector<Brain> brains{brain("b-acme", "Acme", "b-clients"), brain("b-clients", "Clients"),
                                     brain("b-sym", "***", "b-acme")};
     const std::vector<NestRef> nodes = MentionCatalog::nodes(brains);
-    EXPECT_EQ(MentionCatalog::lineage("b-sym", nodes),
-              (std::vector<NestRef>{nodes[1], nodes[0], nodes[2]}));
+    EXPECT_EQ(MentionCatalog::lineage("b-sym", nodes), (std::vector<NestRef>{nodes[1], nodes[0], nodes[2]}));
     EXPECT_EQ(MentionCatalog::ancestorCount("b-sym", nodes), 2u);
     EXPECT_EQ(MentionCatalog::ancestorCount("b-clients", nodes), 0u);
     EXPECT_EQ(MentionCatalog::ancestorCount("nope", nodes), 0u);
@@ -83,16 +82,21 @@ TEST(MentionCatalogLineage, BrokenAndCircularLinksEndTheWalk) {
 TEST(MentionCatalogLineage, PathsOfAWholeListMatchThePathOfEachId) {
     // Nesting, a cycle, a broken link, a name without a slug, and an id that
     // repeats: its second node takes the path of the first.
-    const std::vector<NestRef> nodes{node("launch", "Launch", "projects"), node("projects", "Projects", "work"),
-                                     node("work", "Work"),                node("a", "A", "b"),
-                                     node("b", "B", "a"),                 node("orphan", "Orphan", "gone"),
-                                     node("sym", "!!!", "work"),          node("work", "Elsewhere", "launch")};
+    const std::vector<NestRef> nodes{node("launch", "Launch", "projects"),
+                                     node("projects", "Projects", "work"),
+                                     node("work", "Work"),
+                                     node("a", "A", "b"),
+                                     node("b", "B", "a"),
+                                     node("orphan", "Orphan", "gone"),
+                                     node("sym", "!!!", "work"),
+                                     node("work", "Elsewhere", "launch")};
     const Strings paths = MentionCatalog::capturePaths(nodes);
     ASSERT_EQ(paths.size(), nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         EXPECT_EQ(paths[i], MentionCatalog::capturePath(nodes[i].id, nodes)) << nodes[i].id;
     }
-    EXPECT_EQ(paths, (Strings{"work/projects/launch", "work/projects", "work", "b/a", "a/b", "orphan", "work", "work"}));
+    EXPECT_EQ(paths,
+              (Strings{"work/projects/launch", "work/projects", "work", "b/a", "a/b", "orphan", "work", "work"}));
     EXPECT_TRUE(MentionCatalog::capturePaths({}).empty());
 }
 

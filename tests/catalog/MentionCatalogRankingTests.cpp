@@ -18,9 +18,12 @@ Strings labels(const std::vector<MentionChoice>& rows) {
 }
 
 TEST(MentionCatalogRanking, ScoresPrefixPathAndContainment) {
-    const std::vector<Tag> tags{tag("t-work", "work"), tag("t-proto", "prototypes", "t-work"),
-                                tag("t-zebra", "zebra", "t-work"), tag("t-proj", "projects"),
-                                tag("t-impro", "improv"), tag("t-none", "garden")};
+    const std::vector<Tag> tags{tag("t-work", "work"),
+                                tag("t-proto", "prototypes", "t-work"),
+                                tag("t-zebra", "zebra", "t-work"),
+                                tag("t-proj", "projects"),
+                                tag("t-impro", "improv"),
+                                tag("t-none", "garden")};
     // "projects" and "work / prototypes" both score 95 and go by name;
     // "improv" only contains the query (40 + 10).
     EXPECT_EQ(labels(MentionCatalog::rankNodes("pro", MentionCatalog::nodes(tags), nullptr, 10)),

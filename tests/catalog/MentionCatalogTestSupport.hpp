@@ -11,7 +11,10 @@
 namespace vevu::fixtures::mentions {
 
 inline Tag tag(std::string id, std::string name, std::optional<std::string> parentId = std::nullopt) {
-    return Tag{.id = std::move(id), .name = std::move(name), .parentId = std::move(parentId), .sharedId = std::nullopt,
+    return Tag{.id = std::move(id),
+               .name = std::move(name),
+               .parentId = std::move(parentId),
+               .sharedId = std::nullopt,
                .updatedAt = std::nullopt};
 }
 
@@ -19,7 +22,8 @@ inline Brain brain(std::string id, std::string name, std::optional<std::string> 
     return Brain::personal(std::move(id), std::move(name), "#6B756E", std::nullopt, std::move(parentId), 0);
 }
 
-inline MentionCatalog::NestRef node(std::string id, std::string name, std::optional<std::string> parentId = std::nullopt) {
+inline MentionCatalog::NestRef node(std::string id, std::string name,
+                                    std::optional<std::string> parentId = std::nullopt) {
     return MentionCatalog::NestRef{std::move(id), std::move(name), std::move(parentId)};
 }
 

@@ -24,10 +24,10 @@ TEST(NoteSearchFiles, OpensNamesAndTranscriptsSkippingWhatWillNotOpen) {
     const std::vector<std::uint8_t> notUtf8{0xff, 0xfe, 'a'};
     const std::vector<StoredAttachment> rows{
         row("a1", Vault::encrypt("memo.m4a", key), Vault::encrypt("hello there", key)),
-        row("a2", Vault::encrypt("x.pdf", otherKey), std::nullopt),              // wrong key: left out
-        row("a3", Vault::encrypt(notUtf8, key), std::nullopt),                   // not UTF-8: left out
+        row("a2", Vault::encrypt("x.pdf", otherKey), std::nullopt),                 // wrong key: left out
+        row("a3", Vault::encrypt(notUtf8, key), std::nullopt),                      // not UTF-8: left out
         row("a4", Vault::encrypt("plan.pdf", key), Vault::encrypt("t", otherKey)),  // transcript absent
-        row("a5", CipherEnvelope{}, std::nullopt),                               // empty envelope
+        row("a5", CipherEnvelope{}, std::nullopt),                                  // empty envelope
         row("a6", Vault::encrypt("b.txt", key), Vault::encrypt(notUtf8, key)),
     };
     const std::vector<SearchFile> files = NoteSearch::files(rows, key);

@@ -15,7 +15,8 @@ namespace vevu::fixtures::search {
 using fixtures::ids;
 using fixtures::personNamed;
 
-inline Note note(std::string id, std::string title = "", std::string plainText = "", std::string brainId = "brain-inbox") {
+inline Note note(std::string id, std::string title = "", std::string plainText = "",
+                 std::string brainId = "brain-inbox") {
     Note n = fixtures::blankNote(std::move(id));
     n.title = std::move(title);
     n.plainText = std::move(plainText);

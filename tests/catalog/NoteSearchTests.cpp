@@ -44,16 +44,16 @@ TEST(NoteSearch, MatchesIgnoresCaseAccentsAndQuoteStyles) {
 }
 
 TEST(NoteSearch, TagAndChildrenWalksDownAndSurvivesCycles) {
-    const std::vector<Tag> tags{tag("a", "a"), tag("b", "b", "a"), tag("c", "c", "b"), tag("d", "d"),
-                                tag("x", "x", "y"), tag("y", "y", "x")};
+    const std::vector<Tag> tags{tag("a", "a"), tag("b", "b", "a"), tag("c", "c", "b"),
+                                tag("d", "d"), tag("x", "x", "y"), tag("y", "y", "x")};
     EXPECT_EQ(NoteSearch::tagAndChildren("a", tags), (std::unordered_set<std::string>{"a", "b", "c"}));
     EXPECT_EQ(NoteSearch::tagAndChildren("x", tags), (std::unordered_set<std::string>{"x", "y"}));
     EXPECT_EQ(NoteSearch::tagAndChildren("ghost", tags), (std::unordered_set<std::string>{"ghost"}));
 }
 
 TEST(NoteSearch, BrainAndChildren) {
-    const std::vector<Brain> brains{brain("top"), brain("mid", "top"), brain("leaf", "mid"), brain("other"),
-                                    brain("p", "q"), brain("q", "p"), brain("orphan", "missing")};
+    const std::vector<Brain> brains{brain("top"),    brain("mid", "top"), brain("leaf", "mid"),      brain("other"),
+                                    brain("p", "q"), brain("q", "p"),     brain("orphan", "missing")};
     EXPECT_EQ(NoteSearch::brainAndChildren("mid", brains), (std::unordered_set<std::string>{"mid", "leaf"}));
     EXPECT_EQ(NoteSearch::brainAndChildren("top", brains), (std::unordered_set<std::string>{"top", "mid", "leaf"}));
     EXPECT_EQ(NoteSearch::brainAndChildren("p", brains), (std::unordered_set<std::string>{"p", "q"}));
@@ -154,9 +154,9 @@ TEST(NoteSearchHits, ReasonsInTheirOrder) {
         {"f3", "file", "FALCON.png", std::nullopt},
         {"f4", "file", "memo.m4a", "nothing here"},
     };
-    const auto hits = NoteSearch::hits(
-        {byTitle, byTag, byPerson, byEmail, byCompany, blank, byTranscript, byFile, nothing}, "falcon", tags, people,
-        files, {}, {});
+    const auto hits =
+        NoteSearch::hits({byTitle, byTag, byPerson, byEmail, byCompany, blank, byTranscript, byFile, nothing}, "falcon",
+                         tags, people, files, {}, {});
 
     EXPECT_EQ(hitIds(hits),
               (std::vector<std::string>{"title", "tag", "person", "email", "company", "transcript", "file"}));

@@ -34,8 +34,7 @@ protected:
 TEST_F(PersonMentionsTest, ReadsPlainAndSealedNamesSkippingWhatDoesNotOpen) {
     JSONObject versionAsText{{"iv", "x"}, {"data", "y"}};
     JSONValue otherKey = row("person-x", "Xena");
-    *otherKey.objectValue()->find("name") =
-        JSONValue(Vault::encrypt("Xena", fixtures::keyOf(6)).toJSON());
+    *otherKey.objectValue()->find("name") = JSONValue(Vault::encrypt("Xena", fixtures::keyOf(6)).toJSON());
     JSONValue textVersion = row("person-t", "Tia");
     textVersion.objectValue()->find("name")->objectValue()->set("v", "7");  // a text version counts as 1
     JSONValue hugeVersion = row("person-h", "Hal");
@@ -64,8 +63,8 @@ TEST_F(PersonMentionsTest, TypedFormsResolveToExistingPeople) {
 }
 
 TEST_F(PersonMentionsTest, NewPeopleAreMadeOnceAndKnownAtOnce) {
-    const auto result = PersonMentions::ensure({"Zo\u00EB", "mary_ann--smith", "Mary-Ann Smith", "zo\u00CB", "Jane"},
-                                               people, dek, now);
+    const auto result =
+        PersonMentions::ensure({"Zo\u00EB", "mary_ann--smith", "Mary-Ann Smith", "zo\u00CB", "Jane"}, people, dek, now);
     ASSERT_EQ(result.people.size(), 6u);
     EXPECT_EQ(nameOf(result.people[3]), "Zo\u00EB");  // diacritics count: not the existing Zoe
     EXPECT_EQ(nameOf(result.people[4]), "mary ann smith");
@@ -136,8 +135,8 @@ TEST_F(PersonMentionsTest, AnExistingPersonWinsOverAReservedName) {
 }
 
 TEST_F(PersonMentionsTest, APersonWhoseRowDoesNotOpenIsInvisible) {
-    const JSONArray locked{JSONValue(JSONObject{
-        {"id", "person-locked"}, {"name", Vault::encrypt("Ann", fixtures::keyOf(9)).toJSON()}})};
+    const JSONArray locked{
+        JSONValue(JSONObject{{"id", "person-locked"}, {"name", Vault::encrypt("Ann", fixtures::keyOf(9)).toJSON()}})};
     const auto result = PersonMentions::ensure({"Ann"}, locked, dek, now);
     EXPECT_EQ(result.people.size(), 2u);
     EXPECT_NE(result.ids[0], "person-locked");

@@ -20,7 +20,8 @@ Note at(std::string id, double createdAt) {
 
 TEST(RecentList, Normalize) {
     EXPECT_EQ(RecentVevus::normalize(5), 5);
-    for (const std::int64_t other : std::vector<std::int64_t>{10, 0, 7, -1, INT64_MAX}) EXPECT_EQ(RecentVevus::normalize(other), 10);
+    for (const std::int64_t other : std::vector<std::int64_t>{10, 0, 7, -1, INT64_MAX})
+        EXPECT_EQ(RecentVevus::normalize(other), 10);
 }
 
 TEST(RecentList, ListsLiveNotesNewestFirst) {
@@ -30,10 +31,9 @@ TEST(RecentList, ListsLiveNotesNewestFirst) {
     habit.habitId = "h";
     Note emptyHabit = at("emptyHabit", 700);
     emptyHabit.habitId = "";
-    const std::vector<Note> notes{at("b", 100), at("a", 100), at("c", 300), archived, habit, emptyHabit,
-                                  at("nan", std::nan(""))};
-    EXPECT_EQ(ids(RecentVevus::list(notes, 10)),
-              (std::vector<std::string>{"emptyHabit", "c", "b", "a", "nan"}));
+    const std::vector<Note> notes{at("b", 100), at("a", 100), at("c", 300),           archived,
+                                  habit,        emptyHabit,   at("nan", std::nan(""))};
+    EXPECT_EQ(ids(RecentVevus::list(notes, 10)), (std::vector<std::string>{"emptyHabit", "c", "b", "a", "nan"}));
 
     std::vector<Note> many;
     for (int i = 0; i < 12; ++i) many.push_back(at("n" + std::to_string(10 + i), i));
@@ -61,7 +61,8 @@ TEST(RecentList, Preview) {
              {"x", forty, 2, "\u2026"},
              {"x", forty, -5, "\u2026"},
              {"x", "abcdefghij       z", 14, "abcdefghij\u2026"},  // trimmed before the ellipsis
-             {"x", "\U0001F468\u200D\U0001F469\u200D\U0001F467 family", 5, "\U0001F468\u200D\U0001F469\u200D\U0001F467\u2026"},
+             {"x", "\U0001F468\u200D\U0001F469\u200D\U0001F467 family", 5,
+              "\U0001F468\u200D\U0001F469\u200D\U0001F467\u2026"},
          }) {
         EXPECT_EQ(RecentVevus::preview(c.title, c.text, c.limit), c.expected) << c.text;
     }

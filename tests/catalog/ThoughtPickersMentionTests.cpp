@@ -24,12 +24,12 @@ const JSONArray kBoldMark{JSONValue(JSONObject{{"type", JSONValue("bold")}})};
 
 TipTapDoc sampleBody() {
     return TipTapDoc(
-        "doc", {block("paragraph", {text("Call "), text("@ann", kBoldMark), TipTapNode("hardBreak"), text("#home")}),
-                block("codeBlock", {text("#secret @bob")}),
-                block("bulletList", {block("listItem", {block("paragraph", {text("about "), text("#inline", kCodeMark),
-                                                                            text(" #work")})})}),
-                block("paragraph", {}),
-                block("blockquote", {block("paragraph", {block("span", {text("nested @carl")})})})});
+        "doc",
+        {block("paragraph", {text("Call "), text("@ann", kBoldMark), TipTapNode("hardBreak"), text("#home")}),
+         block("codeBlock", {text("#secret @bob")}),
+         block("bulletList",
+               {block("listItem", {block("paragraph", {text("about "), text("#inline", kCodeMark), text(" #work")})})}),
+         block("paragraph", {}), block("blockquote", {block("paragraph", {block("span", {text("nested @carl")})})})});
 }
 
 TEST(ThoughtPickersMentions, MentionTextSkipsCode) {
@@ -78,7 +78,8 @@ TEST(ThoughtPickersMentions, LinkFingerprintFollowsWhatLinksDependOn) {
     EXPECT_NE(ThoughtPickers::linkFingerprint(emptyParent, people), ThoughtPickers::linkFingerprint(moved, people));
     people[0].updatedAt = 5;
     EXPECT_NE(ThoughtPickers::linkFingerprint(tags, people), base);
-    EXPECT_NE(ThoughtPickers::linkFingerprint({tag("ab", "c")}, {}), ThoughtPickers::linkFingerprint({tag("a", "bc")}, {}));
+    EXPECT_NE(ThoughtPickers::linkFingerprint({tag("ab", "c")}, {}),
+              ThoughtPickers::linkFingerprint({tag("a", "bc")}, {}));
 }
 
 }  // namespace

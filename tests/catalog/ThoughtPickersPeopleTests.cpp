@@ -39,8 +39,8 @@ TEST(ThoughtPickersPeople, EqualRecencyOrdersByName) {
 
 TEST(ThoughtPickersPeople, QueryMatchesNamesAndAddresses) {
     const std::vector<VaultPerson> people{personNamed("1", "Zoë Adams"),
-                                          personNamed("2", "Bob", {"b.smith@work.example"}),
-                                          personNamed("3", "Carl"), personNamed("4", "Zoe Baker")};
+                                          personNamed("2", "Bob", {"b.smith@work.example"}), personNamed("3", "Carl"),
+                                          personNamed("4", "Zoe Baker")};
     EXPECT_EQ(personIds(ThoughtPickers::peopleRows("@zoe", people, {}, 8)), (Strings{"1", "4"}));
     EXPECT_EQ(personIds(ThoughtPickers::peopleRows("zoe", people, {}, 1)), (Strings{"1"}));
     EXPECT_EQ(personIds(ThoughtPickers::peopleRows("smith@work", people, {}, 8)), (Strings{"2"}));

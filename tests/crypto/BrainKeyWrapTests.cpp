@@ -88,8 +88,7 @@ TEST(BrainKeyWrap, WrapsForOurOwnKeyAndOnlyThatKeyUnwraps) {
     EXPECT_EQ(WrapKeys::unwrapBrainKey(second, account), brainKey);
 
     const auto stranger = crypto::P256PrivateKey::generate();
-    EXPECT_EQ(cryptoErrorOf([&] { WrapKeys::unwrapBrainKey(first, stranger); }),
-              VevuCryptoError::Kind::decryptFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { WrapKeys::unwrapBrainKey(first, stranger); }), VevuCryptoError::Kind::decryptFailed);
 }
 
 TEST(BrainKeyWrap, JSONHasExactlyFiveKeysAndRoundTrips) {
@@ -144,8 +143,7 @@ TEST(BrainKeyWrap, DamagedWrapsFailWithTheirOwnErrors) {
     crypto::Bytes data = Vault::b64ToBytes(altered.data);
     data[5] ^= 0x01;
     altered.data = Vault::bytesToB64(data);
-    EXPECT_EQ(cryptoErrorOf([&] { WrapKeys::unwrapBrainKey(altered, account); }),
-              VevuCryptoError::Kind::decryptFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { WrapKeys::unwrapBrainKey(altered, account); }), VevuCryptoError::Kind::decryptFailed);
 
     BrainKeyWrap notBase64 = good;
     notBase64.iv = "not base64!";
@@ -159,8 +157,11 @@ TEST(BrainKeyWrap, PayloadOfAnotherLengthIsBadKey) {
     const auto ephemeral = crypto::P256PrivateKey::generate();
     const crypto::SecureBytes secret = ephemeral.sharedSecret(account.publicKey());
     const CipherEnvelope sealed = Vault::encrypt(crypto::Bytes(16, 0x42), SymmetricKey(secret));
-    const BrainKeyWrap wrap{.v = 1, .alg = std::string(WrapKeys::alg),
-                            .epk = WrapKeys::publicJwk(ephemeral.publicKey()), .iv = sealed.iv, .data = sealed.data};
+    const BrainKeyWrap wrap{.v = 1,
+                            .alg = std::string(WrapKeys::alg),
+                            .epk = WrapKeys::publicJwk(ephemeral.publicKey()),
+                            .iv = sealed.iv,
+                            .data = sealed.data};
     EXPECT_EQ(wrapErrorOf([&] { WrapKeys::unwrapBrainKey(wrap, account); }), WrapKind::badKey);
 }
 
@@ -193,7 +194,8 @@ TEST(BrainKeyWrap, RecipientJwkOfAnyOtherFormIsBadKey) {
         {"x of 33 bytes", [](JSONObject& j) { j.set("x", b64url(crypto::Bytes(33, 1))); }},
         {"point not on the curve", [&](JSONObject& j) { j.set("y", b64url(yOffByOne)); }},
         {"coordinate equal to the prime", [&](JSONObject& j) { j.set("x", b64url(prime)); }},
-        {"zero point", [](JSONObject& j) {
+        {"zero point",
+         [](JSONObject& j) {
              j.set("x", b64url(crypto::Bytes(32, 0)));
              j.set("y", b64url(crypto::Bytes(32, 0)));
          }},

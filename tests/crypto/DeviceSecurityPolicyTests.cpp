@@ -183,7 +183,8 @@ TEST(DeviceSecurityState, JSONKeepsOnlyWhatIsPresent) {
 
     const DeviceSecurityState full{P::untilExplicitLock, 1767225600123.5, true, G::deviceUnlocked};
     const std::string text = toJSONText(full.toJSON());
-    EXPECT_EQ(text, R"({"policy":"until-lock","lastUnlockAt":1767225600123.5,"hasWrappedDek":true,"gate":"deviceUnlocked"})");
+    EXPECT_EQ(text,
+              R"({"policy":"until-lock","lastUnlockAt":1767225600123.5,"hasWrappedDek":true,"gate":"deviceUnlocked"})");
     EXPECT_EQ(DeviceSecurityState::fromJSON(JSONValue::parse(text)), full);
 }
 

@@ -33,10 +33,10 @@ TEST(PassphraseRules, CountsUtf16CodeUnits) {
             EXPECT_NO_THROW(Vault::assertPassphrase(c.passphrase)) << c.passphrase;
             EXPECT_EQ(Vault::newPassphraseProblem(c.passphrase), std::nullopt) << c.passphrase;
         } else {
-            EXPECT_EQ(fixtures::vault::cryptoErrorOf([&] { Vault::assertPassphrase(c.passphrase); }), Kind::weakPassphrase)
+            EXPECT_EQ(fixtures::vault::cryptoErrorOf([&] { Vault::assertPassphrase(c.passphrase); }),
+                      Kind::weakPassphrase)
                 << c.passphrase;
-            EXPECT_EQ(Vault::newPassphraseProblem(c.passphrase),
-                      "Use at least 8 characters for the vault passphrase.")
+            EXPECT_EQ(Vault::newPassphraseProblem(c.passphrase), "Use at least 8 characters for the vault passphrase.")
                 << c.passphrase;
         }
     }

@@ -40,15 +40,14 @@ TEST(RecoveryKitCheck, CountsFullLengthMissesOnceInARow) {
         bool hint;
     };
     const Step steps[] = {
-        {"7K3MQ", 0, false},     // still typing
-        {"7K3MQ8", 1, false},    // a wrong sixth symbol
-        {"7K3MQ8", 1, false},    // the same wrong text again
-        {"7K3MQ8X", 2, true},    // a seventh symbol: another wrong text
-        {"7K3MQ8", 3, true},     // back to six: differs from the last miss
-        {"7K3MQ8", 3, true},
-        {"7K3MQ", 3, true},      // shorter again: not counted
-        {"7K3MQ9", 3, true},     // matches
-        {"7K3MQ9-", 3, true},    // the dash is no symbol: still matching
+        {"7K3MQ", 0, false},                       // still typing
+        {"7K3MQ8", 1, false},                      // a wrong sixth symbol
+        {"7K3MQ8", 1, false},                      // the same wrong text again
+        {"7K3MQ8X", 2, true},                      // a seventh symbol: another wrong text
+        {"7K3MQ8", 3, true},                       // back to six: differs from the last miss
+        {"7K3MQ8", 3, true},  {"7K3MQ", 3, true},  // shorter again: not counted
+        {"7K3MQ9", 3, true},                       // matches
+        {"7K3MQ9-", 3, true},                      // the dash is no symbol: still matching
     };
     for (const Step& step : steps) {
         check.update(step.typed);

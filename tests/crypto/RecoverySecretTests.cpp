@@ -44,12 +44,20 @@ TEST(RecoverySecret, ParsingRules) {
         // Full upper-casing: "ß" becomes "SS".
         {"straße", "STRASSE"},
         // Accented letters are other characters, not their base letter.
-        {"A\xCC\x81" "B", "B"},
-        {"\xC3\x89" "E", "E"},
+        {"A\xCC\x81"
+         "B",
+         "B"},
+        {"\xC3\x89"
+         "E",
+         "E"},
         // The Kelvin sign is canonically the letter K.
-        {"\xE2\x84\xAA" "Z", "KZ"},
+        {"\xE2\x84\xAA"
+         "Z",
+         "KZ"},
         // Full-width letters are not the alphabet's.
-        {"\xEF\xBC\xA1" "B", "B"},
+        {"\xEF\xBC\xA1"
+         "B",
+         "B"},
     };
     for (const Case& c : cases) EXPECT_EQ(Vault::parseSecretKey(c.typed), c.parsed) << c.typed;
 }

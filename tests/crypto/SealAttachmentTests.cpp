@@ -62,7 +62,7 @@ TEST(SealAttachment, ClassifiesAndFillsInTheMimeTypeOnlyWhenMissing) {
         {"Scan.PNG", "", AttachmentKind::image, "image/png"},
         {"Notes.MD", "", AttachmentKind::file, "text/plain"},
         {"Memo.M4A", "", AttachmentKind::audio, "audio/mp4"},
-        {"photo.png", "image/heic", AttachmentKind::image, "image/heic"},      // kept as given
+        {"photo.png", "image/heic", AttachmentKind::image, "image/heic"},  // kept as given
         {"song.mp3", "application/x-custom", AttachmentKind::audio, "application/x-custom"},
     };
     for (const auto& c : cases) {

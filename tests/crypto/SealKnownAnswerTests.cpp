@@ -114,8 +114,8 @@ TEST_F(SealKnownAnswer, Attachment) {
 
 TEST_F(SealKnownAnswer, FixedNoncesAreUsedOnceEach) {
     // A pinned sealer never falls back to reusing a nonce.
-    const Tag tag{.id = "tag-x", .name = "x", .parentId = std::nullopt, .sharedId = std::nullopt,
-                  .updatedAt = std::nullopt};
+    const Tag tag{
+        .id = "tag-x", .name = "x", .parentId = std::nullopt, .sharedId = std::nullopt, .updatedAt = std::nullopt};
     Seal::RecordSealer sealer(key(), {fixtures::vault::fromHex("000000000000000000000001")});
     Seal::detail::tag(tag, sealer);
     EXPECT_THROW(Seal::detail::tag(tag, sealer), std::logic_error);

@@ -16,19 +16,34 @@ using fixtures::vault::keyOf;
 
 std::vector<TodoItem> threeItems() {
     return {
-        TodoItem{.id = "todo-item-1", .title = "Eggs", .done = false, .dueAt = std::nullopt, .dateOnly = std::nullopt,
+        TodoItem{.id = "todo-item-1",
+                 .title = "Eggs",
+                 .done = false,
+                 .dueAt = std::nullopt,
+                 .dateOnly = std::nullopt,
                  .externalId = std::nullopt},
-        TodoItem{.id = "todo-item-2", .title = "Milk", .done = true, .dueAt = 1767225600000.0, .dateOnly = true,
+        TodoItem{.id = "todo-item-2",
+                 .title = "Milk",
+                 .done = true,
+                 .dueAt = 1767225600000.0,
+                 .dateOnly = true,
                  .externalId = std::nullopt},
-        TodoItem{.id = "todo-item-3", .title = "", .done = false, .dueAt = std::nullopt, .dateOnly = std::nullopt,
+        TodoItem{.id = "todo-item-3",
+                 .title = "",
+                 .done = false,
+                 .dueAt = std::nullopt,
+                 .dateOnly = std::nullopt,
                  .externalId = "ext"},
     };
 }
 
 TodoTemplate sampleTemplate() {
-    return TodoTemplate{.id = "template-1", .name = "Trip", .title = "Pack",
+    return TodoTemplate{.id = "template-1",
+                        .name = "Trip",
+                        .title = "Pack",
                         .items = {{"tpl-1", "Charger"}, {"tpl-2", "Passport"}},
-                        .createdAt = 1767225600000.0, .updatedAt = 1767225600001.0};
+                        .createdAt = 1767225600000.0,
+                        .updatedAt = 1767225600001.0};
 }
 
 TEST(SealChecklist, RoundTripsInOrder) {
@@ -92,7 +107,8 @@ TEST(SealChecklist, ItemThatJSONCannotHoldIsRefusedWhenSealing) {
 TEST(SealTemplate, RoundTrips) {
     const auto key = keyOf(4);
     const StoredTodoTemplate stored = Seal::todoTemplate(sampleTemplate(), key);
-    EXPECT_EQ(Vault::decryptString(stored.items, key), R"([{"id":"tpl-1","title":"Charger"},{"id":"tpl-2","title":"Passport"}])");
+    EXPECT_EQ(Vault::decryptString(stored.items, key),
+              R"([{"id":"tpl-1","title":"Charger"},{"id":"tpl-2","title":"Passport"}])");
     const Seal::OpenedTodoTemplate opened = Seal::openTodoTemplate(stored, key);
     EXPECT_EQ(opened.todoTemplate, sampleTemplate());
     EXPECT_FALSE(opened.sealedValueUnreadable);

@@ -184,8 +184,8 @@ TEST(SealTodo, LabelThatDoesNotOpenFailsTheTodo) {
 
 TEST(SealTag, RoundTripsAndFailsUnderAnotherKey) {
     const auto key = keyOf(5);
-    const Tag tag{.id = "tag-1", .name = "Küche", .parentId = "tag-0", .sharedId = "shared-1",
-                  .updatedAt = 1767225600000.0};
+    const Tag tag{
+        .id = "tag-1", .name = "Küche", .parentId = "tag-0", .sharedId = "shared-1", .updatedAt = 1767225600000.0};
     const StoredTag stored = Seal::tag(tag, key);
     EXPECT_EQ(stored.parentId, tag.parentId);
     EXPECT_EQ(stored.sharedId, tag.sharedId);

@@ -36,8 +36,8 @@ TEST(VaultEnvelope, KnownAnswerWithFixedNonce) {
     const CipherEnvelope sealed = Vault::detail::encryptWithNonce(plaintext, key, nonce);
     EXPECT_EQ(sealed, expected);
     EXPECT_EQ(toJSONText(sealed.toJSON()), std::string(R"({"v":1,"iv":"yv66vvrO263eyviI","data":)") + "\"" +
-                                                 "Ui3B8JlWfQf0fzejKoRCfWQ6jNy\\/5cDJdZiivSVV0aqMsI5IWQ27PaewixBWgog4xfYe"
-                                                 "Y5O6egq8yfZiiYAVrbCU2sXZNHG97BpQInDjzGw=\"}");
+                                               "Ui3B8JlWfQf0fzejKoRCfWQ6jNy\\/5cDJdZiivSVV0aqMsI5IWQ27PaewixBWgog4xfYe"
+                                               "Y5O6egq8yfZiiYAVrbCU2sXZNHG97BpQInDjzGw=\"}");
     EXPECT_EQ(Vault::decrypt(expected, key), plaintext);
 }
 
@@ -51,8 +51,8 @@ TEST(VaultEnvelope, OpensTextSealedElsewhere) {
 TEST(VaultEnvelope, SealsTextAsItsExactBytesAndRoundTrips) {
     const auto key = Vault::generateDek();
     // Decomposed "é" and surrounding spaces must come back byte for byte.
-    for (const std::string& text : {std::string(""), std::string("  e\xCC\x81  \n"), std::string("plain"),
-                                   std::string(1000, 'x')}) {
+    for (const std::string& text :
+         {std::string(""), std::string("  e\xCC\x81  \n"), std::string("plain"), std::string(1000, 'x')}) {
         const CipherEnvelope envelope = Vault::encrypt(std::string_view(text), key);
         EXPECT_TRUE(envelope.isValid());
         EXPECT_EQ(envelope.iv.size(), 16u);

@@ -86,8 +86,8 @@ TEST(VaultUnlock, PassphraseTypedAndRecoveryOpenTheSameKey) {
     const auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
     EXPECT_EQ(Vault::unlockWithPassphrase(secret(kPassphrase), vault.config), vault.dek);
     EXPECT_EQ(Vault::unlockWithTypedPassphrase(secret(kPassphrase), vault.config), vault.dek);
-    for (const char* code : {"7K3MQ9TX2HVRB5N8ZWC4PLDG6F", "W1-7K3MQ9-TX2HVR-B5N8ZW-C4PLDG-6F",
-                             " w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f\n"}) {
+    for (const char* code :
+         {"7K3MQ9TX2HVRB5N8ZWC4PLDG6F", "W1-7K3MQ9-TX2HVR-B5N8ZW-C4PLDG-6F", " w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f\n"}) {
         EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(code), vault.config), vault.dek) << code;
     }
 }
@@ -196,7 +196,8 @@ TEST(VaultUnlock, RecoveryFailuresAfterParsingAreAllRecoveryFailed) {
 
 TEST(VaultUnlock, OpensAVaultWrittenByAnotherClient) {
     const VaultConfigV2 config = otherClientConfig();
-    const auto expected = fixtures::vault::keyFromHex("6465666768696a6b6c6d6e6f707172737475767778797a7b7c7d7e7f80818283");
+    const auto expected =
+        fixtures::vault::keyFromHex("6465666768696a6b6c6d6e6f707172737475767778797a7b7c7d7e7f80818283");
     EXPECT_EQ(Vault::unlockWithPassphrase(secret(kPassphrase), config), expected);
     EXPECT_EQ(Vault::unlockWithRecoveryCode(secret("w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f"), config), expected);
     ASSERT_TRUE(config.recoveryKitWrap);

@@ -578,8 +578,8 @@ TEST(CaptureBuildAwaits, MessagesMailAndTheServiceReadOnlyTheFirstLine) {
         EXPECT_TRUE(build(request("thanks!\nwaiting: reply from Bob", source)).awaits.empty());
         EXPECT_EQ(build(request("waiting: reply from Bob\nthanks", source)).awaits.size(), 1u);
     }
-    for (const NoteSource source : {NoteSource::web, NoteSource::mobile, NoteSource::extensionSource,
-                                    NoteSource::pocket, NoteSource::mcp}) {
+    for (const NoteSource source :
+         {NoteSource::web, NoteSource::mobile, NoteSource::extensionSource, NoteSource::pocket, NoteSource::mcp}) {
         EXPECT_EQ(build(request("thanks!\nwaiting: reply from Bob", source)).awaits.size(), 1u);
     }
 }
@@ -620,8 +620,8 @@ TEST(CaptureBuildFailures, AFailedPersonEndsTheBuild) {
 }
 
 TEST(CaptureBuildFailures, ClocksThatAreNotTimesGiveErrorsOrNoDates) {
-    for (const double now : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -1e300}) {
+    for (const double now :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e300}) {
         // The people step refuses a clock it cannot write into a row.
         const CaptureRequest full = request("call Bob tomorrow\n- [ ] a\nawait: b from Ann");
         if (std::isfinite(now)) {

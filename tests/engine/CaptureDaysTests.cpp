@@ -34,8 +34,7 @@ TEST(CaptureDueOnDay, SkippedHourTakesTheNextValidTime) {
     // 9 March 2025: New York skips 02:00-03:00.
     EXPECT_EQ(CaptureEngine::dueOnDay(localMs(2025, 3, 9, 12, 0, -4), 2, newYork()), localMs(2025, 3, 9, 3, 0, -4));
     // 2 November 2025: 01:00 happens twice; the first (EDT) is taken.
-    EXPECT_EQ(CaptureEngine::dueOnDay(localMs(2025, 11, 2, 12, 0, -5), 1, newYork()),
-              localMs(2025, 11, 2, 1, 0, -4));
+    EXPECT_EQ(CaptureEngine::dueOnDay(localMs(2025, 11, 2, 12, 0, -5), 1, newYork()), localMs(2025, 11, 2, 1, 0, -4));
 }
 
 TEST(CaptureDueOnDay, KeepsWhatTheCalendarCannotPlace) {
@@ -65,8 +64,8 @@ TEST(CaptureReadsLaterAwaits, NotForMessagesMailAndTheServiceInterface) {
     for (const NoteSource s : {NoteSource::sms, NoteSource::email, NoteSource::api}) {
         EXPECT_FALSE(CaptureEngine::readsLaterAwaits(s));
     }
-    for (const NoteSource s : {NoteSource::web, NoteSource::extensionSource, NoteSource::mobile, NoteSource::pocket,
-                               NoteSource::mcp}) {
+    for (const NoteSource s :
+         {NoteSource::web, NoteSource::extensionSource, NoteSource::mobile, NoteSource::pocket, NoteSource::mcp}) {
         EXPECT_TRUE(CaptureEngine::readsLaterAwaits(s));
     }
 }

@@ -11,9 +11,9 @@ namespace vevu {
 
 // Readable failures.
 void PrintTo(const CapturePreview& p, std::ostream* os) {
-    *os << "{dueAt=" << (p.dueAt ? std::to_string(static_cast<long long>(*p.dueAt)) : "-")
-        << " dateOnly=" << p.dateOnly << " todo=" << (p.todo ? p.todo->rawValue() : "-")
-        << " recurrence=" << rawValue(p.recurrence) << " moreAwaits=" << p.moreAwaits;
+    *os << "{dueAt=" << (p.dueAt ? std::to_string(static_cast<long long>(*p.dueAt)) : "-") << " dateOnly=" << p.dateOnly
+        << " todo=" << (p.todo ? p.todo->rawValue() : "-") << " recurrence=" << rawValue(p.recurrence)
+        << " moreAwaits=" << p.moreAwaits;
     if (p.await) {
         *os << " await={parked=" << p.await->parked << " people=";
         for (const auto& n : p.await->personNames) *os << n << ",";
@@ -97,21 +97,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Awaits, DraftPreview,
-    ::testing::Values(
-        PreviewCase{"await: Anna sends the deck !2025-03-04 @anna", std::nullopt,
-                    awaitPreview(AwaitLine{false, {"anna"}, localMs(2025, 3, 4, 8, 0, -5)})},
-        PreviewCase{"park: taxes @anna", std::nullopt, awaitPreview(AwaitLine{true, {}, std::nullopt})},
-        // A day phrase moves to the default hour; a time is kept.
-        PreviewCase{"waiting: reply from @bob friday", 7,
-                    awaitPreview(AwaitLine{false, {"bob"}, localMs(2025, 6, 13, 7, 0, -4)})},
-        PreviewCase{"waiting: reply from @bob tomorrow 3pm", std::nullopt,
-                    awaitPreview(AwaitLine{false, {"bob"}, localMs(2025, 6, 12, 15, 0, -4)})},
-        // Its own line is not counted among the further awaits.
-        PreviewCase{"await: x\nwaiting: y\nawait: z", std::nullopt,
-                    awaitPreview(AwaitLine{false, {}, std::nullopt}, std::nullopt, 2)},
-        // A todo line under an await still makes a todo; the repeat stays off.
-        PreviewCase{"await: deck from @anna\n- [ ] chase ~daily", std::nullopt,
-                    awaitPreview(AwaitLine{false, {"anna"}, std::nullopt}, TodoStatus::open())}));
+    ::testing::Values(PreviewCase{"await: Anna sends the deck !2025-03-04 @anna", std::nullopt,
+                                  awaitPreview(AwaitLine{false, {"anna"}, localMs(2025, 3, 4, 8, 0, -5)})},
+                      PreviewCase{"park: taxes @anna", std::nullopt, awaitPreview(AwaitLine{true, {}, std::nullopt})},
+                      // A day phrase moves to the default hour; a time is kept.
+                      PreviewCase{"waiting: reply from @bob friday", 7,
+                                  awaitPreview(AwaitLine{false, {"bob"}, localMs(2025, 6, 13, 7, 0, -4)})},
+                      PreviewCase{"waiting: reply from @bob tomorrow 3pm", std::nullopt,
+                                  awaitPreview(AwaitLine{false, {"bob"}, localMs(2025, 6, 12, 15, 0, -4)})},
+                      // Its own line is not counted among the further awaits.
+                      PreviewCase{"await: x\nwaiting: y\nawait: z", std::nullopt,
+                                  awaitPreview(AwaitLine{false, {}, std::nullopt}, std::nullopt, 2)},
+                      // A todo line under an await still makes a todo; the repeat stays off.
+                      PreviewCase{"await: deck from @anna\n- [ ] chase ~daily", std::nullopt,
+                                  awaitPreview(AwaitLine{false, {"anna"}, std::nullopt}, TodoStatus::open())}));
 
 TEST(CapturePreviewAwaitLine, WhoItWaitsOn) {
     EXPECT_EQ((AwaitLine{false, {"anna", "ben"}, std::nullopt}.who()), "Waiting on @anna, @ben");

@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"it", "'s fine", "it 's fine"}, JoinCase{"really", "?", "really?"},
                       JoinCase{"so", "\u2014 yes", "so\u2014 yes"}, JoinCase{"x", "\u00BFqué?", "x\u00BFqué?"},
                       JoinCase{"今日は", "いい天気", "今日はいい天気"}, JoinCase{"我们", "走吧", "我们走吧"},
-                      JoinCase{"ok", "吧", "ok吧"}, JoinCase{"สวัสดี", "ครับ", "สวัสดีครับ"},
-                      JoinCase{"Ｗ", "x", "Ｗx"}, JoinCase{"", "first", "first"},
-                      JoinCase{"café", "au lait", "café au lait"}, JoinCase{"1", "2", "1 2"}));
+                      JoinCase{"ok", "吧", "ok吧"}, JoinCase{"สวัสดี", "ครับ", "สวัสดีครับ"}, JoinCase{"Ｗ", "x", "Ｗx"},
+                      JoinCase{"", "first", "first"}, JoinCase{"café", "au lait", "café au lait"},
+                      JoinCase{"1", "2", "1 2"}));
 
 }  // namespace
 }  // namespace vevu

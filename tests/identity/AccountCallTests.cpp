@@ -65,7 +65,10 @@ TEST_F(AccountCallTest, EachCallSendsItsMethodPathAndBodyWithTheSession) {
     const Case cases[] = {
         {"register options", [](IdentityClient& c) { (void)c.passkeyRegisterOptions(); }, "POST",
          "/v1/webauthn/register/options", "{}"},
-        {"register", [](IdentityClient& c) { (void)c.passkeyRegister(PasskeyRegistration({0xFB, 0xFF}, {1}, {2})); },
+        {"register",
+         [](IdentityClient& c) {
+             (void)c.passkeyRegister(PasskeyRegistration({0xFB, 0xFF}, {1}, {2}));
+         },
          "POST", "/v1/webauthn/register",
          R"({"response":{"id":"-_8","rawId":"-_8","type":"public-key","authenticatorAttachment":"platform",)"
          R"("response":{"clientDataJSON":"AQ","attestationObject":"Ag"},"clientExtensionResults":{}}})"},
@@ -77,8 +80,7 @@ TEST_F(AccountCallTest, EachCallSendsItsMethodPathAndBodyWithTheSession) {
          R"({"code":"012345"})"},
         {"clear phone", [](IdentityClient& c) { (void)c.clearPhone(); }, "POST", "/v1/me/phone/clear", "{}"},
         {"me", [](IdentityClient& c) { (void)c.me(); }, "GET", "/v1/me", std::nullopt},
-        {"repair", [](IdentityClient& c) { (void)c.repairIngestToken(); }, "POST", "/v1/me/ingest-token/repair",
-         "{}"},
+        {"repair", [](IdentityClient& c) { (void)c.repairIngestToken(); }, "POST", "/v1/me/ingest-token/repair", "{}"},
         {"zone", [](IdentityClient& c) { (void)c.updateTimeZone(" Europe/Paris", false); }, "PATCH", "/v1/me",
          R"({"timeZone":" Europe\/Paris"})"},
         {"zone if empty", [](IdentityClient& c) { (void)c.updateTimeZone("Europe/Paris", true); }, "PATCH", "/v1/me",
@@ -102,12 +104,9 @@ TEST_F(AccountCallTest, EachCallSendsItsMethodPathAndBodyWithTheSession) {
 
 TEST_F(AccountCallTest, APasskeyIdIsOnePathSegmentThatCannotStepElsewhere) {
     const std::pair<const char*, const char*> ids[] = {
-        {"cred_1-A", "/v1/me/passkeys/cred_1-A"},
-        {"abc/1", "/v1/me/passkeys/abc%2F1"},
-        {"a b", "/v1/me/passkeys/a%20b"},
-        {"x?y#z", "/v1/me/passkeys/x%3Fy%23z"},
-        {"a+b=", "/v1/me/passkeys/a%2Bb%3D"},
-        {"%41", "/v1/me/passkeys/%2541"},
+        {"cred_1-A", "/v1/me/passkeys/cred_1-A"}, {"abc/1", "/v1/me/passkeys/abc%2F1"},
+        {"a b", "/v1/me/passkeys/a%20b"},         {"x?y#z", "/v1/me/passkeys/x%3Fy%23z"},
+        {"a+b=", "/v1/me/passkeys/a%2Bb%3D"},     {"%41", "/v1/me/passkeys/%2541"},
     };
     answerAccounts();
     for (const auto& [id, path] : ids) {

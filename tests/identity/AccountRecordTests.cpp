@@ -70,10 +70,12 @@ TEST(VevuAccountCoding, AMissingRequiredKeyOrAWrongTypeMakesTheRecordUnreadable)
         {R"({"id":"1","email":"a@b.c","emailVerified":"yes"})", Kind::typeMismatch, {"emailVerified"}},
         {R"({"id":"1","email":"a@b.c","handle":5})", Kind::typeMismatch, {"handle"}},
         {R"({"id":"1","email":"a@b.c","passkeys":{}})", Kind::typeMismatch, {"passkeys"}},
-        {R"({"id":"1","email":"a@b.c","passkeys":[{"id":"p","name":"n"}]})", Kind::keyNotFound,
+        {R"({"id":"1","email":"a@b.c","passkeys":[{"id":"p","name":"n"}]})",
+         Kind::keyNotFound,
          {"passkeys", "Index 0", "createdAt"}},
         {R"({"id":"1","email":"a@b.c","passkeys":[{"id":"p","name":"n","createdAt":1,"lastUsedAt":"x"}]})",
-         Kind::typeMismatch, {"passkeys", "Index 0", "lastUsedAt"}},
+         Kind::typeMismatch,
+         {"passkeys", "Index 0", "lastUsedAt"}},
         {R"(["id","email"])", Kind::typeMismatch, {}},
     };
     for (const Case& c : cases) {

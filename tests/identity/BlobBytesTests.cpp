@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/BlobFixtures.hpp"
 #include "identity/IdentityClient.hpp"
+#include "support/BlobFixtures.hpp"
 
 namespace {
 
@@ -55,7 +55,9 @@ TEST(BlobBytes, ReadsBothDownloadFormsAndRefusesEverythingElse) {
         {std::string("\x01\x0C", 2) + nonce, sealedEnvelope(nonce, "")},
         {std::string("\x01\x00", 2), sealedEnvelope("", "")},
         {std::string("\x01\x00", 2) + sealed, sealedEnvelope("", sealed)},
-        {"\x02" R"({"v":2,"iv":"","data":""})", CipherEnvelope{2, "", ""}},
+        {"\x02"
+         R"({"v":2,"iv":"","data":""})",
+         CipherEnvelope{2, "", ""}},
         {"", std::nullopt},
         {"\x01", std::nullopt},
         {std::string("\x01\x0C", 2) + nonce.substr(0, 11), std::nullopt},

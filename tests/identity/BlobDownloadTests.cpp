@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/BlobFixtures.hpp"
 #include "identity/IdentityClient.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/url/Url.hpp"
+#include "support/BlobFixtures.hpp"
 
 namespace {
 
@@ -156,38 +156,62 @@ TEST_F(BlobDownloadTest, FailedDownloadsAreAskedForOnceMoreInline) {
         {"storage answers 500", {}, {{"blobs.storageGetFails", true}}, ids, refetched},
         {"storage answers 404", {FakeSwitchPlan("/storage/blobs/").count(2).status(404)}, {}, ids, refetched},
         {"bytes that are no blob", {}, {{"blobs.badLinkBytes", true}}, ids, refetched},
-        {"storage drops the connection", {FakeSwitchPlan("/storage/blobs/").count(4).dropBefore()}, {}, ids,
-         refetched},
+        {"storage drops the connection", {FakeSwitchPlan("/storage/blobs/").count(4).dropBefore()}, {}, ids, refetched},
         {"a link of another scheme",
          {answering({JSONValue(JSONObject{{"attachmentId", "att-a"}, {"url", "file:///etc/passwd"}}),
                      JSONValue(JSONObject{{"attachmentId", "att-b"}, {"url", "ftp://127.0.0.1/att-b"}})})},
-         {}, ids, {"linked ids", "inline ids"}},
+         {},
+         ids,
+         {"linked ids", "inline ids"}},
         {"an entry with neither link nor envelope, one with a url that is no URL",
          {answering({JSONValue(JSONObject{{"attachmentId", "att-a"}}),
                      JSONValue(JSONObject{{"attachmentId", "att-b"}, {"url", "not a url"}, {"envelope", nullptr}})})},
-         {}, Ids{}, {"linked ids"}},
+         {},
+         Ids{},
+         {"linked ids"}},
         {"an entry with both an envelope and a link comes twice",
          {answering({JSONValue(JSONObject{{"attachmentId", "att-a"},
                                           {"url", origin + "/storage/blobs/x"},
                                           {"envelope", sealedEnvelope(24, 0).toJSON()}})})},
-         {}, Ids{"att-a", "att-a"}, {"linked ids", "storage GET", "inline ids"}},
+         {},
+         Ids{"att-a", "att-a"},
+         {"linked ids", "storage GET", "inline ids"}},
         {"ids the service does not answer are absent", {answering({})}, {}, Ids{}, {"linked ids"}},
-        {"an empty answer object", {FakeSwitchPlan("/v1/sync/blobs").status(200).body("{}")}, {}, Ids{},
+        {"an empty answer object",
+         {FakeSwitchPlan("/v1/sync/blobs").status(200).body("{}")},
+         {},
+         Ids{},
          {"linked ids"}},
-        {"an answer that does not read", {FakeSwitchPlan("/v1/sync/blobs").status(200).body("<html>")}, {},
-         IdentityClientError::unreadableAnswer(), {"linked ids"}},
+        {"an answer that does not read",
+         {FakeSwitchPlan("/v1/sync/blobs").status(200).body("<html>")},
+         {},
+         IdentityClientError::unreadableAnswer(),
+         {"linked ids"}},
         {"an entry of the wrong shape spoils the answer",
-         {answering({JSONValue(JSONObject{{"attachmentId", "att-a"}, {"url", 5}})})}, {},
-         IdentityClientError::unreadableAnswer(), {"linked ids"}},
-        {"the request is refused", {FakeSwitchPlan("/v1/sync/blobs").status(500)}, {},
-         IdentityClientError::server("Request failed."), {"linked ids"}},
-        {"the refetch fails and nothing came", {FakeSwitchPlan("/v1/sync/blobs").skip(1).status(429)},
-         {{"blobs.storageGetFails", true}}, IdentityClientError::rateLimited(60, "Too many requests. Try again in a minute."),
+         {answering({JSONValue(JSONObject{{"attachmentId", "att-a"}, {"url", 5}})})},
+         {},
+         IdentityClientError::unreadableAnswer(),
+         {"linked ids"}},
+        {"the request is refused",
+         {FakeSwitchPlan("/v1/sync/blobs").status(500)},
+         {},
+         IdentityClientError::server("Request failed."),
+         {"linked ids"}},
+        {"the refetch fails and nothing came",
+         {FakeSwitchPlan("/v1/sync/blobs").skip(1).status(429)},
+         {{"blobs.storageGetFails", true}},
+         IdentityClientError::rateLimited(60, "Too many requests. Try again in a minute."),
          refetched},
-        {"the refetch is unauthorized", {FakeSwitchPlan("/v1/sync/blobs").skip(1).status(401)},
-         {{"blobs.storageGetFails", true}}, IdentityClientError::unauthorized(), refetched},
-        {"the refetch answers an entry of the wrong shape", {FakeSwitchPlan("/v1/sync/blobs").skip(1).status(200).body(R"({"blobs":[{"attachmentId":"att-a"}]})")},
-         {{"blobs.storageGetFails", true}}, IdentityClientError::unreadableAnswer(), refetched},
+        {"the refetch is unauthorized",
+         {FakeSwitchPlan("/v1/sync/blobs").skip(1).status(401)},
+         {{"blobs.storageGetFails", true}},
+         IdentityClientError::unauthorized(),
+         refetched},
+        {"the refetch answers an entry of the wrong shape",
+         {FakeSwitchPlan("/v1/sync/blobs").skip(1).status(200).body(R"({"blobs":[{"attachmentId":"att-a"}]})")},
+         {{"blobs.storageGetFails", true}},
+         IdentityClientError::unreadableAnswer(),
+         refetched},
     };
     for (const DownloadCase& each : cases) {
         startAfresh();
@@ -236,7 +260,8 @@ TEST_F(BlobDownloadTest, AFailedGroupIsRememberedWhileTheOthersAreAsked) {
     fake().addSwitch(FakeSwitchPlan("/v1/sync/blobs").status(429));
     EXPECT_EQ(fetchOutcome(ids), CallOutcome<Ids>(Ids{ids.back()}));
     std::vector<std::size_t> groupSizes;
-    for (const std::string& query : idQueries()) groupSizes.push_back(static_cast<std::size_t>(std::ranges::count(query, ',')) + 1);
+    for (const std::string& query : idQueries())
+        groupSizes.push_back(static_cast<std::size_t>(std::ranges::count(query, ',')) + 1);
     EXPECT_EQ(groupSizes, (std::vector<std::size_t>{100, 100, 50}));
     EXPECT_EQ(blobSteps(fake().requests()).back(), "storage GET");
 

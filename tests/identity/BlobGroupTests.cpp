@@ -81,7 +81,8 @@ TEST(BlobGroups, InlineGroupsKeepToFiftyIdsAndFourMebibytesOfEstimatedAnswer) {
         {{"unknown sizes count 524,288: eight fit, the ninth starts anew", nine, {8, 1}}, {}},
         {{"at most fifty ids", fiftyOne, {50, 1}}, tinySizes(fiftyOne)},
         {{"ids of 100 characters: fifteen cost 1515, sixteen 1616", longIds, {15, 5}}, tinySizes(longIds)},
-        {{"a blob over the estimate goes alone", Ids{"a", "huge", "b"}, {1, 1, 1}}, {{"a", 1}, {"huge", 9'000'000}, {"b", 1}}},
+        {{"a blob over the estimate goes alone", Ids{"a", "huge", "b"}, {1, 1, 1}},
+         {{"a", 1}, {"huge", 9'000'000}, {"b", 1}}},
     };
     for (const auto& [each, sizes] : cases) {
         EXPECT_EQ(groupSizes(IdentityClient::inlineBlobGroups(each.ids, sizes)), each.expected) << each.name;

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/BlobFixtures.hpp"
 #include "identity/IdentityClient.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
+#include "support/BlobFixtures.hpp"
 #include "support/LogCapture.hpp"
 
 namespace {
@@ -90,71 +90,139 @@ TEST_F(BlobUploadTest, EachTicketConfirmAndInlineAnswerGivesItsOutcome) {
         {"the ticket way", {}, {}, Upload::stored, ticketWay},
         // The ticket's answer
         {"ticket 401", {ticketAnswer(401, R"({"error":"x"})")}, {}, E::unauthorized(), {"ticket"}},
-        {"ticket 429", {ticketAnswer(429)}, {}, E::rateLimited(60, "Too many requests. Try again in a minute."), {"ticket"}},
-        {"ticket 503 with a wait", {ticketAnswer(503, R"({"error":"Busy."})").header("Retry-After", "4")}, {},
-         E::rateLimited(4, "Busy."), {"ticket"}},
-        {"ticket 200 without upload", {ticketAnswer(200, R"({"url":"http://127.0.0.1:9/x"})")}, {}, Upload::stored,
+        {"ticket 429",
+         {ticketAnswer(429)},
+         {},
+         E::rateLimited(60, "Too many requests. Try again in a minute."),
+         {"ticket"}},
+        {"ticket 503 with a wait",
+         {ticketAnswer(503, R"({"error":"Busy."})").header("Retry-After", "4")},
+         {},
+         E::rateLimited(4, "Busy."),
+         {"ticket"}},
+        {"ticket 200 without upload",
+         {ticketAnswer(200, R"({"url":"http://127.0.0.1:9/x"})")},
+         {},
+         Upload::stored,
          ticketThenInline},
         {"ticket 200 without url", {ticketAnswer(200, R"({"upload":"h"})")}, {}, Upload::stored, ticketThenInline},
-        {"ticket 200 with a url that is no URL", {ticketAnswer(200, R"({"upload":"h","url":"not a url"})")}, {},
-         Upload::stored, ticketThenInline},
-        {"ticket 200 with a file url", {ticketAnswer(200, R"({"upload":"h","url":"file:///tmp/blob"})")}, {},
-         Upload::stored, ticketThenInline},
-        {"ticket 200 with an ftp url", {ticketAnswer(200, R"({"upload":"h","url":"ftp://127.0.0.1/blob"})")}, {},
-         Upload::stored, ticketThenInline},
-        {"ticket 200 whose upload is no text", {ticketAnswer(200, R"({"upload":7,"url":"http://127.0.0.1:9/x"})")},
-         {}, Upload::stored, ticketThenInline},
+        {"ticket 200 with a url that is no URL",
+         {ticketAnswer(200, R"({"upload":"h","url":"not a url"})")},
+         {},
+         Upload::stored,
+         ticketThenInline},
+        {"ticket 200 with a file url",
+         {ticketAnswer(200, R"({"upload":"h","url":"file:///tmp/blob"})")},
+         {},
+         Upload::stored,
+         ticketThenInline},
+        {"ticket 200 with an ftp url",
+         {ticketAnswer(200, R"({"upload":"h","url":"ftp://127.0.0.1/blob"})")},
+         {},
+         Upload::stored,
+         ticketThenInline},
+        {"ticket 200 whose upload is no text",
+         {ticketAnswer(200, R"({"upload":7,"url":"http://127.0.0.1:9/x"})")},
+         {},
+         Upload::stored,
+         ticketThenInline},
         {"ticket 200 with an empty body", {ticketAnswer(200)}, {}, Upload::stored, ticketThenInline},
         {"direct upload off", {}, kDirectUploadOff, Upload::stored, ticketThenInline},
-        {"ticket 409 with another code", {ticketAnswer(409, R"({"code":"nope"})")}, {}, E::server(couldNot), {"ticket"}},
-        {"ticket 409 with a text", {ticketAnswer(409, R"({"code":"nope","error":"Not now."})")}, {},
-         E::server("Not now."), {"ticket"}},
+        {"ticket 409 with another code",
+         {ticketAnswer(409, R"({"code":"nope"})")},
+         {},
+         E::server(couldNot),
+         {"ticket"}},
+        {"ticket 409 with a text",
+         {ticketAnswer(409, R"({"code":"nope","error":"Not now."})")},
+         {},
+         E::server("Not now."),
+         {"ticket"}},
         {"ticket 409 that is not JSON", {ticketAnswer(409, "<html>")}, {}, E::server(couldNot), {"ticket"}},
         {"storage full", {}, {{"blobs.quotaBytes", 10}}, Upload::storageFull, {"ticket"}},
-        {"ticket 413 with another code", {ticketAnswer(413, R"({"code":"too_big"})")}, {}, Upload::stored,
+        {"ticket 413 with another code",
+         {ticketAnswer(413, R"({"code":"too_big"})")},
+         {},
+         Upload::stored,
          ticketThenInline},
         {"ticket 404", {ticketAnswer(404)}, {}, Upload::stored, ticketThenInline},
         {"ticket 400", {ticketAnswer(400, R"({"error":"Bad."})")}, {}, Upload::stored, ticketThenInline},
         {"ticket 500", {ticketAnswer(500, R"({"error":"Oops."})")}, {}, Upload::stored, ticketThenInline},
         {"ticket 503 without a wait", {ticketAnswer(503)}, {}, Upload::stored, ticketThenInline},
         {"ticket 204", {ticketAnswer(204)}, {}, Upload::stored, ticketThenInline},
-        {"ticket exchange fails", {FakeSwitchPlan(kTicketPath).count(2).dropBefore()}, {},
-         ExchangeKind::connectionLost, {"ticket"}},
+        {"ticket exchange fails",
+         {FakeSwitchPlan(kTicketPath).count(2).dropBefore()},
+         {},
+         ExchangeKind::connectionLost,
+         {"ticket"}},
         // The storage upload
-        {"storage answers 403", {FakeSwitchPlan("/storage/uploads/").status(403)}, {}, Upload::stored,
+        {"storage answers 403",
+         {FakeSwitchPlan("/storage/uploads/").status(403)},
+         {},
+         Upload::stored,
          storageThenInline},
         {"storage fails", {}, {{"blobs.storagePutFails", true}}, Upload::stored, storageThenInline},
-        {"storage drops the connection", {FakeSwitchPlan("/storage/uploads/").count(2).dropBefore()}, {},
-         Upload::stored, storageThenInline},
+        {"storage drops the connection",
+         {FakeSwitchPlan("/storage/uploads/").count(2).dropBefore()},
+         {},
+         Upload::stored,
+         storageThenInline},
         // The confirm's answer
         {"confirm 204", {confirmAnswer(204)}, {}, Upload::stored, ticketWay},
         {"confirm 202 with any body", {confirmAnswer(202, "[1]")}, {}, Upload::stored, ticketWay},
         {"confirm 401", {confirmAnswer(401)}, {}, E::unauthorized(), ticketWay},
-        {"confirm 429", {confirmAnswer(429).header("Retry-After", "2.5")}, {},
-         E::rateLimited(2.5, "Too many requests. Try again in a minute."), ticketWay},
-        {"confirm 503 with a wait", {confirmAnswer(503, R"({"retryAfterSeconds":10})")}, {},
-         E::rateLimited(10, "Vevu is busy. Try again in a moment."), ticketWay},
-        {"confirm 413", {confirmAnswer(413, R"({"code":"blob_missing","ids":["att-1"]})")}, {}, Upload::storageFull,
+        {"confirm 429",
+         {confirmAnswer(429).header("Retry-After", "2.5")},
+         {},
+         E::rateLimited(2.5, "Too many requests. Try again in a minute."),
+         ticketWay},
+        {"confirm 503 with a wait",
+         {confirmAnswer(503, R"({"retryAfterSeconds":10})")},
+         {},
+         E::rateLimited(10, "Vevu is busy. Try again in a moment."),
+         ticketWay},
+        {"confirm 413",
+         {confirmAnswer(413, R"({"code":"blob_missing","ids":["att-1"]})")},
+         {},
+         Upload::storageFull,
          ticketWay},
         {"confirm 409", {confirmAnswer(409, R"({"code":"vault_exists"})")}, {}, E::server(couldNot), ticketWay},
-        {"confirm 500 with a text", {confirmAnswer(500, R"({"error":"Disk on fire."})")}, {},
-         E::server("Disk on fire."), ticketWay},
+        {"confirm 500 with a text",
+         {confirmAnswer(500, R"({"error":"Disk on fire."})")},
+         {},
+         E::server("Disk on fire."),
+         ticketWay},
         {"confirm 500 that is not JSON", {confirmAnswer(500, "Disk on fire.")}, {}, E::server(couldNot), ticketWay},
         {"confirm 503 without a wait", {confirmAnswer(503)}, {}, E::server(couldNot), ticketWay},
-        {"confirm exchange fails", {FakeSwitchPlan(kConfirmPath).count(2).dropBefore()}, {},
-         ExchangeKind::connectionLost, ticketWay},
+        {"confirm exchange fails",
+         {FakeSwitchPlan(kConfirmPath).count(2).dropBefore()},
+         {},
+         ExchangeKind::connectionLost,
+         ticketWay},
         // The inline upload's answer
         {"inline 200", {inlineAnswer(200, "not json")}, kDirectUploadOff, Upload::stored, ticketThenInline},
         {"inline 401", {inlineAnswer(401)}, kDirectUploadOff, E::unauthorized(), ticketThenInline},
-        {"inline 429", {inlineAnswer(429)}, kDirectUploadOff,
-         E::rateLimited(60, "Too many requests. Try again in a minute."), ticketThenInline},
+        {"inline 429",
+         {inlineAnswer(429)},
+         kDirectUploadOff,
+         E::rateLimited(60, "Too many requests. Try again in a minute."),
+         ticketThenInline},
         {"inline 413", {inlineAnswer(413)}, kDirectUploadOff, Upload::storageFull, ticketThenInline},
-        {"inline over the quota", {ticketAnswer(409, R"({"code":"direct_upload_off"})")}, {{"blobs.quotaBytes", 10}},
-         Upload::storageFull, ticketThenInline},
-        {"inline 500 with a text", {inlineAnswer(500, R"({"error":"Later."})")}, kDirectUploadOff,
-         E::server("Later."), ticketThenInline},
-        {"inline exchange fails", {FakeSwitchPlan(kInlinePath).method("PUT").count(2).dropBefore()}, kDirectUploadOff,
-         ExchangeKind::connectionLost, ticketThenInline},
+        {"inline over the quota",
+         {ticketAnswer(409, R"({"code":"direct_upload_off"})")},
+         {{"blobs.quotaBytes", 10}},
+         Upload::storageFull,
+         ticketThenInline},
+        {"inline 500 with a text",
+         {inlineAnswer(500, R"({"error":"Later."})")},
+         kDirectUploadOff,
+         E::server("Later."),
+         ticketThenInline},
+        {"inline exchange fails",
+         {FakeSwitchPlan(kInlinePath).method("PUT").count(2).dropBefore()},
+         kDirectUploadOff,
+         ExchangeKind::connectionLost,
+         ticketThenInline},
     };
     for (const UploadCase& each : cases) {
         startAfresh();
@@ -216,7 +284,8 @@ TEST_F(BlobUploadTest, AFailedStorageUploadSendsTheSameEnvelopeInline) {
     const auto requests = fake().requests();
     ASSERT_EQ(blobSteps(requests), (Steps{"ticket", "storage PUT", "inline PUT"}));
     const JSONValue body = JSONValue::parse(requests[2].body);
-    EXPECT_EQ(body, JSONValue(JSONObject{{"noteId", "note-1"}, {"updatedAt", kUpdatedAt}, {"envelope", envelope.toJSON()}}));
+    EXPECT_EQ(body,
+              JSONValue(JSONObject{{"noteId", "note-1"}, {"updatedAt", kUpdatedAt}, {"envelope", envelope.toJSON()}}));
     EXPECT_EQ(requests[2].header("Authorization"), "Bearer " + account.session);
     EXPECT_EQ(heldEnvelope("att-1"), envelope.toJSON());
 }
@@ -273,7 +342,8 @@ TEST_F(BlobUploadTest, AnEmptyOrDotIdFailsBeforeAnythingIsSent) {
         if (id != "%2e%2E") {
             EXPECT_EQ(identityErrorOf([&] { (void)put(envelope, id); }), IdentityClientError::transport()) << id;
             EXPECT_EQ(identityErrorOf([&] { (void)client->putBlobInline(id, "note-1", kUpdatedAt, envelope); }),
-                      IdentityClientError::transport()) << id;
+                      IdentityClientError::transport())
+                << id;
             EXPECT_TRUE(fake().requests().empty()) << id;
         } else {
             // Its "%" is escaped: a harmless segment, sent.
@@ -318,13 +388,15 @@ TEST_F(BlobUploadTest, UploadHandlesAndStorageAddressesReachNoLogOrErrorText) {
     const auto requests = fake().requests();
     ASSERT_EQ(blobSteps(requests), (Steps{"ticket", "storage PUT", "confirm"}));
     const std::string storagePath = requests[1].path;
-    const std::string handle = vevu::JSONObjectReader(JSONValue::parse(requests[2].body)).required<std::string>("upload");
+    const std::string handle =
+        vevu::JSONObjectReader(JSONValue::parse(requests[2].body)).required<std::string>("upload");
 
     // A service that echoes the handle, the address and the token in its
     // refusal of the confirm.
     startAfresh();
     const std::string address = fake().origin() + "/elsewhere/" + "storage-secret";
-    fake().addSwitch(ticketAnswer(200, vevu::toJSONText(JSONValue(JSONObject{{"upload", "handle-secret"}, {"url", address}}))));
+    fake().addSwitch(
+        ticketAnswer(200, vevu::toJSONText(JSONValue(JSONObject{{"upload", "handle-secret"}, {"url", address}}))));
     fake().addSwitch(FakeSwitchPlan("/elsewhere/").method("PUT").status(201));
     const std::string echo = "handle-secret at " + address + " for Bearer " + account.session;
     fake().addSwitch(confirmAnswer(500, vevu::toJSONText(JSONValue(JSONObject{{"error", echo}}))));
@@ -336,7 +408,8 @@ TEST_F(BlobUploadTest, UploadHandlesAndStorageAddressesReachNoLogOrErrorText) {
         EXPECT_EQ(std::string(error->what()).find(secret), std::string::npos) << secret;
     }
     EXPECT_TRUE(log.contains("answered with status"));
-    for (const std::string& secret : {storagePath, handle, std::string("storage-secret"), std::string("handle-secret")}) {
+    for (const std::string& secret :
+         {storagePath, handle, std::string("storage-secret"), std::string("handle-secret")}) {
         EXPECT_FALSE(log.contains(secret)) << secret;
     }
 }
@@ -384,7 +457,10 @@ TEST_F(BlobUploadTest, TheGenericTicketWayLeavesEveryRefusalToItsCaller) {
         {"direct upload off", {}, kDirectUploadOff, std::nullopt, {"ticket"}},
         {"404", {ticketAnswer(404)}, {}, std::nullopt, {"ticket"}},
         {"200 without a url", {ticketAnswer(200, R"({"upload":"h"})")}, {}, std::nullopt, {"ticket"}},
-        {"200 with a file url", {ticketAnswer(200, R"({"upload":"h","url":"file:///etc/passwd"})")}, {}, std::nullopt,
+        {"200 with a file url",
+         {ticketAnswer(200, R"({"upload":"h","url":"file:///etc/passwd"})")},
+         {},
+         std::nullopt,
          {"ticket"}},
         {"ticket exchange fails", {FakeSwitchPlan(kTicketPath).count(2).dropBefore()}, {}, std::nullopt, {"ticket"}},
         {"storage fails", {}, {{"blobs.storagePutFails", true}}, std::nullopt, {"ticket", "storage PUT"}},

@@ -178,8 +178,8 @@ TEST(DeviceIdentityClassify, SortsUserAgentsInTheOrderOfTheRules) {
 }
 
 TEST(DeviceIdiom, IsBuiltFromItsExactRawValueOnly) {
-    for (const DeviceIdiom idiom : {DeviceIdiom::phone, DeviceIdiom::pad, DeviceIdiom::watch, DeviceIdiom::mac,
-                                    DeviceIdiom::linuxDesktop}) {
+    for (const DeviceIdiom idiom :
+         {DeviceIdiom::phone, DeviceIdiom::pad, DeviceIdiom::watch, DeviceIdiom::mac, DeviceIdiom::linuxDesktop}) {
         EXPECT_EQ(deviceIdiomFromRawValue(rawValue(idiom)), idiom) << rawValue(idiom);
     }
     EXPECT_EQ(deviceIdiomFromRawValue("mac"), DeviceIdiom::mac);

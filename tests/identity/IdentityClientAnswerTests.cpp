@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "support/IdentityClientFixture.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "platform/log/Log.hpp"
+#include "support/IdentityClientFixture.hpp"
 
 namespace {
 
@@ -57,7 +57,11 @@ TEST_F(IdentityClientAnswerTest, MapsEveryStatusAndRefusal) {
         {304, {}, "", false, std::string()},
         // 409
         {409, {}, R"({"code":"vault_owner_mismatch","error":"Owned elsewhere."})", true, E::server("Owned elsewhere.")},
-        {409, {}, R"({"code":"vault_owner_mismatch"})", false, E::server("This device's vault belongs to another account.")},
+        {409,
+         {},
+         R"({"code":"vault_owner_mismatch"})",
+         false,
+         E::server("This device's vault belongs to another account.")},
         {409, {}, R"({"code":"vault_exists","error":"ignored"})", true, E::vaultExists()},
         {409, {}, R"({"code":"vault_exists"})", false, E::vaultExists()},
         {409, {}, conflictPage, true, conflictPage},
@@ -74,26 +78,50 @@ TEST_F(IdentityClientAnswerTest, MapsEveryStatusAndRefusal) {
         {429, {{"Retry-After", "2.5"}}, "", false, E::rateLimited(2.5, "Too many requests. Try again in a minute.")},
         {429, {{"Retry-After", "-3"}}, "", false, E::rateLimited(0, "Too many requests. Try again in a minute.")},
         {429, {{"Retry-After", " 7 "}}, "", false, E::rateLimited(7, "Too many requests. Try again in a minute.")},
-        {429, {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}, R"({"retryAfterSeconds":4})", false,
+        {429,
+         {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}},
+         R"({"retryAfterSeconds":4})",
+         false,
          E::rateLimited(4, "Too many requests. Try again in a minute.")},
-        {429, {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}, "", false,
+        {429,
+         {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}},
+         "",
+         false,
          E::rateLimited(60, "Too many requests. Try again in a minute.")},
         {429, {{"Retry-After", "3s"}}, R"({"error":"Slow down."})", false, E::rateLimited(60, "Slow down.")},
-        {429, {{"Retry-After", "1"}}, R"({"error":"Slow down.","retryAfterSeconds":9})", false, E::rateLimited(1, "Slow down.")},
+        {429,
+         {{"Retry-After", "1"}},
+         R"({"error":"Slow down.","retryAfterSeconds":9})",
+         false,
+         E::rateLimited(1, "Slow down.")},
         {429, {}, R"({"error":"Slow down.","retryAfterSeconds":-2})", false, E::rateLimited(0, "Slow down.")},
-        {429, {}, R"({"error":"Slow down.","retryAfterSeconds":"3"})", false,
+        {429,
+         {},
+         R"({"error":"Slow down.","retryAfterSeconds":"3"})",
+         false,
          E::rateLimited(60, "Too many requests. Try again in a minute.")},
         {503, {}, R"({"retryAfterSeconds":10})", false, E::rateLimited(10, "Vevu is busy. Try again in a moment.")},
         {503, {{"Retry-After", "4"}}, R"({"error":"Down for a bit."})", false, E::rateLimited(4, "Down for a bit.")},
         {503, {}, R"({"error":"Down for a bit."})", false, E::server("Down for a bit.")},
         {503, {}, "", false, E::server("Request failed.")},
         // 413
-        {413, {}, R"({"code":"blob_missing","ids":["att-2","att-1"],"error":"Upload first."})", false,
+        {413,
+         {},
+         R"({"code":"blob_missing","ids":["att-2","att-1"],"error":"Upload first."})",
+         false,
          E::blobMissing({"att-2", "att-1"}, "Upload first.")},
-        {413, {}, R"({"code":"blob_missing","ids":["att-1"]})", true, E::blobMissing({"att-1"}, "A file has not uploaded yet.")},
+        {413,
+         {},
+         R"({"code":"blob_missing","ids":["att-1"]})",
+         true,
+         E::blobMissing({"att-1"}, "A file has not uploaded yet.")},
         {413, {}, R"({"code":"blob_missing","ids":[],"error":"Too big."})", false, E::tooLarge("Too big.")},
         {413, {}, R"({"code":"blob_missing","ids":[1],"error":"Too big."})", false, E::tooLarge("Too big.")},
-        {413, {}, R"({"code":"blob_missing","ids":["att-1"],"error":5})", false, E::tooLarge("That is too large to send.")},
+        {413,
+         {},
+         R"({"code":"blob_missing","ids":["att-1"],"error":5})",
+         false,
+         E::tooLarge("That is too large to send.")},
         {413, {}, R"({"code":"page_too_large","error":"Too big."})", false, E::tooLarge("Too big.")},
         {413, {}, "", false, E::tooLarge("That is too large to send.")},
         // Other failures
@@ -131,11 +159,20 @@ TEST(IdentityClientRateLimit, ReadsTheWaitFromTheHeaderThenTheBody) {
     };
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<std::tuple<int, std::optional<std::string>, std::string, std::optional<double>>> cases = {
-        {429, "2.5", "", 2.5},           {429, "+4", "", 4},          {429, "1e2", "", 100},
-        {429, "0", "", 0},               {429, "-0.5", "", 0},        {429, "1e400", "", infinity},
-        {429, "-1e400", "", 0},          {429, "1e-400", "", 0},      {429, "nan", "", 60},
-        {429, "inf", "", 60},            {429, "0x10", "", 60},       {429, "", "", 60},
-        {429, "3 seconds", "", 60},      {429, "4", R"({"retryAfterSeconds":9})", 4},
+        {429, "2.5", "", 2.5},
+        {429, "+4", "", 4},
+        {429, "1e2", "", 100},
+        {429, "0", "", 0},
+        {429, "-0.5", "", 0},
+        {429, "1e400", "", infinity},
+        {429, "-1e400", "", 0},
+        {429, "1e-400", "", 0},
+        {429, "nan", "", 60},
+        {429, "inf", "", 60},
+        {429, "0x10", "", 60},
+        {429, "", "", 60},
+        {429, "3 seconds", "", 60},
+        {429, "4", R"({"retryAfterSeconds":9})", 4},
         {429, "x", R"({"retryAfterSeconds":9.5})", 9.5},
         {429, std::nullopt, R"({"retryAfterSeconds":null})", 60},
         {503, std::nullopt, "", std::nullopt},
@@ -168,13 +205,13 @@ TEST_F(IdentityClientAnswerTest, DecodesAnswersAndCallsWhatDoesNotDecodeUnreadab
     EXPECT_EQ(me.email, "anna@example.test");
 
     const std::vector<std::string> unreadable = {
-        "",                                                   // 204 with nothing in it
-        R"({"account":{"id":5,"email":"a@b.test"}})",         // a member of the wrong type
-        R"({"account":{"email":"a@b.test"}})",                // a required member missing
-        R"({"account":null})",                                //
-        std::string(600, '[') + std::string(600, ']'),        // nested past the reader's limit
-        R"({"account":{"id":"x","email":"a@b.test"})",        // cut short
-        "\xFF\xFE{}",                                         // not UTF-8
+        "",                                             // 204 with nothing in it
+        R"({"account":{"id":5,"email":"a@b.test"}})",   // a member of the wrong type
+        R"({"account":{"email":"a@b.test"}})",          // a required member missing
+        R"({"account":null})",                          //
+        std::string(600, '[') + std::string(600, ']'),  // nested past the reader's limit
+        R"({"account":{"id":"x","email":"a@b.test"})",  // cut short
+        "\xFF\xFE{}",                                   // not UTF-8
     };
     for (const std::string& body : unreadable) {
         fake().addSwitch(FakeSwitchPlan("/v1/me").status(body.empty() ? 204 : 200).body(body));
@@ -213,7 +250,8 @@ TEST_F(IdentityClientAnswerTest, HostileAnswersChangeNothingInTheClient) {
     EXPECT_EQ(vevu::fixtures::exchangeErrorOf([&] { (void)client->getDecoded<AccountAnswer>("/v1/me"); }),
               ExchangeKind::urlRefused);
     fake().addSwitch(FakeSwitchPlan("/v1/me").status(401).body(R"({"error":"no"})"));
-    EXPECT_EQ(identityErrorOf([&] { (void)client->getDecoded<AccountAnswer>("/v1/me"); }), IdentityClientError::unauthorized());
+    EXPECT_EQ(identityErrorOf([&] { (void)client->getDecoded<AccountAnswer>("/v1/me"); }),
+              IdentityClientError::unauthorized());
     fake().addSwitch(FakeSwitchPlan("/v1/sync").status(409).body(R"({"code":"vault_owner_mismatch"})"));
     EXPECT_EQ(identityErrorOf([&] { (void)client->send("PUT", "/v1/sync", std::string("{}"), true, false); })->kind(),
               IdentityClientError::Kind::server);
@@ -256,10 +294,12 @@ TEST_F(IdentityClientAnswerTest, TheTokenReachesNoLogErrorTextOrExceptionMessage
     // and failures of the exchange itself.
     const std::string echo = R"({"error":"Session Bearer )" + token + R"( is not valid here )" + token + R"("})";
     for (const int status : {400, 413, 429, 500, 503}) {
-        fake().addSwitch(FakeSwitchPlan("/v1/me").status(status).header("Retry-After", status == 503 ? "1" : "x").body(echo));
+        fake().addSwitch(
+            FakeSwitchPlan("/v1/me").status(status).header("Retry-After", status == 503 ? "1" : "x").body(echo));
         keep([&] { (void)client->send("GET", "/v1/me", std::nullopt, true, false); });
     }
-    fake().addSwitch(FakeSwitchPlan("/v1/me").status(409).body(R"({"code":"vault_owner_mismatch","error":")" + token + "\"}"));
+    fake().addSwitch(
+        FakeSwitchPlan("/v1/me").status(409).body(R"({"code":"vault_owner_mismatch","error":")" + token + "\"}"));
     keep([&] { (void)client->send("GET", "/v1/me", std::nullopt, true, false); });
     fake().addSwitch(FakeSwitchPlan("/v1/me").count(2).dropBefore());
     keep([&] { (void)client->send("GET", "/v1/me", std::nullopt, true, false); });

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/IdentityClientFixture.hpp"
 #include "model/JSONValue.hpp"
+#include "support/IdentityClientFixture.hpp"
 
 namespace {
 
@@ -166,7 +166,8 @@ TEST_F(IdentityClientRequestTest, TheTokenIsReadWhenARequestIsBuilt) {
     fake().addSwitch(FakeSwitchPlan("/v1/me").delay(1.5));
 
     // A request in flight keeps the token it was built with.
-    auto inFlight = std::async(std::launch::async, [&] { return client->send("GET", "/v1/me", std::nullopt, true, false); });
+    auto inFlight =
+        std::async(std::launch::async, [&] { return client->send("GET", "/v1/me", std::nullopt, true, false); });
     while (fake().requests().empty()) std::this_thread::sleep_for(20ms);
     client->applySession(second);
     (void)client->send("GET", "/v1/me", std::nullopt, true, false);
@@ -186,7 +187,9 @@ TEST_F(IdentityClientRequestTest, ExchangeFailuresPassThroughUnchanged) {
     const auto account = fake().createAccount();
     const auto client = makeClient(account.session);
     client->setExchangeLimits({.timeoutSeconds = 1, .maxAnswerBytes = 1024});
-    const auto call = [&](std::stop_token stop = {}) { (void)client->send("GET", "/v1/me", std::nullopt, true, false, stop); };
+    const auto call = [&](std::stop_token stop = {}) {
+        (void)client->send("GET", "/v1/me", std::nullopt, true, false, stop);
+    };
 
     fake().addSwitch(FakeSwitchPlan("/v1/me").delay(4));
     EXPECT_EQ(vevu::fixtures::exchangeErrorOf([&] { call(); }), ExchangeKind::timedOut);
@@ -226,7 +229,8 @@ TEST_F(IdentityClientRequestTest, PostJSONSendsTheBodyWithTheTokenAndGivesBackAn
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured[0].method, "POST");
     EXPECT_EQ(captured[0].body, "{\"id\":\"att-1\"}");
-    EXPECT_EQ(captured[0].headerNames(), (Names{"authorization", "content-length", "content-type", "host", "user-agent"}));
+    EXPECT_EQ(captured[0].headerNames(),
+              (Names{"authorization", "content-length", "content-type", "host", "user-agent"}));
     EXPECT_EQ(captured[0].header("Authorization"), "Bearer " + account.session);
 }
 

@@ -71,7 +71,8 @@ TEST(IdentityEndpoints, ResolvesTheLaunchArguments) {
 
 TEST(IdentityEndpoints, TheLocalSetIsLocalAndTheProductionSetIsNot) {
     EXPECT_FALSE(IdentityEndpoints::production().isLocal());
-    for (const std::int64_t offset : {0, 1, 20, 1000}) EXPECT_TRUE(IdentityEndpoints::local(offset).isLocal()) << offset;
+    for (const std::int64_t offset : {0, 1, 20, 1000})
+        EXPECT_TRUE(IdentityEndpoints::local(offset).isLocal()) << offset;
     EXPECT_EQ(IdentityEndpoints::local(), IdentityEndpoints::local(0));
 
     // Only the text 127.0.0.1 names the local services.
@@ -108,11 +109,16 @@ TEST(IdentityEndpoints, TheProductionSettingsAreHttpsOriginsWithoutAPath) {
     EXPECT_NE(std::string(vevu::hosts::webOrigin).find(vevu::hosts::publicWebHost), std::string::npos);
 
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"https://id.example.test", true},       {"https://id.example.test:8443", true},
-        {"http://id.example.test", false},       {"https://id.example.test/", false},
-        {"https://id.example.test/v1", false},   {"https://id.example.test?x", false},
-        {"https://id.example.test#x", false},    {"https://user@id.example.test", false},
-        {"https://", false},                     {"id.example.test", false},
+        {"https://id.example.test", true},
+        {"https://id.example.test:8443", true},
+        {"http://id.example.test", false},
+        {"https://id.example.test/", false},
+        {"https://id.example.test/v1", false},
+        {"https://id.example.test?x", false},
+        {"https://id.example.test#x", false},
+        {"https://user@id.example.test", false},
+        {"https://", false},
+        {"id.example.test", false},
         {"ftp://id.example.test", false},
     };
     for (const auto& [text, accepted] : cases) EXPECT_EQ(httpsOrigin(text).has_value(), accepted) << text;
@@ -135,7 +141,8 @@ TEST(IdentityEndpoints, TheSharedSetsAreMadeOnceForEveryThread) {
     {
         std::vector<std::jthread> threads;
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            threads.emplace_back([&seen, i] { seen[i] = i % 2 ? &IdentityEndpoints::production() : &IdentityEndpoints::local(); });
+            threads.emplace_back(
+                [&seen, i] { seen[i] = i % 2 ? &IdentityEndpoints::production() : &IdentityEndpoints::local(); });
         }
     }
     for (std::size_t i = 0; i < seen.size(); ++i) {

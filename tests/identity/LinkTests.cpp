@@ -155,12 +155,9 @@ TEST(DeepLink, TheWebAddressOfANoteIsMadeForTheBrowser) {
         const char* address;
     };
     const Case cases[] = {
-        {"note-1", "https://vevu.app/notes/note-1?web=1"},
-        {"a b?c#d", "https://vevu.app/notes/a%20b%3Fc%23d?web=1"},
-        {"café", "https://vevu.app/notes/caf%C3%A9?web=1"},
-        {"50%", "https://vevu.app/notes/50%25?web=1"},
-        {"a/b", "https://vevu.app/notes/a/b?web=1"},
-        {"", "https://vevu.app/notes/?web=1"},
+        {"note-1", "https://vevu.app/notes/note-1?web=1"},  {"a b?c#d", "https://vevu.app/notes/a%20b%3Fc%23d?web=1"},
+        {"café", "https://vevu.app/notes/caf%C3%A9?web=1"}, {"50%", "https://vevu.app/notes/50%25?web=1"},
+        {"a/b", "https://vevu.app/notes/a/b?web=1"},        {"", "https://vevu.app/notes/?web=1"},
     };
     for (const Case& c : cases) {
         const url::Url address = DeepLink::webURL(c.noteId, webOrigin());

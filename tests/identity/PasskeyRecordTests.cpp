@@ -32,12 +32,12 @@ TEST(WebAuthnBase64URL, TextReadsWithOrWithoutPaddingInEitherAlphabet) {
         {"+/8", {0xFB, 0xFF}},
         {"AQID", {0x01, 0x02, 0x03}},
         // Nothing that does not decode fails: it reads as no bytes.
-        {"AQIDB", {}},       // 4k+1 characters
-        {"AQ ID", {}},       // a space
-        {"AQ\nID", {}},      // a line break
-        {"AQ*D", {}},        // outside both alphabets
-        {"A===", {}},        // padding where a character must be
-        {"AQ=D", {}},        // padding inside
+        {"AQIDB", {}},   // 4k+1 characters
+        {"AQ ID", {}},   // a space
+        {"AQ\nID", {}},  // a line break
+        {"AQ*D", {}},    // outside both alphabets
+        {"A===", {}},    // padding where a character must be
+        {"AQ=D", {}},    // padding inside
     };
     for (const Case& c : cases) EXPECT_EQ(webauthn::bytesFromBase64URL(c.text), c.bytes) << c.text;
 }
@@ -72,8 +72,8 @@ TEST(PasskeyRequestOptionsCoding, OnlyTheChallengeIsRequiredAndOtherKeysAreDropp
     EXPECT_EQ(bare.relyingPartyId(), hosts::relyingPartyDomain);
     EXPECT_EQ(toJSONText(bare.toJSON()), R"({"challenge":"AQ"})");
 
-    for (const char* unreadable : {R"({})", R"({"challenge":null})", R"({"challenge":1})",
-                                   R"({"challenge":"AQ","timeout":"60"})", R"("AQ")"}) {
+    for (const char* unreadable :
+         {R"({})", R"({"challenge":null})", R"({"challenge":1})", R"({"challenge":"AQ","timeout":"60"})", R"("AQ")"}) {
         EXPECT_THROW((void)PasskeyRequestOptions::fromJSON(JSONValue::parse(unreadable)), JSONDecodeError)
             << unreadable;
     }
@@ -92,11 +92,12 @@ TEST(PasskeyAssertionCoding, TheUserHandleIsLeftOutWhenAbsentAndRequiredFieldsMu
     EXPECT_EQ(written.find("userHandle"), std::string::npos);
     EXPECT_EQ(toJSONText(PasskeyAssertion::fromJSON(JSONValue::parse(written)).toJSON()), written);
 
-    for (const char* unreadable : {
-             R"({"id":"a","rawId":"a","type":"public-key"})",
-             R"({"id":"a","rawId":"a","type":"public-key","response":{"clientDataJSON":"e30","signature":"AQ"}})",
-             R"({"id":"a","type":"public-key","response":{"clientDataJSON":"e30","authenticatorData":"AQ","signature":"AQ"}})",
-         }) {
+    for (
+        const char* unreadable : {
+            R"({"id":"a","rawId":"a","type":"public-key"})",
+            R"({"id":"a","rawId":"a","type":"public-key","response":{"clientDataJSON":"e30","signature":"AQ"}})",
+            R"({"id":"a","type":"public-key","response":{"clientDataJSON":"e30","authenticatorData":"AQ","signature":"AQ"}})",
+        }) {
         EXPECT_THROW((void)PasskeyAssertion::fromJSON(JSONValue::parse(unreadable)), JSONDecodeError) << unreadable;
     }
 }
@@ -118,12 +119,13 @@ TEST(PasskeyCreationOptionsCoding, DerivedMembersReadTheirBase64URLAndFallBackTo
     EXPECT_EQ(named.relyingPartyId(), "Id.Example ");
     EXPECT_TRUE(named.excludedCredentialIds().empty());
 
-    for (const char* unreadable : {
-             R"({"challenge":"AQ","user":{"id":"AQ","name":"a","displayName":"A"}})",
-             R"({"challenge":"AQ","rp":{"id":"x"},"user":{"id":"AQ","name":"a","displayName":"A"}})",
-             R"({"challenge":"AQ","rp":{"name":"V"},"user":{"id":"AQ","name":"a"}})",
-             R"({"challenge":"AQ","rp":{"name":"V"},"user":{"id":"AQ","name":"a","displayName":"A"},"excludeCredentials":[{}]})",
-         }) {
+    for (
+        const char* unreadable : {
+            R"({"challenge":"AQ","user":{"id":"AQ","name":"a","displayName":"A"}})",
+            R"({"challenge":"AQ","rp":{"id":"x"},"user":{"id":"AQ","name":"a","displayName":"A"}})",
+            R"({"challenge":"AQ","rp":{"name":"V"},"user":{"id":"AQ","name":"a"}})",
+            R"({"challenge":"AQ","rp":{"name":"V"},"user":{"id":"AQ","name":"a","displayName":"A"},"excludeCredentials":[{}]})",
+        }) {
         EXPECT_THROW((void)PasskeyCreationOptions::fromJSON(JSONValue::parse(unreadable)), JSONDecodeError)
             << unreadable;
     }
@@ -148,8 +150,8 @@ TEST(AccountPasskeyCoding, LastUsedIsOptionalAndTimesAreSecondsSince1970) {
     EXPECT_DOUBLE_EQ(never.created().time_since_epoch().count(), 1700000000.5);
     EXPECT_EQ(toJSONText(never.toJSON()), R"({"id":"pk","name":"Laptop","createdAt":1700000000500})");
 
-    const auto used = AccountPasskey::fromJSON(
-        JSONValue::parse(R"({"id":"pk","name":"Laptop","createdAt":0,"lastUsedAt":-1500})"));
+    const auto used =
+        AccountPasskey::fromJSON(JSONValue::parse(R"({"id":"pk","name":"Laptop","createdAt":0,"lastUsedAt":-1500})"));
     ASSERT_TRUE(used.lastUsed());
     EXPECT_DOUBLE_EQ(used.lastUsed()->time_since_epoch().count(), -1.5);
     EXPECT_NE(used, never);

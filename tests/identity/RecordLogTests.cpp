@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "support/BlobFixtures.hpp"
 #include "identity/IdentityClient.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/url/Url.hpp"
+#include "support/BlobFixtures.hpp"
 #include "support/IdentityClientFixture.hpp"
 
 namespace vevu {
@@ -19,9 +19,9 @@ namespace vevu {
 inline void PrintTo(const VaultRecordPage& page, std::ostream* out) {
     const auto flag = [](const std::optional<bool>& value) { return value ? (*value ? "true" : "false") : "-"; };
     const auto number = [](const std::optional<std::int64_t>& value) { return value ? std::to_string(*value) : "-"; };
-    *out << "{legacy " << flag(page.legacy) << ", head " << number(page.head) << ", revision "
-         << number(page.revision) << ", cursor " << page.cursor.value_or("-") << ", conflict " << flag(page.conflict)
-         << ", error " << page.error.value_or("-") << ", records";
+    *out << "{legacy " << flag(page.legacy) << ", head " << number(page.head) << ", revision " << number(page.revision)
+         << ", cursor " << page.cursor.value_or("-") << ", conflict " << flag(page.conflict) << ", error "
+         << page.error.value_or("-") << ", records";
     if (!page.records) *out << " -";
     for (const VaultRecord& record : page.records.value_or(std::vector<VaultRecord>())) {
         *out << " " << toJSONText(record.toJSON());
@@ -86,7 +86,8 @@ protected:
     [[nodiscard]] Strings readQueries() const {
         Strings queries;
         for (const auto& request : fake().requests()) {
-            if (request.method == "GET" && request.path == "/v1/sync/records") queries.push_back(request.query.value_or(""));
+            if (request.method == "GET" && request.path == "/v1/sync/records")
+                queries.push_back(request.query.value_or(""));
         }
         return queries;
     }
@@ -205,7 +206,8 @@ TEST_F(RecordLogTest, PagesAreReadPlainlyAndAHostileOneReadsAsNothing) {
         {R"({"legacy":false,"head":7,"revision":6,"cursor":"+/=","conflict":true,"error":"Newer.","more":{},)"
          R"("records":[{"collection":"attachments","id":"a1","remove":false,"payload":{"id":"a1"},"byteLength":512}]})",
          Page{false, 7, 6, "+/=", true, "Newer.", std::vector<Record>{full}}},
-        {R"({"head":1e2,"revision":-9223372036854775808})", Page{.head = 100, .revision = std::numeric_limits<std::int64_t>::min()}},
+        {R"({"head":1e2,"revision":-9223372036854775808})",
+         Page{.head = 100, .revision = std::numeric_limits<std::int64_t>::min()}},
         {R"({"head":)" + big + "}", Page{.head = std::int64_t{9223372036854774784}}},
         {R"({"legacy":null,"head":null,"records":null})", Page{}},
     };
@@ -251,7 +253,8 @@ TEST_F(RecordLogTest, PagesAreReadPlainlyAndAHostileOneReadsAsNothing) {
     // A page past the cap ends the exchange; the client is as it was.
     client->setVaultOwner(account.accountId);
     client->setExchangeLimits({.timeoutSeconds = 15, .maxAnswerBytes = 64 * 1024});
-    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").status(200).body(R"({"records":[{"collection":"notes","id":"n",)", 5000));
+    fake().addSwitch(
+        FakeSwitchPlan("/v1/sync/records").status(200).body(R"({"records":[{"collection":"notes","id":"n",)", 5000));
     EXPECT_EQ(outcomeOf<Page>([&] { return client->fetchRecordPage(0, std::nullopt); }),
               CallOutcome<Page>(ExchangeKind::answerTooLarge));
     EXPECT_EQ(client->sessionToken(), account.session);
@@ -275,13 +278,16 @@ TEST_F(RecordLogTest, RecordsAreWrittenAgainstABaseRevisionWithTheOwnerOnlyWhenT
         EXPECT_EQ(request.header("Authorization"), "Bearer " + account.session);
         bodies.push_back(request.body);
     }
-    EXPECT_EQ(bodies, (Strings{
-        R"({"baseRevision":0,"records":[{"collection":"notes","id":"n1","payload":{"id":"n1","title":"a\/b"}},)"
-        R"({"collection":"todos","id":"t1","remove":true}]})",
-        R"({"baseRevision":2,"records":[{"collection":"notes","id":"n2","payload":{"id":"n2","title":""}}],)"
-        R"("vaultAccountId":")" + account.accountId + R"("})",
-        R"({"baseRevision":3,"records":[]})",
-    }));
+    EXPECT_EQ(
+        bodies,
+        (Strings{
+            R"({"baseRevision":0,"records":[{"collection":"notes","id":"n1","payload":{"id":"n1","title":"a\/b"}},)"
+            R"({"collection":"todos","id":"t1","remove":true}]})",
+            R"({"baseRevision":2,"records":[{"collection":"notes","id":"n2","payload":{"id":"n2","title":""}}],)"
+            R"("vaultAccountId":")" +
+                account.accountId + R"("})",
+            R"({"baseRevision":3,"records":[]})",
+        }));
 
     // What was written reads back as it was sent.
     const Page read = client->fetchRecordPage(0, std::nullopt);
@@ -317,16 +323,19 @@ TEST_F(RecordLogTest, AConflictComesBackAsAPageWhoseCursorReadsTheRest) {
 
     // A conflict that fits one page has no cursor.
     const Page small = client->putRecords(5, {note("late")});
-    EXPECT_EQ(small, (Page{.head = 6, .cursor = std::nullopt, .conflict = true,
-                           .records = std::vector<Record>{{"notes", "mine", std::nullopt, payloadOf(note("mine", "ours"))}}}));
+    EXPECT_EQ(small,
+              (Page{.head = 6,
+                    .cursor = std::nullopt,
+                    .conflict = true,
+                    .records = std::vector<Record>{{"notes", "mine", std::nullopt, payloadOf(note("mine", "ours"))}}}));
 }
 
 TEST_F(RecordLogTest, AttachmentRecordsCarryTheSizeOfTheBlobTheServiceHolds) {
     const auto sealed = vevu::fixtures::sealedEnvelope(100, 3);
     fake().control("PUT", "/_fake/blobs/" + account.accountId + "/att-held",
                    JSONValue(JSONObject{{"envelope", sealed.toJSON()}}));
-    (void)client->putRecords(0, {row("attachments", "att-held"), row("attachments", "att-waiting"),
-                                 removal("attachments", "att-gone")});
+    (void)client->putRecords(
+        0, {row("attachments", "att-held"), row("attachments", "att-waiting"), removal("attachments", "att-gone")});
     JSONObject claimed = row("attachments", "att-claimed");
     claimed.set("byteLength", 999);
     (void)client->putRecords(3, {claimed});
@@ -351,26 +360,60 @@ TEST_F(RecordLogTest, RefusedWritesFailWithTheirOwnErrors) {
     };
     const FakeSwitchPlan put = FakeSwitchPlan("/v1/sync/records").method("PUT");
     const std::vector<Refusal> refusals = {
-        {"another account's vault", {}, "acct-someone-else", {}, {note("n1")},
+        {"another account's vault",
+         {},
+         "acct-someone-else",
+         {},
+         {note("n1")},
          E::server("This vault belongs to another account.")},
-        {"owner refusal without text", {}, std::nullopt,
-         {FakeSwitchPlan(put).status(409).body(R"({"code":"vault_owner_mismatch"})")}, {note("n1")},
+        {"owner refusal without text",
+         {},
+         std::nullopt,
+         {FakeSwitchPlan(put).status(409).body(R"({"code":"vault_owner_mismatch"})")},
+         {note("n1")},
          E::server("This device's vault belongs to another account.")},
-        {"vault exists", {}, std::nullopt, {FakeSwitchPlan(put).status(409).body(R"({"code":"vault_exists"})")},
-         {note("n1")}, E::vaultExists()},
-        {"conflict that is no page", {}, std::nullopt, {FakeSwitchPlan(put).status(409).body("busy")}, {note("n1")},
+        {"vault exists",
+         {},
+         std::nullopt,
+         {FakeSwitchPlan(put).status(409).body(R"({"code":"vault_exists"})")},
+         {note("n1")},
+         E::vaultExists()},
+        {"conflict that is no page",
+         {},
+         std::nullopt,
+         {FakeSwitchPlan(put).status(409).body("busy")},
+         {note("n1")},
          E::unreadableAnswer()},
-        {"blobs missing", {{"records.requireBlobs", true}}, std::nullopt, {},
+        {"blobs missing",
+         {{"records.requireBlobs", true}},
+         std::nullopt,
+         {},
          {row("attachments", "att-2"), removal("attachments", "att-3"), note("n1"), row("attachments", "att-1"),
           row("attachments", "att-2")},
          E::blobMissing({"att-2", "att-1"}, "Some files have not arrived yet.")},
-        {"record too large", {{"records.maxRecordBytes", 80}}, std::nullopt, {},
-         {note("n1"), note("n2", std::string(100, 'x'))}, E::tooLarge("A record is too large.")},
-        {"page too large", {{"records.maxPageBytes", 150}}, std::nullopt, {},
-         {note("n1"), note("n2"), note("n3")}, E::tooLarge("That page of records is too large.")},
-        {"rate limited", {}, std::nullopt, {FakeSwitchPlan(put).status(429).header("Retry-After", "3")}, {note("n1")},
+        {"record too large",
+         {{"records.maxRecordBytes", 80}},
+         std::nullopt,
+         {},
+         {note("n1"), note("n2", std::string(100, 'x'))},
+         E::tooLarge("A record is too large.")},
+        {"page too large",
+         {{"records.maxPageBytes", 150}},
+         std::nullopt,
+         {},
+         {note("n1"), note("n2"), note("n3")},
+         E::tooLarge("That page of records is too large.")},
+        {"rate limited",
+         {},
+         std::nullopt,
+         {FakeSwitchPlan(put).status(429).header("Retry-After", "3")},
+         {note("n1")},
          E::rateLimited(3, "Too many requests. Try again in a minute.")},
-        {"busy", {}, std::nullopt, {FakeSwitchPlan(put).status(503).body(R"({"retryAfterSeconds":4})")}, {note("n1")},
+        {"busy",
+         {},
+         std::nullopt,
+         {FakeSwitchPlan(put).status(503).body(R"({"retryAfterSeconds":4})")},
+         {note("n1")},
          E::rateLimited(4, "Vevu is busy. Try again in a moment.")},
         {"session ended", {}, std::nullopt, {FakeSwitchPlan(put).status(401)}, {note("n1")}, E::unauthorized()},
         {"legacy vault", {{"records.legacy", true}}, std::nullopt, {}, {note("n1")}, Page{.legacy = true}},

@@ -53,10 +53,9 @@ TEST_F(SignInCallTest, EachCallSendsItsBodyUnauthorisedWithTheDeviceName) {
          R"({"email":"anna@example.test","password":"pw \"1\"",)" + kAgentJSON + "}"},
         {"link", [](IdentityClient& c) { (void)c.consumeAuthLink(" tok+/= "); }, "/v1/auth/link",
          R"({"token":" tok+\/= ",)" + kAgentJSON + "}"},
-        {"email", [](IdentityClient& c) { (void)c.requestAuthEmail(" Anna@Example.test", "signin"); },
-         "/v1/auth/email", R"({"email":" Anna@Example.test","intent":"signin",)" + kAgentJSON + "}"},
-        {"options with address",
-         [](IdentityClient& c) { (void)c.passkeyAuthenticateOptions("anna@example.test"); },
+        {"email", [](IdentityClient& c) { (void)c.requestAuthEmail(" Anna@Example.test", "signin"); }, "/v1/auth/email",
+         R"({"email":" Anna@Example.test","intent":"signin",)" + kAgentJSON + "}"},
+        {"options with address", [](IdentityClient& c) { (void)c.passkeyAuthenticateOptions("anna@example.test"); },
          "/v1/webauthn/authenticate/options", R"({"email":"anna@example.test"})"},
         {"options with spaces", [](IdentityClient& c) { (void)c.passkeyAuthenticateOptions("  "); },
          "/v1/webauthn/authenticate/options", R"({"email":"  "})"},
@@ -168,7 +167,8 @@ TEST_F(SignInCallTest, PasskeyOptionsAreUnwrappedAndAnswersThatDoNotReadFail) {
 
     for (const char* unreadable : {"{}", R"({"options":null})", R"({"options":{}})", R"({"challenge":"AQ"})"}) {
         fake().clearSwitches();
-        fake().addSwitch(FakeSwitchPlan("/v1/webauthn/authenticate/options").status(200).json(JSONValue::parse(unreadable)));
+        fake().addSwitch(
+            FakeSwitchPlan("/v1/webauthn/authenticate/options").status(200).json(JSONValue::parse(unreadable)));
         EXPECT_EQ(identityErrorOf([&] { (void)client->passkeyAuthenticateOptions(std::nullopt); }),
                   IdentityClientError::unreadableAnswer())
             << unreadable;

@@ -22,8 +22,8 @@ crypto::Bytes bytesOf(const std::string& text) { return crypto::Bytes(text.begin
 
 // Client data as an authenticator signs it, carrying the challenge.
 crypto::Bytes clientData(const char* type, const std::string& challenge) {
-    return bytesOf(toJSONText(JSONValue(
-        JSONObject{{"type", type}, {"challenge", challenge}, {"origin", "https://vevu.app"}})));
+    return bytesOf(
+        toJSONText(JSONValue(JSONObject{{"type", type}, {"challenge", challenge}, {"origin", "https://vevu.app"}})));
 }
 
 class SignInFlowTest : public fixtures::IdentityClientTest {
@@ -92,9 +92,9 @@ TEST_F(SignInFlowTest, ByAPasskeyRegisteredEarlier) {
     // Sign-in by the passkey.
     fixtures::LogCapture log;
     const PasskeyRequestOptions request = client->passkeyAuthenticateOptions("anna@example.test");
-    const PasskeyAssertion assertion = PasskeyAssertion::fromPlatform(
-        credentialId, clientData("webauthn.get", request.challenge), {0x49, 0x96}, {0x30, 0x45, 0x02},
-        bytesOf(created.accountId));
+    const PasskeyAssertion assertion =
+        PasskeyAssertion::fromPlatform(credentialId, clientData("webauthn.get", request.challenge), {0x49, 0x96},
+                                       {0x30, 0x45, 0x02}, bytesOf(created.accountId));
     const LoginResponse login = client->passkeyAuthenticate(assertion);
     EXPECT_EQ(login.account.id, created.accountId);
     ASSERT_TRUE(login.account.passkeys);
@@ -114,8 +114,8 @@ TEST_F(SignInFlowTest, ByAPasskeyRegisteredEarlier) {
     ASSERT_TRUE(without.passkeys);
     EXPECT_TRUE(without.passkeys->empty());
     const PasskeyAssertion again = PasskeyAssertion::fromPlatform(
-        credentialId, clientData("webauthn.get", client->passkeyAuthenticateOptions(std::nullopt).challenge), {1},
-        {2}, {});
+        credentialId, clientData("webauthn.get", client->passkeyAuthenticateOptions(std::nullopt).challenge), {1}, {2},
+        {});
     EXPECT_EQ(identityErrorOf([&] { (void)client->passkeyAuthenticate(again); }), IdentityClientError::unauthorized());
 
     signOut(*client, login.session);

@@ -62,8 +62,8 @@ TEST(Billing, OffersTheWebSubscribeLinkInTheUnitedStatesOnly) {
         bool allowed;
     };
     const Case cases[] = {
-        {std::nullopt, true}, {" usa ", true}, {"us", true},   {"USA", true},  {"\nUs\t", true},
-        {"GBR", false},       {"CAN", false},  {"", false},    {"U SA", false}, {"USAA", false},
+        {std::nullopt, true}, {" usa ", true}, {"us", true}, {"USA", true},   {"\nUs\t", true},
+        {"GBR", false},       {"CAN", false},  {"", false},  {"U SA", false}, {"USAA", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Billing::allowsWebSubscribeCTA(c.code), c.allowed) << c.code.value_or("(none)");
@@ -115,10 +115,10 @@ TEST(WebSettings, ReleaseNotesLiveOnTheSupportSite) {
 
 TEST(AccountDeletion, NamesThePrivacyMailboxInItsTexts) {
     const std::string body = AccountDeletion::websiteConfirmBody();
-    EXPECT_EQ(body, "Vevu marks it deleted now, stops renewal charges, and purges it from active systems after 30 "
-                    "days. Email " +
-                        std::string(hosts::privacyEmail) +
-                        " to erase it sooner. There is no restore during those 30 days.");
+    EXPECT_EQ(body,
+              "Vevu marks it deleted now, stops renewal charges, and purges it from active systems after 30 "
+              "days. Email " +
+                  std::string(hosts::privacyEmail) + " to erase it sooner. There is no restore during those 30 days.");
     EXPECT_EQ(AccountDeletion::confirmDetail(),
               body + " This phone forgets the vault only after Vevu accepts the deletion.");
     EXPECT_EQ(AccountDeletion::path, "/v1/me/delete");

@@ -6,11 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "support/BlobFixtures.hpp"
 #include "identity/IdentityClient.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/SnapshotTestSupport.hpp"
+#include "support/BlobFixtures.hpp"
 #include "support/IdentityClientFixture.hpp"
 
 namespace {
@@ -43,8 +43,8 @@ const std::string kOtherVault = [] {
 
 // A snapshot document with the vault configuration and these attachment rows.
 std::string document(std::int64_t revision, const Ids& rows, const std::string& vault = kVault) {
-    std::string text = R"({"revision":)" + std::to_string(revision) + R"(,"updatedAt":1000,"vault":)" + vault +
-                       R"(,"attachments":[)";
+    std::string text =
+        R"({"revision":)" + std::to_string(revision) + R"(,"updatedAt":1000,"vault":)" + vault + R"(,"attachments":[)";
     for (std::size_t i = 0; i < rows.size(); ++i) text += (i ? "," : "") + rows[i];
     return text + R"(],"settings":{}})";
 }
@@ -100,8 +100,8 @@ TEST_F(WholeSnapshotTest, WithoutFilesTheRowsComeWithoutTheirDataAndNoBlobIsAske
 }
 
 TEST_F(WholeSnapshotTest, WithFilesOnlyTheBlobsNotOnTheDeviceAreFetchedIntoTheirRows) {
-    storeSnapshot(document(4, {sealedRow("att-1"), attachmentRow("att-2"), attachmentRow("att-3"),
-                               attachmentRow("att-1")}));
+    storeSnapshot(
+        document(4, {sealedRow("att-1"), attachmentRow("att-2"), attachmentRow("att-3"), attachmentRow("att-1")}));
     const CipherEnvelope first = seedBlob("att-1", 1);
     seedBlob("att-2", 2);
     const CipherEnvelope third = seedBlob("att-3", 3);
@@ -125,8 +125,10 @@ TEST_F(WholeSnapshotTest, WithFilesOnlyTheBlobsNotOnTheDeviceAreFetchedIntoTheir
 }
 
 TEST_F(WholeSnapshotTest, RowsThatHoldTheirDataNeedNoBlobRequest) {
-    fake().addSwitch(FakeSwitchPlan("/v1/sync").method("GET").status(200).body(
-        R"({"snapshot":)" + document(2, {sealedRow("att-1"), sealedRow("att-2")}) + "}"));
+    fake().addSwitch(FakeSwitchPlan("/v1/sync")
+                         .method("GET")
+                         .status(200)
+                         .body(R"({"snapshot":)" + document(2, {sealedRow("att-1"), sealedRow("att-2")}) + "}"));
     const auto snapshot = fetch({}, true);
     ASSERT_TRUE(snapshot);
     EXPECT_TRUE(dataOf(*snapshot, "att-1"));
@@ -214,7 +216,8 @@ TEST_F(WholeSnapshotTest, ASnapshotGoesUpWithWholeMillisecondsAndTheStoredOneCom
     const std::string sent = snapshot.integerMilliseconds().toJSONText();
     EXPECT_NE(sent.find(R"("updatedAt":123,)"), std::string::npos);
     EXPECT_EQ(requests[0].body, R"({"snapshot":)" + sent + R"(,"force":false})");
-    EXPECT_EQ(requests[1].body, R"({"snapshot":)" + sent + R"(,"force":true,"vaultAccountId":")" + account.accountId + "\"}");
+    EXPECT_EQ(requests[1].body,
+              R"({"snapshot":)" + sent + R"(,"force":true,"vaultAccountId":")" + account.accountId + "\"}");
     EXPECT_EQ(vevu::JSONObjectReader(storedSnapshot()).required<double>("revision"), 4);
 
     // An answer without a snapshot gives back the one passed in, as it was.
@@ -261,8 +264,10 @@ TEST_F(WholeSnapshotTest, RefusedSnapshotWritesFailWithTheirOwnErrors) {
         {"ahead of the stored one", document(8, {}), false, std::nullopt, std::nullopt, Revision(9)},
         {"another account's vault", document(8, {}), true, "acct-someone-else", std::nullopt,
          E::server("This vault belongs to another account.")},
-        {"too large", document(8, {}), false, std::nullopt, FakeSwitchPlan(put).status(413), E::tooLarge("That is too large to send.")},
-        {"rate limited", document(8, {}), false, std::nullopt, FakeSwitchPlan(put).status(429).header("Retry-After", "1"),
+        {"too large", document(8, {}), false, std::nullopt, FakeSwitchPlan(put).status(413),
+         E::tooLarge("That is too large to send.")},
+        {"rate limited", document(8, {}), false, std::nullopt,
+         FakeSwitchPlan(put).status(429).header("Retry-After", "1"),
          E::rateLimited(1, "Too many requests. Try again in a minute.")},
         {"answer with no snapshot in it", document(8, {}), false, std::nullopt,
          FakeSwitchPlan(put).status(200).body(R"({"snapshot":5})"), E::unreadableAnswer()},

@@ -86,10 +86,14 @@ TEST(LocalCatalog, TagsSortByPathSoANestedTagFollowsItsParent) {
 }
 
 TEST(LocalCatalog, SortingIgnoresCaseButNotAccentsAndKeepsTheOrderOfEquals) {
-    const LocalCatalog catalog = catalogOf(
-        {brain("b-1", "R\u00e9sum\u00e9"), brain("b-2", "Resume"), brain("b-3", "resume")}, {},
-        {{"p-zoe", "Zoe"}, {"p-anna-1", "anna"}, {"p-aenna", "\u00c4nna"}, {"p-anna-2", "Anna"}, {"p-anton", "Anton"},
-         {"p-bob", "bob"}});
+    const LocalCatalog catalog =
+        catalogOf({brain("b-1", "R\u00e9sum\u00e9"), brain("b-2", "Resume"), brain("b-3", "resume")}, {},
+                  {{"p-zoe", "Zoe"},
+                   {"p-anna-1", "anna"},
+                   {"p-aenna", "\u00c4nna"},
+                   {"p-anna-2", "Anna"},
+                   {"p-anton", "Anton"},
+                   {"p-bob", "bob"}});
     EXPECT_EQ(idsOf(catalog.people), (Strings{"p-anna-1", "p-anna-2", "p-aenna", "p-anton", "p-bob", "p-zoe"}));
     EXPECT_EQ(catalog.people[1], (CatalogPerson{"p-anna-2", "Anna"}));
     // The two plain paths are equal and keep their order; the accented one follows.
@@ -138,7 +142,9 @@ TEST(LocalCatalog, JSONHoldsEveryFieldUnderItsOwnName) {
 // --- Meetings ----------------------------------------------------------------
 
 JSONValue event(std::string id, JSONValue startAt, JSONValue endAt, JSONValue title = "Standup") {
-    return JSONObject{{"id", std::move(id)}, {"startAt", std::move(startAt)}, {"endAt", std::move(endAt)},
+    return JSONObject{{"id", std::move(id)},
+                      {"startAt", std::move(startAt)},
+                      {"endAt", std::move(endAt)},
                       {"title", std::move(title)}};
 }
 
@@ -161,7 +167,8 @@ TEST(LocalCatalogMeetings, TodayRunsFromMidnightToMidnightStrictOnBothEnds) {
         event("spans-the-day", midnight - 86400000, nextMidnight + 86400000),
         event("yesterday", midnight - 7200000, midnight - 3600000),
     };
-    EXPECT_EQ(meetingIds(events), (Strings{"spans-the-day", "over-midnight", "ends-a-moment-later", "starts-just-before"}));
+    EXPECT_EQ(meetingIds(events),
+              (Strings{"spans-the-day", "over-midnight", "ends-a-moment-later", "starts-just-before"}));
 }
 
 TEST(LocalCatalogMeetings, DaysWhenTheClocksChangeLast23And25Hours) {
@@ -246,7 +253,7 @@ TEST(LocalCatalogMeetings, SortByStartThenTitleIgnoringCase) {
     JSONValue textTrue = event("text-true", nine, nine + 60000, "alpha");
     textTrue.objectValue()->set("allDay", "true");
     const JSONArray events = {
-        event("beta", nine, nine + 60000, "beta"), textTrue, event("Alpha", nine, nine + 60000, "Alpha"),
+        event("beta", nine, nine + 60000, "beta"),    textTrue, event("Alpha", nine, nine + 60000, "Alpha"),
         event("early", eight, eight + 60000, "zulu"), allDay,
     };
     const std::vector<CatalogMeeting> meetings = meetingsOf(events);

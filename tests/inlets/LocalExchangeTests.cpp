@@ -47,9 +47,9 @@ TEST(LocalExchange, FailuresCarryASingleErrorKey) {
         {"locked", LocalExchange::catalogResponse(false, JSONObject{}), 423, R"({"error":"locked"})"},
         {"unlocked without a catalog", LocalExchange::catalogResponse(true, std::nullopt), 423,
          R"({"error":"locked"})"},
-        {"rejected with its error", LocalExchange::captureResponse(receipt(LocalCaptureStatus::rejected, std::nullopt,
-                                                                           "text is too long")),
-         400, R"({"error":"text is too long"})"},
+        {"rejected with its error",
+         LocalExchange::captureResponse(receipt(LocalCaptureStatus::rejected, std::nullopt, "text is too long")), 400,
+         R"({"error":"text is too long"})"},
         {"rejected without an error", LocalExchange::captureResponse(receipt(LocalCaptureStatus::rejected)), 400,
          R"({"error":"Nothing to vevu"})"},
     });

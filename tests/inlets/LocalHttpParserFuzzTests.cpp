@@ -62,9 +62,33 @@ std::vector<std::string> corpus() {
 }
 
 const std::vector<std::string> kFragments = {
-    "\r\n", "\r\n\r\n", "\r", "\n", ":", " ", "\t", "?", "/", "+", "-", "0", "65536", "65537",
-    "9223372036854775807", "9223372036854775808", "Content-Length: ", "content-length:", "Transfer-Encoding: x",
-    "Authorization: Bearer ", "\xff", "\xc3", "\xe2\x80\xa8", "\xc2\xa0", std::string(1, '\0'), "\u017f", "\u00df",
+    "\r\n",
+    "\r\n\r\n",
+    "\r",
+    "\n",
+    ":",
+    " ",
+    "\t",
+    "?",
+    "/",
+    "+",
+    "-",
+    "0",
+    "65536",
+    "65537",
+    "9223372036854775807",
+    "9223372036854775808",
+    "Content-Length: ",
+    "content-length:",
+    "Transfer-Encoding: x",
+    "Authorization: Bearer ",
+    "\xff",
+    "\xc3",
+    "\xe2\x80\xa8",
+    "\xc2\xa0",
+    std::string(1, '\0'),
+    "\u017f",
+    "\u00df",
 };
 
 class Mutator {

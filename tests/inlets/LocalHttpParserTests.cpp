@@ -230,7 +230,8 @@ TEST(LocalHttpParser, ReadsATypicalCapturePost) {
 TEST(LocalHttpReceiver, ALargestRequestFedByteByByteIsAnsweredOnItsLastByte) {
     // A header block just short of the bound and the largest body.
     std::string head = "POST /capture HTTP/1.1\r\nContent-Length: 65536\r\n";
-    while (head.size() < LocalHttpParser::kMaxUnterminatedHeaderBytes - 64) head += "X-Pad: " + std::string(40, 'p') + "\r\n";
+    while (head.size() < LocalHttpParser::kMaxUnterminatedHeaderBytes - 64)
+        head += "X-Pad: " + std::string(40, 'p') + "\r\n";
     const std::string bytes = head + "\r\n" + std::string(65536, 'b');
     LocalHttpParser::Receiver receiver;
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
@@ -247,14 +248,19 @@ TEST(LocalHttpReceiver, SettledAnswersStayThoseOfTheWholeBuffer) {
         std::vector<Kind> answers;
     };
     const std::vector<Case> cases = {
-        {"a blank line split across chunks", {"GET / HTTP/1.1\r", "\n\r", "\n"}, {Kind::needMore, Kind::needMore, Kind::ready}},
+        {"a blank line split across chunks",
+         {"GET / HTTP/1.1\r", "\n\r", "\n"},
+         {Kind::needMore, Kind::needMore, Kind::ready}},
         {"bytes after a ready request", {"GET / HTTP/1.1\r\n\r\n", "junk"}, {Kind::ready, Kind::ready}},
-        {"a declared body over the bound", {"POST / HTTP/1.1\r\nContent-Length: 65537\r\n\r\n", "x"},
+        {"a declared body over the bound",
+         {"POST / HTTP/1.1\r\nContent-Length: 65537\r\n\r\n", "x"},
          {Kind::tooLarge, Kind::tooLarge}},
-        {"a body that ends in a later chunk", {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\na", "b", "cd"},
+        {"a body that ends in a later chunk",
+         {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\na", "b", "cd"},
          {Kind::needMore, Kind::needMore, Kind::ready}},
         {"an unterminated block over the bound, then a blank line",
-         {std::string(16385, 'a'), "\r\n\r\n"}, {Kind::tooLarge, Kind::invalid}},
+         {std::string(16385, 'a'), "\r\n\r\n"},
+         {Kind::tooLarge, Kind::invalid}},
     };
     for (const Case& c : cases) {
         LocalHttpParser::Receiver receiver;

@@ -58,16 +58,11 @@ TEST(LocalRouter, MethodAndPathPickTheRoute) {
         LocalRoute route;
     };
     const Case cases[] = {
-        {"GET /catalog HTTP/1.1", LocalRoute::catalog()},
-        {"GET /catalog/ HTTP/1.1", LocalRoute::catalog()},
-        {"GET /catalog?q=1 HTTP/1.1", LocalRoute::catalog()},
-        {"get /catalog HTTP/1.1", LocalRoute::catalog()},
-        {"POST /catalog HTTP/1.1", LocalRoute::notFound()},
-        {"HEAD /catalog HTTP/1.1", LocalRoute::notFound()},
-        {"GET /capture HTTP/1.1", LocalRoute::notFound()},
-        {"GET /Catalog HTTP/1.1", LocalRoute::notFound()},
-        {"GET /catalog// HTTP/1.1", LocalRoute::notFound()},
-        {"GET / HTTP/1.1", LocalRoute::notFound()},
+        {"GET /catalog HTTP/1.1", LocalRoute::catalog()},     {"GET /catalog/ HTTP/1.1", LocalRoute::catalog()},
+        {"GET /catalog?q=1 HTTP/1.1", LocalRoute::catalog()}, {"get /catalog HTTP/1.1", LocalRoute::catalog()},
+        {"POST /catalog HTTP/1.1", LocalRoute::notFound()},   {"HEAD /catalog HTTP/1.1", LocalRoute::notFound()},
+        {"GET /capture HTTP/1.1", LocalRoute::notFound()},    {"GET /Catalog HTTP/1.1", LocalRoute::notFound()},
+        {"GET /catalog// HTTP/1.1", LocalRoute::notFound()},  {"GET / HTTP/1.1", LocalRoute::notFound()},
     };
     for (const Case& c : cases) EXPECT_EQ(routeOf(authorized(c.line)), c.route) << c.line;
 }
@@ -81,7 +76,8 @@ TEST(LocalRouter, ACaptureBodyIsAnObjectOfOptionalStrings) {
     const LocalRoute unreadable = LocalRoute::badRequest("Expected { id, text }.");
     const std::vector<Case> cases = {
         {"id and text", R"({"id":"c-1","text":"buy milk"})", LocalRoute::capture("c-1", "buy milk")},
-        {"untrimmed, other keys ignored", R"({"id":" c-1 ","text":"x\n","brain":7})", LocalRoute::capture(" c-1 ", "x\n")},
+        {"untrimmed, other keys ignored", R"({"id":" c-1 ","text":"x\n","brain":7})",
+         LocalRoute::capture(" c-1 ", "x\n")},
         {"an empty object", "{}", LocalRoute::capture("", "")},
         {"null id", R"({"id":null,"text":"x"})", LocalRoute::capture("", "x")},
         {"escapes decoded", R"({"id":"a\/b","text":"caf\u00e9"})", LocalRoute::capture("a/b", "caf\u00e9")},

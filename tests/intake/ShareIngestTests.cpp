@@ -17,7 +17,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 
 const std::string kPng = "\x89PNG\r\n\x1A\n";
 const std::string kSvg = "<?xml version=\"1.0\"?><svg/>";
-const Strings kConcrete{"public.heic", "public.heif",          "public.jpeg",          "public.jpg", "public.png",
+const Strings kConcrete{"public.heic", "public.heif",        "public.jpeg",          "public.jpg", "public.png",
                         "public.tiff", "com.compuserve.gif", "org.webmproject.webp", "public.webp"};
 
 Strings concreteAndGenericAfter(Strings first) {
@@ -38,7 +38,8 @@ TEST(ShareIngest, PrefersSpecificPictureTypesAndTriesTheGenericOneLast) {
              {{"com.adobe.pdf"}, concreteAndGenericAfter({})},
              {{"public.png", "public.image", "public.jpeg"}, concreteAndGenericAfter({"public.png", "public.jpeg"})},
              {{"public.image.raw", "public.png"}, concreteAndGenericAfter({"public.image.raw", "public.png"})},
-             {{"PUBLIC.JPEG"}, concreteAndGenericAfter({"PUBLIC.JPEG"})},  // kept as it came; the concrete one still follows
+             {{"PUBLIC.JPEG"},
+              concreteAndGenericAfter({"PUBLIC.JPEG"})},  // kept as it came; the concrete one still follows
              {{"PUBLIC.IMAGE", "public.png", "public.png"}, concreteAndGenericAfter({"public.png"})},
              {{"com.example.heif-sequence"}, concreteAndGenericAfter({"com.example.heif-sequence"})},
          }) {
@@ -108,7 +109,8 @@ TEST(ShareIngest, NamesAndTypesALoadedPicture) {
              {"  shot.jpg \n", &png, "shot.jpg", "image/png"},
              {" ", &png, "photo.jpg", "image/png"},
          }) {
-        const std::optional<IncomingAttachment> file = ShareIngest::imageAttachment(c.suggested, *c.bytes, std::nullopt);
+        const std::optional<IncomingAttachment> file =
+            ShareIngest::imageAttachment(c.suggested, *c.bytes, std::nullopt);
         ASSERT_TRUE(file) << c.suggested;
         EXPECT_EQ(file->filename, c.name);
         EXPECT_EQ(file->mimeType, c.mime);
@@ -126,7 +128,8 @@ TEST(ShareIngest, SanitizesNamesAndRecognisesWebLinks) {
     for (const char* web : {"https://example.com", "HTTPS://EXAMPLE.COM", "http://a", "Http:x"}) {
         EXPECT_TRUE(ShareIngest::isWebURL(web)) << web;
     }
-    for (const char* other : {"file:///tmp/x", "mailto:a@b.c", "ftp://x", "https", "://x", "", "1http://x", " https://x"}) {
+    for (const char* other :
+         {"file:///tmp/x", "mailto:a@b.c", "ftp://x", "https", "://x", "", "1http://x", " https://x"}) {
         EXPECT_FALSE(ShareIngest::isWebURL(other)) << other;
     }
 }
@@ -153,7 +156,7 @@ TEST(ShareIngest, ComposesTheCaptureText) {
              {"", std::nullopt, "  just a note \n", "just a note"},
              {"Read this\n \t" + url + "\t\nand this", url, "mine", "Read this\nand this\nmine\n" + url},
              {"", url, "mine", url + "\nmine"},
-             {"", " " + url + "\n", "", url},  // the link is trimmed
+             {"", " " + url + "\n", "", url},           // the link is trimmed
              {"a\n\n  \nb", std::nullopt, "", "a\nb"},  // without a link, blank lines go
              {"a\n\nb", url, "", "a\n\nb\n" + url},
              {"", std::nullopt, "", ""},
@@ -165,7 +168,8 @@ TEST(ShareIngest, ComposesTheCaptureText) {
 }
 
 TEST(ShareIngest, ComposesAPendingCaptureWithItsFiles) {
-    const SharedItem item{"text", std::nullopt,
+    const SharedItem item{"text",
+                          std::nullopt,
                           {IncomingAttachment{"a/b.pdf", "application/pdf", {1}, std::nullopt, std::nullopt},
                            IncomingAttachment{"", "audio/mp4", {2}, "said", 1500.5}}};
     const PendingCapture capture = ShareIngest::compose(item, "", 1700000000123.9);

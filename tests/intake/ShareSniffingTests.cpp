@@ -34,8 +34,12 @@ TEST(ShareSniffing, KnowsPicturesByTheirMagicNumbers) {
              {"RIFF\x10\0\0\0WEBPV"s, "image/webp"},
              {"RIFF\x10\0\0\0WEBP"s, std::nullopt},  // 12 bytes are too few
              {"RIFF\x10\0\0\0WAVEfmt "s, std::nullopt},
-             {"\0\0\0\x18" "ftypheicx"s, "image/heic"},
-             {"\0\0\0\x18" "ftypheic"s, std::nullopt},
+             {"\0\0\0\x18"
+              "ftypheicx"s,
+              "image/heic"},
+             {"\0\0\0\x18"
+              "ftypheic"s,
+              std::nullopt},
              {"<svg>", std::nullopt},
              {"", std::nullopt},
          }) {
@@ -54,7 +58,8 @@ TEST(ShareSniffing, RecognisesSvgAfterItsPrologue) {
              {"<svg xmlns='http://www.w3.org/2000/svg'/>", true},
              {"<svg/>", true},
              {"<SVG\n", true},
-             {bom + "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\">\n<svg>",
+             {bom + "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG "
+                    "1.1//EN\">\n<svg>",
               true},
              {"<?XML version='1.0'?><!doctype svg><svg>", true},
              {"\t \r\n\u2003<svg>", true},  // any white space, an em space too
@@ -70,9 +75,9 @@ TEST(ShareSniffing, RecognisesSvgAfterItsPrologue) {
              {"", false},
              {std::string(4096, ' ') + "<svg>", false},  // past the bytes looked at
              {std::string(4090, ' ') + "<svg>", true},
-             {"\xFF <svg>", false},                       // Latin-1: the byte is no white space
-             {"\xA0<svg>", true},                         // Latin-1 no-break space
-             {"<\xC5\xBFvg>", true},                      // the long s folds to "s"
+             {"\xFF <svg>", false},   // Latin-1: the byte is no white space
+             {"\xA0<svg>", true},     // Latin-1 no-break space
+             {"<\xC5\xBFvg>", true},  // the long s folds to "s"
          }) {
         EXPECT_EQ(looksLikeSVG(bytesOf(c.bytes)), c.svg) << c.bytes;
     }
@@ -88,11 +93,11 @@ TEST(ShareSniffing, ANestOfCommentsCostsLinearTime) {
 // The walk answers as the prologue's regular expression does, on every mix of
 // its pieces (kept short, where backtracking is still cheap).
 TEST(ShareSniffing, AgreesWithThePrologueExpression) {
-    const text::Regex expression(
-        "^\\x{FEFF}?(?:\\s|<\\?xml[^>]*>|<!--[\\s\\S]*?-->|<!DOCTYPE[^>]*>)*<svg[\\s>/]",
-        text::RegexOption::caseInsensitive);
-    const std::vector<std::string> pieces{"<!--", "-->", "<?xml", "<?XmL", "<!DOCTYPE", "<!doctype", ">", " ",
-                                          "\n", "<svg", "<Svg", "/", "-", "<", "!", "a", "\xEF\xBB\xBF"};
+    const text::Regex expression("^\\x{FEFF}?(?:\\s|<\\?xml[^>]*>|<!--[\\s\\S]*?-->|<!DOCTYPE[^>]*>)*<svg[\\s>/]",
+                                 text::RegexOption::caseInsensitive);
+    const std::vector<std::string> pieces{"<!--", "-->", "<?xml", "<?XmL", "<!DOCTYPE",   "<!doctype",
+                                          ">",    " ",   "\n",    "<svg",  "<Svg",        "/",
+                                          "-",    "<",   "!",     "a",     "\xEF\xBB\xBF"};
     std::mt19937 random(11);
     for (int trial = 0; trial < 20000; ++trial) {
         std::string text;

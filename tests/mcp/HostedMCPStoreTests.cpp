@@ -65,8 +65,7 @@ protected:
 
     // Runs queued calls and their completions until nothing is left.
     void settle() {
-        while (worker.runPending() + main.runPending() > 0) {
-        }
+        while (worker.runPending() + main.runPending() > 0) {}
     }
 
     std::vector<std::string> paths() {
@@ -266,8 +265,10 @@ TEST_F(HostedMCPStoreTest, WriteSwitchesTakeTheServicesAnswerOrRollBack) {
     EXPECT_EQ(store->tokens->front().writeBrainIds, Ids{"b"});
 
     // An answer without canWrite leaves the token read-only.
-    fake().addSwitch(FakeSwitchPlan("/v1/mcp/tokens/").method("PATCH").status(200).body(
-        R"({"token":{"id":"ignored","label":"ignored","createdAt":1}})"));
+    fake().addSwitch(FakeSwitchPlan("/v1/mcp/tokens/")
+                         .method("PATCH")
+                         .status(200)
+                         .body(R"({"token":{"id":"ignored","label":"ignored","createdAt":1}})"));
     store->setWrite(store->tokens->front(), true);
     settle();
     EXPECT_EQ(store->tokens->front().canWrite, false);
@@ -301,8 +302,11 @@ TEST_F(HostedMCPStoreTest, AnswersFindTheirTokenAgainAfterTheListChanged) {
 
     // A write answer that comes after its token was revoked changes nothing.
     // (The service took the switch before the revoke; its answer is late.)
-    fake().addSwitch(FakeSwitchPlan("/v1/mcp/tokens/").method("PATCH").status(200).body(
-        R"({"token":{"id":")" + first.id + R"(","label":"First","createdAt":1,"canWrite":false}})"));
+    fake().addSwitch(
+        FakeSwitchPlan("/v1/mcp/tokens/")
+            .method("PATCH")
+            .status(200)
+            .body(R"({"token":{"id":")" + first.id + R"(","label":"First","createdAt":1,"canWrite":false}})"));
     store->setWrite(store->tokens->front(), false);
     store->revoke(store->tokens->front());
     ASSERT_EQ(worker.pendingCount(), 2u);

@@ -65,8 +65,9 @@ TEST(HostedMCP, BrainRowsFollowSettingsAndSharedTrees) {
         brain("empty-share", std::nullopt, ""),
     };
     const std::vector<MCPBrainSetting> settings = {
-        setting("personal", true, true), setting("personal", false, false),  // the first one counts
-        setting("under-team", false, true),                                  // no full text without publish
+        setting("personal", true, true),
+        setting("personal", false, false),   // the first one counts
+        setting("under-team", false, true),  // no full text without publish
         setting("gone", true, true),
     };
     const auto rows = HostedMCP::brainRows(brains, settings);
@@ -75,9 +76,9 @@ TEST(HostedMCP, BrainRowsFollowSettingsAndSharedTrees) {
         bool shared, publish, fullText;
     };
     const std::vector<Expected> expected = {
-        {"personal", false, true, true},      {"team", true, false, false},
-        {"under-team", true, false, false},   {"under-archived-shared", true, false, false},
-        {"orphan", false, false, false},      {"empty-share", false, false, false},
+        {"personal", false, true, true},    {"team", true, false, false},
+        {"under-team", true, false, false}, {"under-archived-shared", true, false, false},
+        {"orphan", false, false, false},    {"empty-share", false, false, false},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -97,8 +98,8 @@ TEST(HostedMCP, BrainRowsFollowSettingsAndSharedTrees) {
 
 TEST(HostedMCP, SharingIsFoundThroughLoopsAndLongChains) {
     // a -> b -> a is a loop without a shared brain; c -> d -> c holds one.
-    const std::vector<Brain> loops = {brain("a", "b"), brain("b", "a"), brain("c", "d"),
-                                      brain("d", "c", "share"), brain("e", "e")};
+    const std::vector<Brain> loops = {brain("a", "b"), brain("b", "a"), brain("c", "d"), brain("d", "c", "share"),
+                                      brain("e", "e")};
     EXPECT_EQ(idsOf(HostedMCP::writableBrains(loops)), (Ids{"a", "b", "e"}));
 
     std::vector<Brain> chain = {brain("0", std::nullopt, "share")};

@@ -21,22 +21,24 @@ using vevu::MCPWebhook;
 JSONValue json(std::string_view text) { return JSONValue::parse(text); }
 
 TEST(MCPRecords, BrainSettingNeedsEveryKeyAndWritesEveryField) {
-    const std::string text = R"({"brainId":"b1","name":"Work","publishShape":true,"includeBody":false,"updatedAt":1700000000000})";
+    const std::string text =
+        R"({"brainId":"b1","name":"Work","publishShape":true,"includeBody":false,"updatedAt":1700000000000})";
     const MCPBrainSetting setting = MCPBrainSetting::fromJSON(json(text));
     EXPECT_EQ(setting, (MCPBrainSetting{"b1", "Work", true, false, 1700000000000}));
     EXPECT_EQ(vevu::toJSONText(setting.toJSON()), text);
 
-    for (const char* broken : {R"({"brainId":"b1","name":"Work","publishShape":true,"includeBody":false})",
-                               R"({"brainId":"b1","name":"Work","publishShape":"yes","includeBody":false,"updatedAt":1})",
-                               R"({"brainId":null,"name":"Work","publishShape":true,"includeBody":false,"updatedAt":1})"}) {
+    for (const char* broken :
+         {R"({"brainId":"b1","name":"Work","publishShape":true,"includeBody":false})",
+          R"({"brainId":"b1","name":"Work","publishShape":"yes","includeBody":false,"updatedAt":1})",
+          R"({"brainId":null,"name":"Work","publishShape":true,"includeBody":false,"updatedAt":1})"}) {
         EXPECT_THROW((void)MCPBrainSetting::fromJSON(json(broken)), JSONDecodeError) << broken;
     }
 }
 
 TEST(MCPRecords, TokenReadsOptionalKeysAndDropsUnknownOnes) {
-    const MCPToken full = MCPToken::fromJSON(json(
-        R"({"id":"t1","label":"Claude","createdAt":5,"canWrite":true,"writeBrainIds":["a","b"],)"
-        R"("webhookUrl":"https://hooks.example/x","webhookSecret":"whsec_1","extra":1})"));
+    const MCPToken full = MCPToken::fromJSON(
+        json(R"({"id":"t1","label":"Claude","createdAt":5,"canWrite":true,"writeBrainIds":["a","b"],)"
+             R"("webhookUrl":"https://hooks.example/x","webhookSecret":"whsec_1","extra":1})"));
     EXPECT_EQ(full, (MCPToken{"t1", "Claude", 5, true, std::vector<std::string>{"a", "b"}, "https://hooks.example/x",
                               "whsec_1"}));
     EXPECT_TRUE(full.writes());
@@ -72,7 +74,8 @@ TEST(MCPRecords, NewTokenIsListedWithoutItsSecret) {
     writer.writeBrainIds = std::vector<std::string>{"b"};
     EXPECT_EQ(writer.listed().canWrite, true);
     EXPECT_EQ(writer.listed().writeBrainIds, std::vector<std::string>{"b"});
-    EXPECT_EQ(vevu::toJSONText(created.toJSON()), R"({"id":"t3","label":"CI","createdAt":7,"secret":"vevu_mcp_s3cr3t"})");
+    EXPECT_EQ(vevu::toJSONText(created.toJSON()),
+              R"({"id":"t3","label":"CI","createdAt":7,"secret":"vevu_mcp_s3cr3t"})");
 
     EXPECT_THROW((void)MCPNewToken::fromJSON(json(R"({"id":"t3","label":"CI","createdAt":7})")), JSONDecodeError);
 }
@@ -86,9 +89,9 @@ TEST(MCPRecords, WebhookKeysAreBothOptional) {
 }
 
 TEST(MCPPendingWrites, DecodeLenientlyButNeedAnId) {
-    const MCPPendingWrite write = MCPPendingWrite::fromJSON(json(
-        R"({"id":"w1","op":"rename_tag","brainId":"b","thoughtId":"n","createdAt":86400000,)"
-        R"("body":{"tag":"old","nextTag":"new","title":3,"toBrainId":"b2"}})"));
+    const MCPPendingWrite write = MCPPendingWrite::fromJSON(
+        json(R"({"id":"w1","op":"rename_tag","brainId":"b","thoughtId":"n","createdAt":86400000,)"
+             R"("body":{"tag":"old","nextTag":"new","title":3,"toBrainId":"b2"}})"));
     EXPECT_EQ(write.op, "rename_tag");
     EXPECT_EQ(write.thoughtId, "n");
     EXPECT_DOUBLE_EQ(write.date(), 86400);
@@ -109,10 +112,17 @@ TEST(MCPPendingWrites, DecodeLenientlyButNeedAnId) {
 
 TEST(MCPPendingWrites, ActionMatchesTheOperationExactly) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"create", "New thought"},        {"add_tag", "Tag a thought"},       {"uncomplete", "Reopen a todo"},
-        {"archive_brain", "Archive a brain"}, {"rename_person", "Rename a person"}, {"check_again", "Check again later"},
-        {"resolve_await", "End an Await"}, {"edit_await", "Edit an Await"},
-        {"Create", "Change"},             {"create ", "Change"},              {"", "Change"},
+        {"create", "New thought"},
+        {"add_tag", "Tag a thought"},
+        {"uncomplete", "Reopen a todo"},
+        {"archive_brain", "Archive a brain"},
+        {"rename_person", "Rename a person"},
+        {"check_again", "Check again later"},
+        {"resolve_await", "End an Await"},
+        {"edit_await", "Edit an Await"},
+        {"Create", "Change"},
+        {"create ", "Change"},
+        {"", "Change"},
         {"drop_table", "Change"},
     };
     for (const auto& [op, label] : cases) {

@@ -28,7 +28,8 @@ protected:
 
 TEST_F(MCPServiceCallsTest, BrainSettingsAreSentAndReadBack) {
     const auto saved = vevu::setMCPBrain(*client, "b 1/x", "Work", false, true);
-    EXPECT_EQ(lastRequest(), R"(PUT /v1/mcp/brains/b%201%2Fx {"publishShape":false,"includeBody":false,"name":"Work"})");
+    EXPECT_EQ(lastRequest(),
+              R"(PUT /v1/mcp/brains/b%201%2Fx {"publishShape":false,"includeBody":false,"name":"Work"})");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->brainId, "b 1/x");
     EXPECT_FALSE(saved->includeBody);
@@ -172,9 +173,8 @@ TEST_F(MCPServiceCallsTest, BrainAnswersAreReadLeniently) {
     brainAnswer(409, R"({"error":"Ask the owner to allow MCP for this brain."})");
     EXPECT_EQ(identityErrorOf([&] { (void)vevu::setMCPBrain(*client, "b", "B", true, false); }),
               IdentityClientError::server("Ask the owner to allow MCP for this brain."));
-    brainAnswer(200,
-                R"({"brain":{"brainId":"b","name":"B","publishShape":true,"includeBody":false,"updatedAt":1},)"
-                R"("error":"Refused anyway."})");
+    brainAnswer(200, R"({"brain":{"brainId":"b","name":"B","publishShape":true,"includeBody":false,"updatedAt":1},)"
+                     R"("error":"Refused anyway."})");
     EXPECT_EQ(identityErrorOf([&] { (void)vevu::setMCPBrain(*client, "b", "B", true, false); }),
               IdentityClientError::server("Refused anyway."));
 
@@ -193,7 +193,8 @@ TEST_F(MCPServiceCallsTest, ServiceFailuresPassThrough) {
     fake().addSwitch(FakeSwitchPlan("/v1/mcp/settings").status(401).body("{}"));
     EXPECT_EQ(identityErrorOf([&] { (void)vevu::mcpSettings(*client); }), IdentityClientError::unauthorized());
     fake().addSwitch(FakeSwitchPlan("/v1/mcp/writes").status(500).body(R"({"error":"Try later."})"));
-    EXPECT_EQ(identityErrorOf([&] { (void)vevu::mcpPendingWrites(*client); }), IdentityClientError::server("Try later."));
+    EXPECT_EQ(identityErrorOf([&] { (void)vevu::mcpPendingWrites(*client); }),
+              IdentityClientError::server("Try later."));
 
     // Without a session nothing is sent.
     fake().clearRequests();

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "support/IdentityClientFixture.hpp"
 #include "model/JSONValue.hpp"
+#include "support/IdentityClientFixture.hpp"
 
 namespace vevu::fixtures {
 

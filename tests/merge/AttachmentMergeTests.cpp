@@ -11,8 +11,8 @@ namespace {
 
 // An attachment row; `bytes` names its sealed contents, "" for none. The
 // note id says which input the row is.
-StoredAttachment attachment(const std::string& id, const std::string& from, double updatedAt,
-                            const std::string& bytes, double createdAt = 1) {
+StoredAttachment attachment(const std::string& id, const std::string& from, double updatedAt, const std::string& bytes,
+                            double createdAt = 1) {
     StoredAttachment row;
     row.id = id;
     row.noteId = from;
@@ -32,17 +32,16 @@ std::string described(const std::vector<StoredAttachment>& rows) {
 }
 
 TEST(KeepAttachmentCiphertext, RemoteRowsLeadAndBorrowOnlyTheBytesTheyLack) {
-    const std::vector<StoredAttachment> local = {
-        attachment("a", "L", 5, "LA"), attachment("b", "L", 5, "LB"), attachment("c", "L", 1, "LC1"),
-        attachment("c", "L", 2, "LC2"), attachment("x", "L", 1, "LX"), attachment("e", "L", 1, ""),
-        attachment("x", "L", 2, "")};
+    const std::vector<StoredAttachment> local = {attachment("a", "L", 5, "LA"),  attachment("b", "L", 5, "LB"),
+                                                 attachment("c", "L", 1, "LC1"), attachment("c", "L", 2, "LC2"),
+                                                 attachment("x", "L", 1, "LX"),  attachment("e", "L", 1, ""),
+                                                 attachment("x", "L", 2, "")};
     const std::vector<StoredAttachment> remote = {attachment("b", "R", 9, "RB"), attachment("a", "R", 1, ""),
                                                   attachment("c", "R", 1, ""), attachment("e", "R", 1, "")};
     // a: filled from local; b: keeps its own bytes; c: filled from the newer
     // local repeat; e: a local row without bytes fills nothing; x: both local
     // repeats follow, in local order.
-    EXPECT_EQ(described(VaultMerge::keepAttachmentCiphertext(remote, local)),
-              "b/R=RB a/R=LA c/R=LC2 e/R= x/L=LX x/L=");
+    EXPECT_EQ(described(VaultMerge::keepAttachmentCiphertext(remote, local)), "b/R=RB a/R=LA c/R=LC2 e/R= x/L=LX x/L=");
 }
 
 TEST(KeepAttachmentCiphertext, TheWholeEnvelopeIsTakenAndTheRestStaysRemote) {
@@ -74,18 +73,33 @@ struct AttachmentCase {
 
 TEST(MergeAttachments, MergesByStampDropsDeletedRowsAndRescuesLocalBytes) {
     const AttachmentCase cases[] = {
-        {"a remote row without bytes takes the local bytes", {attachment("a", "L", 5, "LA")},
-         {attachment("a", "R", 5, "")}, "", "a/R=LA"},
-        {"a newer local row without bytes is not filled from the remote row", {attachment("a", "L", 6, "")},
-         {attachment("a", "R", 5, "RA")}, "", "a/L="},
-        {"a remote row with bytes keeps them", {attachment("a", "L", 5, "LA")}, {attachment("a", "R", 5, "RA")}, "",
+        {"a remote row without bytes takes the local bytes",
+         {attachment("a", "L", 5, "LA")},
+         {attachment("a", "R", 5, "")},
+         "",
+         "a/R=LA"},
+        {"a newer local row without bytes is not filled from the remote row",
+         {attachment("a", "L", 6, "")},
+         {attachment("a", "R", 5, "RA")},
+         "",
+         "a/L="},
+        {"a remote row with bytes keeps them",
+         {attachment("a", "L", 5, "LA")},
+         {attachment("a", "R", 5, "RA")},
+         "",
          "a/R=RA"},
         {"a deletion at the row's stamp removes it", {attachment("a", "L", 5, "LA")}, {}, "a@5", ""},
         {"a row strictly newer than its deletion stays", {attachment("a", "L", 5, "LA")}, {}, "a@4", "a/L=LA"},
-        {"a local row deleted remotely does not come back through the rescue", {attachment("a", "L", 5, "LA")},
-         {attachment("a", "R", 3, "")}, "a@5", ""},
-        {"without an update time the creation time is the stamp", {attachment("a", "L", 0, "LA", 7)},
-         {attachment("a", "R", 6, "RA")}, "", "a/L=LA"},
+        {"a local row deleted remotely does not come back through the rescue",
+         {attachment("a", "L", 5, "LA")},
+         {attachment("a", "R", 3, "")},
+         "a@5",
+         ""},
+        {"without an update time the creation time is the stamp",
+         {attachment("a", "L", 0, "LA", 7)},
+         {attachment("a", "R", 6, "RA")},
+         "",
+         "a/L=LA"},
         {"the creation time also meets the tombstone", {attachment("a", "L", 0, "LA", 7)}, {}, "a@7", ""},
     };
     for (const AttachmentCase& c : cases) {

@@ -98,9 +98,8 @@ TEST(MergeJSONRows, OneRowPerIdTheNewerOneAndTheSecondListOnTies) {
          R"([{"id":"a","updatedAt":9,"s":"R"}])", R"({"id":"a","updatedAt":"10","s":"L"}|)"},
         {"an \"inf\" text is no stamp and does not win", R"([{"id":"a","updatedAt":"5","s":"L"}])",
          R"([{"id":"a","updatedAt":"inf","s":"R"}])", R"({"id":"a","updatedAt":"5","s":"L"}|)"},
-        {"an update time of 0 does not fall back to the creation time",
-         R"([{"id":"a","updatedAt":1,"s":"L"}])", R"([{"id":"a","updatedAt":0,"createdAt":9,"s":"R"}])",
-         R"({"id":"a","updatedAt":1,"s":"L"}|)"},
+        {"an update time of 0 does not fall back to the creation time", R"([{"id":"a","updatedAt":1,"s":"L"}])",
+         R"([{"id":"a","updatedAt":0,"createdAt":9,"s":"R"}])", R"({"id":"a","updatedAt":1,"s":"L"}|)"},
         {"the empty text is an id", R"([{"id":"","s":"L"}])", R"([{"id":"","s":"R"}])", R"({"id":"","s":"R"}|)"},
         {"canonically equivalent ids are one row", R"([{"id":"caf\u00e9","s":"L"}])",
          R"([{"id":"cafe\u0301","s":"R"}])", "{\"id\":\"cafe\xcc\x81\",\"s\":\"R\"}|"},
@@ -127,15 +126,14 @@ TEST(MergeJSONRows, ATombstoneAtOrAfterTheRowsStampRemovesIt) {
         {"the latest tombstone of an id counts", R"([{"id":"a","updatedAt":5}])", "[]", "a@4 a@5", "|"},
         {"the merged row is judged: a newer remote row survives", R"([{"id":"a","updatedAt":3}])",
          R"([{"id":"a","updatedAt":7}])", "a@5", R"({"id":"a","updatedAt":7}|)"},
-        {"a \"nan\" update time falls back and never compares", R"([{"id":"a","updatedAt":"nan","createdAt":9}])",
-         "[]", "a@5", R"({"id":"a","updatedAt":"nan","createdAt":9}|)"},
+        {"a \"nan\" update time falls back and never compares", R"([{"id":"a","updatedAt":"nan","createdAt":9}])", "[]",
+         "a@5", R"({"id":"a","updatedAt":"nan","createdAt":9}|)"},
         {"a stamp of 0 falls to a tombstone at 0", R"([{"id":"a","updatedAt":0,"createdAt":9}])", "[]", "a@0", "|"},
-        {"rows without an id always stay", R"([{"x":1},{"id":3}])", R"(["a"])", "a@9",
-         R"(|{"x":1}{"id":3}"a")"},
+        {"rows without an id always stay", R"([{"x":1},{"id":3}])", R"(["a"])", "a@9", R"(|{"x":1}{"id":3}"a")"},
     };
     for (const DeletedJSONCase& c : cases) {
-        const JSONArray merged = VaultMerge::mergeJSONRows(jsonRows(c.first), jsonRows(c.second),
-                                                           fixtures::merge::tombs(c.deleted));
+        const JSONArray merged =
+            VaultMerge::mergeJSONRows(jsonRows(c.first), jsonRows(c.second), fixtures::merge::tombs(c.deleted));
         EXPECT_EQ(described(merged), c.expected) << c.name;
     }
 }

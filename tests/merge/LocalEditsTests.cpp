@@ -89,8 +89,7 @@ TEST(KeepingEditsTest, NotesEditedLocallySinceTheBaseAreCarriedUnlessAPulledDele
         {"an edit replaces the pulled row and comes first", "n1@1 n2@1", "n1@1 n2@2", "n1@3 n2@3 n3@3", "", "",
          "n2@2 n1@3 n3@3"},
         {"a local addition comes first", "n1@1", "n1@1 n4@2", "n1@3", "", "", "n4@2 n1@3"},
-        {"a local deletion drops the row even when changed there", "n1@1 n2@1", "n1@1", "n1@1 n2@5", "", "",
-         "n1@1"},
+        {"a local deletion drops the row even when changed there", "n1@1 n2@1", "n1@1", "n1@1 n2@5", "", "", "n1@1"},
         {"a new pulled deletion at the edit's time wins", "n1@1", "n1@4", "n2@1", "", "n1@4", "n2@1"},
         {"a new pulled deletion before the edit loses", "n1@1", "n1@4", "n2@1", "", "n1@3", "n1@4 n2@1"},
         {"the latest of several new deletions counts", "n1@1", "n1@4", "n2@1", "", "n1@3 n1@5 n1@2", "n2@1"},
@@ -126,10 +125,10 @@ TEST(KeepingEditsTest, RawRowsFollowTheCarriedEdits) {
 TEST(KeepingEditsTest, BrainsAndTagsEditedLocallyAreAlwaysKept) {
     const std::string before = R"({"id":"g1","name":{"v":1,"iv":"aXY=","data":"b2xk"},"updatedAt":1})";
     const std::string after = R"({"id":"g1","name":{"v":1,"iv":"aXY=","data":"bmV3"},"updatedAt":9})";
-    const VaultSnapshot base = vaultOf(std::string(R"({"brains":[{"id":"b1","name":"One","createdAt":1}],"tags":[)") +
-                                       before + "]}");
-    const VaultSnapshot local = vaultOf(std::string(R"({"brains":[{"id":"b1","name":"Uno","createdAt":1}],"tags":[)") +
-                                        after + "]}");
+    const VaultSnapshot base =
+        vaultOf(std::string(R"({"brains":[{"id":"b1","name":"One","createdAt":1}],"tags":[)") + before + "]}");
+    const VaultSnapshot local =
+        vaultOf(std::string(R"({"brains":[{"id":"b1","name":"Uno","createdAt":1}],"tags":[)") + after + "]}");
     // The pull deleted both, after the local edits.
     const VaultSnapshot pulled = vaultOf(R"({"deletedTags":[{"id":"g1","deletedAt":99}]})");
     const VaultSnapshot merged = VaultRecordSync::keepingEdits(base, local, pulled);

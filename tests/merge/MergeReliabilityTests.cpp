@@ -26,8 +26,8 @@ struct IdSpelling {
     const char* text;
     const char* row;
 };
-constexpr IdSpelling kIds[] = {{"a", "a"}, {"b", "b"}, {"c", "c"}, {"", ""},
-                               {"caf\xc3\xa9", "cafe"}, {"cafe\xcc\x81", "cafe"}};
+constexpr IdSpelling kIds[] = {
+    {"a", "a"}, {"b", "b"}, {"c", "c"}, {"", ""}, {"caf\xc3\xa9", "cafe"}, {"cafe\xcc\x81", "cafe"}};
 constexpr double kTimes[] = {-1, 0, 1, 2, 2.5, 3, 4};
 
 class Generator {
@@ -198,7 +198,8 @@ TEST(MergeReliability, TypedRowsKeepEveryLiveIdOnceAndNoDeletedRow) {
                      fixtures::merge::winners(lists[1]));
 
         std::map<std::string, int> found;
-        for (const fixtures::merge::Row& row : VaultMerge::mergeTrackedList(lists[0], lists[1], tombs, fixtures::merge::stampOf)) {
+        for (const fixtures::merge::Row& row :
+             VaultMerge::mergeTrackedList(lists[0], lists[1], tombs, fixtures::merge::stampOf)) {
             const bool first = found.emplace(Expectation::rowOf(row.id), std::stoi(row.from)).second;
             EXPECT_TRUE(first) << "id twice: " << row.id;
             if (const auto deletedAt = expected.deletedAt(row.id)) {

@@ -27,10 +27,11 @@ constexpr const char* kIds[] = {"a", "b", "c", "caf\xc3\xa9", "cafe\xcc\x81"};
 constexpr double kTimes[] = {0, 1, 2, 3};
 // The lists a page touches: typed rows, rows kept as JSON, rows of a
 // collection this build does not know, and their deletion lists.
-constexpr const char* kLists[] = {"notes", "brains", "emails", "people", "habits",
-                                  "deletedNotes", "deletedMailMessages", "deletedHabits"};
-constexpr const char* kCollections[] = {"notes", "brains", "emails", "people", "habits", "deletedNotes",
-                                        "deletedMailMessages", "deletedHabits", "deletedBrains", "settings"};
+constexpr const char* kLists[] = {
+    "notes", "brains", "emails", "people", "habits", "deletedNotes", "deletedMailMessages", "deletedHabits"};
+constexpr const char* kCollections[] = {
+    "notes",         "brains",        "emails",  "people", "habits", "deletedNotes", "deletedMailMessages",
+    "deletedHabits", "deletedBrains", "settings"};
 
 class Generator {
 public:
@@ -75,8 +76,8 @@ public:
             case 1: return pick({"[1]", "\"row\"", "null"});
             default: break;
         }
-        if (collection == "settings") return pick({R"({"weekStart":"sunday","prefsUpdatedAt":{"weekStart":3}})",
-                                                   R"({"feedSort":5})", "{}"});
+        if (collection == "settings")
+            return pick({R"({"weekStart":"sunday","prefsUpdatedAt":{"weekStart":3}})", R"({"feedSort":5})", "{}"});
         if (collection == "notes" && below(2) == 0) return noteRow(id, pick(kTimes));
         std::string row = R"({"id":")" + id + "\"";
         if (below(3) > 0) row += R"(,"updatedAt":)" + time();
@@ -91,8 +92,8 @@ public:
             const std::string collection = pick(kCollections);
             const std::string id = pick(kIds);
             const std::optional<std::string> payloadText = payload(collection, id);
-            VaultRecord record = upsert(collection, id, payloadText ? std::optional<std::string_view>(*payloadText)
-                                                                    : std::nullopt);
+            VaultRecord record =
+                upsert(collection, id, payloadText ? std::optional<std::string_view>(*payloadText) : std::nullopt);
             if (below(4) == 0) record.remove = below(3) > 0;
             records.push_back(std::move(record));
         }
@@ -105,7 +106,7 @@ private:
 
 // Which ids of one list a page names, and which of them it may take away.
 struct NamedIds {
-    std::set<std::string> named;     // canonical ids
+    std::set<std::string> named;  // canonical ids
     std::set<std::string> removable;
 };
 

@@ -37,55 +37,124 @@ void expectPage(const PageCase& c) {
 
 TEST(PulledRecordsTest, RowUpsertsFollowTheStampsAndLocalDeletions) {
     const std::vector<PageCase> cases = {
-        {"a row this device lacks is appended", R"({"emails":[{"id":"a","updatedAt":1}]})",
-         {upsert("emails", "b", R"({"id":"b","updatedAt":2})")}, "emails",
-         R"([{"id":"a","updatedAt":1},{"id":"b","updatedAt":2}])", "emails:b", ""},
+        {"a row this device lacks is appended",
+         R"({"emails":[{"id":"a","updatedAt":1}]})",
+         {upsert("emails", "b", R"({"id":"b","updatedAt":2})")},
+         "emails",
+         R"([{"id":"a","updatedAt":1},{"id":"b","updatedAt":2}])",
+         "emails:b",
+         ""},
         {"an older local row is replaced where it stands",
          R"({"emails":[{"id":"a","updatedAt":1,"s":"old"},{"id":"b"}]})",
-         {upsert("emails", "a", R"({"id":"a","updatedAt":2,"s":"new"})")}, "emails",
-         R"([{"id":"a","updatedAt":2,"s":"new"},{"id":"b"}])", "emails:a", ""},
-        {"equal times give the pulled row", R"({"emails":[{"id":"a","updatedAt":5,"s":"old"}]})",
-         {upsert("emails", "a", R"({"id":"a","updatedAt":5,"s":"new"})")}, "emails",
-         R"([{"id":"a","updatedAt":5,"s":"new"}])", "emails:a", ""},
-        {"a strictly newer local row stays", R"({"emails":[{"id":"a","updatedAt":6,"s":"old"}]})",
-         {upsert("emails", "a", R"({"id":"a","updatedAt":5,"s":"new"})")}, "emails",
-         R"([{"id":"a","updatedAt":6,"s":"old"}])", "", "emails:a"},
+         {upsert("emails", "a", R"({"id":"a","updatedAt":2,"s":"new"})")},
+         "emails",
+         R"([{"id":"a","updatedAt":2,"s":"new"},{"id":"b"}])",
+         "emails:a",
+         ""},
+        {"equal times give the pulled row",
+         R"({"emails":[{"id":"a","updatedAt":5,"s":"old"}]})",
+         {upsert("emails", "a", R"({"id":"a","updatedAt":5,"s":"new"})")},
+         "emails",
+         R"([{"id":"a","updatedAt":5,"s":"new"}])",
+         "emails:a",
+         ""},
+        {"a strictly newer local row stays",
+         R"({"emails":[{"id":"a","updatedAt":6,"s":"old"}]})",
+         {upsert("emails", "a", R"({"id":"a","updatedAt":5,"s":"new"})")},
+         "emails",
+         R"([{"id":"a","updatedAt":6,"s":"old"}])",
+         "",
+         "emails:a"},
         {"a local deletion at the row's time wins",
          R"({"deletedMailMessages":[{"id":"a","deletedAt":5}]})",
-         {upsert("emails", "a", R"({"id":"a","updatedAt":5})")}, "emails", "-", "", "emails:a"},
+         {upsert("emails", "a", R"({"id":"a","updatedAt":5})")},
+         "emails",
+         "-",
+         "",
+         "emails:a"},
         {"a local deletion before the row's time loses",
          R"({"deletedMailMessages":[{"id":"a","deletedAt":5}]})",
-         {upsert("emails", "a", R"({"id":"a","updatedAt":6})")}, "emails", R"([{"id":"a","updatedAt":6}])",
-         "emails:a", ""},
-        {"the record's id names the row", R"({"emails":[]})",
-         {upsert("emails", "a", R"({"updatedAt":1,"id":"other"})")}, "emails", R"([{"updatedAt":1,"id":"a"}])",
-         "emails:a", ""},
-        {"an upsert without payload loses to any later local row", R"({"emails":[{"id":"a","updatedAt":3}]})",
-         {upsert("emails", "a", std::nullopt)}, "emails", R"([{"id":"a","updatedAt":3}])", "", "emails:a"},
-        {"an upsert without payload and no local row leaves only the id", R"({})",
-         {upsert("emails", "a", std::nullopt)}, "emails", R"([{"id":"a"}])", "emails:a", ""},
-        {"a payload that is no object counts as an empty one", R"({})", {upsert("emails", "a", "[1,2]")},
-         "emails", R"([{"id":"a"}])", "emails:a", ""},
+         {upsert("emails", "a", R"({"id":"a","updatedAt":6})")},
+         "emails",
+         R"([{"id":"a","updatedAt":6}])",
+         "emails:a",
+         ""},
+        {"the record's id names the row",
+         R"({"emails":[]})",
+         {upsert("emails", "a", R"({"updatedAt":1,"id":"other"})")},
+         "emails",
+         R"([{"updatedAt":1,"id":"a"}])",
+         "emails:a",
+         ""},
+        {"an upsert without payload loses to any later local row",
+         R"({"emails":[{"id":"a","updatedAt":3}]})",
+         {upsert("emails", "a", std::nullopt)},
+         "emails",
+         R"([{"id":"a","updatedAt":3}])",
+         "",
+         "emails:a"},
+        {"an upsert without payload and no local row leaves only the id",
+         R"({})",
+         {upsert("emails", "a", std::nullopt)},
+         "emails",
+         R"([{"id":"a"}])",
+         "emails:a",
+         ""},
+        {"a payload that is no object counts as an empty one",
+         R"({})",
+         {upsert("emails", "a", "[1,2]")},
+         "emails",
+         R"([{"id":"a"}])",
+         "emails:a",
+         ""},
         {"of two local rows with one id the first is replaced",
-         R"({"emails":[{"id":"a","n":1},{"id":"a","n":2}]})", {upsert("emails", "a", R"({"id":"a","n":3})")},
-         "emails", R"([{"id":"a","n":3},{"id":"a","n":2}])", "emails:a", ""},
-        {"ids match under canonical equivalence", "{\"emails\":[{\"id\":\"caf\xc3\xa9\",\"updatedAt\":1}]}",
-         {upsert("emails", "cafe\xcc\x81", R"({"updatedAt":2})")}, "emails",
-         "[{\"updatedAt\":2,\"id\":\"cafe\xcc\x81\"}]", "emails:cafe\xcc\x81", ""},
+         R"({"emails":[{"id":"a","n":1},{"id":"a","n":2}]})",
+         {upsert("emails", "a", R"({"id":"a","n":3})")},
+         "emails",
+         R"([{"id":"a","n":3},{"id":"a","n":2}])",
+         "emails:a",
+         ""},
+        {"ids match under canonical equivalence",
+         "{\"emails\":[{\"id\":\"caf\xc3\xa9\",\"updatedAt\":1}]}",
+         {upsert("emails", "cafe\xcc\x81", R"({"updatedAt":2})")},
+         "emails",
+         "[{\"updatedAt\":2,\"id\":\"cafe\xcc\x81\"}]",
+         "emails:cafe\xcc\x81",
+         ""},
     };
     for (const PageCase& c : cases) expectPage(c);
 }
 
 TEST(PulledRecordsTest, RowRemovalsTakeOnlyTheFirstRowAndWriteNoTombstone) {
     const std::vector<PageCase> cases = {
-        {"the first of two rows with the id goes", R"({"emails":[{"id":"a","n":1},{"id":"b"},{"id":"a","n":2}]})",
-         {removal("emails", "a")}, "emails", R"([{"id":"b"},{"id":"a","n":2}])", "emails:a", ""},
-        {"no tombstone is written", R"({"emails":[{"id":"a"}]})", {removal("emails", "a")},
-         "deletedMailMessages", "-", "emails:a", ""},
-        {"a removal of a row that is not there still writes the list", R"({})", {removal("habits", "h")},
-         "habits", "[]", "habits:h", ""},
-        {"a removal wins over any stamp", R"({"emails":[{"id":"a","updatedAt":9}]})",
-         {removal("emails", "a")}, "emails", "-", "emails:a", ""},
+        {"the first of two rows with the id goes",
+         R"({"emails":[{"id":"a","n":1},{"id":"b"},{"id":"a","n":2}]})",
+         {removal("emails", "a")},
+         "emails",
+         R"([{"id":"b"},{"id":"a","n":2}])",
+         "emails:a",
+         ""},
+        {"no tombstone is written",
+         R"({"emails":[{"id":"a"}]})",
+         {removal("emails", "a")},
+         "deletedMailMessages",
+         "-",
+         "emails:a",
+         ""},
+        {"a removal of a row that is not there still writes the list",
+         R"({})",
+         {removal("habits", "h")},
+         "habits",
+         "[]",
+         "habits:h",
+         ""},
+        {"a removal wins over any stamp",
+         R"({"emails":[{"id":"a","updatedAt":9}]})",
+         {removal("emails", "a")},
+         "emails",
+         "-",
+         "emails:a",
+         ""},
     };
     for (const PageCase& c : cases) expectPage(c);
 }
@@ -94,23 +163,48 @@ TEST(PulledRecordsTest, PulledDeletionsJoinTheirListAndRemoveRowsNotEditedSince)
     const char* local = R"({"emails":[{"id":"a","updatedAt":5},{"id":"b"},{"id":"a","updatedAt":9}],
                             "deletedMailMessages":[{"id":"a","deletedAt":1},{"id":"b","deletedAt":1}]})";
     const std::vector<PageCase> cases = {
-        {"a deletion at the first row's time removes every row of the id", local,
-         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":5})")}, "emails", R"([{"id":"b"}])",
-         "deletedMailMessages:a emails:a", ""},
-        {"the deletion replaces the older entry of its id at the end of the list", local,
-         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":5})")}, "deletedMailMessages",
-         R"([{"id":"b","deletedAt":1},{"id":"a","deletedAt":5}])", "deletedMailMessages:a emails:a", ""},
-        {"a row edited after the deletion stays", local,
-         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":4})")}, "emails",
-         R"([{"id":"a","updatedAt":5},{"id":"b"},{"id":"a","updatedAt":9}])", "deletedMailMessages:a",
+        {"a deletion at the first row's time removes every row of the id",
+         local,
+         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":5})")},
+         "emails",
+         R"([{"id":"b"}])",
+         "deletedMailMessages:a emails:a",
+         ""},
+        {"the deletion replaces the older entry of its id at the end of the list",
+         local,
+         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":5})")},
+         "deletedMailMessages",
+         R"([{"id":"b","deletedAt":1},{"id":"a","deletedAt":5}])",
+         "deletedMailMessages:a emails:a",
+         ""},
+        {"a row edited after the deletion stays",
+         local,
+         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":4})")},
+         "emails",
+         R"([{"id":"a","updatedAt":5},{"id":"b"},{"id":"a","updatedAt":9}])",
+         "deletedMailMessages:a",
          "emails:a"},
-        {"taking a deletion back leaves the rows alone", local, {removal("deletedMailMessages", "a")}, "emails",
-         R"([{"id":"a","updatedAt":5},{"id":"b"},{"id":"a","updatedAt":9}])", "deletedMailMessages:a", ""},
-        {"taking a deletion back empties its entries", local, {removal("deletedMailMessages", "a")},
-         "deletedMailMessages", R"([{"id":"b","deletedAt":1}])", "deletedMailMessages:a", ""},
-        {"a deletion of a list this build does not know", R"({"habits":[{"id":"h","updatedAt":2}]})",
-         {upsert("deletedHabits", "h", R"({"deletedAt":3})")}, "deletedHabits", R"([{"deletedAt":3,"id":"h"}])",
-         "deletedHabits:h habits:h", ""},
+        {"taking a deletion back leaves the rows alone",
+         local,
+         {removal("deletedMailMessages", "a")},
+         "emails",
+         R"([{"id":"a","updatedAt":5},{"id":"b"},{"id":"a","updatedAt":9}])",
+         "deletedMailMessages:a",
+         ""},
+        {"taking a deletion back empties its entries",
+         local,
+         {removal("deletedMailMessages", "a")},
+         "deletedMailMessages",
+         R"([{"id":"b","deletedAt":1}])",
+         "deletedMailMessages:a",
+         ""},
+        {"a deletion of a list this build does not know",
+         R"({"habits":[{"id":"h","updatedAt":2}]})",
+         {upsert("deletedHabits", "h", R"({"deletedAt":3})")},
+         "deletedHabits",
+         R"([{"deletedAt":3,"id":"h"}])",
+         "deletedHabits:h habits:h",
+         ""},
     };
     for (const PageCase& c : cases) expectPage(c);
 }
@@ -118,20 +212,42 @@ TEST(PulledRecordsTest, PulledDeletionsJoinTheirListAndRemoveRowsNotEditedSince)
 TEST(PulledRecordsTest, BrainDeletionsKeepNoListAndAreNeverHeldAgainstPulledBrains) {
     const char* local = R"({"brains":[{"id":"b1","name":"One","color":"#6B756E","createdAt":1}]})";
     const std::vector<PageCase> cases = {
-        {"a brain without a time goes", local, {upsert("deletedBrains", "b1", R"({"deletedAt":1})")}, "brains",
-         "[]", "brains:b1", ""},
-        {"no deletion list is written", local, {upsert("deletedBrains", "b1", R"({"deletedAt":1})")},
-         "deletedBrains", "-", "brains:b1", ""},
+        {"a brain without a time goes",
+         local,
+         {upsert("deletedBrains", "b1", R"({"deletedAt":1})")},
+         "brains",
+         "[]",
+         "brains:b1",
+         ""},
+        {"no deletion list is written",
+         local,
+         {upsert("deletedBrains", "b1", R"({"deletedAt":1})")},
+         "deletedBrains",
+         "-",
+         "brains:b1",
+         ""},
         {"a brain updated after the deletion stays",
          R"({"brains":[{"id":"b1","name":"One","color":"#6B756E","createdAt":1,"updatedAt":9}]})",
-         {upsert("deletedBrains", "b1", R"({"deletedAt":5})")}, "brains",
-         R"([{"id":"b1","name":"One","color":"#6B756E","createdAt":1,"updatedAt":9}])", "", "brains:b1"},
-        {"taking a brain deletion back does nothing", local, {removal("deletedBrains", "b1")}, "brains",
-         R"([{"id":"b1","name":"One","color":"#6B756E","createdAt":1}])", "", ""},
-        {"a pulled brain ignores a brain deletion of the same page", R"({})",
+         {upsert("deletedBrains", "b1", R"({"deletedAt":5})")},
+         "brains",
+         R"([{"id":"b1","name":"One","color":"#6B756E","createdAt":1,"updatedAt":9}])",
+         "",
+         "brains:b1"},
+        {"taking a brain deletion back does nothing",
+         local,
+         {removal("deletedBrains", "b1")},
+         "brains",
+         R"([{"id":"b1","name":"One","color":"#6B756E","createdAt":1}])",
+         "",
+         ""},
+        {"a pulled brain ignores a brain deletion of the same page",
+         R"({})",
          {upsert("brains", "b2", R"({"id":"b2","name":"Two","color":"#6B756E","createdAt":1})"),
           upsert("deletedBrains", "b2", R"({"deletedAt":5})")},
-         "brains", R"([{"id":"b2","name":"Two","color":"#6B756E","createdAt":1}])", "brains:b2", ""},
+         "brains",
+         R"([{"id":"b2","name":"Two","color":"#6B756E","createdAt":1}])",
+         "brains:b2",
+         ""},
     };
     for (const PageCase& c : cases) expectPage(c);
 }
@@ -139,14 +255,22 @@ TEST(PulledRecordsTest, BrainDeletionsKeepNoListAndAreNeverHeldAgainstPulledBrai
 TEST(PulledRecordsTest, DeletionsOfAPageApplyBeforeItsUpserts) {
     const char* local = R"({"emails":[{"id":"a","updatedAt":1}]})";
     const std::vector<PageCase> cases = {
-        {"an upsert older than the page's deletion is held back", local,
+        {"an upsert older than the page's deletion is held back",
+         local,
          {upsert("emails", "a", R"({"id":"a","updatedAt":5})"),
           upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":7})")},
-         "emails", "-", "deletedMailMessages:a emails:a", "emails:a"},
-        {"an upsert after the page's deletion comes back", local,
+         "emails",
+         "-",
+         "deletedMailMessages:a emails:a",
+         "emails:a"},
+        {"an upsert after the page's deletion comes back",
+         local,
          {upsert("emails", "a", R"({"id":"a","updatedAt":8})"),
           upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":7})")},
-         "emails", R"([{"id":"a","updatedAt":8}])", "deletedMailMessages:a emails:a", ""},
+         "emails",
+         R"([{"id":"a","updatedAt":8}])",
+         "deletedMailMessages:a emails:a",
+         ""},
     };
     for (const PageCase& c : cases) expectPage(c);
 }
@@ -158,18 +282,41 @@ TEST(PulledRecordsTest, ElementsThatAreNoRowsStayInPlace) {
                             "habits":[null,{"id":"h","updatedAt":1}],
                             "deletedHabits":[[],{"id":"k","deletedAt":5}]})";
     const std::vector<PageCase> cases = {
-        {"an upsert appends after them", local, {upsert("emails", "b", R"({"id":"b"})")}, "emails",
-         R"([7,{"id":"a","updatedAt":1},"x",{"n":1},{"id":3},{"id":"b"}])", "emails:b", ""},
-        {"an upsert replaces its row among them", local, {upsert("emails", "a", R"({"id":"a","updatedAt":2})")},
-         "emails", R"([7,{"id":"a","updatedAt":2},"x",{"n":1},{"id":3}])", "emails:a", ""},
-        {"a deletion removes its rows among them", local,
-         {upsert("deletedHabits", "h", R"({"id":"h","deletedAt":2})")}, "habits", "[null]",
-         "deletedHabits:h habits:h", ""},
-        {"a deletion list keeps them", local, {upsert("deletedHabits", "h", R"({"id":"h","deletedAt":2})")},
-         "deletedHabits", R"([[],{"id":"k","deletedAt":5},{"id":"h","deletedAt":2}])",
-         "deletedHabits:h habits:h", ""},
-        {"a local deletion is found among them", local, {upsert("habits", "k", R"({"id":"k","updatedAt":5})")},
-         "habits", R"([null,{"id":"h","updatedAt":1}])", "", "habits:k"},
+        {"an upsert appends after them",
+         local,
+         {upsert("emails", "b", R"({"id":"b"})")},
+         "emails",
+         R"([7,{"id":"a","updatedAt":1},"x",{"n":1},{"id":3},{"id":"b"}])",
+         "emails:b",
+         ""},
+        {"an upsert replaces its row among them",
+         local,
+         {upsert("emails", "a", R"({"id":"a","updatedAt":2})")},
+         "emails",
+         R"([7,{"id":"a","updatedAt":2},"x",{"n":1},{"id":3}])",
+         "emails:a",
+         ""},
+        {"a deletion removes its rows among them",
+         local,
+         {upsert("deletedHabits", "h", R"({"id":"h","deletedAt":2})")},
+         "habits",
+         "[null]",
+         "deletedHabits:h habits:h",
+         ""},
+        {"a deletion list keeps them",
+         local,
+         {upsert("deletedHabits", "h", R"({"id":"h","deletedAt":2})")},
+         "deletedHabits",
+         R"([[],{"id":"k","deletedAt":5},{"id":"h","deletedAt":2}])",
+         "deletedHabits:h habits:h",
+         ""},
+        {"a local deletion is found among them",
+         local,
+         {upsert("habits", "k", R"({"id":"k","updatedAt":5})")},
+         "habits",
+         R"([null,{"id":"h","updatedAt":1}])",
+         "",
+         "habits:k"},
     };
     for (const PageCase& c : cases) expectPage(c);
 }
@@ -185,15 +332,27 @@ TEST(PulledRecordsTest, RecordsOfCollectionsThisBuildDoesNotKnowSurviveInExtras)
 
 TEST(PulledRecordsTest, SealedContentsTravelApartFromTheirRows) {
     const std::vector<PageCase> cases = {
-        {"a row pulled without data keeps the local data", R"({"emails":[{"id":"a","data":"bytes","n":1}]})",
-         {upsert("emails", "a", R"({"id":"a","n":2})")}, "emails", R"([{"id":"a","n":2,"data":"bytes"}])",
-         "emails:a", ""},
-        {"a pulled null data stays null", R"({"emails":[{"id":"a","data":"bytes"}]})",
-         {upsert("emails", "a", R"({"id":"a","data":null})")}, "emails", R"([{"id":"a","data":null}])",
-         "emails:a", ""},
-        {"pulled data replaces the local data", R"({"emails":[{"id":"a","data":"old"}]})",
-         {upsert("emails", "a", R"({"id":"a","data":"new"})")}, "emails", R"([{"id":"a","data":"new"}])",
-         "emails:a", ""},
+        {"a row pulled without data keeps the local data",
+         R"({"emails":[{"id":"a","data":"bytes","n":1}]})",
+         {upsert("emails", "a", R"({"id":"a","n":2})")},
+         "emails",
+         R"([{"id":"a","n":2,"data":"bytes"}])",
+         "emails:a",
+         ""},
+        {"a pulled null data stays null",
+         R"({"emails":[{"id":"a","data":"bytes"}]})",
+         {upsert("emails", "a", R"({"id":"a","data":null})")},
+         "emails",
+         R"([{"id":"a","data":null}])",
+         "emails:a",
+         ""},
+        {"pulled data replaces the local data",
+         R"({"emails":[{"id":"a","data":"old"}]})",
+         {upsert("emails", "a", R"({"id":"a","data":"new"})")},
+         "emails",
+         R"([{"id":"a","data":"new"}])",
+         "emails:a",
+         ""},
         {"an attachment row keeps its ciphertext",
          R"({"attachments":[{"id":"att-1","noteId":"n","kind":"image","mimeType":"image/png",
              "filename":{"v":1,"iv":"aXY=","data":"Zg=="},"size":3,"createdAt":1,"updatedAt":1,
@@ -205,7 +364,8 @@ TEST(PulledRecordsTest, SealedContentsTravelApartFromTheirRows) {
          R"([{"id":"att-1","noteId":"n","kind":"image","mimeType":"image\/png",)"
          R"("filename":{"v":1,"iv":"aXY=","data":"Zg=="},"size":3,"createdAt":1,"updatedAt":2,)"
          R"("data":{"v":1,"iv":"aXY=","data":"Ynl0ZXM="}}])",
-         "attachments:att-1", ""},
+         "attachments:att-1",
+         ""},
         {"a pulled person takes the contents of its avatar and files from the local copy",
          R"({"people":[{"id":"p","avatar":{"id":"av","blob":true,"data":"face"},
              "files":[{"id":"f1","blob":true,"data":"one"},{"id":"f2","data":"two"}]}]})",
@@ -215,17 +375,19 @@ TEST(PulledRecordsTest, SealedContentsTravelApartFromTheirRows) {
          "people",
          R"([{"id":"p","name":"Ann","avatar":{"id":"av","blob":true,"data":"face"},)"
          R"("files":[{"id":"f2","data":"two"},{"id":"f1","blob":true,"data":"one"},{"id":"f3"}]}])",
-         "people:p", ""},
+         "people:p",
+         ""},
     };
     for (const PageCase& c : cases) expectPage(c);
 }
 
 TEST(PulledRecordsTest, PulledNotesReplaceTypedRowsAndKeepMembersThisBuildDoesNotKnow) {
-    const VaultSnapshot local = vaultOf(R"({"notes":[)" + noteRow("n1", 1, R"("clientVersion":"old")") + "," +
-                                        noteRow("n2", 1) + "]}");
-    const VaultRecordSync::Merge result = VaultRecordSync::merge(
-        {upsert("notes", "n1", noteRow("n1", 2, R"("mood":"calm")")), upsert("deletedNotes", "n2", R"({"deletedAt":1})")},
-        local);
+    const VaultSnapshot local =
+        vaultOf(R"({"notes":[)" + noteRow("n1", 1, R"("clientVersion":"old")") + "," + noteRow("n2", 1) + "]}");
+    const VaultRecordSync::Merge result =
+        VaultRecordSync::merge({upsert("notes", "n1", noteRow("n1", 2, R"("mood":"calm")")),
+                                upsert("deletedNotes", "n2", R"({"deletedAt":1})")},
+                               local);
     ASSERT_EQ(result.snapshot.notes.size(), 1u);
     EXPECT_EQ(result.snapshot.notes[0].id, "n1");
     EXPECT_EQ(result.snapshot.notes[0].updatedAt, 2);
@@ -246,9 +408,9 @@ TEST(PulledRecordsTest, PulledSettingsMergeWithThePulledSideAsBase) {
             "prefsUpdatedAt":{"weekStart":5,"feedSort":5}})")},
         local);
     const SnapshotSettings& merged = result.snapshot.settings;
-    EXPECT_EQ(merged.weekStart, "monday");  // changed later here
+    EXPECT_EQ(merged.weekStart, "monday");                                    // changed later here
     EXPECT_EQ(toJSONText(*merged.toJSON().find("feedSort")), R"("newest")");  // changed later there
-    EXPECT_EQ(merged.preferredName, "Ann");  // a real name beats none
+    EXPECT_EQ(merged.preferredName, "Ann");                                   // a real name beats none
     ASSERT_NE(merged.unknown.find("homeColour"), nullptr);
     EXPECT_EQ(keysText(result.applied), "settings:settings");
 }
@@ -295,14 +457,15 @@ TEST(PulledRecordsTest, PagesMergedIntoOneDocumentMatchMergingPageAfterPage) {
          {{upsert("vault", "vault", otherConfig)}, {upsert("settings", "settings", R"({"weekStart":"sunday"})")}}},
         {"settings, then a new configuration",
          {{upsert("settings", "settings", R"({"weekStart":"sunday"})")}, {upsert("vault", "vault", otherConfig)}}},
-        {"the last attachment removed, then a note", {{removal("attachments", "att-1")}, {upsert("notes", "n2", noteRow("n2", 1))}}},
+        {"the last attachment removed, then a note",
+         {{removal("attachments", "att-1")}, {upsert("notes", "n2", noteRow("n2", 1))}}},
         {"a deletion without a time, then its row at time 0",
          {{upsert("deletedNotes", "n2", R"({"note":"no time"})")}, {upsert("notes", "n2", noteRow("n2", 0))}}},
     };
-    const VaultSnapshot local =
-        vaultOf(std::string(R"({"revision":3,"vault":)") + kVaultConfig + R"(,"notes":[)" + noteRow("n1", 5) +
-                R"(],"attachments":[{"id":"att-1","noteId":"n1","kind":"file","mimeType":"text/plain","filename":)" +
-                std::string(kEnvelope) + R"(,"size":1,"createdAt":1,"updatedAt":1}],"settings":{"weekStart":"monday"}})");
+    const VaultSnapshot local = vaultOf(
+        std::string(R"({"revision":3,"vault":)") + kVaultConfig + R"(,"notes":[)" + noteRow("n1", 5) +
+        R"(],"attachments":[{"id":"att-1","noteId":"n1","kind":"file","mimeType":"text/plain","filename":)" +
+        std::string(kEnvelope) + R"(,"size":1,"createdAt":1,"updatedAt":1}],"settings":{"weekStart":"monday"}})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VaultSnapshot pageAfterPage = local;
@@ -346,11 +509,11 @@ TEST(PulledRecordsTest, AVaultOrPayloadThatJSONTextCannotCarryFailsThePage) {
 }
 
 TEST(PulledRecordsTest, AdoptingKeepsOnlyTheReplacedConfigurationAndSettings) {
-    VaultSnapshot replaced = vaultOf(std::string(R"({"revision":9,"emails":[{"id":"old"}],"settings":{"weekStart":"monday","vault":)") +
-                                     kVaultConfig + "}}");
+    VaultSnapshot replaced =
+        vaultOf(std::string(R"({"revision":9,"emails":[{"id":"old"}],"settings":{"weekStart":"monday","vault":)") +
+                kVaultConfig + "}}");
     replaced.vault.reset();  // the configuration kept in the settings counts
-    const VaultSnapshot adopted =
-        VaultRecordSync::adopting({upsert("emails", "new", R"({"id":"new"})")}, replaced);
+    const VaultSnapshot adopted = VaultRecordSync::adopting({upsert("emails", "new", R"({"id":"new"})")}, replaced);
     EXPECT_EQ(memberText(adopted, "emails"), R"([{"id":"new"}])");
     EXPECT_EQ(adopted.revision, 0);
     ASSERT_TRUE(adopted.vault);
@@ -371,8 +534,8 @@ TEST(PulledRecordsTest, DeletionListsMapToTheCollectionsTheyDeleteFrom) {
 }
 
 TEST(PulledRecordsTest, RecordTimesReadNumbersAndFlagsOnly) {
-    const JSONValue values[] = {JSONValue(5.5), JSONValue(-2), JSONValue(true), JSONValue(false),
-                                JSONValue("5"), JSONValue(), JSONValue(JSONArray{})};
+    const JSONValue values[] = {JSONValue(5.5), JSONValue(-2), JSONValue(true),       JSONValue(false),
+                                JSONValue("5"), JSONValue(),   JSONValue(JSONArray{})};
     const std::optional<double> expected[] = {5.5, -2, 1, 0, std::nullopt, std::nullopt, std::nullopt};
     for (std::size_t i = 0; i < std::size(values); ++i) {
         EXPECT_EQ(RecordChanges::doubleValue(&values[i]), expected[i]) << toJSONText(values[i]);

@@ -18,9 +18,9 @@ inline std::string number(double value) { return toJSONText(JSONValue(value)); }
 
 // A note row that reads as a typed note; `more` adds members (",\"x\":1").
 inline std::string note(std::string_view id, double updatedAt, std::string_view more = "", double createdAt = 1) {
-    return R"({"id":")" + std::string(id) + R"(","title":)" + kSealed + R"(,"body":)" + kSealed +
-           R"(,"plainText":)" + kSealed + R"(,"brainId":"b","tagIds":[],"source":"web","createdAt":)" +
-           number(createdAt) + R"(,"updatedAt":)" + number(updatedAt) + std::string(more) + "}";
+    return R"({"id":")" + std::string(id) + R"(","title":)" + kSealed + R"(,"body":)" + kSealed + R"(,"plainText":)" +
+           kSealed + R"(,"brainId":"b","tagIds":[],"source":"web","createdAt":)" + number(createdAt) +
+           R"(,"updatedAt":)" + number(updatedAt) + std::string(more) + "}";
 }
 
 inline std::string todo(std::string_view id, double updatedAt, std::string_view more = "") {

@@ -54,7 +54,7 @@ std::string rowText(Kind kind, const std::string& id, double stamp, bool readabl
 
 // What one collection must look like after the merge.
 struct Expected {
-    std::map<std::string, double> newest;    // id: the largest stamp of its versions
+    std::map<std::string, double> newest;     // id: the largest stamp of its versions
     std::map<std::string, double> deletedAt;  // id: the latest deletion of either side
     std::set<std::string> readable;
 
@@ -86,8 +86,8 @@ Sides randomSides(unsigned seed) {
             for (int side = 0; side < 2; ++side) {
                 if (below(3) == 0) continue;
                 const double stamp = 1 + below(6);
-                rows[side].push_back(rowText(collection.kind, id, stamp, readable,
-                                             std::string(names[side]) + "@" + number(stamp)));
+                rows[side].push_back(
+                    rowText(collection.kind, id, stamp, readable, std::string(names[side]) + "@" + number(stamp)));
                 expected.newest[id] = std::max(expected.newest[id], stamp);
             }
             if (!collection.deleted) continue;
@@ -159,7 +159,8 @@ void checkCollection(const VaultSnapshot& merged, const Collection& collection, 
     const JSONValue document = merged.toJSON();
     std::map<std::string, double> tombs;
     if (const JSONValue* list = document.find(collection.deleted)) {
-        for (const JSONValue& t : *list->arrayValue()) tombs[*t.find("id")->stringValue()] = *t.find("deletedAt")->numberValue();
+        for (const JSONValue& t : *list->arrayValue())
+            tombs[*t.find("id")->stringValue()] = *t.find("deletedAt")->numberValue();
     }
     EXPECT_EQ(tombs, expected.deletedAt);
 }

@@ -42,13 +42,13 @@ TEST(SnapshotMerge, RowStampsTiesDuplicatesAndTombstones) {
          "a/R"},
         {"local later by 1", notes({note("a", 6, R"(,"brainId":"L")")}), notes({note("a", 5, R"(,"brainId":"R")")}),
          "a/L"},
-        {"text updatedAt: createdAt decides",
-         notes({R"({"id":"a","brainId":"L","updatedAt":"9","createdAt":4})"}),
+        {"text updatedAt: createdAt decides", notes({R"({"id":"a","brainId":"L","updatedAt":"9","createdAt":4})"}),
          notes({R"({"id":"a","brainId":"R","createdAt":5})"}), "a/R"},
         {"no stamp loses to a stamp of 0", notes({R"({"id":"a","brainId":"L"})"}),
          notes({R"({"id":"a","brainId":"R","updatedAt":0})"}), "a/R"},
         {"later duplicate replaces whatever its stamp, at the first place",
-         notes({note("a", 9, R"(,"brainId":"L1")"), note("b", 1, R"(,"brainId":"L")"), note("a", 2, R"(,"brainId":"L2")")}),
+         notes({note("a", 9, R"(,"brainId":"L1")"), note("b", 1, R"(,"brainId":"L")"),
+                note("a", 2, R"(,"brainId":"L2")")}),
          notes({}), "a/L2 b/L"},
         {"local ids first, then remote-only ids", notes({note("b", 1, R"(,"brainId":"L")")}),
          notes({note("c", 1, R"(,"brainId":"R")"), note("b", 1, R"(,"brainId":"R")")}), "b/R c/R"},
@@ -69,10 +69,10 @@ TEST(SnapshotMerge, RowStampsTiesDuplicatesAndTombstones) {
 }
 
 TEST(SnapshotMerge, TombstonesStayAndKeepTheLaterDeletionRemoteOnTies) {
-    const VaultSnapshot result = merged(
-        R"("notes":[)" + note("a", 500) + R"(],"deletedNotes":[)" + tomb("a", 499) + "," +
-            R"({"id":"b","deletedAt":3,"sharedId":"L"})" + "]",
-        R"("deletedNotes":[{"id":"b","deletedAt":3,"sharedId":"R"},)" + tomb("c", 1) + "]");
+    const VaultSnapshot result =
+        merged(R"("notes":[)" + note("a", 500) + R"(],"deletedNotes":[)" + tomb("a", 499) + "," +
+                   R"({"id":"b","deletedAt":3,"sharedId":"L"})" + "]",
+               R"("deletedNotes":[{"id":"b","deletedAt":3,"sharedId":"R"},)" + tomb("c", 1) + "]");
     EXPECT_EQ(tombs(*result.deletedNotes), "a@499 b@3 c@1");
     EXPECT_EQ(result.deletedNotes->at(1).sharedId, "R");
 }
@@ -94,7 +94,8 @@ TEST(SnapshotMerge, CollectionsWithoutDeletionsAreUnionsAndListPresenceFollowsTh
 }
 
 TEST(SnapshotMerge, NewerSideGivesSettingsWholeAndWinsSharedExtras) {
-    const std::string local = R"("updatedAt":5,"settings":{"activeThemeId":"L","timeZone":"Europe/Berlin"},"k":"L","mine":1)";
+    const std::string local =
+        R"("updatedAt":5,"settings":{"activeThemeId":"L","timeZone":"Europe/Berlin"},"k":"L","mine":1)";
     const std::string remote = R"("updatedAt":5,"settings":{"activeThemeId":"R"},"k":"R","theirs":2)";
     const VaultSnapshot tie = merged(local, remote);
     EXPECT_EQ(tie.settings.toJSON(), document(remote).settings.toJSON());  // whole, no field merged in
@@ -112,12 +113,12 @@ TEST(SnapshotMerge, StarterRowsOnlyOneSideStillHolds) {
     EXPECT_EQ(ids(moved.notes), "note-work mine");
     EXPECT_EQ(tombs(*moved.deletedNotes), "note-capture@9000");
 
-    const VaultSnapshot lateSnapshot = merged(R"("updatedAt":12000,)" + starters,
-                                              R"("updatedAt":30,"notes":)" + list({note("mine", 2)}));
+    const VaultSnapshot lateSnapshot =
+        merged(R"("updatedAt":12000,)" + starters, R"("updatedAt":30,"notes":)" + list({note("mine", 2)}));
     EXPECT_EQ(tombs(*lateSnapshot.deletedNotes), "note-capture@12000 note-work@12000");
 
-    const VaultSnapshot alreadyDeleted =
-        merged(starters + R"(,"deletedNotes":)" + list({tomb("note-capture", 0)}), R"("notes":)" + list({note("mine", 2)}));
+    const VaultSnapshot alreadyDeleted = merged(starters + R"(,"deletedNotes":)" + list({tomb("note-capture", 0)}),
+                                                R"("notes":)" + list({note("mine", 2)}));
     EXPECT_EQ(ids(alreadyDeleted.notes), "mine");
     EXPECT_EQ(tombs(*alreadyDeleted.deletedNotes), "note-capture@0 note-work@9000");
 
@@ -136,15 +137,15 @@ TEST(SnapshotMerge, VaultConfigurationChoiceAndWrappingKeyPair) {
         const char* name;
         std::string local, remote;  // settings' configurations; remote is newer
         const char* salt;
-        const char* publicKeyX;   // "" for none
+        const char* publicKeyX;  // "" for none
         std::optional<double> created;
     };
     const std::vector<Case> cases = {
         {"one side only", config("bG9jYWw="), "", "bG9jYWw=", "", std::nullopt},
         {"same salt, later wraps win over the newer side", config("c2FsdA==", R"(,"wrapsUpdatedAt":10)"),
          config("c2FsdA==", R"(,"kdf":"remote")"), "c2FsdA==", "", std::nullopt},
-        {"different salts: newer side, local pair carried over", config("bG9jYWw=", pairA),
-         config("cmVtb3Rl"), "cmVtb3Rl", "A", std::nullopt},
+        {"different salts: newer side, local pair carried over", config("bG9jYWw=", pairA), config("cmVtb3Rl"),
+         "cmVtb3Rl", "A", std::nullopt},
         {"both pairs: the one made first, absent time 0", config("c2FsdA==", pairA),
          config("c2FsdA==", pairB + R"(,"wrapKeyCreatedAt":5)"), "c2FsdA==", "A", std::nullopt},
         {"both pairs, equal public keys: still the one made first", config("c2FsdA==", pairA),
@@ -183,12 +184,12 @@ TEST(SnapshotMerge, ForPushStampsTheNextRevision) {
 }
 
 TEST(SnapshotMerge, AttachmentsWithoutSealedBytesTakeThemFromLocalThenRemote) {
-    const VaultSnapshot result = merged(
-        R"("revision":3,"updatedAt":50,"attachments":)" +
-            list({attachment("att-1", 2, true), attachment("att-2", 2, false), attachment("att-3", 2, true)}),
-        R"("revision":4,"updatedAt":40,"attachments":)" +
-            list({attachment("att-1", 3, false), attachment("att-2", 1, true), attachment("att-3", 2, false)}) +
-            R"(,"deletedAttachments":)" + list({tomb("att-3", 2)}));
+    const VaultSnapshot result =
+        merged(R"("revision":3,"updatedAt":50,"attachments":)" +
+                   list({attachment("att-1", 2, true), attachment("att-2", 2, false), attachment("att-3", 2, true)}),
+               R"("revision":4,"updatedAt":40,"attachments":)" +
+                   list({attachment("att-1", 3, false), attachment("att-2", 1, true), attachment("att-3", 2, false)}) +
+                   R"(,"deletedAttachments":)" + list({tomb("att-3", 2)}));
     const VaultSnapshot reread = reloaded(result);
     ASSERT_EQ(ids(*reread.attachments), "att-1 att-2");
     EXPECT_EQ(reread.attachments->at(0).updatedAt, 3);
@@ -200,9 +201,9 @@ TEST(SnapshotMerge, AttachmentsWithoutSealedBytesTakeThemFromLocalThenRemote) {
 }
 
 TEST(SnapshotMerge, UnknownMembersAndUnreadableRowsSurvive) {
-    const VaultSnapshot result =
-        merged(R"("notes":)" + list({note("a", 5, R"(,"later":"L")"), R"({"id":"odd","updatedAt":4,"future":1})"}),
-               R"("notes":)" + list({note("b", 5, R"(,"later":"R")")}) + R"(,"people":[{"id":"p","updatedAt":1,"x":1}])");
+    const VaultSnapshot result = merged(
+        R"("notes":)" + list({note("a", 5, R"(,"later":"L")"), R"({"id":"odd","updatedAt":4,"future":1})"}),
+        R"("notes":)" + list({note("b", 5, R"(,"later":"R")")}) + R"(,"people":[{"id":"p","updatedAt":1,"x":1}])");
     const VaultSnapshot reread = reloaded(result);
     EXPECT_EQ(ids(reread.notes), "a b");
     EXPECT_EQ(ids(reread.rawNotes), "a odd b");

@@ -28,27 +28,24 @@ TEST(DropOrphanStarters, RemovesStarterRowsOnlyOneSideKeepsOnceTheOtherHasItsOwn
     const StarterCase cases[] = {
         {"local starters against remote rows of its own", "note-capture@1/L note-work@1/L", "n1@1/R", "", "n1/R",
          "note-capture@99 note-work@99"},
-        {"remote starters against local rows of their own", "n1@1/L", "note-quote@1/R", "", "n1/L",
-         "note-quote@99"},
+        {"remote starters against local rows of their own", "n1@1/L", "note-quote@1/R", "", "n1/L", "note-quote@99"},
         {"orphans on both sides at once", "note-capture@1/L n2@1/L", "n1@1/R note-quote@1/R", "", "n1/R n2/L",
          "note-capture@99 note-quote@99"},
         {"a side with starter rows only holds nothing of its own", "note-capture@1/L", "note-work@1/R", "",
          "note-capture/L note-work/R", ""},
         {"a side with no rows holds nothing of its own", "note-capture@1/L", "", "", "note-capture/L", ""},
-        {"a starter on both sides stays", "note-capture@1/L", "note-capture@2/R n1@1/R", "",
-         "n1/R note-capture/R", ""},
-        {"an orphan that has a tombstone gets no second one", "note-capture@1/L", "n1@1/R", "note-capture@5",
-         "n1/R", "note-capture@5"},
-        {"with an orphan, repeated tombstones collapse to the latest", "note-capture@1/L", "n1@1/R", "x@1 x@2",
-         "n1/R", "note-capture@99 x@2"},
+        {"a starter on both sides stays", "note-capture@1/L", "note-capture@2/R n1@1/R", "", "n1/R note-capture/R", ""},
+        {"an orphan that has a tombstone gets no second one", "note-capture@1/L", "n1@1/R", "note-capture@5", "n1/R",
+         "note-capture@5"},
+        {"with an orphan, repeated tombstones collapse to the latest", "note-capture@1/L", "n1@1/R", "x@1 x@2", "n1/R",
+         "note-capture@99 x@2"},
         {"a todo starter id is no note starter", "todo-clip@1/L", "n1@1/R", "", "n1/R todo-clip/L", ""},
     };
     for (const StarterCase& c : cases) {
         const auto local = rows(c.local);
         const auto remote = rows(c.remote);
-        const auto result = VaultMerge::dropOrphanStarters(VaultMerge::mergeList(local, remote, stampOf), local,
-                                                           remote, tombs(c.tombs), VaultMerge::starterNoteIds(),
-                                                           kStarterStamp);
+        const auto result = VaultMerge::dropOrphanStarters(VaultMerge::mergeList(local, remote, stampOf), local, remote,
+                                                           tombs(c.tombs), VaultMerge::starterNoteIds(), kStarterStamp);
         EXPECT_EQ(winners(result.items), c.items) << c.name;
         EXPECT_EQ(listed(result.tombs, true), c.expected) << c.name;
     }

@@ -53,24 +53,44 @@ struct PickCase {
 TEST(PickVault, ChoosesOneConfigurationAndTheKeyPairCreatedFirst) {
     const PickCase cases[] = {
         {"different salts: the settings side whole", {"s1", 9, "", {}}, {"s2", 1, "", {}}, true, "side 2, no pair"},
-        {"different salts: no key pair is carried over", {"s1", 9, "L", 1}, {"s2", 1, "", {}}, true,
-         "side 2, no pair"},
+        {"different salts: no key pair is carried over", {"s1", 9, "L", 1}, {"s2", 1, "", {}}, true, "side 2, no pair"},
         {"different salts, local settings side", {"s1", 1, "", {}}, {"s2", 9, "R", 1}, false, "side 1, no pair"},
-        {"equal salts: the later wraps time wins over the settings side", {"s", 10, "", {}}, {"s", {}, "", {}}, true,
+        {"equal salts: the later wraps time wins over the settings side",
+         {"s", 10, "", {}},
+         {"s", {}, "", {}},
+         true,
          "side 1, no pair"},
         {"equal salts and times: the settings side", {"s", 10, "", {}}, {"s", 10, "", {}}, true, "side 2, no pair"},
-        {"equal salts and times: the settings side, local", {"s", {}, "", {}}, {"s", 0, "", {}}, false,
+        {"equal salts and times: the settings side, local",
+         {"s", {}, "", {}},
+         {"s", 0, "", {}},
+         false,
          "side 1, no pair"},
-        {"only the other side holds a pair: it is carried over", {"s", 10, "", {}}, {"s", 1, "R", 4}, true,
+        {"only the other side holds a pair: it is carried over",
+         {"s", 10, "", {}},
+         {"s", 1, "R", 4},
+         true,
          "side 1, pair R@4 from side 2"},
-        {"different pairs: the one created first", {"s", 10, "L", 100}, {"s", 1, "R", 50}, false,
+        {"different pairs: the one created first",
+         {"s", 10, "L", 100},
+         {"s", 1, "R", 50},
+         false,
          "side 1, pair R@50 from side 2"},
-        {"different pairs: a missing creation time counts as 0", {"s", 1, "L", {}}, {"s", 10, "R", 50}, false,
+        {"different pairs: a missing creation time counts as 0",
+         {"s", 1, "L", {}},
+         {"s", 10, "R", 50},
+         false,
          "side 2, pair L from side 1"},
-        {"different pairs created together: the chosen one keeps its own", {"s", 1, "L", 7}, {"s", 10, "R", 7}, false,
+        {"different pairs created together: the chosen one keeps its own",
+         {"s", 1, "L", 7},
+         {"s", 10, "R", 7},
+         false,
          "side 2, pair R@7 from side 2"},
-        {"one public key: the chosen one keeps its own, whatever the times", {"s", 10, "K", 900}, {"s", 1, "K", 5},
-         true, "side 1, pair K@900 from side 1"},
+        {"one public key: the chosen one keeps its own, whatever the times",
+         {"s", 10, "K", 900},
+         {"s", 1, "K", 5},
+         true,
+         "side 1, pair K@900 from side 1"},
     };
     for (const PickCase& c : cases) {
         const auto picked = VaultMerge::pickVault(config(1, c.local), config(2, c.remote), c.remoteWins);
@@ -102,8 +122,7 @@ TEST(KeepWrapKeyPair, APairNeedsBothHalvesAndTravelsWhole) {
     EXPECT_EQ(result.wrapPrivateWrap, remote.wrapPrivateWrap);
     // Nothing else of the chosen configuration changes.
     EXPECT_EQ(result.iterations, 3);
-    EXPECT_EQ(VaultMerge::keepWrapKeyPair(chosen, config(1, {"s", 1, "", {}}), config(2, {"s", 1, "", {}})),
-              chosen);
+    EXPECT_EQ(VaultMerge::keepWrapKeyPair(chosen, config(1, {"s", 1, "", {}}), config(2, {"s", 1, "", {}})), chosen);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/ErrorFixtures.hpp"
 #include "SnapshotFixtures.hpp"
 #include "merge/VaultSetup.hpp"
+#include "support/ErrorFixtures.hpp"
 
 namespace vevu {
 namespace {

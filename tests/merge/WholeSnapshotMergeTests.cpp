@@ -22,8 +22,8 @@ TEST(WholeSnapshotMerge, NotesOneVersionPerIdRemoteOnTiesAndStrictlyLaterThanThe
     struct Case {
         const char* name;
         std::string local, remote;
-        const char* notes;      // surviving ids with the brain of the kept version
-        const char* tombs;      // deletedNotes, sorted by the merge's order
+        const char* notes;  // surviving ids with the brain of the kept version
+        const char* tombs;  // deletedNotes, sorted by the merge's order
     };
     const std::vector<Case> cases = {
         {"equal stamps: remote", R"("notes":[)" + note("a", 5, R"(,"brainId":"L")") + "]",
@@ -52,11 +52,10 @@ TEST(WholeSnapshotMerge, NotesOneVersionPerIdRemoteOnTiesAndStrictlyLaterThanThe
 }
 
 TEST(WholeSnapshotMerge, BrainsByCreationTimeAndTagsAlwaysFromTheService) {
-    const VaultSnapshot result = merged(
-        R"("updatedAt":50,"brains":[{"id":"b","name":"Mine","createdAt":3}],)"
-        R"("tags":[{"id":"t","name":{"v":1,"iv":"aXY=","data":"mine"}}])",
-        R"("updatedAt":10,"brains":[{"id":"b","name":"Theirs","createdAt":3}],)"
-        R"("tags":[{"id":"t","name":{"v":1,"iv":"aXY=","data":"theirs"}}])");
+    const VaultSnapshot result = merged(R"("updatedAt":50,"brains":[{"id":"b","name":"Mine","createdAt":3}],)"
+                                        R"("tags":[{"id":"t","name":{"v":1,"iv":"aXY=","data":"mine"}}])",
+                                        R"("updatedAt":10,"brains":[{"id":"b","name":"Theirs","createdAt":3}],)"
+                                        R"("tags":[{"id":"t","name":{"v":1,"iv":"aXY=","data":"theirs"}}])");
     ASSERT_EQ(result.brains.size(), 1U);
     EXPECT_EQ(result.brains[0].name, "Theirs");
     ASSERT_EQ(result.tags.size(), 1U);
@@ -98,8 +97,8 @@ TEST(WholeSnapshotMerge, ExtrasKeepEveryKeyAndTheNewerSideWinsSharedOnes) {
 }
 
 TEST(WholeSnapshotMerge, TodoTemplateDeletedOnTheOtherSideLeavesWithItsTombstoneKept) {
-    const VaultSnapshot result = merged(R"("todoTemplates":[{"id":"tpl","updatedAt":4}])",
-                                        R"("deletedTodoTemplates":[)" + tomb("tpl", 4) + "]");
+    const VaultSnapshot result =
+        merged(R"("todoTemplates":[{"id":"tpl","updatedAt":4}])", R"("deletedTodoTemplates":[)" + tomb("tpl", 4) + "]");
     EXPECT_TRUE(result.todoTemplates.empty());
     EXPECT_EQ(tombs(result.deletedTodoTemplates), "tpl@4");
 }
@@ -116,12 +115,12 @@ TEST(WholeSnapshotMerge, StarterRowsTheOtherSideMovedOnFromGoWithOneTombstoneEac
     const VaultSnapshot reread = reloaded(result);
     EXPECT_EQ(ids(reread.rawNotes), "mine");
 
-    const VaultSnapshot laterSnapshot =
-        merged(R"("updatedAt":20000,"notes":[)" + note("note-capture", 1) + "]",
-               R"("updatedAt":30,"notes":[)" + note("mine", 2) + "]");
+    const VaultSnapshot laterSnapshot = merged(R"("updatedAt":20000,"notes":[)" + note("note-capture", 1) + "]",
+                                               R"("updatedAt":30,"notes":[)" + note("mine", 2) + "]");
     EXPECT_EQ(tombs(*laterSnapshot.deletedNotes), "note-capture@20000");
 
-    const VaultSnapshot onlyStarters = merged(R"("notes":[)" + starters + "]", R"("notes":[)" + note("note-capture", 1) + "]");
+    const VaultSnapshot onlyStarters =
+        merged(R"("notes":[)" + starters + "]", R"("notes":[)" + note("note-capture", 1) + "]");
     EXPECT_EQ(ids(onlyStarters.notes), "note-capture note-work");
     EXPECT_TRUE(onlyStarters.deletedNotes->empty());
 }
@@ -132,11 +131,11 @@ TEST(WholeSnapshotMerge, RawCopiesOfRemovedRowsAreDroppedAndEveryOtherRawRowKept
     const std::string unreadableOld = R"({"id":"u-old","updatedAt":3,"future":true})";
     const std::string unreadableNew = R"({"id":"u-new","updatedAt":9,"future":true})";
     const std::string unreadableFree = R"({"id":"u-free","updatedAt":1,"future":true})";
-    const VaultSnapshot result = merged(
-        R"("updatedAt":10,"notes":[)" + note("gone", 4, R"(,"later":"key")") + "," + note("kept", 4, R"(,"later":"key")") +
-            "," + unreadableOld + "," + unreadableNew + "," + unreadableFree + "," + note("note-quote", 1) + "]",
-        R"("updatedAt":20,"notes":[)" + note("theirs", 2) + R"(],"deletedNotes":[)" + tomb("gone", 4) + "," +
-            tomb("u-old", 3) + "," + tomb("u-new", 8) + "]");
+    const VaultSnapshot result = merged(R"("updatedAt":10,"notes":[)" + note("gone", 4, R"(,"later":"key")") + "," +
+                                            note("kept", 4, R"(,"later":"key")") + "," + unreadableOld + "," +
+                                            unreadableNew + "," + unreadableFree + "," + note("note-quote", 1) + "]",
+                                        R"("updatedAt":20,"notes":[)" + note("theirs", 2) + R"(],"deletedNotes":[)" +
+                                            tomb("gone", 4) + "," + tomb("u-old", 3) + "," + tomb("u-new", 8) + "]");
     EXPECT_EQ(ids(result.rawNotes), "kept u-new u-free theirs");
     const VaultSnapshot reread = reloaded(result);
     EXPECT_EQ(ids(reread.notes), "kept theirs");

@@ -40,26 +40,46 @@ TEST(BrainJSON, RowWithOnlyAnIdTakesTheDefaults) {
 TEST(BrainJSON, EachFieldFollowsItsOwnReadingRule) {
     const FieldCase cases[] = {
         // The id is required.
-        {"id", std::nullopt, kFails}, {"id", "null", kFails}, {"id", "7", kFails},
+        {"id", std::nullopt, kFails},
+        {"id", "null", kFails},
+        {"id", "7", kFails},
         // Name and colour default when missing or null, but a wrong type breaks the row.
-        {"name", "null", "\"Brain\""}, {"name", std::nullopt, "\"Brain\""}, {"name", "5", kFails},
-        {"color", "null", "\"#6B756E\""}, {"color", "false", kFails},
-        {"emoji", "null", kAbsent}, {"emoji", "1", kFails},
-        {"parentId", "null", kAbsent}, {"parentId", "[]", kFails},
+        {"name", "null", "\"Brain\""},
+        {"name", std::nullopt, "\"Brain\""},
+        {"name", "5", kFails},
+        {"color", "null", "\"#6B756E\""},
+        {"color", "false", kFails},
+        {"emoji", "null", kAbsent},
+        {"emoji", "1", kFails},
+        {"parentId", "null", kAbsent},
+        {"parentId", "[]", kFails},
         // createdAt: any number, anything else is 0.
-        {"createdAt", "1700000000000", "1700000000000"}, {"createdAt", "12.75", "12.75"},
-        {"createdAt", "\"123\"", "0"}, {"createdAt", "true", "0"}, {"createdAt", "null", "0"},
-        {"createdAt", "1e400", "0"}, {"createdAt", "{}", "0"},
+        {"createdAt", "1700000000000", "1700000000000"},
+        {"createdAt", "12.75", "12.75"},
+        {"createdAt", "\"123\"", "0"},
+        {"createdAt", "true", "0"},
+        {"createdAt", "null", "0"},
+        {"createdAt", "1e400", "0"},
+        {"createdAt", "{}", "0"},
         // Integers: integral numbers in range only.
-        {"keyEpoch", "12.0", "12"}, {"keyEpoch", "1e2", "100"}, {"keyEpoch", "null", kAbsent},
-        {"keyEpoch", "2.5", kFails}, {"keyEpoch", "\"3\"", kFails}, {"keyEpoch", "true", kFails},
-        {"keyEpoch", "1e300", kFails}, {"keyEpoch", "9223372036854775808", kFails},
+        {"keyEpoch", "12.0", "12"},
+        {"keyEpoch", "1e2", "100"},
+        {"keyEpoch", "null", kAbsent},
+        {"keyEpoch", "2.5", kFails},
+        {"keyEpoch", "\"3\"", kFails},
+        {"keyEpoch", "true", kFails},
+        {"keyEpoch", "1e300", kFails},
+        {"keyEpoch", "9223372036854775808", kFails},
         {"keyEpoch", "-9223372036854775808", "-9223372036854775808"},
-        {"sharedRevision", "7.9", kFails}, {"sharedRevision", "0", "0"},
-        {"sharedRole", "3", kFails}, {"sharedToken", "null", kAbsent},
+        {"sharedRevision", "7.9", kFails},
+        {"sharedRevision", "0", "0"},
+        {"sharedRole", "3", kFails},
+        {"sharedToken", "null", kAbsent},
         // archivedAt never fails: a non-number is absent, a fraction is kept.
-        {"archivedAt", "\"yesterday\"", kAbsent}, {"archivedAt", "true", kAbsent},
-        {"archivedAt", "0", "0"}, {"archivedAt", "2.5", "2.5"},
+        {"archivedAt", "\"yesterday\"", kAbsent},
+        {"archivedAt", "true", kAbsent},
+        {"archivedAt", "0", "0"},
+        {"archivedAt", "2.5", "2.5"},
     };
     expectFieldCases<Brain>(kFullBrain, cases);
     EXPECT_THROW(decoded<Brain>("[]"), JSONDecodeError);
@@ -114,7 +134,8 @@ TEST(StarterBrainsDefaults, FourPersonalBrainsInCreationOrder) {
     }
 }
 
-constexpr std::string_view kTag = R"({"id":"tag-1","name":"errands","parentId":"tag-0","sharedId":"sh-1","updatedAt":17.5})";
+constexpr std::string_view kTag =
+    R"({"id":"tag-1","name":"errands","parentId":"tag-0","sharedId":"sh-1","updatedAt":17.5})";
 
 TEST(TagJSON, RoundTripsAndWritesOnlyPresentOptionals) {
     EXPECT_EQ(reencoded<Tag>(kTag), kTag);
@@ -127,9 +148,9 @@ TEST(TagJSON, RoundTripsAndWritesOnlyPresentOptionals) {
 
 TEST(TagJSON, ReadsStrictly) {
     const FieldCase cases[] = {
-        {"id", std::nullopt, kFails},  {"name", std::nullopt, kFails}, {"name", "null", kFails},
-        {"name", "3", kFails},         {"parentId", "null", kAbsent},  {"parentId", "1", kFails},
-        {"sharedId", "true", kFails},  {"updatedAt", "\"17\"", kFails}, {"updatedAt", "17", "17"},
+        {"id", std::nullopt, kFails},   {"name", std::nullopt, kFails},  {"name", "null", kFails},
+        {"name", "3", kFails},          {"parentId", "null", kAbsent},   {"parentId", "1", kFails},
+        {"sharedId", "true", kFails},   {"updatedAt", "\"17\"", kFails}, {"updatedAt", "17", "17"},
         {"updatedAt", "null", kAbsent},
     };
     expectFieldCases<Tag>(kTag, cases);

@@ -16,10 +16,12 @@ TEST(CipherEnvelopeJSON, WritesExactlyTheThreeKeysAndDropsOthers) {
 
 TEST(CipherEnvelopeJSON, DecodesStrictly) {
     const FieldCase cases[] = {
-        {"v", "1e0", "1"},        {"v", "2", "2"},           {"v", "1.5", kFails},    {"v", "\"1\"", kFails},
-        {"v", "true", kFails},    {"v", "1e300", kFails},    {"v", "null", kFails},   {"v", std::nullopt, kFails},
-        {"iv", "7", kFails},      {"iv", std::nullopt, kFails}, {"data", "null", kFails},
-        {"data", "\"\"", "\"\""},
+        {"v", "1e0", "1"},        {"v", "2", "2"},
+        {"v", "1.5", kFails},     {"v", "\"1\"", kFails},
+        {"v", "true", kFails},    {"v", "1e300", kFails},
+        {"v", "null", kFails},    {"v", std::nullopt, kFails},
+        {"iv", "7", kFails},      {"iv", std::nullopt, kFails},
+        {"data", "null", kFails}, {"data", "\"\"", "\"\""},
     };
     expectFieldCases<CipherEnvelope>(kEnvelope, cases);
     EXPECT_THROW(decoded<CipherEnvelope>("[]"), JSONDecodeError);

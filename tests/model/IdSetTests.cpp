@@ -43,8 +43,8 @@ TEST(SaturatingAdd, StopsAtTheEndsOfTheRange) {
     struct Case {
         std::int64_t a, b, sum;
     };
-    const Case cases[] = {{2, 3, 5},          {kMax, 1, kMax},     {kMax, kMax, kMax}, {kMin, -1, kMin},
-                          {kMin, kMin, kMin}, {kMax, kMin, -1},    {-7, 3, -4},        {kMax - 1, 1, kMax}};
+    const Case cases[] = {{2, 3, 5},          {kMax, 1, kMax},  {kMax, kMax, kMax}, {kMin, -1, kMin},
+                          {kMin, kMin, kMin}, {kMax, kMin, -1}, {-7, 3, -4},        {kMax - 1, 1, kMax}};
     for (const Case& c : cases) EXPECT_EQ(saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 

@@ -33,8 +33,10 @@ TEST(VevuIds, PrefixHyphenAndLowerCaseUuid) {
 
 TEST(VevuTime, TimesAreCutTowardZero) {
     using namespace std::chrono;
-    EXPECT_EQ(VevuTime::nowMs(system_clock::time_point(duration_cast<system_clock::duration>(microseconds(1900)))), 1.0);
-    EXPECT_EQ(VevuTime::nowMs(system_clock::time_point(duration_cast<system_clock::duration>(microseconds(-1500)))), -1.0);
+    EXPECT_EQ(VevuTime::nowMs(system_clock::time_point(duration_cast<system_clock::duration>(microseconds(1900)))),
+              1.0);
+    EXPECT_EQ(VevuTime::nowMs(system_clock::time_point(duration_cast<system_clock::duration>(microseconds(-1500)))),
+              -1.0);
     EXPECT_EQ(VevuTime::nowMs(0.0019), 1.0);
     EXPECT_EQ(VevuTime::nowMs(-0.0015), -1.0);
     EXPECT_EQ(VevuTime::ms(2.999), 2.0);

@@ -35,11 +35,13 @@ struct ParseCase {
 
 TEST(JSONValueParse, DecodeOrderNeverConfusesNumbersBoolsAndStrings) {
     const ParseCase cases[] = {
-        {"0", Kind::number},         {"1", Kind::number},       {"true", Kind::boolean},
-        {"false", Kind::boolean},    {"\"12\"", Kind::string},  {"null", Kind::null},
-        {"1e400", Kind::null},       {"-1e400", Kind::null},    {"1e-400", Kind::number},
-        {"123456789012345678901234567890", Kind::number},       {"-0", Kind::number},
-        {"[]", Kind::array},         {"{}", Kind::object},
+        {"0", Kind::number},      {"1", Kind::number},
+        {"true", Kind::boolean},  {"false", Kind::boolean},
+        {"\"12\"", Kind::string}, {"null", Kind::null},
+        {"1e400", Kind::null},    {"-1e400", Kind::null},
+        {"1e-400", Kind::number}, {"123456789012345678901234567890", Kind::number},
+        {"-0", Kind::number},     {"[]", Kind::array},
+        {"{}", Kind::object},
     };
     for (const ParseCase& c : cases) {
         EXPECT_EQ(JSONValue::parse(c.text).kind(), c.kind) << c.text;
@@ -87,8 +89,8 @@ TEST(JSONValueParse, RepeatedKeysInALargeObjectAreFoundToo) {
 }
 
 TEST(JSONValueParse, InvalidTextIsATypedError) {
-    const char* invalid[] = {"", "{", "[1,]", "{\"a\" 1}", "01", "nul", "\"\xff\"", "1 2",
-                             "{\"a\":1}x", "'a'", "\"\\ud800\""};
+    const char* invalid[] = {"",         "{",   "[1,]",       "{\"a\" 1}", "01",         "nul",
+                             "\"\xff\"", "1 2", "{\"a\":1}x", "'a'",       "\"\\ud800\""};
     for (const char* text : invalid) {
         try {
             JSONValue::parse(text);
@@ -124,8 +126,7 @@ TEST(JSONValueDepth, TextNestedBeyondTheLimitIsRefused) {
     EXPECT_TRUE(ok.survivesJSONText());
     EXPECT_EQ(toJSONText(ok), nested(kMaxJSONDepth, "[", "]", "1"));
 
-    for (const auto& text : {nested(kMaxJSONDepth + 1, "[", "]", ""),
-                             nested(kMaxJSONDepth + 1, "{\"a\":", "}", "1"),
+    for (const auto& text : {nested(kMaxJSONDepth + 1, "[", "]", ""), nested(kMaxJSONDepth + 1, "{\"a\":", "}", "1"),
                              nested(100000, "[", "]", "")}) {
         try {
             JSONValue::parse(text);
@@ -206,33 +207,80 @@ struct NumberTextCase {
 TEST(JSONValueAccessors, NumberValueOfAStringReadsTheWholeTextInCSyntax) {
     const double inf = std::numeric_limits<double>::infinity();
     const NumberTextCase cases[] = {
-        {"12", 12.0},      {"-12.5", -12.5},  {"+3", 3.0},       {"1e3", 1000.0},   {".5", 0.5},
-        {"5.", 5.0},       {"0x10", 16.0},    {"0x1p3", 8.0},    {"inf", inf},      {"-Infinity", -inf},
-        {"1e400", inf},    {"", std::nullopt}, {" 12", std::nullopt}, {"12 ", std::nullopt},
-        {"\t1", std::nullopt}, {"1\n", std::nullopt}, {"12abc", std::nullopt}, {"1,5", std::nullopt},
-        {"abc", std::nullopt}, {"-", std::nullopt}, {"\xc2\xa0" "1", std::nullopt},
+        {"12", 12.0},
+        {"-12.5", -12.5},
+        {"+3", 3.0},
+        {"1e3", 1000.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"0x10", 16.0},
+        {"0x1p3", 8.0},
+        {"inf", inf},
+        {"-Infinity", -inf},
+        {"1e400", inf},
+        {"", std::nullopt},
+        {" 12", std::nullopt},
+        {"12 ", std::nullopt},
+        {"\t1", std::nullopt},
+        {"1\n", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1,5", std::nullopt},
+        {"abc", std::nullopt},
+        {"-", std::nullopt},
+        {"\xc2\xa0"
+         "1",
+         std::nullopt},
     };
     for (const NumberTextCase& c : cases) {
         EXPECT_EQ(JSONValue(c.text).numberValue(), c.expected) << c.text;
     }
     EXPECT_TRUE(std::isnan(*JSONValue("nan").numberValue()));
-    EXPECT_FALSE(JSONValue(std::string("1\0" "2", 3)).numberValue().has_value());
+    EXPECT_FALSE(JSONValue(std::string("1\0"
+                                       "2",
+                                       3))
+                     .numberValue()
+                     .has_value());
 }
 
 TEST(JSONNumberText, FiniteDecimalsAreTheOnlyTextsThatReadAsNumbers) {
     const NumberTextCase cases[] = {
-        {"12", 12.0},          {"-12.5", -12.5},      {"+3", 3.0},           {"1e3", 1000.0},
-        {"2.5E-1", 0.25},      {".5", 0.5},           {"5.", 5.0},           {"-0", -0.0},
-        {"1e308", 1e308},      {"1e400", std::nullopt}, {"-1e400", std::nullopt},
-        {"inf", std::nullopt}, {"-Infinity", std::nullopt}, {"nan", std::nullopt}, {"NaN", std::nullopt},
-        {"0x10", std::nullopt}, {"", std::nullopt},   {"+", std::nullopt},   {"-", std::nullopt},
-        {"+-1", std::nullopt}, {"++1", std::nullopt}, {" 12", std::nullopt}, {"12 ", std::nullopt},
-        {"1\n", std::nullopt}, {"12abc", std::nullopt}, {"1,5", std::nullopt}, {"\xc2\xa0" "1", std::nullopt},
+        {"12", 12.0},
+        {"-12.5", -12.5},
+        {"+3", 3.0},
+        {"1e3", 1000.0},
+        {"2.5E-1", 0.25},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-0", -0.0},
+        {"1e308", 1e308},
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"inf", std::nullopt},
+        {"-Infinity", std::nullopt},
+        {"nan", std::nullopt},
+        {"NaN", std::nullopt},
+        {"0x10", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"++1", std::nullopt},
+        {" 12", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1\n", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1,5", std::nullopt},
+        {"\xc2\xa0"
+         "1",
+         std::nullopt},
     };
     for (const NumberTextCase& c : cases) {
         EXPECT_EQ(finiteDecimalFromText(c.text), c.expected) << c.text;
     }
-    EXPECT_FALSE(finiteDecimalFromText(std::string_view("1\0" "2", 3)).has_value());
+    EXPECT_FALSE(finiteDecimalFromText(std::string_view("1\0"
+                                                        "2",
+                                                        3))
+                     .has_value());
 }
 
 // Stamps stored by other clients as numbers or as text; nothing else, and
@@ -244,11 +292,15 @@ TEST(JSONNumberText, FiniteNumbersComeFromNumbersAndDecimalTexts) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {JSONValue(1749650400000.0), 1749650400000.0}, {JSONValue("1749650400000"), 1749650400000.0},
-        {JSONValue("+5"), 5.0},                          {JSONValue(" 5"), std::nullopt},
-        {JSONValue("inf"), std::nullopt},                {JSONValue(inf), std::nullopt},
+        {JSONValue(1749650400000.0), 1749650400000.0},
+        {JSONValue("1749650400000"), 1749650400000.0},
+        {JSONValue("+5"), 5.0},
+        {JSONValue(" 5"), std::nullopt},
+        {JSONValue("inf"), std::nullopt},
+        {JSONValue(inf), std::nullopt},
         {JSONValue(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
-        {JSONValue(true), std::nullopt},                 {JSONValue(), std::nullopt},
+        {JSONValue(true), std::nullopt},
+        {JSONValue(), std::nullopt},
         {JSONValue(JSONArray{JSONValue(1)}), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(finiteNumber(&c.value), c.expected);

@@ -32,10 +32,14 @@ TEST(JSONWriter, StringsAreEscapedLikeThePlatformEncoder) {
 TEST(JSONWriter, IllFormedUtf8IsWrittenAsReplacementCharacters) {
     const std::string fffd = "\xef\xbf\xbd";
     const WriteCase cases[] = {
-        {JSONValue("a\xff" "b"), "\"a" + fffd + "b\""},
-        {JSONValue("\xe2\x82" "A"), "\"" + fffd + "A\""},          // truncated: one subpart
-        {JSONValue("\xed\xa0\x80"), "\"" + fffd + fffd + fffd + "\""},  // a surrogate
-        {JSONValue("\xc0\xaf"), "\"" + fffd + fffd + "\""},         // overlong "/"
+        {JSONValue("a\xff"
+                   "b"),
+         "\"a" + fffd + "b\""},
+        {JSONValue("\xe2\x82"
+                   "A"),
+         "\"" + fffd + "A\""},                                                     // truncated: one subpart
+        {JSONValue("\xed\xa0\x80"), "\"" + fffd + fffd + fffd + "\""},             // a surrogate
+        {JSONValue("\xc0\xaf"), "\"" + fffd + fffd + "\""},                        // overlong "/"
         {JSONValue("\xf4\x90\x80\x80"), "\"" + fffd + fffd + fffd + fffd + "\""},  // above U+10FFFF
         {JSONValue("end\xf0\x9f"), "\"end" + fffd + "\""},
     };
@@ -102,8 +106,10 @@ TEST(JSONWriter, NonFiniteNumbersAreATypedErrorAndLeaveTheOutputAlone) {
 
 TEST(JSONWriter, KeysInStoredOrderOrSortedByCodePoint) {
     JSONObject inner{{"d", JSONValue(1)}, {"c", JSONValue(2)}};
-    const JSONValue value = JSONObject{{"b", JSONValue(1)},    {"a", JSONValue(inner)},
-                                       {"\xc3\xa9", JSONValue(3)}, {"B", JSONValue(0)},
+    const JSONValue value = JSONObject{{"b", JSONValue(1)},
+                                       {"a", JSONValue(inner)},
+                                       {"\xc3\xa9", JSONValue(3)},
+                                       {"B", JSONValue(0)},
                                        {"z", JSONArray{JSONValue(inner)}}};
     EXPECT_EQ(toJSONText(value), "{\"b\":1,\"a\":{\"d\":1,\"c\":2},\"\xc3\xa9\":3,\"B\":0,\"z\":[{\"d\":1,\"c\":2}]}");
     EXPECT_EQ(toJSONText(value, {.sortedKeys = true}),

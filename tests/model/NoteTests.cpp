@@ -53,19 +53,40 @@ TEST(StoredNoteJSON, PeopleMayBeLeftOut) {
 
 TEST(StoredNoteJSON, EachFieldFollowsItsReadingRule) {
     const FieldCase cases[] = {
-        {"id", std::nullopt, kFails}, {"title", "\"plain\"", kFails}, {"body", R"({"type":"doc","content":[]})", kFails},
-        {"plainText", "null", kFails}, {"brainId", "3", kFails},
-        {"tagIds", std::nullopt, kFails}, {"tagIds", "null", kFails}, {"tagIds", "[1]", kFails},
-        {"tagIds", "[]", "[]"}, {"personIds", "[null]", kFails}, {"personIds", "\"p1\"", kFails},
+        {"id", std::nullopt, kFails},
+        {"title", "\"plain\"", kFails},
+        {"body", R"({"type":"doc","content":[]})", kFails},
+        {"plainText", "null", kFails},
+        {"brainId", "3", kFails},
+        {"tagIds", std::nullopt, kFails},
+        {"tagIds", "null", kFails},
+        {"tagIds", "[1]", kFails},
+        {"tagIds", "[]", "[]"},
+        {"personIds", "[null]", kFails},
+        {"personIds", "\"p1\"", kFails},
         // The source key must be there; its value never fails.
-        {"source", std::nullopt, kFails}, {"source", "null", "\"web\""}, {"source", "5", "\"web\""},
-        {"source", "\"WEB\"", "\"web\""}, {"source", "\"share\"", "\"web\""}, {"source", "\"mcp\"", "\"mcp\""},
-        {"externalId", "null", kAbsent}, {"externalId", "1", kFails}, {"eventId", "\"\"", "\"\""},
-        {"datedAt", "\"x\"", kFails}, {"datedAt", "null", kAbsent},
-        {"pinned", "\"true\"", kFails}, {"pinned", "1", kFails}, {"pinned", "true", "true"},
-        {"pinned", std::nullopt, kAbsent}, {"archivedAt", "false", kFails}, {"habitId", "0", kFails},
-        {"createdAt", "\"1000\"", kFails}, {"createdAt", "null", kFails}, {"updatedAt", std::nullopt, kFails},
-        {"createdAt", "1700000000000", "1700000000000"}, {"sealedAt", "[]", kFails},
+        {"source", std::nullopt, kFails},
+        {"source", "null", "\"web\""},
+        {"source", "5", "\"web\""},
+        {"source", "\"WEB\"", "\"web\""},
+        {"source", "\"share\"", "\"web\""},
+        {"source", "\"mcp\"", "\"mcp\""},
+        {"externalId", "null", kAbsent},
+        {"externalId", "1", kFails},
+        {"eventId", "\"\"", "\"\""},
+        {"datedAt", "\"x\"", kFails},
+        {"datedAt", "null", kAbsent},
+        {"pinned", "\"true\"", kFails},
+        {"pinned", "1", kFails},
+        {"pinned", "true", "true"},
+        {"pinned", std::nullopt, kAbsent},
+        {"archivedAt", "false", kFails},
+        {"habitId", "0", kFails},
+        {"createdAt", "\"1000\"", kFails},
+        {"createdAt", "null", kFails},
+        {"updatedAt", std::nullopt, kFails},
+        {"createdAt", "1700000000000", "1700000000000"},
+        {"sealedAt", "[]", kFails},
         {"unknownKey", "1", kAbsent},
     };
     expectFieldCases<StoredNote>(kStoredNote, cases);
@@ -74,11 +95,8 @@ TEST(StoredNoteJSON, EachFieldFollowsItsReadingRule) {
 TEST(OpenedNoteJSON, RoundTripsAndRequiresPeople) {
     EXPECT_EQ(reencoded<OpenedNote>(kOpenedNote), kOpenedNote);
     const FieldCase cases[] = {
-        {"personIds", std::nullopt, kFails},
-        {"personIds", "null", kFails},
-        {"body", "\"text\"", kFails},
-        {"title", kEnvelope, kFails},
-        {"pinned", "false", "false"},
+        {"personIds", std::nullopt, kFails}, {"personIds", "null", kFails}, {"body", "\"text\"", kFails},
+        {"title", kEnvelope, kFails},        {"pinned", "false", "false"},
     };
     expectFieldCases<OpenedNote>(kOpenedNote, cases);
 }

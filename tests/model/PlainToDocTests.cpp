@@ -14,9 +14,7 @@ namespace {
 TipTapNode paragraph(const std::string& text) {
     return TipTapNode("paragraph", std::nullopt, std::vector<TipTapNode>{TipTapNode("text", text)});
 }
-TipTapNode emptyParagraph() {
-    return TipTapNode("paragraph");
-}
+TipTapNode emptyParagraph() { return TipTapNode("paragraph"); }
 
 TEST(PlainToDoc, OneParagraphPerLine) {
     struct Case {

@@ -25,8 +25,8 @@ static_assert(JSONCodable<Tag> && JSONCodable<Todo> && JSONCodable<TodoItem> && 
 static_assert(Nestable<Brain> && Nestable<Tag> && !Nestable<StoredTag>);
 
 TEST(RowLists, RowsThatFailAreLeftOutInOrder) {
-    const JSONValue list = JSONValue::parse(
-        R"([{"id":"i1"},{"title":"no id"},{"id":"i2","title":7},"x",{"id":"i3","done":"yes"}])");
+    const JSONValue list =
+        JSONValue::parse(R"([{"id":"i1"},{"title":"no id"},{"id":"i2","title":7},"x",{"id":"i3","done":"yes"}])");
     const std::vector<TodoItem> items = JSONValue::decodeRows<TodoItem>(*list.arrayValue());
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].id, "i1");

@@ -72,17 +72,17 @@ TEST(RowOverlay, LaysTheTypedRowOverTheRawRow) {
          R"({"id":"1","title":"old","extra":{"k":[1]}})", R"({"extra":{"k":[1]},"id":"1","title":"new"})"},
         {"null and empty typed values keep the raw text", R"({"id":"1","title":"","count":null})",
          R"({"id":"1","title":"raw","count":4})", R"({"count":4,"id":"1","title":"raw"})"},
-        {"a key the typed row leaves out keeps the raw value", R"({"id":"1"})",
-         R"({"id":"1","title":"raw"})", R"({"id":"1","title":"raw"})"},
+        {"a key the typed row leaves out keeps the raw value", R"({"id":"1"})", R"({"id":"1","title":"raw"})",
+         R"({"id":"1","title":"raw"})"},
         {"equal numbers keep the raw rendering", R"({"id":"1","count":5.0})", R"({"id":"1","count":5})",
          R"({"count":5,"id":"1"})"},
-        {"an unchanged nested record keeps its unknown key",
-         R"({"id":"1","meta":{"color":"red"}})", R"({"id":"1","meta":{"color":"red","extra":true}})",
-         R"({"id":"1","meta":{"color":"red","extra":true}})"},
+        {"an unchanged nested record keeps its unknown key", R"({"id":"1","meta":{"color":"red"}})",
+         R"({"id":"1","meta":{"color":"red","extra":true}})", R"({"id":"1","meta":{"color":"red","extra":true}})"},
         {"a changed nested record takes the typed value", R"({"id":"1","meta":{"color":"blue"}})",
          R"({"id":"1","meta":{"color":"red","extra":true}})", R"({"id":"1","meta":{"color":"blue"}})"},
         {"a raw row that does not decode: differing keys take typed values",
-         R"({"id":"1","meta":{"color":"red"},"title":"t"})", R"({"id":"1","meta":{"color":"red","x":1},"title":7,"u":0})",
+         R"({"id":"1","meta":{"color":"red"},"title":"t"})",
+         R"({"id":"1","meta":{"color":"red","x":1},"title":7,"u":0})",
          R"({"id":"1","meta":{"color":"red"},"title":"t","u":0})"},
         {"no typed row: the raw row unchanged", std::nullopt, R"({"id":"1","title":"raw"})",
          R"({"id":"1","title":"raw"})"},
@@ -118,7 +118,8 @@ TEST(OverlayRows, WithoutRawRowsWritesTheTypedRowsDeduplicated) {
 
 TEST(OverlayRows, RawRowsKeepTheirPlaceAndEachIdIsWrittenOnce) {
     const std::vector<TestRow> typed = {{"b", "B2", {}, {}, {}}, {"new", {}, {}, {}, {}}};
-    const char* raw = R"([{"id":"a","x":1},"junk",{"id":"b","title":"B","k":true},{"id":7},{"id":"a","x":2},{"id":"b"}])";
+    const char* raw =
+        R"([{"id":"a","x":1},"junk",{"id":"b","title":"B","k":true},{"id":7},{"id":"a","x":2},{"id":"b"}])";
     EXPECT_EQ(overlay(typed, raw),
               R"([{"id":"a","x":1},"junk",{"id":"b","title":"B2","k":true},{"id":7},{"id":"new"}])");
 }

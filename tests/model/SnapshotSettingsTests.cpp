@@ -44,12 +44,14 @@ TEST(SnapshotSettings, WritesEverySettingInDeclarationOrderThenUnknownKeys) {
                               R"("seedPeopleFromMail":true,"habitsEnabled":false,"preferredName":"Ada",)"
                               R"("homePage":{"kind":"brain","brainId":"brain-1"},"defaultReminderHour":9,)"
                               R"("collapsedNavSections":["a"],"dismissedComments":null,"pinnedNoteIds":["n1","n2"],)"
-                              R"("schemaVersion":4,"vault":)" + kVault +
+                              R"("schemaVersion":4,"vault":)" +
+                              kVault +
                               R"(,"activeThemeId":"t","inboxBrainId":"brain-inbox","defaultBrainId":"brain-2",)"
                               R"("feedSort":"edited","feedView":"kanban","enterToVevu":true,"aNew":1})";
     const std::string expected = std::string(R"({"enterToVevu":true,"feedView":"kanban","feedSort":"edited",)") +
                                  R"("defaultBrainId":"brain-2","inboxBrainId":"brain-inbox","activeThemeId":"t",)"
-                                 R"("vault":)" + kVault +
+                                 R"("vault":)" +
+                                 kVault +
                                  R"(,"schemaVersion":4,"pinnedNoteIds":["n1","n2"],"dismissedComments":null,)"
                                  R"("collapsedNavSections":["a"],"defaultReminderHour":9,)"
                                  R"("homePage":{"kind":"brain","brainId":"brain-1"},"preferredName":"Ada",)"

@@ -28,24 +28,43 @@ TEST(StoredAttachmentJSON, MinimalRowFallsBackAndWritesEightKeys) {
     EXPECT_EQ(row.size, 0);
     EXPECT_FALSE(row.durationMs || row.transcript);
     EXPECT_EQ(row.data, (CipherEnvelope{1, "", ""}));
-    EXPECT_EQ(toJSONText(row.toJSON()), R"({"id":"att-1","noteId":"n","kind":"file","mimeType":"","filename":)" +
-                                            kEnv + R"(,"size":0,"createdAt":0,"updatedAt":0})");
+    EXPECT_EQ(toJSONText(row.toJSON()), R"({"id":"att-1","noteId":"n","kind":"file","mimeType":"","filename":)" + kEnv +
+                                            R"(,"size":0,"createdAt":0,"updatedAt":0})");
 }
 
 TEST(StoredAttachmentJSON, OnlyIdNoteIdAndFilenameCanFailTheRow) {
     const FieldCase cases[] = {
-        {"id", std::nullopt, kFails}, {"id", "1", kFails}, {"noteId", "null", kFails},
-        {"filename", std::nullopt, kFails}, {"filename", "\"a.txt\"", kFails},
-        {"kind", "\"video\"", "\"file\""}, {"kind", "3", "\"file\""}, {"kind", "null", "\"file\""},
-        {"kind", std::nullopt, "\"file\""}, {"kind", "\"image\"", "\"image\""}, {"kind", "\"Audio\"", "\"file\""},
-        {"mimeType", "5", "\"\""}, {"mimeType", "null", "\"\""},
-        {"size", "12.5", "0"}, {"size", "\"12\"", "0"}, {"size", "12.0", "12"}, {"size", "1e2", "100"},
-        {"size", "1e300", "0"}, {"size", "true", "0"}, {"size", "-1", "-1"},
-        {"createdAt", "\"x\"", "0"}, {"createdAt", "5", "5"}, {"createdAt", "false", "0"},
+        {"id", std::nullopt, kFails},
+        {"id", "1", kFails},
+        {"noteId", "null", kFails},
+        {"filename", std::nullopt, kFails},
+        {"filename", "\"a.txt\"", kFails},
+        {"kind", "\"video\"", "\"file\""},
+        {"kind", "3", "\"file\""},
+        {"kind", "null", "\"file\""},
+        {"kind", std::nullopt, "\"file\""},
+        {"kind", "\"image\"", "\"image\""},
+        {"kind", "\"Audio\"", "\"file\""},
+        {"mimeType", "5", "\"\""},
+        {"mimeType", "null", "\"\""},
+        {"size", "12.5", "0"},
+        {"size", "\"12\"", "0"},
+        {"size", "12.0", "12"},
+        {"size", "1e2", "100"},
+        {"size", "1e300", "0"},
+        {"size", "true", "0"},
+        {"size", "-1", "-1"},
+        {"createdAt", "\"x\"", "0"},
+        {"createdAt", "5", "5"},
+        {"createdAt", "false", "0"},
         {"updatedAt", "1700000000000.25", "1700000000000.25"},
-        {"durationMs", "\"long\"", kAbsent}, {"durationMs", "null", kAbsent}, {"durationMs", "0", "0"},
-        {"transcript", "\"words\"", kAbsent}, {"transcript", "{}", kAbsent},
-        {"data", "\"bytes\"", kAbsent}, {"data", R"({"v":1,"iv":"aXY=","data":""})", kAbsent},
+        {"durationMs", "\"long\"", kAbsent},
+        {"durationMs", "null", kAbsent},
+        {"durationMs", "0", "0"},
+        {"transcript", "\"words\"", kAbsent},
+        {"transcript", "{}", kAbsent},
+        {"data", "\"bytes\"", kAbsent},
+        {"data", R"({"v":1,"iv":"aXY=","data":""})", kAbsent},
     };
     expectFieldCases<StoredAttachment>(kFullRow, cases);
     EXPECT_THROW(decoded<StoredAttachment>("null"), JSONDecodeError);

@@ -56,8 +56,8 @@ TEST(TipTapDoc, JSONRoundTrips) {
 }
 
 TEST(TipTapDoc, SortedKeysWhenAsked) {
-    const TipTapDoc doc = TipTapDoc::fromJSONText(
-        R"({"type":"doc","content":[{"type":"table","content":[],"attrs":{"b":1,"a":2}}]})");
+    const TipTapDoc doc =
+        TipTapDoc::fromJSONText(R"({"type":"doc","content":[{"type":"table","content":[],"attrs":{"b":1,"a":2}}]})");
     EXPECT_EQ(doc.toJSONText({.sortedKeys = true}),
               R"({"content":[{"attrs":{"a":2,"b":1},"content":[],"type":"table"}],"type":"doc"})");
 }
@@ -117,7 +117,8 @@ TEST(TipTapDoc, EqualityKeepsAbsentEmptyAndOrderApart) {
               TipTapNode("h", std::nullopt, std::nullopt, JSONValue(JSONObject{{"b", 2}, {"a", 1.0}})));
     EXPECT_NE(TipTapNode("h", std::nullopt, std::nullopt, JSONValue(nullptr)), TipTapNode("h"));
 
-    const TipTapDoc decoded = TipTapDoc::fromJSONText(R"({"type":"doc","content":[{"type":"paragraph","content":[]}]})");
+    const TipTapDoc decoded =
+        TipTapDoc::fromJSONText(R"({"type":"doc","content":[{"type":"paragraph","content":[]}]})");
     EXPECT_EQ(decoded, TipTapDoc("doc", {emptyContent}));
     EXPECT_NE(decoded, TipTapDoc("doc", {bare}));
 }

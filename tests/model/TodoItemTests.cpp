@@ -23,12 +23,12 @@ TEST(TodoItemJSON, OnlyAnIdIsNeeded) {
 
 TEST(TodoItemJSON, OddFieldsAreAbsorbedExceptIdAndTitle) {
     const FieldCase cases[] = {
-        {"id", std::nullopt, kFails}, {"id", "null", kFails}, {"id", "1", kFails},
-        {"title", "5", kFails}, {"title", "null", "\"\""}, {"title", std::nullopt, "\"\""},
-        {"done", "\"yes\"", "false"}, {"done", "1", "false"}, {"done", "null", "false"},
-        {"dueAt", "\"soon\"", kAbsent}, {"dueAt", "true", kAbsent}, {"dueAt", "1e2", "100"},
-        {"dateOnly", "1", kAbsent}, {"dateOnly", "true", "true"},
-        {"externalId", "5", kAbsent}, {"externalId", "\"\"", "\"\""},
+        {"id", std::nullopt, kFails},   {"id", "null", kFails},       {"id", "1", kFails},
+        {"title", "5", kFails},         {"title", "null", "\"\""},    {"title", std::nullopt, "\"\""},
+        {"done", "\"yes\"", "false"},   {"done", "1", "false"},       {"done", "null", "false"},
+        {"dueAt", "\"soon\"", kAbsent}, {"dueAt", "true", kAbsent},   {"dueAt", "1e2", "100"},
+        {"dateOnly", "1", kAbsent},     {"dateOnly", "true", "true"}, {"externalId", "5", kAbsent},
+        {"externalId", "\"\"", "\"\""},
     };
     expectFieldCases<TodoItem>(kItem, cases);
     EXPECT_THROW(decoded<TodoItem>("\"item\""), JSONDecodeError);

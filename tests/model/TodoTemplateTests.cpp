@@ -27,10 +27,16 @@ TEST(TodoTemplateJSON, EmptyChecklistIsWrittenAsAnEmptyArray) {
 
 TEST(TodoTemplateJSON, EveryKeyIsRequiredAndTyped) {
     const FieldCase cases[] = {
-        {"updatedAt", std::nullopt, kFails}, {"createdAt", "\"10\"", kFails}, {"createdAt", "null", kFails},
-        {"createdAt", "true", kFails},       {"createdAt", "1700000000000", "1700000000000"},
-        {"name", "1", kFails},               {"title", std::nullopt, kFails}, {"items", "null", kFails},
-        {"items", R"({"id":"i"})", kFails},  {"items", R"([{"id":"i"}])", kFails},
+        {"updatedAt", std::nullopt, kFails},
+        {"createdAt", "\"10\"", kFails},
+        {"createdAt", "null", kFails},
+        {"createdAt", "true", kFails},
+        {"createdAt", "1700000000000", "1700000000000"},
+        {"name", "1", kFails},
+        {"title", std::nullopt, kFails},
+        {"items", "null", kFails},
+        {"items", R"({"id":"i"})", kFails},
+        {"items", R"([{"id":"i"}])", kFails},
         {"items", R"([{"id":"i","title":"t","done":true}])", R"([{"id":"i","title":"t"}])"},
         {"extra", "1", kAbsent},
     };

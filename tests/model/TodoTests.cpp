@@ -16,7 +16,9 @@ const std::string kEnv(kEnvelope);
 const std::string kFullTodo =
     R"({"id":"todo-1","title":"Call Sam","noteId":"note-1","brainId":"brain-work","tagIds":["t1"],)"
     R"("status":"waiting","dueAt":1700000000000,"recurrence":"weekly","repeat":{"kind":"weekly","every":2,"days":[1,3]},)"
-    R"("dateOnly":false,"items":)" + kEnv + R"(,"completedAt":5.5,"createdAt":1000,"updatedAt":2000,)"
+    R"("dateOnly":false,"items":)" +
+    kEnv +
+    R"(,"completedAt":5.5,"createdAt":1000,"updatedAt":2000,)"
     R"("ingestId":"ing-1","nudgeText":"Ping Sam","nudgeAt":3000,"nudgeChannel":"sms","nudgeTo":"+15550100",)"
     R"("nudgeStatus":"pending","personIds":["p1","p2"],"waitingSince":1100,"followUpAt":4000,"followUpCount":2,)"
     R"("lastFollowUpAt":3500,"chaseIngestId":"ing-2","kind":"await","eventId":"ev-1","waitingOnLabel":"Sam",)"
@@ -35,9 +37,7 @@ TEST(TodoJSON, FullRowRoundTripsWithTheRuleUnderRepeat) {
     EXPECT_EQ(Todo::fromJSON(todo.toJSON()), todo);
 }
 
-TEST(TodoJSON, MinimalRowWritesOnlyRequiredKeys) {
-    EXPECT_EQ(reencoded<Todo>(kMinimalTodo), kMinimalTodo);
-}
+TEST(TodoJSON, MinimalRowWritesOnlyRequiredKeys) { EXPECT_EQ(reencoded<Todo>(kMinimalTodo), kMinimalTodo); }
 
 TEST(TodoJSON, RepeatRuleIsReadOnlyUnderRepeat) {
     const Todo legacyKey = Todo::fromJSON(withField(kMinimalTodo, "repeatRule", R"({"kind":"daily"})"));
@@ -45,7 +45,9 @@ TEST(TodoJSON, RepeatRuleIsReadOnlyUnderRepeat) {
     EXPECT_EQ(legacyKey.toJSON().find("repeatRule"), nullptr);
     EXPECT_FALSE(Todo::fromJSON(withField(kMinimalTodo, "repeat", "null")).repeatRule);
     const FieldCase cases[] = {
-        {"repeat", "\"weekly\"", "\"weekly\""}, {"repeat", "[1,null]", "[1,null]"}, {"repeat", "0", "0"},
+        {"repeat", "\"weekly\"", "\"weekly\""},
+        {"repeat", "[1,null]", "[1,null]"},
+        {"repeat", "0", "0"},
         {"repeat", R"({"a":{"b":null}})", R"({"a":{"b":null}})"},
     };
     expectFieldCases<Todo>(kMinimalTodo, cases);
@@ -53,41 +55,70 @@ TEST(TodoJSON, RepeatRuleIsReadOnlyUnderRepeat) {
 
 TEST(TodoJSON, StatusAndRecurrenceKeysAreRequiredButTheirValuesNeverFail) {
     const FieldCase cases[] = {
-        {"status", std::nullopt, kFails},         {"status", "null", "\"open\""},
-        {"status", "3", "\"open\""},              {"status", "{}", "\"open\""},
-        {"status", "\"snoozed\"", "\"snoozed\""}, {"status", "\"Open\"", "\"Open\""},
-        {"status", "\"\"", "\"\""},               {"status", "\"dismissed\"", "\"dismissed\""},
-        {"recurrence", std::nullopt, kFails},     {"recurrence", "null", "\"none\""},
-        {"recurrence", "7", "\"none\""},          {"recurrence", "\"yearly\"", "\"none\""},
-        {"recurrence", "\"Weekly\"", "\"none\""}, {"recurrence", "\"custom\"", "\"custom\""},
+        {"status", std::nullopt, kFails},
+        {"status", "null", "\"open\""},
+        {"status", "3", "\"open\""},
+        {"status", "{}", "\"open\""},
+        {"status", "\"snoozed\"", "\"snoozed\""},
+        {"status", "\"Open\"", "\"Open\""},
+        {"status", "\"\"", "\"\""},
+        {"status", "\"dismissed\"", "\"dismissed\""},
+        {"recurrence", std::nullopt, kFails},
+        {"recurrence", "null", "\"none\""},
+        {"recurrence", "7", "\"none\""},
+        {"recurrence", "\"yearly\"", "\"none\""},
+        {"recurrence", "\"Weekly\"", "\"none\""},
+        {"recurrence", "\"custom\"", "\"custom\""},
     };
     expectFieldCases<Todo>(kMinimalTodo, cases);
 }
 
 TEST(TodoJSON, RequiredAndOptionalFieldsAreTyped) {
     const FieldCase cases[] = {
-        {"id", std::nullopt, kFails}, {"title", "null", kFails}, {"title", kEnvelope, kFails},
-        {"brainId", "1", kFails}, {"createdAt", "\"1\"", kFails}, {"updatedAt", "true", kFails},
+        {"id", std::nullopt, kFails},
+        {"title", "null", kFails},
+        {"title", kEnvelope, kFails},
+        {"brainId", "1", kFails},
+        {"createdAt", "\"1\"", kFails},
+        {"updatedAt", "true", kFails},
         {"createdAt", "1e2", "100"},
-        {"noteId", "null", kAbsent}, {"noteId", "5", kFails},
-        {"tagIds", "\"t1\"", kFails}, {"tagIds", "[]", "[]"}, {"tagIds", "null", kAbsent},
-        {"dueAt", "true", kFails}, {"dueAt", "\"1\"", kFails}, {"dueAt", "12", "12"},
-        {"dateOnly", "false", "false"}, {"dateOnly", "0", kFails}, {"dateOnly", "null", kAbsent},
-        {"items", "\"sealed\"", kFails}, {"items", "null", kAbsent},
-        {"followUpCount", "\"3\"", kFails}, {"followUpCount", "2.5", kFails}, {"followUpCount", "3.0", "3"},
-        {"followUpCount", "1e300", kFails}, {"followUpCount", "false", kFails}, {"followUpCount", "0", "0"},
-        {"nudgeTo", "[]", kFails}, {"personIds", "[3]", kFails}, {"kind", "5", kFails},
-        {"waitingOnLabel", kEnvelope, kFails}, {"waitingOnLabel", "\"\"", "\"\""},
-        {"awaitEndedAt", "\"x\"", kFails}, {"someNewKey", "1", kAbsent},
+        {"noteId", "null", kAbsent},
+        {"noteId", "5", kFails},
+        {"tagIds", "\"t1\"", kFails},
+        {"tagIds", "[]", "[]"},
+        {"tagIds", "null", kAbsent},
+        {"dueAt", "true", kFails},
+        {"dueAt", "\"1\"", kFails},
+        {"dueAt", "12", "12"},
+        {"dateOnly", "false", "false"},
+        {"dateOnly", "0", kFails},
+        {"dateOnly", "null", kAbsent},
+        {"items", "\"sealed\"", kFails},
+        {"items", "null", kAbsent},
+        {"followUpCount", "\"3\"", kFails},
+        {"followUpCount", "2.5", kFails},
+        {"followUpCount", "3.0", "3"},
+        {"followUpCount", "1e300", kFails},
+        {"followUpCount", "false", kFails},
+        {"followUpCount", "0", "0"},
+        {"nudgeTo", "[]", kFails},
+        {"personIds", "[3]", kFails},
+        {"kind", "5", kFails},
+        {"waitingOnLabel", kEnvelope, kFails},
+        {"waitingOnLabel", "\"\"", "\"\""},
+        {"awaitEndedAt", "\"x\"", kFails},
+        {"someNewKey", "1", kAbsent},
     };
     expectFieldCases<Todo>(kMinimalTodo, cases);
     EXPECT_THROW(decoded<Todo>("[]"), JSONDecodeError);
 }
 
 TEST(StoredTodoJSON, TitleAndLabelAreSealed) {
-    const std::string stored =
-        R"({"id":"todo-3","title":)" + kEnv + R"(,"brainId":"b","status":"done","recurrence":"none",)"
-        R"("items":)" + kEnv + R"(,"createdAt":1,"updatedAt":2,"nudgeText":"clear text","waitingOnLabel":)" + kEnv + "}";
+    const std::string stored = R"({"id":"todo-3","title":)" + kEnv +
+                               R"(,"brainId":"b","status":"done","recurrence":"none",)"
+                               R"("items":)" +
+                               kEnv + R"(,"createdAt":1,"updatedAt":2,"nudgeText":"clear text","waitingOnLabel":)" +
+                               kEnv + "}";
     EXPECT_EQ(reencoded<StoredTodo>(stored), stored);
     EXPECT_EQ(reencoded<StoredTodo>(kMinimalTodo), std::nullopt);
     EXPECT_EQ(reencoded<Todo>(stored), std::nullopt);
@@ -153,9 +184,8 @@ TEST(TodoAwaits, KindAndStatusDecide) {
         bool active;
     };
     const Case cases[] = {
-        {"await", "waiting", true, true},   {"await", "open", true, false},
-        {"Await", "waiting", false, false}, {"", "waiting", false, false},
-        {std::nullopt, "waiting", false, false},
+        {"await", "waiting", true, true}, {"await", "open", true, false},          {"Await", "waiting", false, false},
+        {"", "waiting", false, false},    {std::nullopt, "waiting", false, false},
     };
     for (const Case& c : cases) {
         todo.kind = c.kind;

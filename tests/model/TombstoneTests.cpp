@@ -10,7 +10,8 @@ namespace {
 Tombstone decode(const char* text) { return Tombstone::fromJSON(JSONValue::parse(text)); }
 
 TEST(Tombstone, RoundTripKeepsUnknownKeysNullIncluded) {
-    const char* text = R"({"id":"n1","deletedAt":1700000000000,"sharedId":"s","meta":{"by":["x",{"y":1}]},"gone":null})";
+    const char* text =
+        R"({"id":"n1","deletedAt":1700000000000,"sharedId":"s","meta":{"by":["x",{"y":1}]},"gone":null})";
     const Tombstone t = decode(text);
     EXPECT_EQ(t.id, "n1");
     EXPECT_EQ(t.deletedAt, 1700000000000.0);
@@ -32,9 +33,14 @@ TEST(Tombstone, OptionalSharedIdAndFractionalTimes) {
 
 TEST(Tombstone, MalformedRowsFailToDecode) {
     const char* bad[] = {
-        R"({"deletedAt":1})",          R"({"id":"a"})",           R"({"id":null,"deletedAt":1})",
-        R"({"id":"a","deletedAt":"1"})", R"({"id":"a","deletedAt":true})", R"({"id":1,"deletedAt":1})",
-        R"({"id":"a","deletedAt":1,"sharedId":5})", R"(["a",1])",
+        R"({"deletedAt":1})",
+        R"({"id":"a"})",
+        R"({"id":null,"deletedAt":1})",
+        R"({"id":"a","deletedAt":"1"})",
+        R"({"id":"a","deletedAt":true})",
+        R"({"id":1,"deletedAt":1})",
+        R"({"id":"a","deletedAt":1,"sharedId":5})",
+        R"(["a",1])",
     };
     for (const char* text : bad) EXPECT_THROW(decode(text), JSONDecodeError) << text;
 }

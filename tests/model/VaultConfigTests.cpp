@@ -67,11 +67,11 @@ TEST(VaultConfigV2, EncodesKnownKeysInOrderThenUnknownOnes) {
     const VaultConfigV2 config = decode(parseObject(kFullRecord));
     const JSONValue json = config.toJSON();
     const JSONObject& object = *json.objectValue();
-    const char* const order[] = {"version",         "enabled",        "kdf",
-                                 "iterations",      "passphraseSalt", "recoverySalt",
-                                 "passphraseWrap",  "recoveryWrap",   "recoveryKitWrap",
-                                 "wrapPublicJwk",   "wrapPrivateWrap", "wrapKeyCreatedAt",
-                                 "wrapsUpdatedAt",  "verifier",       "deviceHint"};
+    const char* const order[] = {"version",        "enabled",         "kdf",
+                                 "iterations",     "passphraseSalt",  "recoverySalt",
+                                 "passphraseWrap", "recoveryWrap",    "recoveryKitWrap",
+                                 "wrapPublicJwk",  "wrapPrivateWrap", "wrapKeyCreatedAt",
+                                 "wrapsUpdatedAt", "verifier",        "deviceHint"};
     ASSERT_EQ(object.size(), std::size(order));
     for (std::size_t i = 0; i < object.size(); ++i) EXPECT_EQ(object.keyAt(i), order[i]);
     EXPECT_EQ(VaultConfigV2::fromJSON(json), config);
@@ -85,11 +85,11 @@ TEST(VaultConfigV2, AbsentAndNullOptionalFieldsWriteNoKey) {
     }
     object.set("wrapsUpdatedAt", JSONValue(nullptr));
     const VaultConfigV2 config = decode(object);
-    EXPECT_FALSE(config.recoveryKitWrap || config.wrapPublicJwk || config.wrapPrivateWrap ||
-                 config.wrapKeyCreatedAt || config.wrapsUpdatedAt);
+    EXPECT_FALSE(config.recoveryKitWrap || config.wrapPublicJwk || config.wrapPrivateWrap || config.wrapKeyCreatedAt ||
+                 config.wrapsUpdatedAt);
     const JSONValue json = config.toJSON();
-    for (const char* key : {"recoveryKitWrap", "wrapPublicJwk", "wrapPrivateWrap", "wrapKeyCreatedAt",
-                            "wrapsUpdatedAt"}) {
+    for (const char* key :
+         {"recoveryKitWrap", "wrapPublicJwk", "wrapPrivateWrap", "wrapKeyCreatedAt", "wrapsUpdatedAt"}) {
         EXPECT_EQ(json.find(key), nullptr) << key;
     }
 }
@@ -119,8 +119,10 @@ TEST(VaultConfigV2, RefusesMissingNullOrMistypedFields) {
     };
     for (const Case& c : cases) {
         JSONObject object = parseObject(kFullRecord);
-        if (c.remove) object.erase(c.key);
-        else object.set(c.key, c.value);
+        if (c.remove)
+            object.erase(c.key);
+        else
+            object.set(c.key, c.value);
         try {
             decode(object);
             ADD_FAILURE() << c.key << " decoded";
@@ -165,12 +167,11 @@ TEST(VaultConfigV2, EqualityCoversUnknownKeysButNotKeyOrder) {
 TEST(VaultConfigV2, BuiltRecordHasNoUnknownKeysAndOnlyItsPresentFields) {
     const VaultConfigV2 config = minimalRecord();
     EXPECT_TRUE(config.unknown.empty());
-    EXPECT_EQ(toJSONText(config.toJSON()),
-              R"({"version":2,"enabled":true,"kdf":"pbkdf2-sha256","iterations":600000,)"
-              R"("passphraseSalt":"c2FsdA==","recoverySalt":"c2FsdDI=",)"
-              R"("passphraseWrap":{"v":1,"iv":"aXY=","data":"ZGF0YQ=="},)"
-              R"("recoveryWrap":{"v":1,"iv":"aXY=","data":"ZGF0YQ=="},)"
-              R"("verifier":{"v":1,"iv":"aXY=","data":"dmVy"}})");
+    EXPECT_EQ(toJSONText(config.toJSON()), R"({"version":2,"enabled":true,"kdf":"pbkdf2-sha256","iterations":600000,)"
+                                           R"("passphraseSalt":"c2FsdA==","recoverySalt":"c2FsdDI=",)"
+                                           R"("passphraseWrap":{"v":1,"iv":"aXY=","data":"ZGF0YQ=="},)"
+                                           R"("recoveryWrap":{"v":1,"iv":"aXY=","data":"ZGF0YQ=="},)"
+                                           R"("verifier":{"v":1,"iv":"aXY=","data":"dmVy"}})");
 }
 
 TEST(VaultConfigV2, UnknownEntryUnderAKnownNameNeverOverwritesTheField) {

@@ -23,9 +23,9 @@ using Kind = JSONDecodeError::Kind;
 VaultRecord record(const std::string& text) { return VaultRecord::fromJSON(JSONValue::parse(text)); }
 
 TEST(VaultRecord, ReadsWhatTheServiceSends) {
-    const VaultRecord full = record(
-        R"({"collection":"attachments","id":"att-1","remove":false,"payload":{"id":"att-1","size":3},)"
-        R"("byteLength":12.0,"later":"ignored"})");
+    const VaultRecord full =
+        record(R"({"collection":"attachments","id":"att-1","remove":false,"payload":{"id":"att-1","size":3},)"
+               R"("byteLength":12.0,"later":"ignored"})");
     EXPECT_EQ(full.collection, "attachments");
     EXPECT_EQ(full.id, "att-1");
     EXPECT_EQ(full.remove, false);
@@ -74,8 +74,8 @@ TEST(VaultRecord, FailsOnMissingKeysAndWrongTypes) {
 }
 
 TEST(BlobEnvelope, ReadsAndWritesTheDownloadedBlob) {
-    const BlobEnvelope blob =
-        BlobEnvelope::fromJSON(JSONValue::parse(R"({"envelope":{"data":"ZA==","iv":"aXY=","v":2},"attachmentId":"a"})"));
+    const BlobEnvelope blob = BlobEnvelope::fromJSON(
+        JSONValue::parse(R"({"envelope":{"data":"ZA==","iv":"aXY=","v":2},"attachmentId":"a"})"));
     EXPECT_EQ(blob, (BlobEnvelope{"a", CipherEnvelope{2, "aXY=", "ZA=="}}));  // taken as it is, valid or not
     EXPECT_EQ(vevu::toJSONText(blob.toJSON()), R"({"attachmentId":"a","envelope":{"v":2,"iv":"aXY=","data":"ZA=="}})");
 

@@ -22,9 +22,8 @@ TEST(VaultSnapshot, AnEmptyDocumentReadsAsDefaultsWithTheOptionalDeletionListsPr
     EXPECT_TRUE(s.deletedNotes->empty());
     EXPECT_EQ(s.settings, SnapshotSettings());
     EXPECT_TRUE(s.extras.empty());
-    EXPECT_EQ(encode(s),
-              R"({"revision":0,"updatedAt":0,"brains":[],"notes":[],"tags":[],"todos":[],)"
-              R"("deletedAttachments":[],"deletedNotes":[],"deletedTodos":[],"settings":{}})");
+    EXPECT_EQ(encode(s), R"({"revision":0,"updatedAt":0,"brains":[],"notes":[],"tags":[],"todos":[],)"
+                         R"("deletedAttachments":[],"deletedNotes":[],"deletedTodos":[],"settings":{}})");
 }
 
 TEST(VaultSnapshot, TheEmptySnapshotWritesOnlyTheAlwaysWrittenKeys) {
@@ -111,8 +110,8 @@ TEST(VaultSnapshot, UnknownRowKeysSurviveWhetherOrNotTheRowChanged) {
 }
 
 TEST(VaultSnapshot, RepeatedRawIdsAreWrittenOnceAndNewTypedRowsLast) {
-    VaultSnapshot s = decode(R"({"notes":[)" + noteRow("a") + "," + noteRow("b") + "," +
-                             noteRow("a", R"(,"dup":true)") + "]}");
+    VaultSnapshot s =
+        decode(R"({"notes":[)" + noteRow("a") + "," + noteRow("b") + "," + noteRow("a", R"(,"dup":true)") + "]}");
     StoredNote added = s.notes[1];
     added.id = "c";
     s.notes.push_back(added);
@@ -131,9 +130,8 @@ TEST(VaultSnapshot, RepeatedRawIdsAreWrittenOnceAndNewTypedRowsLast) {
 TEST(VaultSnapshot, FractionalIntegersInRowsSurviveAsReceived) {
     const std::string document =
         R"({"brains":[{"id":"b1","name":"A","keyEpoch":2.5},{"id":"b2","keyEpoch":3.0,"createdAt":1.0}],)"
-        R"("attachments":[)" + attachmentRow("att-1", R"(,"size":12.5)") + "," +
-        attachmentRow("att-2", R"(,"size":1e1)") +
-        "]}";
+        R"("attachments":[)" +
+        attachmentRow("att-1", R"(,"size":12.5)") + "," + attachmentRow("att-2", R"(,"size":1e1)") + "]}";
     const VaultSnapshot s = decode(document);
     ASSERT_EQ(s.brains.size(), 1u);  // keyEpoch 2.5 fails the first brain
     EXPECT_EQ(s.brains[0].keyEpoch, 3);
@@ -234,10 +232,11 @@ TEST(VaultSnapshot, WritesTheDocumentKeysInTheirOrder) {
                                  R"(,"deletedCalendarAccounts":)" + tomb +
                                  R"(,"people":[1],"emails":[2],"mailAccounts":[3],"calendarEvents":[4],)"
                                  R"("calendarAccounts":[5],"settings":{"weekStart":"monday"},"themes":[6],)"
-                                 R"("deletedTodos":)" + tomb + R"(,"deletedNotes":)" + tomb +
-                                 R"(,"deletedAttachments":)" + tomb + R"(,"attachments":[8],"todos":[9],)"
-                                 R"("tags":[10],"notes":[11],"brains":[12],"vault":)" + kVault +
-                                 R"(,"updatedAt":1.5,"revision":3})";
+                                 R"("deletedTodos":)" +
+                                 tomb + R"(,"deletedNotes":)" + tomb + R"(,"deletedAttachments":)" + tomb +
+                                 R"(,"attachments":[8],"todos":[9],)"
+                                 R"("tags":[10],"notes":[11],"brains":[12],"vault":)" +
+                                 kVault + R"(,"updatedAt":1.5,"revision":3})";
     const JSONValue written = JSONValue::parse(reencode(document));
     std::string keys;
     for (const auto& [key, value] : *written.objectValue()) keys += key + " ";

@@ -54,12 +54,8 @@ struct ParseCase {
     ParsedCapture expected;
 };
 
-ParseCase plain(const char* text, const Expect& e) {
-    return {text, false, false, e.value};
-}
-ParseCase withAwaits(const char* text, const Expect& e, bool later = false) {
-    return {text, true, later, e.value};
-}
+ParseCase plain(const char* text, const Expect& e) { return {text, false, false, e.value}; }
+ParseCase withAwaits(const char* text, const Expect& e, bool later = false) { return {text, true, later, e.value}; }
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "parsing/ReminderCopy.hpp"
 #include "parsing/CaptureTestSupport.hpp"
+#include "parsing/ReminderCopy.hpp"
 #include "support/TimeFixtures.hpp"
 
 namespace vevu {
@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"remind me to don't forget to water plants", "don't forget to water plants",
                  "Don't forget to water plants"},
         // Punctuation alone falls back to the first line as typed.
-        CopyCase{"...", "...", "Don't forget to ..."},
-        CopyCase{"!!", "!!", "Don't forget to !!"},
+        CopyCase{"...", "...", "Don't forget to ..."}, CopyCase{"!!", "!!", "Don't forget to !!"},
         // Only the straight apostrophe is the trigger.
         CopyCase{"Don\u2019t forget to call", "don\u2019t forget to call", "Don't forget to don\u2019t forget to call"},
         // A full stop carrying a combining mark is not a full stop.
@@ -68,8 +67,8 @@ TEST(ReminderCopy, DefaultsToTheWallClockAndCurrentCalendar) {
 
 TEST(ReminderCopy, DefaultChannels) {
     const std::pair<NoteSource, const char*> cases[] = {
-        {NoteSource::sms, "sms"},     {NoteSource::api, "api"},     {NoteSource::mobile, "push"},
-        {NoteSource::web, "email"},   {NoteSource::email, "email"}, {NoteSource::extensionSource, "email"},
+        {NoteSource::sms, "sms"},      {NoteSource::api, "api"},     {NoteSource::mobile, "push"},
+        {NoteSource::web, "email"},    {NoteSource::email, "email"}, {NoteSource::extensionSource, "email"},
         {NoteSource::pocket, "email"}, {NoteSource::mcp, "email"},
     };
     for (const auto& [source, channel] : cases) EXPECT_EQ(ReminderCopy::defaultChannel(source), channel);

@@ -21,9 +21,7 @@ struct WhenCase {
     std::optional<ParsedWhen> expected;
 };
 
-ParsedWhen when(double at, const char* remainder, bool dateOnly) {
-    return ParsedWhen{at, remainder, dateOnly};
-}
+ParsedWhen when(double at, const char* remainder, bool dateOnly) { return ParsedWhen{at, remainder, dateOnly}; }
 
 class WhenPhrases : public ::testing::TestWithParam<WhenCase> {};
 

@@ -37,9 +37,7 @@ void expectInNewYork(const ZoneCase& c) {
 class SpringForward : public ::testing::TestWithParam<ZoneCase> {};
 
 // New York skips 02:00-03:00 on Sunday 9 March 2025.
-TEST_P(SpringForward, InNewYork) {
-    expectInNewYork(GetParam());
-}
+TEST_P(SpringForward, InNewYork) { expectInNewYork(GetParam()); }
 
 constexpr double kSaturdayNoonBeforeSpring = localMs(2025, 3, 8, 12, 0, -5);
 
@@ -59,9 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FallBack : public ::testing::TestWithParam<ZoneCase> {};
 
 // New York repeats 01:00-02:00 on Sunday 2 November 2025.
-TEST_P(FallBack, InNewYork) {
-    expectInNewYork(GetParam());
-}
+TEST_P(FallBack, InNewYork) { expectInNewYork(GetParam()); }
 
 constexpr double kSaturdayNoonBeforeFall = localMs(2025, 11, 1, 12, 0, -4);
 

@@ -22,8 +22,8 @@ TEST(ContactRules, StripEdgeQuotes) {
         {"\"", ""},
         {"\"\"\"\"\"\"Ann\"\"\"\"\"\"", "Ann"},  // four rounds, then the loose ends
         {"\u2018 Ann \u2019", "Ann"},
-        {"\u201CAnn\u201C", "Ann"},  // the same typographic quote at both ends
-        {"\u201DAnn\u201C", "Ann"},  // a reversed pair is no pair, but both ends are quotes
+        {"\u201CAnn\u201C", "Ann"},            // the same typographic quote at both ends
+        {"\u201DAnn\u201C", "Ann"},            // a reversed pair is no pair, but both ends are quotes
         {"'Ann \"B\" Lee'", "Ann \"B\" Lee"},  // inside quotes stay
         {"\"'x", "x"},
         {"  plain  ", "plain"},

@@ -28,9 +28,13 @@ TEST(LinkedNotes, NewestFirstTiesByIdAscendingSkippingArchivedAndHabits) {
     Note habit = note("note-h", 50, {"person-1"});
     habit.habitId = "";  // present, even empty, makes it a habit note here
     const std::vector<Note> notes{
-        note("note-c", 10, {"person-1"}), note("note-b", 30, {"person-2", "person-1"}),
-        note("note-z", 30, {"person-1"}), note("note-a2", 30, {"person-1"}),
-        note("note-x", 40, {"person-2"}), archived, habit,
+        note("note-c", 10, {"person-1"}),
+        note("note-b", 30, {"person-2", "person-1"}),
+        note("note-z", 30, {"person-1"}),
+        note("note-a2", 30, {"person-1"}),
+        note("note-x", 40, {"person-2"}),
+        archived,
+        habit,
         note("note-nan", std::nan(""), {"person-1"}),
     };
     EXPECT_EQ(ids(PeopleRules::linkedNotes(person, notes)),

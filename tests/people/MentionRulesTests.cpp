@@ -76,7 +76,7 @@ TEST_F(ResolveMention, FindsPeopleByEachPass) {
     EXPECT_EQ(resolved("JANE DOE"), "person-3");      // slug, and name ignoring case
     EXPECT_EQ(resolved("jane.doe@work.io"), "person-3");
     EXPECT_EQ(resolved("'JANE.DOE@WORK.IO'"), "person-3");  // address in quotes and capitals
-    EXPECT_EQ(resolved("slee"), "person-2");                 // local part of an address
+    EXPECT_EQ(resolved("slee"), "person-2");                // local part of an address
     EXPECT_EQ(resolved("sam"), "person-1");
     EXPECT_EQ(resolved("zo\u00EB"), "person-4");
     EXPECT_EQ(resolved("Zoe\u0308"), "person-4");  // decomposed: the same name

@@ -18,9 +18,7 @@ using fixtures::keyOf;
 using fixtures::personNamed;
 
 // The text sealed with the key, as the JSON object a row holds.
-inline JSONValue sealed(std::string_view text, const SymmetricKey& key) {
-    return Vault::encrypt(text, key).toJSON();
-}
+inline JSONValue sealed(std::string_view text, const SymmetricKey& key) { return Vault::encrypt(text, key).toJSON(); }
 
 // The sealed object opened as text; fails the test when it does not open.
 inline std::string opened(const JSONValue* value, const SymmetricKey& key) {

@@ -16,8 +16,11 @@ using Choice = PersonMergeConflict::Choice;
 using fixtures::people::personNamed;
 
 PersonFile photo(std::string id, std::string filename = "photo.jpg") {
-    return PersonFile{.id = std::move(id), .kind = AttachmentKind::image, .mimeType = "image/jpeg",
-                      .filename = std::move(filename), .size = 10};
+    return PersonFile{.id = std::move(id),
+                      .kind = AttachmentKind::image,
+                      .mimeType = "image/jpeg",
+                      .filename = std::move(filename),
+                      .size = 10};
 }
 
 std::vector<std::string> fileIds(const VaultPerson& p) {
@@ -33,9 +36,12 @@ TEST(PersonMergeField, RawValuesLabelsAndOrder) {
         const char* label;
     };
     const std::vector<Case> cases = {
-        {PersonMergeField::name, "name", "Name"},         {PersonMergeField::company, "company", "Company"},
-        {PersonMergeField::title, "title", "Title"},      {PersonMergeField::birthday, "birthday", "Birthday"},
-        {PersonMergeField::notes, "notes", "General notes"}, {PersonMergeField::avatar, "avatar", "Photo"},
+        {PersonMergeField::name, "name", "Name"},
+        {PersonMergeField::company, "company", "Company"},
+        {PersonMergeField::title, "title", "Title"},
+        {PersonMergeField::birthday, "birthday", "Birthday"},
+        {PersonMergeField::notes, "notes", "General notes"},
+        {PersonMergeField::avatar, "avatar", "Photo"},
     };
     ASSERT_EQ(allPersonMergeFields.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -128,10 +134,10 @@ TEST(PersonMergeSource, ResolutionThenSingleHolderThenKeeper) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {{}, "s1"},                                              // the only holder
-        {{{PersonMergeField::company, "s2"}}, "s2"},             // chosen, even without a value
-        {{{PersonMergeField::company, "nobody"}}, "k"},          // unknown id: the keeper
-        {{{PersonMergeField::title, "s2"}}, "s1"},               // another field's entry does not count
+        {{}, "s1"},                                      // the only holder
+        {{{PersonMergeField::company, "s2"}}, "s2"},     // chosen, even without a value
+        {{{PersonMergeField::company, "nobody"}}, "k"},  // unknown id: the keeper
+        {{{PersonMergeField::title, "s2"}}, "s1"},       // another field's entry does not count
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PeopleRules::mergeSource(PersonMergeField::company, c.resolution, all, keeper).id, c.expected);
@@ -193,9 +199,9 @@ TEST(PersonMerge, NamesLoseTheirEdgeQuotes) {
     };
     const std::vector<Case> cases = {
         {"Ann", "\u201cAnnie Lee\u201d", "Annie Lee"},
-        {"Ann", " \"' \" ", "Ann"},              // only quotes: the keeper's name
-        {"'Ann'", "\"\"", "Ann"},                // the keeper's name is cleaned too
-        {"\"'\"", "\u2018\u2019", "\"'\""},      // both only quotes: the keeper's as it was
+        {"Ann", " \"' \" ", "Ann"},          // only quotes: the keeper's name
+        {"'Ann'", "\"\"", "Ann"},            // the keeper's name is cleaned too
+        {"\"'\"", "\u2018\u2019", "\"'\""},  // both only quotes: the keeper's as it was
     };
     for (const Case& c : cases) {
         const VaultPerson merged = PeopleRules::merge(personNamed("k", c.keeperName), {personNamed("s", c.sourceName)},
@@ -260,19 +266,19 @@ TEST(PersonMerge, AddressesPhonesAndWebsitesAreCombined) {
     keeper.websites = {"Example.com", "https://ann.io"};
     VaultPerson source = personNamed("s", "Ann");
     source.labeledEmails = {
-        {"x1", "ann@acme.io", "email"},          // same as the keeper's quoted one
-        {"x2", "'ann@home.io'", "email"},        // same in quotes and other capitals
-        {"x3", "No-Reply@shop.io", "email"},     // automated: never taken over
-        {"", "  Bo@Else.io ", "work"},           // no id: one is made
-        {"x5", "   ", "email"},                  // blank
+        {"x1", "ann@acme.io", "email"},       // same as the keeper's quoted one
+        {"x2", "'ann@home.io'", "email"},     // same in quotes and other capitals
+        {"x3", "No-Reply@shop.io", "email"},  // automated: never taken over
+        {"", "  Bo@Else.io ", "work"},        // no id: one is made
+        {"x5", "   ", "email"},               // blank
     };
     source.phones = {{"q1", " +1 555 0100 ", "work"}, {"q2", "+44 20 7946", "home"}};
     source.websites = {" example.com ", "", "https://BO.io"};
 
     const VaultPerson merged = PeopleRules::merge(keeper, {source}, {}, 5);
     const std::vector<LabeledContact> emails = {
-        {"contact-1", "ann@acme.io", "work"},     // a quoted address is unwrapped and lower-cased
-        {"contact-2", "ANN@home.io", "personal"}, // capitals without quotes stay
+        {"contact-1", "ann@acme.io", "work"},      // a quoted address is unwrapped and lower-cased
+        {"contact-2", "ANN@home.io", "personal"},  // capitals without quotes stay
         {"contact-3", "noreply@acme.io", "other"},
         {"contact-bo@else.io", "Bo@Else.io", "work"},
     };
@@ -350,7 +356,7 @@ TEST(PersonMerge, TheKeeperAloneComesBackCleaned) {
 TEST(PersonMergedContacts, KeptContactsAreNormalisedButNeverDropped) {
     const std::vector<LabeledContact> kept = {
         {"a", "  'Ann@X.io'  ", "work"},
-        {"a", "ann@x.io", "work"},  // a repeat stays
+        {"a", "ann@x.io", "work"},    // a repeat stays
         {"b", " \"Bob\" ", "other"},  // quotes without "@" stay
         {"c", "   ", "other"},        // even a blank one stays, trimmed
     };

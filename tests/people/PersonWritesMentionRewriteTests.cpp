@@ -60,24 +60,28 @@ TipTapNode paragraph(std::vector<TipTapNode> children, std::optional<JSONValue> 
 TEST(PersonWritesMentionRewrite, DocumentRewritesEveryTextNodeAndKeepsTheRest) {
     const JSONArray bold{JSONObject{{"type", "bold"}}};
     const JSONValue attrs = JSONObject{{"textAlign", "left"}, {"note", "@sam"}};
-    const TipTapDoc document("doc", {
-        paragraph({textNode("hi  @sam"), textNode("@sam.", bold)}, attrs),
-        TipTapNode("bulletList", std::nullopt,
-                   std::vector<TipTapNode>{TipTapNode(
-                       "listItem", std::nullopt, std::vector<TipTapNode>{paragraph({textNode("ask @Sam")})})}),
-        TipTapNode("hardBreak"),
-        paragraph({}),
-        paragraph({textNode("x"), textNode("@sam-lee stays  as is")}),
-    });
-    const TipTapDoc expected("doc", {
-        paragraph({textNode("hi @sl"), textNode("@sl.", bold)}, attrs),  // attributes are not text
-        TipTapNode("bulletList", std::nullopt,
-                   std::vector<TipTapNode>{TipTapNode(
-                       "listItem", std::nullopt, std::vector<TipTapNode>{paragraph({textNode("ask @sl")})})}),
-        TipTapNode("hardBreak"),
-        paragraph({}),
-        paragraph({textNode("x"), textNode("@sam-lee stays  as is")}),
-    });
+    const TipTapDoc document(
+        "doc",
+        {
+            paragraph({textNode("hi  @sam"), textNode("@sam.", bold)}, attrs),
+            TipTapNode("bulletList", std::nullopt,
+                       std::vector<TipTapNode>{TipTapNode("listItem", std::nullopt,
+                                                          std::vector<TipTapNode>{paragraph({textNode("ask @Sam")})})}),
+            TipTapNode("hardBreak"),
+            paragraph({}),
+            paragraph({textNode("x"), textNode("@sam-lee stays  as is")}),
+        });
+    const TipTapDoc expected(
+        "doc",
+        {
+            paragraph({textNode("hi @sl"), textNode("@sl.", bold)}, attrs),  // attributes are not text
+            TipTapNode("bulletList", std::nullopt,
+                       std::vector<TipTapNode>{TipTapNode("listItem", std::nullopt,
+                                                          std::vector<TipTapNode>{paragraph({textNode("ask @sl")})})}),
+            TipTapNode("hardBreak"),
+            paragraph({}),
+            paragraph({textNode("x"), textNode("@sam-lee stays  as is")}),
+        });
     EXPECT_EQ(MentionRewrite::replace("@sam", "@sl", document), expected);
 }
 

@@ -104,7 +104,8 @@ TEST(PersonWritesNewFile, OneHundredMebibytesIsTheLimit) {
 
 TEST(PersonWritesNewPhoto, APictureBecomesASmallJpeg) {
     const Bytes jpeg(1000, 0xAB);
-    const PersonFile made = PersonWrites::newPhoto(fileOf("me.png", "image/png", Bytes(5000, 1)), 9, encoderGiving(jpeg));
+    const PersonFile made =
+        PersonWrites::newPhoto(fileOf("me.png", "image/png", Bytes(5000, 1)), 9, encoderGiving(jpeg));
     EXPECT_TRUE(isFileId(made.id));
     EXPECT_EQ(made.kind, AttachmentKind::image);
     EXPECT_EQ(made.mimeType, "image/jpeg");
@@ -116,8 +117,8 @@ TEST(PersonWritesNewPhoto, APictureBecomesASmallJpeg) {
 TEST(PersonWritesNewPhoto, WhatCannotBeAPhotoIsRefused) {
     const std::vector<std::pair<IncomingAttachment, AttachmentPrep::Encoder>> cases = {
         {fileOf("cv.pdf", "application/pdf", Bytes(10, 1)), encoderGiving(Bytes(10, 2))},  // no picture
-        {fileOf("me.png", "image/png", Bytes(10, 1)), encoderGiving(std::nullopt)},         // does not decode
-        {fileOf("me.png", "image/png", Bytes(10, 1)), encoderGiving(Bytes(98'305, 2))},     // never small enough
+        {fileOf("me.png", "image/png", Bytes(10, 1)), encoderGiving(std::nullopt)},        // does not decode
+        {fileOf("me.png", "image/png", Bytes(10, 1)), encoderGiving(Bytes(98'305, 2))},    // never small enough
     };
     for (const auto& [file, encoder] : cases) {
         try {
@@ -143,15 +144,15 @@ JSONValue blobEntry(std::string id, JSONValue data, bool blob = true) {
 TEST(PersonWritesRowBytes, CountsTheWrittenTextWithoutBlobContents) {
     const JSONValue bare = JSONObject{{"id", "person-1"}, {"path", "a/b"}, {"name", "Zo\u00eb"}, {"n", 1.5}};
     // "/" is written as "\/", the ë as two bytes of UTF-8.
-    EXPECT_EQ(PersonWrites::rowBytes(bare), std::string(R"({"id":"person-1","path":"a\/b","name":"Zoë","n":1.5})").size());
+    EXPECT_EQ(PersonWrites::rowBytes(bare),
+              std::string(R"({"id":"person-1","path":"a\/b","name":"Zoë","n":1.5})").size());
 
     JSONObject row{{"id", "person-1"}};
     row.set("avatar", blobEntry("pfile-a", JSONObject{{"v", 1}, {"iv", "abc"}, {"data", "SECRET"}}));
     row.set("files", JSONArray{blobEntry("pfile-b", "XYZ"), blobEntry("pfile-c", "KEPT", false), "odd", 7});
-    const std::string expected =
-        R"({"id":"person-1","avatar":{"id":"pfile-a","kind":"file","size":3,"blob":true},)"
-        R"("files":[{"id":"pfile-b","kind":"file","size":3,"blob":true},)"
-        R"({"id":"pfile-c","kind":"file","size":3,"data":"KEPT"},"odd",7]})";
+    const std::string expected = R"({"id":"person-1","avatar":{"id":"pfile-a","kind":"file","size":3,"blob":true},)"
+                                 R"("files":[{"id":"pfile-b","kind":"file","size":3,"blob":true},)"
+                                 R"({"id":"pfile-c","kind":"file","size":3,"data":"KEPT"},"odd",7]})";
     EXPECT_EQ(PersonWrites::rowBytes(row), expected.size());
 }
 

@@ -26,10 +26,10 @@ TEST(Slug, FollowsTheSlugRule) {
         {"***", ""},
         {"--a--b--", "a-b"},
         {"\u65E5\u672C \u8A9E", "\u65E5\u672C-\u8A9E"},  // no transliteration
-        {"Caf\u00E9 \U0001F600 Bar", "caf\u00E9-bar"},    // emoji is a separator
+        {"Caf\u00E9 \U0001F600 Bar", "caf\u00E9-bar"},   // emoji is a separator
         {"\u0661\u0662 Road", "\u0661\u0662-road"},      // Arabic-Indic digits are Nd
         {"\u00BD cup", "cup"},                           // a vulgar fraction is No, not Nd
-        {"\u0130stanbul", "i\u0307stanbul"},            // root lower-casing, not Turkish
+        {"\u0130stanbul", "i\u0307stanbul"},             // root lower-casing, not Turkish
     };
     for (const SlugCase& c : cases) EXPECT_EQ(slugify(c.name), c.slug) << c.name;
 }

@@ -76,12 +76,9 @@ TEST_F(VaultPeopleRead, ContactsInEveryStoredForm) {
     const VaultPerson person = readOne({
         {"id", "person-1"},
         {"name", "Ann"},
-        {"emails", JSONArray{"  Ann@X.io ",
-                             JSONObject{{"value", " Work@Co.COM "}, {"label", "work"}, {"extra", true}},
-                             JSONObject{{"value", "   "}},
-                             JSONObject{{"id", 4}, {"value", "b@c.d"}},
-                             JSONObject{{"id", "own"}, {"value", "!!"}, {"label", 3}},
-                             12}},
+        {"emails", JSONArray{"  Ann@X.io ", JSONObject{{"value", " Work@Co.COM "}, {"label", "work"}, {"extra", true}},
+                             JSONObject{{"value", "   "}}, JSONObject{{"id", 4}, {"value", "b@c.d"}},
+                             JSONObject{{"id", "own"}, {"value", "!!"}, {"label", 3}}, 12}},
         {"phones", "[\"+1 (555) 010 99\"]"},
     });
     const std::vector<LabeledContact> expected{

@@ -37,8 +37,12 @@ protected:
             .createdAt = 1700000000000.0,
             .updatedAt = 1700000000250.0,
         });
-        PersonFile photo{.id = "pfile-1", .kind = AttachmentKind::image, .mimeType = "image/jpeg",
-                         .filename = "me.jpg", .size = 3, .createdAt = 1700000000100.0,
+        PersonFile photo{.id = "pfile-1",
+                         .kind = AttachmentKind::image,
+                         .mimeType = "image/jpeg",
+                         .filename = "me.jpg",
+                         .size = 3,
+                         .createdAt = 1700000000100.0,
                          .bytes = crypto::Bytes{1, 2, 3}};
         person.avatar = photo;
         photo.id = "pfile-2";
@@ -68,7 +72,8 @@ TEST_F(VaultPeopleWrite, SealsEveryPersonalFieldAndReadsBack) {
     }
     EXPECT_EQ(opened(row.find("name"), key), "Ann Lee");
     EXPECT_EQ(opened(row.find("title"), key), "");  // an empty text is sealed as it is
-    EXPECT_EQ(opened(row.find("emails"), key), R"([{"id":"contact-ann@acme.io","value":"ann@acme.io","label":"email"}])");
+    EXPECT_EQ(opened(row.find("emails"), key),
+              R"([{"id":"contact-ann@acme.io","value":"ann@acme.io","label":"email"}])");
     EXPECT_EQ(opened(row.find("websites"), key), R"(["https:\/\/ann.io"])");
     const JSONValue* avatar = row.find("avatar");
     ASSERT_TRUE(avatar);
@@ -147,8 +152,7 @@ TEST_F(VaultPeopleWrite, BytesOnDemand) {
     const PersonFile noData{.id = "f", .stored = JSONValue(JSONObject{{"id", "f"}, {"blob", true}})};
     EXPECT_THROW(VaultPeople::bytes(noData, key), VaultWriteError);
     const PersonFile otherKey{
-        .id = "f",
-        .stored = JSONValue(JSONObject{{"id", "f"}, {"data", Vault::encrypt("x", keyOf(4)).toJSON()}})};
+        .id = "f", .stored = JSONValue(JSONObject{{"id", "f"}, {"data", Vault::encrypt("x", keyOf(4)).toJSON()}})};
     EXPECT_THROW(VaultPeople::bytes(otherKey, key), VevuCryptoError);
     EXPECT_THROW(VaultPeople::bytes(PersonFile{.id = "f"}, key), VaultWriteError);
 }

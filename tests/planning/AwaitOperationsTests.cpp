@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         NeededByCase{"a date keeps a text it has", "Call Bob", "keep me", kNeededBy, kNeededBy, "keep me"},
         NeededByCase{"an empty text is made from the title", "Call Bob tomorrow!", "", kNeededBy, kNeededBy,
                      "Don't forget to call Bob"},
-        NeededByCase{"an absent text is made from the title", "Send the contract", std::nullopt, kNeededBy,
-                     kNeededBy, "Don't forget to send the contract"},
+        NeededByCase{"an absent text is made from the title", "Send the contract", std::nullopt, kNeededBy, kNeededBy,
+                     "Don't forget to send the contract"},
         NeededByCase{"a phrase that already reminds is not doubled", "Remind me to DON'T FORGET TO pay rent",
                      std::nullopt, kNeededBy, kNeededBy, "Don't forget to pay rent"}));
 

@@ -115,11 +115,8 @@ TEST(AwaitReminderPlanApply, CancelKeepsADeliveredNudge) {
         std::optional<std::string> status;
         std::optional<std::string> expected;
     } cases[] = {
-        {std::nullopt, std::nullopt},
-        {"sent", "sent"},
-        {"pending", "cancelled"},
-        {"cancelled", "cancelled"},
-        {"queued", "cancelled"},
+        {std::nullopt, std::nullopt}, {"sent", "sent"},        {"pending", "cancelled"},
+        {"cancelled", "cancelled"},   {"queued", "cancelled"},
     };
     for (const auto& c : cases) {
         Todo todo = nudgedTodo();

@@ -12,8 +12,8 @@
 namespace vevu {
 namespace {
 
-using fixtures::calendar::row;
 using fixtures::calendar::eventIds;
+using fixtures::calendar::row;
 CalendarEvent event(std::string id, std::string accountId, std::optional<std::string> calendarId = std::nullopt) {
     CalendarEvent made;
     made.id = std::move(id);
@@ -88,8 +88,7 @@ TEST(CalendarColors, AfterTenColoursThePaletteStartsAgain) {
 
 TEST(CalendarColors, CalendarsMayCarryTheirOwnColours) {
     const JSONArray accounts{
-        row({{"id", "acct-1"},
-             {"calendarColors", row({{"cal-red", "#F00"}, {"cal-bad", "red"}, {"cal-number", 5}})}}),
+        row({{"id", "acct-1"}, {"calendarColors", row({{"cal-red", "#F00"}, {"cal-bad", "red"}, {"cal-number", 5}})}}),
         row({{"id", "acct-2"}, {"calendarColors", "#00ff00"}}),
     };
     const CalendarColors colors = CalendarEvents::colorMap(accounts);
@@ -133,10 +132,9 @@ TEST(CalendarColors, ReferenceCalendarsSplitFromTheUsersOwn) {
     expectedKeys.add("acct-2/team");
     EXPECT_EQ(CalendarEvents::referenceKeys(accounts).keys(), expectedKeys.keys());
 
-    const std::vector<CalendarEvent> events{event("holiday", "acct-1", "holidays"), event("work", "acct-1", "work"),
-                                            event("no-calendar", "acct-1"),
-                                            event("other-account", "acct-3", "holidays"),
-                                            event("team", "acct-2", "team")};
+    const std::vector<CalendarEvent> events{
+        event("holiday", "acct-1", "holidays"), event("work", "acct-1", "work"), event("no-calendar", "acct-1"),
+        event("other-account", "acct-3", "holidays"), event("team", "acct-2", "team")};
     const CalendarSplit parts = CalendarEvents::split(events, accounts);
     EXPECT_EQ(eventIds(parts.own), (std::vector<std::string>{"work", "no-calendar", "other-account"}));
     EXPECT_EQ(eventIds(parts.reference), (std::vector<std::string>{"holiday", "team"}));

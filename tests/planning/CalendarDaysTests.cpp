@@ -15,10 +15,10 @@
 namespace vevu {
 namespace {
 
-using fixtures::calendar::eventIds;
 using fixtures::localMs;
 using fixtures::newYork;
 using fixtures::utcMs;
+using fixtures::calendar::eventIds;
 
 struct Zone {
     const char* name;
@@ -84,10 +84,10 @@ TEST(CalendarDays, EventsOnTodayInEveryZone) {
         // By stored start, then title; all-day events by their UTC times,
         // which come after the local midnight east of UTC.
         const std::vector<std::string> expected =
-            h < 0 ? std::vector<std::string>{"all-week", "all-day-today", "over-midnight-too", "over-midnight",
-                                             "noon-instant", "late"}
-                  : std::vector<std::string>{"all-week", "over-midnight-too", "over-midnight", "all-day-today",
-                                             "noon-instant", "late"};
+            h < 0 ? std::vector<std::string>{"all-week",      "all-day-today", "over-midnight-too",
+                                             "over-midnight", "noon-instant",  "late"}
+                  : std::vector<std::string>{"all-week",      "over-midnight-too", "over-midnight",
+                                             "all-day-today", "noon-instant",      "late"};
         const std::vector<std::string> shown = eventIds(CalendarEvents::onDay(events, local(11, 10), calendar));
         EXPECT_EQ(shown, expected) << zone.name;
     }

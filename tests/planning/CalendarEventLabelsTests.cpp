@@ -101,10 +101,8 @@ TEST(CalendarEventLabels, HappeningFromTheStartUntilJustBeforeTheEnd) {
         double now;
         bool happening;
     };
-    const Case cases[] = {{meeting.startAt - 1, false},
-                          {meeting.startAt, true},
-                          {meeting.endAt - 1, true},
-                          {meeting.endAt, false}};
+    const Case cases[] = {
+        {meeting.startAt - 1, false}, {meeting.startAt, true}, {meeting.endAt - 1, true}, {meeting.endAt, false}};
     for (const Case& c : cases) EXPECT_EQ(meeting.isHappening(c.now), c.happening) << c.now - meeting.startAt;
     meeting.allDay = true;
     EXPECT_FALSE(meeting.isHappening(meeting.startAt + 1));

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "CalendarTestSupport.hpp"
 #include "crypto/VaultEnvelope.hpp"
 #include "model/VaultSnapshot.hpp"
-#include "CalendarTestSupport.hpp"
 #include "planning/CalendarEvents.hpp"
 #include "support/KeyFixtures.hpp"
 
 namespace vevu {
 namespace {
 
-using fixtures::calendar::row;
 using fixtures::calendar::eventIds;
+using fixtures::calendar::row;
 const SymmetricKey& vaultKey() {
     static const SymmetricKey key = fixtures::keyOf(7);
     return key;
@@ -149,11 +149,11 @@ TEST(CalendarEventRows, OnlyAChangeAfterTheDeletionBringsAnEventBack) {
         if (updatedAt) object.set("updatedAt", *updatedAt);
         return JSONValue(object);
     };
-    const JSONArray rows{event("same-time", 1000),   event("a-millisecond-later", 1001),
-                         event("never-changed", std::nullopt), event("as-text", "1001"),
-                         event("twice-deleted", 1500), event("untouched", std::nullopt)};
-    const std::vector<Tombstone> deleted{Tombstone("same-time", 1000), Tombstone("a-millisecond-later", 1000),
-                                         Tombstone("never-changed", 0),  Tombstone("as-text", 1000),
+    const JSONArray rows{
+        event("same-time", 1000), event("a-millisecond-later", 1001), event("never-changed", std::nullopt),
+        event("as-text", "1001"), event("twice-deleted", 1500),       event("untouched", std::nullopt)};
+    const std::vector<Tombstone> deleted{Tombstone("same-time", 1000),     Tombstone("a-millisecond-later", 1000),
+                                         Tombstone("never-changed", 0),    Tombstone("as-text", 1000),
                                          Tombstone("twice-deleted", 1000), Tombstone("twice-deleted", 2000)};
     EXPECT_EQ(eventIds(CalendarEvents::read(rows, deleted, vaultKey())),
               (std::vector<std::string>{"a-millisecond-later", "as-text", "untouched"}));

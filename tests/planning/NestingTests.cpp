@@ -36,9 +36,18 @@ std::vector<std::pair<std::string, std::size_t>> shape(const std::vector<TreeRow
 // form a cycle, and "dup" is given twice with different parents.
 const std::vector<Brain>& damaged() {
     static const std::vector<Brain> brains{
-        node("a"),           node("b", "a"),      node("c", "b"),  node("d", "a"),   node("lost", "nowhere"),
-        node("below-lost", "lost"), node("self", "self"), node("x", "y"), node("y", "x"), node("dup", "c"),
-        node("dup", "d"),    node("under-dup", "dup"),
+        node("a"),
+        node("b", "a"),
+        node("c", "b"),
+        node("d", "a"),
+        node("lost", "nowhere"),
+        node("below-lost", "lost"),
+        node("self", "self"),
+        node("x", "y"),
+        node("y", "x"),
+        node("dup", "c"),
+        node("dup", "d"),
+        node("under-dup", "dup"),
     };
     return brains;
 }
@@ -69,9 +78,17 @@ TEST(Nesting, DescendantsLieOnThePathBelowTheAncestor) {
         bool below;
     };
     const Case cases[] = {
-        {"c", "a", true},       {"c", "b", true},        {"b", "c", false},      {"a", "a", false},
-        {"self", "self", false}, {"x", "y", true},       {"y", "x", true},       {"x", "x", false},
-        {"below-lost", "lost", true}, {"below-lost", "nowhere", false}, {"under-dup", "b", true},
+        {"c", "a", true},
+        {"c", "b", true},
+        {"b", "c", false},
+        {"a", "a", false},
+        {"self", "self", false},
+        {"x", "y", true},
+        {"y", "x", true},
+        {"x", "x", false},
+        {"below-lost", "lost", true},
+        {"below-lost", "nowhere", false},
+        {"under-dup", "b", true},
         {"under-dup", "d", false},  // only the first "dup" counts, and it lies under c
         {"unknown", "a", false},
     };
@@ -82,21 +99,30 @@ TEST(Nesting, DescendantsLieOnThePathBelowTheAncestor) {
 
 TEST(Nesting, ChildrenComeInLocaleOrderEqualNamesInListOrder) {
     // Code point order would put "Banana" first and "Éclair" last.
-    const std::vector<Brain> brains{brainNamed("z", "zebra"),      brainNamed("e", "\u00C9clair"),
-                                    brainNamed("b", "Banana"),     brainNamed("a", "apple"),
-                                    brainNamed("twin-1", "Twin"),  brainNamed("twin-2", "Twin"),
+    const std::vector<Brain> brains{brainNamed("z", "zebra"),          brainNamed("e", "\u00C9clair"),
+                                    brainNamed("b", "Banana"),         brainNamed("a", "apple"),
+                                    brainNamed("twin-1", "Twin"),      brainNamed("twin-2", "Twin"),
                                     brainNamed("a-child", "Seed", "a")};
-    const std::vector<std::pair<std::string, std::size_t>> expected{
-        {"a", 0}, {"a-child", 1}, {"b", 0}, {"e", 0}, {"twin-1", 0}, {"twin-2", 0}, {"z", 0}};
+    const std::vector<std::pair<std::string, std::size_t>> expected{{"a", 0},      {"a-child", 1}, {"b", 0}, {"e", 0},
+                                                                    {"twin-1", 0}, {"twin-2", 0},  {"z", 0}};
     EXPECT_EQ(shape(Nesting::treeRows(brains)), expected);
 }
 
 TEST(Nesting, UnreachableItemsFollowFlatInListOrder) {
     const std::vector<std::pair<std::string, std::size_t>> expected{
-        {"a", 0}, {"b", 1}, {"c", 2}, {"dup", 3}, {"under-dup", 4}, {"d", 1},
+        {"a", 0},
+        {"b", 1},
+        {"c", 2},
+        {"dup", 3},
+        {"under-dup", 4},
+        {"d", 1},
         // After every reachable row, in list order, all at depth 0: the
         // second "dup" is met already under c.
-        {"lost", 0}, {"below-lost", 0}, {"self", 0}, {"x", 0}, {"y", 0}};
+        {"lost", 0},
+        {"below-lost", 0},
+        {"self", 0},
+        {"x", 0},
+        {"y", 0}};
     EXPECT_EQ(shape(Nesting::treeRows(damaged())), expected);
     EXPECT_TRUE(Nesting::treeRows(std::vector<Brain>{}).empty());
 }

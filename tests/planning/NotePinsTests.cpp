@@ -55,15 +55,12 @@ TEST(NotePins, TheNearestSharedBrainAboveDecides) {
         std::optional<std::string> sharedId;
     };
     const Case cases[] = {
-        {"home", std::nullopt},
-        {"team", "share-team"},
-        {"sprint", "share-team"},  // a grandparent's share counts
-        {"inner", "share-inner"},  // the nearest share wins
-        {"blank", "share-team"},   // an empty shared id does not stop the walk
-        {"blank-top", std::nullopt},
-        {"loop-1", std::nullopt},  // the cycle ends the walk
-        {"ring-1", "share-ring"},
-        {"orphan", std::nullopt},
+        {"home", std::nullopt},      {"team", "share-team"},
+        {"sprint", "share-team"},                               // a grandparent's share counts
+        {"inner", "share-inner"},                               // the nearest share wins
+        {"blank", "share-team"},                                // an empty shared id does not stop the walk
+        {"blank-top", std::nullopt}, {"loop-1", std::nullopt},  // the cycle ends the walk
+        {"ring-1", "share-ring"},    {"orphan", std::nullopt},
         {"unknown", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -153,9 +150,12 @@ TEST(NotePins, FeedOrderPutsPinsFirstThenLatestChange) {
     Note archivedPinned = at(note("n-archived", "home", true), 900);
     archivedPinned.archivedAt = 1;
     const std::vector<Note> notes{
-        at(note("n-old", "home"), 100),           at(note("n-b", "home"), 500),
-        at(note("n-a", "home"), 500),             at(note("n-pinned-old", "home", true), 50),
-        at(note("n-shared-pin", "team"), 10),     archivedPinned,
+        at(note("n-old", "home"), 100),
+        at(note("n-b", "home"), 500),
+        at(note("n-a", "home"), 500),
+        at(note("n-pinned-old", "home", true), 50),
+        at(note("n-shared-pin", "team"), 10),
+        archivedPinned,
         at(note("n-shared-flag", "team", true), 700),
     };
     const std::vector<std::string> expected{"n-pinned-old", "n-shared-pin", "n-archived", "n-shared-flag",

@@ -36,17 +36,17 @@ TEST_P(RepeatRuleReading, ReadsKindAndAnchorAndKeepsTheRawValue) {
     EXPECT_EQ(RepeatRule::fromJSON(stored), rule) << c.stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NotAnObjectOrNoKind, RepeatRuleReading,
-    ::testing::Values(ReadCase{R"("daily")", RepeatRule::Unknown{}, std::nullopt},
-                      ReadCase{"{}", RepeatRule::Unknown{}, std::nullopt},
-                      ReadCase{"[1]", RepeatRule::Unknown{}, std::nullopt},
-                      ReadCase{"null", RepeatRule::Unknown{}, std::nullopt},
-                      ReadCase{R"({"kind":7})", RepeatRule::Unknown{}, std::nullopt},
-                      // The anchor is read even when the kind is not.
-                      ReadCase{R"({"anchorAt":5})", RepeatRule::Unknown{}, 5.0},
-                      ReadCase{R"({"kind":"Daily"})", RepeatRule::Unknown{"Daily"}, std::nullopt},
-                      ReadCase{R"({"kind":"yearly","every":2})", RepeatRule::Unknown{"yearly"}, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(NotAnObjectOrNoKind, RepeatRuleReading,
+                         ::testing::Values(ReadCase{R"("daily")", RepeatRule::Unknown{}, std::nullopt},
+                                           ReadCase{"{}", RepeatRule::Unknown{}, std::nullopt},
+                                           ReadCase{"[1]", RepeatRule::Unknown{}, std::nullopt},
+                                           ReadCase{"null", RepeatRule::Unknown{}, std::nullopt},
+                                           ReadCase{R"({"kind":7})", RepeatRule::Unknown{}, std::nullopt},
+                                           // The anchor is read even when the kind is not.
+                                           ReadCase{R"({"anchorAt":5})", RepeatRule::Unknown{}, 5.0},
+                                           ReadCase{R"({"kind":"Daily"})", RepeatRule::Unknown{"Daily"}, std::nullopt},
+                                           ReadCase{R"({"kind":"yearly","every":2})", RepeatRule::Unknown{"yearly"},
+                                                    std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(
     SimpleKindsAndAnchors, RepeatRuleReading,
@@ -98,7 +98,8 @@ TEST(RepeatRuleReading, NumbersThatAreNotFiniteReadAsAbsent) {
     EXPECT_TRUE(interval.kind() == RepeatRule::Kind(RepeatRule::Interval{1, Unit::day}));
     EXPECT_EQ(interval.anchorAt(), std::nullopt);
 
-    const RepeatRule weekdays(JSONValue(JSONObject{{"kind", "weekdays"}, {"days", JSONArray{nan, -inf, 2}}, {"anchorAt", inf}}));
+    const RepeatRule weekdays(
+        JSONValue(JSONObject{{"kind", "weekdays"}, {"days", JSONArray{nan, -inf, 2}}, {"anchorAt", inf}}));
     EXPECT_TRUE(weekdays.kind() == RepeatRule::Kind(RepeatRule::Weekdays{{2}}));
     EXPECT_EQ(weekdays.anchorAt(), std::nullopt);
 }

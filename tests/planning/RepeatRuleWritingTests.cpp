@@ -35,7 +35,8 @@ TEST(RepeatRuleWriting, WritesAFreshObjectPerKind) {
         {RepeatRule::Weekdays{{0, 6}}, std::nullopt, R"({"kind":"weekdays","days":[0,6]})"},
         {RepeatRule::Interval{150, Unit::week}, std::nullopt, R"({"kind":"interval","every":150,"unit":"week"})"},
         {RepeatRule::Times{3, Period::month}, std::nullopt, R"({"kind":"times","count":3,"period":"month"})"},
-        {RepeatRule::Custom{2, Unit::week, {}}, std::nullopt, R"({"kind":"custom","every":2,"unit":"week","days":[1]})"},
+        {RepeatRule::Custom{2, Unit::week, {}}, std::nullopt,
+         R"({"kind":"custom","every":2,"unit":"week","days":[1]})"},
         {RepeatRule::Custom{2, Unit::day, {}}, std::nullopt, R"({"kind":"custom","every":2,"unit":"day","days":[]})"},
         {RepeatRule::Unknown{}, 5.0, R"({"kind":"none","anchorAt":5})"},
         {RepeatRule::Unknown{"yearly"}, std::nullopt, R"({"kind":"yearly"})"},
@@ -133,8 +134,12 @@ TEST(RepeatRuleWords, DayListShowsOnlyRealDaysOnceInDisplayOrder) {
 
 TEST(RepeatRuleWords, ChoicesHaveTheirIdsAndTitles) {
     const std::pair<const char*, const char*> expected[] = {
-        {"none", "Doesn\u2019t repeat"}, {"daily", "Every day"},         {"weekly", "Every week"},
-        {"monthly", "Every month"},      {"weekdays", "Specific weekdays"}, {"interval", "Every N\u2026"},
+        {"none", "Doesn\u2019t repeat"},
+        {"daily", "Every day"},
+        {"weekly", "Every week"},
+        {"monthly", "Every month"},
+        {"weekdays", "Specific weekdays"},
+        {"interval", "Every N\u2026"},
         {"custom", "Custom"},
     };
     ASSERT_EQ(allRepeatChoices.size(), std::size(expected));
@@ -187,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"interval from weekly", R"({"kind":"weekly"})",
                  [](const RepeatRule& r) { return r.choosing(Choice::interval); },
                  R"({"kind":"interval","every":2,"unit":"day"})"},
-        EditCase{"custom stays itself, raw and all", R"({"kind":"custom","every":2,"unit":"week","days":[1],"note":"x"})",
+        EditCase{"custom stays itself, raw and all",
+                 R"({"kind":"custom","every":2,"unit":"week","days":[1],"note":"x"})",
                  [](const RepeatRule& r) { return r.choosing(Choice::custom); },
                  R"({"kind":"custom","every":2,"unit":"week","days":[1],"note":"x"})"},
         EditCase{"custom from interval", R"({"kind":"interval","every":3,"unit":"day"})",
@@ -215,36 +221,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Cadence, RepeatRuleEdits,
-    ::testing::Values(
-        EditCase{"every is clamped high", R"({"kind":"interval","every":2,"unit":"week","color":"red"})",
-                 [](const RepeatRule& r) { return r.withEvery(150); }, R"({"kind":"interval","every":99,"unit":"week"})"},
-        EditCase{"every is clamped low", R"({"kind":"custom","every":2,"unit":"day"})",
-                 [](const RepeatRule& r) { return r.withEvery(-4); },
-                 R"({"kind":"custom","every":1,"unit":"day","days":[]})"},
-        EditCase{"every leaves other kinds", R"({"kind":"weekly"})",
-                 [](const RepeatRule& r) { return r.withEvery(3); }, R"({"kind":"weekly"})"},
-        EditCase{"a unit keeps the days", R"({"kind":"custom","every":2,"unit":"week","days":[1,4]})",
-                 [](const RepeatRule& r) { return r.withUnit(Unit::month); },
-                 R"({"kind":"custom","every":2,"unit":"month","days":[1,4]})"},
-        EditCase{"weeks without days get Monday", R"({"kind":"custom","every":2,"unit":"day"})",
-                 [](const RepeatRule& r) { return r.withUnit(Unit::week); },
-                 R"({"kind":"custom","every":2,"unit":"week","days":[1]})"},
-        EditCase{"a unit leaves other kinds", R"({"kind":"times","count":2})",
-                 [](const RepeatRule& r) { return r.withUnit(Unit::week); }, R"({"kind":"times","count":2})"}));
+    ::testing::Values(EditCase{"every is clamped high", R"({"kind":"interval","every":2,"unit":"week","color":"red"})",
+                               [](const RepeatRule& r) { return r.withEvery(150); },
+                               R"({"kind":"interval","every":99,"unit":"week"})"},
+                      EditCase{"every is clamped low", R"({"kind":"custom","every":2,"unit":"day"})",
+                               [](const RepeatRule& r) { return r.withEvery(-4); },
+                               R"({"kind":"custom","every":1,"unit":"day","days":[]})"},
+                      EditCase{"every leaves other kinds", R"({"kind":"weekly"})",
+                               [](const RepeatRule& r) { return r.withEvery(3); }, R"({"kind":"weekly"})"},
+                      EditCase{"a unit keeps the days", R"({"kind":"custom","every":2,"unit":"week","days":[1,4]})",
+                               [](const RepeatRule& r) { return r.withUnit(Unit::month); },
+                               R"({"kind":"custom","every":2,"unit":"month","days":[1,4]})"},
+                      EditCase{"weeks without days get Monday", R"({"kind":"custom","every":2,"unit":"day"})",
+                               [](const RepeatRule& r) { return r.withUnit(Unit::week); },
+                               R"({"kind":"custom","every":2,"unit":"week","days":[1]})"},
+                      EditCase{"a unit leaves other kinds", R"({"kind":"times","count":2})",
+                               [](const RepeatRule& r) { return r.withUnit(Unit::week); },
+                               R"({"kind":"times","count":2})"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Anchors, RepeatRuleEdits,
-    ::testing::Values(
-        EditCase{"none takes no anchor", R"({"kind":"none"})", [](const RepeatRule& r) { return r.anchoredAt(7); },
-                 R"({"kind":"none"})"},
-        EditCase{"unknown takes no anchor", R"({"kind":"yearly"})",
-                 [](const RepeatRule& r) { return r.anchoredAt(7); }, R"({"kind":"yearly"})"},
-        EditCase{"a known rule takes it", R"({"kind":"daily"})", [](const RepeatRule& r) { return r.anchoredAt(7); },
-                 R"({"kind":"daily","anchorAt":7})"},
-        EditCase{"zero clears it", R"({"kind":"daily","anchorAt":7})",
-                 [](const RepeatRule& r) { return r.anchoredAt(0); }, R"({"kind":"daily"})"},
-        EditCase{"not a number clears it", R"({"kind":"daily","anchorAt":7})",
-                 [](const RepeatRule& r) { return r.anchoredAt(kNaN); }, R"({"kind":"daily"})"}));
+    ::testing::Values(EditCase{"none takes no anchor", R"({"kind":"none"})",
+                               [](const RepeatRule& r) { return r.anchoredAt(7); }, R"({"kind":"none"})"},
+                      EditCase{"unknown takes no anchor", R"({"kind":"yearly"})",
+                               [](const RepeatRule& r) { return r.anchoredAt(7); }, R"({"kind":"yearly"})"},
+                      EditCase{"a known rule takes it", R"({"kind":"daily"})",
+                               [](const RepeatRule& r) { return r.anchoredAt(7); }, R"({"kind":"daily","anchorAt":7})"},
+                      EditCase{"zero clears it", R"({"kind":"daily","anchorAt":7})",
+                               [](const RepeatRule& r) { return r.anchoredAt(0); }, R"({"kind":"daily"})"},
+                      EditCase{"not a number clears it", R"({"kind":"daily","anchorAt":7})",
+                               [](const RepeatRule& r) { return r.anchoredAt(kNaN); }, R"({"kind":"daily"})"}));
 
 }  // namespace
 }  // namespace vevu

@@ -47,8 +47,8 @@ const std::vector<Brain>& brains() {
 
 TEST(StreamBrains, PersonalRowsPutTheInboxFirst) {
     const std::vector<std::pair<std::string, std::size_t>> expected{
-        {"brain-inbox", 0}, {"aardvark", 0}, {"work", 0}, {"work-q3", 1},
-        {"inbox-later", 0},  // its parent is not in the tree
+        {"brain-inbox", 0}, {"aardvark", 0},    {"work", 0},
+        {"work-q3", 1},     {"inbox-later", 0},  // its parent is not in the tree
     };
     EXPECT_EQ(shape(StreamFeed::brainRows(brains(), "brain-inbox")), expected);
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "planning/StreamFeed.hpp"
 #include "StreamTestSupport.hpp"
+#include "planning/StreamFeed.hpp"
 
 namespace vevu {
 namespace {
@@ -46,8 +46,7 @@ TEST(StreamCards, ChipsCountEachKindInAFixedOrder) {
     };
     const Case cases[] = {
         {{}, {}},
-        {{K::image, K::audio, K::image},
-         {{K::image, "2 photos", "photo"}, {K::audio, "Voice memo", "waveform"}}},
+        {{K::image, K::audio, K::image}, {{K::image, "2 photos", "photo"}, {K::audio, "Voice memo", "waveform"}}},
         {{K::file, K::audio, K::image},
          {{K::image, "Photo", "photo"}, {K::audio, "Voice memo", "waveform"}, {K::file, "File", "doc"}}},
         {{K::file, K::file, K::file, K::audio, K::audio},

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "planning/StreamFeed.hpp"
 #include "StreamTestSupport.hpp"
+#include "planning/StreamFeed.hpp"
 #include "support/BrainFixtures.hpp"
 
 namespace vevu {
@@ -50,19 +50,16 @@ TEST(StreamCounts, BrainTotalsAddEveryBrainBelow) {
         brainNamed("loop-b", "B", "loop-a"),
     };
     FeedCounts counts;
-    counts.brains = {{"top", 1}, {"child", 2}, {"grandchild", 4}, {"archived-child", 8}, {"other", 16},
-                     {"loop-a", 32}, {"loop-b", 64}, {"nowhere", 128}};
+    counts.brains = {{"top", 1},    {"child", 2},   {"grandchild", 4}, {"archived-child", 8},
+                     {"other", 16}, {"loop-a", 32}, {"loop-b", 64},    {"nowhere", 128}};
     struct Case {
         const char* brainId;
         std::size_t total;
     };
     const Case cases[] = {
-        {"top", 15},        // its children, grandchildren and archived children too
-        {"child", 6},
-        {"grandchild", 4},
-        {"other", 16},
-        {"loop-a", 96},     // each brain of a cycle lies below the other
-        {"nowhere", 0},     // no brain has the id, whatever the counts hold
+        {"top", 15},  // its children, grandchildren and archived children too
+        {"child", 6},   {"grandchild", 4}, {"other", 16}, {"loop-a", 96},  // each brain of a cycle lies below the other
+        {"nowhere", 0},  // no brain has the id, whatever the counts hold
     };
     for (const Case& c : cases) EXPECT_EQ(counts.brainTotal(c.brainId, brains), c.total) << c.brainId;
 }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "StreamTestSupport.hpp"
 #include "model/StoredAttachment.hpp"
 #include "model/Tag.hpp"
 #include "planning/StreamFeed.hpp"
-#include "StreamTestSupport.hpp"
 #include "support/BrainFixtures.hpp"
 
 namespace vevu {
@@ -25,10 +25,9 @@ constexpr double kDay = 86'400'000.0;
 constexpr double kToday = 1749650400000.0;
 
 const std::vector<Brain>& brains() {
-    static const std::vector<Brain> list{brainNamed("brain-inbox", "Inbox"), brainNamed("work", "Work"),
-                                         brainNamed("work-q3", "Q3", "work"),
-                                         brainNamed("q3-launch", "Launch", "work-q3"),
-                                         brainNamed("team", "Team", std::nullopt, "share-1")};
+    static const std::vector<Brain> list{
+        brainNamed("brain-inbox", "Inbox"), brainNamed("work", "Work"), brainNamed("work-q3", "Q3", "work"),
+        brainNamed("q3-launch", "Launch", "work-q3"), brainNamed("team", "Team", std::nullopt, "share-1")};
     return list;
 }
 
@@ -69,8 +68,7 @@ TEST(StreamOrder, ScopesChooseTheNotes) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"everything live", std::nullopt,
-         {"n-inbox", "n-work", "n-launch", "n-home", "n-other-tag", "n-empty-habit"}},
+        {"everything live", std::nullopt, {"n-inbox", "n-work", "n-launch", "n-home", "n-other-tag", "n-empty-habit"}},
         {"a brain with every brain below it", StreamScope::brain("work"), {"n-work", "n-launch"}},
         {"a brain at the bottom", StreamScope::brain("q3-launch"), {"n-launch"}},
         {"a tag with its child tags", StreamScope::tag("t-home"), {"n-launch", "n-home"}},
@@ -83,9 +81,12 @@ TEST(StreamOrder, ScopesChooseTheNotes) {
 
 TEST(StreamOrder, TheArchiveGoesByArchiveTimeWithoutPins) {
     const std::vector<Note> notes{
-        note("n-first").archived(100).created(1), note("n-pinned").archived(50).pinned(),
-        note("n-latest").archived(300),           note("n-tie-a").archived(200).created(1),
-        note("n-tie-b").archived(200).created(9), note("n-habit").archived(900).habit(),
+        note("n-first").archived(100).created(1),
+        note("n-pinned").archived(50).pinned(),
+        note("n-latest").archived(300),
+        note("n-tie-a").archived(200).created(1),
+        note("n-tie-b").archived(200).created(9),
+        note("n-habit").archived(900).habit(),
         note("n-live").pinned(),
     };
     // Equal archive times keep their given order, whatever their dates.
@@ -154,13 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"n-recent", "n-new-date", "n-b", "n-old-date"}},
         // Keys lose case and accents; "Øl" keeps its letter, which sorts after
         // every basic Latin letter by code unit.
-        SortCase{"title without accents or case, blank titles last",
-                 FeedSort::title,
-                 {note("n-blank-new").title("   ").created(9), note("n-zebra").title("Zebra"),
-                  note("n-ol").title("\u00D8l"), note("n-eclair-new").title("\u00C9clair").created(7),
-                  note("n-eclair-old").title("eclair").created(3), note("n-empty").title("").created(1),
-                  note("n-apple").title("  apple\n")},
-                 {"n-apple", "n-eclair-new", "n-eclair-old", "n-zebra", "n-ol", "n-blank-new", "n-empty"}},
+        SortCase{
+            "title without accents or case, blank titles last",
+            FeedSort::title,
+            {note("n-blank-new").title("   ").created(9), note("n-zebra").title("Zebra"), note("n-ol").title("\u00D8l"),
+             note("n-eclair-new").title("\u00C9clair").created(7), note("n-eclair-old").title("eclair").created(3),
+             note("n-empty").title("").created(1), note("n-apple").title("  apple\n")},
+            {"n-apple", "n-eclair-new", "n-eclair-old", "n-zebra", "n-ol", "n-blank-new", "n-empty"}},
         SortCase{"largest by attachment bytes, none counts as 0",
                  FeedSort::largest,
                  {note("n-none").created(9), note("n-small").created(1), note("n-big").created(2),

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DueGroups,
     ::testing::Values(
         GroupCase{"no due time", "open", std::nullopt, kAfternoon, TodoGroup::undated, false},
-        GroupCase{"a minute before today", "open", localMs(2025, 6, 10, 23, 59, -4), kAfternoon, TodoGroup::overdue, true},
+        GroupCase{"a minute before today", "open", localMs(2025, 6, 10, 23, 59, -4), kAfternoon, TodoGroup::overdue,
+                  true},
         GroupCase{"a minute into today", "open", localMs(2025, 6, 11, 0, 1, -4), kAfternoon, TodoGroup::today, false},
         GroupCase{"earlier today", "open", localMs(2025, 6, 11, 14, 0, -4), kAfternoon, TodoGroup::today, false},
         GroupCase{"tomorrow", "open", localMs(2025, 6, 12, 0, 0, -4), kAfternoon, TodoGroup::upcoming, false},
@@ -70,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                   TodoGroup::overdue, true},
         GroupCase{"in the short day's first hour", "open", localMs(2025, 3, 9, 0, 30, -5), kSpringNoon,
                   TodoGroup::today, false},
-        GroupCase{"the short day's last minute", "open", localMs(2025, 3, 9, 23, 59, -4), kSpringNoon,
-                  TodoGroup::today, false}));
+        GroupCase{"the short day's last minute", "open", localMs(2025, 3, 9, 23, 59, -4), kSpringNoon, TodoGroup::today,
+                  false}));
 
 TEST(DueGroups, TodayIsTheCalendarsDay) {
     // 22:00 in New York is already Thursday in Berlin.
@@ -122,15 +123,18 @@ TEST(TodoOrder, SortedIsOneAnswerForAMixedList) {
     std::sort(input.begin(), input.end(), [](const Todo& x, const Todo& y) { return x.id < y.id; });
     do {
         EXPECT_EQ(fixtures::ids(TodoList::sorted(input)), (std::vector<std::string>{"c", "a", "b"}));
-    } while (std::next_permutation(input.begin(), input.end(),
-                                   [](const Todo& x, const Todo& y) { return x.id < y.id; }));
+    } while (
+        std::next_permutation(input.begin(), input.end(), [](const Todo& x, const Todo& y) { return x.id < y.id; }));
 }
 
 TEST(TodoOrder, SortedKeepsTiesAndCopesWithTimesThatAreNotNumbers) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<Todo> todos{todoWith("tie-1", "open", 100),      todoWith("odd", "open", nan),
-                                  todoWith("first", "open", 50),       todoWith("tie-2", "open", 100),
-                                  todoWith("new", "open", std::nullopt, 9), todoWith("odd-created", "open", std::nullopt, nan),
+    const std::vector<Todo> todos{todoWith("tie-1", "open", 100),
+                                  todoWith("odd", "open", nan),
+                                  todoWith("first", "open", 50),
+                                  todoWith("tie-2", "open", 100),
+                                  todoWith("new", "open", std::nullopt, 9),
+                                  todoWith("odd-created", "open", std::nullopt, nan),
                                   todoWith("old", "open", std::nullopt, 1)};
     EXPECT_EQ(fixtures::ids(TodoList::sorted(todos)),
               (std::vector<std::string>{"first", "tie-1", "tie-2", "odd", "odd-created", "new", "old"}));
@@ -160,9 +164,8 @@ TEST(GroupedTodos, ComeInGroupOrderEachSorted) {
 
 TEST(GroupedTodos, LeaveOutEmptyGroups) {
     EXPECT_TRUE(TodoList::grouped({}, kAfternoon, newYork()).empty());
-    const std::vector<TodoGroupRows> groups =
-        TodoList::grouped({todoWith("a", "open", std::nullopt, 1), todoWith("b", "open", std::nullopt, 2)}, kAfternoon,
-                          newYork());
+    const std::vector<TodoGroupRows> groups = TodoList::grouped(
+        {todoWith("a", "open", std::nullopt, 1), todoWith("b", "open", std::nullopt, 2)}, kAfternoon, newYork());
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].group, TodoGroup::undated);
     EXPECT_EQ(fixtures::ids(groups[0].todos), (std::vector<std::string>{"b", "a"}));

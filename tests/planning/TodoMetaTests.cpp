@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"earlier today", localMs(2025, 6, 11, 0, 5, -4), false, kNow, "Today \u00B7 12:05\u202FAM"},
         DueCase{"yesterday", localMs(2025, 6, 10, 9, 0, -4), false, kNow, "Yesterday \u00B7 9:00\u202FAM"},
         DueCase{"three days ago", localMs(2025, 6, 8, 8, 0, -4), true, kNow, "Sun, Jun 8"},
-        DueCase{"next month with a time", localMs(2025, 7, 16, 21, 5, -4), false, kNow, "Wed, Jul 16 \u00B7 9:05\u202FPM"},
+        DueCase{"next month with a time", localMs(2025, 7, 16, 21, 5, -4), false, kNow,
+                "Wed, Jul 16 \u00B7 9:05\u202FPM"},
         DueCase{"dateOnly false keeps the time", localMs(2025, 6, 12, 8, 0, -4), false, kNow,
                 "Tomorrow \u00B7 8:00\u202FAM"},
         // Saturday 8 March 2025, 23:30: tomorrow is the day the clocks go forward.
@@ -87,10 +88,14 @@ struct ReminderCase {
 
 TEST(ActiveReminder, IsTheNudgeTimeUntilSentOrCancelled) {
     const ReminderCase cases[] = {
-        {std::nullopt, std::nullopt, std::nullopt}, {std::nullopt, "pending", std::nullopt},
-        {500, std::nullopt, 500},                   {500, "pending", 500},
-        {500, "sent", std::nullopt},                {500, "cancelled", std::nullopt},
-        {500, "Sent", 500},                         {500, "failed", 500},
+        {std::nullopt, std::nullopt, std::nullopt},
+        {std::nullopt, "pending", std::nullopt},
+        {500, std::nullopt, 500},
+        {500, "pending", 500},
+        {500, "sent", std::nullopt},
+        {500, "cancelled", std::nullopt},
+        {500, "Sent", 500},
+        {500, "failed", 500},
     };
     for (const ReminderCase& c : cases) {
         Todo todo = fixtures::openTodo("todo-1");

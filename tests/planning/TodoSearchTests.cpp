@@ -73,8 +73,8 @@ protected:
         duplicate.personIds = {"person-quentin"};
         notes.push_back(duplicate);
 
-        people = {fixtures::personNamed("person-zoe", "Zo\u00EB Kr\u00E4mer"), fixtures::personNamed("person-quentin", "Quentin"),
-                  fixtures::personNamed("person-zoe", "Impostor")};
+        people = {fixtures::personNamed("person-zoe", "Zo\u00EB Kr\u00E4mer"),
+                  fixtures::personNamed("person-quentin", "Quentin"), fixtures::personNamed("person-zoe", "Impostor")};
         tags = {tagNamed("tag-work", "work"), tagNamed("tag-home", "Home/Garden"), tagNamed("tag-work", "shadow")};
 
         Todo report = fixtures::openTodo("report", "Send the quarterly Report");
@@ -107,20 +107,20 @@ TEST_F(TodoSearchFilter, KeepsTodosThatHoldEveryTerm) {
     const TermsCase cases[] = {
         {"", {"report", "kitchen", "call", "errand"}},
         {" #@ ", {"report", "kitchen", "call", "errand"}},
-        {"port", {"report", "errand"}},     // inside words, in titles and item titles
+        {"port", {"report", "errand"}},  // inside words, in titles and item titles
         {"REPORT", {"report"}},
-        {"#work", {"report"}},              // a tag's name
-        {"shadow", {}},                     // a repeated tag id keeps its first name
+        {"#work", {"report"}},  // a tag's name
+        {"shadow", {}},         // a repeated tag id keeps its first name
         {"garden", {"kitchen"}},
-        {"cafe", {"kitchen"}},              // an item title, accent-blind
-        {"CAF\u00C9 sponges", {"kitchen"}}, // two terms from two items
-        {"kitchen beans", {"kitchen"}},     // title and item
-        {"kitchen passport", {}},           // each term must match
-        {"beanssponges", {}},               // within one text, never across two
-        {"@zoe", {"call"}},                 // a person linked to the note
+        {"cafe", {"kitchen"}},               // an item title, accent-blind
+        {"CAF\u00C9 sponges", {"kitchen"}},  // two terms from two items
+        {"kitchen beans", {"kitchen"}},      // title and item
+        {"kitchen passport", {}},            // each term must match
+        {"beanssponges", {}},                // within one text, never across two
+        {"@zoe", {"call"}},                  // a person linked to the note
         {"kramer lease", {"call"}},
-        {"impostor", {}},                   // a repeated person id keeps its first name
-        {"quentin", {}},                    // the todo's own people and a repeated note id are not searched
+        {"impostor", {}},  // a repeated person id keeps its first name
+        {"quentin", {}},   // the todo's own people and a repeated note id are not searched
         {"errands photos", {"errand"}},
         {"xyz", {}},
     };
@@ -128,7 +128,8 @@ TEST_F(TodoSearchFilter, KeepsTodosThatHoldEveryTerm) {
 }
 
 TEST_F(TodoSearchFilter, AccentsAndCaseMatchInEitherDirection) {
-    todos = {fixtures::openTodo("plain", "creme brulee"), fixtures::openTodo("accented", "CR\u00C8ME Br\u00FBl\u00E9e")};
+    todos = {fixtures::openTodo("plain", "creme brulee"),
+             fixtures::openTodo("accented", "CR\u00C8ME Br\u00FBl\u00E9e")};
     EXPECT_EQ(matching("Cr\u00E8me"), (std::vector<std::string>{"plain", "accented"}));
     EXPECT_EQ(matching("BRULEE"), (std::vector<std::string>{"plain", "accented"}));
     EXPECT_EQ(matching("cre\u0300me"), (std::vector<std::string>{"plain", "accented"}));

@@ -62,9 +62,9 @@ TEST(VisibleTodos, HideAwaitsAndTodosOfArchivedOrMissingNotes) {
 }
 
 TEST(OpenTodos, AreOpenOrProposedAndNeverAwaits) {
-    const std::pair<const char*, const char*> statuses[] = {
-        {"open", "open"}, {"proposed", "proposed"}, {"waiting", "waiting"}, {"done", "done"},
-        {"dismissed", "dismissed"}, {"other", "Open"}};
+    const std::pair<const char*, const char*> statuses[] = {{"open", "open"},           {"proposed", "proposed"},
+                                                            {"waiting", "waiting"},     {"done", "done"},
+                                                            {"dismissed", "dismissed"}, {"other", "Open"}};
     std::vector<Todo> todos;
     for (const auto& [id, status] : statuses) {
         Todo todo = fixtures::openTodo(id);

@@ -60,7 +60,8 @@ TEST(NudgeRetryQueueStoredForm, DecodingFailsWithThePathOfTheBadEntry) {
         EXPECT_EQ(error.pathText(), "entries.Index 1.chase._0");
     }
     try {
-        (void)NudgeRetryQueue::fromJSON(JSONValue::parse(R"({"entries": [{"due": {"_0": "a"}, "cancel": {"_0": "a"}}]})"));
+        (void)NudgeRetryQueue::fromJSON(
+            JSONValue::parse(R"({"entries": [{"due": {"_0": "a"}, "cancel": {"_0": "a"}}]})"));
         FAIL() << "an entry of two cases was read";
     } catch (const JSONDecodeError& error) {
         EXPECT_EQ(error.kind(), JSONDecodeError::Kind::dataCorrupted);
@@ -77,13 +78,13 @@ TEST(NudgeRetryQueueChanges, AddKeepsOneOfEachEntryInOrder) {
     // Canonically equivalent ids are the same id.
     queue.add(Entry::due("caf\u00E9"));
     queue.add(Entry::due("cafe\u0301"));
-    EXPECT_EQ(queue.entries, (Entries{Entry::due("td-1"), Entry::chase("td-1"), Entry::cancel("td-1"),
-                                      Entry::due("caf\u00E9")}));
+    EXPECT_EQ(queue.entries,
+              (Entries{Entry::due("td-1"), Entry::chase("td-1"), Entry::cancel("td-1"), Entry::due("caf\u00E9")}));
 }
 
 TEST(NudgeRetryQueueChanges, RemoveTakesEveryEqualEntryAndPostedOnlyCancels) {
-    NudgeRetryQueue queue = queueOf({Entry::cancel("n-1"), Entry::due("n-1"), Entry::cancel("n-2"),
-                                     Entry::chase("n-1"), Entry::cancel("n-1")});
+    NudgeRetryQueue queue = queueOf(
+        {Entry::cancel("n-1"), Entry::due("n-1"), Entry::cancel("n-2"), Entry::chase("n-1"), Entry::cancel("n-1")});
     NudgeRetryQueue posted = queue;
     posted.posted("n-1");
     EXPECT_EQ(posted.entries, (Entries{Entry::due("n-1"), Entry::cancel("n-2"), Entry::chase("n-1")}));

@@ -296,8 +296,9 @@ TEST(AttributedText, AgreesWithAPerCharacterModelOverRandomEdits) {
                 const TextRange c = r.clamped(model.text.size());
                 const AttributedText piece = text.substring(c);
                 const std::size_t to = pick(model.text.size() + 1);
-                const std::vector<Attributes> pieceAttributes(model.perCharacter.begin() + static_cast<long>(c.location),
-                                                              model.perCharacter.begin() + static_cast<long>(c.end()));
+                const std::vector<Attributes> pieceAttributes(
+                    model.perCharacter.begin() + static_cast<long>(c.location),
+                    model.perCharacter.begin() + static_cast<long>(c.end()));
                 text.insert(to, piece);
                 model.text.insert(to, piece.string());
                 model.perCharacter.insert(model.perCharacter.begin() + static_cast<long>(to), pieceAttributes.begin(),
@@ -317,7 +318,8 @@ TEST(AttributedText, AgreesWithAPerCharacterModelOverRandomEdits) {
             std::size_t first = at;
             std::size_t end = at + 1;
             while (first > 0 && model.perCharacter[first - 1].get(key) == model.perCharacter[at].get(key)) --first;
-            while (end < model.text.size() && model.perCharacter[end].get(key) == model.perCharacter[at].get(key)) ++end;
+            while (end < model.text.size() && model.perCharacter[end].get(key) == model.perCharacter[at].get(key))
+                ++end;
             ASSERT_EQ(found.range, (TextRange{first, end - first})) << "step " << step;
         }
     }

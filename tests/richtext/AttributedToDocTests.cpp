@@ -9,11 +9,11 @@
 #include "richtext/DocToAttributed.hpp"
 
 namespace {
-using vevu::fixtures::conversion::json;
-using vevu::fixtures::conversion::u16;
 using vevu::AttributedText;
 using vevu::AttributeKey;
 using vevu::Attributes;
+using vevu::fixtures::conversion::json;
+using vevu::fixtures::conversion::u16;
 namespace model = vevu::RichTextModel;
 
 // Builds an editor text paragraph by paragraph, the way the editor lays it
@@ -69,12 +69,11 @@ TEST(AttributedToDoc, RunsBecomeTextNodesWithMarks) {
         .with("\u2028", {{AttributeKey::vevuBlock, std::string("p")}, {AttributeKey::vevuItalic, true}})
         .with("b", {{AttributeKey::vevuBlock, std::string("p")}})
         .with("c", {{AttributeKey::vevuBlock, std::string("p")}, {AttributeKey::vevuOpaqueBlock, std::string("x")}})
-        .with("d",
-              {{AttributeKey::vevuBlock, std::string("p")},
-               {AttributeKey::vevuBold, false},
-               {AttributeKey::vevuItalic, true},
-               {AttributeKey::link, std::string("https://a.b")},
-               {AttributeKey::vevuOtherMarks, std::string(R"([{"type":"highlight"}])")}})
+        .with("d", {{AttributeKey::vevuBlock, std::string("p")},
+                    {AttributeKey::vevuBold, false},
+                    {AttributeKey::vevuItalic, true},
+                    {AttributeKey::link, std::string("https://a.b")},
+                    {AttributeKey::vevuOtherMarks, std::string(R"([{"type":"highlight"}])")}})
         .with("e", {{AttributeKey::vevuBlock, std::string("p")}, {AttributeKey::vevuOtherMarks, std::string("[oops")}});
     EXPECT_EQ(docOf(text), expected(R"([{"type":"paragraph","content":[
         {"type":"text","text":"a","marks":[{"type":"bold"}]},{"type":"hardBreak"},
@@ -227,7 +226,8 @@ TEST(AttributedToDoc, OpaqueBlocksComeBackWhileTheirTextIsUntouched) {
         {"type":"paragraph","content":[{"type":"text","text":"x"},{"type":"hardBreak"},{"type":"text","text":"y!"}]},
         {"type":"paragraph","content":[{"type":"text","text":"￼"}]},
         {"type":"paragraph","content":[{"type":"text","text":"￼"}]},
-        {"type":"blockquote","content":[)" + image + "]}]"));
+        {"type":"blockquote","content":[)" +
+                                    image + "]}]"));
 }
 
 // Equal neighbours carry equal attributes and so share one run; each copy
@@ -235,16 +235,15 @@ TEST(AttributedToDoc, OpaqueBlocksComeBackWhileTheirTextIsUntouched) {
 TEST(AttributedToDoc, AdjacentEqualOpaqueInlineNodesAreAllKept) {
     const std::string mention = R"({"type":"mention","attrs":{"id":"x"}})";
     const std::string tag = R"({"type":"tag","text":"#t","marks":[{"type":"italic"}]})";
-    const Attributes asMention{{AttributeKey::vevuBlock, std::string("p")},
-                               {AttributeKey::vevuOpaqueInline, mention}};
+    const Attributes asMention{{AttributeKey::vevuBlock, std::string("p")}, {AttributeKey::vevuOpaqueInline, mention}};
     const Attributes asTag{{AttributeKey::vevuBlock, std::string("p")},
                            {AttributeKey::vevuOpaqueInline, tag},
                            {AttributeKey::vevuBold, true}};
     Text text;
     text.add("p", "").with("\uFFFC\uFFFC\uFFFC", asMention).with("#t#t", asTag);
     text.add("p", "").with("#t#", asTag).with("\uFFFCa", asMention);
-    EXPECT_EQ(docOf(text), expected("[{\"type\":\"paragraph\",\"content\":[" + mention + "," + mention + "," +
-                                    mention + "," + tag + "," + tag + R"(]},
+    EXPECT_EQ(docOf(text), expected("[{\"type\":\"paragraph\",\"content\":[" + mention + "," + mention + "," + mention +
+                                    "," + tag + "," + tag + R"(]},
         {"type":"paragraph","content":[{"type":"text","text":"#t#","marks":[{"type":"bold"}]},
                                        {"type":"text","text":"￼a"}]}])"));
 }

@@ -28,9 +28,9 @@ inline std::string u8(std::u16string_view utf16) { return vevu::text::toUtf8(utf
 inline std::vector<std::string> paragraphs(const vevu::AttributedText& text) {
     std::vector<std::string> out;
     for (const vevu::TextRange range : vevu::RichEditor::paragraphRanges(text.string())) {
-        const std::string* block =
-            range.location < text.length() ? text.stringAttribute(vevu::AttributeKey::vevuBlock, range.location)
-                                           : nullptr;
+        const std::string* block = range.location < text.length()
+                                       ? text.stringAttribute(vevu::AttributeKey::vevuBlock, range.location)
+                                       : nullptr;
         std::u16string shown;
         for (std::size_t i = range.location; i < range.end(); ++i) {
             if (!text.attribute(vevu::AttributeKey::vevuMarker, i)) shown += text.string()[i];

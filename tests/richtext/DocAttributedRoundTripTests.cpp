@@ -9,13 +9,13 @@
 #include "richtext/PlainText.hpp"
 
 namespace {
+using vevu::AttributedText;
+using vevu::TipTapDoc;
+using vevu::TipTapNode;
 using vevu::fixtures::conversion::doc;
 using vevu::fixtures::conversion::json;
 using vevu::fixtures::conversion::paragraphs;
 using vevu::fixtures::conversion::u16;
-using vevu::AttributedText;
-using vevu::TipTapDoc;
-using vevu::TipTapNode;
 namespace model = vevu::RichTextModel;
 
 struct Case {
@@ -155,10 +155,11 @@ TEST(DocAttributedRoundTrip, OtherFormsComeBackNormalised) {
 // A table inside a list item stands for its paragraph; an edit elsewhere in
 // the note must not turn it into a stray U+FFFC that the next load drops.
 TEST(DocAttributedRoundTrip, TableInListItemSurvivesAnEditAndReload) {
-    const TipTapDoc original = doc(full((R"([{"type":"bulletList","content":[{"type":"listItem","content":[
+    const TipTapDoc original =
+        doc(full((R"([{"type":"bulletList","content":[{"type":"listItem","content":[
         {"type":"paragraph","content":[{"type":"text","text":"a"}]},)" +
-                                        std::string(kTable) + R"(]}]},{"type":"paragraph","content":[{"type":"text","text":"z"}]}])")
-                                           .c_str()));
+                  std::string(kTable) + R"(]}]},{"type":"paragraph","content":[{"type":"text","text":"z"}]}])")
+                     .c_str()));
     AttributedText text = model::attributed(original);
     EXPECT_EQ(paragraphs(text), (std::vector<std::string>{"i:b|a", "m:b|\uFFFC", "p|z"}));
 
@@ -175,7 +176,8 @@ TEST(DocAttributedRoundTrip, TableInListItemSurvivesAnEditAndReload) {
 }
 
 TEST(DocAttributedRoundTrip, PlainTextOfTheEditorTextMatchesTheDocument) {
-    const TipTapDoc original = doc(full(R"([{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"Plan"}]},
+    const TipTapDoc original =
+        doc(full(R"([{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"Plan"}]},
         {"type":"bulletList","content":[
           {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]},
           {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}])"));
@@ -196,8 +198,7 @@ TEST(DocAttributedRoundTrip, DeepTreesConvertWithoutRecursion) {
     deep.content.push_back(std::move(node));
     const AttributedText text = model::attributed(deep);
     EXPECT_EQ(paragraphs(text), (std::vector<std::string>{"q|deep"}));
-    EXPECT_EQ(json(model::doc(text)),
-              json(R"({"type":"doc","content":[{"type":"blockquote","content":[
+    EXPECT_EQ(json(model::doc(text)), json(R"({"type":"doc","content":[{"type":"blockquote","content":[
                      {"type":"paragraph","content":[{"type":"text","text":"deep"}]}]}]})"));
 
     // Lists: 300 levels, each a bullet list whose item holds a paragraph and

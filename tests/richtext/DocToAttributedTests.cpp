@@ -9,13 +9,13 @@
 #include "richtext/RichTextCharacters.hpp"
 
 namespace {
+using vevu::AttributedText;
+using vevu::AttributeKey;
 using vevu::fixtures::conversion::doc;
 using vevu::fixtures::conversion::markers;
 using vevu::fixtures::conversion::paragraphs;
 using vevu::fixtures::conversion::u16;
 using vevu::fixtures::conversion::u8;
-using vevu::AttributedText;
-using vevu::AttributeKey;
 namespace model = vevu::RichTextModel;
 
 AttributedText shown(std::string_view content) {
@@ -77,21 +77,24 @@ TEST(DocToAttributed, BlocksAndTheirEncodedForms) {
                {"type":"codeBlock","content":[{"type":"text","text":"x\ny"}]}]}]}])",
          {"i:b|", "m:b|x", "m:b|y"}},
         {"an item without content",
-         R"([{"type":"bulletList","content":[{"type":"listItem"}]},{"type":"paragraph"}])", {"i:b|", "-|"}},
+         R"([{"type":"bulletList","content":[{"type":"listItem"}]},{"type":"paragraph"}])",
+         {"i:b|", "-|"}},
         {"code block at top level and in a quote",
          R"([{"type":"codeBlock","attrs":{"language":"js"},"content":[{"type":"text","text":"x\n"},{"type":"text","text":"y"}]},
              {"type":"blockquote","content":[{"type":"codeBlock","content":[{"type":"text","text":"z"}]},
                                              {"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"h"}]}]}])",
          {"c|x", "c|y", "q|z", "q|h"}},
         {"an empty code block is one empty code line",
-         R"([{"type":"codeBlock"},{"type":"paragraph","content":[{"type":"text","text":"a"}]}])", {"c|", "p|a"}},
+         R"([{"type":"codeBlock"},{"type":"paragraph","content":[{"type":"text","text":"a"}]}])",
+         {"c|", "p|a"}},
         {"a rule inside a list item sits between the item's paragraphs",
          R"([{"type":"bulletList","content":[{"type":"listItem","content":[
                {"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"horizontalRule"},
                {"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]}])",
          {"i:b|a", "r|\uFFFC", "m:b|b"}},
         {"a line feed inside a text node splits the paragraph",
-         R"([{"type":"heading","attrs":{"level":4},"content":[{"type":"text","text":"a\nb"}]}])", {"h4|a", "h4|b"}},
+         R"([{"type":"heading","attrs":{"level":4},"content":[{"type":"text","text":"a\nb"}]}])",
+         {"h4|a", "h4|b"}},
         {"a quote inside a list item keeps the list path",
          R"([{"type":"bulletList","content":[{"type":"listItem","content":[
                {"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"q"}]}]}]}]}])",
@@ -114,8 +117,7 @@ TEST(DocToAttributed, TableIsOnePlaceholderCarryingItsJSON) {
     const std::string table =
         R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","attrs":{"colspan":1},)"
         R"("content":[{"type":"paragraph","content":[{"type":"text","text":"A"}]}]}]}]})";
-    const AttributedText text =
-        shown("[" + table + R"(,{"type":"paragraph","content":[{"type":"text","text":"z"}]}])");
+    const AttributedText text = shown("[" + table + R"(,{"type":"paragraph","content":[{"type":"text","text":"z"}]}])");
     EXPECT_EQ(paragraphs(text), (Lines{"p|\uFFFC", "p|z"}));
     EXPECT_TRUE(text.attribute(AttributeKey::vevuTable, 0));
     EXPECT_FALSE(text.attribute(AttributeKey::vevuTable, 1));
@@ -152,7 +154,8 @@ TEST(DocToAttributed, InlineNodesAndMarks) {
         {"type":"text","text":"l","marks":[{"type":"link","attrs":{"href":"https://a.b"}}]}]}])");
     EXPECT_EQ(text.string(), u16("b\u2028\uFFFC🙂l"));
     EXPECT_TRUE(text.attribute(AttributeKey::vevuBold, 0));
-    EXPECT_EQ(*text.stringAttribute(AttributeKey::vevuOtherMarks, 0), R"([{"attrs":{"a":2,"z":1},"type":"highlight"}])");
+    EXPECT_EQ(*text.stringAttribute(AttributeKey::vevuOtherMarks, 0),
+              R"([{"attrs":{"a":2,"z":1},"type":"highlight"}])");
     EXPECT_TRUE(text.attribute(AttributeKey::vevuItalic, 1));
     EXPECT_EQ(*text.stringAttribute(AttributeKey::vevuOpaqueInline, 2), R"({"attrs":{"id":"x"},"type":"mention"})");
     EXPECT_EQ(*text.stringAttribute(AttributeKey::vevuOpaqueInline, 3),

@@ -8,10 +8,10 @@
 #include "richtext/EditorBody.hpp"
 
 namespace {
-using vevu::fixtures::markdown::json;
 using vevu::RichBody;
 using vevu::TipTapDoc;
 using vevu::TipTapNode;
+using vevu::fixtures::markdown::json;
 
 TipTapDoc doc(std::string_view text) { return TipTapDoc::fromJSONText(text); }
 
@@ -22,11 +22,16 @@ const char* kMilk = R"({"type":"doc","content":[{"type":"paragraph","content":[{
 const char* kEmpty = R"({"type":"doc","content":[{"type":"paragraph"}]})";
 
 vevu::Note note(std::string_view title, std::string_view body) {
-    vevu::JSONObject json{{"id", "note-1"}, {"title", vevu::JSONValue(title)},
-                          {"body", vevu::JSONValue::parse(body)}, {"plainText", ""},
-                          {"brainId", "brain-1"}, {"tagIds", vevu::JSONArray{}},
-                          {"personIds", vevu::JSONArray{}}, {"source", "web"},
-                          {"createdAt", 1.0}, {"updatedAt", 1.0}};
+    vevu::JSONObject json{{"id", "note-1"},
+                          {"title", vevu::JSONValue(title)},
+                          {"body", vevu::JSONValue::parse(body)},
+                          {"plainText", ""},
+                          {"brainId", "brain-1"},
+                          {"tagIds", vevu::JSONArray{}},
+                          {"personIds", vevu::JSONArray{}},
+                          {"source", "web"},
+                          {"createdAt", 1.0},
+                          {"updatedAt", 1.0}};
     return vevu::Note::fromJSON(vevu::JSONValue(std::move(json)));
 }
 
@@ -89,7 +94,8 @@ TEST(EditorBody, NoLeadLeavesTheBodyAsGiven) {
         {"empty body", "a", R"({"type":"doc","content":[]})"},
         {"not a doc", "a", R"({"type":"page","content":[{"type":"bulletList"}]})"},
     };
-    const TipTapDoc edited = doc(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"e"}]}]})");
+    const TipTapDoc edited =
+        doc(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"e"}]}]})");
     for (const Case& c : cases) {
         const RichBody opened(c.title, doc(c.body));
         EXPECT_FALSE(opened.lead.has_value()) << c.name;

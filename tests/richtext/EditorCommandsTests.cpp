@@ -232,7 +232,8 @@ TEST(EditorSetBlocks, AListBlockWithoutLevelsIsAPlainParagraph) {
     // A transform may hand back a list block with an empty path; nothing may
     // read its innermost level.
     const auto outcome = runEditor("[i:b]<m>•\t</>a|\n[p]b", [](RichEditor& editor) {
-        editor.setBlocks({editor.paragraph(0), editor.paragraph(5)}, [](const RichBlock&) { return RichBlock::item({}); });
+        editor.setBlocks({editor.paragraph(0), editor.paragraph(5)},
+                         [](const RichBlock&) { return RichBlock::item({}); });
         return true;
     });
     EXPECT_EQ(outcome.text, "[p]a|\n[p]b");

@@ -52,7 +52,8 @@ TEST(EditorFormatState, MarksOfASelectionNeedEveryContentCharacter) {
 }
 
 TEST(EditorFormatState, CaretMarksComeFromTyping) {
-    EXPECT_EQ(stateOf("[p]ab|", Attributes{{AttributeKey::vevuItalic, false}}).marks, std::set<RichMark>{RichMark::italic});
+    EXPECT_EQ(stateOf("[p]ab|", Attributes{{AttributeKey::vevuItalic, false}}).marks,
+              std::set<RichMark>{RichMark::italic});
     EXPECT_EQ(stateOf("[p]<b>ab|</>").marks, std::set<RichMark>{});
 }
 
@@ -62,10 +63,8 @@ TEST(EditorFormatState, LinkAtTheSelectionOrTouchingTheCaret) {
         std::optional<std::string> link;
     };
     const Case cases[] = {
-        {"[p]a<a=https://x>bc|</> d", "https://x"},
-        {"[p]a|<a=https://x>bc</> d", "https://x"},
-        {"[p]a<a=https://x>bc</> |d", std::nullopt},
-        {"[p]«a<a=https://x>bc»</>", std::nullopt},
+        {"[p]a<a=https://x>bc|</> d", "https://x"},  {"[p]a|<a=https://x>bc</> d", "https://x"},
+        {"[p]a<a=https://x>bc</> |d", std::nullopt}, {"[p]«a<a=https://x>bc»</>", std::nullopt},
         {"[p]a«<a=https://x>bc»</>", "https://x"},
     };
     for (const Case& c : cases) EXPECT_EQ(stateOf(c.notation).link, c.link) << c.notation;
@@ -98,8 +97,10 @@ TEST(EditorRefreshTyping, MarksComeFromTheCharacterBeforeTheCaretOrTheFirstConte
         // A link never carries over into newly typed text.
         {"[p]<a=https://x i>link|</>", {{AttributeKey::vevuItalic, true}, {AttributeKey::vevuBlock, std::string("p")}}},
         // At the content start the first content character counts, not the marker.
-        {"[i:b]<m>•\t</>|<u>x</>", {{AttributeKey::vevuUnderline, true}, {AttributeKey::vevuBlock, std::string("i:b")}}},
-        {"[p]<o=[1]>a|</>", {{AttributeKey::vevuOtherMarks, std::string("[1]")}, {AttributeKey::vevuBlock, std::string("p")}}},
+        {"[i:b]<m>•\t</>|<u>x</>",
+         {{AttributeKey::vevuUnderline, true}, {AttributeKey::vevuBlock, std::string("i:b")}}},
+        {"[p]<o=[1]>a|</>",
+         {{AttributeKey::vevuOtherMarks, std::string("[1]")}, {AttributeKey::vevuBlock, std::string("p")}}},
         // The old typing attributes are not kept.
         {"[h3]|x", {{AttributeKey::vevuBlock, std::string("h3")}}},
         {"[i:b]<m>•\t</>|", {{AttributeKey::vevuBlock, std::string("i:b")}}},
@@ -109,10 +110,13 @@ TEST(EditorRefreshTyping, MarksComeFromTheCharacterBeforeTheCaretOrTheFirstConte
 
 TEST(EditorRefreshTyping, EmptyLastLineKeepsAChosenBlockOnlyWhenAsked) {
     const Attributes heading{{AttributeKey::vevuBlock, std::string("h2")}, {AttributeKey::vevuBold, true}};
-    EXPECT_EQ(typingAfterRefresh("[h2]Title\n|", false, heading), (Attributes{{AttributeKey::vevuBlock, std::string("p")}}));
-    EXPECT_EQ(typingAfterRefresh("[h2]Title\n|", true, heading), (Attributes{{AttributeKey::vevuBlock, std::string("h2")}}));
+    EXPECT_EQ(typingAfterRefresh("[h2]Title\n|", false, heading),
+              (Attributes{{AttributeKey::vevuBlock, std::string("p")}}));
+    EXPECT_EQ(typingAfterRefresh("[h2]Title\n|", true, heading),
+              (Attributes{{AttributeKey::vevuBlock, std::string("h2")}}));
     // An empty line inside the text has its own block on its terminator.
-    EXPECT_EQ(typingAfterRefresh("[h2]Title\n[q]|\n[p]x", false), (Attributes{{AttributeKey::vevuBlock, std::string("q")}}));
+    EXPECT_EQ(typingAfterRefresh("[h2]Title\n[q]|\n[p]x", false),
+              (Attributes{{AttributeKey::vevuBlock, std::string("q")}}));
 }
 
 }  // namespace

@@ -31,14 +31,38 @@ public:
     void step() {
         switch (pick(14)) {
             case 0: selectSomewhere(); break;
-            case 1: run([](RichEditor& e) { return e.handleReturn(); }, [this](RichEditor& e) { typeDefault(e, u"\n"); }); break;
-            case 2: run([](RichEditor& e) { return e.handleBackspace(); }, [this](RichEditor& e) { deleteBackward(e); }); break;
-            case 3: run([this](RichEditor& e) { e.toggle(RichMark::allCases[pick(5)]); return true; }); break;
-            case 4: run([this](RichEditor& e) { e.toggle(choice()); return true; }); break;
+            case 1:
+                run([](RichEditor& e) { return e.handleReturn(); }, [this](RichEditor& e) { typeDefault(e, u"\n"); });
+                break;
+            case 2:
+                run([](RichEditor& e) { return e.handleBackspace(); }, [this](RichEditor& e) { deleteBackward(e); });
+                break;
+            case 3:
+                run([this](RichEditor& e) {
+                    e.toggle(RichMark::allCases[pick(5)]);
+                    return true;
+                });
+                break;
+            case 4:
+                run([this](RichEditor& e) {
+                    e.toggle(choice());
+                    return true;
+                });
+                break;
             case 5: run([](RichEditor& e) { return e.indent(); }); break;
             case 6: run([](RichEditor& e) { return e.outdent(); }); break;
-            case 7: run([](RichEditor& e) { e.insertRule(); return true; }); break;
-            case 8: run([this](RichEditor& e) { e.setLink(pick(3) == 0 ? std::nullopt : std::optional<std::string>(" x.y ")); return true; }); break;
+            case 7:
+                run([](RichEditor& e) {
+                    e.insertRule();
+                    return true;
+                });
+                break;
+            case 8:
+                run([this](RichEditor& e) {
+                    e.setLink(pick(3) == 0 ? std::nullopt : std::optional<std::string>(" x.y "));
+                    return true;
+                });
+                break;
             default: typeKey(); break;
         }
     }

@@ -24,12 +24,18 @@ struct Token {
 
 // Rendering order of the run tokens.
 constexpr Token tokens[] = {
-    {"m", AttributeKey::vevuMarker, false},       {"b", AttributeKey::vevuBold, false},
-    {"i", AttributeKey::vevuItalic, false},       {"u", AttributeKey::vevuUnderline, false},
-    {"s", AttributeKey::vevuStrike, false},       {"c", AttributeKey::vevuCode, false},
-    {"t", AttributeKey::vevuTable, false},        {"att", AttributeKey::attachment, false},
-    {"a", AttributeKey::link, true},              {"oi", AttributeKey::vevuOpaqueInline, true},
-    {"ob", AttributeKey::vevuOpaqueBlock, true},  {"o", AttributeKey::vevuOtherMarks, true},
+    {"m", AttributeKey::vevuMarker, false},
+    {"b", AttributeKey::vevuBold, false},
+    {"i", AttributeKey::vevuItalic, false},
+    {"u", AttributeKey::vevuUnderline, false},
+    {"s", AttributeKey::vevuStrike, false},
+    {"c", AttributeKey::vevuCode, false},
+    {"t", AttributeKey::vevuTable, false},
+    {"att", AttributeKey::attachment, false},
+    {"a", AttributeKey::link, true},
+    {"oi", AttributeKey::vevuOpaqueInline, true},
+    {"ob", AttributeKey::vevuOpaqueBlock, true},
+    {"o", AttributeKey::vevuOtherMarks, true},
 };
 
 Attributes parseStyle(std::string_view style) {

@@ -25,8 +25,8 @@ using vevu::fixtures::editor::runEditor;
 // ---- Notation ------------------------------------------------------------------
 
 TEST(EditorNotation, RendersWhatItParses) {
-    for (const char* notation : {"[i:b]<m>•\t</>one|\n[p]two", "[p]«a<b a=https://x>b</>»\n[c]x¤\n",
-                                 "[h2]Title[p]|\n[]plain", "[p]ab\n|"}) {
+    for (const char* notation :
+         {"[i:b]<m>•\t</>one|\n[p]two", "[p]«a<b a=https://x>b</>»\n[c]x¤\n", "[h2]Title[p]|\n[]plain", "[p]ab\n|"}) {
         const auto parsed = parseEditorText(notation);
         EXPECT_EQ(renderEditorText(parsed.text, parsed.selection), notation);
     }
@@ -107,12 +107,11 @@ TEST(EditorGeometry, RemappedPositions) {
         std::size_t expected;
     };
     const Case cases[] = {
-        {2, {2, 0}, 3, 5},  // a caret at the insertion point ends up after it
-        {1, {2, 0}, 3, 1},
-        {4, {2, 3}, 1, 3},  // inside the replaced range
-        {6, {2, 3}, 1, 4},  // after it
-        {2, {2, 3}, 1, 2},  // at its start
-        {5, {2, 3}, 0, 2},  // at its end, deleted
+        {2, {2, 0}, 3, 5},                     // a caret at the insertion point ends up after it
+        {1, {2, 0}, 3, 1}, {4, {2, 3}, 1, 3},  // inside the replaced range
+        {6, {2, 3}, 1, 4},                     // after it
+        {2, {2, 3}, 1, 2},                     // at its start
+        {5, {2, 3}, 0, 2},                     // at its end, deleted
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RichEditor::remappedPosition(c.position, c.replaced, c.inserted), c.expected) << c.position;
@@ -197,8 +196,7 @@ TEST_P(EditorNormalize, RepairsTheText) {
 const NormalizeCase normalizeCases[] = {
     {"EmptyText", "|", "|", false},
     {"CorrectMarkerUntouched", "[i:b]<m>•\t</>a|\n[i:b]<m>•\t</>b", "[i:b]<m>•\t</>a|\n[i:b]<m>•\t</>b", false},
-    {"WorkedNumberingExample",
-     "[i:o1]a\n[i:o1]b\n[i:o1.b]c\n[i:o1]d\n[p]e\n[i:o5]f|",
+    {"WorkedNumberingExample", "[i:o1]a\n[i:o1]b\n[i:o1.b]c\n[i:o1]d\n[p]e\n[i:o5]f|",
      "[i:o1]<m>1.\t</>a\n[i:o1]<m>2.\t</>b\n[i:o1.b]<m>◦\t</>c\n[i:o1]<m>3.\t</>d\n[p]e\n[i:o5]<m>5.\t</>f|", true},
     {"OrderedAfterBulletRestartsAtItsStart", "[i:b]a|\n[i:o3]b\n[i:o3]c",
      "[i:b]<m>•\t</>a|\n[i:o3]<m>3.\t</>b\n[i:o3]<m>4.\t</>c", true},
@@ -208,7 +206,8 @@ const NormalizeCase normalizeCases[] = {
      "[i:o1]<m>1.\t</>a|\n[i:o1.o1]<m>1.\t</>x\n[i:o1.o1]<m>2.\t</>y\n[i:o1]<m>2.\t</>b\n[i:o1.o1]<m>1.\t</>z", true},
     {"DepthFourBulletRepeatsTheFirstGlyph", "[i:b]a|\n[i:b.b]b\n[i:b.b.b]c\n[i:b.b.b.b]d",
      "[i:b]<m>•\t</>a|\n[i:b.b]<m>◦\t</>b\n[i:b.b.b]<m>▪\t</>c\n[i:b.b.b.b]<m>•\t</>d", true},
-    {"NumberingSaturatesNearTheLimit", "[i:o9223372036854775806]a|\n[i:o9223372036854775806]b\n[i:o9223372036854775806]c",
+    {"NumberingSaturatesNearTheLimit",
+     "[i:o9223372036854775806]a|\n[i:o9223372036854775806]b\n[i:o9223372036854775806]c",
      "[i:o9223372036854775806]<m>9223372036854775806.\t</>a|\n[i:o9223372036854775806]<m>9223372036854775807.\t</>b\n"
      "[i:o9223372036854775806]<m>9223372036854775807.\t</>c",
      true},

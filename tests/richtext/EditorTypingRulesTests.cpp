@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditorBackspace, EmptyLastLineBlockLivesInTyping) {
     const Attributes heading{{AttributeKey::vevuBlock, std::string("h2")}};
-    const auto outcome = runEditor("[p]a\n|", [](RichEditor& editor) { return editor.handleBackspace(); }, &heading);
+    const auto outcome = runEditor(
+        "[p]a\n|", [](RichEditor& editor) { return editor.handleBackspace(); }, &heading);
     EXPECT_TRUE(outcome.result);
     EXPECT_EQ(outcome.text, "[p]a\n|");
     EXPECT_EQ(typingBlock(outcome.typing), "p");

@@ -41,7 +41,8 @@ TEST(MarkMapping, MarksComeBackInTheEditorsOrder) {
     for (const Case& c : cases) {
         // Compared as JSON values: other marks come back with sorted keys.
         const JSONArray back = model::marksForAttributes(model::attributesForMarks(marks(c.marks)));
-        EXPECT_EQ(JSONValue(back), JSONValue::parse(c.back)) << c.marks << " gave " << vevu::toJSONText(JSONValue(back));
+        EXPECT_EQ(JSONValue(back), JSONValue::parse(c.back))
+            << c.marks << " gave " << vevu::toJSONText(JSONValue(back));
     }
 }
 

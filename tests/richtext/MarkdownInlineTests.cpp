@@ -42,8 +42,7 @@ TEST(MarkdownInline, ReadsSpansAndMarks) {
         {"italic closer after a tab closes", "*a\t*", "[a\t]{italic}"},
         {"italic inside a word", "a*b*c", "[a] [b]{italic} [c]"},
         {"italic closes at the last of two asterisks", "*a**b*", "[a]{italic} [*]{italic} [b] [*]"},
-        {"https link", "see [site](https://example.com) now",
-         "[see ] [site]{link:https://example.com} [ now]"},
+        {"https link", "see [site](https://example.com) now", "[see ] [site]{link:https://example.com} [ now]"},
         {"http link", "[x](http://a.b/c?d=1)", "[x]{link:http://a.b/c?d=1}"},
         {"other schemes stay text", "[site](ftp://example.com)", "[[site](ftp://example.com)]"},
         {"upper-case scheme stays text", "[a](HTTPS://x)", "[[a](HTTPS://x)]"},
@@ -67,8 +66,7 @@ TEST(MarkdownInline, ReadsSpansAndMarks) {
 // After one "~~" without a closer no later "~" of the same span opens a
 // strike, even one that would find a closer; a nested span starts afresh.
 TEST(MarkdownInline, FailedStrikeDisablesLaterOpenersInTheSameSpan) {
-    EXPECT_EQ(describe(inlineNodes(std::string("~~a **`** ~~b~~ `"))),
-              "[~] [~a ] [`]{bold} [ ] [~] [~b] [~] [~ ] [`]");
+    EXPECT_EQ(describe(inlineNodes(std::string("~~a **`** ~~b~~ `"))), "[~] [~a ] [`]{bold} [ ] [~] [~b] [~] [~ ] [`]");
     EXPECT_EQ(describe(inlineNodes(std::string("~~a **`** **~~b~~** `"))),
               "[~] [~a ] [`]{bold} [ ] [b]{strike,bold} [ ] [`]");
 }
@@ -76,7 +74,8 @@ TEST(MarkdownInline, FailedStrikeDisablesLaterOpenersInTheSameSpan) {
 TEST(MarkdownInline, CountsScalarsNotUtf16Units) {
     // The emoji takes two UTF-16 units; the link's length must still be
     // counted in scalars, or the text after it would be cut or repeated.
-    EXPECT_EQ(describe(inlineNodes(std::string("[🙂🙂](https://x/🙂)rest"))), "[🙂🙂]{link:https://x/🙂} [rest]");
+    EXPECT_EQ(describe(inlineNodes(std::string("[🙂🙂](https://x/🙂)rest"))),
+              "[🙂🙂]{link:https://x/🙂} [rest]");
     EXPECT_EQ(italicEnd(U"*🙂*", 1), 2u);
     EXPECT_EQ(strikeEnd(U"~~🙂~~", 0), 3u);
 }
@@ -104,7 +103,7 @@ TEST(MarkdownInline, StrikeEndSkipsLinksCodeAndEscapes) {
 // The quick tests in front of the link pattern must never turn away a link
 // the pattern would take.
 TEST(MarkdownInline, LinkLookupAgreesWithThePattern) {
-    static const std::vector<std::u16string_view> pieces = {u"[", u"]", u"(", u")", u"a",   u" ",
+    static const std::vector<std::u16string_view> pieces = {u"[",  u"]",      u"(",    u")",   u"a", u" ",
                                                             u"\t", u"\u3000", u"🙂", u"x.y", u"/"};
     static const std::vector<std::u16string_view> schemes = {u"http://", u"https://", u"HTTP://", u"ftp://", u""};
     const vevu::text::Regex link(vevu::RichMarkdown::patterns::link);

@@ -20,8 +20,8 @@ namespace patterns = vevu::RichMarkdown::patterns;
 // text; random texts built from the pieces links are made of find the corners
 // (empty labels, "]" inside addresses, nested "[", missing ")").
 TEST(MarkdownLinkScan, AgreesWithThePatterns) {
-    static const std::array<std::u16string_view, 12> pieces = {
-        u"[", u"]", u"(", u")", u"(http://", u"(https://", u"(ftp://", u"a", u" ", u"\n", u"é", u"🙂"};
+    static const std::array<std::u16string_view, 12> pieces = {u"[",       u"]", u"(", u")",  u"(http://", u"(https://",
+                                                               u"(ftp://", u"a", u" ", u"\n", u"é",        u"🙂"};
     const vevu::text::Regex linkHint(patterns::linkHint);
     const vevu::text::Regex anyLink(patterns::anyLink);
     std::mt19937 random(20240601);

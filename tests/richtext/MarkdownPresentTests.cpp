@@ -8,8 +8,8 @@
 #include "richtext/RichMarkdownPresent.hpp"
 
 namespace {
-using vevu::fixtures::markdown::json;
 using vevu::TipTapDoc;
+using vevu::fixtures::markdown::json;
 using vevu::RichMarkdown::droppingTitleHeading;
 using vevu::RichMarkdown::plainParagraphText;
 using vevu::RichMarkdown::present;
@@ -53,14 +53,14 @@ const char* kTicketsList = R"({"type":"bulletList","content":[
     {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"tickets"}]}]}]})";
 
 TEST(MarkdownPresent, ConvertsPlainMarkdownAndDropsTheTitleHeading) {
-    EXPECT_EQ(json(present("Trip", doc(kTripBody))), json(std::string(R"({"type":"doc","content":[)") + kTicketsList + "]}"));
+    EXPECT_EQ(json(present("Trip", doc(kTripBody))),
+              json(std::string(R"({"type":"doc","content":[)") + kTicketsList + "]}"));
     // The title may itself be a heading line.
     EXPECT_EQ(json(present("  # **Trip** ", doc(kTripBody))),
               json(std::string(R"({"type":"doc","content":[)") + kTicketsList + "]}"));
-    EXPECT_EQ(json(present("Travel", doc(kTripBody))),
-              json(std::string(R"({"type":"doc","content":[
+    EXPECT_EQ(json(present("Travel", doc(kTripBody))), json(std::string(R"({"type":"doc","content":[
                   {"type":"heading","content":[{"type":"text","text":"Trip"}],"attrs":{"level":2}},)") +
-                   kTicketsList + "]}"));
+                                                            kTicketsList + "]}"));
 }
 
 TEST(MarkdownPresent, LeavesOtherBodiesUnchanged) {
@@ -78,7 +78,8 @@ TEST(MarkdownPresent, DroppingTitleHeading) {
     const TipTapDoc onlyHeading = doc(R"({"type":"doc","content":[
         {"type":"heading","content":[{"type":"text","text":" Caf\u00e9 ","marks":[{"type":"bold"}]}],"attrs":{"level":3}}]})");
     // Compared on plain text, trimmed, under canonical equivalence.
-    EXPECT_EQ(json(droppingTitleHeading(onlyHeading, "Cafe\u0301")), json(R"({"type":"doc","content":[{"type":"paragraph"}]})"));
+    EXPECT_EQ(json(droppingTitleHeading(onlyHeading, "Cafe\u0301")),
+              json(R"({"type":"doc","content":[{"type":"paragraph"}]})"));
     EXPECT_EQ(json(droppingTitleHeading(onlyHeading, "Cafe")), json(onlyHeading));
 
     const TipTapDoc emptyHeading = doc(R"({"type":"doc","content":[{"type":"heading"}]})");

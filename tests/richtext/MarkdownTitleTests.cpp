@@ -30,7 +30,10 @@ TEST(MarkdownTitle, HeadingLineGivesItsWords) {
         {"# **", "# **"},
         {" # ** ", " # ** "},
         {"# ~~~~", "~~~~"},  // an unclosed strike is kept
-        {"# a\xE2\x80\xA8" "b", "# a\xE2\x80\xA8" "b"},  // "." stops at a line separator
+        {"# a\xE2\x80\xA8"
+         "b",
+         "# a\xE2\x80\xA8"
+         "b"},  // "." stops at a line separator
         {"# first\nsecond", "# first\nsecond"},
         {"", ""},
     };

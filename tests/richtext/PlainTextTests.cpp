@@ -7,9 +7,9 @@
 #include "richtext/PlainText.hpp"
 
 namespace {
-using vevu::fixtures::conversion::doc;
 using vevu::TipTapDoc;
 using vevu::TipTapNode;
+using vevu::fixtures::conversion::doc;
 namespace RichMarkdown = vevu::RichMarkdown;
 
 struct Case {

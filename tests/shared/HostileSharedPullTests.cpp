@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "SharedBrainServiceFixture.hpp"
 #include "shared/SharedBrainStore.hpp"
 #include "shared/SharedBrains.hpp"
 #include "support/KeyFixtures.hpp"
 #include "support/TempFolder.hpp"
-#include "SharedBrainServiceFixture.hpp"
 
 namespace vevu {
 namespace {
@@ -30,9 +30,8 @@ protected:
     const SymmetricKey brainKey = keyOf(7);
 
     void brain(const std::string& id, bool endless = false) {
-        putBrain({.id = id,
-                  .members = {{account.accountId, fixtures::wrapFor(brainKey, keys)}},
-                  .endlessPages = endless});
+        putBrain(
+            {.id = id, .members = {{account.accountId, fixtures::wrapFor(brainKey, keys)}}, .endlessPages = endless});
     }
 
     static std::string recordsPath(const std::string& id) {
@@ -49,8 +48,8 @@ protected:
 };
 
 TEST_F(HostileSharedPull, EveryBrainEndsAndNothingLandsOutsideTheStore) {
-    for (const char* id : {"endless", "repeat", "wrong-types", "bad-records", "deep", "../x", "..", "a/../../b",
-                           "unopenable", "fine"}) {
+    for (const char* id :
+         {"endless", "repeat", "wrong-types", "bad-records", "deep", "../x", "..", "a/../../b", "unopenable", "fine"}) {
         brain(id, std::string(id) == "endless");
     }
     appendRecords("fine", {recordOf("notes", sealedNote("n-1", "fine", 1, 1, brainKey))});
@@ -58,8 +57,8 @@ TEST_F(HostileSharedPull, EveryBrainEndsAndNothingLandsOutsideTheStore) {
     appendRecords("a/../../b", {recordOf("notes", sealedNote("n-1", "climb", 1, 1, brainKey))});
     StoredTag garbage = sealedTag("tag-1", "x", brainKey);
     garbage.name.data = "AAAA";
-    appendRecords("unopenable", {recordOf("notes", sealedNote("n-1", "other key", 1, 1, keyOf(8))),
-                                 recordOf("tags", garbage)});
+    appendRecords("unopenable",
+                  {recordOf("notes", sealedNote("n-1", "other key", 1, 1, keyOf(8))), recordOf("tags", garbage)});
     fake().addSwitch(FakeSwitchPlan(recordsPath("repeat")).count(50).status(200).body(R"({"head":1,"cursor":"c"})"));
     fake().addSwitch(
         FakeSwitchPlan(recordsPath("wrong-types")).status(200).body(R"({"head":"7","records":{"id":5},"cursor":1})"));

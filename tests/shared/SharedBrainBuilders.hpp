@@ -47,9 +47,9 @@ inline StoredTodo sealedTodo(const std::string& id, const std::string& title, co
 }
 
 inline StoredTag sealedTag(const std::string& id, const std::string& name, const SymmetricKey& key) {
-    return Seal::tag(Tag{.id = id, .name = name, .parentId = std::nullopt, .sharedId = std::nullopt,
-                         .updatedAt = std::nullopt},
-                     key);
+    return Seal::tag(
+        Tag{.id = id, .name = name, .parentId = std::nullopt, .sharedId = std::nullopt, .updatedAt = std::nullopt},
+        key);
 }
 
 // A record of the row's JSON, as a member's device writes it to the log.
@@ -92,11 +92,14 @@ std::vector<std::string> titlesOf(const Rows& rows) {
 namespace vevu::fixtures {
 
 // An attachment of the note with its bytes sealed in the row.
-inline StoredAttachment sealedAttachment(const std::string& id, const std::string& noteId,
-                                         const std::string& filename, const SymmetricKey& key) {
-    StoredAttachment row = Seal::attachment(
-        IncomingAttachment{.filename = filename, .mimeType = "text/plain", .bytes = {1, 2, 3},
-                           .transcript = std::nullopt, .durationMs = std::nullopt}, noteId, key, 10);
+inline StoredAttachment sealedAttachment(const std::string& id, const std::string& noteId, const std::string& filename,
+                                         const SymmetricKey& key) {
+    StoredAttachment row = Seal::attachment(IncomingAttachment{.filename = filename,
+                                                               .mimeType = "text/plain",
+                                                               .bytes = {1, 2, 3},
+                                                               .transcript = std::nullopt,
+                                                               .durationMs = std::nullopt},
+                                            noteId, key, 10);
     row.id = id;
     return row;
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "SharedBrainServiceFixture.hpp"
 #include "shared/SharedBrainCalls.hpp"
 #include "support/KeyFixtures.hpp"
-#include "SharedBrainServiceFixture.hpp"
 
 namespace vevu {
 namespace {
@@ -70,10 +70,8 @@ TEST_F(SharedBrainCalls, ThePollTokenKeepsItsIdsIntact) {
         std::string query;  // as sent
     };
     const std::vector<Case> cases = {
-        {"a:1:0,b:2:7", "since=a:1:0,b:2:7"},
-        {"brain/1:x:3:4", "since=brain/1:x:3:4"},
-        {"a&b=c+d:1:0", "since=a%26b%3Dc%2Bd:1:0"},
-        {"x y#%:1:0", "since=x%20y%23%25:1:0"},
+        {"a:1:0,b:2:7", "since=a:1:0,b:2:7"},       {"brain/1:x:3:4", "since=brain/1:x:3:4"},
+        {"a&b=c+d:1:0", "since=a%26b%3Dc%2Bd:1:0"}, {"x y#%:1:0", "since=x%20y%23%25:1:0"},
         {"caf\u00e9:1:0", "since=caf%C3%A9:1:0"},
     };
     for (const Case& c : cases) {

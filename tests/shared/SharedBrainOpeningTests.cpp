@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "SharedBrainBuilders.hpp"
 #include "shared/SharedBrains.hpp"
 #include "storage/AttachmentBlobs.hpp"
 #include "support/KeyFixtures.hpp"
-#include "SharedBrainBuilders.hpp"
 
 namespace vevu {
 namespace {
@@ -55,8 +55,7 @@ TEST(SharedBrainOpening, OnlyTheFirstRootTakesTheScopesNameAndEveryBrainItsShari
     };
     const std::vector<Case> cases = {
         {{brainRow("b1", "p"), brainRow("b2", "b1")}, {"Own", "Own"}},
-        {{brainRow("b1", "p"), brainRow("b2", std::nullopt), brainRow("b3", std::nullopt)},
-         {"Own", "Brain s1", "Own"}},
+        {{brainRow("b1", "p"), brainRow("b2", std::nullopt), brainRow("b3", std::nullopt)}, {"Own", "Brain s1", "Own"}},
     };
     for (const Case& c : cases) {
         VaultSnapshot rows;
@@ -183,8 +182,9 @@ TEST(SharedBrainOpening, SearchEntriesFollowTheNotesShownAttachmentsStayWhole) {
 TEST(SharedBrainOpening, MissingFilesAreTheNotesRowsWithoutBytesNotOnDisk) {
     const auto key = keyOf(1);
     VaultSnapshot rows;
-    rows.attachments = std::vector{sealedAttachment("att-1", "n1", "a", key), sealedAttachment("att-2", "n1", "b", key),
-                                   sealedAttachment("att-3", "n1", "c", key), sealedAttachment("att-4", "n2", "d", key)};
+    rows.attachments =
+        std::vector{sealedAttachment("att-1", "n1", "a", key), sealedAttachment("att-2", "n1", "b", key),
+                    sealedAttachment("att-3", "n1", "c", key), sealedAttachment("att-4", "n2", "d", key)};
     (*rows.attachments)[1].data = AttachmentBlobs::clearedEnvelope();
     (*rows.attachments)[2].data = AttachmentBlobs::clearedEnvelope();
     (*rows.attachments)[3].data = AttachmentBlobs::clearedEnvelope();
@@ -207,8 +207,8 @@ TEST(SharedBrainOpening, KeysOpenEveryWrapMadeForTheAccount) {
     const fixtures::AccountKeys someoneElse;
     const auto first = keyOf(1);
     const auto second = keyOf(2);
-    std::vector<SharedBrainScope> scopes = {scopeOf("s1", 1, 1, {}), scopeOf("s2", 1, 1, {}),
-                                            scopeOf("s3", 1, 1, {}), scopeOf("s1", 2, 1, {})};
+    std::vector<SharedBrainScope> scopes = {scopeOf("s1", 1, 1, {}), scopeOf("s2", 1, 1, {}), scopeOf("s3", 1, 1, {}),
+                                            scopeOf("s1", 2, 1, {})};
     scopes[0].wrap = fixtures::wrapFor(first, me);
     scopes[1].wrap = fixtures::wrapFor(first, someoneElse);
     scopes[3].wrap = fixtures::wrapFor(second, me);  // a later scope of s1 wins

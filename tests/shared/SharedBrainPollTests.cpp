@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "SharedBrainBuilders.hpp"
 #include "shared/SharedBrainPoll.hpp"
 #include "shared/SharedBrains.hpp"
-#include "SharedBrainBuilders.hpp"
 
 namespace vevu {
 namespace {
@@ -65,7 +65,9 @@ TEST(SharedBrainPollUnchanged, EveryFieldThatMattersIsCompared) {
         {"role", [](SharedBrainView& v) { v.role = "owner"; }, false},
         {"token", [](SharedBrainView& v) { v.token = "other"; }, false},
         {"wrap", [](SharedBrainView& v) { v.wrap = BrainKeyWrap{}; }, false},
-        {"members", [](SharedBrainView& v) { v.members.push_back({.accountId = "a2", .email = "b@x.org", .role = "member"}); }, false},
+        {"members",
+         [](SharedBrainView& v) { v.members.push_back({.accountId = "a2", .email = "b@x.org", .role = "member"}); },
+         false},
         {"snapshot", [](SharedBrainView& v) { v.snapshot = SharedBrainSnapshot{}; }, false},
     };
     for (const Case& c : cases) {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "SharedBrainServiceFixture.hpp"
 #include "shared/SharedBrainPoll.hpp"
 #include "shared/SharedBrains.hpp"
 #include "support/KeyFixtures.hpp"
-#include "SharedBrainServiceFixture.hpp"
 
 namespace vevu {
 namespace {
@@ -102,8 +102,8 @@ TEST_F(SharedBrainPull, RevisionsAndPagingFollowTheListedSnapshot) {
     whole.objectValue()->set("paged", JSONValue(false));
     const auto wrap = fixtures::wrapFor(brainKey, keys);
     const std::map<std::string, std::optional<BrainKeyWrap>> me = {{account.accountId, wrap}};
-    putBrain({.id = "ahead", .members = me,
-              .snapshot = JSONObjectBuilder(2).add("revision", 9).add("paged", true).build()});
+    putBrain(
+        {.id = "ahead", .members = me, .snapshot = JSONObjectBuilder(2).add("revision", 9).add("paged", true).build()});
     appendRecords("ahead", {recordOf("notes", sealedNote("note-a", "a", 1, 1, brainKey))});
     putBrain({.id = "empty", .members = me});
     putBrain({.id = "whole", .members = me, .snapshot = whole});
@@ -132,7 +132,8 @@ TEST_F(SharedBrainPull, RevisionsAndPagingFollowTheListedSnapshot) {
 }
 
 TEST_F(SharedBrainPull, ABrainListedWithoutContentKeepsItsScopeWithFreshMetadata) {
-    putBrain({.id = "s1", .members = {{account.accountId, fixtures::wrapFor(brainKey, keys)}}, .snapshot = JSONValue()});
+    putBrain(
+        {.id = "s1", .members = {{account.accountId, fixtures::wrapFor(brainKey, keys)}}, .snapshot = JSONValue()});
     VaultSnapshot rows;
     rows.notes = {sealedNote("note-1", "held", 1, 1, brainKey)};
     SharedBrainScope local = scopeOf("s1", 1, 4, rows);

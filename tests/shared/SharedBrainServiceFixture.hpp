@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "SharedBrainBuilders.hpp"
 #include "model/JSONObjectBuilder.hpp"
 #include "platform/text/PercentEncoding.hpp"
 #include "shared/SharedBrainCalls.hpp"
 #include "shared/SharedBrains.hpp"
 #include "support/IdentityClientFixture.hpp"
-#include "SharedBrainBuilders.hpp"
 
 namespace vevu::fixtures {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedBrainBuilders.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/files/AtomicFile.hpp"
 #include "shared/SharedBrainStore.hpp"
@@ -14,7 +15,6 @@
 #include "support/KeyFixtures.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TempFolder.hpp"
-#include "SharedBrainBuilders.hpp"
 
 namespace vevu {
 namespace {
@@ -51,9 +51,17 @@ protected:
 
 TEST(SharedBrainStoreNames, PunctuationBecomesUnderscoreLettersOfEveryScriptStay) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"brain/1:x", "brain_1_x"}, {"s-1", "s-1"},       {"a.b", "a_b"},   {"..", "__"},
-        {"../../etc", "______etc"}, {"caf\u00e9", "caf\u00e9"}, {"日本2", "日本2"}, {"a b\u00bd", "a_b\u00bd"},
-        {"e\u0301", "e\u0301"},     {"\xff", "_"},        {"", ""},
+        {"brain/1:x", "brain_1_x"},
+        {"s-1", "s-1"},
+        {"a.b", "a_b"},
+        {"..", "__"},
+        {"../../etc", "______etc"},
+        {"caf\u00e9", "caf\u00e9"},
+        {"日本2", "日本2"},
+        {"a b\u00bd", "a_b\u00bd"},
+        {"e\u0301", "e\u0301"},
+        {"\xff", "_"},
+        {"", ""},
     };
     for (const auto& [id, name] : cases) EXPECT_EQ(SharedBrainStore::pathSafeName(id), name) << id;
 }
@@ -64,7 +72,8 @@ TEST_F(SharedBrainStoreTest, ScopeFilesHoldRowsWithoutAttachmentBytes) {
     EXPECT_EQ(entryNames(folder), (Strings{"Files", "brain_1_x.json"}));
     EXPECT_EQ(filesOf("brain_1_x"), Strings{"key-2"});
     EXPECT_EQ(entryNames(folder / "Files/brain_1_x/key-2"), (Strings{"att-1.sealed", "att-2.sealed"}));
-    for (const fs::path& path : {folder, folder / "Files", folder / "Files/brain_1_x", folder / "Files/brain_1_x/key-2"}) {
+    for (const fs::path& path :
+         {folder, folder / "Files", folder / "Files/brain_1_x", folder / "Files/brain_1_x/key-2"}) {
         EXPECT_EQ(modeOf(path), 0700u) << path;
     }
     EXPECT_EQ(modeOf(folder / "brain_1_x.json"), 0600u);
@@ -190,13 +199,14 @@ TEST_F(SharedBrainStoreTest, IdsSharingANameNeverOverwriteEachOther) {
 TEST_F(SharedBrainStoreTest, IdsWithoutAFileNameAreSkippedAndTheRestSaved) {
     fixtures::LogCapture log;
     const std::string longest(SharedBrainStore::maxNameBytes, 'x');
-    store.save({scopeOf("", 1, 1, {}), scopeOf(longest + "y", 1, 1, {}), scopeOf(longest, 1, 1, {}),
-                scopeOf("s1", 1, 1, {})},
-               {});
+    store.save(
+        {scopeOf("", 1, 1, {}), scopeOf(longest + "y", 1, 1, {}), scopeOf(longest, 1, 1, {}), scopeOf("s1", 1, 1, {})},
+        {});
     EXPECT_EQ(entryNames(folder), (Strings{"s1.json", longest + ".json"}));
     EXPECT_TRUE(log.contains("201 bytes"));
     // A vanished scope without an id never takes the files folder with it.
-    ASSERT_TRUE(store.files(scopeOf("s1", 1, 1, {})).write(sealedAttachment("att-1", "n1", "a", keyOf(1)).data, "att-1"));
+    ASSERT_TRUE(
+        store.files(scopeOf("s1", 1, 1, {})).write(sealedAttachment("att-1", "n1", "a", keyOf(1)).data, "att-1"));
     store.save({scopeOf("s1", 1, 2, {})}, {scopeOf("", 1, 1, {}), scopeOf("s1", 1, 1, {})});
     EXPECT_EQ(filesOf("s1"), Strings{"key-1"});
 }

@@ -30,7 +30,7 @@ TEST(AccountTimeZone, SeedsTheDeviceZoneOnlyForAnAccountWithoutOne) {
              {std::nullopt, " \u2028 ", std::nullopt},
              {std::nullopt, eighty, eighty},
              {std::nullopt, eighty + "Z", std::nullopt},
-             {std::nullopt, accented, accented},  // characters count, not bytes
+             {std::nullopt, accented, accented},          // characters count, not bytes
              {std::nullopt, "Not/A_Zone", "Not/A_Zone"},  // not checked against the known zones
          }) {
         EXPECT_EQ(seedZone(c.stored, c.device), c.seeded) << c.stored.value_or("(none)") << " / " << c.device;

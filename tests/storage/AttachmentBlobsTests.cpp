@@ -100,9 +100,9 @@ TEST(AttachmentBlobs, WaitsForUploadOnlyWithTheBytesAtHand) {
         return object;
     };
     const std::vector<JSONObject> records{
-        record("attachments", "in-row", std::nullopt),   // held back
-        record("attachments", "in-row", true),           // a removal goes
-        record("attachments", "in-file", false),         // held back
+        record("attachments", "in-row", std::nullopt),  // held back
+        record("attachments", "in-row", true),          // a removal goes
+        record("attachments", "in-file", false),        // held back
         record("attachments", "uploaded", std::nullopt),
         record("notes", "in-row", std::nullopt),
         JSONObject{{"collection", "attachments"}, {"id", 5}},
@@ -110,8 +110,8 @@ TEST(AttachmentBlobs, WaitsForUploadOnlyWithTheBytesAtHand) {
     };
     EXPECT_EQ(AttachmentBlobs::holdingUnuploaded(records, snapshot, serverIds, onDisk),
               (std::vector<JSONObject>{records[1], records[3], records[4], records[5]}));
-    EXPECT_EQ(AttachmentBlobs::holdingUnuploaded(records, snapshotOf({attachment("uploaded", sealed("b"))}),
-                                                 serverIds, onDisk),
+    EXPECT_EQ(AttachmentBlobs::holdingUnuploaded(records, snapshotOf({attachment("uploaded", sealed("b"))}), serverIds,
+                                                 onDisk),
               records)
         << "nothing waits, everything goes";
 }
@@ -120,7 +120,8 @@ TEST(AttachmentBlobs, ListsRowsMissingTheirData) {
     VaultSnapshot snapshot = snapshotOf({attachment("att-1"), attachment("att-2", sealed("2")), attachment("")});
     // The raw twin of att-2 has no "data": its typed row has the ciphertext.
     snapshot.rawAttachments[1].objectValue()->erase("data");
-    snapshot.rawAttachments.push_back(rawRow(attachment("att-3"), {{"data", JSONValue::parse(R"({"v":2,"iv":"a","data":"b"})")}}));
+    snapshot.rawAttachments.push_back(
+        rawRow(attachment("att-3"), {{"data", JSONValue::parse(R"({"v":2,"iv":"a","data":"b"})")}}));
     snapshot.rawAttachments.push_back(rawRow(attachment("att-4", sealed("4"))));
     snapshot.rawAttachments.push_back(rawRow(attachment("att-1")));
 
@@ -147,7 +148,8 @@ TEST(AttachmentBlobs, OmitsCiphertextOfTheGivenIds) {
 }
 
 TEST(AttachmentBlobs, AppliesDownloadedBlobsWithoutOverwritingCiphertext) {
-    const VaultSnapshot snapshot = snapshotOf({attachment("att-1"), attachment("att-2", sealed("own")), attachment("att-3")});
+    const VaultSnapshot snapshot =
+        snapshotOf({attachment("att-1"), attachment("att-2", sealed("own")), attachment("att-3")});
     const CipherEnvelope invalid{2, "iv", "data"};
     const VaultSnapshot applied = AttachmentBlobs::apply(
         {{"att-1", sealed("first")}, {"att-2", sealed("blob")}, {"att-1", sealed("second")}, {"att-3", invalid}},
@@ -219,7 +221,8 @@ VaultSnapshot filledTheLongWay(VaultSnapshot snapshot, const std::vector<BlobEnv
     for (JSONValue& row : raw) {
         const std::string* id = AttachmentBlobs::rawId(row);
         if (!id || AttachmentBlobs::hasCiphertext(row)) continue;
-        if (const CipherEnvelope* envelope = envelopeOf(*id)) row.objectValue()->set("data", *JSONValue::from(*envelope));
+        if (const CipherEnvelope* envelope = envelopeOf(*id))
+            row.objectValue()->set("data", *JSONValue::from(*envelope));
     }
     std::vector<StoredAttachment> typed = JSONValue::decodeRows<StoredAttachment>(raw);
     snapshot.rawAttachments = raw;

@@ -90,9 +90,8 @@ TEST_F(AttachmentFileStoreTest, WritesPrivateCompactEnvelopesAndReadsThemBack) {
 
 TEST_F(AttachmentFileStoreTest, NeverWritesAnInvalidEnvelopeOrAFileWithoutAName) {
     const AttachmentFileStore files = store();
-    for (const CipherEnvelope& invalid :
-         {CipherEnvelope{2, "aXY=", "ZA=="}, CipherEnvelope{1, "", "ZA=="}, CipherEnvelope{1, "aXY=", ""},
-          CipherEnvelope{0, "aXY=", "ZA=="}}) {
+    for (const CipherEnvelope& invalid : {CipherEnvelope{2, "aXY=", "ZA=="}, CipherEnvelope{1, "", "ZA=="},
+                                          CipherEnvelope{1, "aXY=", ""}, CipherEnvelope{0, "aXY=", "ZA=="}}) {
         EXPECT_FALSE(files.write(invalid, "att-1"));
     }
     EXPECT_FALSE(files.write(sealed("a"), ""));

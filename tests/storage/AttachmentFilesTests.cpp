@@ -63,7 +63,8 @@ TEST_F(AttachmentFilesTest, StoresRawRowsWhoseTypedTwinWroteNothing) {
     // The raw twin of the typed row holds other ciphertext: the typed row wins.
     snapshot.rawAttachments[0].objectValue()->set("data", *JSONValue::from(sealed("raw twin")));
     snapshot.rawAttachments.push_back(rawRow(attachment("att-raw", sealed("raw"))));
-    snapshot.rawAttachments.push_back(rawRow(attachment("att-invalid"), {{"data", JSONValue::parse(R"({"v":2,"iv":"a","data":"b"})")}}));
+    snapshot.rawAttachments.push_back(
+        rawRow(attachment("att-invalid"), {{"data", JSONValue::parse(R"({"v":2,"iv":"a","data":"b"})")}}));
     snapshot.rawAttachments.push_back(JSONValue::parse(R"({"data":{"v":1,"iv":"a","data":"b"}})"));  // no id
     snapshot.rawAttachments.push_back(JSONValue("not a row"));
 
@@ -118,7 +119,7 @@ TEST_F(AttachmentFilesTest, ReadsBackOnlyWhatTheServiceLacks) {
     for (const char* id : {"att-1", "att-2", "att-3"}) ASSERT_TRUE(store.write(sealed(id), id));
     const StringSet onDisk{"att-1", "att-2", "att-3", "att-gone"};
     const StringSet serverIds{"att-2"};
-    const Rows rows{attachment("att-1"), attachment("att-2"), attachment("att-3", sealed("own")),
+    const Rows rows{attachment("att-1"),    attachment("att-2"), attachment("att-3", sealed("own")),
                     attachment("att-gone"), attachment("att-4"), attachment("att-1")};
 
     EXPECT_EQ(AttachmentFiles::idsToHydrate(rows, onDisk, serverIds),

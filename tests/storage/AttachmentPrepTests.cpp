@@ -48,11 +48,10 @@ public:
     std::vector<std::string> requests;
 
     Prep::Encoder encoder() {
-        return Prep::Encoder{
-            [this](Prep::ByteView, double quality) { return answer("full " + number(quality)); },
-            [this](Prep::ByteView, int edge, double quality) {
-                return answer("thumb " + std::to_string(edge) + " " + number(quality));
-            }};
+        return Prep::Encoder{[this](Prep::ByteView, double quality) { return answer("full " + number(quality)); },
+                             [this](Prep::ByteView, int edge, double quality) {
+                                 return answer("thumb " + std::to_string(edge) + " " + number(quality));
+                             }};
     }
 
 private:
@@ -73,7 +72,8 @@ private:
 std::vector<std::string> wholeLadder() {
     std::vector<std::string> requests;
     for (const char* edge : {"8192", "6144", "4096", "3072", "2048"}) {
-        for (const char* quality : {"0.9", "0.8", "0.7"}) requests.push_back(std::string("thumb ") + edge + " " + quality);
+        for (const char* quality : {"0.9", "0.8", "0.7"})
+            requests.push_back(std::string("thumb ") + edge + " " + quality);
     }
     return requests;
 }
@@ -139,10 +139,10 @@ TEST(AttachmentPrep, IsHeic) {
 
 TEST(AttachmentPrep, WhatIsNoPicturePassesUntouched) {
     ScriptedEncoder script;
-    for (const auto& file : {attachment("report.pdf", "application/pdf", sized(10)),
-                             attachment("memo.m4a", "audio/mp4", sized(10)),
-                             attachment("logo.svg", "image/svg+xml", sized(10)),
-                             attachment("clip.mov", "video/quicktime", readFixture("quadrants.heic"))}) {
+    for (const auto& file :
+         {attachment("report.pdf", "application/pdf", sized(10)), attachment("memo.m4a", "audio/mp4", sized(10)),
+          attachment("logo.svg", "image/svg+xml", sized(10)),
+          attachment("clip.mov", "video/quicktime", readFixture("quadrants.heic"))}) {
         EXPECT_EQ(Prep::prepare(file, script.encoder()), file);
         EXPECT_EQ(Prep::avatar(file, script.encoder()), std::nullopt);
     }
@@ -271,7 +271,10 @@ TEST(AttachmentPrep, AvatarTakesTheFirstStepThatFits) {
         {"exactly the limit", {{"thumb 512 0.8", 98'304}}, 1, 98'304},
         {"one byte over", {{"thumb 512 0.8", 98'305}, {"thumb 384 0.7", 60'000}}, 2, 60'000},
         {"missing results go on", {{"thumb 256 0.6", 5}}, 3, 5},
-        {"last step too large", {{"thumb 512 0.8", 200'000}, {"thumb 384 0.7", 150'000}, {"thumb 256 0.6", 98'305}}, 3, 0},
+        {"last step too large",
+         {{"thumb 512 0.8", 200'000}, {"thumb 384 0.7", 150'000}, {"thumb 256 0.6", 98'305}},
+         3,
+         0},
         {"nothing decodes", {}, 3, 0},
     };
     for (const auto& c : cases) {

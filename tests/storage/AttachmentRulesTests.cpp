@@ -68,16 +68,9 @@ TEST(AttachmentRules, SizeTextsIgnoreTheProcessLocale) {
 
 TEST(AttachmentRules, FormatDuration) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0:00"},
-        {-3000, "0:00"},
-        {499, "0:00"},
-        {500, "0:01"},  // a half second rounds up
-        {7400, "0:07"},
-        {7500, "0:08"},
-        {59'500, "1:00"},
-        {750'000, "12:30"},
-        {3'600'000, "60:00"},
-        {3'725'000, "62:05"},
+        {0, "0:00"},          {-3000, "0:00"},      {499, "0:00"},    {500, "0:01"},  // a half second rounds up
+        {7400, "0:07"},       {7500, "0:08"},       {59'500, "1:00"}, {750'000, "12:30"},
+        {3'600'000, "60:00"}, {3'725'000, "62:05"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(Rules::formatDuration(ms), text) << ms;
 }

@@ -113,7 +113,9 @@ TEST(BlobFetchBackoff, IsStoredAsJSON) {
     backoff.misses["att-1"] = Miss{3, 1700000000123.5, std::nullopt};
     backoff.misses["att-2"] = Miss{1, 5, true};
     const std::string text = toJSONText(backoff.toJSON());
-    EXPECT_EQ(text, R"({"misses":{"att-1":{"count":3,"at":1700000000123.5},"att-2":{"count":1,"at":5,"requestFailed":true}}})");
+    EXPECT_EQ(
+        text,
+        R"({"misses":{"att-1":{"count":3,"at":1700000000123.5},"att-2":{"count":1,"at":5,"requestFailed":true}}})");
     EXPECT_EQ(BlobFetchBackoff::fromJSON(JSONValue::parse(text)), backoff);
 
     EXPECT_TRUE(BlobFetchBackoff::fromJSON(JSONValue::parse(R"({"misses":{}})")).isEmpty());
@@ -156,7 +158,10 @@ TEST(BlobFetch, GroupsByCountAndBytes) {
              {"over 8 MiB does not", {"a", "b"}, {{"a", 5 * kMiB}, {"b", 3 * kMiB + kMiB / 2}}, {{"a"}, {"b"}}},
              {"a large file stands alone", {"a", "big", "b"}, {{"big", 20 * kMiB}}, {{"a"}, {"big"}, {"b"}}},
              {"a repeated id counts once", {"a", "b", "a", "c"}, {}, {{"a", "b", "c"}}},
-             {"negative sizes count as nothing", {"a", "b", "c", "d", "e"}, {{"a", -kMiB}, {"b", std::numeric_limits<std::int64_t>::min()}}, {{"a", "b", "c", "d"}, {"e"}}},
+             {"negative sizes count as nothing",
+              {"a", "b", "c", "d", "e"},
+              {{"a", -kMiB}, {"b", std::numeric_limits<std::int64_t>::min()}},
+              {{"a", "b", "c", "d"}, {"e"}}},
              {"huge sizes never overflow",
               {"a", "b", "c"},
               {{"a", std::numeric_limits<std::int64_t>::max()}, {"b", std::numeric_limits<std::int64_t>::max()}},

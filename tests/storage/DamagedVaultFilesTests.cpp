@@ -102,8 +102,8 @@ TEST_F(DamagedVaultFilesTest, ADamagedRowFileLosesOnlyItsCollectionAndIsKeptAsid
         EXPECT_EQ(reopened.keptAside, Names{keptName("snapshot.notes")}) << bytes;
 
         // The next save writes what was read; the damaged bytes stay aside.
-        ASSERT_TRUE(store.save(recordParts(std::make_shared<const VaultSnapshot>(*reopened.snapshot),
-                                           *reopened.synced)));
+        ASSERT_TRUE(
+            store.save(recordParts(std::make_shared<const VaultSnapshot>(*reopened.snapshot), *reopened.synced)));
         EXPECT_EQ(contentsOf("snapshot.notes"), "[]");
         EXPECT_EQ(fixtures::readText(folder_ / keptName("snapshot.notes")), bytes);
     }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -36,9 +36,7 @@ struct Counter {
     std::int64_t count = 0;
 
     JSONValue toJSON() const { return JSONValue(JSONObject{{"count", JSONValue(count)}}); }
-    static Counter fromJSON(const JSONValue& json) {
-        return {JSONObjectReader(json).required<std::int64_t>("count")};
-    }
+    static Counter fromJSON(const JSONValue& json) { return {JSONObjectReader(json).required<std::int64_t>("count")}; }
     bool operator==(const Counter&) const = default;
 };
 

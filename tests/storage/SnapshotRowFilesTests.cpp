@@ -19,14 +19,13 @@ using Names = std::vector<std::string>;
 
 // A snapshot with rows in typed, optional, tombstone and untyped collections,
 // unknown row and top-level keys, and some collections left empty.
-const std::string kDocument = R"({"revision":7,"updatedAt":9.5,"vault":)" + kVault +
-                              R"(,"brains":[{"id":"brain-a","name":"A","createdAt":1,"hue":3}],"notes":[)" +
-                              noteRow("note-1", R"(,"mood":"calm")") + "," + noteRow("note-2") + R"(],)" +
-                              R"("attachments":[)" + attachmentRow("att-1") + R"(],)" +
-                              R"("deletedNotes":[{"id":"note-0","deletedAt":4,"why":"merged"}],)" +
-                              R"("people":[{"id":"person-1","name":"Ann"}],)" +
-                              R"("deletedPeople":[{"id":"person-0","deletedAt":2}],)" +
-                              R"("settings":{"weekStart":"monday"},"futureKey":{"x":1}})";
+const std::string kDocument =
+    R"({"revision":7,"updatedAt":9.5,"vault":)" + kVault +
+    R"(,"brains":[{"id":"brain-a","name":"A","createdAt":1,"hue":3}],"notes":[)" +
+    noteRow("note-1", R"(,"mood":"calm")") + "," + noteRow("note-2") + R"(],)" + R"("attachments":[)" +
+    attachmentRow("att-1") + R"(],)" + R"("deletedNotes":[{"id":"note-0","deletedAt":4,"why":"merged"}],)" +
+    R"("people":[{"id":"person-1","name":"Ann"}],)" + R"("deletedPeople":[{"id":"person-0","deletedAt":2}],)" +
+    R"("settings":{"weekStart":"monday"},"futureKey":{"x":1}})";
 
 std::shared_ptr<const VaultSnapshot> shared(const VaultSnapshot& s) { return std::make_shared<const VaultSnapshot>(s); }
 

@@ -21,8 +21,12 @@ LoadedParts encodeAll(const std::vector<VaultFilePart>& parts) {
 
 TEST(SyncedRowFiles, ARecordKeysCollectionIsTheTextBeforeItsFirstColon) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"notes:note-1", "notes"}, {"notes:a:b", "notes"}, {"::notes:x", "notes"},
-        {"vault", "vault"},        {":", ""},              {"", ""},
+        {"notes:note-1", "notes"},
+        {"notes:a:b", "notes"},
+        {"::notes:x", "notes"},
+        {"vault", "vault"},
+        {":", ""},
+        {"", ""},
     };
     for (const auto& [key, collection] : cases) EXPECT_EQ(SyncedRowFiles::collectionOf(key), collection) << key;
 }

@@ -62,8 +62,8 @@ public:
         std::lock_guard lock(mutex_);
         const bool ran = std::find(encoded_.begin(), encoded_.end(), lastQueued) != encoded_.end();
         const auto nextKind = kinds_.find(lastQueued + 1);
-        const bool replaced = kinds_.at(lastQueued) == Kind::saveLater && nextKind != kinds_.end() &&
-                              nextKind->second == Kind::saveLater;
+        const bool replaced =
+            kinds_.at(lastQueued) == Kind::saveLater && nextKind != kinds_.end() && nextKind->second == Kind::saveLater;
         if (!ran && !replaced) unfinishedAfterFlush_.push_back(lastQueued);
     }
 

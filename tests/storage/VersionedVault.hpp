@@ -49,14 +49,26 @@ inline JSONValue row(std::string_view key, std::size_t i, std::int64_t version) 
     const std::string n = std::to_string(i);
     const JSONValue v(static_cast<double>(version));
     if (key == "notes") {
-        return JSONValue(JSONObject{{"id", "note-" + n}, {"title", envelope(40)}, {"body", envelope(400)},
-                                    {"plainText", envelope(200)}, {"brainId", "brain-0"}, {"tagIds", JSONArray{}},
-                                    {"source", "web"}, {"createdAt", 1}, {"updatedAt", v}, {"version", v}});
+        return JSONValue(JSONObject{{"id", "note-" + n},
+                                    {"title", envelope(40)},
+                                    {"body", envelope(400)},
+                                    {"plainText", envelope(200)},
+                                    {"brainId", "brain-0"},
+                                    {"tagIds", JSONArray{}},
+                                    {"source", "web"},
+                                    {"createdAt", 1},
+                                    {"updatedAt", v},
+                                    {"version", v}});
     }
     if (key == "todos") {
-        return JSONValue(JSONObject{{"id", "todo-" + n}, {"title", envelope(60)}, {"brainId", "brain-0"},
-                                    {"status", "open"}, {"recurrence", "none"}, {"createdAt", 1},
-                                    {"updatedAt", v}, {"version", v}});
+        return JSONValue(JSONObject{{"id", "todo-" + n},
+                                    {"title", envelope(60)},
+                                    {"brainId", "brain-0"},
+                                    {"status", "open"},
+                                    {"recurrence", "none"},
+                                    {"createdAt", 1},
+                                    {"updatedAt", v},
+                                    {"version", v}});
     }
     if (key == "brains") {
         return JSONValue(JSONObject{{"id", "brain-" + n}, {"name", "Brain " + n}, {"createdAt", 1}, {"version", v}});
@@ -65,9 +77,15 @@ inline JSONValue row(std::string_view key, std::size_t i, std::int64_t version) 
         return JSONValue(JSONObject{{"id", "tag-" + n}, {"name", envelope(20)}, {"updatedAt", v}, {"version", v}});
     }
     if (key == "attachments") {
-        return JSONValue(JSONObject{{"id", "att-" + n}, {"noteId", "note-0"}, {"kind", "file"},
-                                    {"mimeType", "text/plain"}, {"filename", envelope(20)}, {"size", 3},
-                                    {"createdAt", 1}, {"updatedAt", v}, {"version", v}});
+        return JSONValue(JSONObject{{"id", "att-" + n},
+                                    {"noteId", "note-0"},
+                                    {"kind", "file"},
+                                    {"mimeType", "text/plain"},
+                                    {"filename", envelope(20)},
+                                    {"size", 3},
+                                    {"createdAt", 1},
+                                    {"updatedAt", v},
+                                    {"version", v}});
     }
     if (key == "deletedNotes") {
         return JSONValue(JSONObject{{"id", "note-gone-" + n}, {"deletedAt", v}, {"version", v}});
@@ -125,7 +143,7 @@ inline std::vector<VaultFilePart> recordParts(std::shared_ptr<const VaultSnapsho
     syncedParts.pop_back();
     for (VaultFilePart& part : syncedParts) parts.push_back(std::move(part));
     parts.emplace_back("head", JSONValue(JSONObject{{"snapshot", withoutRows(*snapshot).toJSON()},
-                                                     {"recordSync", JSONValue(JSONObject{{"cursor", "c"}})}}));
+                                                    {"recordSync", JSONValue(JSONObject{{"cursor", "c"}})}}));
     parts.push_back(std::move(rest));
     return parts;
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/IdentityClientFixture.hpp"
 #include "model/CipherEnvelope.hpp"
 #include "platform/crypto/Base64.hpp"
+#include "support/IdentityClientFixture.hpp"
 
 namespace vevu::fixtures {
 

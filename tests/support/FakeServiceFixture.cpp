@@ -170,7 +170,8 @@ std::string FakeServiceProcess::origin() const { return "http://127.0.0.1:" + st
 
 std::filesystem::path FakeServiceProcess::program() { return VEVU_FAKE_SERVICES_PROGRAM; }
 
-JSONValue FakeServiceProcess::control(std::string method, std::string_view path, const std::optional<JSONValue>& body) const {
+JSONValue FakeServiceProcess::control(std::string method, std::string_view path,
+                                      const std::optional<JSONValue>& body) const {
     http::HttpRequest request;
     request.method = std::move(method);
     request.url = origin() + std::string(path);
@@ -182,7 +183,8 @@ JSONValue FakeServiceProcess::control(std::string method, std::string_view path,
     }
     const http::HttpResponse response = transport_.perform(request);
     if (response.status != 200) {
-        throw std::runtime_error("fake control call answered " + std::to_string(response.status) + ": " + response.body);
+        throw std::runtime_error("fake control call answered " + std::to_string(response.status) + ": " +
+                                 response.body);
     }
     return JSONValue::parse(response.body);
 }

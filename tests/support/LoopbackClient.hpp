@@ -109,7 +109,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         char buffer[16384];
         while (true) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !readableWithin(left)) return received;
             const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
             if (got > 0) {
@@ -147,8 +148,8 @@ private:
 
 // One whole exchange: connect, send the request, read to close.
 inline std::string roundTrip(std::uint16_t port, std::string_view request,
-                            std::chrono::milliseconds timeout = std::chrono::seconds(5),
-                            const std::string& host = "127.0.0.1") {
+                             std::chrono::milliseconds timeout = std::chrono::seconds(5),
+                             const std::string& host = "127.0.0.1") {
     LoopbackClient client = LoopbackClient::connect(port, host);
     client.send(request);
     return client.readToClose(timeout).bytes;

@@ -41,9 +41,9 @@ PrivateSessionBus::PrivateSessionBus() {
     openPipe(readEnd, writeEnd);
     // The daemon's notes (it cannot raise its descriptor limit, say) are not
     // the test's.
-    pid_ = spawnChild({"dbus-daemon", "--config-file=" + configPath.string(), "--nofork", "--nopidfile",
-                       "--print-address=1"},
-                      writeEnd.get(), {.searchPath = true, .quietErrors = true});
+    pid_ = spawnChild(
+        {"dbus-daemon", "--config-file=" + configPath.string(), "--nofork", "--nopidfile", "--print-address=1"},
+        writeEnd.get(), {.searchPath = true, .quietErrors = true});
     writeEnd.reset();
     try {
         address_ = readFirstLine(readEnd.get(), kStartTime);

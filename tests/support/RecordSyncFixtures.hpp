@@ -55,8 +55,8 @@ inline constexpr std::string_view kEnvelope = R"({"v":1,"iv":"aXY=","data":"ZGF0
 // A note row that reads as a stored note, updated at `updatedAt`, with
 // `extra` (members as JSON text without braces) appended.
 inline std::string noteRow(std::string_view id, double updatedAt, std::string_view extra = "") {
-    std::string row = R"({"id":")" + std::string(id) + R"(","title":)" + std::string(kEnvelope) +
-                      R"(,"body":)" + std::string(kEnvelope) + R"(,"plainText":)" + std::string(kEnvelope) +
+    std::string row = R"({"id":")" + std::string(id) + R"(","title":)" + std::string(kEnvelope) + R"(,"body":)" +
+                      std::string(kEnvelope) + R"(,"plainText":)" + std::string(kEnvelope) +
                       R"(,"brainId":"brain-inbox","tagIds":[],"source":"web","createdAt":1,"updatedAt":)" +
                       toJSONText(JSONValue(updatedAt));
     if (!extra.empty()) row += "," + std::string(extra);

@@ -123,7 +123,8 @@ inline void expectUnknownsKept(const VaultSnapshot& snapshot, std::string_view l
         EXPECT_TRUE(future && *future == futureValue()) << list << " " << id;
     }
     bool sawUnreadable = false;
-    for (const JSONValue& row : writtenRows(snapshot, list)) sawUnreadable = sawUnreadable || row == unreadableRow(list);
+    for (const JSONValue& row : writtenRows(snapshot, list))
+        sawUnreadable = sawUnreadable || row == unreadableRow(list);
     EXPECT_TRUE(sawUnreadable) << list;
 }
 

@@ -73,8 +73,8 @@ TEST_F(IdentityRecordSyncServerTest, TheLogCallsReachTheServiceWithTheirArgument
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].method + " " + requests[0].path, "PUT /v1/sync/records");
     EXPECT_EQ(requests[0].body, R"({"baseRevision":0,"records":[)" + toJSONText(JSONValue(note("n1"))) + "," +
-                                    toJSONText(JSONValue(note("n2"))) + R"(],"vaultAccountId":")" +
-                                    account.accountId + "\"}");
+                                    toJSONText(JSONValue(note("n2"))) + R"(],"vaultAccountId":")" + account.accountId +
+                                    "\"}");
     EXPECT_EQ(requests[1].query, "after=1");
     EXPECT_EQ(requests[2].query, "after=0");
     EXPECT_EQ(requests[3].query, "after=0&cursor=" + vevu::url::percentEncoded(*first.cursor));
@@ -105,8 +105,11 @@ TEST_F(IdentityRecordSyncServerTest, ABlobGoesInlineOnlyWhenTheTicketWayGivesNot
         {"the ticket way", {}, {}, Upload::stored, {"ticket", "storage PUT", "confirm"}},
         {"direct upload off", {{"blobs.directUploadOff", true}}, {}, Upload::stored, {"ticket", "inline PUT"}},
         {"storage full", {{"blobs.quotaBytes", 10}}, {}, Upload::storageFull, {"ticket"}},
-        {"ticket refused: not tried inline", {}, {FakeSwitchPlan(ticket).status(429).header("Retry-After", "2")},
-         E::rateLimited(2, "Too many requests. Try again in a minute."), {"ticket"}},
+        {"ticket refused: not tried inline",
+         {},
+         {FakeSwitchPlan(ticket).status(429).header("Retry-After", "2")},
+         E::rateLimited(2, "Too many requests. Try again in a minute."),
+         {"ticket"}},
         {"session ended at the ticket", {}, {FakeSwitchPlan(ticket).status(401)}, E::unauthorized(), {"ticket"}},
     };
     const CipherEnvelope sealed = sealedEnvelope(64, 5);
@@ -135,7 +138,8 @@ TEST_F(IdentityRecordSyncServerTest, BlobsComeDownForTheVaultItself) {
     EXPECT_EQ(requests[0].query, "ids=person-1,person-2&delivery=url");  // no shared brain named
 
     fake().addSwitch(FakeSwitchPlan("/v1/sync/blobs").status(401));
-    EXPECT_EQ(identityErrorOf([&] { (void)server().fetchBlobs({"person-1"}, {}, {}); }), IdentityClientError::unauthorized());
+    EXPECT_EQ(identityErrorOf([&] { (void)server().fetchBlobs({"person-1"}, {}, {}); }),
+              IdentityClientError::unauthorized());
 }
 
 TEST_F(IdentityRecordSyncServerTest, FailuresComeBackAsTheClientsOwn) {

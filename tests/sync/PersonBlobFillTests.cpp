@@ -103,7 +103,10 @@ TEST_F(PersonBlobFill, MissesAndFailedRequestsWaitAndNeverFailThePull) {
         {"not on the service", std::nullopt, false, {}},
         {"service fails", FakeSwitchPlan("/v1/sync/blobs").count(10).status(500), true, {}},
         {"connection dropped", FakeSwitchPlan("/v1/sync/blobs").count(10).dropBefore(), true, {}},
-        {"rate limited twice", FakeSwitchPlan("/v1/sync/blobs").count(2).status(429).header("Retry-After", "1"), true, {1}},
+        {"rate limited twice",
+         FakeSwitchPlan("/v1/sync/blobs").count(2).status(429).header("Retry-After", "1"),
+         true,
+         {1}},
         {"rate limited for long", FakeSwitchPlan("/v1/sync/blobs").status(429).header("Retry-After", "60"), true, {}},
     };
     for (const Case& c : cases) {

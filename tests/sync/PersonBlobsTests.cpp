@@ -45,17 +45,15 @@ TEST(PersonBlobsStrip, OnlyBlobEntriesLoseTheirBytes) {
 
 TEST(PersonBlobsUploads, BlobEntriesWithUsableBytesTheServiceLacksAreUploaded) {
     const std::string data = "\"data\": " + std::string(sealed);
-    const VaultSnapshot snapshot = withPeople(
-        "[" +
-        std::string(R"({"avatar": )") + entry("no-person-id", data) + "}," +
-        R"({"id": 7, "avatar": )" + entry("number-person-id", data) + "}," +
-        R"("not a person",)" +
-        R"({"id": "p1", "updatedAt": "1500.5", "files": [)" + entry("on-server", data) + "," +
-        entry("no-data", "") + "," + entry("not-envelope", R"("data": "text")") + "," +
-        entry("empty-data", R"("data": {"v": 1, "iv": "iv", "data": ""})") + "," +
-        R"({"id": "not-blob", )" + data + "}," + entry("f1", data) + R"(], "avatar": )" + entry("a1", data) + "}," +
-        R"({"id": "p2", "updatedAt": true, "avatar": )" + entry("a2", data) + "}," +
-        R"({"id": "p3", "updatedAt": 42, "files": [)" + entry("f3", data) + "]}]");
+    const VaultSnapshot snapshot =
+        withPeople("[" + std::string(R"({"avatar": )") + entry("no-person-id", data) + "}," +
+                   R"({"id": 7, "avatar": )" + entry("number-person-id", data) + "}," + R"("not a person",)" +
+                   R"({"id": "p1", "updatedAt": "1500.5", "files": [)" + entry("on-server", data) + "," +
+                   entry("no-data", "") + "," + entry("not-envelope", R"("data": "text")") + "," +
+                   entry("empty-data", R"("data": {"v": 1, "iv": "iv", "data": ""})") + "," + R"({"id": "not-blob", )" +
+                   data + "}," + entry("f1", data) + R"(], "avatar": )" + entry("a1", data) + "}," +
+                   R"({"id": "p2", "updatedAt": true, "avatar": )" + entry("a2", data) + "}," +
+                   R"({"id": "p3", "updatedAt": 42, "files": [)" + entry("f3", data) + "]}]");
     const CipherEnvelope envelope{1, "iv", "sealed"};
     EXPECT_EQ(PersonBlobs::uploads(snapshot, {"on-server"}),
               (std::vector<PersonBlobs::Upload>{{"a1", "p1", 1500.5, envelope},
@@ -72,8 +70,7 @@ TEST(PersonBlobsUploads, ServerIdsMatchByCanonicalEquivalence) {
 
 TEST(PersonBlobsHold, OnlyUpsertsOfPeopleWithBlobsToUploadWait) {
     const VaultSnapshot snapshot = withPeople(std::string(R"([{"id": "p1", "avatar": )") +
-                                              entry("a1", "\"data\": " + std::string(sealed)) +
-                                              R"(}, {"id": "p2"}])");
+                                              entry("a1", "\"data\": " + std::string(sealed)) + R"(}, {"id": "p2"}])");
     const std::vector<JSONObject> records = {
         JSONObject{{"collection", "notes"}, {"id", "p1"}},
         JSONObject{{"collection", "people"}, {"id", "p1"}},
@@ -113,8 +110,9 @@ TEST(PersonBlobsDownload, PulledPeopleRecordsNameTheirBlobEntries) {
         return VaultRecord{std::move(collection), "p", remove, std::move(payload), std::nullopt};
     };
     const std::vector<VaultRecord> records = {
-        record("people", std::nullopt, JSONValue::parse("{\"id\": \"p\", \"avatar\": " + entry("a", "") +
-                                                        R"(, "files": [{"id": "plain"}, {"blob": true}]})")),
+        record("people", std::nullopt,
+               JSONValue::parse("{\"id\": \"p\", \"avatar\": " + entry("a", "") +
+                                R"(, "files": [{"id": "plain"}, {"blob": true}]})")),
         record("people", false, JSONValue::parse("{\"files\": [" + entry("f", "") + "]}")),
         record("people", true, JSONValue::parse("{\"files\": [" + entry("removed", "") + "]}")),
         record("notes", std::nullopt, JSONValue::parse("{\"files\": [" + entry("note", "") + "]}")),
@@ -125,22 +123,22 @@ TEST(PersonBlobsDownload, PulledPeopleRecordsNameTheirBlobEntries) {
 }
 
 TEST(PersonBlobsDownload, ApplyFillsOnlyBlobEntriesWithoutUsableBytes) {
-    const VaultSnapshot snapshot = withPeople(
-        "[" + std::string(R"({"id": "p1", "avatar": )") + entry("a", "") + R"(, "files": [)" +
-        entry("empty", R"("data": {"v": 1, "iv": "i", "data": ""})") + "," +
-        entry("held", "\"data\": " + std::string(sealed)) + R"(, {"id": "plain"}, 3]}, "not a person"])");
+    const VaultSnapshot snapshot =
+        withPeople("[" + std::string(R"({"id": "p1", "avatar": )") + entry("a", "") + R"(, "files": [)" +
+                   entry("empty", R"("data": {"v": 1, "iv": "i", "data": ""})") + "," +
+                   entry("held", "\"data\": " + std::string(sealed)) + R"(, {"id": "plain"}, 3]}, "not a person"])");
     const CipherEnvelope first{1, "x", "first"};
     const CipherEnvelope last{1, "y", "last"};
-    const std::vector<BlobEnvelope> blobs = {{"a", first}, {"a", last}, {"empty", first}, {"held", first},
-                                             {"plain", first}, {"nobody", first}};
+    const std::vector<BlobEnvelope> blobs = {{"a", first},    {"a", last},      {"empty", first},
+                                             {"held", first}, {"plain", first}, {"nobody", first}};
     const VaultSnapshot applied = PersonBlobs::apply(blobs, snapshot);
     const std::string lastJSON = R"("data": {"v": 1, "iv": "y", "data": "last"})";
     const std::string firstJSON = R"("data": {"v": 1, "iv": "x", "data": "first"})";
-    EXPECT_EQ(applied.people, withPeople("[" + std::string(R"({"id": "p1", "avatar": )") + entry("a", lastJSON) +
-                                         R"(, "files": [)" + entry("empty", firstJSON) + "," +
-                                         entry("held", "\"data\": " + std::string(sealed)) +
-                                         R"(, {"id": "plain"}, 3]}, "not a person"])")
-                                  .people);
+    EXPECT_EQ(applied.people,
+              withPeople("[" + std::string(R"({"id": "p1", "avatar": )") + entry("a", lastJSON) + R"(, "files": [)" +
+                         entry("empty", firstJSON) + "," + entry("held", "\"data\": " + std::string(sealed)) +
+                         R"(, {"id": "plain"}, 3]}, "not a person"])")
+                  .people);
     EXPECT_EQ(PersonBlobs::apply({}, snapshot), snapshot);
 }
 

@@ -38,12 +38,13 @@ std::string attachmentRow(std::string_view id, std::string_view noteId) {
 VaultSnapshot localVault() {
     return vaultOf(
         R"({"revision":4,"notes":[)" +
-        noteRow("draft", 5000,
-                R"("brainId":"brain-local","tagIds":["tag-local","tag-shared","tag-nowhere"],"personIds":["p-local","p-shared"],"unknown":"kept")") +
+        noteRow(
+            "draft", 5000,
+            R"("brainId":"brain-local","tagIds":["tag-local","tag-shared","tag-nowhere"],"personIds":["p-local","p-shared"],"unknown":"kept")") +
         "," + noteRow("stale", 500) + "," + noteRow("deleted-there", 9000) + "," + noteRow("on-log", 9000) +
         R"(],"todos":[)" + todoRow("todo-new", 5000) + "," + todoRow("todo-old", 500) + "," +
-        todoRow("todo-deleted-there", 9000) + R"(],"tags":[)" + tagRow("tag-local") + "," + tagRow("tag-shared") +
-        "," + tagRow("tag-unused") + R"(],"brains":[)" + brainRow("brain-local") + R"(],"attachments":[)" +
+        todoRow("todo-deleted-there", 9000) + R"(],"tags":[)" + tagRow("tag-local") + "," + tagRow("tag-shared") + "," +
+        tagRow("tag-unused") + R"(],"brains":[)" + brainRow("brain-local") + R"(],"attachments":[)" +
         attachmentRow("att-draft", "draft") + "," + attachmentRow("att-stale", "stale") +
         R"(],"people":[{"id":"p-local","name":"Ana"},{"id":"p-shared","name":"Bo"},{"id":"p-unused"}],"mystery":1})");
 }
@@ -91,8 +92,8 @@ TEST_F(RebuildPull, RecentLocalRowsTheLogLacksSurviveAndStayUnsent) {
     EXPECT_NE(attachments.find("Ynl0ZXM="), std::string::npos) << attachments;
 
     // Every row is synced but the kept ones, which the next push sends.
-    const StringSet kept = {"notes:draft", "todos:todo-new", "tags:tag-local", "brains:brain-local",
-                            "attachments:att-draft", "people:p-local"};
+    const StringSet kept = {"notes:draft",        "todos:todo-new",        "tags:tag-local",
+                            "brains:brain-local", "attachments:att-draft", "people:p-local"};
     RecordChanges::Synced expected = RecordChanges::hashes(rebuilt);
     for (const std::string& key : kept) {
         EXPECT_TRUE(expected.contains(key)) << key;
@@ -108,8 +109,8 @@ TEST_F(RebuildPull, RecentLocalRowsTheLogLacksSurviveAndStayUnsent) {
 TEST_F(RebuildPull, AStampOfZeroOrLessKeepsNoLocalRow) {
     for (const double keepAfter : {0.0, -1.0}) {
         SCOPED_TRACE(keepAfter);
-        const auto result = pull(localVault(), RecordSyncState::make(RecordChanges::Synced{{"notes:stale", "x"}}, {}, 0, false),
-                                 keepAfter);
+        const auto result = pull(
+            localVault(), RecordSyncState::make(RecordChanges::Synced{{"notes:stale", "x"}}, {}, 0, false), keepAfter);
         ASSERT_TRUE(result);
         EXPECT_EQ(rowIds(result->snapshot.notes), "on-log");
         EXPECT_EQ(rowIds(result->snapshot.todos), "");
@@ -119,7 +120,8 @@ TEST_F(RebuildPull, AStampOfZeroOrLessKeepsNoLocalRow) {
 }
 
 TEST_F(RebuildPull, TheRebuiltVaultKeepsTheLocalConfigurationAndSettings) {
-    const std::string config = R"({"version":2,"enabled":true,"kdf":"pbkdf2-sha256","iterations":1000,"passphraseSalt":"c2FsdA==","recoverySalt":"cg==","passphraseWrap":{"v":1,"iv":"aXY=","data":"ZA=="},"recoveryWrap":{"v":1,"iv":"aXY=","data":"ZA=="},"verifier":{"v":1,"iv":"aXY=","data":"ZA=="}})";
+    const std::string config =
+        R"({"version":2,"enabled":true,"kdf":"pbkdf2-sha256","iterations":1000,"passphraseSalt":"c2FsdA==","recoverySalt":"cg==","passphraseWrap":{"v":1,"iv":"aXY=","data":"ZA=="},"recoveryWrap":{"v":1,"iv":"aXY=","data":"ZA=="},"verifier":{"v":1,"iv":"aXY=","data":"ZA=="}})";
     VaultSnapshot local = vaultOf(R"({"revision":0,"settings":{"vault":)" + config + "}}");
     ASSERT_TRUE(local.settings.vault);
     // Only the settings carry the configuration.
@@ -146,12 +148,14 @@ TEST(KeptLocalRows, OnlyNotesBringWhatTheyNameAndOnlyWhatTheLogLacks) {
         {"a later stamp keeps less", empty, 6000, "notes:deleted-there notes:on-log todos:todo-deleted-there"},
         {"a changed note equal to the stamp stays out", empty, 9000, ""},
         {"the log has the notes, so nothing they name comes along",
-         vaultOf(R"({"notes":[)" + noteRow("draft", 1) + "," + noteRow("deleted-there", 1) + "," + noteRow("on-log", 1) + "]}"),
+         vaultOf(R"({"notes":[)" + noteRow("draft", 1) + "," + noteRow("deleted-there", 1) + "," +
+                 noteRow("on-log", 1) + "]}"),
          kKeepAfter, "todos:todo-deleted-there todos:todo-new"},
         {"the log has what the note names",
-         vaultOf(R"({"tags":[)" + tagRow("tag-local") + R"(],"brains":[)" + brainRow("brain-local") +
-                 R"(],"attachments":[)" + attachmentRow("att-draft", "draft") +
-                 R"(],"people":[{"id":"p-local"},{"id":"p-shared"}],"deletedNotes":[{"id":"deleted-there","deletedAt":1},{"id":"on-log","deletedAt":1}],"deletedTodos":[{"id":"todo-new","deletedAt":1},{"id":"todo-deleted-there","deletedAt":1}]})"),
+         vaultOf(
+             R"({"tags":[)" + tagRow("tag-local") + R"(],"brains":[)" + brainRow("brain-local") +
+             R"(],"attachments":[)" + attachmentRow("att-draft", "draft") +
+             R"(],"people":[{"id":"p-local"},{"id":"p-shared"}],"deletedNotes":[{"id":"deleted-there","deletedAt":1},{"id":"on-log","deletedAt":1}],"deletedTodos":[{"id":"todo-new","deletedAt":1},{"id":"todo-deleted-there","deletedAt":1}]})"),
          kKeepAfter, "notes:draft tags:tag-shared"},
     };
     for (const Case& c : cases) {
@@ -165,7 +169,8 @@ TEST(KeptLocalRows, CarryingAppendsInLocalOrderAndLeavesAnAbsentListAlone) {
     const VaultSnapshot base = vaultOf(R"({"notes":[)" + noteRow("log-note", 1) + "]}");
     EXPECT_EQ(RecordSyncEngine::carryingKeptRows({}, local, base), base);
 
-    const VaultSnapshot carried = RecordSyncEngine::carryingKeptRows({"notes:stale", "notes:draft", "todos:todo-old"}, local, base);
+    const VaultSnapshot carried =
+        RecordSyncEngine::carryingKeptRows({"notes:stale", "notes:draft", "todos:todo-old"}, local, base);
     EXPECT_EQ(rowIds(carried.notes), "log-note draft stale");
     EXPECT_EQ(rowIds(carried.todos), "todo-old");
     EXPECT_FALSE(carried.attachments);

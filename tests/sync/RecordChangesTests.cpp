@@ -46,7 +46,9 @@ Strings describe(const std::vector<JSONObject>& records) {
     return lines;
 }
 
-std::string hashOf(const VaultSnapshot& snapshot, const std::string& key) { return RecordChanges::hashes(snapshot).at(key); }
+std::string hashOf(const VaultSnapshot& snapshot, const std::string& key) {
+    return RecordChanges::hashes(snapshot).at(key);
+}
 
 // The text that is hashed must never change: synced tables are stored with
 // the vault, and a new form would send every row again.
@@ -76,7 +78,8 @@ TEST(RecordChangesRows, RecordListsSettingsAndVaultBecomeRows) {
         "people": [{"id": "p1"}, 7],
         "deletedNotes": [{"id": "n9", "deletedAt": 5}],
         "habits": [{"id": "h1"}], "pocketConnections": [{"id": "pc"}], "deletedBrains": [{"id": "b0"}],
-        "widgets": [{"id": "w1"}], "settings": {"weekStart": 1}, "vault": )") + std::string(vaultConfig) + "}");
+        "widgets": [{"id": "w1"}], "settings": {"weekStart": 1}, "vault": )") +
+                                              std::string(vaultConfig) + "}");
     // An element that is no object, or has no non-empty text id, is no row;
     // the rest of its list still is. Keys outside the thirty record lists
     // ("widgets", "deletedBrains", "revision") give none.
@@ -94,7 +97,8 @@ TEST(RecordChangesRows, SealedDataNeverChangesAHash) {
     const auto attachment = [](std::string_view data) {
         return snapshotOf(std::string(R"({"attachments": [{"id": "att-1", "noteId": "note-1", "kind": "file",
             "mimeType": "text/plain", "filename": {"v": 1, "iv": "a", "data": "b"}, "size": 3,
-            "createdAt": 1, "updatedAt": 2, "data": {"v": 1, "iv": "i", "data": ")") + std::string(data) + R"("}}]})");
+            "createdAt": 1, "updatedAt": 2, "data": {"v": 1, "iv": "i", "data": ")") +
+                          std::string(data) + R"("}}]})");
     };
     const VaultSnapshot before = attachment("AAAA");
     const VaultSnapshot after = attachment("BBBB");
@@ -109,7 +113,8 @@ TEST(RecordChangesRows, SealedDataNeverChangesAHash) {
 TEST(RecordChangesRows, OnlyTheBytesOfAPersonsBlobEntriesAreLeftOut) {
     const auto person = [](std::string_view avatarData, std::string_view fileData) {
         return snapshotOf(std::string(R"({"people": [{"id": "p1",
-            "avatar": {"id": "pfile-a", "blob": true, "data": {"v": 1, "iv": "i", "data": ")") + std::string(avatarData) +
+            "avatar": {"id": "pfile-a", "blob": true, "data": {"v": 1, "iv": "i", "data": ")") +
+                          std::string(avatarData) +
                           R"("}}, "files": [{"id": "pfile-b", "data": {"v": 1, "iv": "i", "data": ")" +
                           std::string(fileData) + R"("}}]}]})");
     };
@@ -124,9 +129,8 @@ TEST(RecordChangesSeed, RowsStampedLaterThanTheLastPushStayPending) {
                    {"id": "t1001", "updatedAt": 1001}, {"id": "tnone"}, {"id": "tflag", "updatedAt": true},
                    {"id": "ttext", "updatedAt": "5000", "deletedAt": 1}],
         "deletedNotes": [{"id": "n1", "deletedAt": 1001}]})");
-    EXPECT_EQ(keysOf(RecordChanges::seed(snapshot, 1000)),
-              (Strings{"settings:settings", "themes:t1000", "themes:t999", "themes:tflag", "themes:tnone",
-                       "themes:ttext"}));
+    EXPECT_EQ(keysOf(RecordChanges::seed(snapshot, 1000)), (Strings{"settings:settings", "themes:t1000", "themes:t999",
+                                                                    "themes:tflag", "themes:tnone", "themes:ttext"}));
     const Strings every = keysOf(RecordChanges::hashes(snapshot));
     EXPECT_EQ(keysOf(RecordChanges::seed(snapshot, 0)), every);
     EXPECT_EQ(keysOf(RecordChanges::seed(snapshot, -5)), every);
@@ -148,16 +152,15 @@ TEST(RecordChangesPending, UpsertsInKeyOrderThenRemovalsInKeyOrder) {
         "todos": [{"id": "td"}], "brains": [{"id": "b1"}], "attachments": [{"id": "a1"}],
         "todoistConnections": [{"id": "tc"}], "todoTemplates": [{"id": "tt"}],
         "calendarEvents": [{"id": "ce"}], "calendarAccounts": [{"id": "ca"}], "vault": )") +
-        std::string(vaultConfig) + "}");
-    const Synced synced = {{"notes:gone", "h"}, {"brains:b-gone", "h"}, {"themes:x", "h"}, {"deletedNotes:x", "h"},
-                           {"deletedBrains:x", "h"}, {"settings:settings", "h"}, {"vault:vault", "h"},
-                           {"nocolon", "h"}, {"notes:a:b", "h"}};
+                                              std::string(vaultConfig) + "}");
+    const Synced synced = {{"notes:gone", "h"},     {"brains:b-gone", "h"},   {"themes:x", "h"},
+                           {"deletedNotes:x", "h"}, {"deletedBrains:x", "h"}, {"settings:settings", "h"},
+                           {"vault:vault", "h"},    {"nocolon", "h"},         {"notes:a:b", "h"}};
     const auto pending = RecordChanges::pending(snapshot, synced, 1234.5);
     EXPECT_EQ(describe(pending.records),
               (Strings{"attachments:a1", "brains:b1", "calendarAccounts:ca", "calendarEvents:ce", "settings:settings",
-                       "todoTemplates:tt", "todoistConnections:tc", "todos:td", "vault:vault",
-                       "brains:b-gone remove", "deletedBrains:b-gone", "notes:a:b remove", "notes:gone remove",
-                       "themes:x remove"}));
+                       "todoTemplates:tt", "todoistConnections:tc", "todos:td", "vault:vault", "brains:b-gone remove",
+                       "deletedBrains:b-gone", "notes:a:b remove", "notes:gone remove", "themes:x remove"}));
     const JSONObject& brainDeletion = pending.records[10];
     EXPECT_EQ(*brainDeletion.find("payload"), JSONValue(JSONObject{{"id", "b-gone"}, {"deletedAt", 1234.5}}));
     // A removed brain counts once in what was sent, with no hash.
@@ -203,7 +206,8 @@ TEST(RecordChangesTable, SettleTakesTheMergedRowsHashOrDropsTheKey) {
 }
 
 TEST(RecordChangesCompare, ChangedKeysAreTheRowsWhoseHashDiffers) {
-    const VaultSnapshot from = snapshotOf(R"({"themes": [{"id": "same"}, {"id": "edited", "n": 1}, {"id": "dropped"}]})");
+    const VaultSnapshot from =
+        snapshotOf(R"({"themes": [{"id": "same"}, {"id": "edited", "n": 1}, {"id": "dropped"}]})");
     const VaultSnapshot to = snapshotOf(R"({"themes": [{"id": "same"}, {"id": "edited", "n": 2}, {"id": "added"}]})");
     EXPECT_EQ(RecordChanges::changedKeys(from, to), (StringSet{"themes:edited", "themes:dropped", "themes:added"}));
     EXPECT_TRUE(RecordChanges::changedKeys(from, from).empty());

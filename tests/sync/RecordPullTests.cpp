@@ -44,7 +44,14 @@ TEST_F(RecordPullModes, TheStateAndTheHeadChooseWhatIsReadAndWhereItGoes) {
     };
     const std::vector<Case> cases = {
         {"rebuild while not rebased, even at the head", false, 2, false, 2, {"after=2", "after=0"}, "n1 n2", false},
-        {"re-read when the state needs one", true, std::nullopt, false, 2, {"after=2", "after=0"}, "local n1 n2", false},
+        {"re-read when the state needs one",
+         true,
+         std::nullopt,
+         false,
+         2,
+         {"after=2", "after=0"},
+         "local n1 n2",
+         false},
         {"re-read under an older version", true, 1, false, 2, {"after=2", "after=0"}, "local n1 n2", false},
         {"re-read when asked from zero", true, 2, true, 2, {"after=2", "after=0"}, "local n1 n2", false},
         {"incremental after the local revision", true, 2, false, 1, {"after=1", "after=1"}, "local n2", false},
@@ -93,7 +100,8 @@ TEST_F(RecordPullModes, AVaultKeptOnlyAsAWholeSnapshotGivesNoResult) {
         appendRecords({recordText("notes", "n1", noteRow("n1", 10)), recordText("notes", "n2", noteRow("n2", 20))});
         fake().setFlag("records.pageSize", 1);
         if (c.legacyFlag) fake().setFlag("records.legacy", true);
-        fake().addSwitch(FakeSwitchPlan("/v1/sync/records?after=0&cursor=").status(200).json(JSONObject{{"legacy", true}}));
+        fake().addSwitch(
+            FakeSwitchPlan("/v1/sync/records?after=0&cursor=").status(200).json(JSONObject{{"legacy", true}}));
 
         EXPECT_EQ(pull(localAt(0), RecordSyncState::make(std::nullopt, {}, 0, false)), std::nullopt);
         Strings reads = logReads();
@@ -135,7 +143,10 @@ TEST_F(RecordPullModes, PagesFollowTheirCursorsWithTheSameAfterAndTheLastHeadWin
          {{"head", 7}, {"cursor", "c1"}, {"records", JSONArray{n4}}},
          {{"head", 9}, {"records", JSONArray{n5}}},
          9},
-        {"a head only on the first page", {{"head", 7}, {"cursor", "c1"}, {"records", JSONArray{n4}}}, {{"records", JSONArray{n5}}}, 7},
+        {"a head only on the first page",
+         {{"head", 7}, {"cursor", "c1"}, {"records", JSONArray{n4}}},
+         {{"records", JSONArray{n5}}},
+         7},
         {"no page with a head", {{"cursor", "c1"}, {"records", JSONArray{n4}}}, {{"records", JSONArray{n5}}}, 3},
         {"revision, conflict and error of a page are not looked at",
          {{"cursor", "c1"}, {"revision", 40}, {"conflict", true}, {"error", "no"}, {"records", JSONArray{n4}}},
@@ -178,7 +189,13 @@ TEST_F(RecordPullRetries, AShortRateLimitIsSleptOutOnceAndEveryOtherIsFinal) {
         {"page, at the longest wait", page, 1, 1, "5", {5}, std::nullopt},
         {"page, a short wait sleeps half a second", page, 1, 1, "0.2", {0.5}, std::nullopt},
         {"page, refused twice", page, 1, 2, "2", {2}, E::rateLimited(2, "Too many requests. Try again in a minute.")},
-        {"page, a long wait fails at once", page, 1, 1, "30", {}, E::rateLimited(30, "Too many requests. Try again in a minute.")},
+        {"page, a long wait fails at once",
+         page,
+         1,
+         1,
+         "30",
+         {},
+         E::rateLimited(30, "Too many requests. Try again in a minute.")},
         {"second page, 3 seconds", "/v1/sync/records?after=0&cursor=", 0, 1, "3", {3}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -186,7 +203,8 @@ TEST_F(RecordPullRetries, AShortRateLimitIsSleptOutOnceAndEveryOtherIsFinal) {
         startAfresh();
         fake().setFlag("records.pageSize", 1);
         appendRecords({recordText("notes", "n1", noteRow("n1", 10)), recordText("notes", "n2", noteRow("n2", 20))});
-        fake().addSwitch(FakeSwitchPlan(c.path).method("GET").skip(c.skip).count(c.count).status(429).header("Retry-After", c.wait));
+        fake().addSwitch(
+            FakeSwitchPlan(c.path).method("GET").skip(c.skip).count(c.count).status(429).header("Retry-After", c.wait));
         const VaultSnapshot local = localAt(0);
         if (c.error) {
             EXPECT_EQ(errorOf<E>([&] { (void)pull(local, settledState()); }), c.error);
@@ -212,9 +230,11 @@ TEST_F(RecordPullRetries, AFailedPullLeavesTheCallersValuesAsTheyWere) {
     };
     const std::vector<Case> cases = {
         {"head refused: session ended", FakeSwitchPlan("/v1/sync/records").status(401), E::unauthorized()},
-        {"second page fails", FakeSwitchPlan("/v1/sync/records?after=0&cursor=").status(500).json(JSONObject{{"error", "Broken."}}),
+        {"second page fails",
+         FakeSwitchPlan("/v1/sync/records?after=0&cursor=").status(500).json(JSONObject{{"error", "Broken."}}),
          E::server("Broken.")},
-        {"second page does not read", FakeSwitchPlan("/v1/sync/records?after=0&cursor=").status(200).body(R"({"records":[{"id":"x"}]})"),
+        {"second page does not read",
+         FakeSwitchPlan("/v1/sync/records?after=0&cursor=").status(200).body(R"({"records":[{"id":"x"}]})"),
          E::server("The server sent a response this build could not read.")},
     };
     for (const Case& c : cases) {
@@ -242,7 +262,8 @@ TEST_F(RecordPullRetries, ACancelledPullEndsPromptlyWithTheCancellation) {
     // Stopped before it starts: no request is made.
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_TRUE(errorOf<RecordSyncCancelled>([&] { (void)pull(local, settledState(), 0, false, stopped.get_token()); }));
+    EXPECT_TRUE(
+        errorOf<RecordSyncCancelled>([&] { (void)pull(local, settledState(), 0, false, stopped.get_token()); }));
     EXPECT_TRUE(logReads().empty());
 
     // Stopped while the sleep of a rate limit waits: the call is not tried
@@ -255,7 +276,8 @@ TEST_F(RecordPullRetries, ACancelledPullEndsPromptlyWithTheCancellation) {
     };
     fake().clearRequests();
     fake().addSwitch(FakeSwitchPlan("/v1/sync/records").skip(1).status(429).header("Retry-After", "1"));
-    EXPECT_TRUE(errorOf<RecordSyncCancelled>([&] { (void)pull(local, settledState(), 0, false, waiting.get_token()); }));
+    EXPECT_TRUE(
+        errorOf<RecordSyncCancelled>([&] { (void)pull(local, settledState(), 0, false, waiting.get_token()); }));
     EXPECT_EQ(logReads().size(), 2u);
 
     // Stopped while a page is on its way: the exchange ends at once.
@@ -268,7 +290,8 @@ TEST_F(RecordPullRetries, ACancelledPullEndsPromptlyWithTheCancellation) {
         slow.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    const auto error = errorOf<http::HttpExchangeError>([&] { (void)pull(local, settledState(), 0, false, slow.get_token()); });
+    const auto error =
+        errorOf<http::HttpExchangeError>([&] { (void)pull(local, settledState(), 0, false, slow.get_token()); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), http::HttpExchangeError::Kind::cancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
@@ -279,8 +302,8 @@ class RecordPullBookkeeping : public RecordPullTest {};
 TEST_F(RecordPullBookkeeping, PulledRowsSettleTheSyncedTableUnlessTheLocalRowWon) {
     // Local: an old note, a recent one never pushed, and one edited here
     // after the log's version of it.
-    const VaultSnapshot local = vaultOf(R"({"revision":0,"notes":[)" + noteRow("old", 5) + "," + noteRow("recent", 5000) +
-                                        "," + noteRow("mine", 9000) + "]}");
+    const VaultSnapshot local = vaultOf(R"({"revision":0,"notes":[)" + noteRow("old", 5) + "," +
+                                        noteRow("recent", 5000) + "," + noteRow("mine", 9000) + "]}");
     appendRecords({recordText("notes", "n1", noteRow("n1", 10)), recordText("notes", "mine", noteRow("mine", 100))});
     struct Case {
         const char* name;
@@ -318,21 +341,27 @@ TEST_F(RecordPullBookkeeping, BlobIdsFollowTheLastWordOfEveryPage) {
         JSONObject record{{"collection", "attachments"}, {"id", std::string(id)}};
         if (remove) record.append("remove", true);
         if (!remove) {
-            record.append("payload", JSONValue::parse(R"({"id":")" + std::string(id) +
-                                                      R"(","noteId":"local","kind":"file","mimeType":"text/plain","size":1,"createdAt":1,"updatedAt":1})"));
+            record.append(
+                "payload",
+                JSONValue::parse(
+                    R"({"id":")" + std::string(id) +
+                    R"(","noteId":"local","kind":"file","mimeType":"text/plain","size":1,"createdAt":1,"updatedAt":1})"));
         }
         if (byteLength) record.append("byteLength", *byteLength);
         return JSONValue(std::move(record));
     };
-    const JSONValue person = JSONValue::parse(
-        recordText("people", "p1", R"({"id":"p1","updatedAt":1,"avatar":{"id":"pa-1","blob":true},"files":[{"id":"pf-1","blob":true},{"id":"pf-2"}]})"));
-    const JSONObject first{{"head", 2},
-                           {"cursor", "c1"},
-                           {"records", JSONArray{attachment("att-lacking-then-stored", 0), attachment("att-stored-then-lacking", 10),
-                                                 attachment("att-stored", std::nullopt), person}}};
-    const JSONObject second{{"head", 2},
-                            {"records", JSONArray{attachment("att-lacking-then-stored", 7), attachment("att-stored-then-lacking", 0),
-                                                  attachment("att-removed", 0, true)}}};
+    const JSONValue person = JSONValue::parse(recordText(
+        "people", "p1",
+        R"({"id":"p1","updatedAt":1,"avatar":{"id":"pa-1","blob":true},"files":[{"id":"pf-1","blob":true},{"id":"pf-2"}]})"));
+    const JSONObject first{
+        {"head", 2},
+        {"cursor", "c1"},
+        {"records", JSONArray{attachment("att-lacking-then-stored", 0), attachment("att-stored-then-lacking", 10),
+                              attachment("att-stored", std::nullopt), person}}};
+    const JSONObject second{
+        {"head", 2},
+        {"records", JSONArray{attachment("att-lacking-then-stored", 7), attachment("att-stored-then-lacking", 0),
+                              attachment("att-removed", 0, true)}}};
     fake().addSwitch(FakeSwitchPlan("/v1/sync/records?after=0").skip(1).status(200).json(first));
     fake().addSwitch(FakeSwitchPlan("/v1/sync/records?after=0&cursor=c1").status(200).json(second));
 

@@ -84,7 +84,8 @@ TEST(SleepUnlessStopped, AStopEndsTheWaitWithACancellation) {
         source.request_stop();
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(vevu::fixtures::errorOf<RecordSyncCancelled>([&] { vevu::sleepUnlessStopped(60, source.get_token()); }));
+    EXPECT_TRUE(
+        vevu::fixtures::errorOf<RecordSyncCancelled>([&] { vevu::sleepUnlessStopped(60, source.get_token()); }));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
 
@@ -94,7 +95,8 @@ TEST(SleepUnlessStopped, WaitsOutAShortWaitAndIgnoresWaitsThatAreNoTime) {
     EXPECT_NO_THROW(vevu::sleepUnlessStopped(std::numeric_limits<double>::quiet_NaN(), {}));
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_TRUE(vevu::fixtures::errorOf<RecordSyncCancelled>([&] { vevu::sleepUnlessStopped(0, stopped.get_token()); }));
+    EXPECT_TRUE(
+        vevu::fixtures::errorOf<RecordSyncCancelled>([&] { vevu::sleepUnlessStopped(0, stopped.get_token()); }));
 }
 
 }  // namespace

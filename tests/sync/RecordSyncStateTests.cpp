@@ -29,8 +29,9 @@ std::vector<std::string> keysOf(const JSONValue& json) {
 }
 
 RecordSyncState fullState() {
-    RecordSyncState state = RecordSyncState::make(vevu::SyncedRowFiles::SyncedRows{{"notes:n1", "h1"}, {"vault:vault", "h2"}},
-                                                  {"att-2", "att-1"}, 1700000000123.5, true);
+    RecordSyncState state =
+        RecordSyncState::make(vevu::SyncedRowFiles::SyncedRows{{"notes:n1", "h1"}, {"vault:vault", "h2"}},
+                              {"att-2", "att-1"}, 1700000000123.5, true);
     state.refusedRecords = {{{"notes:big", RefusedRecord{"h9", 1700000000000, "42"}}}};
     state.blobFailedAt = {{{"att-1", 1699999999000}}};
     state.blobFetch = vevu::BlobFetchBackoff{};
@@ -43,10 +44,11 @@ TEST(RecordSyncStateJSON, EveryFieldSurvivesTheFileInFieldOrder) {
     const RecordSyncState state = fullState();
     const JSONValue json = state.toJSON();
     EXPECT_EQ(keysOf(json), (std::vector<std::string>{"syncedRows", "serverBlobIds", "syncedAt", "rebased",
-                                                       "refusedRecords", "blobFailedAt", "blobFetch", "reread"}));
+                                                      "refusedRecords", "blobFailedAt", "blobFetch", "reread"}));
     // The set is written sorted, so one state always gives one text.
     EXPECT_EQ(vevu::toJSONText(*json.find("serverBlobIds")), R"(["att-1","att-2"])");
-    EXPECT_EQ(vevu::toJSONText(*json.find("refusedRecords")), R"({"notes:big":{"hash":"h9","at":1700000000000,"build":"42"}})");
+    EXPECT_EQ(vevu::toJSONText(*json.find("refusedRecords")),
+              R"({"notes:big":{"hash":"h9","at":1700000000000,"build":"42"}})");
     EXPECT_EQ(read(written(state)), state);
 }
 
@@ -72,9 +74,8 @@ TEST(RecordSyncStateJSON, AbsentAndEmptyStayApart) {
     ASSERT_TRUE(state.blobFetch);
     EXPECT_FALSE(state.reread);  // null reads as absent
     EXPECT_NE(state, read(R"({"serverBlobIds": [], "syncedAt": 0, "rebased": false})"));
-    EXPECT_EQ(written(state),
-              R"({"syncedRows":{},"serverBlobIds":[],"syncedAt":0,"rebased":false,"refusedRecords":{},)"
-              R"("blobFailedAt":{},"blobFetch":{"misses":{}}})");
+    EXPECT_EQ(written(state), R"({"syncedRows":{},"serverBlobIds":[],"syncedAt":0,"rebased":false,"refusedRecords":{},)"
+                              R"("blobFailedAt":{},"blobFetch":{"misses":{}}})");
 }
 
 TEST(RecordSyncStateJSON, DuplicateBlobIdsCollapse) {
@@ -130,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         // is as unreadable as a value of the wrong type.
         Unreadable{"RereadFractional", R"({"serverBlobIds": [], "syncedAt": 0, "rebased": false, "reread": 2.5})",
                    JSONDecodeError::Kind::dataCorrupted},
-        Unreadable{"RereadBeyondRange",
-                   R"({"serverBlobIds": [], "syncedAt": 0, "rebased": false, "reread": 1e19})",
+        Unreadable{"RereadBeyondRange", R"({"serverBlobIds": [], "syncedAt": 0, "rebased": false, "reread": 1e19})",
                    JSONDecodeError::Kind::dataCorrupted},
         Unreadable{"NotAnObject", R"([])", JSONDecodeError::Kind::typeMismatch}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -21,9 +21,7 @@ StoredNote stored(std::string id, std::optional<std::string> habitId = std::null
     return Seal::note(note, key);
 }
 
-std::map<std::string, std::string> sorted(const HabitNoteIndex::HabitIdByNote& map) {
-    return {map.begin(), map.end()};
-}
+std::map<std::string, std::string> sorted(const HabitNoteIndex::HabitIdByNote& map) { return {map.begin(), map.end()}; }
 
 JSONObject habits(std::string_view json) { return JSONObject{{"habits", JSONValue::parse(json)}}; }
 
@@ -36,7 +34,8 @@ TEST(HabitNoteIndex, LaterSourcesOverrideEarlierOnesAndMalformedEntriesAreSkippe
         {"id":"n-blank","habitId":""},
         {"id":3,"habitId":"h-id-not-text"},
         "not a row"
-    ])").arrayValue();
+    ])")
+                                    .arrayValue();
     const JSONObject extras = habits(R"([
         {"id":"h-1","logs":[{"noteId":"n-empty"},{"noteId":"n-two"},{"noteId":""},{"other":1},5]},
         {"id":"h-2","logs":[{"noteId":"n-two"}]},

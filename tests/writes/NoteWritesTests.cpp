@@ -97,8 +97,11 @@ TEST(NoteWrites, DeletingAThoughtTakesItsAttachmentsAndTodosUnderOneTime) {
     EXPECT_EQ(tombstones(deleted.deletedAttachments), attachments);
     EXPECT_EQ(tombstones(deleted.deletedTodos),
               (std::vector<std::pair<std::string, double>>{{"todo-1", kBefore}, {"todo-3", kBefore}}));
-    for (const auto& [list, id] : {std::pair{"notes", "note-1"}, {"todos", "todo-1"}, {"todos", "todo-3"},
-                                   {"attachments", "att-0-raw"}, {"attachments", typedAttachment.c_str()}}) {
+    for (const auto& [list, id] : {std::pair{"notes", "note-1"},
+                                   {"todos", "todo-1"},
+                                   {"todos", "todo-3"},
+                                   {"attachments", "att-0-raw"},
+                                   {"attachments", typedAttachment.c_str()}}) {
         EXPECT_TRUE(writtenRow(deleted, list, id).isNull()) << id;
     }
     expectUnknownsKept(deleted, "notes", {"note-2"});
@@ -107,9 +110,8 @@ TEST(NoteWrites, DeletingAThoughtTakesItsAttachmentsAndTodosUnderOneTime) {
 }
 
 TEST(NoteWrites, DeletingAThoughtButKeepingItsTodosDetachesThemInPlace) {
-    const VaultSnapshot vault =
-        received({tripNote()}, {linkedTodo("todo-1", "note-1"), linkedTodo("todo-2", "note-9"),
-                                linkedTodo("todo-3", "note-1")});
+    const VaultSnapshot vault = received(
+        {tripNote()}, {linkedTodo("todo-1", "note-1"), linkedTodo("todo-2", "note-9"), linkedTodo("todo-3", "note-1")});
 
     const VaultSnapshot deleted = roundTrip(VaultWrites::deleteNote("note-1", false, vault, key(), kNow));
 
@@ -242,19 +244,25 @@ TEST(NoteWrites, AttachingToAFullThoughtOrNothingUsableIsRefused) {
         std::string message;
     };
     const Case cases[] = {
-        {"a full thought", crowded, {file("a.txt")},
+        {"a full thought",
+         crowded,
+         {file("a.txt")},
          AttachmentRules::ingest({file("a.txt")}, AttachmentRules::maxPerNote).errors.front()},
-        {"only an empty file", vault, {file("e.txt", "text/plain", 0)},
+        {"only an empty file",
+         vault,
+         {file("e.txt", "text/plain", 0)},
          AttachmentRules::ingest({file("e.txt", "text/plain", 0)}, 0).errors.front()},
         {"no files", vault, {}, "Nothing to attach."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf<VaultWriteError>([&] { (void)VaultWrites::addFiles(c.files, "note-1", c.vault, key(), kNow); }),
-                  VaultWriteError::noFiles(c.message))
+        EXPECT_EQ(
+            errorOf<VaultWriteError>([&] { (void)VaultWrites::addFiles(c.files, "note-1", c.vault, key(), kNow); }),
+            VaultWriteError::noFiles(c.message))
             << c.name;
     }
     const VaultSnapshot shared = received({titleOnlyNote("note-team", "Plan", kSharedBrain)}, {});
-    EXPECT_EQ(errorOf<VaultWriteError>([&] { (void)VaultWrites::addFiles({file("a.txt")}, "note-team", shared, key(), kNow); }),
+    EXPECT_EQ(errorOf<VaultWriteError>(
+                  [&] { (void)VaultWrites::addFiles({file("a.txt")}, "note-team", shared, key(), kNow); }),
               VaultWriteError::sharedBrain());
 }
 

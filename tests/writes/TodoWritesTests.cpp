@@ -58,8 +58,8 @@ TodoItem item(std::string id, std::string title, bool done = false) {
 TEST(TodoWrites, ClearingTheDueTimeSticksAndStampsTheThought) {
     const VaultSnapshot vault = callBobVault();
 
-    const VaultSnapshot written = roundTrip(
-        VaultWrites::rescheduleTodo("todo-1", TodoChange::Due::clear(), vault, key(), kNow, newYork()));
+    const VaultSnapshot written =
+        roundTrip(VaultWrites::rescheduleTodo("todo-1", TodoChange::Due::clear(), vault, key(), kNow, newYork()));
 
     const Todo todo = todoIn(written, "todo-1");
     EXPECT_FALSE(todo.dueAt.has_value());
@@ -81,9 +81,8 @@ TEST(TodoWrites, APatchThatCannotApplyReturnsTheSnapshotUntouchedEvenInASharedBr
 
     TodoChange renamed;
     renamed.title = "Call Bo";
-    EXPECT_EQ(errorOf<VaultWriteError>([&] {
-                  (void)VaultWrites::updateTodo("todo-1", renamed, vault, key(), kNow, newYork());
-              }),
+    EXPECT_EQ(errorOf<VaultWriteError>(
+                  [&] { (void)VaultWrites::updateTodo("todo-1", renamed, vault, key(), kNow, newYork()); }),
               VaultWriteError::sharedBrain());
 }
 
@@ -254,8 +253,8 @@ TEST(TodoWrites, DeletingLeavesAWholeMillisecondTombstoneAndStampsTheThought) {
 }
 
 TEST(TodoWrites, DeletingGuardsTheTodosBrainAndThenItsThoughts) {
-    const VaultSnapshot vault = received({titleOnlyNote("note-team", "Plan", kSharedBrain)},
-                                         {linkedTodo("todo-1", "note-team")});
+    const VaultSnapshot vault =
+        received({titleOnlyNote("note-team", "Plan", kSharedBrain)}, {linkedTodo("todo-1", "note-team")});
     const VaultSnapshot before = vault;
     EXPECT_EQ(errorOf<VaultWriteError>([&] { (void)VaultWrites::deleteTodo("todo-1", vault, key(), kNow); }),
               VaultWriteError::sharedBrain());

@@ -33,7 +33,8 @@ std::vector<std::pair<std::string, double>> tombstones(const std::optional<std::
 }
 
 TEST(WritePrimitives, ErrorsCarryTheSentencesTheAppShows) {
-    EXPECT_EQ(VaultWriteError::missing().errorDescription(), "That is gone. It may have been deleted on another device.");
+    EXPECT_EQ(VaultWriteError::missing().errorDescription(),
+              "That is gone. It may have been deleted on another device.");
     EXPECT_EQ(VaultWriteError::sharedBrain().errorDescription(), "Edit thoughts in a shared brain on the web.");
     EXPECT_EQ(VaultWriteError::emptyTitle().errorDescription(), "Nothing to track.");
     EXPECT_EQ(VaultWriteError::noFiles("Nothing to attach.").errorDescription(), "Nothing to attach.");

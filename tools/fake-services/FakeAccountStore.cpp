@@ -97,8 +97,8 @@ void FakeAccountStore::reset() {
 
 FakeAccount& requireAccount(const FakeRequest& request, FakeState& state) {
     const auto token = request.bearerToken();
-    FakeAccount* account = token ? state.store<FakeAccountStore>(FakeAccountStore::kName).accountForSession(*token)
-                                 : nullptr;
+    FakeAccount* account =
+        token ? state.store<FakeAccountStore>(FakeAccountStore::kName).accountForSession(*token) : nullptr;
     if (!account) throw FakeAnswer{FakeResponse::unauthorized()};
     return *account;
 }

@@ -55,7 +55,8 @@ FakeBlob FakeBlob::fromJSON(const JSONValue& json) {
     auto noteId = in.required<std::string>("noteId");
     const auto updatedAt = in.required<double>("updatedAt");
     auto envelope = in.required<JSONValue>("envelope");
-    if (in.required<std::string>("form") != "bytes") return fromEnvelope(std::move(noteId), updatedAt, std::move(envelope));
+    if (in.required<std::string>("form") != "bytes")
+        return fromEnvelope(std::move(noteId), updatedAt, std::move(envelope));
     auto bytes = blobBytesOf(envelope);
     if (!bytes) throw JSONDecodeError(JSONDecodeError::Kind::dataCorrupted, {"envelope"});
     return fromBytes(std::move(noteId), updatedAt, std::move(*bytes));
@@ -137,7 +138,8 @@ JSONValue FakeBlobStore::save() const {
 
 void FakeBlobStore::load(const JSONValue& saved) {
     reset();
-    const auto accounts = JSONObjectReader(saved).required<std::map<std::string, std::map<std::string, FakeBlob>>>("accounts");
+    const auto accounts =
+        JSONObjectReader(saved).required<std::map<std::string, std::map<std::string, FakeBlob>>>("accounts");
     for (const auto& [accountId, blobs] : accounts) {
         for (const auto& [id, blob] : blobs) put(accountId, id, blob);
     }

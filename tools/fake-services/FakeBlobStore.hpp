@@ -101,9 +101,9 @@ public:
 private:
     // account id -> blob id -> blob
     std::map<std::string, std::map<std::string, FakeBlob, std::less<>>, std::less<>> blobs_;
-    std::map<std::string, FakeUploadTicket, std::less<>> tickets_;      // upload handle -> ticket
-    std::map<std::string, std::string, std::less<>> storageTokens_;     // storage token -> upload handle
-    std::map<std::string, FakeBlobLink, std::less<>> links_;            // link token -> blob
+    std::map<std::string, FakeUploadTicket, std::less<>> tickets_;   // upload handle -> ticket
+    std::map<std::string, std::string, std::less<>> storageTokens_;  // storage token -> upload handle
+    std::map<std::string, FakeBlobLink, std::less<>> links_;         // link token -> blob
 };
 
 }  // namespace vevu::fake

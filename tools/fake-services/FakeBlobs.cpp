@@ -205,9 +205,9 @@ FakeResponse confirmUpload(FakeRequest& request, FakeState& state, FakeBlobStore
         return FakeResponse::error(400, "The upload is not the size its ticket named.");
     }
     if (!isBlobBytes(*ticket->received)) return FakeResponse::error(400, "The upload is not a blob.");
-    FakeBlob blob = FakeBlob::fromBytes(optionalMember<std::string>(body, "noteId").value_or(ticket->noteId),
-                                        optionalMember<double>(body, "updatedAt").value_or(0),
-                                        std::move(*ticket->received));
+    FakeBlob blob =
+        FakeBlob::fromBytes(optionalMember<std::string>(body, "noteId").value_or(ticket->noteId),
+                            optionalMember<double>(body, "updatedAt").value_or(0), std::move(*ticket->received));
     requireRoom(blobs, state, account, blobId, blob.size());
     blobs.put(account.id, blobId, std::move(blob));
     blobs.closeTicket(upload);

@@ -55,13 +55,13 @@ void registerAccountControl(FakeService& service) {
         auto& accounts = state.store<FakeAccountStore>(FakeAccountStore::kName);
         const auto [email, fields] = reading([&] {
             const JSONObjectReader in(body);
-            return std::pair(in.optional<std::string>("email"), in.optional<JSONObject>("fields").value_or(JSONObject()));
+            return std::pair(in.optional<std::string>("email"),
+                             in.optional<JSONObject>("fields").value_or(JSONObject()));
         });
         FakeAccount& account = accounts.create(email.value_or(FakeState::newId("user") + "@example.com"), fields);
         const std::string session = accounts.openSession(account.id);
         state.markChanged(FakeAccountStore::kName);
-        return FakeResponse::json(
-            JSONObjectBuilder().add("account", account.toJSON()).add("session", session).build());
+        return FakeResponse::json(JSONObjectBuilder().add("account", account.toJSON()).add("session", session).build());
     });
 
     service.control.add("POST", "/_fake/accounts/{id}/sessions", [](FakeRequest& request, FakeState& state) {
@@ -96,9 +96,8 @@ void registerSwitchControl(FakeService& service) {
         const std::uint64_t id = switches.add(FakeSwitch::fromJSON(request.jsonBody()));
         return FakeResponse::json(JSONObjectBuilder().add("id", static_cast<std::int64_t>(id)).build());
     });
-    service.control.add("GET", "/_fake/switches", [&switches](FakeRequest&, FakeState&) {
-        return FakeResponse::json(switches.list());
-    });
+    service.control.add("GET", "/_fake/switches",
+                        [&switches](FakeRequest&, FakeState&) { return FakeResponse::json(switches.list()); });
     service.control.add("DELETE", "/_fake/switches", [&switches](FakeRequest&, FakeState&) {
         switches.clear();
         return ok();
@@ -110,9 +109,8 @@ void registerStateControl(FakeService& service) {
         for (auto& [name, value] : request.jsonObjectBody()) state.setFlag(name, value);
         return FakeResponse::json(JSONValue(state.flags()));
     });
-    service.control.add("GET", "/_fake/flags", [](FakeRequest&, FakeState& state) {
-        return FakeResponse::json(JSONValue(state.flags()));
-    });
+    service.control.add("GET", "/_fake/flags",
+                        [](FakeRequest&, FakeState& state) { return FakeResponse::json(JSONValue(state.flags())); });
     service.control.add("POST", "/_fake/reset", [&service](FakeRequest&, FakeState& state) {
         state.reset();
         service.capture.clear();

@@ -65,9 +65,8 @@ FakeMailbox& requireMailbox(const FakeRequest& request, FakeState& state) {
 FakeResponse postMessage(FakeRequest& request, FakeState& state) {
     FakeMailbox& mailbox = requireMailbox(request, state);
     const JSONObject body = request.jsonObjectBody();
-    const auto clientId = readFields(body, [](const JSONObjectReader& in) {
-        return in.optional<std::string>("clientId");
-    });
+    const auto clientId =
+        readFields(body, [](const JSONObjectReader& in) { return in.optional<std::string>("clientId"); });
     const std::optional<std::string> waiting = clientId ? mailbox.itemWithClientId(*clientId) : std::nullopt;
     const std::string id = waiting.value_or(FakeState::newId("msg"));
     JSONValue item = readFields(body, [&](const JSONObjectReader& in) {
@@ -89,13 +88,11 @@ FakeResponse postMessage(FakeRequest& request, FakeState& state) {
 FakeResponse nudge(FakeRequest& request, FakeState& state) {
     FakeMailbox& mailbox = requireMailbox(request, state);
     const JSONObject body = request.jsonObjectBody();
-    const bool cancel = readFields(body, [](const JSONObjectReader& in) {
-        return in.optional<bool>("cancel").value_or(false);
-    });
+    const bool cancel =
+        readFields(body, [](const JSONObjectReader& in) { return in.optional<bool>("cancel").value_or(false); });
     if (cancel) {
-        const auto ingestId = readFields(body, [](const JSONObjectReader& in) {
-            return in.required<std::string>("ingestId");
-        });
+        const auto ingestId =
+            readFields(body, [](const JSONObjectReader& in) { return in.required<std::string>("ingestId"); });
         mailbox.cancelNudge(ingestId);
         state.markChanged(FakeIngestStore::kName);
         return ok();
@@ -140,9 +137,8 @@ void registerIngestService(FakeService& service) {
 
     service.routes.add("POST", "/v1/ack", [](FakeRequest& request, FakeState& state) {
         FakeMailbox& mailbox = requireMailbox(request, state);
-        const auto ids = readBody(request, [](const JSONObjectReader& in) {
-            return in.required<std::vector<std::string>>("ids");
-        });
+        const auto ids =
+            readBody(request, [](const JSONObjectReader& in) { return in.required<std::vector<std::string>>("ids"); });
         if (mailbox.acknowledge(ids) > 0) state.markChanged(FakeIngestStore::kName);
         return ok();
     });
@@ -170,10 +166,10 @@ void registerIngestControl(FakeService& service) {
     });
 
     service.control.add("POST", "/_fake/ingest/{id}/mailbox", [](FakeRequest& request, FakeState& state) {
-        FakeMailbox& mailbox = state.store<FakeIngestStore>(FakeIngestStore::kName).mailbox(controlAccount(request, state));
-        auto items = readBody(request, [](const JSONObjectReader& in) {
-            return in.required<std::vector<JSONValue>>("items");
-        });
+        FakeMailbox& mailbox =
+            state.store<FakeIngestStore>(FakeIngestStore::kName).mailbox(controlAccount(request, state));
+        auto items =
+            readBody(request, [](const JSONObjectReader& in) { return in.required<std::vector<JSONValue>>("items"); });
         for (JSONValue& item : items) mailbox.add(std::move(item));
         state.markChanged(FakeIngestStore::kName);
         const auto count = static_cast<std::int64_t>(mailbox.items().size());

@@ -45,7 +45,8 @@ std::string cursorAt(std::int64_t place) {
 
 std::int64_t placeOfCursor(std::string_view cursor) {
     const auto bytes = crypto::base64::decode(cursor);
-    if (!bytes || bytes->size() != kCursorBytes || !std::equal(kCursorMark.begin(), kCursorMark.end(), bytes->begin())) {
+    if (!bytes || bytes->size() != kCursorBytes ||
+        !std::equal(kCursorMark.begin(), kCursorMark.end(), bytes->begin())) {
         answer(FakeResponse::error(400, "Unknown cursor."));
     }
     std::uint64_t bits = 0;

@@ -154,10 +154,9 @@ FakeResponse saveWebhook(FakeRequest& request, FakeState& state, FakeMCPStore& s
     const std::string secret = "whsec_" + FakeState::newToken();
     token.set("webhookUrl", *url);
     token.set("webhookSecret", secret);
-    return FakeResponse::json(
-        JSONObjectBuilder(1)
-            .add("webhook", JSONObjectBuilder(2).add("url", *url).add("secret", secret).build())
-            .build());
+    return FakeResponse::json(JSONObjectBuilder(1)
+                                  .add("webhook", JSONObjectBuilder(2).add("url", *url).add("secret", secret).build())
+                                  .build());
 }
 
 FakeResponse revokeToken(FakeRequest& request, FakeState& state, FakeMCPStore& store) {

@@ -16,7 +16,8 @@ namespace vevu::fake {
 
 struct FakeMCPAccount {
     std::vector<JSONObject> brains;  // {"brainId", "name", "publishShape", "includeBody", "updatedAt"}
-    std::vector<JSONObject> tokens;  // {"id", "label", "createdAt", "canWrite", "writeBrainIds"?, "webhookUrl"?, "webhookSecret"?}
+    std::vector<JSONObject>
+        tokens;  // {"id", "label", "createdAt", "canWrite", "writeBrainIds"?, "webhookUrl"?, "webhookSecret"?}
     std::vector<JSONValue> writes;
 
     // The entry whose string member `key` is `id`; nullptr when none.

@@ -32,9 +32,7 @@ struct FakeRequest {
     // The {name} segments of the route's pattern, percent-decoded.
     std::vector<std::pair<std::string, std::string>> parameters;
 
-    [[nodiscard]] std::optional<std::string> header(std::string_view name) const {
-        return findHeader(headers, name);
-    }
+    [[nodiscard]] std::optional<std::string> header(std::string_view name) const { return findHeader(headers, name); }
     // The route parameter; empty when the pattern has none of that name.
     [[nodiscard]] std::string parameter(std::string_view name) const;
     // The first query item of that name, percent-decoded; absent when none.

@@ -41,9 +41,9 @@ FakeResponse accountAnswer(const FakeAccount& account) {
 // The "challenge" of base64url client data JSON; 400 when it has none.
 std::string clientDataChallenge(const std::string& clientDataJSON) {
     const auto bytes = crypto::base64::decodeUrl(clientDataJSON);
-    const auto json = bytes ? JSONValue::tryParse(std::string_view(reinterpret_cast<const char*>(bytes->data()),
-                                                                   bytes->size()))
-                            : std::nullopt;
+    const auto json =
+        bytes ? JSONValue::tryParse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+              : std::nullopt;
     const JSONObject* object = json ? json->objectValue() : nullptr;
     if (!object) answer(FakeResponse::error(400, "\"clientDataJSON\" is not base64url JSON."));
     return member<std::string>(*object, "challenge");
@@ -159,7 +159,8 @@ FakeResponse deletePasskey(FakeRequest& request, FakeState& state, FakePasskeySt
     const std::string* owner = passkeys.accountOf(credentialId);
     if (!owner || *owner != account.id) return FakeResponse::error(404, "No such passkey.");
     passkeys.removeCredential(credentialId);
-    std::erase_if(passkeysOf(account), [&credentialId](const JSONValue& passkey) { return hasId(passkey, credentialId); });
+    std::erase_if(passkeysOf(account),
+                  [&credentialId](const JSONValue& passkey) { return hasId(passkey, credentialId); });
     state.markChanged(FakePasskeyStore::kName);
     state.markChanged(FakeAccountStore::kName);
     return accountAnswer(account);

@@ -38,10 +38,8 @@ FakeRecordLog::Slice FakeRecordLog::after(std::int64_t revision, std::size_t lim
 JSONValue FakeRecordLog::toJSON() const {
     JSONArray records;
     for (const auto& [revision, key] : keys_) {
-        records.push_back(JSONObjectBuilder(2)
-                              .add("revision", revision)
-                              .add("record", latest_.find(key)->second.record)
-                              .build());
+        records.push_back(
+            JSONObjectBuilder(2).add("revision", revision).add("record", latest_.find(key)->second.record).build());
     }
     return JSONObjectBuilder(2).add("head", head_).add("records", JSONValue(std::move(records))).build();
 }
@@ -67,10 +65,9 @@ const FakeVault* FakeRecordStore::find(std::string_view accountId) const {
 JSONValue FakeRecordStore::save() const {
     JSONObject accounts;
     for (const auto& [accountId, vault] : vaults_) {
-        accounts.append(accountId, JSONObjectBuilder(2)
-                                       .add("log", vault.log.toJSON())
-                                       .addIfPresent("snapshot", vault.snapshot)
-                                       .build());
+        accounts.append(
+            accountId,
+            JSONObjectBuilder(2).add("log", vault.log.toJSON()).addIfPresent("snapshot", vault.snapshot).build());
     }
     return JSONObjectBuilder(1).add("accounts", JSONValue(std::move(accounts))).build();
 }

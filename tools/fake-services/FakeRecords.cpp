@@ -128,7 +128,8 @@ void requireBlobs(const std::vector<JSONObject>& records, FakeState& state, cons
     std::vector<std::string> missing;
     for (const JSONObject& record : records) {
         const std::string& id = idOf(record);
-        if (isAttachmentUpsert(record) && !blobs.find(account.id, id) && std::ranges::find(missing, id) == missing.end()) {
+        if (isAttachmentUpsert(record) && !blobs.find(account.id, id) &&
+            std::ranges::find(missing, id) == missing.end()) {
             missing.push_back(id);
         }
     }
@@ -192,7 +193,8 @@ void withoutAttachmentData(JSONObject& snapshot) {
 FakeResponse readSnapshot(FakeRequest& request, FakeState& state, FakeRecordStore& store) {
     const FakeAccount& account = requireAccount(request, state);
     const FakeVault* vault = store.find(account.id);
-    if (!vault || !vault->snapshot) return FakeResponse::json(JSONObjectBuilder(1).add("snapshot", JSONValue()).build());
+    if (!vault || !vault->snapshot)
+        return FakeResponse::json(JSONObjectBuilder(1).add("snapshot", JSONValue()).build());
     JSONObject snapshot = *vault->snapshot;
     if (request.queryItem("blobs") == "0") withoutAttachmentData(snapshot);
     return FakeResponse::json(JSONObjectBuilder(1).add("snapshot", JSONValue(std::move(snapshot))).build());
@@ -213,7 +215,8 @@ FakeResponse writeSnapshot(FakeRequest& request, FakeState& state, FakeRecordSto
         if (revisionOf(written) < stored) return FakeResponse::error(409, "The vault changed on the server.");
     }
     const std::int64_t newest = std::max(stored, revisionOf(written));
-    if (newest == std::numeric_limits<std::int64_t>::max()) return FakeResponse::error(400, "The revision is too large.");
+    if (newest == std::numeric_limits<std::int64_t>::max())
+        return FakeResponse::error(400, "The revision is too large.");
     written.set("revision", JSONValue(int64AsJSONNumber(newest + 1)));
     vault.snapshot = written;
     state.markChanged(FakeRecordStore::kName);

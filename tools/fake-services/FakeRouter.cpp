@@ -19,7 +19,9 @@ std::vector<std::string_view> splitPath(std::string_view path) {
     }
 }
 
-bool isParameter(std::string_view segment) { return segment.size() > 2 && segment.front() == '{' && segment.back() == '}'; }
+bool isParameter(std::string_view segment) {
+    return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
+}
 
 bool isRestParameter(std::string_view segment) { return isParameter(segment) && segment.ends_with("...}"); }
 

@@ -149,15 +149,10 @@ std::optional<int> FakeServer::start(int port) {
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     daemon_ = MHD_start_daemon(
-        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL, 0, nullptr, nullptr,
-        &onRequest, this,
-        MHD_OPTION_SOCK_ADDR, &address,
-        MHD_OPTION_URI_LOG_CALLBACK, &beginRequest, nullptr,
-        MHD_OPTION_NOTIFY_COMPLETED, &endRequest, nullptr,
-        MHD_OPTION_NOTIFY_CONNECTION, &onConnection, nullptr,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeaderMemory,
-        MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
-        MHD_OPTION_END);
+        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL, 0, nullptr, nullptr, &onRequest,
+        this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_URI_LOG_CALLBACK, &beginRequest, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &endRequest, nullptr, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, nullptr,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kHeaderMemory, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds, MHD_OPTION_END);
     if (!daemon_) return std::nullopt;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
     if (!info || info->port == 0) return std::nullopt;

@@ -75,7 +75,8 @@ void FakeSharedBrainStore::load(const JSONValue& saved) {
     const JSONObjectReader in(saved);
     for (const JSONValue& entry : in.required<JSONArray>("brains")) {
         const JSONObjectReader brain(entry);
-        brains_.emplace_back(brain.required<std::string>("id"), FakeSharedBrain::fromJSON(brain.required<JSONValue>("brain")));
+        brains_.emplace_back(brain.required<std::string>("id"),
+                             FakeSharedBrain::fromJSON(brain.required<JSONValue>("brain")));
     }
     since_ = in.required<JSONObject>("since");
 }

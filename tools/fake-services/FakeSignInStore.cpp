@@ -56,8 +56,12 @@ std::optional<std::string> FakeSignInStore::consumeLink(std::string_view token) 
 
 void FakeSignInStore::textCode(const std::string& accountId, const std::string& phone) {
     std::string code = sixDigits();
-    outbox_.push_back(
-        JSONObjectBuilder(4).add("kind", "text").add("to", phone).add("accountId", accountId).add("code", code).build());
+    outbox_.push_back(JSONObjectBuilder(4)
+                          .add("kind", "text")
+                          .add("to", phone)
+                          .add("accountId", accountId)
+                          .add("code", code)
+                          .build());
     codes_.insert_or_assign(accountId, std::move(code));
 }
 

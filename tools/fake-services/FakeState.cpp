@@ -70,9 +70,7 @@ void FakeState::setFlag(const std::string& name, JSONValue value) {
 
 JSONObject FakeState::flags() const { return flags_; }
 
-std::string FakeState::newToken() {
-    return crypto::base64::encodeUrlUnpadded(crypto::randomBytes(32));
-}
+std::string FakeState::newToken() { return crypto::base64::encodeUrlUnpadded(crypto::randomBytes(32)); }
 
 double FakeState::nowMilliseconds() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();

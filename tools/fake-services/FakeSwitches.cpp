@@ -38,7 +38,8 @@ std::optional<FakeResponse> readAnswer(const JSONObjectReader& in) {
     if (*status < 100 || *status > 599) refuse("A status is 100 to 599.");
     FakeResponse answer;
     answer.status = *status;
-    for (const auto& [name, value] : in.optional<std::map<std::string, std::string>>("headers").value_or(std::map<std::string, std::string>())) {
+    for (const auto& [name, value] :
+         in.optional<std::map<std::string, std::string>>("headers").value_or(std::map<std::string, std::string>())) {
         answer.headers.emplace_back(name, value);
     }
     std::string body;

@@ -29,18 +29,39 @@ vevu::gallery::Samples repeatEditorRowsSamples() {
     using Unit = RepeatRule::Unit;
     return {
         {"none", [] { return rows(RepeatRule::None{}); }},
-        {"weekdays", [] { return rows(RepeatRule::Weekdays{{1, 2, 3, 4, 5}}); }},
-        {"interval", [] { return rows(RepeatRule::Interval{3, Unit::week}); }},
-        {"customWeeks", [] { return rows(RepeatRule::Custom{2, Unit::week, {1, 4}}, "monday"); }},
-        {"customMonths", [] { return rows(RepeatRule::Custom{1, Unit::month, {1, 4}}); }},
-        {"times", [] { return rows(RepeatRule::Times{3, RepeatRule::Period::week}); }},
+        {"weekdays",
+         [] {
+             return rows(RepeatRule::Weekdays{{1, 2, 3, 4, 5}});
+         }},
+        {"interval",
+         [] {
+             return rows(RepeatRule::Interval{3, Unit::week});
+         }},
+        {"customWeeks",
+         [] {
+             return rows(RepeatRule::Custom{2, Unit::week, {1, 4}}, "monday");
+         }},
+        {"customMonths",
+         [] {
+             return rows(RepeatRule::Custom{1, Unit::month, {1, 4}});
+         }},
+        {"times",
+         [] {
+             return rows(RepeatRule::Times{3, RepeatRule::Period::week});
+         }},
     };
 }
 
 vevu::gallery::Samples repeatDayTogglesSamples() {
     return {
-        {"sundayFirst", [] { return toggles({0, 3, 6}, std::nullopt, 360); }},
-        {"mondayFirst", [] { return toggles({1, 2, 3, 4, 5}, std::string("monday"), 360); }},
+        {"sundayFirst",
+         [] {
+             return toggles({0, 3, 6}, std::nullopt, 360);
+         }},
+        {"mondayFirst",
+         [] {
+             return toggles({1, 2, 3, 4, 5}, std::string("monday"), 360);
+         }},
         {"narrow", [] { return toggles({3}, std::nullopt, 180); }},
     };
 }

@@ -43,7 +43,8 @@ vevu::gallery::Samples secretsLegendSamples() {
 
 vevu::gallery::Samples secretNoteSamples() {
     return {
-        {"each", [] {
+        {"each",
+         [] {
              return column({new vevu::SecretNote(SecretKind::account, QStringLiteral("You sign in with a passkey.")),
                             new vevu::SecretNote(SecretKind::vault, QStringLiteral("Only you know the passphrase.")),
                             new vevu::SecretNote(SecretKind::recovery,
@@ -55,7 +56,8 @@ vevu::gallery::Samples secretNoteSamples() {
 
 vevu::gallery::Samples ruleSamples() {
     return {
-        {"metAndNot", [] {
+        {"metAndNot",
+         [] {
              return column({new vevu::Rule(true, QStringLiteral("At least 12 characters")),
                             new vevu::Rule(false, QStringLiteral("Not a common passphrase")),
                             new vevu::Rule(false, QStringLiteral("Both entries match"))});
@@ -65,7 +67,8 @@ vevu::gallery::Samples ruleSamples() {
 
 vevu::gallery::Samples fieldTileSamples() {
     return {
-        {"fields", [] {
+        {"fields",
+         [] {
              auto* fields = new QWidget;
              auto* layout = new QVBoxLayout(fields);
              layout->setContentsMargins(0, 0, 0, 0);

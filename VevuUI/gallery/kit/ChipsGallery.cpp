@@ -34,7 +34,7 @@ QWidget* markRow(double size) {
         const char* color;
         std::optional<std::string> emoji;
     };
-    const Mark marks[] = {{"#2A9D8F", std::nullopt}, {"#E76F51", "🧠"},  {"#264653", "code"},
+    const Mark marks[] = {{"#2A9D8F", std::nullopt}, {"#E76F51", "🧠"}, {"#264653", "code"},
                           {"#E9C46A", "triforce"},   {"#8E44AD", "Code"}, {"not a colour", "🌱"}};
     for (const Mark& mark : marks) {
         std::optional<std::string_view> emoji;

@@ -55,9 +55,10 @@ std::unique_ptr<QWidget> iconSheet() {
 std::unique_ptr<QWidget> tintedLine() {
     using vevu::ColorRole;
     const std::pair<const char*, ColorRole> icons[] = {
-        {"lock.fill", ColorRole::forest},  {"tag", ColorRole::accentText},     {"person.badge.plus", ColorRole::indigo},
-        {"bell", ColorRole::secondary},    {"checklist", ColorRole::secondary}, {"xmark.circle.fill", ColorRole::tertiary},
-        {"plus.circle.fill", ColorRole::accent}, {"brain", ColorRole::forest},
+        {"lock.fill", ColorRole::forest},         {"tag", ColorRole::accentText},
+        {"person.badge.plus", ColorRole::indigo}, {"bell", ColorRole::secondary},
+        {"checklist", ColorRole::secondary},      {"xmark.circle.fill", ColorRole::tertiary},
+        {"plus.circle.fill", ColorRole::accent},  {"brain", ColorRole::forest},
     };
     auto line = std::make_unique<QWidget>();
     auto* row = new QHBoxLayout(line.get());

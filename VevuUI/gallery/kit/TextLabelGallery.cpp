@@ -31,7 +31,8 @@ vevu::gallery::Samples textLabelSamples() {
          [] {
              auto widget = label(longText, TextStyle::callout, ColorRole::secondary, 3);
              auto* text = static_cast<vevu::TextLabel*>(widget.get());
-             text->setHighlights({{5, 3, ColorRole::accentText, QFont::Bold}, {60, 3, ColorRole::indigo, std::nullopt}});
+             text->setHighlights(
+                 {{5, 3, ColorRole::accentText, QFont::Bold}, {60, 3, ColorRole::indigo, std::nullopt}});
              return widget;
          }},
     };

@@ -12,10 +12,9 @@ namespace {
 std::unique_ptr<QWidget> styleSheet() {
     using vevu::TextStyle;
     const std::pair<TextStyle, const char*> styles[] = {
-        {TextStyle::title3, "Title 3"},         {TextStyle::headline, "Headline"},
-        {TextStyle::body, "Body"},              {TextStyle::callout, "Callout"},
-        {TextStyle::subheadline, "Subheadline"}, {TextStyle::footnote, "Footnote"},
-        {TextStyle::caption, "Caption"},        {TextStyle::caption2, "Caption 2"},
+        {TextStyle::title3, "Title 3"},  {TextStyle::headline, "Headline"},       {TextStyle::body, "Body"},
+        {TextStyle::callout, "Callout"}, {TextStyle::subheadline, "Subheadline"}, {TextStyle::footnote, "Footnote"},
+        {TextStyle::caption, "Caption"}, {TextStyle::caption2, "Caption 2"},
     };
     auto sheet = std::make_unique<QWidget>();
     auto* column = new QVBoxLayout(sheet.get());

@@ -51,7 +51,10 @@ std::unique_ptr<QWidget> waveform(std::vector<double> levels) {
 
 vevu::gallery::Samples waveformSamples() {
     return {
-        {"speaking", [] { return waveform({0.1, 0.4, 0.8, 1, 0.6, 0.3, 0.05, 0.5, 0.9, 0.7, 0.2, 0, 0.35, 0.65, 1.4, 0.45}); }},
+        {"speaking",
+         [] {
+             return waveform({0.1, 0.4, 0.8, 1, 0.6, 0.3, 0.05, 0.5, 0.9, 0.7, 0.2, 0, 0.35, 0.65, 1.4, 0.45});
+         }},
         {"silent", [] { return waveform(std::vector<double>(24, 0)); }},
     };
 }
@@ -84,9 +87,12 @@ std::unique_ptr<QWidget> sized(std::unique_ptr<Field> field) {
 vevu::gallery::Samples addFieldSamples() {
     const auto ignore = [](const QString&) {};
     return {
-        {"subItem-empty", [ignore] { return sized(std::make_unique<vevu::AddSubItemField>(QString(), false, ignore)); }},
+        {"subItem-empty",
+         [ignore] { return sized(std::make_unique<vevu::AddSubItemField>(QString(), false, ignore)); }},
         {"subItem-draft",
-         [ignore] { return sized(std::make_unique<vevu::AddSubItemField>(QStringLiteral("Chargers"), false, ignore)); }},
+         [ignore] {
+             return sized(std::make_unique<vevu::AddSubItemField>(QStringLiteral("Chargers"), false, ignore));
+         }},
         {"thoughtTodo", [ignore] { return sized(std::make_unique<vevu::AddThoughtTodoField>(ignore)); }},
     };
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <algorithm>
-#include <string>
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 

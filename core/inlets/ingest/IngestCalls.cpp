@@ -35,8 +35,7 @@ std::optional<std::int64_t> sentCaptureTime(std::optional<double> capturedAt) {
 }  // namespace
 
 IngestMessage IngestClient::postMessage(const std::string& text, const std::string& channel,
-                                        const std::optional<std::string>& clientId,
-                                        std::optional<double> capturedAt) {
+                                        const std::optional<std::string>& clientId, std::optional<double> capturedAt) {
     JSONObjectBuilder body(4);
     body.add("text", text).add("channel", channel);
     if (clientId && isClientId(*clientId)) body.add("clientId", *clientId);
@@ -45,9 +44,8 @@ IngestMessage IngestClient::postMessage(const std::string& text, const std::stri
 }
 
 std::int64_t IngestClient::waiting() {
-    return decodedAnswer(send("GET", "/v1/status", std::nullopt), [](const JSONObjectReader& in) {
-        return in.optional<std::int64_t>("mailbox").value_or(0);
-    });
+    return decodedAnswer(send("GET", "/v1/status", std::nullopt),
+                         [](const JSONObjectReader& in) { return in.optional<std::int64_t>("mailbox").value_or(0); });
 }
 
 std::vector<MailboxItem> IngestClient::pending() {
@@ -57,9 +55,8 @@ std::vector<MailboxItem> IngestClient::pending() {
 bool IngestClient::claim(const std::string& id) {
     const JSONValue body = JSONObjectBuilder(2).add("id", id).add("deviceId", claimDevice_).build();
     try {
-        return decodedAnswer(send("POST", "/v1/claim", body), [](const JSONObjectReader& in) {
-            return in.optional<bool>("claimed").value_or(false);
-        });
+        return decodedAnswer(send("POST", "/v1/claim", body),
+                             [](const JSONObjectReader& in) { return in.optional<bool>("claimed").value_or(false); });
     } catch (const IngestClientError& error) {
         // The item is gone from the service: nobody else holds it.
         if (error.kind() == IngestClientError::Kind::notFound) return true;

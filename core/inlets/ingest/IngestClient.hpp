@@ -109,8 +109,7 @@ public:
     // finite or not a 64-bit integer once cut throws `invalidTime` before
     // anything else is looked at.
     [[nodiscard]] std::string registerNudge(const std::string& text, double at, const std::string& channel,
-                                            const std::string& to,
-                                            const std::optional<std::string>& ingestId) override;
+                                            const std::string& to, const std::optional<std::string>& ingestId) override;
 
     // POST /v1/nudge {"ingestId", "cancel": true}.
     void cancelNudge(const std::string& ingestId) override;

@@ -12,7 +12,7 @@
 namespace vevu {
 
 struct MailboxItem {
-    std::string id;  // the service's id; what claim and ack name
+    std::string id;                                       // the service's id; what claim and ack name
     std::optional<std::string> text = std::nullopt;       // what was mailed or texted
     std::optional<std::string> channel = std::nullopt;    // "email", "sms", or another way in
     std::optional<std::string> from = std::nullopt;       // kept and compared, read by nothing

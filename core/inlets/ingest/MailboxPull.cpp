@@ -41,8 +41,8 @@ struct Pass {
     bool gaveUp = false;
 };
 
-void handle(const MailboxItem& item, MailboxServer& server, const std::string& defaultBrainId,
-            const Handlers& handlers, Pass& pass) {
+void handle(const MailboxItem& item, MailboxServer& server, const std::string& defaultBrainId, const Handlers& handlers,
+            Pass& pass) {
     if (!item.text || item.text->empty()) {
         pass.acknowledged.push_back(item.id);
         return;

@@ -52,7 +52,6 @@ struct Handlers {
 // throws. The handlers are the caller's and must not throw; one that does
 // ends the pull with nothing saved.
 [[nodiscard]] std::vector<std::string> run(MailboxServer& server, const std::string& defaultBrainId,
-                                           SettingsStore& settings, std::string_view device,
-                                           const Handlers& handlers);
+                                           SettingsStore& settings, std::string_view device, const Handlers& handlers);
 
 }  // namespace vevu::MailboxPull

@@ -25,16 +25,14 @@ std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scra
     if (phase_ != Phase::reading) return std::nullopt;
     const net::ReadOutcome read = net::readSome(socket_, scratch);
     switch (read.kind) {
-        case net::ReadOutcome::Kind::wouldBlock:
-            return std::nullopt;
+        case net::ReadOutcome::Kind::wouldBlock: return std::nullopt;
         case net::ReadOutcome::Kind::endOfStream:
         case net::ReadOutcome::Kind::failed:
             // Nothing new came, so the buffer still waits for more: the
             // peer stopped before its request was whole.
             phase_ = Phase::done;
             return std::nullopt;
-        case net::ReadOutcome::Kind::data:
-            break;
+        case net::ReadOutcome::Kind::data: break;
     }
     LocalHttpParse parsed = receiver_.append(std::string_view(scratch.data(), read.bytes));
     if (parsed.kind == LocalHttpParse::Kind::needMore) return std::nullopt;
@@ -69,8 +67,7 @@ void LoopbackConnection::onWritable(Clock::time_point now) {
 
 void LoopbackConnection::writeSome(Clock::time_point now) {
     while (answerWritten_ < answer_.size()) {
-        const net::WriteOutcome written =
-            net::writeSome(socket_, std::string_view(answer_).substr(answerWritten_));
+        const net::WriteOutcome written = net::writeSome(socket_, std::string_view(answer_).substr(answerWritten_));
         if (written.kind == net::WriteOutcome::Kind::wouldBlock) return;
         if (written.kind == net::WriteOutcome::Kind::failed) {
             // Send errors end the connection all the same.
@@ -103,13 +100,10 @@ void LoopbackConnection::expire(Clock::time_point now) {
 std::optional<net::Interest> LoopbackConnection::interest() const noexcept {
     switch (phase_) {
         case Phase::reading:
-        case Phase::closing:
-            return net::Interest{.read = true, .write = false};
-        case Phase::writing:
-            return net::Interest{.read = false, .write = true};
+        case Phase::closing: return net::Interest{.read = true, .write = false};
+        case Phase::writing: return net::Interest{.read = false, .write = true};
         case Phase::awaitingReply:
-        case Phase::done:
-            break;
+        case Phase::done: break;
     }
     return std::nullopt;
 }

@@ -39,8 +39,7 @@ std::vector<std::string_view> searchOrder(std::vector<std::string_view> codes) {
 }
 
 const std::vector<std::string_view>& outboundTable() {
-    static const std::vector<std::string_view> table =
-        searchOrder({kOutboundCodes.begin(), kOutboundCodes.end()});
+    static const std::vector<std::string_view> table = searchOrder({kOutboundCodes.begin(), kOutboundCodes.end()});
     return table;
 }
 

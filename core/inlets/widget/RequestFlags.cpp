@@ -30,8 +30,8 @@ void VoiceVevuRequest::mark(SettingsStore* defaults, dbus::SessionBus* bus) {
     markFlag(defaults, defaultsKey);
     if (bus == nullptr) return;
     try {
-        const dbus::Signal signal{std::string(signalPath), std::string(signalInterface), std::string(signalMember),
-                                  {}, {}};
+        const dbus::Signal signal{
+            std::string(signalPath), std::string(signalInterface), std::string(signalMember), {}, {}};
         if (bus->emitSignal(signal)) bus->flush();
     } catch (const dbus::BusError&) {
         // Fixed names never fail their checks; a request is never lost to
@@ -43,8 +43,9 @@ void VoiceVevuRequest::mark(SettingsStore* defaults, dbus::SessionBus* bus) {
 bool VoiceVevuRequest::consume(SettingsStore* defaults) { return consumeFlag(defaults, defaultsKey); }
 
 dbus::Registration VoiceVevuRequest::observe(dbus::SessionBus& bus, std::function<void()> onRequest) {
-    return bus.subscribe({std::nullopt, std::string(signalPath), std::string(signalInterface), std::string(signalMember)},
-                         [onRequest = std::move(onRequest)](const dbus::Signal&) { onRequest(); });
+    return bus.subscribe(
+        {std::nullopt, std::string(signalPath), std::string(signalInterface), std::string(signalMember)},
+        [onRequest = std::move(onRequest)](const dbus::Signal&) { onRequest(); });
 }
 
 void ComposerFocusRequest::mark(SettingsStore* defaults) { markFlag(defaults, defaultsKey); }

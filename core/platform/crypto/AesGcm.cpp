@@ -35,9 +35,9 @@ detail::CipherCtx startCipher(bool encrypt, const SymmetricKey& key, std::span<c
     const auto keyBytes = key.view();
     detail::CipherCtx ctx(detail::checkNotNull(EVP_CIPHER_CTX_new()));
     // The default GCM IV length is the 12 bytes checked above.
-    const int status = encrypt
-        ? EVP_EncryptInit_ex2(ctx.get(), &detail::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr)
-        : EVP_DecryptInit_ex2(ctx.get(), &detail::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr);
+    const int status =
+        encrypt ? EVP_EncryptInit_ex2(ctx.get(), &detail::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr)
+                : EVP_DecryptInit_ex2(ctx.get(), &detail::aes256Gcm(), keyBytes.data(), nonce.data(), nullptr);
     check(status);
     return ctx;
 }
@@ -52,8 +52,7 @@ Bytes SealedBox::ciphertextAndTag() const {
     return joined;
 }
 
-SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext,
-               std::span<const std::uint8_t> nonce) {
+SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext, std::span<const std::uint8_t> nonce) {
     auto ctx = startCipher(true, key, nonce);
     SealedBox box;
     box.nonce.assign(nonce.begin(), nonce.end());
@@ -72,8 +71,8 @@ SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext)
     return seal(key, plaintext, nonce);
 }
 
-SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
-                 std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> tag) {
+SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce, std::span<const std::uint8_t> ciphertext,
+                 std::span<const std::uint8_t> tag) {
     if (tag.size() != tagSize) detail::fail(CryptoErrorCode::invalidTagSize);
     auto ctx = startCipher(false, key, nonce);
     SecureBytes plaintext(ciphertext.size());

@@ -62,7 +62,8 @@ bool decodeInto(std::string_view text, Out& out) {
     }
     // The final group of 4 characters carries 3, 2 (one "=") or 1 (two "=") bytes.
     if (!groupOf(in + lastGroup, 4 - padding, group)) return false;
-    for (std::size_t k = 0; k < 3 - padding; ++k) to[k] = static_cast<Byte>(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
+    for (std::size_t k = 0; k < 3 - padding; ++k)
+        to[k] = static_cast<Byte>(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
     return true;
 }
 
@@ -76,8 +77,10 @@ std::optional<Out> decodeAs(std::string_view text) {
 std::string urlToStandard(std::string_view text) {
     std::string standard(text);
     for (char& c : standard) {
-        if (c == '-') c = '+';
-        else if (c == '_') c = '/';
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
     }
     while (standard.size() % 4 != 0) standard.push_back('=');
     return standard;
@@ -122,8 +125,10 @@ std::string encodeUrlUnpadded(std::span<const std::uint8_t> bytes) {
     std::string text = encode(bytes);
     while (!text.empty() && text.back() == '=') text.pop_back();
     for (char& c : text) {
-        if (c == '+') c = '-';
-        else if (c == '/') c = '_';
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
     }
     return text;
 }

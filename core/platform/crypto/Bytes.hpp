@@ -38,7 +38,9 @@ struct SecureAllocator {
     }
 
     template <typename U>
-    bool operator==(const SecureAllocator<U>&) const noexcept { return true; }
+    bool operator==(const SecureAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 // Secret bytes: derived keys, opened plaintext, private scalars, shared

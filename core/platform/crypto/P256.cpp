@@ -28,9 +28,7 @@ OSSL_PARAM groupParam() {
     return OSSL_PARAM_construct_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, const_cast<char*>(groupName), 0);
 }
 
-detail::EcGroup newGroup() {
-    return detail::EcGroup(checkNotNull(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1)));
-}
+detail::EcGroup newGroup() { return detail::EcGroup(checkNotNull(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1))); }
 
 detail::BigNum newBigNum() { return detail::BigNum(checkNotNull(BN_new())); }
 

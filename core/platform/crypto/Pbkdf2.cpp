@@ -20,16 +20,16 @@ constexpr std::size_t blockSize = 32;
 
 constexpr log::Logger logger("crypto");
 
-void checkArguments(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
-                    std::int64_t iterations, std::size_t outputLength) {
+void checkArguments(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt, std::int64_t iterations,
+                    std::size_t outputLength) {
     const bool valid = iterations >= 1 && iterations <= maxIterations && password.size() <= maxInputSize &&
                        salt.size() <= maxInputSize && outputLength >= 1 && outputLength <= maxOutputLength;
     if (!valid) detail::fail(CryptoErrorCode::invalidParameter);
 }
 
 // One output block: the XOR of the iteration chain for block index `index`.
-void deriveBlock(HmacSha256& mac, std::span<const std::uint8_t> salt, std::uint32_t index,
-                 std::int64_t iterations, std::span<std::uint8_t, blockSize> block) {
+void deriveBlock(HmacSha256& mac, std::span<const std::uint8_t> salt, std::uint32_t index, std::int64_t iterations,
+                 std::span<std::uint8_t, blockSize> block) {
     const std::array<std::uint8_t, 4> indexBytes = {
         static_cast<std::uint8_t>(index >> 24), static_cast<std::uint8_t>(index >> 16),
         static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dbus/BusError.hpp"

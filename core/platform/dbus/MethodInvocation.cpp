@@ -56,7 +56,8 @@ void MethodInvocation::reply(const std::vector<Value>& values) const {
     if (tupleSignature(values) != state_->outSignature) throw BusError(BusError::Kind::invalidArgument);
     const detail::VariantHandle body = detail::toTuple(values);
     const std::lock_guard guard(state_->lock);
-    if (GDBusMethodInvocation* invocation = state_->take()) g_dbus_method_invocation_return_value(invocation, body.get());
+    if (GDBusMethodInvocation* invocation = state_->take())
+        g_dbus_method_invocation_return_value(invocation, body.get());
 }
 
 void MethodInvocation::fail(std::string_view errorName, std::string_view message) const {

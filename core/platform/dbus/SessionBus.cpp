@@ -96,7 +96,7 @@ std::shared_ptr<BusCore> connected(exec::MainExecutor main, std::string_view add
     core->loop.run([&] {
         GError* raw = nullptr;
         const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+                                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
         GDBusConnection* connection =
             g_dbus_connection_new_for_address_sync(text.c_str(), flags, nullptr, nullptr, &raw);
         const ErrorHandle error(raw);
@@ -131,8 +131,8 @@ using SubscriptionRef = std::shared_ptr<SignalSubscription>;
 void deleteSubscriptionRef(gpointer data) { delete static_cast<SubscriptionRef*>(data); }
 SignalSubscription& subscriptionOf(gpointer data) { return **static_cast<SubscriptionRef*>(data); }
 
-void dispatchSignal(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface, const gchar* member,
-              GVariant* parameters, gpointer data) {
+void dispatchSignal(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface,
+                    const gchar* member, GVariant* parameters, gpointer data) {
     const SubscriptionRef subscription = *static_cast<SubscriptionRef*>(data);
     if (!subscription->active || !subscription->fromExpectedSender(sender)) return;
     auto arguments = detail::fromTuple(parameters);
@@ -175,9 +175,8 @@ void onCallFinished(GObject* source, GAsyncResult* result, gpointer data) {
     const ErrorHandle error(raw);
     const auto core = pending->core.lock();
     if (!core) return;
-    core->deliver([handler = std::move(pending->handler), reply = replyFrom(body.get(), error.get())] {
-        handler(reply);
-    });
+    core->deliver(
+        [handler = std::move(pending->handler), reply = replyFrom(body.get(), error.get())] { handler(reply); });
 }
 
 gint timeoutMilliseconds(std::chrono::milliseconds timeout) {
@@ -218,12 +217,10 @@ const GDBusInterfaceVTable kObjectVTable{&onMethodCall, nullptr, nullptr, {}};
 
 // ---- name requests --------------------------------------------------------------------
 
-VariantHandle callBus(GDBusConnection* connection, const char* member, GVariant* parameters,
-                      const char* replyType) {
+VariantHandle callBus(GDBusConnection* connection, const char* member, GVariant* parameters, const char* replyType) {
     GError* raw = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(connection, kBusName, kBusPath, kBusInterface, member, parameters,
-                                                  G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                                                  &raw);
+                                                  G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw);
     const ErrorHandle error(raw);
     if (reply == nullptr) throw errorFrom(error.get());
     return VariantHandle(reply);
@@ -300,9 +297,9 @@ bool SessionBus::emitSignal(const Signal& signal, std::string_view destination) 
         destination.empty() ? std::nullopt : std::optional<std::string>(busName(destination));
     const VariantHandle body = detail::toTuple(signal.arguments);
     GError* raw = nullptr;
-    const gboolean sent = g_dbus_connection_emit_signal(core_->connection.get(), to ? to->c_str() : nullptr,
-                                                        path.c_str(), interface.c_str(), member.c_str(), body.get(),
-                                                        &raw);
+    const gboolean sent =
+        g_dbus_connection_emit_signal(core_->connection.get(), to ? to->c_str() : nullptr, path.c_str(),
+                                      interface.c_str(), member.c_str(), body.get(), &raw);
     const ErrorHandle error(raw);
     if (!sent) kLog.debug("A signal could not be sent.");
     return sent != FALSE;
@@ -322,11 +319,10 @@ Registration SessionBus::subscribe(const SignalMatch& match, SignalHandler onSig
     core_->loop.run([&] {
         const SignalMatch& m = subscription->match;
         GDBusConnection* connection = core_->connection.get();
-        signalId = g_dbus_connection_signal_subscribe(connection, m.sender ? m.sender->c_str() : nullptr,
-                                                      m.interface.c_str(), m.member.c_str(),
-                                                      m.path ? m.path->c_str() : nullptr, nullptr,
-                                                      G_DBUS_SIGNAL_FLAGS_NONE, &dispatchSignal,
-                                                      new SubscriptionRef(subscription), &deleteSubscriptionRef);
+        signalId = g_dbus_connection_signal_subscribe(
+            connection, m.sender ? m.sender->c_str() : nullptr, m.interface.c_str(), m.member.c_str(),
+            m.path ? m.path->c_str() : nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &dispatchSignal,
+            new SubscriptionRef(subscription), &deleteSubscriptionRef);
         core_->signalIds.insert(signalId);
         if (m.sender && !g_dbus_is_unique_name(m.sender->c_str())) {
             watchId = g_bus_watch_name_on_connection(connection, m.sender->c_str(), G_BUS_NAME_WATCHER_FLAGS_NONE,
@@ -341,7 +337,8 @@ Registration SessionBus::subscribe(const SignalMatch& match, SignalHandler onSig
         const auto core = weakCore.lock();
         if (!core) return;
         core->loop.post([core, signalId, watchId] {
-            if (core->signalIds.erase(signalId) > 0) g_dbus_connection_signal_unsubscribe(core->connection.get(), signalId);
+            if (core->signalIds.erase(signalId) > 0)
+                g_dbus_connection_signal_unsubscribe(core->connection.get(), signalId);
             if (watchId != 0 && core->watchIds.erase(watchId) > 0) g_bus_unwatch_name(watchId);
         });
     });
@@ -359,16 +356,14 @@ void SessionBus::call(const MethodCall& call, ReplyHandler onReply) {
     auto pending = std::make_shared<PendingCall>(PendingCall{core_, std::move(onReply)});
 
     core_->loop.post([core = core_, destination, path, interface, member, replySignature, timeout, body, pending] {
-        g_dbus_connection_call(core->connection.get(), destination.c_str(), path.c_str(), interface.c_str(),
-                               member.c_str(), body.get(),
-                               replySignature ? G_VARIANT_TYPE(replySignature->c_str()) : nullptr,
-                               G_DBUS_CALL_FLAGS_NONE, timeout, core->cancellable.get(), &onCallFinished,
-                               new PendingCall(std::move(*pending)));
+        g_dbus_connection_call(
+            core->connection.get(), destination.c_str(), path.c_str(), interface.c_str(), member.c_str(), body.get(),
+            replySignature ? G_VARIANT_TYPE(replySignature->c_str()) : nullptr, G_DBUS_CALL_FLAGS_NONE, timeout,
+            core->cancellable.get(), &onCallFinished, new PendingCall(std::move(*pending)));
     });
 }
 
-Registration SessionBus::exportObject(std::string_view path, std::string_view introspectionXml,
-                                      MethodHandler onCall) {
+Registration SessionBus::exportObject(std::string_view path, std::string_view introspectionXml, MethodHandler onCall) {
     const std::string objectAt = objectPath(path);
     const std::string xml = cText(introspectionXml);
     GError* raw = nullptr;
@@ -392,8 +387,8 @@ Registration SessionBus::exportObject(std::string_view path, std::string_view in
         for (GDBusInterfaceInfo** interface = node->interfaces; *interface != nullptr; ++interface) {
             GError* rawError = nullptr;
             const guint id =
-                g_dbus_connection_register_object(core_->connection.get(), objectAt.c_str(), *interface,
-                                                  &kObjectVTable, new ExportRef(object), &deleteExportRef, &rawError);
+                g_dbus_connection_register_object(core_->connection.get(), objectAt.c_str(), *interface, &kObjectVTable,
+                                                  new ExportRef(object), &deleteExportRef, &rawError);
             const ErrorHandle error(rawError);
             if (id == 0) {
                 // Checked above; what GDBus still refuses leaves its reference

@@ -14,8 +14,7 @@ namespace vevu::files {
 namespace fs = std::filesystem;
 
 FileError::FileError(const std::string& step, const fs::path& path, int errorNumber)
-    : std::runtime_error(step + " " + path.string() + ": " + std::strerror(errorNumber)),
-      errorNumber_(errorNumber) {}
+    : std::runtime_error(step + " " + path.string() + ": " + std::strerror(errorNumber)), errorNumber_(errorNumber) {}
 
 namespace {
 

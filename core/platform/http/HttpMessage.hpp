@@ -49,9 +49,7 @@ struct HttpResponse {
     HttpHeaders headers;
     std::string body;
 
-    [[nodiscard]] std::optional<std::string> header(std::string_view name) const {
-        return headerValue(headers, name);
-    }
+    [[nodiscard]] std::optional<std::string> header(std::string_view name) const { return headerValue(headers, name); }
 };
 
 }  // namespace vevu::http

@@ -4,10 +4,10 @@
 #include <mutex>
 #include <string>
 
-#include "platform/url/Url.hpp"
 #include "platform/http/detail/Curl.hpp"
 #include "platform/http/detail/CurlExchange.hpp"
 #include "platform/log/Log.hpp"
+#include "platform/url/Url.hpp"
 
 namespace vevu::http {
 
@@ -42,9 +42,7 @@ struct HttpTransport::Shared {
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
         static_cast<Shared*>(self)->mutexFor(data).lock();
     }
-    static void unlock(CURL*, curl_lock_data data, void* self) {
-        static_cast<Shared*>(self)->mutexFor(data).unlock();
-    }
+    static void unlock(CURL*, curl_lock_data data, void* self) { static_cast<Shared*>(self)->mutexFor(data).unlock(); }
     std::mutex& mutexFor(curl_lock_data data) {
         const auto index = static_cast<std::size_t>(data);
         return locks[index < locks.size() ? index : 0];

@@ -136,8 +136,8 @@ VImage flattenAlpha(VImage image) {
 Bytes saveJpeg(const VImage& image, double quality, bool keepMetadata) {
     const int q = jpegQuality(quality);
     return attempt(ImageErrorCase::encodeFailed, [&] {
-        BlobHandle blob(flattenAlpha(image).jpegsave_buffer(
-            VImage::option()->set("Q", q)->set("strip", !keepMetadata)));
+        BlobHandle blob(
+            flattenAlpha(image).jpegsave_buffer(VImage::option()->set("Q", q)->set("strip", !keepMetadata)));
         std::size_t length = 0;
         const auto* data = static_cast<const std::uint8_t*>(vips_blob_get(blob.get(), &length));
         if (data == nullptr || length == 0) fail(ImageErrorCase::encodeFailed);
@@ -167,8 +167,8 @@ VImage thumbnail(ByteView bytes, int maxEdge) {
     const int shrink = decodeShrink(openPixels(bytes, format), format, maxEdge);
     const VImage picture = open(bytes, format, shrink);
     return attempt(ImageErrorCase::decodeFailed, [&] {
-        return toSrgb(picture.thumbnail_image(
-            maxEdge, VImage::option()->set("height", maxEdge)->set("size", VIPS_SIZE_DOWN)));
+        return toSrgb(
+            picture.thumbnail_image(maxEdge, VImage::option()->set("height", maxEdge)->set("size", VIPS_SIZE_DOWN)));
     });
 }
 

@@ -24,7 +24,7 @@ enum class ImageFormat { jpeg, png, gif, webp, heif };
 
 struct ImageInfo {
     ImageFormat format = ImageFormat::jpeg;
-    int width = 0;        // pixels as stored, before orientation
+    int width = 0;  // pixels as stored, before orientation
     int height = 0;
     int orientation = 1;  // EXIF orientation 1...8; 1 when the picture has none
 

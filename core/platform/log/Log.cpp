@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::string_view kSubsystem = "app.vevu";
 
-void writeToStandardError(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void writeToStandardError(std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); }
 
 std::atomic<Sink> currentSink{&writeToStandardError};
 std::atomic<Level> minimumLevel{Level::info};

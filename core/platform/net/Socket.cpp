@@ -68,15 +68,12 @@ AcceptOutcome outcomeOfAcceptError(int error) {
         case ENONET:
         case EHOSTUNREACH:
         case EOPNOTSUPP:
-        case ENETUNREACH:
-            return AcceptOutcome::retry;
+        case ENETUNREACH: return AcceptOutcome::retry;
         case EMFILE:
         case ENFILE:
         case ENOBUFS:
-        case ENOMEM:
-            return AcceptOutcome::outOfResources;
-        default:
-            return AcceptOutcome::failed;
+        case ENOMEM: return AcceptOutcome::outOfResources;
+        default: return AcceptOutcome::failed;
     }
 }
 

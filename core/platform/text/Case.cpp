@@ -47,15 +47,9 @@ std::string map8(std::string_view utf8, Mapping mapping) {
     icu::StringByteSink<std::string> sink(&out, source.length());
     UErrorCode status = U_ZERO_ERROR;
     switch (mapping) {
-        case Mapping::lower:
-            icu::CaseMap::utf8ToLower(kRoot, 0, source, sink, nullptr, status);
-            break;
-        case Mapping::upper:
-            icu::CaseMap::utf8ToUpper(kRoot, 0, source, sink, nullptr, status);
-            break;
-        case Mapping::fold:
-            icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, source, sink, nullptr, status);
-            break;
+        case Mapping::lower: icu::CaseMap::utf8ToLower(kRoot, 0, source, sink, nullptr, status); break;
+        case Mapping::upper: icu::CaseMap::utf8ToUpper(kRoot, 0, source, sink, nullptr, status); break;
+        case Mapping::fold: icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, source, sink, nullptr, status); break;
     }
     if (U_FAILURE(status)) throw std::runtime_error("case mapping failed");
     return out;
@@ -64,15 +58,9 @@ std::string map8(std::string_view utf8, Mapping mapping) {
 std::u16string map16(std::u16string_view utf16, Mapping mapping) {
     icu::UnicodeString text(detail::alias(utf16));  // copied on first write
     switch (mapping) {
-        case Mapping::lower:
-            text.toLower(icu::Locale::getRoot());
-            break;
-        case Mapping::upper:
-            text.toUpper(icu::Locale::getRoot());
-            break;
-        case Mapping::fold:
-            text.foldCase(U_FOLD_CASE_DEFAULT);
-            break;
+        case Mapping::lower: text.toLower(icu::Locale::getRoot()); break;
+        case Mapping::upper: text.toUpper(icu::Locale::getRoot()); break;
+        case Mapping::fold: text.foldCase(U_FOLD_CASE_DEFAULT); break;
     }
     if (text.isBogus()) throw std::runtime_error("case mapping failed");
     return detail::toU16(text);

@@ -27,12 +27,9 @@ icu::Locale localeFor(std::string_view id) {
 
 icu::Collator::ECollationStrength icuStrength(CollationStrength strength) {
     switch (strength) {
-        case CollationStrength::primary:
-            return icu::Collator::PRIMARY;
-        case CollationStrength::secondary:
-            return icu::Collator::SECONDARY;
-        case CollationStrength::tertiary:
-            break;
+        case CollationStrength::primary: return icu::Collator::PRIMARY;
+        case CollationStrength::secondary: return icu::Collator::SECONDARY;
+        case CollationStrength::tertiary: break;
     }
     return icu::Collator::TERTIARY;
 }
@@ -41,8 +38,7 @@ icu::Collator::ECollationStrength icuStrength(CollationStrength strength) {
 // loads tailoring data, and sharing one across threads would need a lock.
 // Null when ICU has no collator at all (missing data).
 icu::Collator* collatorFor(std::string_view localeId, CollationStrength strength) {
-    thread_local std::map<std::pair<std::string, CollationStrength>, std::unique_ptr<icu::Collator>>
-        collators;
+    thread_local std::map<std::pair<std::string, CollationStrength>, std::unique_ptr<icu::Collator>> collators;
     // The default locale is read in place: copying an icu::Locale for every
     // comparison would cost more than many comparisons.
     std::optional<icu::Locale> named;
@@ -57,9 +53,7 @@ icu::Collator* collatorFor(std::string_view localeId, CollationStrength strength
     return collators.emplace(std::move(key), std::move(collator)).first->second.get();
 }
 
-int sign(UCollationResult result) {
-    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
-}
+int sign(UCollationResult result) { return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0; }
 
 // The last search a thread ran, kept so that testing one query against many
 // texts prepares the query once. It owns its collator: the search points at
@@ -77,8 +71,7 @@ public:
         const bool reusable = search_ != nullptr && needle == needle_ && locale_ == locale.getName();
         if (!reusable && !prepare(needle, locale)) return false;
         UErrorCode status = U_ZERO_ERROR;
-        usearch_setText(search_, textPointer(haystack), detail::checkedLength(haystack.size()),
-                        &status);
+        usearch_setText(search_, textPointer(haystack), detail::checkedLength(haystack.size()), &status);
         if (U_FAILURE(status)) return false;
         const int32_t found = usearch_first(search_, &status);
         return U_SUCCESS(status) && found != USEARCH_DONE;
@@ -86,9 +79,7 @@ public:
 
 private:
     // usearch refuses a null text pointer even with length 0.
-    static const UChar* textPointer(std::u16string_view text) {
-        return text.empty() ? u"" : text.data();
-    }
+    static const UChar* textPointer(std::u16string_view text) { return text.empty() ? u"" : text.data(); }
 
     void close() {
         if (search_ != nullptr) usearch_close(search_);
@@ -114,8 +105,8 @@ private:
         needle_.assign(needle);
         // The search keeps pointers to the pattern (our own copy) and to the
         // text, which contains() sets again before every use.
-        search_ = usearch_openFromCollator(needle_.data(), detail::checkedLength(needle_.size()),
-                                           u" ", 1, rules->toUCollator(), nullptr, &status);
+        search_ = usearch_openFromCollator(needle_.data(), detail::checkedLength(needle_.size()), u" ", 1,
+                                           rules->toUCollator(), nullptr, &status);
         if (U_FAILURE(status)) {
             close();
             return false;
@@ -132,14 +123,13 @@ private:
 
 }  // namespace
 
-int collate(std::string_view a, std::string_view b, CollationStrength strength,
-            std::string_view locale) {
+int collate(std::string_view a, std::string_view b, CollationStrength strength, std::string_view locale) {
     icu::Collator* collator = collatorFor(locale, strength);
     if (collator == nullptr) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = collator->compareUTF8(
-        icu::StringPiece(a.data(), detail::checkedLength(a.size())),
-        icu::StringPiece(b.data(), detail::checkedLength(b.size())), status);
+    const UCollationResult result =
+        collator->compareUTF8(icu::StringPiece(a.data(), detail::checkedLength(a.size())),
+                              icu::StringPiece(b.data(), detail::checkedLength(b.size())), status);
     if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
     return sign(result);
 }
@@ -153,8 +143,8 @@ std::string collationKey(std::string_view text, CollationStrength strength, std:
     // (its final zero byte included) when the guess was short.
     const std::size_t guess = static_cast<std::size_t>(unicode.length()) * 4 + 16;
     std::string key(std::min<std::size_t>(guess, std::numeric_limits<int32_t>::max()), '\0');
-    int32_t length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
-                                          detail::checkedLength(key.size()));
+    int32_t length =
+        collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), detail::checkedLength(key.size()));
     if (length > detail::checkedLength(key.size())) {
         key.assign(static_cast<std::size_t>(length), '\0');
         length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);
@@ -172,8 +162,7 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, std:
     return collate(a, b, CollationStrength::secondary, locale);
 }
 
-bool localizedStandardContains(std::string_view haystack, std::string_view needle,
-                               std::string_view locale) {
+bool localizedStandardContains(std::string_view haystack, std::string_view needle, std::string_view locale) {
     if (needle.empty() || haystack.empty()) return false;
     thread_local SearchCache cache;
     return cache.contains(toUtf16(haystack), toUtf16(needle), locale);

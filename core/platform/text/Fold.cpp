@@ -17,9 +17,7 @@ std::string foldCaseAndDiacritics(std::string_view utf8) {
     return toUtf8(nfc(withoutNonspacingMarks(decomposed)));
 }
 
-std::string fold(std::string_view utf8) {
-    return foldCaseAndDiacritics(trim(utf8, TrimSet::spacesAndLineEnds));
-}
+std::string fold(std::string_view utf8) { return foldCaseAndDiacritics(trim(utf8, TrimSet::spacesAndLineEnds)); }
 
 bool containsIgnoringCaseAndDiacritics(std::string_view haystack, std::string_view needle) {
     const std::string foldedNeedle = foldCaseAndDiacritics(needle);

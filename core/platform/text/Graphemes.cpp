@@ -165,14 +165,12 @@ std::vector<std::string> graphemes(std::string_view utf8) {
     icu::BreakIterator& it = lease.over(utf8);
     int32_t begin = it.first();
     for (int32_t end = it.next(); end != icu::BreakIterator::DONE; begin = end, end = it.next()) {
-        out.emplace_back(utf8.substr(static_cast<std::size_t>(begin),
-                                     static_cast<std::size_t>(end - begin)));
+        out.emplace_back(utf8.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
     }
     return out;
 }
 
-void forEachGrapheme(std::u16string_view utf16,
-                     const std::function<bool(std::size_t, std::size_t)>& visit) {
+void forEachGrapheme(std::u16string_view utf16, const std::function<bool(std::size_t, std::size_t)>& visit) {
     if (utf16.empty()) return;
     IteratorLease lease;
     icu::BreakIterator& it = lease.over(utf16);

@@ -41,7 +41,6 @@ namespace vevu::text {
 
 // Calls visit(begin, end) with the UTF-16 bounds of each character in order
 // until it returns false.
-void forEachGrapheme(std::u16string_view utf16,
-                     const std::function<bool(std::size_t begin, std::size_t end)>& visit);
+void forEachGrapheme(std::u16string_view utf16, const std::function<bool(std::size_t begin, std::size_t end)>& visit);
 
 }  // namespace vevu::text

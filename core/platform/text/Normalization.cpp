@@ -64,8 +64,8 @@ bool isNfc(std::string_view utf8) {
     // Ill-formed bytes are not NFC: normalising replaces them.
     if (!isValidUtf8(utf8)) return false;
     UErrorCode status = U_ZERO_ERROR;
-    const bool normalized = nfcInstance().isNormalizedUTF8(
-        icu::StringPiece(utf8.data(), detail::checkedLength(utf8.size())), status);
+    const bool normalized =
+        nfcInstance().isNormalizedUTF8(icu::StringPiece(utf8.data(), detail::checkedLength(utf8.size())), status);
     return U_SUCCESS(status) && normalized;
 }
 

@@ -48,8 +48,8 @@ std::optional<std::string> percentEncodeKeepingAlphanumerics(std::string_view ut
         U8_NEXT(bytes, i, length, c);
         const auto character = utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
         const auto scalar = static_cast<char32_t>(c);  // well-formed: never negative
-        const bool kept = isLetterMarkOrNumber(scalar) ||
-                          (c < 0x80 && alsoKept.find(static_cast<char>(c)) != std::string_view::npos);
+        const bool kept =
+            isLetterMarkOrNumber(scalar) || (c < 0x80 && alsoKept.find(static_cast<char>(c)) != std::string_view::npos);
         if (kept) {
             out.append(character);
         } else {

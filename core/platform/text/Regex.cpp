@@ -41,9 +41,9 @@ std::shared_ptr<const CompiledRegex> compile(std::u16string_view pattern, RegexO
     auto compiled = std::make_shared<CompiledRegex>();
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> result(icu::RegexPattern::compile(
-        icu::UnicodeString(pattern.data(), detail::checkedLength(pattern.size())),
-        icuFlags(options), parseError, status));
+    std::unique_ptr<icu::RegexPattern> result(
+        icu::RegexPattern::compile(icu::UnicodeString(pattern.data(), detail::checkedLength(pattern.size())),
+                                   icuFlags(options), parseError, status));
     if (U_FAILURE(status) || !result) {
         compiled->error = std::string(u_errorName(status)) + " at offset " + std::to_string(parseError.offset);
         return compiled;
@@ -127,8 +127,7 @@ private:
 // thread and pattern is never in use twice at once.
 class Session {
 public:
-    Session(const std::shared_ptr<const CompiledRegex>& compiled, std::u16string_view text)
-        : text_(text) {
+    Session(const std::shared_ptr<const CompiledRegex>& compiled, std::u16string_view text) : text_(text) {
         if (!compiled || !compiled->pattern) return;
         icu::RegexMatcher* matcher = MatcherCache::forPattern(compiled);
         if (matcher == nullptr) return;
@@ -156,8 +155,8 @@ public:
             if (U_FAILURE(status) || start < 0 || end < start) {
                 match.groups.emplace_back(std::nullopt);
             } else {
-                match.groups.emplace_back(Utf16Range{static_cast<std::size_t>(start),
-                                                     static_cast<std::size_t>(end - start)});
+                match.groups.emplace_back(
+                    Utf16Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
             }
         }
         return match;
@@ -176,16 +175,14 @@ std::u16string replace(const std::shared_ptr<const CompiledRegex>& compiled, std
     if (!session) return std::u16string(text);
     const icu::UnicodeString templateText = detail::alias(replacement);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString result = count == ReplaceCount::all
-                                          ? session.matcher().replaceAll(templateText, status)
-                                          : session.matcher().replaceFirst(templateText, status);
+    const icu::UnicodeString result = count == ReplaceCount::all ? session.matcher().replaceAll(templateText, status)
+                                                                 : session.matcher().replaceFirst(templateText, status);
     if (U_FAILURE(status)) return std::u16string(text);
     return detail::toU16(result);
 }
 
 bool isAsciiPunctuation(char c) {
-    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-           (c >= '{' && c <= '~');
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
 }
 
 }  // namespace
@@ -212,9 +209,7 @@ std::string Regex::compileError() const { return compiled_ ? compiled_->error : 
 
 std::size_t Regex::groupCount() const { return isValid() ? compiled_->groupCount : 0; }
 
-std::optional<RegexMatch> Regex::firstMatch(std::u16string_view text) const {
-    return firstMatch(text, 0);
-}
+std::optional<RegexMatch> Regex::firstMatch(std::u16string_view text) const { return firstMatch(text, 0); }
 
 std::optional<RegexMatch> Regex::firstMatch(std::u16string_view text, std::size_t from) const {
     if (from > text.size()) return std::nullopt;
@@ -269,9 +264,7 @@ bool Regex::matchesWhole(std::u16string_view text) const {
     return session.matcher().matches(status) && U_SUCCESS(status);
 }
 
-bool Regex::matchesWhole(std::string_view utf8) const {
-    return matchesWhole(std::u16string_view(toUtf16(utf8)));
-}
+bool Regex::matchesWhole(std::string_view utf8) const { return matchesWhole(std::u16string_view(toUtf16(utf8))); }
 
 std::u16string Regex::replaceAll(std::u16string_view text, std::u16string_view replacement) const {
     return replace(compiled_, text, replacement, ReplaceCount::all);

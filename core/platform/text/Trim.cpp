@@ -12,15 +12,11 @@ bool isSpaceOrTab(char32_t c) {
     return c == U'\t' || (c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR);
 }
 
-bool isLineEnd(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 bool isSpaceOrLineEnd(char32_t c) { return isSpaceOrTab(c) || isLineEnd(c); }
 
-bool isUnicodeWhiteSpace(char32_t c) {
-    return c <= 0x10FFFF && u_isUWhiteSpace(static_cast<UChar32>(c));
-}
+bool isUnicodeWhiteSpace(char32_t c) { return c <= 0x10FFFF && u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 namespace {
 
@@ -110,12 +106,8 @@ std::u16string trim(std::u16string_view s, TrimSet set) {
 
 std::string trimStart(std::string_view s, TrimSet set) { return slice(s, leadingEnd(s, set), s.size()); }
 std::string trimEnd(std::string_view s, TrimSet set) { return slice(s, 0, trailingStart(s, 0, set)); }
-std::u16string trimStart(std::u16string_view s, TrimSet set) {
-    return slice(s, leadingEnd(s, set), s.size());
-}
-std::u16string trimEnd(std::u16string_view s, TrimSet set) {
-    return slice(s, 0, trailingStart(s, 0, set));
-}
+std::u16string trimStart(std::u16string_view s, TrimSet set) { return slice(s, leadingEnd(s, set), s.size()); }
+std::u16string trimEnd(std::u16string_view s, TrimSet set) { return slice(s, 0, trailingStart(s, 0, set)); }
 
 bool isBlank(std::string_view s, TrimSet set) { return leadingEnd(s, set) == s.size(); }
 

@@ -66,8 +66,8 @@ std::u16string toUtf16(std::string_view utf8) {
     std::u16string out(utf8.size(), u'\0');
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), checkedLength(out.size()), &written, utf8.data(),
-                         checkedLength(utf8.size()), kReplacement, nullptr, &status);
+    u_strFromUTF8WithSub(out.data(), checkedLength(out.size()), &written, utf8.data(), checkedLength(utf8.size()),
+                         kReplacement, nullptr, &status);
     if (U_FAILURE(status)) {
         // Only reachable on allocation-free overflow, which the sizing rules
         // out; fall back to the scalar walk so the result is still complete.
@@ -159,9 +159,7 @@ std::size_t scalarCount(std::u16string_view utf16, std::size_t begin, std::size_
     return count;
 }
 
-std::size_t scalarCount(std::u16string_view utf16) {
-    return scalarCount(utf16, 0, utf16.size());
-}
+std::size_t scalarCount(std::u16string_view utf16) { return scalarCount(utf16, 0, utf16.size()); }
 
 std::size_t scalarCount(std::string_view utf8) {
     std::size_t count = 0;

@@ -145,8 +145,7 @@ Calendar::Calendar(std::shared_ptr<const Settings> settings) noexcept : settings
 Calendar::Calendar(std::string_view zoneId, int firstWeekday, std::string_view localeId)
     : settings_(makeSettings(zoneId, firstWeekday, localeId)) {}
 
-std::optional<Calendar> Calendar::make(std::string_view zoneId, int firstWeekday,
-                                       std::string_view localeId) noexcept {
+std::optional<Calendar> Calendar::make(std::string_view zoneId, int firstWeekday, std::string_view localeId) noexcept {
     try {
         return Calendar(zoneId, firstWeekday, localeId);
     } catch (...) {
@@ -182,13 +181,9 @@ const std::string& Calendar::zoneId() const noexcept { return settings_->zoneId;
 int Calendar::firstWeekday() const noexcept { return settings_->firstWeekday; }
 const std::string& Calendar::localeId() const noexcept { return settings_->localeId; }
 
-Calendar Calendar::withZone(std::string_view zoneId) const {
-    return Calendar(zoneId, firstWeekday(), localeId());
-}
+Calendar Calendar::withZone(std::string_view zoneId) const { return Calendar(zoneId, firstWeekday(), localeId()); }
 Calendar Calendar::withFirstWeekday(int weekday) const { return Calendar(zoneId(), weekday, localeId()); }
-Calendar Calendar::withLocale(std::string_view locale) const {
-    return Calendar(zoneId(), firstWeekday(), locale);
-}
+Calendar Calendar::withLocale(std::string_view locale) const { return Calendar(zoneId(), firstWeekday(), locale); }
 
 bool Calendar::operator==(const Calendar& other) const noexcept {
     return settings_ == other.settings_ || settings_->cacheKey == other.settings_->cacheKey;
@@ -245,12 +240,9 @@ bool Calendar::isSameDay(double a, double b) const {
 
 std::optional<double> Calendar::adding(CalendarUnit unit, std::int64_t count, double ms) const {
     switch (unit) {
-        case CalendarUnit::second:
-            return addElapsed(kMsPerSecond, count, ms);
-        case CalendarUnit::minute:
-            return addElapsed(kMsPerMinute, count, ms);
-        case CalendarUnit::hour:
-            return addElapsed(kMsPerHour, count, ms);
+        case CalendarUnit::second: return addElapsed(kMsPerSecond, count, ms);
+        case CalendarUnit::minute: return addElapsed(kMsPerMinute, count, ms);
+        case CalendarUnit::hour: return addElapsed(kMsPerHour, count, ms);
         case CalendarUnit::day:
             if (count < -kMaxDayCount || count > kMaxDayCount) return std::nullopt;
             return addCalendarField(*settings_, UCAL_DATE, count, ms);
@@ -276,9 +268,7 @@ std::optional<double> Calendar::addingMinutes(std::int64_t n, double ms) const {
 std::optional<double> Calendar::addingHours(std::int64_t n, double ms) const {
     return adding(CalendarUnit::hour, n, ms);
 }
-std::optional<double> Calendar::addingDays(std::int64_t n, double ms) const {
-    return adding(CalendarUnit::day, n, ms);
-}
+std::optional<double> Calendar::addingDays(std::int64_t n, double ms) const { return adding(CalendarUnit::day, n, ms); }
 std::optional<double> Calendar::addingWeeks(std::int64_t n, double ms) const {
     return adding(CalendarUnit::week, n, ms);
 }

@@ -74,16 +74,11 @@ std::optional<icu::UnicodeString> bestPattern(std::string_view skeleton, std::st
 
 icu::DateFormat::EStyle icuStyle(FormatStyle style) {
     switch (style) {
-        case FormatStyle::none:
-            return icu::DateFormat::kNone;
-        case FormatStyle::shortStyle:
-            return icu::DateFormat::kShort;
-        case FormatStyle::mediumStyle:
-            return icu::DateFormat::kMedium;
-        case FormatStyle::longStyle:
-            return icu::DateFormat::kLong;
-        case FormatStyle::fullStyle:
-            return icu::DateFormat::kFull;
+        case FormatStyle::none: return icu::DateFormat::kNone;
+        case FormatStyle::shortStyle: return icu::DateFormat::kShort;
+        case FormatStyle::mediumStyle: return icu::DateFormat::kMedium;
+        case FormatStyle::longStyle: return icu::DateFormat::kLong;
+        case FormatStyle::fullStyle: return icu::DateFormat::kFull;
     }
     return icu::DateFormat::kNone;
 }
@@ -95,8 +90,7 @@ FormatterCache& formatterCache() {
     return cache;
 }
 
-icu::DateFormat* skeletonFormatter(std::string_view skeleton, std::string_view localeId,
-                                   std::string_view zoneId) {
+icu::DateFormat* skeletonFormatter(std::string_view skeleton, std::string_view localeId, std::string_view zoneId) {
     const std::string key = cacheKey('k', localeId, zoneId, skeleton);
     return formatterCache().findOrMake(key, [&]() -> std::unique_ptr<icu::DateFormat> {
         auto locale = gregorianLocale(localeId);
@@ -156,8 +150,7 @@ std::string patternForSkeleton(std::string_view skeleton, std::string_view local
     return pattern ? detail::toUtf8(*pattern) : std::string();
 }
 
-std::string formatSkeleton(double ms, std::string_view skeleton, std::string_view localeId,
-                           std::string_view zoneId) {
+std::string formatSkeleton(double ms, std::string_view skeleton, std::string_view localeId, std::string_view zoneId) {
     if (!formattable(ms)) return {};
     return format(skeletonFormatter(skeleton, localeId, zoneId), ms);
 }

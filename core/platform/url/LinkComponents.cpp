@@ -11,9 +11,7 @@ namespace {
 bool isAlphanumeric(char c) noexcept {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
-bool isHexDigit(char c) noexcept {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool isHexDigit(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool isDigits(std::string_view text) noexcept {
     for (const char c : text) {
         if (c < '0' || c > '9') return false;
@@ -21,12 +19,8 @@ bool isDigits(std::string_view text) noexcept {
     return true;
 }
 
-bool isUnreserved(char c) noexcept {
-    return isAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-bool isSubDelimiter(char c) noexcept {
-    return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
-}
+bool isUnreserved(char c) noexcept { return isAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isSubDelimiter(char c) noexcept { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 
 // Every character of the text is either `allowed` or the start of a "%XX".
 template <class Allowed>
@@ -43,7 +37,9 @@ bool holdsOnly(std::string_view text, Allowed allowed) {
 }
 
 bool isPathCharacter(char c) noexcept { return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@'; }
-bool isPathText(std::string_view path) { return holdsOnly(path, [](char c) { return isPathCharacter(c) || c == '/'; }); }
+bool isPathText(std::string_view path) {
+    return holdsOnly(path, [](char c) { return isPathCharacter(c) || c == '/'; });
+}
 bool isQueryText(std::string_view query) {
     return holdsOnly(query, [](char c) { return isPathCharacter(c) || c == '/' || c == '?'; });
 }

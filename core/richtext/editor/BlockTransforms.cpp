@@ -47,8 +47,7 @@ RichBlock withInnermostLevel(const RichBlock& block, RichListKind level) {
 bool matches(const RichBlock& block, RichBlockChoice choice) {
     const auto innermost = innermostLevel(block);
     switch (choice.kind()) {
-        case RichBlockChoice::Kind::heading:
-            return block.kind() == Kind::heading && block.level() == choice.level();
+        case RichBlockChoice::Kind::heading: return block.kind() == Kind::heading && block.level() == choice.level();
         case RichBlockChoice::Kind::bulletList: return innermost && !innermost->isOrdered();
         case RichBlockChoice::Kind::orderedList: return innermost && innermost->isOrdered();
         case RichBlockChoice::Kind::quote: return block.kind() == Kind::quote;

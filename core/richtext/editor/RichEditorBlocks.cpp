@@ -29,7 +29,8 @@ void RichEditor::setBlocks(const std::vector<TextRange>& paragraphs, const Block
             // The empty last line has no characters to carry the block; a list
             // needs a placeholder, which normalize() turns into the marker.
             if (next.isList()) {
-                replace(paragraph, u"\t", Attributes{{AttributeKey::vevuBlock, encoded}, {AttributeKey::vevuMarker, true}});
+                replace(paragraph, u"\t",
+                        Attributes{{AttributeKey::vevuBlock, encoded}, {AttributeKey::vevuMarker, true}});
             }
             continue;
         }
@@ -48,9 +49,8 @@ void RichEditor::setBlocks(const std::vector<TextRange>& paragraphs, const Block
 void RichEditor::toggle(RichBlockChoice choice) {
     clampSelection();
     const std::vector<TextRange> selected = paragraphs(selection);
-    const bool on = std::all_of(selected.begin(), selected.end(), [&](TextRange paragraph) {
-        return editing::matches(block(paragraph), choice);
-    });
+    const bool on = std::all_of(selected.begin(), selected.end(),
+                                [&](TextRange paragraph) { return editing::matches(block(paragraph), choice); });
     setBlocks(selected, [on, choice](const RichBlock& block) {
         return on ? RichBlock::paragraph() : editing::chosen(block, choice);
     });

@@ -56,7 +56,8 @@ void RichEditor::refreshTyping(bool keepBlock) {
         for (const AttributeKey key : editing::markKeys()) {
             if (at.has(key)) rebuilt.set(key, true);
         }
-        if (const auto& others = at.get(AttributeKey::vevuOtherMarks)) rebuilt.set(AttributeKey::vevuOtherMarks, *others);
+        if (const auto& others = at.get(AttributeKey::vevuOtherMarks))
+            rebuilt.set(AttributeKey::vevuOtherMarks, *others);
     }
     // The empty last line reads its block from the old typing attributes:
     // keepBlock keeps what a command chose there, otherwise it starts plain.

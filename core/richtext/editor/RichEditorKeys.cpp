@@ -51,8 +51,7 @@ bool RichEditor::handleReturn() {
                 splitParagraph(RichBlock::paragraph());
             }
             return true;
-        case RichBlock::Kind::paragraph:
-            break;
+        case RichBlock::Kind::paragraph: break;
     }
     const TextRange content{start, paragraph.end() - start};
     if (text_->characters(content) != u"```" || selection.location != paragraph.end()) return false;
@@ -79,7 +78,8 @@ void RichEditor::splitParagraph(const RichBlock& block) {
         // The new paragraph is the empty end of the text.
         typing.set(AttributeKey::vevuBlock, encoded);
         if (next.isList()) {
-            replace({at + 1, 0}, u"\t", Attributes{{AttributeKey::vevuBlock, encoded}, {AttributeKey::vevuMarker, true}});
+            replace({at + 1, 0}, u"\t",
+                    Attributes{{AttributeKey::vevuBlock, encoded}, {AttributeKey::vevuMarker, true}});
         }
     } else {
         // Text carried over from the split never keeps marker attributes.
@@ -105,8 +105,7 @@ bool RichEditor::handleBackspace() {
         case RichBlock::Kind::heading:
         case RichBlock::Kind::quote:
         case RichBlock::Kind::code:
-        case RichBlock::Kind::item:
-            break;
+        case RichBlock::Kind::item: break;
     }
     setBlocks({paragraph}, editing::undoneByBackspace);
     return true;

@@ -38,7 +38,8 @@ void RichEditor::normalize() {
         if (paragraph.empty() && paragraph.location == length()) break;
         RichBlock block = this->block(paragraph);
         const std::string encoded = block.encoded();
-        const editing::ParagraphSurvey survey = editing::surveyParagraph(*text_, paragraph, span.terminatorLength, encoded);
+        const editing::ParagraphSurvey survey =
+            editing::surveyParagraph(*text_, paragraph, span.terminatorLength, encoded);
         // A split moves the rest of the paragraph on: look at it again.
         if (isolateTable(paragraph, encoded, survey)) continue;
 
@@ -91,7 +92,8 @@ void RichEditor::numberItem(TextRange& paragraph, const RichBlock& block, const 
     const TextRange current{paragraph.location, survey.contentStart - paragraph.location};
     bool styledMarker = survey.styledMarker;
     if (text_->characters(current) != expected) {
-        replace(current, expected, Attributes{{AttributeKey::vevuBlock, encodedBlock}, {AttributeKey::vevuMarker, true}});
+        replace(current, expected,
+                Attributes{{AttributeKey::vevuBlock, encodedBlock}, {AttributeKey::vevuMarker, true}});
         paragraph.length = paragraph.length - current.length + expected.size();
         styledMarker = false;
     }

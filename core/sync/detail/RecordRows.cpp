@@ -1,7 +1,7 @@
 #include "sync/detail/RecordRows.hpp"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "model/JSONWriter.hpp"
@@ -14,13 +14,36 @@ namespace vevu::RecordChanges {
 namespace {
 
 // Sorted, for a binary search.
-constexpr std::array<std::string_view, 30> recordLists = {
-    "attachments", "brains", "calendarAccounts", "calendarEvents", "carddavAccounts", "deletedAttachments",
-    "deletedCalendarAccounts", "deletedCalendarEvents", "deletedCarddavAccounts", "deletedHabits",
-    "deletedMailAccounts", "deletedMailMessages", "deletedNotes", "deletedPeople", "deletedPocketConnections",
-    "deletedTags", "deletedTodoTemplates", "deletedTodoistConnections", "deletedTodos", "emails", "habits",
-    "mailAccounts", "notes", "people", "pocketConnections", "tags", "themes", "todoTemplates",
-    "todoistConnections", "todos"};
+constexpr std::array<std::string_view, 30> recordLists = {"attachments",
+                                                          "brains",
+                                                          "calendarAccounts",
+                                                          "calendarEvents",
+                                                          "carddavAccounts",
+                                                          "deletedAttachments",
+                                                          "deletedCalendarAccounts",
+                                                          "deletedCalendarEvents",
+                                                          "deletedCarddavAccounts",
+                                                          "deletedHabits",
+                                                          "deletedMailAccounts",
+                                                          "deletedMailMessages",
+                                                          "deletedNotes",
+                                                          "deletedPeople",
+                                                          "deletedPocketConnections",
+                                                          "deletedTags",
+                                                          "deletedTodoTemplates",
+                                                          "deletedTodoistConnections",
+                                                          "deletedTodos",
+                                                          "emails",
+                                                          "habits",
+                                                          "mailAccounts",
+                                                          "notes",
+                                                          "people",
+                                                          "pocketConnections",
+                                                          "tags",
+                                                          "themes",
+                                                          "todoTemplates",
+                                                          "todoistConnections",
+                                                          "todos"};
 static_assert(std::is_sorted(recordLists.begin(), recordLists.end()));
 
 void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
@@ -36,8 +59,7 @@ void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
 std::string hashOf(const JSONValue& payload, std::string& text) {
     text.clear();
     appendJSONText(text, payload, JSONWriteOptions{.sortedKeys = true});
-    const auto digest = crypto::sha256(
-        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    const auto digest = crypto::sha256(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     std::string hex;
     hex.reserve(digest.size() * 2);
     appendHex(hex, digest);
@@ -60,7 +82,7 @@ public:
         std::string hash = hashOf(payload, text_);
         std::string recordKey = key(collection, id);
         table_.rows.insert_or_assign(std::move(recordKey), detail::Row{std::string(collection), std::move(id),
-                                                                      std::move(payload), std::move(hash), stamp});
+                                                                       std::move(payload), std::move(hash), stamp});
     }
 
     // A list's elements; an element that is not an object, or has no

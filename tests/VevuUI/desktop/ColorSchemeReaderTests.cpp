@@ -127,9 +127,8 @@ TEST_F(DesktopColorSchemeTest, TheApplicationPaletteFollowsTheDesktop) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window() == platform.color(QPalette::Window); }, answerMs));
 
     portal.announce(appearanceGroup, colorSchemeKey, QVariant(2u));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return window() == appearancePalette(Appearance::light).color(QPalette::Window); },
-                        answerMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window() == appearancePalette(Appearance::light).color(QPalette::Window); }, answerMs));
 }
 
 TEST_F(DesktopColorSchemeTest, WithoutAPortalThePlatformPaletteStays) {

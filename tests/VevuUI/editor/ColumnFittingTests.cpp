@@ -64,8 +64,8 @@ TEST(ColumnFitting, TheLoopEndsWhateverRemainderIsLeft) {
             // Either it fits within the tolerance, or every column that
             // could give has reached the floor.
             const bool fits = total(fitted) - available <= columnWidthTolerance + 1e-9;
-            const bool allAtFloor = std::all_of(fitted.begin(), fitted.end(),
-                                                [floor](double width) { return width <= floor + 1e-9; });
+            const bool allAtFloor =
+                std::all_of(fitted.begin(), fitted.end(), [floor](double width) { return width <= floor + 1e-9; });
             EXPECT_TRUE(fits || allAtFloor) << columns << " " << available;
         }
     }

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "EditorTextFixtures.hpp"
 #include "editor/LinkCursor.hpp"
 #include "editor/RichFormats.hpp"
 #include "editor/RichStyle.hpp"
 #include "kit/Colors.hpp"
 #include "kit/FontSize.hpp"
-#include "EditorTextFixtures.hpp"
 #include "richtext/AttributeKey.hpp"
 #include "support/WidgetProbe.hpp"
 #include "support/WidgetTest.hpp"
@@ -40,12 +40,12 @@ const std::string tableJSON =
     R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableHeader","content":[{"type":"paragraph","content":[{"type":"text","text":"Name"}]}]}]}]})";
 
 // Positions of the sample's paragraphs.
-constexpr int headingAt = 0;     // "Title\n"
-constexpr int bodyAt = 6;        // "Some bold code link\n"
-constexpr int quoteAt = 26;      // "Quoted\n"
-constexpr int itemAt = 33;       // "\u25E6\tinner\n": the marker, then the text
-constexpr int ruleAt = 41;       // "\uFFFC\n"
-constexpr int tableAt = 43;      // "\uFFFC\n"
+constexpr int headingAt = 0;  // "Title\n"
+constexpr int bodyAt = 6;     // "Some bold code link\n"
+constexpr int quoteAt = 26;   // "Quoted\n"
+constexpr int itemAt = 33;    // "\u25E6\tinner\n": the marker, then the text
+constexpr int ruleAt = 41;    // "\uFFFC\n"
+constexpr int tableAt = 43;   // "\uFFFC\n"
 
 AttributedText sampleText() {
     AttributedText text;
@@ -61,8 +61,8 @@ AttributedText sampleText() {
     text.append(u"\u25E6\t", with(block("i:b.o1"), AttributeKey::vevuMarker, true));
     text.append(u"inner\n", block("i:b.o1"));
     text.append(u"\uFFFC\n", block("r"));
-    text.append(u"\uFFFC", with(with(block("p"), AttributeKey::vevuTable, true), AttributeKey::vevuOpaqueBlock,
-                                tableJSON));
+    text.append(u"\uFFFC",
+                with(with(block("p"), AttributeKey::vevuTable, true), AttributeKey::vevuOpaqueBlock, tableJSON));
     text.append(u"\nend", block("p"));
     return text;
 }
@@ -203,12 +203,12 @@ TEST_F(Mirror, WritingOnlyWhatChangedShowsWhatAFreshShowShows) {
     QTextCharFormat staleBold;
     staleBold.setFontWeight(QFont::Black);
     const Edit edits[] = {
-        {{bodyAt + 1, 0}, u"xyz", block("p"), {}},                               // typed into plain text
+        {{bodyAt + 1, 0}, u"xyz", block("p"), {}},                                    // typed into plain text
         {{bodyAt + 8, 2}, u"B", with(block("p"), AttributeKey::vevuBold, true), {}},  // replaced inside bold
-        {{quoteAt + 3, 0}, u"\n", block("q"), {}},                               // a quote split in two
-        {{0, 6}, u"", block("p"), {}},                                           // the heading removed
-        {{3, 0}, u"new\n", block("h3"), {}},                                     // a heading inserted
-        {{1, 1}, u"Q", block("p"), staleBold},                               // one letter for another
+        {{quoteAt + 3, 0}, u"\n", block("q"), {}},                                    // a quote split in two
+        {{0, 6}, u"", block("p"), {}},                                                // the heading removed
+        {{3, 0}, u"new\n", block("h3"), {}},                                          // a heading inserted
+        {{1, 1}, u"Q", block("p"), staleBold},                                        // one letter for another
     };
     for (const Edit& edit : edits) {
         text.replace(edit.range, edit.characters, edit.attributes);
@@ -291,8 +291,7 @@ TEST_F(Mirror, TheAppearanceRecoloursEveryFormat) {
     EXPECT_EQ(mirror.appearance(), Appearance::dark);
     EXPECT_EQ(formatAt(document, bodyAt).foreground().color(), roleColor(ColorRole::label, Appearance::dark));
     EXPECT_EQ(formatAt(document, bodyAt + 10).background().color(), faintFillColor(Appearance::dark));
-    EXPECT_EQ(formatAt(document, bodyAt + 15).foreground().color(),
-              roleColor(ColorRole::accentText, Appearance::dark));
+    EXPECT_EQ(formatAt(document, bodyAt + 15).foreground().color(), roleColor(ColorRole::accentText, Appearance::dark));
     EXPECT_NE(roleColor(ColorRole::label, Appearance::dark), roleColor(ColorRole::label, Appearance::light));
 }
 
@@ -360,8 +359,8 @@ TEST_F(Mirror, LinksShowThePointingHand) {
         QTextCursor cursor(edit.document());
         cursor.setPosition(position);
         const QPointF point = QRectF(edit.cursorRect(cursor)).center() + QPointF(1, 0);
-        QMouseEvent move(QEvent::MouseMove, point, edit.viewport()->mapToGlobal(point), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, point, edit.viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(edit.viewport(), &move);
         return edit.viewport()->cursor().shape();
     };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/RichStyle.hpp"
 #include "EditorTextFixtures.hpp"
+#include "editor/RichStyle.hpp"
 #include "richtext/AttributeKey.hpp"
 
 using namespace vevu;
@@ -87,12 +87,7 @@ TEST(RichStylePass, EmptyTextsAndEmptyLastParagraphsAreSkipped) {
 TEST(RichStylePass, UnreadableBlocksAreStyledAsParagraphs) {
     const ParagraphMetrics paragraph = RichStyle::paragraphStyle(RichBlock::paragraph(), 15);
     const Attributes blocks[] = {
-        {},
-        block("zz"),
-        block(""),
-        block("h"),
-        block("i:x"),
-        Attributes{{AttributeKey::vevuBlock, true}},
+        {}, block("zz"), block(""), block("h"), block("i:x"), Attributes{{AttributeKey::vevuBlock, true}},
     };
     for (const Attributes& attributes : blocks) {
         AttributedText text(u"words", attributes);
@@ -138,9 +133,9 @@ TEST(RichStylePass, RulesNeedTheirCharacterAndTablesTheirJSON) {
 }
 
 TEST(RichStylePass, RemovingAMarkRemovesItsLook) {
-    AttributedText text(u"marked", with(with(with(block("p"), AttributeKey::vevuUnderline, true),
-                                              AttributeKey::vevuStrike, true),
-                                         AttributeKey::vevuCode, true));
+    AttributedText text(u"marked",
+                        with(with(with(block("p"), AttributeKey::vevuUnderline, true), AttributeKey::vevuStrike, true),
+                             AttributeKey::vevuCode, true));
     const RunLook marked = RichStyle::restyle(text).paragraphs[0].runs[0].look;
     EXPECT_TRUE(marked.underline && marked.strike && marked.codeBackground && marked.monospaced);
     for (const AttributeKey key : {AttributeKey::vevuUnderline, AttributeKey::vevuStrike, AttributeKey::vevuCode}) {

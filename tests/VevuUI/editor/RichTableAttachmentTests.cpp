@@ -22,8 +22,8 @@ namespace {
 class TableAttachment : public fixtures::WidgetTest {};
 
 std::string cell(const std::string& text, const char* type = "tableCell") {
-    return std::string(R"({"type":")") + type + R"(","content":[{"type":"paragraph","content":[{"type":"text","text":")" +
-           text + R"("}]}]})";
+    return std::string(R"({"type":")") + type +
+           R"(","content":[{"type":"paragraph","content":[{"type":"text","text":")" + text + R"("}]}]})";
 }
 
 std::string row(std::initializer_list<std::string> cells) {

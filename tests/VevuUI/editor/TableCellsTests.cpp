@@ -37,13 +37,13 @@ TableCell onlyCell(const std::string& cell) {
 }  // namespace
 
 TEST(TableCells, CellTextCarriesItsMarksAndLineBreaks) {
-    const TableCell cell = onlyCell(cellOf(
-        "tableCell",
-        paragraphOf(textOf("plain ") + "," + textOf("bold", R"([{"type":"bold"}])") + "," +
-                    R"({"type":"hardBreak"})" + "," + textOf("code", R"([{"type":"code"},{"type":"italic"}])")) +
-            "," +
-            paragraphOf(textOf("link", R"([{"type":"link","attrs":{"href":"x"}},{"type":"strike"}])") + "," +
-                        textOf("under", R"([{"type":"underline"},{"type":"highlight"}])"))));
+    const TableCell cell = onlyCell(
+        cellOf("tableCell",
+               paragraphOf(textOf("plain ") + "," + textOf("bold", R"([{"type":"bold"}])") + "," +
+                           R"({"type":"hardBreak"})" + "," + textOf("code", R"([{"type":"code"},{"type":"italic"}])")) +
+                   "," +
+                   paragraphOf(textOf("link", R"([{"type":"link","attrs":{"href":"x"}},{"type":"strike"}])") + "," +
+                               textOf("under", R"([{"type":"underline"},{"type":"highlight"}])"))));
     EXPECT_EQ(cell.text, u"plain bold\ncode\nlinkunder");
     EXPECT_FALSE(cell.header);
     const std::vector<CellSpan> expected{
@@ -101,7 +101,7 @@ TEST(TableCells, HostileTablesStayBounded) {
 
     // Text that is no node, or no JSON, gives no rows.
     for (const std::string& bad : {std::string("not json"), std::string("[1,2]"), std::string(R"({"type":7})"),
-                                  std::string(R"({"type":"table","content":{}})"), std::string()}) {
+                                   std::string(R"({"type":"table","content":{}})"), std::string()}) {
         EXPECT_TRUE(tableCells(bad).empty()) << bad;
     }
 

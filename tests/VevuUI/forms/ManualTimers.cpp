@@ -34,8 +34,8 @@ void ManualClock::advance(std::chrono::milliseconds by) {
 }
 
 int ManualClock::waiting() const {
-    return static_cast<int>(std::count_if(timers_.begin(), timers_.end(),
-                                          [](const ManualTimer* timer) { return timer->isActive(); }));
+    return static_cast<int>(
+        std::count_if(timers_.begin(), timers_.end(), [](const ManualTimer* timer) { return timer->isActive(); }));
 }
 
 ManualTimer::ManualTimer(ManualClock& clock) : clock_(clock) { clock_.timers_.push_back(this); }

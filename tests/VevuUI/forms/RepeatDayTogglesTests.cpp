@@ -119,7 +119,7 @@ TEST_F(RepeatDayTogglesTest, AssistiveTechnologyReadsDayNamesAndTheSelectedDays)
     ASSERT_TRUE(fixtures::showAndWait(row.toggles));
     const fixtures::AccessibleReading group = fixtures::readAccessible(row.toggles);
     EXPECT_EQ(group.name, QStringLiteral("Days of the week"));
-    const QStringList names{QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+    const QStringList names{QStringLiteral("Sunday"),    QStringLiteral("Monday"),   QStringLiteral("Tuesday"),
                             QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
                             QStringLiteral("Saturday")};
     for (int day = 0; day < 7; ++day) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/RepeatDayToggles.hpp"
 #include "forms/FormRowTitle.hpp"
+#include "forms/RepeatDayToggles.hpp"
 #include "model/JSONValue.hpp"
 #include "support/WidgetProbe.hpp"
 #include "support/WidgetTest.hpp"
@@ -163,7 +163,8 @@ TEST_F(RepeatEditorRowsTest, PickingAChoiceReportsTheRuleItMakes) {
         {"custom from weekly", weekly(anchor), QStringLiteral("Custom"), custom(2, Unit::week, {1, 4}, anchor)},
         {"custom from interval", interval(3, Unit::month), QStringLiteral("Custom"), custom(3, Unit::week, {1, 4})},
         {"custom from weekdays", weekdays({2, 5}), QStringLiteral("Custom"), custom(2, Unit::week, {2, 5})},
-        {"custom unchanged", custom(5, Unit::day, {3}, anchor), QStringLiteral("Custom"), custom(5, Unit::day, {3}, anchor)},
+        {"custom unchanged", custom(5, Unit::day, {3}, anchor), QStringLiteral("Custom"),
+         custom(5, Unit::day, {3}, anchor)},
         {"none drops the anchor", monthly(anchor), QStringLiteral("Doesn\u2019t repeat"), none()},
         {"monthly keeps it", daily(anchor), QStringLiteral("Every month"), monthly(anchor)},
     };
@@ -301,7 +302,8 @@ TEST_F(RepeatEditorRowsTest, TogglingADayAddsItInPlaceAndTheLastDayStays) {
         {"added in sorted place", weekdays({1, 4}), 2, weekdays({1, 2, 4})},
         {"removed", weekdays({1, 4}), 4, weekdays({1})},
         {"the only day stays", weekdays({3}, anchor), 3, weekdays({3}, anchor)},
-        {"custom keeps its cadence", custom(3, Unit::week, {1, 4}, anchor), 0, custom(3, Unit::week, {0, 1, 4}, anchor)},
+        {"custom keeps its cadence", custom(3, Unit::week, {1, 4}, anchor), 0,
+         custom(3, Unit::week, {0, 1, 4}, anchor)},
     };
     for (const Case& test : cases) {
         Owner owner(test.from);
@@ -335,11 +337,7 @@ TEST_F(RepeatEditorRowsTest, TheWeekStartsOnMondayOnlyForExactlyMonday) {
         int last;
     };
     const Case cases[] = {
-        {"monday", 1, 0},
-        {"Monday", 0, 6},
-        {"sunday", 0, 6},
-        {" monday", 0, 6},
-        {std::nullopt, 0, 6},
+        {"monday", 1, 0}, {"Monday", 0, 6}, {"sunday", 0, 6}, {" monday", 0, 6}, {std::nullopt, 0, 6},
     };
     for (const Case& test : cases) {
         Owner owner(weekdays({1}), test.weekStart);

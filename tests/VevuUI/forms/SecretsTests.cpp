@@ -49,7 +49,8 @@ QColor strongestInk(const QImage& image, const QRect& area, const QColor& backgr
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+            const int distance = std::abs(pixel.red() - background.red()) +
+                                 std::abs(pixel.green() - background.green()) +
                                  std::abs(pixel.blue() - background.blue());
             if (distance > farthest) {
                 farthest = distance;
@@ -136,17 +137,21 @@ TEST_F(SecretsTest, TheHighlightedRowIsDrawnAtFullOpacityAndTheOthersFaded) {
             for (const SecretKind kind : allSecretKinds) {
                 const auto [symbolInk, titleInk] = inks[{highlight, kind}];
                 const auto [fullSymbol, fullTitle] = inks[{kind, kind}];
-                const std::string name = std::to_string(static_cast<int>(highlight)) + " " + std::to_string(static_cast<int>(kind));
+                const std::string name =
+                    std::to_string(static_cast<int>(highlight)) + " " + std::to_string(static_cast<int>(kind));
                 if (kind == highlight) {
                     EXPECT_TRUE(drawnIn(symbolInk, roleColor(color(kind), appearance), surface)) << name;
-                    EXPECT_TRUE(sameColor(titleInk, fixtures::composite(roleColor(ColorRole::primary, appearance), surface), 3))
+                    EXPECT_TRUE(
+                        sameColor(titleInk, fixtures::composite(roleColor(ColorRole::primary, appearance), surface), 3))
                         << name;
                     continue;
                 }
                 // The same drawing at 0.55 over the surface.
                 const double faded = SecretsLegend::fadedOpacity;
-                EXPECT_TRUE(sameColor(symbolInk, fixtures::composite(withOpacity(fullSymbol, faded), surface), 3)) << name;
-                EXPECT_TRUE(sameColor(titleInk, fixtures::composite(withOpacity(fullTitle, faded), surface), 3)) << name;
+                EXPECT_TRUE(sameColor(symbolInk, fixtures::composite(withOpacity(fullSymbol, faded), surface), 3))
+                    << name;
+                EXPECT_TRUE(sameColor(titleInk, fixtures::composite(withOpacity(fullTitle, faded), surface), 3))
+                    << name;
             }
         }
     }

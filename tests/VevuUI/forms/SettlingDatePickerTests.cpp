@@ -280,9 +280,11 @@ TEST_F(SettlingDatePickerTest, ComponentsChooseTheSectionsShown) {
     for (const Case& test : cases) {
         const auto shown = makePicker(storedDate, test.components);
         const Sections sections = shown->findChild<QDateTimeEdit*>()->displayedSections();
-        const bool date = sections.testFlag(QDateTimeEdit::DaySection) && sections.testFlag(QDateTimeEdit::MonthSection) &&
+        const bool date = sections.testFlag(QDateTimeEdit::DaySection) &&
+                          sections.testFlag(QDateTimeEdit::MonthSection) &&
                           sections.testFlag(QDateTimeEdit::YearSection);
-        const bool time = sections.testFlag(QDateTimeEdit::HourSection) && sections.testFlag(QDateTimeEdit::MinuteSection);
+        const bool time =
+            sections.testFlag(QDateTimeEdit::HourSection) && sections.testFlag(QDateTimeEdit::MinuteSection);
         EXPECT_EQ(date, test.date) << static_cast<int>(test.components);
         EXPECT_EQ(time, test.time) << static_cast<int>(test.components);
         EXPECT_FALSE(sections.testFlag(QDateTimeEdit::SecondSection));

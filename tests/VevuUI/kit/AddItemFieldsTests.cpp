@@ -186,7 +186,8 @@ TEST_F(AddItemFieldsTest, AnActionThatDeletesTheFieldIsSafe) {
             if (outright) {
                 // Deleting a widget inside its own key handling is not
                 // allowed by Qt; the nearest outright form is a queued delete.
-                QMetaObject::invokeMethod(field, [&field] { delete field.data(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    field, [&field] { delete field.data(); }, Qt::QueuedConnection);
             } else {
                 field->deleteLater();
             }

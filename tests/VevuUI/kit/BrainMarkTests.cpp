@@ -52,9 +52,12 @@ int pixelsLike(const QImage& image, const QColor& color, int tolerance) {
 std::string describe(const std::string& value) {
     std::string shown;
     for (const char c : value) {
-        if (c == '\0') shown += "\\0";
-        else if (c == '\n') shown += "\\n";
-        else shown += c;
+        if (c == '\0')
+            shown += "\\0";
+        else if (c == '\n')
+            shown += "\\n";
+        else
+            shown += c;
     }
     return "\"" + shown + "\"";
 }
@@ -85,8 +88,9 @@ TEST_F(BrainMarkTest, WithoutAnEmojiItIsAHalfSizeDotInTheBrainsColour) {
 }
 
 TEST_F(BrainMarkTest, AColourThatDoesNotParseIsForest) {
-    const std::string bad[] = {"", "forest", "#2A9D8F\n", "#2A9D8F\r\n", std::string("#2A9\0D8F", 8),
-                               std::string("#2A9D8F\0", 8), "#12345", "#1234567", "rgb(1,2,3)"};
+    const std::string bad[] = {
+        "",       "forest",   "#2A9D8F\n", "#2A9D8F\r\n", std::string("#2A9\0D8F", 8), std::string("#2A9D8F\0", 8),
+        "#12345", "#1234567", "rgb(1,2,3)"};
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         useAppearance(appearance);
         const QColor forest = colorFromHex(appearance == Appearance::dark ? 0x8FCBB3 : 0x173E32);
@@ -197,8 +201,16 @@ TEST_F(BrainMarkTest, AnEmojiTakesTheTilesHue) {
 TEST_F(BrainMarkTest, AnyTextDrawsOnThePlainTile) {
     std::string thousand;
     for (int i = 0; i < 1000; ++i) thousand += "👩‍👩‍👧‍👦";
-    const std::string values[] = {"👩‍👩‍👧‍👦", "🇫🇷🇩🇪", thousand, "plain text", "שלום עולם", "\u0301", "a\u0301\u0301\u0301",
-                                  "\u200F\u202E", std::string("\0", 1), "\n\n"};
+    const std::string values[] = {"👩‍👩‍👧‍👦",
+                                  "🇫🇷🇩🇪",
+                                  thousand,
+                                  "plain text",
+                                  "שלום עולם",
+                                  "\u0301",
+                                  "a\u0301\u0301\u0301",
+                                  "\u200F\u202E",
+                                  std::string("\0", 1),
+                                  "\n\n"};
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         useAppearance(appearance);
         for (const std::string& value : values) {
@@ -239,7 +251,9 @@ TEST_F(BrainMarkTest, ItRedrawsWhenTheAppearanceChanges) {
     mark.resize(mark.sizeHint());
     ASSERT_TRUE(fixtures::showAndWait(mark));
     const auto shows = [&mark](unsigned hex) {
-        return QTest::qWaitFor([&] { return fixtures::pixelAt(fixtures::grabShown(mark), {20, 20}) == colorFromHex(hex); });
+        return QTest::qWaitFor([&] {
+            return fixtures::pixelAt(fixtures::grabShown(mark), {20, 20}) == colorFromHex(hex);
+        });
     };
     EXPECT_TRUE(shows(0x173E32));
     useAppearance(Appearance::dark);
@@ -249,8 +263,8 @@ TEST_F(BrainMarkTest, ItRedrawsWhenTheAppearanceChanges) {
 }
 
 TEST_F(BrainMarkTest, SizesOutsideReasonAreClampedBeforeUse) {
-    const double sizes[] = {std::numeric_limits<double>::quiet_NaN(), -5, -std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::infinity(), 1e300, 1e6};
+    const double sizes[] = {std::numeric_limits<double>::quiet_NaN(), -5,    -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::infinity(),  1e300, 1e6};
     for (const double size : sizes) {
         for (const char* emoji : {"", "🧠"}) {
             BrainMark mark("#2A9D8F", emoji, size, TextStyle::body);
@@ -282,12 +296,12 @@ TEST_F(BrainMarkTest, FinishedTilesAreCachedByEverythingTheyShow) {
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(brainTilePixmap(look, 20, Appearance::light, 1).cacheKey(), first.cacheKey());
     EXPECT_NE(brainTilePixmap(look, 20, Appearance::dark, 1).cacheKey(), first.cacheKey());
-    EXPECT_NE(brainTilePixmap(BrainMarkLook::of("#2A9D8E", std::string_view("🧠")), 20, Appearance::light, 1)
-                  .cacheKey(),
-              first.cacheKey());
-    EXPECT_NE(brainTilePixmap(BrainMarkLook::of("#2A9D8F", std::string_view("🧩")), 20, Appearance::light, 1)
-                  .cacheKey(),
-              first.cacheKey());
+    EXPECT_NE(
+        brainTilePixmap(BrainMarkLook::of("#2A9D8E", std::string_view("🧠")), 20, Appearance::light, 1).cacheKey(),
+        first.cacheKey());
+    EXPECT_NE(
+        brainTilePixmap(BrainMarkLook::of("#2A9D8F", std::string_view("🧩")), 20, Appearance::light, 1).cacheKey(),
+        first.cacheKey());
     EXPECT_NE(brainTilePixmap(look, 21, Appearance::light, 1).cacheKey(), first.cacheKey());
     const QPixmap sharp = brainTilePixmap(look, 20, Appearance::light, 2);
     EXPECT_NE(sharp.cacheKey(), first.cacheKey());

@@ -32,8 +32,8 @@ int largestDifference(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y);
             const QColor q = b.pixelColor(x, y);
-            largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                std::abs(p.blue() - q.blue())});
+            largest = std::max(
+                {largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
         }
     }
     return largest;
@@ -50,13 +50,13 @@ TEST(CachedDiscsTest, TheyLookLikeTheShapesTheyStandFor) {
         qreal ratio;
     };
     const Case cases[] = {
-        {{2, 3, 80, 24}, 1}, {{2, 3, 80, 23}, 1}, {{2, 3, 80, 24}, 2}, {{2, 3, 81, 21}, 2},
+        {{2, 3, 80, 24}, 1},   {{2, 3, 80, 23}, 1}, {{2, 3, 80, 24}, 2}, {{2, 3, 81, 21}, 2},
         {{2, 3, 80, 24}, 1.5}, {{2, 3, 24, 24}, 1}, {{2, 3, 10, 24}, 2},  // no longer than high: the shape itself
     };
     for (const Case& c : cases) {
         const QSize page(90, 30);
-        const std::string name = std::to_string(c.rect.width()) + "x" + std::to_string(c.rect.height()) + " at " +
-                                 std::to_string(c.ratio);
+        const std::string name =
+            std::to_string(c.rect.width()) + "x" + std::to_string(c.rect.height()) + " at " + std::to_string(c.ratio);
         const QImage capsule = painted(page, c.ratio, [&](QPainter& p) { paintCapsule(p, c.rect, color); });
         const QImage reference = painted(page, c.ratio, [&](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing);
@@ -91,6 +91,7 @@ TEST(CachedDiscsTest, TurnedPaintersAndHugeShapesDrawTheShapeItself) {
     });
     EXPECT_LE(largestDifference(turned, reference), 2);
     // Larger than any cached picture: drawn, not skipped.
-    const QImage huge = painted({40, 40}, 1, [&](QPainter& p) { paintDisc(p, QRectF(-2000, -2000, 4040, 4040), color); });
+    const QImage huge =
+        painted({40, 40}, 1, [&](QPainter& p) { paintDisc(p, QRectF(-2000, -2000, 4040, 4040), color); });
     EXPECT_EQ(huge.pixelColor(20, 20), color);
 }

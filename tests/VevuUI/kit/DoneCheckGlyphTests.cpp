@@ -151,8 +151,8 @@ TEST_F(DoneCheckGlyphTest, PlaysOnlyWhenEnabledAndMotionIsNotReduced) {
         bool reduceMotion;
         bool plays;
     };
-    for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false},
-                         Case{false, true, false}}) {
+    for (const Case c :
+         {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}, Case{false, true, false}}) {
         ReduceMotion::setOn(c.reduceMotion);
         EXPECT_EQ(DoneCheckGlyph::plays(c.enabled), c.plays) << c.enabled << c.reduceMotion;
     }
@@ -200,7 +200,8 @@ TEST_F(DoneCheckGlyphTest, AWideDoneGlyphIsSizedByItsHeightAndCentred) {
     const QColor window = done->palette().color(QPalette::Window);
     EXPECT_TRUE(fixtures::sameColor(fixtures::pixelAt(image, {100.5, 4.5}), doneColor, 2));
     EXPECT_TRUE(fixtures::sameColor(fixtures::pixelAt(image, {127.5, 30.5}), doneColor, 2));
-    for (const QPointF outside : {QPointF(64.5, 30.5), QPointF(135.5, 30.5), QPointF(5.5, 30.5), QPointF(194.5, 30.5)}) {
+    for (const QPointF outside :
+         {QPointF(64.5, 30.5), QPointF(135.5, 30.5), QPointF(5.5, 30.5), QPointF(194.5, 30.5)}) {
         EXPECT_TRUE(fixtures::sameColor(fixtures::pixelAt(image, outside), window, 0)) << outside.x();
     }
 }

@@ -75,9 +75,27 @@ TEST_F(IconTest, EveryNameTheWidgetsAndRecordsAskForExists) {
     };
     const Asker askers[] = {
         {"kit",
-         {"lock.fill", "brain", "chevron.left.forwardslash.chevron.right", "pin.fill", "doc.text", "repeat", "bell",
-          "checklist", "circle", "circle.dashed", "checkmark", "number", "chevron.right", "plus", "plus.circle",
-          "plus.circle.fill", "xmark", "xmark.circle.fill", "calendar", "tag", "person.badge.plus"}},
+         {"lock.fill",
+          "brain",
+          "chevron.left.forwardslash.chevron.right",
+          "pin.fill",
+          "doc.text",
+          "repeat",
+          "bell",
+          "checklist",
+          "circle",
+          "circle.dashed",
+          "checkmark",
+          "number",
+          "chevron.right",
+          "plus",
+          "plus.circle",
+          "plus.circle.fill",
+          "xmark",
+          "xmark.circle.fill",
+          "calendar",
+          "tag",
+          "person.badge.plus"}},
         {"editor",
          {"bold", "italic", "underline", "strikethrough", "chevron.left.forwardslash.chevron.right", "link",
           "list.bullet", "list.number", "text.quote", "curlybraces", "minus", "increase.indent", "decrease.indent"}},
@@ -268,8 +286,8 @@ TEST_F(IconTest, AWidgetDrawnIntoAPictureAtRatioTwoGetsTheSharpRender) {
     canvas->setParent(&window);
     canvas->setGeometry(4, 6, 20, 20);
     const QImage drawn = fixtures::renderWidget(window, 2).convertToFormat(QImage::Format_ARGB32);
-    const QImage icon = iconPixmap(QStringLiteral("checkmark"), 16, blue, 2).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage icon =
+        iconPixmap(QStringLiteral("checkmark"), 16, blue, 2).toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor background = window.palette().color(QPalette::Window);
     int differing = 0;
     for (int y = 0; y < icon.height(); ++y) {

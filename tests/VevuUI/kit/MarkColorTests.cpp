@@ -91,8 +91,8 @@ TEST(EmojiToneTest, GreysLiftsAndContrastsPremultipliedPixels) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb toned = reinterpret_cast<const QRgb*>(image.constScanLine(0))[x];
             const int expected = appearance == Appearance::dark ? cases[x].dark : cases[x].light;
-            const std::string name = (appearance == Appearance::dark ? "dark pixel " : "light pixel ") +
-                                     std::to_string(x);
+            const std::string name =
+                (appearance == Appearance::dark ? "dark pixel " : "light pixel ") + std::to_string(x);
             EXPECT_EQ(qAlpha(toned), qAlpha(cases[x].pixel)) << name;
             EXPECT_NEAR(qRed(toned), expected, 1) << name;
             EXPECT_EQ(qRed(toned), qGreen(toned)) << name;

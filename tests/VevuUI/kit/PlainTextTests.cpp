@@ -105,10 +105,8 @@ TEST_F(PlainText, AnAmpersandMakesNoShortcut) {
 
 TEST_F(PlainText, ToolTipsShowTheTextAsTyped) {
     const QString cases[] = {
-        QStringLiteral("<b>x</b>"),
-        QStringLiteral("<img src=\"file:///etc/passwd\">"),
-        QStringLiteral("a & b &amp; c"),
-        QStringLiteral("two  spaces  kept"),
+        QStringLiteral("<b>x</b>"),         QStringLiteral("<img src=\"file:///etc/passwd\">"),
+        QStringLiteral("a & b &amp; c"),    QStringLiteral("two  spaces  kept"),
         QStringLiteral("Plan the offsite"),
     };
     for (const QString& text : cases) {

@@ -55,8 +55,11 @@ TEST_F(TextLabelTest, LineLimitCutsWithATrailingEllipsis) {
         bool cut;
     };
     const Case cases[] = {
-        {longText, std::nullopt, false}, {longText, 1, true},       {longText, 2, true},
-        {longText, 3, true},             {QStringLiteral("Plan the offsite"), 2, false},
+        {longText, std::nullopt, false},
+        {longText, 1, true},
+        {longText, 2, true},
+        {longText, 3, true},
+        {QStringLiteral("Plan the offsite"), 2, false},
         {QStringLiteral("Plan the offsite"), 1, false},
     };
     for (const Case& c : cases) {
@@ -85,7 +88,8 @@ TEST_F(TextLabelTest, LineLimitCutsWithATrailingEllipsis) {
             const QString oneMore = c.text.mid(shown.size() - kept.size(), next + 1 - (shown.size() - kept.size()));
             EXPECT_GT(advance(*label, oneMore + ellipsis), labelWidth) << name << ": " << oneMore.toStdString();
         }
-        EXPECT_EQ(label->heightForWidth(labelWidth), std::ceil(static_cast<qreal>(lines.size()) * lineHeight(*label))) << name;
+        EXPECT_EQ(label->heightForWidth(labelWidth), std::ceil(static_cast<qreal>(lines.size()) * lineHeight(*label)))
+            << name;
     }
 }
 
@@ -122,8 +126,8 @@ TEST_F(TextLabelTest, WordsTooLongForALineBreakAnywhere) {
 
 TEST_F(TextLabelTest, TheCutNeverSplitsACharacter) {
     const QString cases[] = {
-        QString::fromUtf8("\U0001F600").repeated(60),    // surrogate pairs
-        QString::fromUtf8("e\u0301").repeated(120),      // a letter and its combining mark
+        QString::fromUtf8("\U0001F600").repeated(60),            // surrogate pairs
+        QString::fromUtf8("e\u0301").repeated(120),              // a letter and its combining mark
         QString::fromUtf8("\U0001F44D\U0001F3FD").repeated(40),  // emoji with a skin tone
     };
     for (const QString& text : cases) {
@@ -155,7 +159,8 @@ TEST_F(TextLabelTest, HighlightsColourTheirStretch) {
     const Case cases[] = {
         {"none", {}, {plain, plain, plain, plain}},
         {"middle two", {{1, 2, ColorRole::red, std::nullopt}}, {plain, red, red, plain}},
-        {"later wins", {{0, 4, ColorRole::red, std::nullopt}, {1, 1, ColorRole::indigo, std::nullopt}},
+        {"later wins",
+         {{0, 4, ColorRole::red, std::nullopt}, {1, 1, ColorRole::indigo, std::nullopt}},
          {red, indigo, red, red}},
         {"clipped to the text",
          {{-3, 5, ColorRole::red, std::nullopt},
@@ -235,8 +240,8 @@ TEST_F(TextLabelTest, HeightFollowsTheWidthInALayout) {
     EXPECT_LT(label->height(), narrow);
 
     // The size hint asks for one line as wide as the text.
-    EXPECT_EQ(label->sizeHint(),
-              QSize(static_cast<int>(std::ceil(advance(*label, longText))), static_cast<int>(std::ceil(lineHeight(*label)))));
+    EXPECT_EQ(label->sizeHint(), QSize(static_cast<int>(std::ceil(advance(*label, longText))),
+                                       static_cast<int>(std::ceil(lineHeight(*label)))));
 }
 
 TEST_F(TextLabelTest, StyleWeightAndPitchChangeTheFont) {

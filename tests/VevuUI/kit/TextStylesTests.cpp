@@ -29,10 +29,10 @@ TEST_F(TextStyles, SizesAndWeightsFollowTheApplicationFont) {
         QFont::Weight weight;
     };
     const Case cases[] = {
-        {TextStyle::title3, 15, QFont::Normal},   {TextStyle::headline, 13, QFont::Bold},
-        {TextStyle::body, 13, QFont::Normal},     {TextStyle::callout, 12, QFont::Normal},
+        {TextStyle::title3, 15, QFont::Normal},      {TextStyle::headline, 13, QFont::Bold},
+        {TextStyle::body, 13, QFont::Normal},        {TextStyle::callout, 12, QFont::Normal},
         {TextStyle::subheadline, 11, QFont::Normal}, {TextStyle::footnote, 10, QFont::Normal},
-        {TextStyle::caption, 10, QFont::Normal},  {TextStyle::caption2, 10, QFont::Medium},
+        {TextStyle::caption, 10, QFont::Normal},     {TextStyle::caption2, 10, QFont::Medium},
     };
     for (const Case& c : cases) {
         const QFont pinned = textStyleFont(c.style, QApplication::font());

@@ -82,9 +82,10 @@ TEST_F(TokenChipTest, AssistiveTechnologyReadsTheKindAndTheNameAsGiven) {
     std::vector<Case> cases;
     cases.push_back({TokenChip::forTag(QStringLiteral("plans"), false), QStringLiteral("Tag plans"), false});
     cases.push_back({TokenChip::forTag(QStringLiteral("R&D"), true), QStringLiteral("Tag R&D"), true});
-    cases.push_back({TokenChip::forBrain(brainOf("Work", "#2A9D8F", "🧠"), true), QStringLiteral("Brain Work"), true});
-    cases.push_back({TokenChip::forBrain(brainOf("<b>Home</b>", "#2A9D8F"), false),
-                     QStringLiteral("Brain <b>Home</b>"), false});
+    cases.push_back(
+        {TokenChip::forBrain(brainOf("Work", "#2A9D8F", "🧠"), true), QStringLiteral("Brain Work"), true});
+    cases.push_back(
+        {TokenChip::forBrain(brainOf("<b>Home</b>", "#2A9D8F"), false), QStringLiteral("Brain <b>Home</b>"), false});
     cases.push_back({TokenChip::forPerson(QStringLiteral("ana"), false), QStringLiteral("Person ana"), false});
     cases.push_back({std::make_unique<TokenChip>(QStringLiteral("Loose"), TokenKind::brain, std::nullopt, false),
                      QStringLiteral("Brain Loose"), false});
@@ -116,15 +117,18 @@ TEST_F(TokenChipTest, TheCapsuleIsTheBrainsColourElseTheKindsAtTheSelectedOpacit
         std::vector<Case> cases;
         cases.push_back({TokenChip::forBrain(brainOf("Work", "#2A9D8F"), false), colorFromHex(0x2A9D8F), "brain"});
         for (const std::string& bad : {std::string(""), std::string("teal"), std::string("#2A9D8F\n"),
-                                       std::string("#2A9D\0" "8F", 7), std::string("#12345")}) {
+                                       std::string("#2A9D\0"
+                                                   "8F",
+                                                   7),
+                                       std::string("#12345")}) {
             cases.push_back({TokenChip::forBrain(brainOf("Work", bad), false), forest, "bad colour"});
         }
         cases.push_back({std::make_unique<TokenChip>(QStringLiteral("Work"), TokenKind::brain, std::nullopt, false),
                          forest, "brain chip without a brain"});
-        cases.push_back({TokenChip::forTag(QStringLiteral("plans"), false), roleColor(ColorRole::accentText, appearance),
-                         "tag"});
-        cases.push_back({TokenChip::forPerson(QStringLiteral("Ana"), false), roleColor(ColorRole::indigo, appearance),
-                         "person"});
+        cases.push_back(
+            {TokenChip::forTag(QStringLiteral("plans"), false), roleColor(ColorRole::accentText, appearance), "tag"});
+        cases.push_back(
+            {TokenChip::forPerson(QStringLiteral("Ana"), false), roleColor(ColorRole::indigo, appearance), "person"});
         for (Case& c : cases) {
             TokenChip& chip = *c.chip;
             EXPECT_EQ(chip.tint(), c.tint) << c.name;
@@ -149,9 +153,10 @@ TEST_F(TokenChipTest, TheBadgeIsTheFirstCharacterUpperCased) {
         const char* letter;
     };
     const Case cases[] = {
-        {"ana", "A"},      {"émile", "É"},         {"e\u0301mile", "E\u0301"}, {"ßen", "SS"},
-        {"Ana", "A"},      {"👩‍👩‍👧 family", "👩‍👩‍👧"}, {"", ""},                   {"ıris", "I"},
-        {"&more", "&"},    {"ǆemal", "Ǆ"},
+        {"ana", "A"},   {"émile", "É"}, {"e\u0301mile", "E\u0301"},
+        {"ßen", "SS"},  {"Ana", "A"},   {"👩‍👩‍👧 family", "👩‍👩‍👧"},
+        {"", ""},       {"ıris", "I"},  {"&more", "&"},
+        {"ǆemal", "Ǆ"},
     };
     for (const Case& c : cases) {
         const auto chip = TokenChip::forPerson(QString::fromUtf8(c.name), false);
@@ -215,8 +220,8 @@ TEST_F(TokenChipTest, TheBrainsMarkIsPaintedInside) {
 TEST_F(TokenChipTest, NamesAreDrawnAsGiven) {
     QString long10k;
     for (int i = 0; i < 1000; ++i) long10k += QStringLiteral("Tenletters");
-    for (const QString& name : {QStringLiteral("R&D"), QStringLiteral("<b>bold</b>"), QStringLiteral("a&&b"),
-                                QStringLiteral("&"), long10k}) {
+    for (const QString& name :
+         {QStringLiteral("R&D"), QStringLiteral("<b>bold</b>"), QStringLiteral("a&&b"), QStringLiteral("&"), long10k}) {
         const auto chip = TokenChip::forTag(name, false);
         const QFontMetricsF text(footnoteMedium(*chip));
         const qreal advance = text.horizontalAdvance(QStringLiteral("#") + name);
@@ -307,15 +312,15 @@ TEST_F(TokenChipTest, TheMoreChipIsOneElementOnABorderWithoutFill) {
             const QColor window = chip.palette().color(QPalette::Window);
             const QColor border = fixtures::composite(roleColor(ColorRole::quaternary, appearance), window);
             EXPECT_TRUE(fixtures::sameColor(fixtures::pixelAt(image, {chip.width() / 2.0, 0.25}), border, 2));
-            EXPECT_TRUE(fixtures::sameColor(fixtures::pixelAt(image, {chip.width() / 2.0, chip.height() - 0.25}),
-                                            border, 2));
+            EXPECT_TRUE(
+                fixtures::sameColor(fixtures::pixelAt(image, {chip.width() / 2.0, chip.height() - 0.25}), border, 2));
             // Inside the border there is no fill.
             EXPECT_EQ(fixtures::pixelAt(image, {chip.width() / 2.0, 2}), window);
             EXPECT_EQ(fixtures::pixelAt(image, {5, chip.height() / 2.0}), window);
             // The leading symbol: the brain glyph in forest, or "#" in the
             // accent text colour.
-            const QColor symbol = brainIcon ? swatchColor(VevuPalette::forest, appearance)
-                                            : roleColor(ColorRole::accentText, appearance);
+            const QColor symbol =
+                brainIcon ? swatchColor(VevuPalette::forest, appearance) : roleColor(ColorRole::accentText, appearance);
             int symbolPixels = 0;
             for (int x = 20; x < 20 + 2 * 14; ++x) {
                 for (int y = 0; y < image.height(); ++y) symbolPixels += image.pixelColor(x, y) == symbol;

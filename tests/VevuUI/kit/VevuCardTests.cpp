@@ -70,8 +70,8 @@ TEST_F(VevuCardTest, SurfaceBorderAndCornerPixels) {
         const QColor borderOnSurface = fixtures::composite(border, c.surface);
         ASSERT_NE(borderOnSurface, c.surface);
         for (const int ratio : {1, 2}) {
-            const std::string name = std::string(c.appearance == Appearance::dark ? "dark" : "light") + " @" +
-                                     std::to_string(ratio);
+            const std::string name =
+                std::string(c.appearance == Appearance::dark ? "dark" : "light") + " @" + std::to_string(ratio);
             const QImage image = fixtures::renderWidget(shown.page, ratio);
             const auto at = [&](qreal x, qreal y) { return pixelAt(image, QPointF(10 + x, 10 + y)); };
             // Inside: the surface, also right next to the border.
@@ -86,9 +86,9 @@ TEST_F(VevuCardTest, SurfaceBorderAndCornerPixels) {
                     << name << " border at " << edge.x() << "," << edge.y();
             }
             // Outside the rounded corners the page is untouched.
-            for (const QPointF corner : {QPointF(0.5, 0.5), QPointF(cardWidth - 0.5, 0.5),
-                                         QPointF(0.5, cardHeight - 0.5), QPointF(cardWidth - 0.5, cardHeight - 0.5),
-                                         QPointF(2.5, 2.5)}) {
+            for (const QPointF corner :
+                 {QPointF(0.5, 0.5), QPointF(cardWidth - 0.5, 0.5), QPointF(0.5, cardHeight - 0.5),
+                  QPointF(cardWidth - 0.5, cardHeight - 0.5), QPointF(2.5, 2.5)}) {
                 EXPECT_EQ(at(corner.x(), corner.y()), shown.pageColour()) << name << " corner " << corner.x();
             }
             // Just inside the corner's arc, on its diagonal, the surface.

@@ -55,7 +55,7 @@ TEST(VevuHex, Parse) {
         {"#2A9G8F", std::nullopt},
         {"2A 9D8", std::nullopt},
         {"0x2A9D", std::nullopt},
-        {"#\uFF12A9D8F", std::nullopt},  // a full-width digit is no digit
+        {"#\uFF12A9D8F", std::nullopt},   // a full-width digit is no digit
         {"\u200B#2A9D8F", std::nullopt},  // a zero-width space is not trimmed
         {"#2A9D8F\u0301", std::nullopt},
         {"", std::nullopt},
@@ -97,7 +97,8 @@ TEST(VevuHex, ParseSurvivesHostileText) {
         {"#\xed\xa0\x80\x41\x42", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(VevuHex::parse(c.text), c.color) << printable(c.text.substr(0, 40)) << " (" << c.text.size() << " bytes)";
+        EXPECT_EQ(VevuHex::parse(c.text), c.color)
+            << printable(c.text.substr(0, 40)) << " (" << c.text.size() << " bytes)";
     }
 }
 
@@ -107,10 +108,8 @@ TEST(VevuHex, Components) {
         double red, green, blue;
     };
     const Case cases[] = {
-        {0xFF8000, 1.0, 128.0 / 255.0, 0.0},
-        {0x000000, 0.0, 0.0, 0.0},
-        {0xFFFFFF, 1.0, 1.0, 1.0},
-        {0x123456, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0},
+        {0xFF8000, 1.0, 128.0 / 255.0, 0.0}, {0x000000, 0.0, 0.0, 0.0},
+        {0xFFFFFF, 1.0, 1.0, 1.0},           {0x123456, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0},
         {0xFF000000, 0.0, 0.0, 0.0},  // the top byte is not a channel
         {0xAB0000FF, 0.0, 0.0, 1.0},
     };
@@ -128,13 +127,10 @@ TEST(VevuHex, Contrast) {
         double ratio;
     };
     const Case cases[] = {
-        {0x000000, 0xFFFFFF, 21.0},
-        {0xFFFFFF, 0xFFFFFF, 1.0},
-        {0x2A9D8F, 0x2A9D8F, 1.0},
-        {0x777777, 0xFFFFFF, 4.478089},  // the usual grey that just misses 4.5
+        {0x000000, 0xFFFFFF, 21.0},     {0xFFFFFF, 0xFFFFFF, 1.0},
+        {0x2A9D8F, 0x2A9D8F, 1.0},      {0x777777, 0xFFFFFF, 4.478089},  // the usual grey that just misses 4.5
         {0x0A0A0A, 0x000000, 1.060705},  // below the knee, channels are divided by 12.92
-        {0xFF0000, 0xFFFFFF, 3.998477},
-        {0xB35334, 0xFFF8EA, 4.726168},  // accent text on the light canvas
+        {0xFF0000, 0xFFFFFF, 3.998477}, {0xB35334, 0xFFF8EA, 4.726168},  // accent text on the light canvas
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(VevuHex::contrast(c.first, c.second), c.ratio, 2e-6) << std::hex << c.first << " " << c.second;

@@ -126,5 +126,6 @@ TEST_F(WaveformTest, IsHiddenFromAccessibilityAndSurvivesDegenerateSizes) {
     // Bars too narrow to draw leave the strip bare.
     waveform.resize(100, 40);
     const QImage image = fixtures::renderWidget(waveform, 1);
-    EXPECT_TRUE(fixtures::sameColor(fixtures::pixelAt(image, {50.5, 20.5}), waveform.palette().color(QPalette::Window), 0));
+    EXPECT_TRUE(
+        fixtures::sameColor(fixtures::pixelAt(image, {50.5, 20.5}), waveform.palette().color(QPalette::Window), 0));
 }

@@ -14,8 +14,8 @@
 namespace vevu {
 namespace {
 
-using fixtures::FakeSwitchPlan;
 using fixtures::errorOf;
+using fixtures::FakeSwitchPlan;
 using fixtures::ingest::ingestErrorOf;
 
 class IngestClientAnswerTest : public fixtures::ingest::IngestTest {
@@ -119,50 +119,65 @@ TEST_F(IngestClientAnswerTest, EachCallReadsItsAnswerOrThrowsTheDecodersError) {
     const auto answerWith = [](int status, const std::string& body) { answer(status, body); };
     const auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
 
-    expectReadings({{"{}", Fails::no, "0"},
-                    {R"({"mailbox":3,"other":"x"})", Fails::no, "3"},
-                    {R"({"mailbox":null})", Fails::no, "0"},
-                    {R"({"mailbox":2.5})", Fails::wrongShape, ""},
-                    {R"({"mailbox":"3"})", Fails::wrongShape, ""},
-                    {R"({"mailbox":1e300})", Fails::wrongShape, ""},
-                    {"[]", Fails::wrongShape, ""},
-                    {"", Fails::notJSON, ""},
-                    {"3", Fails::wrongShape, ""},
-                    {"<html>", Fails::notJSON, ""}},
-                   [&] { return std::to_string(client->waiting()); }, answerWith, "waiting");
+    expectReadings(
+        {{"{}", Fails::no, "0"},
+         {R"({"mailbox":3,"other":"x"})", Fails::no, "3"},
+         {R"({"mailbox":null})", Fails::no, "0"},
+         {R"({"mailbox":2.5})", Fails::wrongShape, ""},
+         {R"({"mailbox":"3"})", Fails::wrongShape, ""},
+         {R"({"mailbox":1e300})", Fails::wrongShape, ""},
+         {"[]", Fails::wrongShape, ""},
+         {"", Fails::notJSON, ""},
+         {"3", Fails::wrongShape, ""},
+         {"<html>", Fails::notJSON, ""}},
+        [&] { return std::to_string(client->waiting()); }, answerWith, "waiting");
 
-    expectReadings({{"{}", Fails::no, "0"},
-                    {R"({"mailbox":null})", Fails::no, "0"},
-                    {R"({"mailbox":[{"id":"a"},{"id":"b","text":"x"}]})", Fails::no, "2"},
-                    {R"({"mailbox":{}})", Fails::wrongShape, ""},
-                    {R"({"mailbox":[{"id":"a"},{"text":"no id"}]})", Fails::wrongShape, ""},
-                    {"", Fails::notJSON, ""}},
-                   [&] { return std::to_string(client->pending().size()); }, answerWith, "pending");
+    expectReadings(
+        {{"{}", Fails::no, "0"},
+         {R"({"mailbox":null})", Fails::no, "0"},
+         {R"({"mailbox":[{"id":"a"},{"id":"b","text":"x"}]})", Fails::no, "2"},
+         {R"({"mailbox":{}})", Fails::wrongShape, ""},
+         {R"({"mailbox":[{"id":"a"},{"text":"no id"}]})", Fails::wrongShape, ""},
+         {"", Fails::notJSON, ""}},
+        [&] { return std::to_string(client->pending().size()); }, answerWith, "pending");
 
-    expectReadings({{"{}", Fails::no, "false"},
-                    {R"({"claimed":false})", Fails::no, "false"},
-                    {R"({"claimed":null})", Fails::no, "false"},
-                    {R"({"claimed":true})", Fails::no, "true"},
-                    {R"({"claimed":"yes"})", Fails::wrongShape, ""},
-                    {R"({"claimed":1})", Fails::wrongShape, ""},
-                    {"", Fails::notJSON, ""}},
-                   [&] { return flag(client->claim("msg-1")); }, answerWith, "claim");
+    expectReadings(
+        {{"{}", Fails::no, "false"},
+         {R"({"claimed":false})", Fails::no, "false"},
+         {R"({"claimed":null})", Fails::no, "false"},
+         {R"({"claimed":true})", Fails::no, "true"},
+         {R"({"claimed":"yes"})", Fails::wrongShape, ""},
+         {R"({"claimed":1})", Fails::wrongShape, ""},
+         {"", Fails::notJSON, ""}},
+        [&] { return flag(client->claim("msg-1")); }, answerWith, "claim");
 
     const std::vector<Reading> okReadings = {{"{}", Fails::no, "done"},
                                              {R"({"ok":false})", Fails::no, "done"},
                                              {R"({"ok":"yes"})", Fails::wrongShape, ""},
                                              {"[]", Fails::wrongShape, ""},
                                              {"", Fails::notJSON, ""}};
-    expectReadings(okReadings, [&] { client->ack({"a"}); return std::string("done"); }, answerWith, "ack");
-    expectReadings(okReadings, [&] { client->cancelNudge("n"); return std::string("done"); }, answerWith, "cancel");
+    expectReadings(
+        okReadings,
+        [&] {
+            client->ack({"a"});
+            return std::string("done");
+        },
+        answerWith, "ack");
+    expectReadings(
+        okReadings,
+        [&] {
+            client->cancelNudge("n");
+            return std::string("done");
+        },
+        answerWith, "cancel");
 
-    expectReadings({{R"({"id":"nudge-7"})", Fails::no, "nudge-7"},
-                    {"{}", Fails::wrongShape, ""},
-                    {R"({"id":null})", Fails::wrongShape, ""},
-                    {R"({"id":7})", Fails::wrongShape, ""},
-                    {"", Fails::notJSON, ""}},
-                   [&] { return client->registerNudge("t", 1, "push", "acct-1", std::nullopt); }, answerWith,
-                   "nudge");
+    expectReadings(
+        {{R"({"id":"nudge-7"})", Fails::no, "nudge-7"},
+         {"{}", Fails::wrongShape, ""},
+         {R"({"id":null})", Fails::wrongShape, ""},
+         {R"({"id":7})", Fails::wrongShape, ""},
+         {"", Fails::notJSON, ""}},
+        [&] { return client->registerNudge("t", 1, "push", "acct-1", std::nullopt); }, answerWith, "nudge");
 
     const auto posted = [&] {
         const IngestMessage message = client->postMessage("t", "api", std::nullopt, std::nullopt);
@@ -179,9 +194,9 @@ TEST_F(IngestClientAnswerTest, EachCallReadsItsAnswerOrThrowsTheDecodersError) {
 
 TEST_F(IngestClientAnswerTest, APendingItemWithAMemberOfTheWrongTypeFailsTheWholeList) {
     const auto client = makeClient();
-    const JSONObject full = {{"id", "msg-1"},          {"text", "buy milk"}, {"channel", "email"},
-                             {"from", "a@example.test"}, {"todo", true},       {"messageId", "client:cap-1"},
-                             {"receivedAt", 5.5},      {"capturedAt", 3}};
+    const JSONObject full = {
+        {"id", "msg-1"}, {"text", "buy milk"},          {"channel", "email"}, {"from", "a@example.test"},
+        {"todo", true},  {"messageId", "client:cap-1"}, {"receivedAt", 5.5},  {"capturedAt", 3}};
     answer(200, R"({"mailbox":[{"id":"only"},{"id":"nulls","text":null,"todo":null,"receivedAt":null}]})");
     EXPECT_EQ(client->pending(), (std::vector<MailboxItem>{{.id = "only"}, {.id = "nulls"}}));
 
@@ -193,9 +208,16 @@ TEST_F(IngestClientAnswerTest, APendingItemWithAMemberOfTheWrongTypeFailsTheWhol
     EXPECT_EQ(MailboxItem{.id = "only"}.toJSON(), JSONValue(JSONObject{{"id", "only"}}));
 
     const std::vector<std::pair<std::string, JSONValue>> wrong = {
-        {"id", 7},          {"id", nullptr},      {"text", 5},           {"channel", true},
-        {"from", JSONArray{}}, {"todo", "yes"},  {"todo", 1},           {"messageId", JSONObject{}},
-        {"receivedAt", "5"}, {"capturedAt", false},
+        {"id", 7},
+        {"id", nullptr},
+        {"text", 5},
+        {"channel", true},
+        {"from", JSONArray{}},
+        {"todo", "yes"},
+        {"todo", 1},
+        {"messageId", JSONObject{}},
+        {"receivedAt", "5"},
+        {"capturedAt", false},
     };
     for (const auto& [key, value] : wrong) {
         JSONObject bad = full;
@@ -234,15 +256,9 @@ TEST(MailboxItem, CreatedAtIsTheEarlierPositiveTime) {
 
 TEST(MailboxItem, TheClientIdIsWhatFollowsTheExactPrefix) {
     const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> cases = {
-        {"client:cap-1", "cap-1"},
-        {"client:client:x", "client:x"},
-        {"client: spaced", " spaced"},
-        {"client:", std::nullopt},
-        {"Client:cap-1", std::nullopt},
-        {"CLIENT:cap-1", std::nullopt},
-        {"x-client:cap-1", std::nullopt},
-        {"client-cap-1", std::nullopt},
-        {"", std::nullopt},
+        {"client:cap-1", "cap-1"},        {"client:client:x", "client:x"}, {"client: spaced", " spaced"},
+        {"client:", std::nullopt},        {"Client:cap-1", std::nullopt},  {"CLIENT:cap-1", std::nullopt},
+        {"x-client:cap-1", std::nullopt}, {"client-cap-1", std::nullopt},  {"", std::nullopt},
         {std::nullopt, std::nullopt},
     };
     for (const auto& [messageId, expected] : cases) {
@@ -258,7 +274,7 @@ TEST(MailboxItem, EqualityComparesEveryFieldWithTextsByCanonicalEquivalence) {
     EXPECT_EQ(base, decomposed);
     const std::vector<std::function<void(MailboxItem&)>> changes = {
         [](MailboxItem& i) { i.id = "n"; },          [](MailboxItem& i) { i.text.reset(); },
-        [](MailboxItem& i) { i.channel = "email"; },  [](MailboxItem& i) { i.from = "g"; },
+        [](MailboxItem& i) { i.channel = "email"; }, [](MailboxItem& i) { i.from = "g"; },
         [](MailboxItem& i) { i.todo = true; },       [](MailboxItem& i) { i.messageId.reset(); },
         [](MailboxItem& i) { i.receivedAt = 1.5; },  [](MailboxItem& i) { i.capturedAt.reset(); },
     };

@@ -18,9 +18,9 @@ namespace vevu {
 namespace {
 
 using namespace std::chrono_literals;
+using fixtures::errorOf;
 using fixtures::FakeServiceProcess;
 using fixtures::FakeSwitchPlan;
-using fixtures::errorOf;
 using fixtures::ingest::ingestErrorOf;
 using fixtures::ingest::kDevice;
 using fixtures::ingest::kUserAgent;
@@ -41,8 +41,7 @@ struct Sent {
 
 TEST_F(IngestClientRequestTest, EveryCallSendsItsMethodPathHeadersAndBody) {
     const std::vector<Sent> calls = {
-        {"post",
-         [](IngestClient& c) { (void)c.postMessage("buy milk #home", "email", "cap_1-A", 1700000000000.4); },
+        {"post", [](IngestClient& c) { (void)c.postMessage("buy milk #home", "email", "cap_1-A", 1700000000000.4); },
          "POST", "/v1/messages",
          R"({"text":"buy milk #home","channel":"email","clientId":"cap_1-A","capturedAt":1700000000000})"},
         {"post empty", [](IngestClient& c) { (void)c.postMessage("", "api", std::nullopt, std::nullopt); }, "POST",
@@ -51,13 +50,16 @@ TEST_F(IngestClientRequestTest, EveryCallSendsItsMethodPathHeadersAndBody) {
         {"pending", [](IngestClient& c) { (void)c.pending(); }, "GET", "/v1/pending", std::nullopt},
         {"claim", [](IngestClient& c) { (void)c.claim("msg-1"); }, "POST", "/v1/claim",
          std::string(R"({"id":"msg-1","deviceId":")") + kDevice + R"("})"},
-        {"ack", [](IngestClient& c) { c.ack({"b", "a", "b"}); }, "POST", "/v1/ack", R"({"ids":["b","a","b"]})"},
+        {"ack",
+         [](IngestClient& c) {
+             c.ack({"b", "a", "b"});
+         },
+         "POST", "/v1/ack", R"({"ids":["b","a","b"]})"},
         {"nudge", [](IngestClient& c) { (void)c.registerNudge("Call Bo", 2.9, "sms", "+15551234567", "todo-1"); },
-         "POST", "/v1/nudge",
-         R"({"text":"Call Bo","at":2,"channel":"sms","to":"+15551234567","ingestId":"todo-1"})"},
+         "POST", "/v1/nudge", R"({"text":"Call Bo","at":2,"channel":"sms","to":"+15551234567","ingestId":"todo-1"})"},
         {"nudge without id",
-         [](IngestClient& c) { (void)c.registerNudge("Ping", -1.5, "email", "bo@example.test", std::nullopt); },
-         "POST", "/v1/nudge", R"({"text":"Ping","at":-1,"channel":"email","to":"bo@example.test"})"},
+         [](IngestClient& c) { (void)c.registerNudge("Ping", -1.5, "email", "bo@example.test", std::nullopt); }, "POST",
+         "/v1/nudge", R"({"text":"Ping","at":-1,"channel":"email","to":"bo@example.test"})"},
         {"cancel", [](IngestClient& c) { c.cancelNudge("todo-1"); }, "POST", "/v1/nudge",
          R"({"ingestId":"todo-1","cancel":true})"},
     };
@@ -86,16 +88,8 @@ TEST_F(IngestClientRequestTest, EveryCallSendsItsMethodPathHeadersAndBody) {
 TEST_F(IngestClientRequestTest, PostingLeavesOutAClientIdOrTimeItCannotSend) {
     const std::string hundred(100, 'a');
     const std::vector<std::pair<std::optional<std::string>, bool>> clientIds = {
-        {"a", true},
-        {"Az09_-", true},
-        {hundred, true},
-        {hundred + "a", false},
-        {"", false},
-        {"has space", false},
-        {"dot.ted", false},
-        {"caf\xC3\xA9", false},
-        {"slash/", false},
-        {std::nullopt, false},
+        {"a", true},          {"Az09_-", true},   {hundred, true},        {hundred + "a", false}, {"", false},
+        {"has space", false}, {"dot.ted", false}, {"caf\xC3\xA9", false}, {"slash/", false},      {std::nullopt, false},
     };
     const std::vector<std::pair<std::optional<double>, std::optional<std::string>>> times = {
         {2.5, "3"},
@@ -126,8 +120,8 @@ TEST_F(IngestClientRequestTest, PostingLeavesOutAClientIdOrTimeItCannotSend) {
     for (const auto& [time, text] : times) {
         fake().clearRequests();
         (void)client->postMessage("t", "api", std::nullopt, time);
-        const std::string expected = text ? R"({"text":"t","channel":"api","capturedAt":)" + *text + "}"
-                                          : R"({"text":"t","channel":"api"})";
+        const std::string expected =
+            text ? R"({"text":"t","channel":"api","capturedAt":)" + *text + "}" : R"({"text":"t","channel":"api"})";
         EXPECT_EQ(fake().requests().at(0).body, expected) << time.value_or(-999);
     }
 }
@@ -286,7 +280,7 @@ TEST_F(IngestClientRequestTest, NoTokenTextOrAddressReachesTheLog) {
 
     EXPECT_TRUE(log.contains("/v1/messages")) << "the debug lines were not captured";
     for (const std::string& secret : {token, std::string("dentist"), std::string("landlord"),
-                                     std::string("+15557654321"), std::string("cap-77"), std::string("todo-9")}) {
+                                      std::string("+15557654321"), std::string("cap-77"), std::string("todo-9")}) {
         EXPECT_FALSE(log.contains(secret)) << secret;
     }
 }

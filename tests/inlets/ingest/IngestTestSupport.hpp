@@ -38,7 +38,8 @@ protected:
     }
 
     static std::string issueToken(const std::string& accountId) {
-        const JSONValue answer = fake().control("POST", "/_fake/ingest/" + accountId + "/token", JSONValue(JSONObject()));
+        const JSONValue answer =
+            fake().control("POST", "/_fake/ingest/" + accountId + "/token", JSONValue(JSONObject()));
         return JSONObjectReader(answer).required<std::string>("ingestToken");
     }
 

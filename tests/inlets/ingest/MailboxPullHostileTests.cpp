@@ -142,10 +142,17 @@ TEST_F(MailboxPullHostileTest, OneItemOfTheWrongShapeAmongThousandsStopsThePullB
         JSONValue value;
     };
     const std::vector<Bad> bad = {
-        {"id", 42},          {"id", nullptr},          {"text", 3.5},
-        {"channel", 1},      {"from", JSONObject{}},   {"todo", "true"},
-        {"messageId", false}, {"receivedAt", "1700000000000"}, {"capturedAt", JSONArray{}},
-        {"", "a string"},    {"", nullptr},
+        {"id", 42},
+        {"id", nullptr},
+        {"text", 3.5},
+        {"channel", 1},
+        {"from", JSONObject{}},
+        {"todo", "true"},
+        {"messageId", false},
+        {"receivedAt", "1700000000000"},
+        {"capturedAt", JSONArray{}},
+        {"", "a string"},
+        {"", nullptr},
     };
     MailboxAttempts{{{"m-3", 2}}}.save(settings);
     const JSONObject stored = settings.values();

@@ -55,7 +55,9 @@ protected:
         client = makeClient();
     }
 
-    std::vector<std::string> pull() { return MailboxPull::run(*client, kBrain, settings, kDeviceWord, vault.handlers()); }
+    std::vector<std::string> pull() {
+        return MailboxPull::run(*client, kBrain, settings, kDeviceWord, vault.handlers());
+    }
 
     // The ids the fake saw claimed since the last clearRequests, in order.
     static std::vector<std::string> claimedIds() {

@@ -9,8 +9,8 @@
 namespace vevu {
 namespace {
 
-using fixtures::FakeSwitchPlan;
 using fixtures::errorOf;
+using fixtures::FakeSwitchPlan;
 using fixtures::ingest::kBrain;
 using fixtures::ingest::MailboxPullTest;
 using Ids = std::vector<std::string>;

@@ -123,11 +123,12 @@ class RunningServer {
 public:
     explicit RunningServer(LoopbackServerOptions options = testOptions(),
                            LoopbackServer::RequestHandler handler = nullptr)
-        : server_(modelThread_.port(),
-                  handler ? std::move(handler)
-                          : LoopbackServer::RequestHandler(
-                                [this](LocalHttpRequest request, LoopbackReply reply) { reply(model.answer(request)); }),
-                  [this](std::optional<std::string> status) { status_.add(std::move(status)); }, options) {
+        : server_(
+              modelThread_.port(),
+              handler ? std::move(handler)
+                      : LoopbackServer::RequestHandler(
+                            [this](LocalHttpRequest request, LoopbackReply reply) { reply(model.answer(request)); }),
+              [this](std::optional<std::string> status) { status_.add(std::move(status)); }, options) {
         server_.start();
         EXPECT_EQ(status_.waitFor(1), std::nullopt) << "the listener did not start";
     }
@@ -147,8 +148,8 @@ private:
 // A request with the test's token.
 inline std::string authorized(const std::string& requestLine, const std::string& body = "",
                               const std::string& extraHeaders = "") {
-    std::string bytes = requestLine + "\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + std::string(kToken) + "\r\n" +
-                        extraHeaders;
+    std::string bytes =
+        requestLine + "\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + std::string(kToken) + "\r\n" + extraHeaders;
     if (!body.empty()) bytes += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     return bytes + "\r\n" + body;
 }

@@ -95,8 +95,7 @@ void endlessHeader(std::uint16_t port, std::chrono::steady_clock::time_point unt
         LoopbackClient client = LoopbackClient::connect(port);
         client.send("GET /catalog HTTP/1.1\r\n");
         const std::string line = "X-More: " + std::string(100, 'm') + "\r\n";
-        while (client.send(line) && !client.readableWithin(0ms)) {
-        }
+        while (client.send(line) && !client.readableWithin(0ms)) {}
         const auto received = client.readToClose(kAnswerBound);
         EXPECT_EQ(received.bytes, errorResponse(413, "Payload too large."));
     }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,9 +40,7 @@ Response split(const std::string& bytes) {
 }
 
 // The head of a response whose body is `body` as the server writes it.
-std::string headFor(int status, const JSONValue& body) {
-    return split(LocalHttp::response(status, body)).head;
-}
+std::string headFor(int status, const JSONValue& body) { return split(LocalHttp::response(status, body)).head; }
 
 TEST(LoopbackServer, EveryRouteAnswersOverARealSocket) {
     RunningServer running;
@@ -103,7 +101,8 @@ TEST(LoopbackServer, ARequestSentOneBytePerReadIsAnsweredOnItsLastByteOnly) {
     ASSERT_TRUE(client.send(request.substr(request.size() - 1)));
     const auto received = client.readToClose();
     EXPECT_TRUE(received.closed);
-    EXPECT_EQ(split(received.bytes).body, JSONValue(JSONObject{{"id", "slow"}, {"status", "filed"}, {"noteId", "note-slow"}}));
+    EXPECT_EQ(split(received.bytes).body,
+              JSONValue(JSONObject{{"id", "slow"}, {"status", "filed"}, {"noteId", "note-slow"}}));
 }
 
 TEST(LoopbackServer, TheEndOfStreamCompletesOrAbandonsARequest) {
@@ -176,9 +175,18 @@ TEST(LoopbackServer, PeerCheckTakesTheLoopbackAddressesOnly) {
         bool loopback;
     };
     const Case cases[] = {
-        {"127.0.0.1", true},      {"127.0.0.2", true},  {"127.255.255.254", true}, {"::1", true},
-        {"::ffff:127.0.0.1", false}, {"::ffff:7f00:2", false}, {"128.0.0.1", false}, {"10.0.0.1", false},
-        {"0.0.0.0", false},       {"::", false},        {"::2", false},            {"fe80::1", false},
+        {"127.0.0.1", true},
+        {"127.0.0.2", true},
+        {"127.255.255.254", true},
+        {"::1", true},
+        {"::ffff:127.0.0.1", false},
+        {"::ffff:7f00:2", false},
+        {"128.0.0.1", false},
+        {"10.0.0.1", false},
+        {"0.0.0.0", false},
+        {"::", false},
+        {"::2", false},
+        {"fe80::1", false},
         {"::127.0.0.1", false},
     };
     for (const Case& c : cases) {
@@ -292,10 +300,12 @@ TEST(LoopbackServer, StartsOnceAndReportsATakenPort) {
     StatusLog status;
     LoopbackServerOptions options;
     options.port = port;
-    LoopbackServer second(modelThread.port(), [](LocalHttpRequest, LoopbackReply) {},
-                          [&](std::optional<std::string> report) { status.add(std::move(report)); }, options);
+    LoopbackServer second(
+        modelThread.port(), [](LocalHttpRequest, LoopbackReply) {},
+        [&](std::optional<std::string> report) { status.add(std::move(report)); }, options);
     second.start();
-    EXPECT_EQ(status.waitFor(1), std::optional<std::string>("Localhost listener did not start. Address already in use"));
+    EXPECT_EQ(status.waitFor(1),
+              std::optional<std::string>("Localhost listener did not start. Address already in use"));
     EXPECT_FALSE(second.isListening());
     EXPECT_EQ(second.port(), 0);
 }

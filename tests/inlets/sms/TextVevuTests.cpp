@@ -45,7 +45,9 @@ TEST(TextVevuNumbers, EachTypedNumberHasOneFormAndItsAnswers) {
         {"+123456789012345", "+123456789012345", false, false, "+123456789012345"},
         {"+1234567890123456", nullopt, false, false, "+1234567890123456"},
         // Only one-scalar ASCII digits count.
-        {"\xD9\xA8" "555 234 5678", "+15552345678", true, true, "+1 555 234 5678"},  // an Arabic-Indic eight first
+        {"\xD9\xA8"
+         "555 234 5678",
+         "+15552345678", true, true, "+1 555 234 5678"},                    // an Arabic-Indic eight first
         {"555 234 5678\xCC\x81", "+555234567", true, false, "+555234567"},  // nine digits left: no "1"
         {"\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95 234 5678", nullopt, false, false,
          "\xEF\xBC\x95\xEF\xBC\x95\xEF\xBC\x95 234 5678"},  // full-width digits
@@ -89,20 +91,17 @@ TEST(TextVevuCodes, TheCodeIsTheFirstSixAsciiDigitsTyped) {
         const char* code;
     };
     const Case cases[] = {
-        {"12 34 ab 56 78", "123456"},
-        {" 987-654 ", "987654"},
-        {"12345", "12345"},
-        {"code: \xD9\xA1\xD9\xA2 34", "34"},
-        {"no digits", ""},
-        {"", ""},
+        {"12 34 ab 56 78", "123456"},        {" 987-654 ", "987654"}, {"12345", "12345"},
+        {"code: \xD9\xA1\xD9\xA2 34", "34"}, {"no digits", ""},       {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(TextVevu::code(c.typed), c.code) << c.typed;
 }
 
 TEST(TextVevuTexts, TheConsentNamesTheCompanyAndTheCountriesPageIsOnTheSupportSite) {
     const std::string& disclosure = TextVevu::disclosure();
-    EXPECT_TRUE(disclosure.starts_with("By providing your phone number, you agree to receive SMS reminders that you "
-                                       "request from Vevu, a service of Vevu Labs LLC. Message frequency"));
+    EXPECT_TRUE(
+        disclosure.starts_with("By providing your phone number, you agree to receive SMS reminders that you "
+                               "request from Vevu, a service of Vevu Labs LLC. Message frequency"));
     EXPECT_TRUE(disclosure.ends_with("See our Terms of Service and Privacy Policy."));
     EXPECT_EQ(TextVevu::countriesURL().text(), "https://support.vevu.app/capture/sms-countries");
     EXPECT_EQ(TextVevu::regionUnavailable,

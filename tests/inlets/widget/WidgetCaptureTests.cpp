@@ -4,10 +4,10 @@
 #include <string>
 
 #include "inlets/LocalCaptureQueue.hpp"
+#include "inlets/server/LoopbackHarness.hpp"
 #include "inlets/widget/WidgetCapture.hpp"
 #include "model/JSONValue.hpp"
 #include "platform/http/HttpTransport.hpp"
-#include "inlets/server/LoopbackHarness.hpp"
 #include "support/LogCapture.hpp"
 
 namespace vevu {
@@ -45,7 +45,7 @@ TEST(WidgetCaptureRequests, TheRequestIsAnAuthorisedJsonPostToTheListener) {
     EXPECT_EQ(request->method, "POST");
     EXPECT_EQ(request->url, "http://127.0.0.1:47221/capture");
     EXPECT_EQ(request->headers, (http::HttpHeaders{{"Content-Type", "application/json"},
-                                                    {"Authorization", "Bearer " + std::string(kToken)}}));
+                                                   {"Authorization", "Bearer " + std::string(kToken)}}));
     ASSERT_TRUE(request->body);
     EXPECT_EQ(JSONValue::parse(*request->body), JSONValue(JSONObject{{"id", " x "}, {"text", "hi"}}));
     EXPECT_EQ(request->timeoutSeconds, 60);
@@ -71,7 +71,8 @@ TEST(WidgetCaptureRequests, ARealListenerAnswersTheRequestWithItsReceipt) {
         {true, "w-1", std::string(kToken), 200, JSONObject{{"id", "w-1"}, {"status", "filed"}, {"noteId", "note-w-1"}}},
         {false, "w-2", std::string(kToken), 202, JSONObject{{"id", "w-2"}, {"status", "queued"}}},
         // Posting an id again answers what became of it.
-        {false, "w-1", std::string(kToken), 200, JSONObject{{"id", "w-1"}, {"status", "filed"}, {"noteId", "note-w-1"}}},
+        {false, "w-1", std::string(kToken), 200,
+         JSONObject{{"id", "w-1"}, {"status", "filed"}, {"noteId", "note-w-1"}}},
         {true, "w-3", "not-the-token", 401, JSONObject{{"error", "unauthorized"}}},
     };
     for (const Case& c : cases) {
@@ -84,7 +85,8 @@ TEST(WidgetCaptureRequests, ARealListenerAnswersTheRequestWithItsReceipt) {
     }
     const auto received = running.model.requests();
     ASSERT_FALSE(received.empty());
-    EXPECT_EQ(JSONValue::parse(received.front().body), JSONValue(JSONObject{{"id", "w-1"}, {"text", "call the notary"}}));
+    EXPECT_EQ(JSONValue::parse(received.front().body),
+              JSONValue(JSONObject{{"id", "w-1"}, {"text", "call the notary"}}));
     EXPECT_FALSE(log.contains(kToken));
     EXPECT_FALSE(log.contains("notary"));
 }

@@ -58,9 +58,9 @@ TEST(WidgetLinks, ACaptureLinksTextIsItsFirstTextItemDecodedAndTrimmed) {
         // No text.
         {"vevu://capture?text=%20%20", std::nullopt},
         {"vevu://capture?text=", std::nullopt},
-        {"vevu://capture?Text=hi", std::nullopt},  // names are case-sensitive
+        {"vevu://capture?Text=hi", std::nullopt},          // names are case-sensitive
         {"vevu://capture?text&text=later", std::nullopt},  // the first one decides
-        {"vevu://capture?text=%C3", std::nullopt},  // not UTF-8
+        {"vevu://capture?text=%C3", std::nullopt},         // not UTF-8
         {"vevu://capture?text=%zz", std::nullopt},
         {"vevu://capture", std::nullopt},
         {"vevu://capture?", std::nullopt},

@@ -108,9 +108,8 @@ TEST_F(VoiceRequestOnTheBus, TheAppIsWokenAndTakesTheWidgetsRequestOnce) {
     auto widgetBus = connect();
     auto appBus = connect();
     std::vector<bool> taken;
-    const dbus::Registration wake = VoiceVevuRequest::observe(*appBus, [&] {
-        taken.push_back(VoiceVevuRequest::consume(&appSettings));
-    });
+    const dbus::Registration wake =
+        VoiceVevuRequest::observe(*appBus, [&] { taken.push_back(VoiceVevuRequest::consume(&appSettings)); });
     appBus->settle();
 
     VoiceVevuRequest::mark(&widgetSettings, widgetBus.get());
@@ -127,10 +126,10 @@ TEST_F(VoiceRequestOnTheBus, TheSignalIsTheAppsStartVoiceWithNoArguments) {
     auto widgetBus = connect();
     auto listener = connect();
     std::vector<dbus::Signal> received;
-    const dbus::Registration any = listener->subscribe(
-        {std::nullopt, std::nullopt, std::string(VoiceVevuRequest::signalInterface),
-         std::string(VoiceVevuRequest::signalMember)},
-        [&](const dbus::Signal& signal) { received.push_back(signal); });
+    const dbus::Registration any =
+        listener->subscribe({std::nullopt, std::nullopt, std::string(VoiceVevuRequest::signalInterface),
+                             std::string(VoiceVevuRequest::signalMember)},
+                            [&](const dbus::Signal& signal) { received.push_back(signal); });
     listener->settle();
 
     VoiceVevuRequest::mark(nullptr, widgetBus.get());

@@ -27,8 +27,8 @@ struct GcmVector {
 // McGrew and Viega, "The Galois/Counter Mode of Operation", test cases 13 to
 // 15: the 256-bit-key cases with a 96-bit IV and no additional data.
 const GcmVector gcmVectors[] = {
-    {"case 13", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000",
-     "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
+    {"case 13", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "", "",
+     "530f8afbc74536b9a963b4f1c4cb738b"},
     {"case 14", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000",
      "00000000000000000000000000000000", "cea7403d4d606b6e074ec5d3baf39d18", "d0d1c8a799996bf0265b98b5d48ab919"},
     {"case 15", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
@@ -117,7 +117,8 @@ TEST(AesGcm, MovedFromKeyIsRefusedBeforeTheCipher) {
     SymmetricKey key = SymmetricKey::random();
     SymmetricKey taken = std::move(key);
     (void)taken;
-    EXPECT_EQ(errorOf([&] { aesgcm::seal(key, bytesOf("x")); }), CryptoErrorCode::invalidKeySize);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(errorOf([&] { aesgcm::seal(key, bytesOf("x")); }),
+              CryptoErrorCode::invalidKeySize);  // NOLINT(bugprone-use-after-move)
 }
 
 TEST(AesGcm, LargePlaintextRoundTrips) {

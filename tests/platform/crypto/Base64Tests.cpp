@@ -17,8 +17,13 @@ using fixtures::primitives::toHex;
 
 TEST(Base64, EncodesRfc4648Vectors) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(base64::encode(bytesOf(plain)), encoded);
@@ -47,9 +52,9 @@ TEST(Base64, StrictDecodingAcceptsAndRejects) {
         {"QQ", std::nullopt},  // padding is required
         {"QUI", std::nullopt},
         {"Q", std::nullopt},
-        {"Q===", std::nullopt},   // one character cannot carry a byte
+        {"Q===", std::nullopt},  // one character cannot carry a byte
         {"====", std::nullopt},
-        {"QQ=A", std::nullopt},   // "=" only at the end
+        {"QQ=A", std::nullopt},  // "=" only at the end
         {"QQ==QQ==", std::nullopt},
         {"=QQQ", std::nullopt},
         {"QUJD\n", std::nullopt},  // no whitespace anywhere
@@ -58,7 +63,7 @@ TEST(Base64, StrictDecodingAcceptsAndRejects) {
         {"QUJD ", std::nullopt},
         {"QU JD", std::nullopt},
         {"QUJD\r\nQUJD", std::nullopt},
-        {"QU-D", std::nullopt},    // base64url characters are not standard base64
+        {"QU-D", std::nullopt},  // base64url characters are not standard base64
         {"QU_D", std::nullopt},
         {"QU*D", std::nullopt},
         {"QU\xc3\xa9", std::nullopt},
@@ -118,8 +123,8 @@ TEST(Base64Url, DecodingReadsUrlAndStandardFormsPaddedOrNot) {
         {"+/8", "fbff"},
         {"Zg", "66"},
         {"", ""},
-        {"Z", std::nullopt},     // length 4k+1 never decodes
-        {"Zg=", "66"},           // padded up to "Zg=="
+        {"Z", std::nullopt},      // length 4k+1 never decodes
+        {"Zg=", "66"},            // padded up to "Zg=="
         {"Z-_8=", std::nullopt},  // "=" inside after padding
         {"-_ 8", std::nullopt},
         {"-_8\n", std::nullopt},

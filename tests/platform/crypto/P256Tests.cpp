@@ -69,7 +69,7 @@ TEST(P256, KeysMovedFromStillHoldTheirKey) {
     const P256PrivateKey movedPrivate = std::move(alice);
     const P256PublicKey movedPublic = std::move(alicePublic);
     // Using the moved-from keys must neither crash nor change them.
-    EXPECT_TRUE(alice.publicKey() == movedPrivate.publicKey());  // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(alice.publicKey() == movedPrivate.publicKey());                     // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(alicePublic.x963Representation(), movedPublic.x963Representation());  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(toHex(alice.sharedSecret(movedPublic)), toHex(movedPrivate.sharedSecret(alicePublic)));
 }
@@ -102,8 +102,9 @@ TEST(P256, PublicPointMustBeUncompressedCanonicalAndOnTheCurve) {
     offCurve.back() = offCurve.back() == '3' ? '4' : '3';
     // x = 5 lies on the curve; written as 5 + p it names the same point with
     // an out-of-range coordinate.
-    const std::string nonCanonicalX = "04ffffffff00000001000000000000000000000001000000000000000000000004"
-                                      "459243b9aa581806fe913bce99817ade11ca503c64d9a3c533415c083248fbcc";
+    const std::string nonCanonicalX =
+        "04ffffffff00000001000000000000000000000001000000000000000000000004"
+        "459243b9aa581806fe913bce99817ade11ca503c64d9a3c533415c083248fbcc";
     const std::string canonicalX = "04" + std::string(63, '0') + "5" + nonCanonicalX.substr(66);
     ASSERT_NO_THROW(P256PublicKey::fromX963(fromHex(canonicalX)));
 
@@ -114,10 +115,10 @@ TEST(P256, PublicPointMustBeUncompressedCanonicalAndOnTheCurve) {
         "06" + valid.substr(2),        // hybrid forms are not the uncompressed point
         "07" + valid.substr(2),
         "00" + valid.substr(2),
-        "02" + valid.substr(2, 64),    // compressed form (33 bytes)
-        valid.substr(0, 128),          // 64 bytes
-        valid + "00",                  // 66 bytes
-        valid.substr(2),               // X and Y without the leading byte
+        "02" + valid.substr(2, 64),  // compressed form (33 bytes)
+        valid.substr(0, 128),        // 64 bytes
+        valid + "00",                // 66 bytes
+        valid.substr(2),             // X and Y without the leading byte
         "",
     };
     for (const auto& hex : bad) {

@@ -31,8 +31,7 @@ const Pbkdf2Vector rfc7914[] = {
      "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"},
 };
 
-using Derive = SecureBytes (*)(std::span<const std::uint8_t>, std::span<const std::uint8_t>, std::int64_t,
-                               std::size_t);
+using Derive = SecureBytes (*)(std::span<const std::uint8_t>, std::span<const std::uint8_t>, std::int64_t, std::size_t);
 
 SecureBytes byLibraryOnly(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,
                           std::int64_t iterations, std::size_t length) {
@@ -77,11 +76,12 @@ TEST(Pbkdf2, LibraryAndDirectAgreeOnUnusualInputs) {
         std::size_t length;
     };
     const Case cases[] = {
-        {{}, bytesOf("salt"), 3, 32},                        // empty password
-        {bytesOf("pw"), {}, 3, 32},                          // empty salt
-        {std::vector<std::uint8_t>(200, 'p'), bytesOf("s"), 2, 32},  // password longer than a block: hashed
+        {{}, bytesOf("salt"), 3, 32},                                 // empty password
+        {bytesOf("pw"), {}, 3, 32},                                   // empty salt
+        {std::vector<std::uint8_t>(200, 'p'), bytesOf("s"), 2, 32},   // password longer than a block: hashed
         {bytesOf("pw"), std::vector<std::uint8_t>(300, 's'), 2, 33},  // partial last block
-        {bytesOf(std::string_view("pass\0word", 9)), bytesOf(std::string_view("sa\0lt", 5)), 4, 1},  // zero bytes inside
+        {bytesOf(std::string_view("pass\0word", 9)), bytesOf(std::string_view("sa\0lt", 5)), 4,
+         1},  // zero bytes inside
         {bytesOf("p"), bytesOf("s"), 1, pbkdf2::maxOutputLength},
     };
     for (const auto& c : cases) {

@@ -51,13 +51,15 @@ TEST(SymmetricKey, MovedFromKeyIsEmptyAndRefusesUse) {
     SymmetricKey moved = std::move(source);
     EXPECT_TRUE(moved == original);
     // A moved-from key must never act as an all-zero key.
-    EXPECT_EQ(errorOf([&] { (void)source.bytes(); }), CryptoErrorCode::invalidKeySize);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(errorOf([&] { (void)source.bytes(); }),
+              CryptoErrorCode::invalidKeySize);  // NOLINT(bugprone-use-after-move)
     EXPECT_FALSE(source == SymmetricKey(std::vector<std::uint8_t>(32, 0)));
 
     SymmetricKey target = SymmetricKey::random();
     target = std::move(moved);
     EXPECT_TRUE(target == original);
-    EXPECT_EQ(errorOf([&] { (void)moved.view(); }), CryptoErrorCode::invalidKeySize);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(errorOf([&] { (void)moved.view(); }),
+              CryptoErrorCode::invalidKeySize);  // NOLINT(bugprone-use-after-move)
 
     // Assigning a live key to a moved-from one makes it usable again.
     source = original;

@@ -48,8 +48,8 @@ TEST(BusValue, SignaturesFollowTheTypesTheyHold) {
 TEST(BusValue, WhatTheBusCannotCarryIsRefusedWhenMade) {
     const std::function<Value()> refused[] = {
         [] { return Value::string(std::string("a\0b", 3)); },
-        [] { return Value::string("\xC3"); },            // cut short
-        [] { return Value::string("\xED\xA0\x80"); },    // a surrogate
+        [] { return Value::string("\xC3"); },          // cut short
+        [] { return Value::string("\xED\xA0\x80"); },  // a surrogate
         [] { return Value::objectPath(""); },
         [] { return Value::objectPath("app/vevu"); },
         [] { return Value::objectPath("/app/"); },
@@ -58,11 +58,13 @@ TEST(BusValue, WhatTheBusCannotCarryIsRefusedWhenMade) {
         [] { return Value::array("s", {Value::uint32(1)}); },
         [] { return Value::array("ss", {}); },
         [] { return Value::array("{sv}", {}); },
-        [] { return Value::array("h", {}); },             // file descriptors are not carried
+        [] { return Value::array("h", {}); },  // file descriptors are not carried
         [] { return Value::array("(", {}); },
-        [] { return Value::dictionary("v", "s", {}); },   // keys are basic types
+        [] { return Value::dictionary("v", "s", {}); },  // keys are basic types
         [] { return Value::dictionary("as", "s", {}); },
-        [] { return Value::dictionary("s", "v", {{Value::string("k"), Value::string("not a variant")}}); },
+        [] {
+            return Value::dictionary("s", "v", {{Value::string("k"), Value::string("not a variant")}});
+        },
         [] { return Value::structure({}); },
     };
     for (const auto& make : refused) {

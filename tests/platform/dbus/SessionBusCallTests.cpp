@@ -169,7 +169,8 @@ TEST_F(SessionBusCalls, ExportsThatCannotBeMadeAreRefused) {
         {"the path already exports it", kPath, kIntrospection, BusError::Kind::failed},
     };
     for (const Case& c : cases) {
-        const auto error = errorOf<BusError>([&] { (void)service->exportObject(c.path, c.xml, [](MethodInvocation) {}); });
+        const auto error =
+            errorOf<BusError>([&] { (void)service->exportObject(c.path, c.xml, [](MethodInvocation) {}); });
         ASSERT_TRUE(error) << c.what;
         EXPECT_EQ(error->kind(), c.kind) << c.what;
     }

@@ -169,10 +169,18 @@ TEST_F(SessionBusSignals, ADestroyedConnectionRunsNoHandlerItHadHandedOn) {
 TEST_F(SessionBusSignals, NamesAndPathsTheBusCannotCarryAreRefusedBeforeSending) {
     auto bus = connect();
     const std::function<void()> refused[] = {
-        [&] { bus->emitSignal({"not/a/path", kInterface, "Changed", {}, {}}); },
-        [&] { bus->emitSignal({"/ok", "nodots", "Changed", {}, {}}); },
-        [&] { bus->emitSignal({"/ok", kInterface, "Has.Dot", {}, {}}); },
-        [&] { bus->emitSignal({"/ok", kInterface, std::string("Nu\0l", 4), {}, {}}); },
+        [&] {
+            bus->emitSignal({"not/a/path", kInterface, "Changed", {}, {}});
+        },
+        [&] {
+            bus->emitSignal({"/ok", "nodots", "Changed", {}, {}});
+        },
+        [&] {
+            bus->emitSignal({"/ok", kInterface, "Has.Dot", {}, {}});
+        },
+        [&] {
+            bus->emitSignal({"/ok", kInterface, std::string("Nu\0l", 4), {}, {}});
+        },
         [&] { bus->emitSignal(signal(kInterface, "Changed"), "not a name"); },
         [&] { (void)bus->subscribe(matching("", "Changed"), [](const Signal&) {}); },
         [&] { (void)bus->subscribe(matching(kInterface, "Changed", "bad..sender"), [](const Signal&) {}); },

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/FakeServiceFixture.hpp"
 #include "platform/http/HttpTransport.hpp"
 #include "platform/log/Log.hpp"
+#include "support/FakeServiceFixture.hpp"
 
 namespace {
 
@@ -79,7 +79,10 @@ TEST_F(HttpTransportTest, SendsExactlyTheCallersHeadersAndBody) {
         {"POST", "{\"a\":1}", {}, {"content-length", "host"}},
         {"POST", std::nullopt, {}, {"content-length", "host"}},
         {"PUT", large, {{"Content-Type", "application/json"}}, {"content-length", "content-type", "host"}},
-        {"PATCH", "{}", {{"User-Agent", "Vevu/0.1"}, {"Accept", "text/plain"}}, {"accept", "content-length", "host", "user-agent"}},
+        {"PATCH",
+         "{}",
+         {{"User-Agent", "Vevu/0.1"}, {"Accept", "text/plain"}},
+         {"accept", "content-length", "host", "user-agent"}},
         {"DELETE", std::nullopt, {{"X-Two", "2"}}, {"host", "x-two"}},
     };
     for (const Case& each : cases) {
@@ -130,16 +133,14 @@ private:
             if (got > 0) received.append(buffer, static_cast<std::size_t>(got));
             return got > 0;
         };
-        while (received.find("\r\n\r\n") == std::string::npos && readMore()) {
-        }
+        while (received.find("\r\n\r\n") == std::string::npos && readMore()) {}
         const std::size_t headEnd = received.find("\r\n\r\n") + 4;
         const std::string head = received.substr(0, headEnd);
         // The whole body is read before answering, so the client is never
         // cut off while it sends.
         const std::size_t lengthAt = head.find("Content-Length: ");
         const std::size_t length = lengthAt == std::string::npos ? 0 : std::stoul(head.substr(lengthAt + 16));
-        while (received.size() < headEnd + length && readMore()) {
-        }
+        while (received.size() < headEnd + length && readMore()) {}
         const std::string answer = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
         (void)::write(client, answer.data(), answer.size());
         ::close(client);
@@ -188,7 +189,8 @@ TEST_F(HttpTransportTest, SequentialRequestsReuseOneConnectionAndParallelOnesDoN
     fake().addSwitch(FakeSwitchPlan("/v1/slow").count(4).delay(1));
     std::vector<std::future<HttpResponse>> running;
     for (int i = 0; i < 4; ++i) {
-        running.push_back(std::async(std::launch::async, [&] { return transport.perform(request("GET", "/v1/slow")); }));
+        running.push_back(
+            std::async(std::launch::async, [&] { return transport.perform(request("GET", "/v1/slow")); }));
     }
     for (auto& each : running) EXPECT_EQ(each.get().status, 404);
     std::set<std::uint64_t> connections;
@@ -232,9 +234,13 @@ TEST_F(HttpTransportTest, NoServerOnThePortCannotConnect) {
 
 TEST_F(HttpTransportTest, RefusesOtherSchemesAndNonURLsBeforeSending) {
     const std::string port = std::to_string(fake().port());
-    const std::vector<std::string> urls = {"ftp://127.0.0.1:" + port + "/x", "file:///etc/passwd",
-                                           "gopher://127.0.0.1:" + port + "/", "127.0.0.1:" + port + "/v1/me",
-                                           "/v1/me", "", "http://127.0.0.1:" + port + "/a b"};
+    const std::vector<std::string> urls = {"ftp://127.0.0.1:" + port + "/x",
+                                           "file:///etc/passwd",
+                                           "gopher://127.0.0.1:" + port + "/",
+                                           "127.0.0.1:" + port + "/v1/me",
+                                           "/v1/me",
+                                           "",
+                                           "http://127.0.0.1:" + port + "/a b"};
     for (const std::string& url : urls) {
         HttpRequest sent;
         sent.url = url;
@@ -244,8 +250,11 @@ TEST_F(HttpTransportTest, RefusesOtherSchemesAndNonURLsBeforeSending) {
 }
 
 TEST_F(HttpTransportTest, RefusesAHeaderThatWouldSplitTheRequest) {
-    for (const vevu::http::HttpHeader& header : {vevu::http::HttpHeader{"X-A", "1\r\nX-B: 2"}, {"X-A", "line\nbreak"},
-                                                {"Bad Name", "1"}, {"", "1"}, {"X-A:", "1"}}) {
+    for (const vevu::http::HttpHeader& header : {vevu::http::HttpHeader{"X-A", "1\r\nX-B: 2"},
+                                                 {"X-A", "line\nbreak"},
+                                                 {"Bad Name", "1"},
+                                                 {"", "1"},
+                                                 {"X-A:", "1"}}) {
         HttpRequest sent = request("GET", "/v1/me");
         sent.headers = {header};
         EXPECT_EQ(failureOf(sent), Kind::headerRefused) << header.name;
@@ -276,7 +285,7 @@ TEST_F(HttpTransportTest, EndlessRedirectsStop) {
 TEST_F(HttpTransportTest, AuthorizationStaysWithTheHostAndPortItWasGivenFor) {
     FakeServiceProcess other;
     const std::vector<std::string> elsewhere = {
-        other.origin() + "/v1/landing",                                    // another port
+        other.origin() + "/v1/landing",                                       // another port
         "http://localhost:" + std::to_string(fake().port()) + "/v1/landing",  // another host name
     };
     for (const std::string& target : elsewhere) {
@@ -365,7 +374,8 @@ TEST_F(HttpTransportTest, LogsNoURLHeaderOrBody) {
     vevu::log::setMinimumLevel(vevu::log::Level::info);
 
     EXPECT_NE(logged.find("exchange failed"), std::string::npos);
-    for (const char* secret : {"private", "127.0.0.1", "Bearer"}) EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+    for (const char* secret : {"private", "127.0.0.1", "Bearer"})
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/image/ImageCodec.hpp"
 #include "SamplePictures.hpp"
+#include "platform/image/ImageCodec.hpp"
 
 // The HEVC encoder that draws the HEIC samples leaks a little on every
 // picture it writes. Only the tests encode HEVC; the product only decodes it.
@@ -254,7 +254,8 @@ TEST(ImageCodec, FlattensTransparencyOntoWhite) {
     // Fully transparent black: shown as the page behind it, white.
     const auto clear = samples::solid(16, 16, {0, 0, 0}).bandjoin_const({0.0});
     const Bytes png = samples::png(clear);
-    for (const Bytes& jpeg : {vevu::image::encodeJpegFullSize(png, 0.9), vevu::image::encodeJpegThumbnail(png, 16, 0.9)}) {
+    for (const Bytes& jpeg :
+         {vevu::image::encodeJpegFullSize(png, 0.9), vevu::image::encodeJpegThumbnail(png, 16, 0.9)}) {
         expectColourAt(vevu::image::decodeThumbnail(jpeg, 16), 8, 8, {255, 255, 255});
     }
     // Shown as it is, transparency kept.

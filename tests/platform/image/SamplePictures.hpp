@@ -43,7 +43,9 @@ inline vips::VImage quadrants(int width, int height) {
 // Coloured noise: compresses badly, as a detailed photo does.
 inline vips::VImage noise(int width, int height) {
     vevu::image::startVips();
-    const auto band = [&] { return vips::VImage::gaussnoise(width, height, vips::VImage::option()->set("sigma", 60.0)); };
+    const auto band = [&] {
+        return vips::VImage::gaussnoise(width, height, vips::VImage::option()->set("sigma", 60.0));
+    };
     return band()
         .bandjoin(band())
         .bandjoin(band())
@@ -78,15 +80,13 @@ inline Bytes encoded(const vips::VImage& image, const std::string& suffix) {
 }
 
 inline Bytes heif(const vips::VImage& image, bool avif) {
-    return fromBlob(image.heifsave_buffer(vips::VImage::option()
-                                              ->set("compression", avif ? VIPS_FOREIGN_HEIF_COMPRESSION_AV1
-                                                                        : VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)
-                                              ->set("Q", 80)));
+    return fromBlob(image.heifsave_buffer(
+        vips::VImage::option()
+            ->set("compression", avif ? VIPS_FOREIGN_HEIF_COMPRESSION_AV1 : VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)
+            ->set("Q", 80)));
 }
 
 // Decodes bytes straight through the library, to inspect what our layer wrote.
-inline vips::VImage load(const Bytes& bytes) {
-    return vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "");
-}
+inline vips::VImage load(const Bytes& bytes) { return vips::VImage::new_from_buffer(bytes.data(), bytes.size(), ""); }
 
 }  // namespace vevu::samples

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/Endpoint.hpp"
@@ -135,7 +135,8 @@ TEST(NetEndpoint, ReadsAndWritesNumericAddresses) {
     }
     EXPECT_EQ(Endpoint::parse("::1")->family, AddressFamily::ipv6);
     EXPECT_EQ(Endpoint::parse("127.0.0.1")->family, AddressFamily::ipv4);
-    for (const char* text : {"localhost", "", "127.0.0.256", "1.2.3", "::g"}) EXPECT_FALSE(Endpoint::parse(text)) << text;
+    for (const char* text : {"localhost", "", "127.0.0.256", "1.2.3", "::g"})
+        EXPECT_FALSE(Endpoint::parse(text)) << text;
 }
 
 }  // namespace

@@ -69,9 +69,7 @@ TEST(Case, IgnoresTheDefaultLocale) {
     expectRootMappings();
 }
 
-TEST(Case, IllFormedInputIsRepaired) {
-    EXPECT_EQ(uppercased("a\xff"), "A\uFFFD");
-}
+TEST(Case, IllFormedInputIsRepaired) { EXPECT_EQ(uppercased("a\xff"), "A\uFFFD"); }
 
 TEST(Case, EqualsIgnoringCase) {
     EXPECT_TRUE(equalsIgnoringCase("Straße", "STRASSE"));

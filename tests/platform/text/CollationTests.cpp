@@ -20,15 +20,14 @@ TEST(Collation, StrengthsAndLocales) {
         {"a", "A", CollationStrength::tertiary, "en_US", -1},
         {"a", "\u00e1", CollationStrength::secondary, "en_US", -1},
         {"a", "\u00e1", CollationStrength::primary, "en_US", 0},
-        {"\u00e9", "e\u0301", CollationStrength::tertiary, "en_US", 0},  // canonical equivalents
+        {"\u00e9", "e\u0301", CollationStrength::tertiary, "en_US", 0},     // canonical equivalents
         {"\u00e9clair", "ezra", CollationStrength::tertiary, "en_US", -1},  // not code-point order
         {"z", "\u00e4", CollationStrength::tertiary, "en_US", 1},
         {"z", "\u00e4", CollationStrength::tertiary, "sv_SE", -1},  // Swedish puts ä after z
         {"z", "\u00e4", CollationStrength::tertiary, "sv-SE", -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(collate(c.a, c.b, c.strength, c.locale), c.expected)
-            << c.a << " vs " << c.b << " in " << c.locale;
+        EXPECT_EQ(collate(c.a, c.b, c.strength, c.locale), c.expected) << c.a << " vs " << c.b << " in " << c.locale;
     }
 }
 
@@ -43,14 +42,32 @@ TEST(Collation, DefaultLocaleAndShorthands) {
 
 TEST(Collation, KeysOrderAsCollateDoes) {
     const std::vector<std::string> texts = {
-        "", "a", "A", "\u00e1", "\u00c1", "ab", "a-b", "a b", "b", "\u00e9clair", "e\u0301clair", "ezra",
-        "\u00e4", "z", "Stra\u00dfe", "strasse", "10", "9", "\U0001F600",
+        "",
+        "a",
+        "A",
+        "\u00e1",
+        "\u00c1",
+        "ab",
+        "a-b",
+        "a b",
+        "b",
+        "\u00e9clair",
+        "e\u0301clair",
+        "ezra",
+        "\u00e4",
+        "z",
+        "Stra\u00dfe",
+        "strasse",
+        "10",
+        "9",
+        "\U0001F600",
         std::string("\xff\xfe", 2),  // not UTF-8: read as replacement characters, as collate() does
         // Expands to many collation elements: longer keys than a short text's first guess.
         "\ufdfa\ufdfa\ufdfa\ufdfa",
     };
     auto sign = [](int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; };
-    for (const auto strength : {CollationStrength::primary, CollationStrength::secondary, CollationStrength::tertiary}) {
+    for (const auto strength :
+         {CollationStrength::primary, CollationStrength::secondary, CollationStrength::tertiary}) {
         for (const char* locale : {"en_US", "sv_SE"}) {
             for (const std::string& a : texts) {
                 for (const std::string& b : texts) {
@@ -83,8 +100,7 @@ TEST(Collation, StandardContainsIgnoresCaseAndAccents) {
         {"cafe\u0301", "\u0301", false},  // a needle of ignorables only
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(localizedStandardContains(c.haystack, c.needle), c.found)
-            << c.needle << " in " << c.haystack;
+        EXPECT_EQ(localizedStandardContains(c.haystack, c.needle), c.found) << c.needle << " in " << c.haystack;
     }
     // The same needle against many texts reuses one prepared search.
     int found = 0;

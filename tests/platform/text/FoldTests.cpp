@@ -14,9 +14,9 @@ TEST(Fold, CaseDiacriticsAndTrim) {
         {"Cre\u0300me", "creme"},
         {"Stra\u00dfe", "strasse"},
         {"\u0130STANBUL", "istanbul"},
-        {"\u0390", "\u03b9"},                      // folds into iota with two marks; both go
-        {"\uD55C\uAE00", "\uD55C\uAE00"},          // Hangul stays composed
-        {"\u0915\u093f", "\u0915\u093f"},          // spacing vowel sign (Mc) is kept
+        {"\u0390", "\u03b9"},              // folds into iota with two marks; both go
+        {"\uD55C\uAE00", "\uD55C\uAE00"},  // Hangul stays composed
+        {"\u0915\u093f", "\u0915\u093f"},  // spacing vowel sign (Mc) is kept
         {"\u00a0\u2028", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(fold(c.input), c.folded) << c.input;

@@ -11,8 +11,8 @@ using namespace vevu::text;
 namespace {
 
 const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one ZWJ sequence
-const std::string kFlag = "\U0001F1E9\U0001F1EA";                           // regional indicators
-const std::string kThumb = "\U0001F44D\U0001F3FD";                          // emoji + skin tone
+const std::string kFlag = "\U0001F1E9\U0001F1EA";                          // regional indicators
+const std::string kThumb = "\U0001F44D\U0001F3FD";                         // emoji + skin tone
 
 }  // namespace
 
@@ -30,9 +30,11 @@ TEST(Graphemes, Counts) {
         {kFlag + kFlag, 2},
         {kThumb + "!", 2},
         {"\r\n", 1},
-        {"\u0915\u093f", 1},  // Devanagari consonant + vowel sign
+        {"\u0915\u093f", 1},        // Devanagari consonant + vowel sign
         {"\u1100\u1161\u11a8", 1},  // Hangul jamo forming one syllable
-        {"a\xff" "b", 3},
+        {"a\xff"
+         "b",
+         3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(graphemeCount(c.text), c.count) << c.text;

@@ -23,11 +23,11 @@ TEST(Normalization, CanonicalEquality) {
     const Case cases[] = {
         {"\u00e9", "e\u0301", true},
         {"e\u0301", "\u00e9", true},
-        {"\u1e69", "s\u0323\u0307", true},        // ṩ: order of marks is canonical
+        {"\u1e69", "s\u0323\u0307", true},         // ṩ: order of marks is canonical
         {"s\u0307\u0323", "s\u0323\u0307", true},  // reordered combining marks
         {"\u212b", "\u00c5", true},                // Angstrom sign is a singleton
         {"\u00e9", "e", false},
-        {"\ufb01", "fi", false},                   // compatibility only, not canonical
+        {"\ufb01", "fi", false},  // compatibility only, not canonical
         {"abc", "abd", false},
         {"", "", true},
     };

@@ -20,8 +20,8 @@ TEST(PercentEncoding, KeepsLettersMarksAndNumbersOfEveryScriptAndEncodesTheRest)
     const std::vector<Case> cases = {
         {"Anna’s MacBook", "", "Anna%E2%80%99s%20MacBook"},
         {"", "", ""},
-        {"e\u0301", "", "e\u0301"},            // a combining mark stays with its letter
-        {"Ⅻ½²٣", "", "Ⅻ½²٣"},                  // numbers of every kind, not only digits
+        {"e\u0301", "", "e\u0301"},  // a combining mark stays with its letter
+        {"Ⅻ½²٣", "", "Ⅻ½²٣"},        // numbers of every kind, not only digits
         {"a-b_c.d~e", "", "a%2Db%5Fc%2Ed%7Ee"},
         {"abc/1-x_y", "-_", "abc%2F1-x_y"},
         {"日本 語", "", "日本%20語"},
@@ -43,7 +43,7 @@ TEST(PercentEncoding, DecodesWhatTheEncoderWrites) {
         EXPECT_EQ(percentDecoded(*encoded), text) << *encoded;
     }
     EXPECT_EQ(percentDecoded("%2e%2E%41"), "..A");  // either case of hex digits
-    EXPECT_EQ(percentDecoded("a.b"), "a.b");         // characters that need no escape pass
+    EXPECT_EQ(percentDecoded("a.b"), "a.b");        // characters that need no escape pass
 }
 
 TEST(PercentEncoding, DecodingKeepsEveryByteOfWellFormedText) {

@@ -59,10 +59,10 @@ TEST(Regex, UnicodeClasses) {
         bool found;
     };
     const Case cases[] = {
-        {"^\\s$", "\u2028", true},   {"^\\s$", "\u0085", true},  {"^\\s$", "\x0b", true},
-        {"^\\s$", "\u00a0", true},   {"^\\s$", "\u200b", false},
-        {"^\\d\\.", "\u0663.", true},  // Arabic-Indic three
-        {"^\\d$", "\u0967", true},     // Devanagari one
+        {"^\\s$", "\u2028", true},        {"^\\s$", "\u0085", true},
+        {"^\\s$", "\x0b", true},          {"^\\s$", "\u00a0", true},
+        {"^\\s$", "\u200b", false},       {"^\\d\\.", "\u0663.", true},  // Arabic-Indic three
+        {"^\\d$", "\u0967", true},                                       // Devanagari one
         {"^\\p{L}+$", "caf\u00e9", true}, {"^\\p{L}+$", "cafe\u0301", false},
     };
     for (const Case& c : cases) {
@@ -142,11 +142,9 @@ TEST(Regex, StartIndexAndRegion) {
 }
 
 TEST(Regex, AllMatches) {
-    EXPECT_EQ(wholeRanges(Regex("a").allMatches(u"a\U0001F600a")),
-              (std::vector<Utf16Range>{{0, 1}, {3, 1}}));
+    EXPECT_EQ(wholeRanges(Regex("a").allMatches(u"a\U0001F600a")), (std::vector<Utf16Range>{{0, 1}, {3, 1}}));
     // Empty matches move on by a whole character, never into a surrogate pair.
-    EXPECT_EQ(wholeRanges(Regex("x*").allMatches(u"\U0001F600b")),
-              (std::vector<Utf16Range>{{0, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(wholeRanges(Regex("x*").allMatches(u"\U0001F600b")), (std::vector<Utf16Range>{{0, 0}, {2, 0}, {3, 0}}));
     EXPECT_TRUE(Regex("z").allMatches(u"").empty());
 }
 

@@ -10,14 +10,14 @@ TEST(Trim, CharacterSets) {
         bool spaceOrTab, lineEnd, whiteSpace;
     };
     const Case cases[] = {
-        {U' ', true, false, true},      {U'\t', true, false, true},
-        {0x00A0, true, false, true},    // NBSP is a space separator
-        {0x3000, true, false, true},    {0x202F, true, false, true},
-        {U'\n', false, true, true},     {U'\r', false, true, true},
-        {0x0B, false, true, true},      {0x0C, false, true, true},
-        {0x85, false, true, true},      {0x2028, false, true, true},
-        {0x2029, false, true, true},    {0x200B, false, false, false},  // ZWSP is not white space
-        {0xFEFF, false, false, false},  {U'a', false, false, false},
+        {U' ', true, false, true},       {U'\t', true, false, true},
+        {0x00A0, true, false, true},  // NBSP is a space separator
+        {0x3000, true, false, true},     {0x202F, true, false, true},
+        {U'\n', false, true, true},      {U'\r', false, true, true},
+        {0x0B, false, true, true},       {0x0C, false, true, true},
+        {0x85, false, true, true},       {0x2028, false, true, true},
+        {0x2029, false, true, true},     {0x200B, false, false, false},  // ZWSP is not white space
+        {0xFEFF, false, false, false},   {U'a', false, false, false},
         {0x110000, false, false, false},
     };
     for (const Case& c : cases) {

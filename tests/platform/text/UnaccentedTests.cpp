@@ -16,12 +16,12 @@ TEST(UnaccentedLowercase, DropsMarksAndLowerCasesWithoutFoldingOrRecomposing) {
     const Case cases[] = {
         {"  Cr\u00E8me BR\u00DBL\u00C9E \n", "creme brulee"},
         {"\t\u3000Plain ASCII\u2029", "plain ascii"},
-        {"Stra\u00DFe", "stra\u00DFe"},       // lower-cased, not case-folded to "strasse"
+        {"Stra\u00DFe", "stra\u00DFe"},  // lower-cased, not case-folded to "strasse"
         {"e\u0301", "e"},
         {"\u00C5NGSTR\u00D6M", "angstrom"},
-        {"\u0130I", "ii"},                    // the default rules, not a Turkish locale
-        {"\uD55C", "\u1112\u1161\u11AB"},     // a Hangul syllable stays in its decomposed letters
-        {"\u0915\u093E", "\u0915\u093E"},     // a spacing mark is not a nonspacing one
+        {"\u0130I", "ii"},                 // the default rules, not a Turkish locale
+        {"\uD55C", "\u1112\u1161\u11AB"},  // a Hangul syllable stays in its decomposed letters
+        {"\u0915\u093E", "\u0915\u093E"},  // a spacing mark is not a nonspacing one
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(unaccentedLowercase(c.input), c.expected) << c.input;

@@ -25,7 +25,9 @@ TEST(Utf, IllFormedInputBecomesReplacementCharacters) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {"a\xff" "b", u"a\uFFFDb"},
+        {"a\xff"
+         "b",
+         u"a\uFFFDb"},
         {"\xe2\x82", u"\uFFFD"},                  // truncated sequence: one maximal subpart
         {"\xc0\xaf", u"\uFFFD\uFFFD"},            // overlong encoding
         {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
@@ -67,9 +69,9 @@ TEST(Utf, CountsScalarsInUtf16Ranges) {
 // U+E000-U+FFFF.
 TEST(Utf, Utf16OrderAgreesWithComparingUtf16Units) {
     const std::vector<std::string> texts = {
-        "",         "a",           "ab",           "b",          "B",          "\u00e9",     "e\u0301",
-        "\u07ff",   "\u0800",      "\ud7ff",       "\ue000",     "\uffff",     "\ufffd",     "\U00010000",
-        "\U0001F600", "\U0010FFFF", "\U0001F600a", "\ue000a",    "note-1",     "note-10",    "note-2"};
+        "",           "a",          "ab",          "b",       "B",      "\u00e9",  "e\u0301",
+        "\u07ff",     "\u0800",     "\ud7ff",      "\ue000",  "\uffff", "\ufffd",  "\U00010000",
+        "\U0001F600", "\U0010FFFF", "\U0001F600a", "\ue000a", "note-1", "note-10", "note-2"};
     for (const std::string& a : texts) {
         for (const std::string& b : texts) {
             const int expected = toUtf16(a) < toUtf16(b) ? -1 : toUtf16(a) == toUtf16(b) ? 0 : 1;

@@ -35,8 +35,7 @@ TEST(CalendarArithmetic, MonthsAndYearsStopAtTheEndOfAShorterMonth) {
         {CalendarUnit::day, 365, utcMs(2025, 6, 11, 13), utcMs(2026, 6, 11, 13)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(newYork.adding(c.unit, c.count, c.from), c.expected)
-            << static_cast<int>(c.unit) << " x " << c.count;
+        EXPECT_EQ(newYork.adding(c.unit, c.count, c.from), c.expected) << static_cast<int>(c.unit) << " x " << c.count;
     }
 }
 
@@ -49,9 +48,8 @@ TEST(CalendarArithmetic, NamedShorthandsMatchTheUnits) {
 
 TEST(CalendarArithmetic, HugeCountsGiveNoAnswerWithoutOverflow) {
     const double now = utcMs(2026, 3, 8, 12);
-    const CalendarUnit allUnits[] = {CalendarUnit::second, CalendarUnit::minute, CalendarUnit::hour,
-                                     CalendarUnit::day,    CalendarUnit::week,   CalendarUnit::month,
-                                     CalendarUnit::year};
+    const CalendarUnit allUnits[] = {CalendarUnit::second, CalendarUnit::minute, CalendarUnit::hour, CalendarUnit::day,
+                                     CalendarUnit::week,   CalendarUnit::month,  CalendarUnit::year};
     for (std::int64_t count : {INT64_MAX, INT64_MIN, INT64_MAX / 7 + 1, INT64_MIN / 7 - 1}) {
         for (CalendarUnit unit : allUnits) {
             EXPECT_FALSE(newYork.adding(unit, count, now)) << count << " of unit " << static_cast<int>(unit);
@@ -61,8 +59,7 @@ TEST(CalendarArithmetic, HugeCountsGiveNoAnswerWithoutOverflow) {
     const std::int64_t beyondInt32[] = {std::int64_t{INT32_MAX}, std::int64_t{INT32_MAX} + 1,
                                         std::int64_t{INT32_MIN} - 1, kMaxDayCount + 1, kMaxDayCount};
     for (std::int64_t count : beyondInt32) {
-        for (CalendarUnit unit :
-             {CalendarUnit::day, CalendarUnit::week, CalendarUnit::month, CalendarUnit::year}) {
+        for (CalendarUnit unit : {CalendarUnit::day, CalendarUnit::week, CalendarUnit::month, CalendarUnit::year}) {
             EXPECT_FALSE(newYork.adding(unit, count, now)) << count << " of unit " << static_cast<int>(unit);
         }
     }
@@ -94,17 +91,15 @@ TEST(CalendarArithmetic, DatesThatDoNotExistAreRefused) {
         int year, month, day, hour, minute, second;
     };
     const Case impossible[] = {
-        {2025, 2, 29, 0, 0, 0},      {2025, 2, 30, 0, 0, 0},      {2025, 4, 31, 0, 0, 0},
-        {0, 1, 1, 0, 0, 0},          {-5, 1, 1, 0, 0, 0},         {2025, 13, 1, 0, 0, 0},
-        {2025, 0, 1, 0, 0, 0},       {2025, 1, 0, 0, 0, 0},       {2025, 1, 32, 0, 0, 0},
-        {2025, 1, 1, 24, 0, 0},      {2025, 1, 1, -1, 0, 0},      {2025, 1, 1, 9, 60, 0},
-        {2025, 1, 1, 9, 0, 60},      {INT_MAX, 1, 1, 0, 0, 0},    {INT_MIN, 1, 1, 0, 0, 0},
-        {2025, INT_MAX, 1, 0, 0, 0}, {2025, 1, INT_MIN, 0, 0, 0}, {300'000, 1, 1, 0, 0, 0},
+        {2025, 2, 29, 0, 0, 0},      {2025, 2, 30, 0, 0, 0},   {2025, 4, 31, 0, 0, 0},   {0, 1, 1, 0, 0, 0},
+        {-5, 1, 1, 0, 0, 0},         {2025, 13, 1, 0, 0, 0},   {2025, 0, 1, 0, 0, 0},    {2025, 1, 0, 0, 0, 0},
+        {2025, 1, 32, 0, 0, 0},      {2025, 1, 1, 24, 0, 0},   {2025, 1, 1, -1, 0, 0},   {2025, 1, 1, 9, 60, 0},
+        {2025, 1, 1, 9, 0, 60},      {INT_MAX, 1, 1, 0, 0, 0}, {INT_MIN, 1, 1, 0, 0, 0}, {2025, INT_MAX, 1, 0, 0, 0},
+        {2025, 1, INT_MIN, 0, 0, 0}, {300'000, 1, 1, 0, 0, 0},
     };
     for (const Case& c : impossible) {
         EXPECT_FALSE(newYork.date(c.year, c.month, c.day, c.hour, c.minute, c.second))
-            << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":"
-            << c.second;
+            << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
     }
 }
 
@@ -122,8 +117,7 @@ TEST(CalendarArithmetic, SettingTheTimeKeepsTheDay) {
     EXPECT_EQ(newYork.settingTime(wednesdayMorning, 9, 30), utcMs(2025, 6, 11, 13, 30));
     EXPECT_EQ(newYork.settingTime(wednesdayMorning, 23, 59, 59), utcMs(2025, 6, 12, 3, 59, 59));
     EXPECT_EQ(newYork.settingTime(wednesdayMorning, 0, 0), newYork.startOfDay(wednesdayMorning));
-    for (auto [hour, minute, second] :
-         {std::tuple{24, 0, 0}, {-1, 0, 0}, {9, 60, 0}, {9, -1, 0}, {9, 0, 60}}) {
+    for (auto [hour, minute, second] : {std::tuple{24, 0, 0}, {-1, 0, 0}, {9, 60, 0}, {9, -1, 0}, {9, 0, 60}}) {
         EXPECT_FALSE(newYork.settingTime(wednesdayMorning, hour, minute, second)) << hour << ":" << minute;
     }
 }

@@ -31,8 +31,7 @@ TEST(Concurrency, SharedCalendarsAndFormattersGiveTheSameAnswersOnEveryThread) {
     for (int day = 0; day < 60; ++day) {
         const Calendar& calendar = day % 2 == 0 ? newYork : berlin;
         const double at = *newYork.addingDays(day, start);
-        expected.push_back(
-            {calendar.addingDays(1, at), calendar.startOfDay(at), formatSkeleton(at, "MMMd", calendar)});
+        expected.push_back({calendar.addingDays(1, at), calendar.startOfDay(at), formatSkeleton(at, "MMMd", calendar)});
     }
 
     std::atomic<int> mismatches{0};
@@ -45,8 +44,7 @@ TEST(Concurrency, SharedCalendarsAndFormattersGiveTheSameAnswersOnEveryThread) {
                     const Calendar& calendar = day % 2 == 0 ? newYork : berlin;
                     const double at = *newYork.addingDays(day, start);
                     const Expected& want = expected[static_cast<std::size_t>(day)];
-                    if (calendar.addingDays(1, at) != want.nextDay ||
-                        calendar.startOfDay(at) != want.startOfDay ||
+                    if (calendar.addingDays(1, at) != want.nextDay || calendar.startOfDay(at) != want.startOfDay ||
                         formatSkeleton(at, "MMMd", calendar) != want.label) {
                         ++mismatches;
                     }

@@ -51,8 +51,7 @@ TEST(DateFormat, LongDateAndShortTime) {
 }
 
 TEST(DateFormat, DateAndTimeStylesTogether) {
-    EXPECT_EQ(formatStyles(kEvening, FormatStyle::mediumStyle, FormatStyle::shortStyle, "en_US",
-                           "America/New_York"),
+    EXPECT_EQ(formatStyles(kEvening, FormatStyle::mediumStyle, FormatStyle::shortStyle, "en_US", "America/New_York"),
               "Dec 16, 2025, 4:05" + kNarrowNbsp + "PM");
     EXPECT_EQ(formatStyles(kEvening, FormatStyle::shortStyle, FormatStyle::none, "en_US", "America/New_York"),
               "12/16/25");
@@ -62,8 +61,7 @@ TEST(DateFormat, DateAndTimeStylesTogether) {
 }
 
 TEST(DateFormat, TimeRanges) {
-    EXPECT_EQ(formatInterval(utcMs(2025, 12, 16, 14), utcMs(2025, 12, 16, 15, 30), "jm", "en_US",
-                             "America/New_York"),
+    EXPECT_EQ(formatInterval(utcMs(2025, 12, 16, 14), utcMs(2025, 12, 16, 15, 30), "jm", "en_US", "America/New_York"),
               "9:00" + kThinSpace + "\u2013" + kThinSpace + "10:30" + kNarrowNbsp + "AM");
     EXPECT_EQ(formatInterval(utcMs(2025, 12, 16, 14), utcMs(2025, 12, 16, 15, 30), "jm",
                              Calendar("Europe/Berlin", 2, "de_DE")),

@@ -23,8 +23,7 @@ TEST(LinkComponents, SplitsSchemeHostDecodedPathAndQuery) {
         {"vevu:///auth/link?token=abc", "vevu", "", "/auth/link", "token=abc"},
         {"vevu://capture", "vevu", "capture", "", std::nullopt},
         {"VEVU://Capture?", "VEVU", "Capture", "", ""},
-        {"https://user:pw@vevu.app:8443/notes/a%2Fb%2520c?web=1#top", "https", "vevu.app", "/notes/a/b%20c",
-         "web=1"},
+        {"https://user:pw@vevu.app:8443/notes/a%2Fb%2520c?web=1#top", "https", "vevu.app", "/notes/a/b%20c", "web=1"},
         {"https://[::1]:43127/s/abc", "https", "[::1]", "/s/abc", std::nullopt},
         {"https://xn--caf-dma.test/", "https", "xn--caf-dma.test", "/", std::nullopt},
         {"https://caf%C3%A9.test/", "https", "café.test", "/", std::nullopt},
@@ -62,7 +61,7 @@ TEST(LinkComponents, RefusesWhatNoURICanHold) {
         "https://a b/",
         "https://vevu.app/%C3",  // the path decodes to a byte that is not UTF-8
         "https://%FF/",
-        "1vevu://auth",         // no scheme, and ":" in the first segment
+        "1vevu://auth",  // no scheme, and ":" in the first segment
         "vevu auth:link",
     };
     for (const char* link : refused) EXPECT_FALSE(linkComponents(link)) << link;

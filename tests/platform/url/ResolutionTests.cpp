@@ -19,22 +19,49 @@ std::string resolvedText(std::string_view base, std::string_view reference) {
 TEST(UriReference, ResolvesEveryExampleOfTheStandard) {
     const std::string base = "http://a/b/c/d;p?q";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"g:h", "g:h"},           {"g", "http://a/b/c/g"},       {"./g", "http://a/b/c/g"},
-        {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},          {"//g", "http://g"},
-        {"?y", "http://a/b/c/d;p?y"}, {"g?y", "http://a/b/c/g?y"}, {"#s", "http://a/b/c/d;p?q#s"},
-        {"g#s", "http://a/b/c/g#s"}, {"g?y#s", "http://a/b/c/g?y#s"}, {";x", "http://a/b/c/;x"},
-        {"g;x", "http://a/b/c/g;x"}, {"g;x?y#s", "http://a/b/c/g;x?y#s"}, {"", "http://a/b/c/d;p?q"},
-        {".", "http://a/b/c/"},    {"./", "http://a/b/c/"},       {"..", "http://a/b/"},
-        {"../", "http://a/b/"},    {"../g", "http://a/b/g"},      {"../..", "http://a/"},
-        {"../../", "http://a/"},   {"../../g", "http://a/g"},
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},
+        {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../", "http://a/"},
+        {"../../g", "http://a/g"},
         // Abnormal examples.
-        {"../../../g", "http://a/g"}, {"../../../../g", "http://a/g"}, {"/./g", "http://a/g"},
-        {"/../g", "http://a/g"},   {"g.", "http://a/b/c/g."},     {".g", "http://a/b/c/.g"},
-        {"g..", "http://a/b/c/g.."}, {"..g", "http://a/b/c/..g"}, {"./../g", "http://a/b/g"},
-        {"./g/.", "http://a/b/c/g/"}, {"g/./h", "http://a/b/c/g/h"}, {"g/../h", "http://a/b/c/h"},
-        {"g;x=1/./y", "http://a/b/c/g;x=1/y"}, {"g;x=1/../y", "http://a/b/c/y"},
-        {"g?y/./x", "http://a/b/c/g?y/./x"}, {"g?y/../x", "http://a/b/c/g?y/../x"},
-        {"g#s/./x", "http://a/b/c/g#s/./x"}, {"g#s/../x", "http://a/b/c/g#s/../x"}, {"http:g", "http:g"},
+        {"../../../g", "http://a/g"},
+        {"../../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"g?y/../x", "http://a/b/c/g?y/../x"},
+        {"g#s/./x", "http://a/b/c/g#s/./x"},
+        {"g#s/../x", "http://a/b/c/g#s/../x"},
+        {"http:g", "http:g"},
     };
     for (const auto& [reference, expected] : cases) {
         EXPECT_EQ(resolvedText(base, reference), expected) << "reference \"" << reference << "\"";
@@ -90,9 +117,17 @@ TEST(Url, ReadsSchemeHostPortPathAndQuery) {
 }
 
 TEST(Url, RefusesWhatIsNotAnAbsoluteURLWithAHost) {
-    const std::vector<std::string> texts = {"", "/v1/me", "v1/me", "//host/x", "http://", "file:///etc/passwd",
-                                   "http://a b/", "http://host:99999/", "http://host:-1/", "mailto:someone@example.test",
-                                   std::string("http://host/\0x", 14)};
+    const std::vector<std::string> texts = {"",
+                                            "/v1/me",
+                                            "v1/me",
+                                            "//host/x",
+                                            "http://",
+                                            "file:///etc/passwd",
+                                            "http://a b/",
+                                            "http://host:99999/",
+                                            "http://host:-1/",
+                                            "mailto:someone@example.test",
+                                            std::string("http://host/\0x", 14)};
     for (const std::string& text : texts) {
         EXPECT_FALSE(Url::parse(text)) << text;
     }
@@ -123,9 +158,8 @@ TEST(Url, ReferencesThatNameAnotherAuthorityLeaveTheOrigin) {
 
 TEST(Url, DotSegmentsAreFoundAlsoWhenPercentEncoded) {
     const std::vector<std::pair<std::string, bool>> segments = {
-        {".", true},   {"..", true},    {"%2e", true},  {"%2E%2e", true}, {".%2E", true},
-        {"...", false}, {"", false},    {"a.", false},  {".a", false},   {"%2e%2e%2e", false},
-        {"%2f", false}, {"%2", false},
+        {".", true}, {"..", true},  {"%2e", true}, {"%2E%2e", true},     {".%2E", true}, {"...", false},
+        {"", false}, {"a.", false}, {".a", false}, {"%2e%2e%2e", false}, {"%2f", false}, {"%2", false},
     };
     for (const auto& [segment, isDot] : segments) EXPECT_EQ(vevu::url::isDotSegment(segment), isDot) << segment;
 
@@ -139,8 +173,9 @@ TEST(Url, DotSegmentsAreFoundAlsoWhenPercentEncoded) {
 TEST(Url, AppendsPathComponentsWithOneSlash) {
     EXPECT_EQ(Url::parse("http://127.0.0.1:43127")->appendingPathComponent("subscribe").text(),
               "http://127.0.0.1:43127/subscribe");
-    EXPECT_EQ(Url::parse("https://vevu.app/")->appendingPathComponent("settings").appendingPathComponent("account").text(),
-              "https://vevu.app/settings/account");
+    EXPECT_EQ(
+        Url::parse("https://vevu.app/")->appendingPathComponent("settings").appendingPathComponent("account").text(),
+        "https://vevu.app/settings/account");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(Url, AddressIsTheSchemeAndTheHostAlone) {
              {"VEVU://PAIR", url::Address{"vevu", "PAIR"}},  // the parser lower-cases the scheme only
              {"vevu://me:pw@Pair:8080/p?q#f", url::Address{"vevu", "Pair"}},
              {"http://[::1]:47221/catalog", url::Address{"http", "[::1]"}},
-             {"vevu:pair", std::nullopt},  // no host
+             {"vevu:pair", std::nullopt},     // no host
              {"vevu:///pair", std::nullopt},  // an empty host, though curl reads one
              {"vevu:/pair", std::nullopt},
              {"vevu://", std::nullopt},

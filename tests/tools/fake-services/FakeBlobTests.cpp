@@ -20,7 +20,8 @@ using vevu::http::HttpRequest;
 using vevu::http::HttpResponse;
 
 // A 12-byte nonce (bytes 0 to 11) and 5 bytes of ciphertext.
-const std::string kBlobBytes = std::string("\x01\x0C", 2) + std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B", 12) + "sealed";
+const std::string kBlobBytes =
+    std::string("\x01\x0C", 2) + std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B", 12) + "sealed";
 const JSONValue kEnvelope(JSONObject{{"v", 1}, {"iv", "AAECAwQFBgcICQoL"}, {"data", "c2VhbGVk"}});
 
 class FakeBlobTest : public vevu::fixtures::FakeServiceTest {
@@ -79,8 +80,10 @@ TEST_F(FakeBlobTest, AStorageAddressTakesOnePutAndALinkServesOnce) {
     EXPECT_EQ(call("GET", link, std::nullopt, false).status, 404);
 
     const HttpResponse inlined = call("GET", "/v1/sync/blobs?ids=att-1");
-    EXPECT_EQ(JSONValue::parse(inlined.body),
-              JSONValue(JSONObject{{"blobs", vevu::JSONArray{JSONValue(JSONObject{{"attachmentId", "att-1"}, {"envelope", kEnvelope}})}}}));
+    EXPECT_EQ(
+        JSONValue::parse(inlined.body),
+        JSONValue(JSONObject{
+            {"blobs", vevu::JSONArray{JSONValue(JSONObject{{"attachmentId", "att-1"}, {"envelope", kEnvelope}})}}}));
 }
 
 TEST_F(FakeBlobTest, AConfirmNeedsItsBytesInFullAndFromItsOwnAccount) {

@@ -74,7 +74,8 @@ protected:
 TEST_F(FakeIngestTest, KnowsItsCallersByTheIngestTokenOnly) {
     EXPECT_EQ(call("GET", "/v1/status", token).status, 200);
     for (const std::optional<std::string>& bearer :
-         {std::optional<std::string>(account.session), std::optional<std::string>("unknown"), std::optional<std::string>()}) {
+         {std::optional<std::string>(account.session), std::optional<std::string>("unknown"),
+          std::optional<std::string>()}) {
         EXPECT_EQ(call("GET", "/v1/status", bearer).status, 401);
         EXPECT_EQ(call("POST", "/v1/claim", bearer, R"({"id":"x","deviceId":"d"})").status, 401);
     }
@@ -92,8 +93,8 @@ TEST_F(FakeIngestTest, KnowsItsCallersByTheIngestTokenOnly) {
 }
 
 TEST_F(FakeIngestTest, APostedMessageWaitsOnceUnderItsClientId) {
-    const JSONValue first = ingest("POST", "/v1/messages",
-                                   R"({"text":"buy milk","channel":"api","clientId":"cap-1","capturedAt":1700000000000})");
+    const JSONValue first = ingest(
+        "POST", "/v1/messages", R"({"text":"buy milk","channel":"api","clientId":"cap-1","capturedAt":1700000000000})");
     const JSONValue again = ingest("POST", "/v1/messages", R"({"text":"buy milk","channel":"api","clientId":"cap-1"})");
     EXPECT_EQ(first, again);
     (void)ingest("POST", "/v1/messages", R"({"text":"","channel":"email"})");
@@ -132,8 +133,10 @@ TEST_F(FakeIngestTest, TheFirstDeviceToClaimHoldsTheItemUntilItIsAcknowledged) {
 }
 
 TEST_F(FakeIngestTest, NudgesAreRegisteredReplacedAndCancelledByTheirIngestId) {
-    const JSONValue first = ingest("POST", "/v1/nudge", R"({"text":"a","at":5,"channel":"sms","to":"+1","ingestId":"t-1"})");
-    const JSONValue replaced = ingest("POST", "/v1/nudge", R"({"text":"b","at":6,"channel":"sms","to":"+1","ingestId":"t-1"})");
+    const JSONValue first =
+        ingest("POST", "/v1/nudge", R"({"text":"a","at":5,"channel":"sms","to":"+1","ingestId":"t-1"})");
+    const JSONValue replaced =
+        ingest("POST", "/v1/nudge", R"({"text":"b","at":6,"channel":"sms","to":"+1","ingestId":"t-1"})");
     (void)ingest("POST", "/v1/nudge", R"({"text":"c","at":7,"channel":"email","to":"a@example.test"})");
     EXPECT_NE(first, replaced);
     const auto nudges = [&] {
@@ -141,8 +144,12 @@ TEST_F(FakeIngestTest, NudgesAreRegisteredReplacedAndCancelledByTheirIngestId) {
             .required<JSONArray>("nudges");
     };
     ASSERT_EQ(nudges().size(), 2u);
-    EXPECT_EQ(nudges()[0], JSONValue(JSONObject{{"id", *replaced.find("id")}, {"text", "b"}, {"at", 6}, {"channel", "sms"},
-                                                {"to", "+1"}, {"ingestId", "t-1"}}));
+    EXPECT_EQ(nudges()[0], JSONValue(JSONObject{{"id", *replaced.find("id")},
+                                                {"text", "b"},
+                                                {"at", 6},
+                                                {"channel", "sms"},
+                                                {"to", "+1"},
+                                                {"ingestId", "t-1"}}));
 
     EXPECT_EQ(ingest("POST", "/v1/nudge", R"({"ingestId":"t-1","cancel":true})"), JSONValue(JSONObject{{"ok", true}}));
     ASSERT_EQ(nudges().size(), 1u);
@@ -220,8 +227,8 @@ std::vector<std::string> firstLines(int fd, std::size_t count) {
 TEST_F(FakeIngestTest, AnIngestPortServesTheSameService) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    std::vector<std::string> arguments{FakeServiceProcess::program().string(), "--port", "0", "--ingest-port", "0",
-                                       "--exit-with-parent"};
+    std::vector<std::string> arguments{
+        FakeServiceProcess::program().string(), "--port", "0", "--ingest-port", "0", "--exit-with-parent"};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

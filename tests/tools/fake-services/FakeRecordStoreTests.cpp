@@ -47,7 +47,8 @@ TEST(FakeRecordLog, KeepsTheLatestRecordOfEachKeyUnderItsOwnRevision) {
 
 TEST(FakeRecordStore, KeepsLogsAndSnapshotsAcrossASave) {
     vevu::fake::FakeRecordStore store;
-    (void)store.vault("acct-1").log.append({record("notes", "n1", "a"), record("notes", "n2"), record("notes", "n1", "c")});
+    (void)store.vault("acct-1").log.append(
+        {record("notes", "n1", "a"), record("notes", "n2"), record("notes", "n1", "c")});
     store.vault("acct-2").snapshot = JSONObject{{"revision", 4}};
 
     vevu::fake::FakeRecordStore loaded;

@@ -72,7 +72,7 @@ TEST(FakeRouter, MatchesLiteralsParametersAndTheRest) {
 TEST(FakeRequest, ReadsQueryItemsBearerTokensAndBodies) {
     FakeRequest request = requestFor("GET", "/v1/sync/records", "after=40&cursor=a+b%3Dc&empty&after=41");
     EXPECT_EQ(request.queryItem("after"), "40");
-    EXPECT_EQ(request.queryItem("cursor"), "a+b=c");  // "+" is not a space
+    EXPECT_EQ(request.queryItem("cursor"), "a+b=c");      // "+" is not a space
     EXPECT_EQ(request.formQueryItem("cursor"), "a b=c");  // as a web form reads it
     EXPECT_EQ(request.rawQueryItem("cursor"), "a+b%3Dc");
     EXPECT_EQ(request.formQueryItem("missing"), std::nullopt);

@@ -101,7 +101,8 @@ TEST_F(FakeServiceTest, AnswersTheAccountOfABearerSessionOnly) {
     EXPECT_EQ(me.status, 200);
     EXPECT_EQ(JSONValue::parse(me.body), JSONValue(JSONObject{{"account", account.account}}));
 
-    for (const std::optional<std::string>& token : {std::optional<std::string>("not-a-session"), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& token :
+         {std::optional<std::string>("not-a-session"), std::optional<std::string>()}) {
         const HttpResponse refused = call("GET", "/v1/me", token);
         EXPECT_EQ(refused.status, 401);
         EXPECT_EQ(refused.body, R"({"error":"Sign in again."})");
@@ -153,15 +154,17 @@ TEST_F(FakeServiceTest, SwitchesActOnTheRequestsTheyMatchInOrder) {
         int status;
     };
     const std::vector<Step> steps = {
-        {"GET", "/v1/a", 404},     // let through by "skip"
-        {"GET", "/v1/a", 500},     // first of two
-        {"POST", "/v1/a", 502},    // another method: the second switch
-        {"GET", "/v1/abc?x", 500}, // a prefix of path and query; the last of the first
-        {"GET", "/v1/a", 404},     // both are spent
+        {"GET", "/v1/a", 404},      // let through by "skip"
+        {"GET", "/v1/a", 500},      // first of two
+        {"POST", "/v1/a", 502},     // another method: the second switch
+        {"GET", "/v1/abc?x", 500},  // a prefix of path and query; the last of the first
+        {"GET", "/v1/a", 404},      // both are spent
         {"GET", "/v1/b", 404},
     };
     for (const Step& step : steps) {
-        EXPECT_EQ(call(step.method, step.target, std::nullopt, step.method == "POST" ? std::optional<std::string>("") : std::nullopt).status,
+        EXPECT_EQ(call(step.method, step.target, std::nullopt,
+                       step.method == "POST" ? std::optional<std::string>("") : std::nullopt)
+                      .status,
                   step.status)
             << step.method << " " << step.target;
     }
@@ -173,8 +176,13 @@ TEST_F(FakeServiceTest, SwitchesActOnTheRequestsTheyMatchInOrder) {
 }
 
 TEST_F(FakeServiceTest, SwitchAnswersCarryTheirHeadersAndBodies) {
-    fake().addSwitch(FakeSwitchPlan("/v1/json").status(409).json(JSONValue(JSONObject{{"code", "vault_exists"}, {"path", "a/b"}})));
-    fake().addSwitch(FakeSwitchPlan("/v1/text").status(503).header("Retry-After", " 3 ").header("Content-Type", "text/plain").body("ab", 3));
+    fake().addSwitch(
+        FakeSwitchPlan("/v1/json").status(409).json(JSONValue(JSONObject{{"code", "vault_exists"}, {"path", "a/b"}})));
+    fake().addSwitch(FakeSwitchPlan("/v1/text")
+                         .status(503)
+                         .header("Retry-After", " 3 ")
+                         .header("Content-Type", "text/plain")
+                         .body("ab", 3));
     const HttpResponse json = call("GET", "/v1/json");
     EXPECT_EQ(json.status, 409);
     EXPECT_EQ(json.body, R"({"code":"vault_exists","path":"a\/b"})");
@@ -207,15 +215,21 @@ TEST_F(FakeServiceTest, ADropBeforeLeavesTheStateAndADropAfterChangesIt) {
 
 TEST_F(FakeServiceTest, RefusesSwitchesThatDoNotReadOrMakeNoSense) {
     const std::vector<std::string> bodies = {
-        R"({"count":0})",          R"({"skip":-1})",
-        R"({"count":"2"})",        R"({"drop":"sideways"})",
-        R"({"status":99})",        R"({"status":200,"drop":"before"})",
-        R"({"delaySeconds":601})", R"({"delaySeconds":-1})",
-        R"({"status":200,"headers":{"a":1}})", R"({"body":"x"})",
+        R"({"count":0})",
+        R"({"skip":-1})",
+        R"({"count":"2"})",
+        R"({"drop":"sideways"})",
+        R"({"status":99})",
+        R"({"status":200,"drop":"before"})",
+        R"({"delaySeconds":601})",
+        R"({"delaySeconds":-1})",
+        R"({"status":200,"headers":{"a":1}})",
+        R"({"body":"x"})",
         R"({"status":200,"body":"x","bodyRepeat":0})",
         R"({"status":200,"body":"xx","bodyRepeat":1000000000})",
         R"({"status":200,"body":"x","bodyPieces":0})",
-        "not json",                "[]",
+        "not json",
+        "[]",
     };
     for (const std::string& body : bodies) {
         const HttpResponse answer = call("POST", "/_fake/switches", std::nullopt, body);
@@ -263,7 +277,8 @@ TEST_F(FakeServiceTest, KeepsItsStateInAFolderAcrossARestart) {
     }
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(folder / "accounts.json"), 0600u);
-    for (const auto& entry : fs::directory_iterator(folder)) EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().extension(), ".json") << entry.path();
 
     FakeServiceProcess second({.stateFolder = folder});
     const HttpResponse me = call("GET", "/v1/me", session, std::nullopt, &second);
@@ -274,9 +289,14 @@ TEST_F(FakeServiceTest, KeepsItsStateInAFolderAcrossARestart) {
 
 TEST_F(FakeServiceTest, RefusesABadCommandLineAndATakenPort) {
     EXPECT_EQ(exitStatusOf({"--help"}), 0);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--port"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "x"},
-          {"--state", ""}, {"--verbose"}, {"--ingest-port"}, {"--ingest-port", "70000"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--port"},
+                                                      {"--port", "65536"},
+                                                      {"--port", "-1"},
+                                                      {"--port", "x"},
+                                                      {"--state", ""},
+                                                      {"--verbose"},
+                                                      {"--ingest-port"},
+                                                      {"--ingest-port", "70000"}}) {
         EXPECT_EQ(exitStatusOf(arguments), 2) << arguments[0];
     }
     EXPECT_EQ(exitStatusOf({"--port", std::to_string(fake().port())}), 1);

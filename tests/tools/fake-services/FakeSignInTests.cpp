@@ -77,11 +77,10 @@ TEST(FakeSignIn, KeepsPasswordsLinksPasskeysAndOnboardingAcrossARestart) {
 
         const auto options = post(first, "/v1/webauthn/register/options", JSONValue(JSONObject()), account.session);
         ASSERT_EQ(options.first, 200);
-        const auto registered =
-            post(first, "/v1/webauthn/register",
-                 JSONValue(JSONObject{{"response", credential("cred-1", challengeOf(options.second),
-                                                              "attestationObject")}}),
-                 account.session);
+        const auto registered = post(
+            first, "/v1/webauthn/register",
+            JSONValue(JSONObject{{"response", credential("cred-1", challengeOf(options.second), "attestationObject")}}),
+            account.session);
         ASSERT_EQ(registered.first, 200) << vevu::toJSONText(registered.second);
         ASSERT_EQ(post(first, "/v1/onboarding/step",
                        JSONValue(JSONObject{{"step", "kit_shown"}, {"platform", "linux"}, {"flowId", "f"}}))
@@ -103,10 +102,10 @@ TEST(FakeSignIn, KeepsPasswordsLinksPasskeysAndOnboardingAcrossARestart) {
     EXPECT_EQ(post(second, "/v1/auth/link", JSONValue(JSONObject{{"token", linkToken}, {"userAgent", "t"}})).first,
               200);
     const auto options = post(second, "/v1/webauthn/authenticate/options", JSONValue(JSONObject()));
-    const auto signedIn = post(second, "/v1/webauthn/authenticate",
-                               JSONValue(JSONObject{{"response", credential("cred-1", challengeOf(options.second),
-                                                                            "userHandle")},
-                                                    {"userAgent", "t"}}));
+    const auto signedIn =
+        post(second, "/v1/webauthn/authenticate",
+             JSONValue(JSONObject{{"response", credential("cred-1", challengeOf(options.second), "userHandle")},
+                                  {"userAgent", "t"}}));
     EXPECT_EQ(signedIn.first, 200) << vevu::toJSONText(signedIn.second);
     const JSONValue events = second.control("GET", "/_fake/onboarding");
     EXPECT_EQ(events.find("events")->arrayValue()->size(), 1u);

@@ -37,8 +37,7 @@ bool sameInterest(const std::optional<net::Interest>& a, const std::optional<net
 }  // namespace
 
 LoopbackEventLoop::LoopbackEventLoop(std::vector<net::Descriptor> listeners, exec::MainExecutor main,
-                                     std::weak_ptr<LoopbackCallbacks> callbacks,
-                                     const LoopbackServerOptions& options)
+                                     std::weak_ptr<LoopbackCallbacks> callbacks, const LoopbackServerOptions& options)
     : main_(std::move(main)),
       callbacks_(std::move(callbacks)),
       options_(options),
@@ -64,7 +63,9 @@ LoopbackEventLoop::~LoopbackEventLoop() {
     if (thread_.joinable()) thread_.join();
 }
 
-void LoopbackEventLoop::start() { thread_ = std::thread([this] { run(); }); }
+void LoopbackEventLoop::start() {
+    thread_ = std::thread([this] { run(); });
+}
 
 void LoopbackEventLoop::run() {
     std::vector<net::PollEvent> events;
@@ -120,8 +121,7 @@ void LoopbackEventLoop::handle(const net::PollEvent& event, Clock::time_point no
             if (event.readable || trouble) connection.onClosingReadable(scratch_);
             break;
         case LoopbackConnection::Phase::awaitingReply:
-        case LoopbackConnection::Phase::done:
-            break;
+        case LoopbackConnection::Phase::done: break;
     }
     settle(event.token);
 }
@@ -130,18 +130,11 @@ void LoopbackEventLoop::acceptFrom(Listener& listener, Clock::time_point now) {
     for (int taken = 0; taken < kAcceptBatch && listener.socket; ++taken) {
         net::Accepted accepted = net::acceptConnection(listener.socket);
         switch (accepted.outcome) {
-            case net::AcceptOutcome::none:
-                return;
-            case net::AcceptOutcome::retry:
-                continue;
-            case net::AcceptOutcome::outOfResources:
-                pauseAccepting(now);
-                return;
-            case net::AcceptOutcome::failed:
-                listenerFailed(listener, accepted.error);
-                return;
-            case net::AcceptOutcome::accepted:
-                break;
+            case net::AcceptOutcome::none: return;
+            case net::AcceptOutcome::retry: continue;
+            case net::AcceptOutcome::outOfResources: pauseAccepting(now); return;
+            case net::AcceptOutcome::failed: listenerFailed(listener, accepted.error); return;
+            case net::AcceptOutcome::accepted: break;
         }
         // Beyond the cap, and from any peer off the loopback address, the
         // connection is closed at once, unanswered, as `accepted` goes.

@@ -35,8 +35,7 @@ void BusLoop::loop() {
     g_main_loop_run(mainLoop_);
     // What GDBus still scheduled (cancelled replies, destroy notifications of
     // ended subscriptions) runs now, so that nothing it owns is left behind.
-    while (g_main_context_iteration(context_, FALSE)) {
-    }
+    while (g_main_context_iteration(context_, FALSE)) {}
     g_main_context_pop_thread_default(context_);
 }
 

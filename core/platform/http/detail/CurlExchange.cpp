@@ -31,9 +31,8 @@ bool isMethodToken(std::string_view method) noexcept {
 }
 
 bool isHeaderName(std::string_view name) noexcept {
-    return !name.empty() && std::ranges::all_of(name, [](char c) {
-        return c > ' ' && c < 0x7F && c != ':' && c != ';';
-    });
+    return !name.empty() &&
+           std::ranges::all_of(name, [](char c) { return c > ' ' && c < 0x7F && c != ':' && c != ';'; });
 }
 
 bool isHeaderValue(std::string_view value) noexcept {
@@ -80,8 +79,8 @@ void CurlExchange::setOptions(CURLSH* share) {
     set(easy, CURLOPT_NOPROGRESS, 0L);
     set(easy, CURLOPT_XFERINFOFUNCTION, &CurlExchange::onProgress);
     set(easy, CURLOPT_XFERINFODATA, this);
-    const auto cap = static_cast<curl_off_t>(
-        std::min<std::size_t>(request_.maxAnswerBytes, static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())));
+    const auto cap = static_cast<curl_off_t>(std::min<std::size_t>(
+        request_.maxAnswerBytes, static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())));
     set(easy, CURLOPT_MAXFILESIZE_LARGE, cap);
     setMethodAndBody();
     setTimeout();
@@ -202,7 +201,8 @@ void CurlExchange::readHeaderLine(std::string_view line) {
     }
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
-    headers.push_back({std::string(line.substr(0, colon)), std::string(trimOptionalWhitespace(line.substr(colon + 1)))});
+    headers.push_back(
+        {std::string(line.substr(0, colon)), std::string(trimOptionalWhitespace(line.substr(colon + 1)))});
 }
 
 int CurlExchange::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
@@ -224,20 +224,14 @@ int CurlExchange::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, cur
 HttpExchangeError::Kind CurlExchange::failureKind(CURLcode code) const noexcept {
     switch (code) {
         case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT:
-            return Kind::urlRefused;
+        case CURLE_URL_MALFORMAT: return Kind::urlRefused;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_CONNECT:
-            return Kind::cannotConnect;
-        case CURLE_OPERATION_TIMEDOUT:
-            return Kind::timedOut;
-        case CURLE_ABORTED_BY_CALLBACK:
-            return stalled_ ? Kind::timedOut : Kind::cancelled;
-        case CURLE_FILESIZE_EXCEEDED:
-            return Kind::answerTooLarge;
-        case CURLE_WRITE_ERROR:
-            return answerTooLarge_ ? Kind::answerTooLarge : Kind::failed;
+        case CURLE_COULDNT_CONNECT: return Kind::cannotConnect;
+        case CURLE_OPERATION_TIMEDOUT: return Kind::timedOut;
+        case CURLE_ABORTED_BY_CALLBACK: return stalled_ ? Kind::timedOut : Kind::cancelled;
+        case CURLE_FILESIZE_EXCEEDED: return Kind::answerTooLarge;
+        case CURLE_WRITE_ERROR: return answerTooLarge_ ? Kind::answerTooLarge : Kind::failed;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
@@ -251,19 +245,15 @@ HttpExchangeError::Kind CurlExchange::failureKind(CURLcode code) const noexcept 
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_SSL_CLIENTCERT:
-            return Kind::tlsFailure;
+        case CURLE_SSL_CLIENTCERT: return Kind::tlsFailure;
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
         case CURLE_PARTIAL_FILE:
         case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-            return Kind::connectionLost;
-        case CURLE_TOO_MANY_REDIRECTS:
-            return Kind::tooManyRedirects;
-        default:
-            return Kind::failed;
+        case CURLE_HTTP2_STREAM: return Kind::connectionLost;
+        case CURLE_TOO_MANY_REDIRECTS: return Kind::tooManyRedirects;
+        default: return Kind::failed;
     }
 }
 

@@ -14,8 +14,7 @@ std::optional<icu::Locale> readLocale(std::string_view localeId) {
     icu::Locale locale;
     if (id.find('-') != std::string::npos) {
         UErrorCode status = U_ZERO_ERROR;
-        locale =
-            icu::Locale::forLanguageTag(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())), status);
+        locale = icu::Locale::forLanguageTag(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())), status);
         if (U_FAILURE(status)) return std::nullopt;
     } else {
         locale = icu::Locale(id.c_str());

@@ -25,8 +25,7 @@ public:
     // call on this cache. Null when `make` fails; failures are not cached.
     template <class Make>
     [[nodiscard]] Value* findOrMake(std::string_view key, Make&& make) {
-        auto hit = std::find_if(entries_.begin(), entries_.end(),
-                                [&](const Entry& entry) { return entry.key == key; });
+        auto hit = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.key == key; });
         if (hit != entries_.end()) {
             std::rotate(entries_.begin(), hit, hit + 1);
             return entries_.front().value.get();
