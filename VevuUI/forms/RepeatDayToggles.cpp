@@ -134,8 +134,7 @@ void DayToggle::paintEvent(QPaintEvent* /*event*/) {
     if (on_) {
         painter.fillPath(capsuleShape(area), roleColor(ColorRole::accentFill, *this));
     } else {
-        QColor border = roleColor(ColorRole::secondary, *this);
-        border.setAlphaF(static_cast<float>(border.alphaF() * borderOpacity));
+        const QColor border = withOpacity(roleColor(ColorRole::secondary, *this), borderOpacity);
         strokeBorder(painter, area, area.height() / 2, borderWidth, border);
     }
     const QFont font = labelFont();
