@@ -33,7 +33,6 @@ std::optional<std::int64_t> int64TowardZero(double d) noexcept {
 }
 
 double int64AsJSONNumber(std::int64_t value) noexcept {
-    constexpr double kTwoTo63 = 9223372036854775808.0;
     const double number = static_cast<double>(value);
     return number >= kTwoTo63 ? std::nextafter(kTwoTo63, 0.0) : number;
 }

@@ -113,6 +113,12 @@ bool TodoRecord<Text>::equals(const TodoRecord& other) const {
 }
 
 template struct TodoRecord<std::string>;
-template struct TodoRecord<CipherEnvelope>;
+// The sealed form gets only the members both forms share. Instantiating the
+// whole class would reach the members that read the title as text too: their
+// constraints leave them out by the language's rules, but clang 14
+// instantiates them all the same and rejects them.
+template StoredTodo StoredTodo::fromJSON(const JSONValue& json);
+template JSONValue StoredTodo::toJSON() const;
+template bool StoredTodo::equals(const StoredTodo& other) const;
 
 }  // namespace vevu
