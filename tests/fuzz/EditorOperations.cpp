@@ -1,0 +1,201 @@
+// The editing engine driven by a script of keystrokes and commands, read from
+// the input a byte or two at a time, the way the editor view drives it. After
+// every step the selection lies inside the text, the repair pass leaves the
+// editor's conventions in place, and a second repair pass changes nothing.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "EditorTestText.hpp"
+#include "FuzzSupport.hpp"
+#include "platform/text/Utf.hpp"
+#include "richtext/editor/RichEditor.hpp"
+
+using namespace vevu;
+
+namespace {
+
+// Characters that fire typing rules, line ends of every kind, a line break,
+// the object character, and letters outside the basic plane.
+constexpr std::u16string_view kKeys = u"ab -*#>1.`_~+[]\n\r\u2028\u2029\uFFFC\u00e9";
+
+class Session {
+public:
+    explicit Session(fuzz::ByteReader& script) : script_(script) {}
+
+    void run() {
+        for (int step = 0; step < kMaxSteps && !script_.empty(); ++step) {
+            this->step();
+            check();
+        }
+    }
+
+private:
+    static constexpr int kMaxSteps = 200;
+
+    void step() {
+        switch (script_.below(16)) {
+            case 0: select(); break;
+            case 1:
+                apply([](RichEditor& e) { return e.handleReturn(); }, [this](RichEditor& e) { typeDefault(e, u"\n"); });
+                break;
+            case 2:
+                apply([](RichEditor& e) { return e.handleBackspace(); }, [this](RichEditor& e) { deleteBackward(e); });
+                break;
+            case 3:
+                apply([this](RichEditor& e) {
+                    e.toggle(RichMark::allCases[script_.below(RichMark::allCases.size())]);
+                    return true;
+                });
+                break;
+            case 4:
+                apply([this](RichEditor& e) {
+                    e.toggle(blockChoice());
+                    return true;
+                });
+                break;
+            case 5: apply([](RichEditor& e) { return e.indent(); }); break;
+            case 6: apply([](RichEditor& e) { return e.outdent(); }); break;
+            case 7:
+                apply([](RichEditor& e) {
+                    e.insertRule();
+                    return true;
+                });
+                break;
+            case 8:
+                apply([this](RichEditor& e) {
+                    e.setLink(link());
+                    return true;
+                });
+                break;
+            case 9: paste(); break;
+            case 10:
+                apply([this](RichEditor& e) {
+                    e.setBlocks(e.paragraphs(e.selection), [this](const RichBlock& b) { return transformed(b); });
+                    return true;
+                });
+                break;
+            default: typeKey(); break;
+        }
+    }
+
+    template <typename Operation, typename Otherwise>
+    void apply(Operation operation, Otherwise otherwise) {
+        RichEditor editor(text_, selection_, typing_);
+        if (!operation(editor)) otherwise(editor);
+        selection_ = editor.selection;
+        typing_ = editor.typing;
+    }
+
+    template <typename Operation>
+    void apply(Operation operation) {
+        apply(operation, [](RichEditor&) {});
+    }
+
+    // What the view does with a key the engine leaves to it.
+    void typeDefault(RichEditor& editor, std::u16string_view characters) {
+        const TextRange at = editor.selection;
+        text_.replace(at, characters, editor.typing);
+        editor.selection = {at.location + characters.size(), 0};
+        editor.normalize();
+        editor.refreshTyping(false);
+    }
+
+    void deleteBackward(RichEditor& editor) {
+        TextRange at = editor.selection;
+        if (at.empty()) {
+            if (at.location == 0) return;
+            at = {at.location - 1, 1};
+        }
+        text_.erase(at);
+        editor.selection = {at.location, 0};
+        editor.normalize();
+        editor.refreshTyping(false);
+    }
+
+    void typeKey() {
+        const std::u16string typed(1, kKeys[script_.below(kKeys.size())]);
+        RichEditor editor(text_, selection_, typing_);
+        text_.replace(editor.selection, typed, editor.typing);
+        editor.selection = {editor.selection.location + 1, 0};
+        editor.normalize();
+        (void)editor.applyInputRules(text::toUtf8(typed));
+        selection_ = editor.selection;
+        typing_ = editor.typing;
+    }
+
+    // Pasted text: any UTF-8 of the script, read as the view would.
+    void paste() {
+        const std::string pasted = script_.text(24);
+        if (!text::isValidUtf8(pasted)) return;
+        RichEditor editor(text_, selection_, typing_);
+        const std::u16string characters = text::toUtf16(pasted);
+        typeDefault(editor, characters);
+        selection_ = editor.selection;
+        typing_ = editor.typing;
+    }
+
+    // A selection anywhere, past the end too: the view clamps nothing first.
+    void select() {
+        const std::size_t a = script_.below(text_.length() + 3);
+        const std::size_t b = script_.below(4) == 0 ? a + script_.below(8) : a;
+        selection_ = {a, b - a};
+        RichEditor editor(text_, selection_, typing_);
+        editor.refreshTyping(false);
+        typing_ = editor.typing;
+        selection_ = editor.selection.clamped(text_.length());
+    }
+
+    RichBlockChoice blockChoice() {
+        switch (script_.below(5)) {
+            case 0: return RichBlockChoice::heading(static_cast<std::int64_t>(script_.below(3)) + 1);
+            case 1: return RichBlockChoice::bulletList();
+            case 2: return RichBlockChoice::orderedList();
+            case 3: return RichBlockChoice::quote();
+            default: return RichBlockChoice::codeBlock();
+        }
+    }
+
+    std::optional<std::string> link() {
+        switch (script_.below(3)) {
+            case 0: return std::nullopt;
+            case 1: return " x.y ";
+            default: return script_.text(12);
+        }
+    }
+
+    RichBlock transformed(const RichBlock& block) {
+        switch (script_.below(3)) {
+            case 0: return RichBlock{};
+            case 1: return block;
+            default: return RichBlock::fromEncoded(std::optional<std::string_view>(script_.text(40)));
+        }
+    }
+
+    void check() {
+        fuzz::require(selection_.end() <= text_.length(), "the selection lies inside the text");
+        AttributedText once = text_;
+        RichEditor first(once, selection_, typing_);
+        first.normalize();
+        fuzz::require(first.selection.end() <= once.length(), "the selection lies inside the repaired text");
+        fuzz::require(fixtures::editor::conventionFaults(once).empty(), "the repair pass restores the conventions");
+        AttributedText twice = once;
+        RichEditor second(twice, first.selection, typing_);
+        second.normalize();
+        fuzz::require(twice == once && second.selection == first.selection, "a second repair pass changes nothing");
+    }
+
+    fuzz::ByteReader& script_;
+    AttributedText text_;
+    TextRange selection_;
+    Attributes typing_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::pinEnvironment();
+    fuzz::ByteReader script(data, size);
+    Session(script).run();
+    return 0;
+}
