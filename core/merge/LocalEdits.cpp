@@ -1,7 +1,6 @@
 // Carrying the edits made on this device into a vault that a pull produced.
 #include <functional>
 #include <optional>
-#include <ranges>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "merge/RowEdits.hpp"
 #include "merge/VaultRecordSync.hpp"
 #include "model/IdLookup.hpp"
+#include "model/RowIds.hpp"
 #include "model/RowOverlay.hpp"
 
 namespace vevu::VaultRecordSync {
@@ -121,7 +121,7 @@ void carryUntyped(std::vector<Row>& rows, const std::vector<Row>& base, const st
 template <class Row>
 void appendNewer(std::vector<Row>& rows, JSONArray& raw, const std::vector<Row>& local, const JSONArray& localRaw,
                  double newerThan) {
-    const IdSet pulledIds(rows | std::views::transform(&Row::id));
+    const IdSet pulledIds = idsOf(rows);
     IdSet carried;
     for (const Row& row : local) {
         if (row.updatedAt > newerThan && !pulledIds.contains(row.id)) {

@@ -1,16 +1,16 @@
 #include "merge/LocalOnlyChanges.hpp"
 
 #include <algorithm>
-#include <ranges>
 
 #include "model/IdLookup.hpp"
+#include "model/RowIds.hpp"
 
 namespace vevu::VaultMerge {
 namespace {
 
 template <class Row>
 bool holdsIdsOthersLack(const std::vector<Row>& mine, const std::vector<Row>& theirs) {
-    const IdSet theirIds(theirs | std::views::transform(&Row::id));
+    const IdSet theirIds = idsOf(theirs);
     return std::ranges::any_of(mine, [&](const Row& row) { return !theirIds.contains(row.id); });
 }
 

@@ -1,9 +1,9 @@
 #include "merge/StarterRows.hpp"
 
 #include <algorithm>
-#include <ranges>
 
 #include "merge/MergeList.hpp"
+#include "model/RowIds.hpp"
 
 namespace vevu::VaultMerge {
 namespace {
@@ -44,7 +44,7 @@ std::vector<std::string> orphanedStarters(const IdSet& local, const IdSet& remot
 std::vector<Tombstone> tombstonesForOrphans(std::vector<Tombstone> tombs, const std::vector<std::string>& orphans,
                                             double deletedAt) {
     if (orphans.empty()) return tombs;
-    const IdSet tombstoned(tombs | std::views::transform(&Tombstone::id));
+    const IdSet tombstoned = idsOf(tombs);
     std::vector<Tombstone> added;
     for (const std::string& id : orphans) {
         if (!tombstoned.contains(id)) added.emplace_back(id, deletedAt);

@@ -12,6 +12,7 @@
 #include "merge/StarterRows.hpp"
 #include "merge/VaultConfigChoice.hpp"
 #include "model/IdLookup.hpp"
+#include "model/RowIds.hpp"
 #include "model/RowOverlay.hpp"
 
 namespace vevu::VaultMerge {
@@ -30,13 +31,6 @@ std::vector<Tombstone> mergedTombs(const std::optional<std::vector<Tombstone>>& 
                                    const std::optional<std::vector<Tombstone>>& remote) {
     static const std::vector<Tombstone> none;
     return mergedTombs(local.value_or(none), remote.value_or(none));
-}
-
-template <class Row>
-IdSet idsOf(const std::vector<Row>& rows) {
-    IdSet ids;
-    for (const Row& row : rows) ids.add(row.id);
-    return ids;
 }
 
 // The raw rows of both sides, local first, without those of rows the merge

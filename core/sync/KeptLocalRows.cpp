@@ -1,24 +1,19 @@
 // The local rows a rebuild from the record log keeps: recent notes and todos
 // the log does not know, and what those notes name that the log lacks.
 #include <optional>
-#include <ranges>
 #include <string>
 #include <vector>
 
 #include "merge/RecordChanges.hpp"
 #include "merge/VaultRecordSync.hpp"
 #include "model/IdLookup.hpp"
+#include "model/RowIds.hpp"
 #include "model/RowOverlay.hpp"
 #include "sync/RecordSyncEngine.hpp"
 
 namespace vevu {
 
 namespace {
-
-template <class Row>
-IdSet idsOf(const std::vector<Row>& rows) {
-    return IdSet(rows | std::views::transform(&Row::id));
-}
 
 // An absent list counts as empty.
 template <class Row>

@@ -1,10 +1,10 @@
 // Editing a thought, making a todo from it, and filing a capture's todos.
 #include "writes/NoteWrites.hpp"
 
-#include <ranges>
 #include <utility>
 
 #include "model/IdLookup.hpp"
+#include "model/RowIds.hpp"
 #include "model/VaultWriteError.hpp"
 #include "model/VevuIds.hpp"
 #include "platform/text/Trim.hpp"
@@ -58,7 +58,7 @@ MadeTodo makeTodo(std::string_view noteId, const std::optional<std::string>& tit
 }
 
 VaultSnapshot addTodos(const CapturedTodos& captured, VaultSnapshot snapshot, const SymmetricKey& key) {
-    const IdSet known(snapshot.tags | std::views::transform(&StoredTag::id));
+    const IdSet known = idsOf(snapshot.tags);
     for (const StoredTag& tag : captured.storedTags) {
         if (!known.contains(tag.id)) snapshot.tags.push_back(tag);
     }

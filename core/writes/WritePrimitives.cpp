@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <iterator>
-#include <ranges>
 #include <utility>
 
 #include "crypto/Seal.hpp"
 #include "model/JSONErrors.hpp"
+#include "model/RowIds.hpp"
 #include "model/TextEquality.hpp"
 #include "model/VaultWriteError.hpp"
 #include "writes/RawRows.hpp"
@@ -118,7 +118,7 @@ VaultSnapshot removingTodos(const std::vector<std::string>& ids, VaultSnapshot s
 }
 
 std::vector<Tombstone> addingTombstones(std::vector<Tombstone> added, std::vector<Tombstone> existing) {
-    const IdSet replaced(added | std::views::transform(&Tombstone::id));
+    const IdSet replaced = idsOf(added);
     std::erase_if(existing, [&](const Tombstone& tombstone) { return replaced.contains(tombstone.id); });
     existing.reserve(existing.size() + added.size());
     std::move(added.begin(), added.end(), std::back_inserter(existing));
