@@ -28,8 +28,10 @@ std::vector<std::string_view> nonEmptyParts(std::string_view text, char separato
 }
 
 const text::StaticRegex markerToRewrite(R"((^|\s)!\d{4}-\d{2}-\d{2})");
-// A marker that starts the text or a line goes with one space or tab after it.
-const text::StaticRegex markerAtLineStart(R"((^|\n)!\d{4}-\d{2}-\d{2}[ \t]?)");
+// A marker that starts the text or a line goes with one space or tab after it,
+// and so do markers glued to it: taken one by one, each would start the line
+// once the one before it was gone.
+const text::StaticRegex markerAtLineStart(R"((^|\n)(?:!\d{4}-\d{2}-\d{2})++[ \t]?)");
 // Any other marker goes with the spaces and tabs before it. Matches start
 // only where a run begins, so a long run is read once, not once per blank.
 const text::StaticRegex markerAfterSpaces(R"((?<![ \t])[ \t]++!\d{4}-\d{2}-\d{2})");
@@ -65,7 +67,9 @@ std::string setDate(std::string_view text, const std::optional<std::string>& iso
         if (iso) {
             outside.push_back(markerToRewrite.replaceAll(piece, rewrite));
         } else {
-            outside.push_back(markerAfterSpaces.replaceAll(markerAtLineStart.replaceAll(piece, u"$1"), u""));
+            // Markers after blanks go first: a marker that starts a line
+            // takes the blank after it, which is the blank before the next.
+            outside.push_back(markerAtLineStart.replaceAll(markerAfterSpaces.replaceAll(piece, u""), u"$1"));
         }
     }
     return text::toUtf8(joinSegments(outside, segments.code));

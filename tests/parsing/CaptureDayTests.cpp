@@ -79,6 +79,23 @@ TEST(CaptureDays, SetDate) {
     }
 }
 
+// Clearing the day leaves no day to read, however the markers stand.
+TEST(CaptureDays, ClearingTheDayRemovesEveryMarker) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{{"!2025-01-05 !2025-01-06 call", "call"},
+                                           {"a\n!2025-01-05\t!2025-01-06", "a\n"},
+                                           {"!2025-01-05!2025-01-06 call", "call"},
+                                           {"a\n !2025-01-05!2025-01-06", "a\n"},
+                                           {"!2025-01-05  x", " x"}}) {
+        const std::string cleared = CaptureParser::setDate(c.text, std::nullopt);
+        EXPECT_EQ(cleared, c.expected) << c.text;
+        EXPECT_EQ(CaptureParser::parse(cleared, newYork()).datedAt, std::nullopt) << c.text;
+    }
+}
+
 TEST(CaptureDays, IsoDay) {
     EXPECT_EQ(CaptureParser::isoDay(localMs(2025, 3, 9, 12, 0, -4), newYork()), "2025-03-09");
     // 03:00 UTC on 9 March is the 8th in New York and the 9th in Berlin.
