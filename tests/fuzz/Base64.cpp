@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(base64::decodeSecret(text).has_value() == decoded.has_value(),
                   "secret decoding takes the same texts");
     if (decoded) {
-        fuzz::require(sameBytes(std::string_view(appended).substr(1), *decoded), "appending decodes the same bytes");
+        const crypto::Bytes appendedBytes(appended.begin() + 1, appended.end());
+        fuzz::require(appendedBytes == *decoded, "appending decodes the same bytes");
         fuzz::require(sameBytes(*base64::decode(base64::encode(*decoded)), *decoded), "decoded bytes survive encoding");
         fuzz::require(text.size() % 4 == 0, "only whole groups decode");
     } else {
