@@ -49,6 +49,85 @@ std::vector<std::size_t> Forest::path(std::string_view id) const {
     return upward;
 }
 
+std::size_t Forest::depth(std::string_view id) const {
+    const std::size_t length = path(id).size();
+    return length == 0 ? 0 : length - 1;
+}
+
+IdMap<std::vector<std::size_t>> Forest::childrenById(std::vector<std::size_t>* topLevel) const {
+    IdMap<std::vector<std::size_t>> children;
+    for (std::size_t position = 0; position < links_.size(); ++position) {
+        const std::optional<std::string>& parentId = *links_[position].parentId;
+        if (parentId) {
+            entryForId(children, *parentId).push_back(position);
+        } else if (topLevel) {
+            topLevel->push_back(position);
+        }
+    }
+    return children;
+}
+
+std::size_t Forest::subtreeHeight(std::string_view id, const IdSet& stops) const {
+    if (stops.contains(id)) return 0;
+    const IdMap<std::vector<std::size_t>> children = childrenById(nullptr);
+    static const std::vector<std::size_t> none;
+    auto childrenOf = [&](std::string_view parentId) -> const std::vector<std::size_t>& {
+        const std::vector<std::size_t>* found = findId(children, parentId);
+        return found ? *found : none;
+    };
+
+    // Depth first with a stack of its own. An id joins `onTheWay` when its
+    // frame is pushed and `heights` when it is popped, so an id met on the
+    // way but without a height is one whose frame is still on the stack.
+    struct Frame {
+        std::string_view id;
+        const std::vector<std::size_t>* children;
+        std::size_t next = 0;
+        std::size_t height = 0;
+    };
+    IdSet onTheWay;
+    IdMap<std::size_t> heights;
+    std::vector<Frame> stack{Frame{id, &childrenOf(id), 0, 0}};
+    onTheWay.add(id);
+    std::size_t result = 0;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.children->size()) {
+            const std::size_t height = frame.height;
+            entryForId(heights, frame.id) = height;
+            stack.pop_back();
+            if (stack.empty()) {
+                result = height;
+            } else {
+                stack.back().height = std::max(stack.back().height, height + 1);
+            }
+            continue;
+        }
+        const std::string_view child = links_[(*frame.children)[frame.next++]].id;
+        if (const std::size_t* known = findId(heights, child)) {
+            frame.height = std::max(frame.height, *known + 1);
+        } else if (stops.contains(child) || onTheWay.contains(child)) {
+            // Met again: one level, nothing below it.
+            frame.height = std::max<std::size_t>(frame.height, 1);
+        } else {
+            // `frame` is not used past this point: pushing may move it.
+            onTheWay.add(child);
+            stack.push_back(Frame{child, &childrenOf(child), 0, 0});
+        }
+    }
+    return result;
+}
+
+bool wouldExceedDepth(const std::optional<std::string>& parentId, const Forest& forest) {
+    return parentId && forest.depth(*parentId) + 1 >= maxDepth;
+}
+
+bool canReparent(std::string_view id, const std::optional<std::string>& parentId, const Forest& forest) {
+    if (!parentId) return true;
+    if (textEqual(*parentId, id) || isDescendant(*parentId, id, forest)) return false;
+    return forest.depth(*parentId) + 1 < maxDepth;
+}
+
 std::vector<std::optional<std::size_t>> Forest::nearestUpward(const std::function<bool(std::size_t)>& matches) const {
     std::vector<std::optional<std::size_t>> nearest(links_.size());
     std::vector<Walk> state(links_.size(), Walk::unknown);
@@ -114,17 +193,8 @@ bool isDescendant(std::string_view id, std::string_view ancestorId, const Forest
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> Forest::rows() const {
-    // The items under each parent id, in list order; top-level items apart.
     std::vector<std::size_t> topLevel;
-    IdMap<std::vector<std::size_t>> childrenById;
-    for (std::size_t position = 0; position < links_.size(); ++position) {
-        const std::optional<std::string>& parentId = *links_[position].parentId;
-        if (parentId) {
-            entryForId(childrenById, *parentId).push_back(position);
-        } else {
-            topLevel.push_back(position);
-        }
-    }
+    const IdMap<std::vector<std::size_t>> childrenOf = childrenById(&topLevel);
 
     IdSet met;
     IdSet walked;
@@ -163,7 +233,7 @@ std::vector<std::pair<std::size_t, std::size_t>> Forest::rows() const {
         met.add(links_[position].id);
         rows.emplace_back(position, depth);
         if (!walked.add(links_[position].id)) continue;
-        const std::vector<std::size_t>* candidates = findId(childrenById, links_[position].id);
+        const std::vector<std::size_t>* candidates = findId(childrenOf, links_[position].id);
         if (candidates) stack.push_back(Level{unmetChildren(*candidates), 0, depth + 1});
     }
     for (std::size_t position = 0; position < links_.size(); ++position) {

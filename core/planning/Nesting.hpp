@@ -1,6 +1,8 @@
-// The tree rules over brains and tags, which nest through their parent ids:
-// the path from the top down to an item, whether one item lies below
-// another, and the forest flattened into rows for the sidebar.
+// The tree rules over brains and tags, which nest through their parent ids,
+// at most three levels deep: the path from the top down to an item, its
+// depth, whether one item lies below another, labels and slug paths, the
+// height of the tree below an item, whether an item may go under a parent,
+// and the forest flattened into rows for the sidebar.
 //
 // Synchronised rows can be damaged: a parent id that names no item, an item
 // that is its own parent, longer cycles, ids given twice. Every rule here
@@ -19,6 +21,7 @@
 
 #include "model/IdLookup.hpp"
 #include "model/Nestable.hpp"
+#include "people/Slug.hpp"
 
 namespace vevu {
 
@@ -32,6 +35,10 @@ struct TreeRow {
 };
 
 namespace Nesting {
+
+// The number of levels. Depth counts from 0 at the top, so nothing may stand
+// at depth maxDepth or deeper.
+inline constexpr std::size_t maxDepth = 3;
 
 // An index over one list of items, for asking many questions of it. Answers
 // are positions in the list. Keeps views of the items' ids, names and
@@ -59,6 +66,19 @@ public:
     // The walk stops where a parent id comes back (a cycle) or names no item.
     [[nodiscard]] std::vector<std::size_t> path(std::string_view id) const;
 
+    // The number of items above the first item with the id on its path: 0
+    // at the top, for an id no item has, and for a parent that no item has.
+    [[nodiscard]] std::size_t depth(std::string_view id) const;
+
+    // The levels below the id: 0 without children, else one more than the
+    // tallest child (the items naming the id as their parent, whatever
+    // their own id). A child whose id is in `stops` or is met again on the
+    // way down (a cycle) counts one level and is not walked below. An id
+    // reached along several ways is walked once, so a damaged list costs
+    // linear time; on a list of distinct ids, and on any list without a
+    // cycle, that is also the tallest way down.
+    [[nodiscard]] std::size_t subtreeHeight(std::string_view id, const IdSet& stops) const;
+
     // For every item, the nearest item at or above it that `matches`,
     // walking up through parents: none when the walk reaches the top, a
     // parent that no item has, or an item it met already. Linear in the
@@ -81,6 +101,8 @@ private:
     };
 
     void index();
+    // The items under each parent id, in list order, and the top-level ones.
+    [[nodiscard]] IdMap<std::vector<std::size_t>> childrenById(std::vector<std::size_t>* topLevel) const;
 
     std::vector<Link> links_;
     IdMap<std::size_t> firstById_;
@@ -93,6 +115,83 @@ template <Nestable T>
     std::vector<T> found;
     for (const std::size_t position : Forest(items).path(id)) found.push_back(items[position]);
     return found;
+}
+
+// The number of items above the item with the id (see Forest::depth).
+template <Nestable T>
+[[nodiscard]] std::size_t depth(std::string_view id, const std::vector<T>& items) {
+    return Forest(items).depth(id);
+}
+
+// The names along the path, the top first, joined with the separator; empty
+// for an id that no item has.
+template <Nestable T>
+[[nodiscard]] std::string pathLabel(std::string_view id, const std::vector<T>& items, std::string_view separator) {
+    std::string label;
+    const std::vector<std::size_t> positions = Forest(items).path(id);
+    for (std::size_t step = 0; step < positions.size(); ++step) {
+        if (step > 0) label += separator;
+        label += items[positions[step]].name;
+    }
+    return label;
+}
+
+// The slugs of the names along the path joined with "/", empty slugs left
+// out: the path a mention of the item is typed as.
+template <Nestable T>
+[[nodiscard]] std::string slugPath(std::string_view id, const std::vector<T>& items) {
+    std::string joined;
+    for (const std::size_t position : Forest(items).path(id)) {
+        const std::string slug = slugify(items[position].name);
+        if (slug.empty()) continue;
+        if (!joined.empty()) joined += '/';
+        joined += slug;
+    }
+    return joined;
+}
+
+// Whether a new child of the parent would stand at maxDepth or deeper. A new
+// top-level item never does, nor does a child of a parent no item has.
+[[nodiscard]] bool wouldExceedDepth(const std::optional<std::string>& parentId, const Forest& forest);
+
+template <Nestable T>
+[[nodiscard]] bool wouldExceedDepth(const std::optional<std::string>& parentId, const std::vector<T>& items) {
+    return wouldExceedDepth(parentId, Forest(items));
+}
+
+// Whether the item may go under the parent: always to the top; never under
+// itself or an item below it (a loop); otherwise when it lands above
+// maxDepth. Only the level of the item itself is checked; a caller keeping
+// the items below it within the levels adds subtreeHeight.
+[[nodiscard]] bool canReparent(std::string_view id, const std::optional<std::string>& parentId, const Forest& forest);
+
+template <Nestable T>
+[[nodiscard]] bool canReparent(std::string_view id, const std::optional<std::string>& parentId,
+                               const std::vector<T>& items) {
+    return canReparent(id, parentId, Forest(items));
+}
+
+// canReparent, and the items below the item stay within the levels too:
+// the deepest of them, measured once the item stands under the parent (so a
+// loop the move breaks does not count), lands above maxDepth.
+template <Nestable T>
+[[nodiscard]] bool canMoveWithSubtree(std::string_view id, const std::optional<std::string>& parentId,
+                                      std::vector<T> items) {
+    const Forest before(items);
+    if (!canReparent(id, parentId, before)) return false;
+    if (!parentId) return true;
+    const std::size_t above = before.depth(*parentId);
+    const std::optional<std::size_t> position = before.find(id);
+    if (!position) return above + 1 < maxDepth;
+    items[*position].parentId = parentId;
+    return above + 1 + Forest(items).subtreeHeight(id, IdSet{}) < maxDepth;
+}
+
+// The levels below the id (see Forest::subtreeHeight); `seen` holds ids
+// that count as met already. Callers pass an empty set.
+template <Nestable T>
+[[nodiscard]] std::size_t subtreeHeight(std::string_view id, const std::vector<T>& items, const IdSet& seen = {}) {
+    return Forest(items).subtreeHeight(id, seen);
 }
 
 // Whether an item on the path of `id`, that item itself left out, has the id

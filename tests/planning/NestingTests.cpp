@@ -1,6 +1,7 @@
-// Brains and tags as trees: paths, descendants and the flattened rows, on
-// healthy and on damaged lists (missing parents, cycles, ids given twice,
-// very long chains).
+// Brains and tags as trees: paths, depths, descendants, labels, subtree
+// heights, the nesting checks and the flattened rows, on healthy and on
+// damaged lists (missing parents, cycles, ids given twice, very long
+// chains).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +98,115 @@ TEST(Nesting, DescendantsLieOnThePathBelowTheAncestor) {
     }
 }
 
+TEST(Nesting, DepthCountsTheAncestorsFoundOnTheWayUp) {
+    struct Case {
+        const char* id;
+        std::size_t depth;
+    };
+    const Case cases[] = {
+        {"a", 0},          {"b", 1},    {"c", 2}, {"under-dup", 4},  // through the first "dup", under c
+        {"lost", 0},                                                 // a parent no brain has is not counted
+        {"below-lost", 1}, {"self", 0}, {"x", 1},                    // the cycle closes after one distinct ancestor
+        {"unknown", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Nesting::depth(c.id, damaged()), c.depth) << c.id;
+    EXPECT_EQ(Nesting::depth("a", std::vector<Brain>{}), 0U);
+}
+
+TEST(Nesting, LabelsAndSlugPathsFollowThePath) {
+    const std::vector<Brain> brains{brainNamed("a", "Work Stuff"), brainNamed("b", "R&D", "a"),
+                                    brainNamed("c", "***", "b"), brainNamed("d", "Caf\u00E9 Plans", "c"),
+                                    brainNamed("e", "", "a")};
+    struct Case {
+        const char* id;
+        const char* label;
+        const char* slugPath;
+    };
+    const Case cases[] = {
+        {"a", "Work Stuff", "work-stuff"},
+        {"b", "Work Stuff/R&D", "work-stuff/r-d"},
+        {"c", "Work Stuff/R&D/***", "work-stuff/r-d"},  // no letter or digit: no slug
+        {"d", "Work Stuff/R&D/***/Caf\u00E9 Plans", "work-stuff/r-d/caf\u00E9-plans"},
+        {"e", "Work Stuff/", "work-stuff"},  // an empty name still joins the label
+        {"unknown", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Nesting::pathLabel(c.id, brains, "/"), c.label) << c.id;
+        EXPECT_EQ(Nesting::slugPath(c.id, brains), c.slugPath) << c.id;
+    }
+    EXPECT_EQ(Nesting::pathLabel("y", damaged(), " / "), "x / y");
+    EXPECT_EQ(Nesting::slugPath("x", std::vector<Brain>{}), "");
+}
+
+TEST(Nesting, NewChildrenAndMovesStayWithinThreeLevels) {
+    struct Case {
+        const char* id;
+        std::optional<std::string> parent;
+        bool newChildTooDeep;  // wouldExceedDepth of the parent
+        bool canReparent;
+    };
+    const Case cases[] = {
+        {"d", std::nullopt, false, true},                              // to the top: always
+        {"d", "a", false, true},          {"d", "b", false, true},     // lands at depth 2
+        {"d", "c", true, false},                                       // would be a fourth level
+        {"b", "b", false, false},                                      // under itself
+        {"a", "b", false, false},                                      // under its child: a loop
+        {"a", "c", true, false},                                       // under its grandchild
+        {"d", "nowhere", false, true},                                 // a parent no brain has counts as the top
+        {"x", "y", false, false},                                      // y lies below x in the cycle
+        {"self", "a", false, true},       {"a", "self", false, true},  // self sits at depth 0
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Nesting::wouldExceedDepth(c.parent, damaged()), c.newChildTooDeep) << c.parent.value_or("top");
+        EXPECT_EQ(Nesting::canReparent(c.id, c.parent, damaged()), c.canReparent)
+            << c.id << " under " << c.parent.value_or("top");
+    }
+}
+
+TEST(Nesting, SubtreeHeightCountsTheLevelsBelow) {
+    struct Case {
+        const char* id;
+        std::size_t height;
+    };
+    const Case cases[] = {
+        {"a", 4},                          // a > b > c > dup > under-dup
+        {"c", 2},         {"d", 2},        // both "dup" rows are children of their parents
+        {"under-dup", 0}, {"nowhere", 2},  // children of an id no brain has still count
+        {"self", 1},                       // its own child: one level, then met again
+        {"x", 2},                          // y below, then x again below y
+        {"unknown", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Nesting::subtreeHeight(c.id, damaged()), c.height) << c.id;
+    EXPECT_EQ(Nesting::subtreeHeight("a", damaged(), IdSet(std::vector<std::string>{"a"})), 0U);
+    EXPECT_EQ(Nesting::subtreeHeight("a", damaged(), IdSet(std::vector<std::string>{"c"})), 3U);
+}
+
+TEST(Nesting, AMoveKeepsTheWholeSubtreeWithinThreeLevels) {
+    // p > q, and m > n > o beside them.
+    const std::vector<Brain> brains{node("p"),      node("q", "p"), node("m"),     node("n", "m"),
+                                    node("o", "n"), node("r", "s"), node("s", "r")};
+    struct Case {
+        const char* id;
+        std::optional<std::string> parent;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"o", "q", true},                              // a leaf landing at depth 2
+        {"n", "q", false},                             // n itself would fit at depth 2, but o would be at 3
+        {"m", "q", false},                             // m fits, its two levels below do not
+        {"m", "p", false},                             // m at 1, o at 3
+        {"n", "p", true},                              // n at 1, o at 2
+        {"n", std::nullopt, true},                     // to the top
+        {"q", "n", true},          {"n", "o", false},  // under its own child
+        {"r", "p", true},                              // the move breaks the r/s loop: s lands at 2
+        {"r", "q", false},                             // ... but not below q
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Nesting::canMoveWithSubtree(c.id, c.parent, brains), c.allowed)
+            << c.id << " under " << c.parent.value_or("top");
+    }
+}
+
 TEST(Nesting, ChildrenComeInLocaleOrderEqualNamesInListOrder) {
     // Code point order would put "Banana" first and "Éclair" last.
     const std::vector<Brain> brains{brainNamed("z", "zebra"),          brainNamed("e", "\u00C9clair"),
@@ -162,6 +272,56 @@ TEST(Nesting, VeryLongChainsNeitherRecurseNorTakeQuadraticTime) {
     EXPECT_TRUE(inside[1]);
     EXPECT_TRUE(inside.back());
     EXPECT_EQ(Nesting::path("n" + std::to_string(kLength - 1), chain).size(), kLength);
+    EXPECT_EQ(Nesting::depth("n" + std::to_string(kLength - 1), chain), kLength - 1);
+    EXPECT_EQ(Nesting::subtreeHeight("n0", chain), kLength - 1);
+    EXPECT_FALSE(Nesting::canReparent("n0", "n" + std::to_string(kLength - 1), chain));
+
+    // Closed into one long loop: every walk still ends.
+    chain.front().parentId = chain.back().id;
+    EXPECT_EQ(Nesting::depth("n0", chain), kLength - 1);
+    EXPECT_EQ(Nesting::subtreeHeight("n0", chain), kLength);
+    EXPECT_FALSE(Nesting::canMoveWithSubtree("n5", "n3", chain));
+    EXPECT_EQ(Nesting::treeRows(chain).size(), kLength);
+}
+
+// The subtree height read literally: a recursive walk with the set of ids
+// met on the way down.
+std::size_t literalHeight(const std::string& id, const std::vector<Brain>& brains,
+                          std::unordered_set<std::string> seen) {
+    if (seen.contains(id)) return 0;
+    seen.insert(id);
+    std::size_t height = 0;
+    for (const Brain& brain : brains) {
+        if (brain.parentId == id) height = std::max(height, 1 + literalHeight(brain.id, brains, seen));
+    }
+    return height;
+}
+
+// On lists of distinct ids (any loops) and on lists without loops (ids
+// repeated), where walking an id once gives the tallest way down, the
+// heights must agree with the literal rule.
+TEST(Nesting, SubtreeHeightsAgreeWithTheLiteralRule) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const bool distinct = round % 2 == 0;
+        const auto count = 1 + random() % 10;
+        std::vector<Brain> brains;
+        for (unsigned i = 0; i < count; ++i) {
+            // Without loops: ids repeat, and parents have smaller numbers.
+            const unsigned own = distinct ? i : static_cast<unsigned>(random() % count);
+            std::optional<std::string> parent;
+            if (random() % 4 != 0) {
+                const auto limit = distinct ? count + 1 : own;
+                if (limit > 0) parent = "i" + std::to_string(random() % limit);
+            }
+            brains.push_back(node("i" + std::to_string(own), parent));
+        }
+        for (unsigned i = 0; i <= count; ++i) {
+            const std::string id = "i" + std::to_string(i);
+            ASSERT_EQ(Nesting::subtreeHeight(id, brains), literalHeight(id, brains, {}))
+                << "round " << round << ", " << id;
+        }
+    }
 }
 
 // The descendant rule read literally, with a linear look-up per step: the
