@@ -31,13 +31,27 @@ JSONObject rebuilt(JSONObject fresh, const JSONObject& old, const JSONObject& kn
 
 JSONArray detail::syncRawRowWith(std::string_view id, const std::optional<JSONValue>& json, JSONArray raw,
                                  const RowNormalizer& normalize) {
-    JSONValue* found = rawRowOf(id, raw);
-    if (!found || !json || !json->isObject()) return raw;
-    const JSONObject& old = *found->objectValue();
-    const JSONObject known = normalize(*found).value_or(JSONObject{});
-    JSONObject row = rebuilt(*json->objectValue(), old, known);
-    *found = JSONValue(std::move(row));
+    if (JSONValue* found = rawRowOf(id, raw)) rebuildRawRow(*found, json, normalize);
     return raw;
+}
+
+void detail::rebuildRawRow(JSONValue& rawRow, const std::optional<JSONValue>& json, const RowNormalizer& normalize) {
+    if (!json || !json->isObject() || !rawRow.isObject()) return;
+    const JSONObject& old = *rawRow.objectValue();
+    const JSONObject known = normalize(rawRow).value_or(JSONObject{});
+    JSONObject row = rebuilt(*json->objectValue(), old, known);
+    rawRow = JSONValue(std::move(row));
+}
+
+IdMap<std::size_t> detail::firstRawRows(const JSONArray& raw) {
+    IdMap<std::size_t> first;
+    for (std::size_t position = 0; position < raw.size(); ++position) {
+        if (const std::string* id = rowStringId(raw[position])) {
+            const IdKey key(*id);
+            first.try_emplace(std::string(key.view()), position);
+        }
+    }
+    return first;
 }
 
 JSONArray rawRows(JSONArray rows, const IdSet& ids) {

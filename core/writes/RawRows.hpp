@@ -5,8 +5,10 @@
 // fields stay cleared while keys this build does not know survive.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
@@ -21,6 +23,12 @@ namespace detail {
 [[nodiscard]] JSONArray syncRawRowWith(std::string_view id, const std::optional<JSONValue>& json, JSONArray raw,
                                        const RowNormalizer& normalize);
 
+// The position of the first raw row of each string "id".
+[[nodiscard]] IdMap<std::size_t> firstRawRows(const JSONArray& raw);
+
+// The raw row rebuilt in place from the changed row's JSON.
+void rebuildRawRow(JSONValue& rawRow, const std::optional<JSONValue>& json, const RowNormalizer& normalize);
+
 }  // namespace detail
 
 // The raw rows with the changed row's raw row rebuilt: the first object
@@ -32,6 +40,22 @@ namespace detail {
 template <JSONRow Row>
 [[nodiscard]] JSONArray syncRawRow(const Row& row, JSONArray raw) {
     return detail::syncRawRowWith(row.id, JSONValue::from(row), std::move(raw), &normalizedRow<Row>);
+}
+
+// syncRawRow for the rows at the given positions of `rows`, in that order,
+// with the raw list read once: for writes that move many rows at a time.
+template <JSONRow Row>
+[[nodiscard]] JSONArray syncRawRows(const std::vector<Row>& rows, const std::vector<std::size_t>& changed,
+                                    JSONArray raw) {
+    if (changed.empty()) return raw;
+    const IdMap<std::size_t> first = detail::firstRawRows(raw);
+    for (const std::size_t position : changed) {
+        const Row& row = rows.at(position);
+        if (const std::size_t* at = findId(first, row.id)) {
+            detail::rebuildRawRow(raw[*at], JSONValue::from(row), &normalizedRow<Row>);
+        }
+    }
+    return raw;
 }
 
 // The rows without the objects whose "id" is a string in `ids`; every other

@@ -72,8 +72,12 @@ Note findNote(std::string_view id, const VaultSnapshot& snapshot, const Symmetri
     return std::move(opened.note);
 }
 
+const Brain* storedBrain(std::string_view id, const VaultSnapshot& snapshot) {
+    return firstWithId(snapshot.brains, id);
+}
+
 bool isSharedBrain(std::string_view brainId, const VaultSnapshot& snapshot) {
-    const Brain* brain = firstWithId(snapshot.brains, brainId);
+    const Brain* brain = storedBrain(brainId, snapshot);
     return brain && brain->sharedId.has_value();
 }
 

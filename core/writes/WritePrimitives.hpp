@@ -39,6 +39,7 @@ namespace vevu::VaultWrites {
 // The first row with the id, unopened; nullptr when there is none.
 [[nodiscard]] const StoredTodo* storedTodo(std::string_view id, const VaultSnapshot& snapshot);
 [[nodiscard]] const StoredNote* storedNote(std::string_view id, const VaultSnapshot& snapshot);
+[[nodiscard]] const Brain* storedBrain(std::string_view id, const VaultSnapshot& snapshot);
 
 // Throws VaultWriteError::sharedBrain when the first brain with the id has a
 // `sharedId`. An id that names no brain passes.
