@@ -182,7 +182,7 @@ template <Nestable T>
     if (!parentId) return true;
     const std::size_t above = before.depth(*parentId);
     const std::optional<std::size_t> position = before.find(id);
-    if (!position) return above + 1 < maxDepth;
+    if (!position) return true;  // nothing moves
     items[*position].parentId = parentId;
     return above + 1 + Forest(items).subtreeHeight(id, IdSet{}) < maxDepth;
 }
