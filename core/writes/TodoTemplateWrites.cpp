@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "crypto/VevuCryptoError.hpp"
 #include "model/IdLookup.hpp"
 #include "model/JSONErrors.hpp"
+#include "model/RowIds.hpp"
 #include "model/TextEquality.hpp"
 #include "model/VaultWriteError.hpp"
 #include "model/VevuIds.hpp"
@@ -28,7 +28,7 @@ namespace {
 // The templates that read, open and have no tombstone, in row order, each
 // with whether its item list opened.
 std::vector<Seal::OpenedTodoTemplate> openTemplates(const VaultSnapshot& snapshot, const SymmetricKey& key) {
-    const IdSet deleted(snapshot.deletedTodoTemplates | std::views::transform(&Tombstone::id));
+    const IdSet deleted = idsOf(snapshot.deletedTodoTemplates);
     std::vector<Seal::OpenedTodoTemplate> opened;
     for (const StoredTodoTemplate& stored : JSONValue::decodeRows<StoredTodoTemplate>(snapshot.todoTemplates)) {
         if (deleted.contains(stored.id)) continue;
