@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/AwaitStart.hpp"
 #include "engine/CaptureDays.hpp"
 #include "model/VevuTime.hpp"
 #include "parsing/Actionable.hpp"
 #include "parsing/CaptureParser.hpp"
 #include "parsing/WhenParser.hpp"
+#include "planning/AwaitTexts.hpp"
 #include "planning/Awaits.hpp"
 #include "platform/time/DateFormat.hpp"
 
@@ -105,7 +105,7 @@ std::string CapturePreview::AwaitLine::who() const {
 
 std::string CapturePreview::AwaitLine::check(const std::optional<SnapshotSettings>& settings,
                                              const time::Calendar& calendar) const {
-    if (followUpAt) return "Check on " + CaptureEngine::detail::formatDay(*followUpAt, calendar);
+    if (followUpAt) return "Check on " + Awaits::formatDay(*followUpAt, calendar);
     switch (Awaits::checkOnDefault(settings)) {
         case AwaitCheckOnDefault::oneWeek: return "Check in a week";
         case AwaitCheckOnDefault::none: return "No check date";
