@@ -6,6 +6,9 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
+#include <climits>
+
 #include "editor/RichFormats.hpp"
 #include "editor/RichStyle.hpp"
 
@@ -13,7 +16,32 @@ namespace vevu {
 
 namespace {
 
-[[nodiscard]] int position(std::size_t offset) { return static_cast<int>(offset); }
+// Qt counts positions in int; no document it holds reaches past that.
+[[nodiscard]] int position(std::size_t offset) {
+    return static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(INT_MAX)));
+}
+
+[[nodiscard]] bool isLineEnd(char16_t unit) { return unit == u'\n' || unit == u'\r' || unit == u'\u2029'; }
+
+// A unit of the document against one of the editor text: every line end
+// is the document's one block separator.
+[[nodiscard]] bool sameUnit(char16_t shown, char16_t text) {
+    return shown == text || (isLineEnd(shown) && isLineEnd(text));
+}
+
+[[nodiscard]] QString documentCharacters(std::u16string_view text) {
+    QString characters(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    // Every line end becomes Qt's one paragraph separator.
+    characters.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    characters.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return characters;
+}
+
+// The smallest range that holds both.
+[[nodiscard]] TextRange covering(TextRange a, TextRange b) {
+    const std::size_t start = std::min(a.location, b.location);
+    return {start, std::max(a.end(), b.end()) - start};
+}
 
 void select(QTextCursor& cursor, std::size_t from, std::size_t to) {
     cursor.setPosition(position(from));
@@ -64,17 +92,52 @@ RichMirror::RichMirror(QTextDocument& document, Appearance appearance)
 RichMirror::~RichMirror() = default;
 
 void RichMirror::show(const AttributedText& text, const StyledText& pass) {
-    QString characters(reinterpret_cast<const QChar*>(text.string().data()), static_cast<qsizetype>(text.length()));
-    // Every line end becomes Qt's one paragraph separator.
-    characters.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    characters.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     QTextCursor cursor(&document_);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    cursor.insertText(characters);
+    cursor.insertText(documentCharacters(text.string()));
     cursor.endEditBlock();
     shown_ = {};
     write(pass, {0, pass.paragraphs.size()});
+}
+
+void RichMirror::update(const AttributedText& text, const StyledText& pass, std::optional<TextRange> edited) {
+    const QString raw = document_.toRawText();
+    const std::u16string_view shown(reinterpret_cast<const char16_t*>(raw.constData()), length());
+    const std::u16string& wanted = text.string();
+    const std::size_t common = std::min(shown.size(), wanted.size());
+    std::size_t prefix = 0;
+    while (prefix < common && sameUnit(shown[prefix], wanted[prefix])) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < common - prefix && sameUnit(shown[shown.size() - 1 - suffix], wanted[wanted.size() - 1 - suffix])) {
+        ++suffix;
+    }
+    if (prefix + suffix < shown.size() || prefix + suffix < wanted.size()) {
+        const TextRange rewritten{prefix, wanted.size() - suffix - prefix};
+        QTextCursor cursor(&document_);
+        cursor.beginEditBlock();
+        select(cursor, prefix, shown.size() - suffix);
+        cursor.insertText(documentCharacters(std::u16string_view(wanted).substr(prefix, rewritten.length)));
+        cursor.endEditBlock();
+        edited = edited ? covering(*edited, rewritten) : rewritten;
+    }
+    apply(pass, edited);
+}
+
+std::size_t RichMirror::length() const {
+    const int count = document_.characterCount();
+    return count > 1 ? static_cast<std::size_t>(count - 1) : 0;
+}
+
+std::u16string RichMirror::characters(TextRange range) const {
+    const TextRange clamped = range.clamped(length());
+    QTextCursor cursor(&document_);
+    select(cursor, clamped.location, clamped.end());
+    const QString selected = cursor.selectedText();
+    std::u16string units(reinterpret_cast<const char16_t*>(selected.constData()),
+                         static_cast<std::size_t>(selected.size()));
+    std::replace(units.begin(), units.end(), u'\u2029', u'\n');
+    return units;
 }
 
 void RichMirror::apply(const StyledText& pass, std::optional<TextRange> edited) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "editor/RichObjects.hpp"
 #include "editor/StyledText.hpp"
@@ -38,6 +39,19 @@ public:
     // Replaces the document's characters with the text's and writes the
     // whole pass over them.
     void show(const AttributedText& text, const StyledText& pass);
+
+    // Brings the document to `text` and its pass: the characters between
+    // the longest common start and end of what the document shows and
+    // `text` are written again, then the paragraphs whose look changed or
+    // that meet those characters or `edited` (characters the widget itself
+    // changed, already in both).
+    void update(const AttributedText& text, const StyledText& pass, std::optional<TextRange> edited = std::nullopt);
+
+    // How many units the document shows; its last block end is not counted.
+    [[nodiscard]] std::size_t length() const;
+    // The document's characters in `range` (clamped) as units of the editor
+    // text: a block separator reads as "\n".
+    [[nodiscard]] std::u16string characters(TextRange range) const;
 
     // Writes a pass of the text the document already shows. Paragraphs whose
     // look equals the last pass's are skipped, unless they meet `edited`, the

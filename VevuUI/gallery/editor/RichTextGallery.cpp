@@ -1,17 +1,12 @@
-// A note with every block kind the editor shows, and a table, in the mirror
-// document of a text edit.
-#include <QEvent>
-#include <QTextEdit>
-
+// The rich-text editor holding a note with every block kind it shows, and a
+// table.
 #include <memory>
 #include <string_view>
 
-#include "editor/RichMirror.hpp"
-#include "editor/RichStyle.hpp"
+#include "editor/RichTextController.hpp"
+#include "editor/RichTextView.hpp"
 #include "gallery/Gallery.hpp"
-#include "kit/WidgetAppearance.hpp"
 #include "model/TipTapDoc.hpp"
-#include "richtext/DocToAttributed.hpp"
 
 namespace {
 
@@ -53,30 +48,19 @@ std::string_view noteJSON() {
  {"type":"paragraph","content":[{"type":"text","text":"That is all."}]}]})";
 }
 
-// A text edit that shows a note through the mirror and follows its palette.
-class NoteView : public QTextEdit {
-public:
-    NoteView() : mirror_(*document()) {
-        vevu::AttributedText text = vevu::RichTextModel::attributed(vevu::TipTapDoc::fromJSONText(noteJSON()));
-        mirror_.show(text, vevu::RichStyle::restyle(text));
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFixedSize(sampleWidth, 600);
-    }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange) mirror_.setAppearance(vevu::appearanceOf(*this));
-        QTextEdit::changeEvent(event);
-    }
-
-private:
-    vevu::RichMirror mirror_;
-};
-
-vevu::gallery::Samples richTextSamples() {
-    return {{"note", [] { return std::make_unique<NoteView>(); }}};
+// The editor view holding the note; the view owns its controller here, as
+// a screen would own both.
+std::unique_ptr<QWidget> noteEditor() {
+    auto* controller = new vevu::RichTextController();
+    auto view = std::make_unique<vevu::RichTextView>(*controller);
+    controller->setParent(view.get());
+    controller->load(vevu::TipTapDoc::fromJSONText(noteJSON()));
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFixedSize(sampleWidth, 600);
+    return view;
 }
+
+vevu::gallery::Samples richTextSamples() { return {{"note", noteEditor}}; }
 
 const vevu::gallery::Family family("RichText", richTextSamples);
 

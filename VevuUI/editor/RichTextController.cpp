@@ -1,0 +1,292 @@
+#include "editor/RichTextController.hpp"
+
+#include <QTextCursor>
+
+#include <utility>
+
+#include "editor/RichStyle.hpp"
+#include "editor/RichTextView.hpp"
+#include "editor/StyledText.hpp"
+#include "kit/WidgetAppearance.hpp"
+#include "platform/text/Graphemes.hpp"
+#include "platform/text/Utf.hpp"
+#include "richtext/AttributedToDoc.hpp"
+#include "richtext/DocToAttributed.hpp"
+
+namespace vevu {
+
+namespace {
+
+// Sets a flag for the life of a scope and puts back what it was.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), was_(std::exchange(flag, true)) {}
+    ~FlagScope() { flag_ = was_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+// The typed text when it is exactly one character, the one the input rules
+// look at.
+[[nodiscard]] std::optional<std::string> oneCharacter(std::u16string_view inserted) {
+    if (inserted.empty() || text::graphemeCount(inserted) != 1) return std::nullopt;
+    return text::toUtf8(inserted);
+}
+
+}  // namespace
+
+RichTextController::RichTextController(QObject* parent) : QObject(parent), history_(text_) {
+    connect(&history_, &RichUndoHistory::canUndoChanged, this, &RichTextController::canUndoChanged);
+    connect(&history_, &RichUndoHistory::canRedoChanged, this, &RichTextController::canRedoChanged);
+}
+
+RichTextController::~RichTextController() = default;
+
+void RichTextController::setLinkDraft(std::optional<RichLinkDraft> draft) {
+    if (draft == linkDraft_) return;
+    linkDraft_ = std::move(draft);
+    emit linkDraftChanged();
+}
+
+// ---- Text ----------------------------------------------------------------
+
+void RichTextController::load(const TipTapDoc& document) {
+    text_ = RichTextModel::attributed(document);
+    const StyledText pass = RichStyle::restyle(text_);
+    FlagScope applying(applying_);
+    history_.clear();
+    changePending_ = false;
+    RichEditor editor = makeEditor();
+    editor.selection = editor.snapped({0, 0});
+    editor.refreshTyping(false);
+    selection_ = editor.selection;
+    if (view_) view_->mirror().show(text_, pass);
+    finish(editor, false);
+}
+
+TipTapDoc RichTextController::document() const { return RichTextModel::doc(text_); }
+
+void RichTextController::attach(RichTextView& view) {
+    view_ = &view;
+    const StyledText pass = RichStyle::restyle(text_);
+    FlagScope applying(applying_);
+    changePending_ = false;
+    view.mirror().show(text_, pass);
+    RichEditor editor = makeEditor();
+    editor.selection = editor.snapped({0, 0});
+    editor.refreshTyping(false);
+    finish(editor, false);
+}
+
+// ---- Commands --------------------------------------------------------------
+
+void RichTextController::focus(bool atStart) {
+    if (!view_) return;
+    view_->setFocus(Qt::OtherFocusReason);
+    if (!atStart) return;
+    history_.endTyping();
+    RichEditor editor = makeEditor();
+    editor.selection = editor.snapped({0, 0});
+    editor.refreshTyping(false);
+    finish(editor, false);
+}
+
+void RichTextController::perform(const RichAction& action) {
+    if (!view_) return;
+    switch (action.kind()) {
+        case RichAction::Kind::mark: edit([mark = action.mark()](RichEditor& editor) { editor.toggle(mark); }); return;
+        case RichAction::Kind::block:
+            edit([choice = *action.block()](RichEditor& editor) { editor.toggle(choice); });
+            return;
+        case RichAction::Kind::rule: edit([](RichEditor& editor) { editor.insertRule(); }); return;
+        case RichAction::Kind::indent: edit([](RichEditor& editor) { (void)editor.indent(); }); return;
+        case RichAction::Kind::outdent: edit([](RichEditor& editor) { (void)editor.outdent(); }); return;
+        case RichAction::Kind::link:
+            // The link prompt drafts and commits links itself.
+            return;
+    }
+}
+
+// ---- The edit pass -------------------------------------------------------
+
+void RichTextController::edit(const Body& body) {
+    if (!view_) return;
+    const AttributedText before = text_;
+    const TextRange selectionBefore = selection_;
+    RichEditor editor = makeEditor();
+    {
+        FlagScope applying(applying_);
+        body(editor);
+    }
+    const StyledText pass = RichStyle::restyle(text_);
+    if (editor.changedCharacters || !(text_ == before)) history_.recordChange(before, selectionBefore);
+    selection_ = editor.selection.clamped(text_.length());
+    showText(pass);
+    finish(editor, true);
+}
+
+void RichTextController::finish(const RichEditor& editor, bool edited) {
+    selection_ = editor.selection.clamped(text_.length());
+    typing_ = RichStyle::modelAttributes(editor.typing);
+    showSelection();
+    setState(editor.state());
+    if (!edited) return;
+    ++revision_;
+    emit revisionChanged();
+    setMentionSelection(0);
+    if (onEdit) onEdit(document());
+}
+
+void RichTextController::showText(const StyledText& pass, std::optional<TextRange> edited) {
+    if (!view_) return;
+    FlagScope applying(applying_);
+    view_->mirror().update(text_, pass, edited);
+}
+
+void RichTextController::showSelection() {
+    if (!view_) return;
+    FlagScope applying(applying_);
+    view_->select(selection_);
+    // The format the next typed character shows in until its pass runs;
+    // set only when it changes, since setting the cursor forgets the column
+    // that Up and Down keep.
+    QTextCursor cursor = view_->textCursor();
+    const QTextCharFormat typingFormat = view_->mirror().typingFormat(typing_);
+    if (!cursor.hasSelection() && cursor.charFormat() != typingFormat) {
+        cursor.setCharFormat(typingFormat);
+        view_->setTextCursor(cursor);
+    }
+}
+
+// ---- Typing ----------------------------------------------------------------
+
+void RichTextController::viewChanged(std::optional<ReportedChange> window) {
+    if (applying_ || !view_) return;
+    // A second change before the first was taken: compare everything.
+    pendingWindow_ = changePending_ ? std::nullopt : window;
+    changePending_ = true;
+    if (!view_->hasMarkedText()) return;
+    pendingWindow_ = std::nullopt;
+}
+
+void RichTextController::viewCompositionEnded() {
+    if (!view_) return;
+    changePending_ = true;
+    pendingWindow_ = std::nullopt;
+    runTypingPass();
+}
+
+// The splice the view made goes into the text with the typing attributes,
+// as a typed undo step; then the edit pass normalizes and runs the input
+// rules, its own undo step starting from the text after the splice. A first
+// undo thus takes back the automatic formatting and keeps what was typed.
+void RichTextController::runTypingPass() {
+    if (applying_ || !view_ || view_->hasMarkedText() || !changePending_) return;
+    changePending_ = false;
+    RichMirror& mirror = view_->mirror();
+    const std::optional<TypedSplice> splice =
+        typedSplice(text_.string(), mirror.length(), std::exchange(pendingWindow_, std::nullopt),
+                    [&mirror](TextRange range) { return mirror.characters(range); });
+    if (!splice) return;
+
+    const TextRange selectionBefore = selection_;
+    const AttributedText removed = text_.substring(splice->replaced);
+    text_.replace(splice->replaced, splice->inserted, typing_);
+    const TextRange insertedRange{splice->replaced.location, splice->inserted.size()};
+    selection_ = view_->selectedRange().clamped(text_.length());
+    history_.recordTyping(splice->replaced.location, removed, text_.substring(insertedRange), selectionBefore,
+                          selection_);
+
+    const std::optional<std::string> typed = oneCharacter(splice->inserted);
+    const AttributedText before = text_;
+    RichEditor editor = makeEditor();
+    {
+        FlagScope applying(applying_);
+        editor.normalize();
+        if (typed) (void)editor.applyInputRules(*typed);
+    }
+    const StyledText pass = RichStyle::restyle(text_);
+    if (editor.changedCharacters || !(text_ == before)) history_.recordChange(before, selection_);
+    selection_ = editor.selection.clamped(text_.length());
+    showText(pass, insertedRange);
+    finish(editor, true);
+}
+
+// The caret never rests inside a list marker, and the typing attributes and
+// the state follow it.
+void RichTextController::viewSelectionChanged() {
+    if (applying_ || !view_ || view_->hasMarkedText()) return;
+    if (changePending_) {
+        runTypingPass();
+        return;
+    }
+    // Qt also reports a cursor that did not move; the typing attributes
+    // chosen for it stay.
+    const TextRange shown = view_->selectedRange().clamped(text_.length());
+    if (shown == selection_) return;
+    history_.endTyping();
+    RichEditor editor(text_, shown, typing_);
+    editor.selection = editor.snapped(shown);
+    editor.refreshTyping(false);
+    finish(editor, false);
+}
+
+void RichTextController::setFocused(bool focused) {
+    setIsFocused(focused);
+    if (!focused) setMentionSelection(0);
+}
+
+void RichTextController::viewAppearanceChanged() {
+    if (!view_) return;
+    FlagScope applying(applying_);
+    view_->mirror().setAppearance(appearanceOf(*view_));
+    showSelection();
+}
+
+// ---- Undo ------------------------------------------------------------------
+
+void RichTextController::undo() {
+    if (view_) restored(history_.undo(selection_));
+}
+
+void RichTextController::redo() {
+    if (view_) restored(history_.redo(selection_));
+}
+
+// Runs once the history has finished its step, so that `onEdit` may start
+// another pass.
+void RichTextController::restored(std::optional<TextRange> selection) {
+    if (!selection) return;
+    selection_ = selection->clamped(text_.length());
+    const StyledText pass = RichStyle::restyle(text_);
+    showText(pass);
+    RichEditor editor = makeEditor();
+    editor.refreshTyping(false);
+    finish(editor, true);
+}
+
+// ---- Observable fields -------------------------------------------------
+
+void RichTextController::setState(const RichFormatState& state) {
+    if (state == state_) return;
+    state_ = state;
+    emit stateChanged();
+}
+
+void RichTextController::setIsFocused(bool focused) {
+    if (focused == isFocused_) return;
+    isFocused_ = focused;
+    emit isFocusedChanged();
+}
+
+void RichTextController::setMentionSelection(int row) {
+    if (row == mentionSelection_) return;
+    mentionSelection_ = row;
+    emit mentionSelectionChanged();
+}
+
+}  // namespace vevu

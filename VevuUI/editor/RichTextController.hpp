@@ -1,0 +1,168 @@
+// The model of one rich-text editor. It owns the editor text (the truth),
+// the selection and the typing attributes; the view it is attached to shows
+// a mirror of that text and reports what the user typed. Every change runs
+// one fixed sequence, the edit pass: the command on a RichEditor over the
+// text, the styling pass, an undo step when something changed, the mirror
+// brought up to date, the observable state refreshed, the revision counted
+// and the new document handed to `onEdit`.
+//
+// The owning screen loads a document, receives every edit through `onEdit`
+// and reads the document back with document(). The text stays with the
+// controller when its view goes away, and moves into any view attached
+// later.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "editor/RichAction.hpp"
+#include "editor/RichUndoHistory.hpp"
+#include "editor/TypedSplice.hpp"
+#include "model/TipTapDoc.hpp"
+#include "richtext/AttributedText.hpp"
+#include "richtext/Attributes.hpp"
+#include "richtext/TextRange.hpp"
+#include "richtext/editor/RichEditor.hpp"
+#include "richtext/editor/RichFormatState.hpp"
+
+namespace vevu {
+
+class RichTextView;
+struct StyledText;
+
+// The link being edited in the link prompt.
+struct RichLinkDraft {
+    std::string id;  // fresh for each draft
+    std::string href;
+    bool isExisting = false;  // the text already carried a link
+    TextRange range;          // the text the link will cover
+
+    friend bool operator==(const RichLinkDraft&, const RichLinkDraft&) = default;
+};
+
+class RichTextController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isFocused READ isFocused NOTIFY isFocusedChanged)
+    Q_PROPERTY(qint64 revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(int mentionSelection READ mentionSelection NOTIFY mentionSelectionChanged)
+    Q_PROPERTY(QRectF mentionCaret READ mentionCaret NOTIFY mentionCaretChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
+
+public:
+    explicit RichTextController(QObject* parent = nullptr);
+    ~RichTextController() override;
+
+    // ---- Observable state ------------------------------------------------
+    // The formatting at the selection, read by the format bar.
+    [[nodiscard]] const RichFormatState& state() const { return state_; }
+    // True while the view has the keyboard focus.
+    [[nodiscard]] bool isFocused() const { return isFocused_; }
+    // The link being edited; the link prompt shows while it is set.
+    [[nodiscard]] const std::optional<RichLinkDraft>& linkDraft() const { return linkDraft_; }
+    void setLinkDraft(std::optional<RichLinkDraft> draft);
+    // One more after every edit pass.
+    [[nodiscard]] std::int64_t revision() const { return revision_; }
+    // The highlighted row of the mention list and where the list is anchored.
+    [[nodiscard]] int mentionSelection() const { return mentionSelection_; }
+    [[nodiscard]] QRectF mentionCaret() const { return mentionCaret_; }
+
+    // Called with the new document as the last step of every edit pass.
+    std::function<void(const TipTapDoc&)> onEdit;
+
+    // ---- Text --------------------------------------------------------------
+    // Replaces the whole text: clears the undo history, puts the caret at
+    // the first position outside a list marker, and neither counts a
+    // revision nor calls `onEdit`.
+    void load(const TipTapDoc& document);
+    [[nodiscard]] TipTapDoc document() const;
+    [[nodiscard]] const AttributedText& text() const { return text_; }
+    [[nodiscard]] TextRange selection() const { return selection_; }
+    [[nodiscard]] const Attributes& typingAttributes() const { return typing_; }
+
+    // ---- Commands ----------------------------------------------------------
+    // Gives the view the keyboard focus; with `atStart` the caret goes to the
+    // first position outside a list marker.
+    void focus(bool atStart);
+    // Runs a command of the format bar, menu or shortcuts through the edit
+    // pass. Nothing without a view.
+    void perform(const RichAction& action);
+
+    // ---- Undo --------------------------------------------------------------
+    void undo();
+    void redo();
+    [[nodiscard]] bool canUndo() const { return history_.canUndo(); }
+    [[nodiscard]] bool canRedo() const { return history_.canRedo(); }
+    [[nodiscard]] const RichUndoHistory& history() const { return history_; }
+
+    // ---- The view's side -------------------------------------------------
+    // Shows the text in `view`, the caret at the first valid position.
+    void attach(RichTextView& view);
+    [[nodiscard]] RichTextView* view() const { return view_; }
+    // The view reports: characters it changed (a window as Qt reports it,
+    // or none when the whole document must be compared), a moved selection,
+    // the end of an input-method composition, focus, and a new appearance.
+    void viewChanged(std::optional<ReportedChange> window);
+    void viewSelectionChanged();
+    void viewCompositionEnded();
+    void setFocused(bool focused);
+    void viewAppearanceChanged();
+    // True while the controller writes into its view.
+    [[nodiscard]] bool isApplying() const { return applying_; }
+
+signals:
+    void stateChanged();
+    void isFocusedChanged();
+    void linkDraftChanged();
+    void revisionChanged();
+    void mentionSelectionChanged();
+    void mentionCaretChanged();
+    void canUndoChanged();
+    void canRedoChanged();
+
+private:
+    using Body = std::function<void(RichEditor&)>;
+
+    [[nodiscard]] RichEditor makeEditor() { return RichEditor(text_, selection_, typing_); }
+    // The edit pass around `body`.
+    void edit(const Body& body);
+    // Ends a pass: selection and typing attributes into the view, the state
+    // refreshed, and when `edited` the revision counted and `onEdit` called.
+    void finish(const RichEditor& editor, bool edited);
+    // Brings the view's document to the text.
+    void showText(const StyledText& pass, std::optional<TextRange> edited = std::nullopt);
+    void showSelection();
+    // The typing pass over a change the view made.
+    void runTypingPass();
+    void restored(std::optional<TextRange> selection);
+    void setState(const RichFormatState& state);
+    void setIsFocused(bool focused);
+    void setMentionSelection(int row);
+
+    AttributedText text_;
+    TextRange selection_;
+    Attributes typing_;
+    RichUndoHistory history_;
+    QPointer<RichTextView> view_;
+
+    RichFormatState state_;
+    bool isFocused_ = false;
+    std::optional<RichLinkDraft> linkDraft_;
+    std::int64_t revision_ = 0;
+    int mentionSelection_ = 0;
+    QRectF mentionCaret_;
+
+    // True while the controller itself changes the view.
+    bool applying_ = false;
+    // A change the view made that the typing pass has not taken yet.
+    bool changePending_ = false;
+    std::optional<ReportedChange> pendingWindow_;
+};
+
+}  // namespace vevu

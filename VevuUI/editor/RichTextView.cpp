@@ -1,0 +1,159 @@
+#include "editor/RichTextView.hpp"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextFrameFormat>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "editor/RichTextController.hpp"
+#include "editor/TypedSplice.hpp"
+#include "kit/WidgetAppearance.hpp"
+
+namespace vevu {
+
+namespace {
+
+constexpr double sideMargin = 5;
+constexpr double topMargin = 4;
+
+[[nodiscard]] int position(std::size_t offset) {
+    return static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(INT_MAX)));
+}
+
+[[nodiscard]] std::size_t offset(int position) { return position > 0 ? static_cast<std::size_t>(position) : 0; }
+
+}  // namespace
+
+RichTextView::RichTextView(RichTextController& controller, QWidget* parent)
+    : QTextEdit(parent), controller_(&controller), mirror_(*document(), appearanceOf(*this)) {
+    setUpDocument();
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setAccessibleName(QStringLiteral("Text"));
+    connectDocument();
+    controller.attach(*this);
+}
+
+// The controller is let go first: Qt's own teardown below may still signal.
+RichTextView::~RichTextView() {
+    controller_ = nullptr;
+    document()->disconnect(this);
+}
+
+void RichTextView::setUpDocument() {
+    QTextDocument& text = *document();
+    text.setUndoRedoEnabled(false);
+    text.setDocumentMargin(0);
+    QTextFrameFormat frame = text.rootFrame()->frameFormat();
+    frame.setLeftMargin(sideMargin);
+    frame.setRightMargin(sideMargin);
+    frame.setTopMargin(topMargin);
+    frame.setBottomMargin(topMargin);
+    text.rootFrame()->setFrameFormat(frame);
+}
+
+// The document reports a change before the widget moves its cursor on, and
+// the change is taken at whichever comes first: the cursor's report or the
+// document's end of the change.
+void RichTextView::connectDocument() {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int at, int removed, int added) {
+        if (controller_) controller_->viewChanged(ReportedChange{offset(at), offset(removed), offset(added)});
+    });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (controller_) controller_->viewSelectionChanged();
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (controller_) controller_->viewSelectionChanged();
+    });
+    connect(this, &QTextEdit::selectionChanged, this, [this] {
+        if (controller_) controller_->viewSelectionChanged();
+    });
+}
+
+TextRange RichTextView::selectedRange() const {
+    const QTextCursor cursor = textCursor();
+    const std::size_t start = offset(cursor.selectionStart());
+    return {start, offset(cursor.selectionEnd()) - start};
+}
+
+void RichTextView::select(TextRange range) {
+    const TextRange wanted = range.clamped(mirror_.length());
+    QTextCursor cursor = textCursor();
+    const bool movingStart = cursor.position() < cursor.anchor();
+    const int anchor = position(movingStart ? wanted.end() : wanted.location);
+    const int moving = position(movingStart ? wanted.location : wanted.end());
+    if (cursor.anchor() == anchor && cursor.position() == moving) return;
+    cursor.setPosition(anchor);
+    cursor.setPosition(moving, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void RichTextView::keyPressEvent(QKeyEvent* event) {
+    const bool undo = event->matches(QKeySequence::Undo);
+    if ((undo || event->matches(QKeySequence::Redo)) && !composing_) {
+        if (controller_ && !isReadOnly()) {
+            if (undo) {
+                controller_->undo();
+            } else {
+                controller_->redo();
+            }
+        }
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+// A composition shown but not committed leaves the text alone; its end
+// brings in whatever was committed meanwhile.
+void RichTextView::inputMethodEvent(QInputMethodEvent* event) {
+    const bool wasComposing = composing_;
+    composing_ = !event->preeditString().isEmpty();
+    QTextEdit::inputMethodEvent(event);
+    if (wasComposing && !composing_ && controller_) controller_->viewCompositionEnded();
+}
+
+void RichTextView::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    if (controller_) controller_->setFocused(true);
+}
+
+void RichTextView::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    if (controller_) controller_->setFocused(false);
+}
+
+void RichTextView::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) return;
+    if (controller_) {
+        controller_->viewAppearanceChanged();
+    } else {
+        mirror_.setAppearance(appearanceOf(*this));
+    }
+}
+
+bool RichTextView::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+// Pasted and dropped text comes in plain, with the line ends of the editor
+// text; the typing pass gives it the typing attributes.
+void RichTextView::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText()) return;
+    const QString pasted = source->text();
+    const std::u16string lines = withLineFeeds(std::u16string_view(
+        reinterpret_cast<const char16_t*>(pasted.constData()), static_cast<std::size_t>(pasted.size())));
+    QTextCursor cursor = textCursor();
+    cursor.insertText(QString(reinterpret_cast<const QChar*>(lines.data()), static_cast<qsizetype>(lines.size())));
+    setTextCursor(cursor);
+}
+
+}  // namespace vevu

@@ -1,0 +1,181 @@
+#include "editor/RichTextController.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "EditorFixture.hpp"
+#include "editor/RichTextView.hpp"
+#include "richtext/AttributedToDoc.hpp"
+
+using namespace vevu;
+
+namespace {
+
+class Controller : public fixtures::EditorFixture {};
+
+const char* const mixedNote = R"({"type":"doc","content":[
+ {"type":"heading","attrs":{"level":2},"content":[{"type":"text","text":"Plan"}]},
+ {"type":"paragraph","content":[{"type":"text","text":"Book the "},
+  {"type":"text","marks":[{"type":"bold"}],"text":"venue"},{"type":"text","text":" soon."}]},
+ {"type":"bulletList","content":[
+  {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"guests"}]}]},
+  {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"rooms"}]}]}]},
+ {"type":"orderedList","attrs":{"start":1},"content":[
+  {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"call"}]}]}]},
+ {"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"Small."}]}]},
+ {"type":"horizontalRule"},
+ {"type":"paragraph","content":[{"type":"text","text":"End"}]}]})";
+
+// The text stays with the controller when its view goes away, and a view
+// attached later starts from it.
+TEST_F(Controller, KeepsItsTextWhenTheViewGoesAndCarriesItIntoTheNext) {
+    load(paragraphs({"draft"}));
+    placeCaret(5);
+    QTest::keyClicks(view.get(), " two");
+    const TipTapDoc edited = controller.document();
+
+    view.reset();
+    EXPECT_EQ(controller.view(), nullptr);
+    EXPECT_EQ(controller.document(), edited);
+    controller.perform(RichAction::rule());  // nothing without a view
+    EXPECT_EQ(controller.document(), edited);
+
+    view = std::make_unique<RichTextView>(controller);
+    EXPECT_EQ(view->mirror().characters({0, view->mirror().length()}), u"draft two");
+    EXPECT_EQ(controller.selection(), (TextRange{0, 0}));
+    QTest::keyClick(view.get(), Qt::Key_A);
+    EXPECT_EQ(text(), u"adraft two");
+    expectInStep();
+}
+
+TEST_F(Controller, AViewOutlivingItsControllerStaysUsable) {
+    auto owned = std::make_unique<RichTextController>();
+    auto other = std::make_unique<RichTextView>(*owned);
+    owned->load(TipTapDoc::fromJSONText(paragraphs({"left"})));
+    owned.reset();
+    EXPECT_EQ(other->controller(), nullptr);
+    QTest::keyClicks(other.get(), "xy");
+    useAppearance(Appearance::dark);
+    EXPECT_EQ(other->toPlainText(), "xyleft");
+}
+
+// onEdit is the pass's last step, so it may start another pass or load.
+TEST_F(Controller, OnEditMayLoadOrPerform) {
+    load(paragraphs({"ab"}));
+    placeCaret(2);
+    bool once = true;
+    controller.onEdit = [&](const TipTapDoc&) {
+        if (std::exchange(once, false)) controller.perform(RichAction::blockAction(RichBlockChoice::quote()));
+    };
+    QTest::keyClick(view.get(), Qt::Key_C);
+    EXPECT_EQ(text(), u"abc");
+    EXPECT_EQ(blockOf(0), "q");
+    EXPECT_EQ(controller.revision(), 2);
+    expectInStep();
+
+    once = true;
+    controller.onEdit = [&](const TipTapDoc&) {
+        if (std::exchange(once, false)) load(paragraphs({"replaced"}));
+    };
+    QTest::keyClick(view.get(), Qt::Key_D);
+    EXPECT_EQ(text(), u"replaced");
+    EXPECT_FALSE(controller.canUndo());
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), u"replaced");
+    expectInStep();
+
+    once = true;
+    controller.onEdit = [&](const TipTapDoc&) {
+        if (std::exchange(once, false)) controller.perform(RichAction::markAction(RichMark::italic));
+    };
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    expectInStep();
+}
+
+// A seeded run of everything the user does, checking after each step that
+// the text, the mirror and the reports agree; undoing all of it gives back
+// the document loaded.
+class RandomRun : public Controller {
+protected:
+    void step(std::mt19937& random) {
+        std::uniform_int_distribution<int> pick(0, 15);
+        const auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        static const std::array<Qt::Key, 8> moves = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
+                                                     Qt::Key_Home, Qt::Key_End,   Qt::Key_Left, Qt::Key_Right};
+        static const std::string typed = "abc #*-1. >`~_";
+        switch (pick(random)) {
+            case 0:
+            case 1:
+            case 2:
+                QTest::keyClick(view.get(), typed[static_cast<std::size_t>(below(static_cast<int>(typed.size())))]);
+                break;
+            case 3: QTest::keyClick(view.get(), Qt::Key_Return); break;
+            case 4: QTest::keyClick(view.get(), below(2) ? Qt::Key_Backspace : Qt::Key_Delete); break;
+            case 5:
+                QApplication::clipboard()->setText(below(2) ? QStringLiteral("x\r\ny") : QStringLiteral("- p"));
+                QTest::keySequence(view.get(), QKeySequence::Paste);
+                break;
+            case 6:
+                QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);
+                QTest::keySequence(view.get(), QKeySequence::Cut);
+                break;
+            case 7: QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier); break;
+            case 8: QTest::keySequence(view.get(), QKeySequence::Redo); break;
+            case 9: {
+                static const std::array<RichAction, 7> actions = {
+                    RichAction::markAction(RichMark::bold),
+                    RichAction::markAction(RichMark::code),
+                    RichAction::blockAction(RichBlockChoice::bulletList()),
+                    RichAction::blockAction(RichBlockChoice::heading(2)),
+                    RichAction::rule(),
+                    RichAction::indent(),
+                    RichAction::outdent()};
+                controller.perform(actions[static_cast<std::size_t>(below(static_cast<int>(actions.size())))]);
+                break;
+            }
+            case 10:
+            case 11:
+                QTest::keyClick(view.get(), moves[static_cast<std::size_t>(below(static_cast<int>(moves.size())))],
+                                below(3) ? Qt::NoModifier : Qt::ShiftModifier);
+                break;
+            case 12: placeCaret(below(static_cast<int>(text().size()) + 1)); break;
+            case 13: {
+                QInputMethodEvent preedit(QStringLiteral("n"), {});
+                QApplication::sendEvent(view.get(), &preedit);
+                QInputMethodEvent commit;
+                commit.setCommitString(QStringLiteral("\u00F1"));
+                QApplication::sendEvent(view.get(), &commit);
+                break;
+            }
+            default: QTest::keyClick(view.get(), Qt::Key_Space); break;
+        }
+    }
+};
+
+TEST_F(RandomRun, TextMirrorAndReportsStayInStep) {
+    for (const unsigned seed : {7u, 1234u}) {
+        load(mixedNote);
+        const TipTapDoc loaded = controller.document();
+        std::mt19937 random(seed);
+        for (int i = 0; i < 300; ++i) {
+            step(random);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(i));
+            expectInStep();
+            if (HasFailure()) return;
+        }
+        while (controller.canUndo()) controller.undo();
+        EXPECT_EQ(controller.document(), loaded) << "seed " << seed;
+        expectInStep();
+    }
+}
+
+}  // namespace

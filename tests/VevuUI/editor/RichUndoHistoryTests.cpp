@@ -1,0 +1,99 @@
+#include "editor/RichUndoHistory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EditorTextFixtures.hpp"
+
+using namespace vevu;
+
+namespace {
+
+using fixtures::block;
+
+AttributedText plain(std::u16string text) { return AttributedText(std::move(text), block("p")); }
+
+// Types `characters` one by one at the end of `text`, recording each.
+void typeAtEnd(RichUndoHistory& history, AttributedText& text, std::u16string_view characters) {
+    for (const char16_t unit : characters) {
+        const std::size_t at = text.length();
+        const AttributedText inserted = plain(std::u16string(1, unit));
+        text.append(inserted);
+        history.recordTyping(at, {}, inserted, {at, 0}, {at + 1, 0});
+    }
+}
+
+TEST(RichUndoHistory, TypingCoalescesUntilItIsEnded) {
+    AttributedText text;
+    RichUndoHistory history(text);
+    typeAtEnd(history, text, u"abc");
+    history.endTyping();
+    typeAtEnd(history, text, u"de");
+    EXPECT_EQ(history.count(), 2);
+
+    EXPECT_EQ(history.undo({5, 0}), (TextRange{3, 0}));
+    EXPECT_EQ(text, plain(u"abc"));
+    EXPECT_EQ(history.undo({3, 0}), (TextRange{0, 0}));
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(history.undo({0, 0}));
+    EXPECT_EQ(history.redo({0, 0}), (TextRange{3, 0}));
+    EXPECT_EQ(text, plain(u"abc"));
+}
+
+TEST(RichUndoHistory, BackwardDeletionsCoalesceAndComeBackInOrder) {
+    AttributedText text = plain(u"abcd");
+    RichUndoHistory history(text);
+    for (std::size_t at = 4; at > 1; --at) {
+        const AttributedText removed = text.substring({at - 1, 1});
+        text.erase({at - 1, 1});
+        history.recordTyping(at - 1, removed, {}, {at, 0}, {at - 1, 0});
+    }
+    EXPECT_EQ(text, plain(u"a"));
+    EXPECT_EQ(history.count(), 1);
+    EXPECT_EQ(history.undo({1, 0}), (TextRange{4, 0}));
+    EXPECT_EQ(text, plain(u"abcd"));
+}
+
+// A controller step swaps its copy with the text, so undo, redo and undo
+// alternate between the same two states.
+TEST(RichUndoHistory, AChangeStepAlternatesBetweenTwoStates) {
+    AttributedText text = plain(u"# ");
+    RichUndoHistory history(text);
+    const AttributedText before = text;
+    text = AttributedText(u"", block("h1"));
+    history.recordChange(before, {2, 0});
+    const AttributedText after = text;
+
+    EXPECT_EQ(history.undo({0, 0}), (TextRange{2, 0}));
+    EXPECT_EQ(text, before);
+    EXPECT_EQ(history.redo({2, 0}), (TextRange{0, 0}));
+    EXPECT_EQ(text, after);
+    EXPECT_EQ(history.undo({0, 0}), (TextRange{2, 0}));
+    EXPECT_EQ(text, before);
+}
+
+// Copies of a large text are bounded: the oldest steps go first, undo stops
+// at the oldest kept, and a step larger than the limit is still kept.
+TEST(RichUndoHistory, KeepsTheNewestStepsWithinItsByteLimit) {
+    AttributedText text = plain(std::u16string(1000, u'x'));
+    const std::size_t limit = 5000;  // two copies of 1,000 units, not three
+    RichUndoHistory history(text, limit);
+    for (char16_t round = u'a'; round < u'f'; ++round) {
+        const AttributedText before = text;
+        text.replace({0, 1}, std::u16string(1, round));
+        history.recordChange(before, {0, 0});
+    }
+    EXPECT_EQ(history.count(), 2);
+    EXPECT_LE(history.bytes(), limit);
+    while (history.undo({0, 0})) {}
+    EXPECT_EQ(text.string().front(), u'c');
+
+    RichUndoHistory tiny(text, 10);
+    const AttributedText before = text;
+    text.append(plain(u"!"));
+    tiny.recordChange(before, {0, 0});
+    EXPECT_EQ(tiny.count(), 1);
+}
+
+}  // namespace
