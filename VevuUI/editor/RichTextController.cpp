@@ -97,6 +97,7 @@ void RichTextController::focus(bool atStart) {
 
 void RichTextController::perform(const RichAction& action) {
     if (!view_) return;
+    history_.endTyping();
     switch (action.kind()) {
         case RichAction::Kind::mark: edit([mark = action.mark()](RichEditor& editor) { editor.toggle(mark); }); return;
         case RichAction::Kind::block:

@@ -159,19 +159,19 @@ void RichUndoHistory::clear() {
     typingOpen_ = false;
 }
 
-std::optional<TextRange> RichUndoHistory::undo(TextRange selection) {
-    typingOpen_ = false;
-    if (!stack_.canUndo()) return std::nullopt;
-    selection_ = selection;
-    stack_.undo();
-    return selection_;
-}
+std::optional<TextRange> RichUndoHistory::undo(TextRange selection) { return step(false, selection); }
 
-std::optional<TextRange> RichUndoHistory::redo(TextRange selection) {
+std::optional<TextRange> RichUndoHistory::redo(TextRange selection) { return step(true, selection); }
+
+std::optional<TextRange> RichUndoHistory::step(bool forward, TextRange selection) {
     typingOpen_ = false;
-    if (!stack_.canRedo()) return std::nullopt;
+    if (!(forward ? stack_.canRedo() : stack_.canUndo())) return std::nullopt;
     selection_ = selection;
-    stack_.redo();
+    if (forward) {
+        stack_.redo();
+    } else {
+        stack_.undo();
+    }
     return selection_;
 }
 

@@ -60,6 +60,7 @@ signals:
     void canRedoChanged(bool canRedo);
 
 private:
+    [[nodiscard]] std::optional<TextRange> step(bool forward, TextRange selection);
     void push(std::shared_ptr<Change> change, bool joinsTyping);
     void keepWithinLimit();
 
