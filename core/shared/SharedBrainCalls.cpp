@@ -1,9 +1,8 @@
 #include "shared/SharedBrainCalls.hpp"
 
-#include <functional>
-#include <unordered_set>
 #include <utility>
 
+#include "identity/LogPageTrail.hpp"
 #include "platform/text/PercentEncoding.hpp"
 
 namespace vevu {
@@ -54,12 +53,9 @@ SharedBrainList sharedBrains(IdentityClient& client, std::string_view since, std
 std::optional<SharedBrainRecords> sharedBrainRecords(IdentityClient& client, std::string_view id, std::int64_t after,
                                                      std::size_t pageLimit, std::stop_token stop) {
     SharedBrainRecords gathered{.head = after, .records = {}};
-    // Hashes of the cursors met, not the cursors: a service could send
-    // thousands of long ones. A collision only ends the read early.
-    std::unordered_set<std::size_t> cursorsSeen;
+    LogPageTrail trail(pageLimit);
     std::optional<std::string> cursor;
-    for (std::size_t pages = 0;; ++pages) {
-        if (pages == pageLimit) throw IdentityClientError::server(std::string(endlessRecordsMessage));
+    while (true) {
         auto page = client.getDecoded<SharedRecordPage>(recordsPath(id, after, cursor), stop);
         if (page.legacy == true) return std::nullopt;
         if (page.head) gathered.head = *page.head;
@@ -68,9 +64,7 @@ std::optional<SharedBrainRecords> sharedBrainRecords(IdentityClient& client, std
                                     std::make_move_iterator(page.records->end()));
         }
         if (!page.cursor) return gathered;
-        if (!cursorsSeen.insert(std::hash<std::string>{}(*page.cursor)).second) {
-            throw IdentityClientError::server(std::string(endlessRecordsMessage));
-        }
+        if (!trail.follows(*page.cursor)) throw IdentityClientError::server(std::string(endlessRecordsMessage));
         cursor = std::move(page.cursor);
     }
 }

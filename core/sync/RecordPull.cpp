@@ -2,6 +2,7 @@
 // then the synced table, the service's blob ids and the person-blob fill.
 #include <utility>
 
+#include "identity/LogPageTrail.hpp"
 #include "merge/VaultRecordSync.hpp"
 #include "storage/AttachmentBlobs.hpp"
 #include "storage/BlobFetch.hpp"
@@ -115,12 +116,14 @@ std::optional<RecordSyncResult> RecordSyncEngine::pull(const VaultSnapshot& snap
     LogRead read;
     read.base = onLocal ? snapshot : rebuildBase(snapshot);
     read.head = *head;
+    LogPageTrail trail(pageLimit);
     std::optional<std::string> cursor;
     do {
         VaultRecordPage page = retryingRateLimit([&] { return server->fetchRecordPage(after, cursor, stop); }, stop);
         if (page.legacy == true) return std::nullopt;
         if (page.records) read.take(*page.records);
         if (page.head) read.head = *page.head;
+        if (page.cursor && !trail.follows(*page.cursor)) throw RecordSyncError::endlessLog();
         cursor = std::move(page.cursor);
     } while (cursor);
     VaultSnapshot base = read.takeMerged();

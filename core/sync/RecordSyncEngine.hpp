@@ -53,11 +53,15 @@ struct RecordSyncEngine {
     static constexpr double shortestRetrySleep = 0.5;
     // A blob whose last upload failed less than this long ago (ms) waits.
     static constexpr double blobRetryAfter = 60'000;
+    // The most pages one read of the record log follows by default.
+    static constexpr std::size_t logPageLimit = 100'000;
 
     std::shared_ptr<RecordSyncServer> server;
     Clock now;
     Sleep sleep;
     std::string build;  // the app's build tag
+    // The most pages one read of the record log follows.
+    std::size_t pageLimit = logPageLimit;
 
     // True while the blob's last failed upload is less than blobRetryAfter
     // old; a blob without a failure never waits.
@@ -90,6 +94,8 @@ struct RecordSyncEngine {
     // pass its real stamp (the time of its last completed sync): 0 or less
     // lets no local row survive a rebuild.
     //
+    // A log that does not come to an end (a cursor handed out a second time,
+    // or more than `pageLimit` pages) fails with RecordSyncError endlessLog.
     // Throws the final failure of a service call (IdentityClientError,
     // http::HttpExchangeError, RecordSyncCancelled), of the merge of a page
     // (JSON errors) or of hashing rows; never one of the person-blob fill.

@@ -13,9 +13,11 @@ class RecordSyncError : public std::runtime_error {
 public:
     enum class Kind {
         keptConflicting,  // the push met a conflict on every try
+        endlessLog,       // the service's record log did not come to an end
     };
 
     [[nodiscard]] static RecordSyncError keptConflicting();
+    [[nodiscard]] static RecordSyncError endlessLog();
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }
     // The sentence the app shows.

@@ -7,7 +7,9 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "RecordPullFixture.hpp"
@@ -166,6 +168,60 @@ TEST_F(RecordPullModes, PagesFollowTheirCursorsWithTheSameAfterAndTheLastHeadWin
         EXPECT_EQ(logReads(), (Strings{"after=2", "after=2", "after=2&cursor=c1"}));
         EXPECT_EQ(rowIds(result->snapshot.notes), "local n4 n5");
         EXPECT_EQ(result->snapshot.revision, c.revision);
+    }
+}
+
+TEST_F(RecordPullModes, ALogThatNeverEndsFailsAndLeavesTheCallersValuesAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::size_t pageLimit;
+        bool endlessPages;
+        // Pages of the test's own: target prefix -> cursor the page gives.
+        std::vector<std::pair<const char*, const char*>> pages;
+        std::size_t reads;  // head request included
+        bool ends;
+    };
+    const char* first = "/v1/sync/records?after=0";
+    const std::vector<Case> cases = {
+        {"a log of exactly the limit's pages is read", 3, false, {}, 4, true},
+        {"one page more than the limit", 2, false, {}, 3, false},
+        {"fresh cursors without an end", 25, true, {}, 26, false},
+        {"the same cursor again", 100, false, {{first, "same"}}, 3, false},
+        {"a cursor that comes back after another",
+         100,
+         false,
+         {{"/v1/sync/records?after=0&cursor=a", "b"}, {"/v1/sync/records?after=0&cursor=b", "a"}, {first, "a"}},
+         4,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        engine.pageLimit = c.pageLimit;
+        fake().setFlag("records.pageSize", 1);
+        if (c.endlessPages) fake().setFlag("records.endlessPages", true);
+        appendRecords({recordText("notes", "n1", noteRow("n1", 10)), recordText("notes", "n2", noteRow("n2", 20)),
+                       recordText("notes", "n3", noteRow("n3", 30))});
+        for (const auto& [target, cursor] : c.pages) {
+            // The head request passes.
+            const int skip = std::string_view(target) == first ? 1 : 0;
+            fake().addSwitch(FakeSwitchPlan(target).skip(skip).count(100).status(200).json(
+                JSONObject{{"head", 3}, {"cursor", cursor}, {"records", JSONArray{}}}));
+        }
+        const VaultSnapshot local = localAt(0);
+        const VaultSnapshot localBefore = local;
+        const RecordSyncState state = settledState();
+        const RecordSyncState stateBefore = state;
+        if (c.ends) {
+            const auto result = pull(local, state);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(rowIds(result->snapshot.notes), "local n1 n2 n3");
+        } else {
+            EXPECT_EQ(errorOf<RecordSyncError>([&] { (void)pull(local, state); }), RecordSyncError::endlessLog());
+        }
+        EXPECT_EQ(logReads().size(), c.reads);
+        EXPECT_EQ(local, localBefore);
+        EXPECT_EQ(state, stateBefore);
     }
 }
 

@@ -69,12 +69,28 @@ TEST(RecordSyncEngine, OnlyCancellationRateLimitsAndLostSignInEndABlobPass) {
     for (const Case& c : cases) EXPECT_EQ(RecordSyncEngine::blobUploadEndsSync(c.error), c.ends) << c.name;
 }
 
-TEST(RecordSyncError, KeptConflictingSaysTheSyncWillTryAgain) {
-    const RecordSyncError error = RecordSyncError::keptConflicting();
-    EXPECT_EQ(error.kind(), RecordSyncError::Kind::keptConflicting);
-    EXPECT_EQ(error.errorDescription(), "Another device kept changing the vault. Vevu will try again.");
-    EXPECT_EQ(error, RecordSyncError::keptConflicting());
-    EXPECT_EQ(std::hash<RecordSyncError>{}(error), std::hash<RecordSyncError>{}(RecordSyncError::keptConflicting()));
+TEST(RecordSyncError, EachKindSaysTheSyncWillTryAgain) {
+    struct Case {
+        RecordSyncError error;
+        RecordSyncError::Kind kind;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {RecordSyncError::keptConflicting(), RecordSyncError::Kind::keptConflicting,
+         "Another device kept changing the vault. Vevu will try again."},
+        {RecordSyncError::endlessLog(), RecordSyncError::Kind::endlessLog,
+         "The service's list of changes did not come to an end. Vevu will try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.error.kind(), c.kind);
+        EXPECT_EQ(c.error.errorDescription(), c.text);
+        for (const Case& other : cases) {
+            EXPECT_EQ(c.error == other.error, c.kind == other.kind);
+        }
+    }
+    EXPECT_EQ(std::hash<RecordSyncError>{}(cases[0].error),
+              std::hash<RecordSyncError>{}(RecordSyncError::keptConflicting()));
 }
 
 TEST(SleepUnlessStopped, AStopEndsTheWaitWithACancellation) {

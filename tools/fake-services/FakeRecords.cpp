@@ -34,6 +34,8 @@
 //   records.legacy          true: the vault is kept only as a whole snapshot;
 //                           both record routes answer {"legacy": true}
 //   records.pageSize        n: records per page (default 100)
+//   records.endlessPages    true: every page of a read has a fresh cursor,
+//                           so the read never comes to an end
 //   records.requireBlobs    true: a write that adds or changes attachment
 //                           records whose blobs the blob area lacks is
 //                           refused, 413 "blob_missing" with their "ids"
@@ -88,9 +90,9 @@ JSONValue served(const FakeLoggedRecord& logged, const FakeBlobStore& blobs, con
 }
 
 // The page of the read after `revision`: its records, the head, and a
-// cursor when more follow.
+// cursor when more follow, or always one further on when `endless`.
 JSONObjectBuilder pageAfter(const FakeRecordLog& log, std::int64_t revision, FakeState& state,
-                            const std::string& accountId) {
+                            const std::string& accountId, bool endless = false) {
     const auto& blobs = state.store<FakeBlobStore>(FakeBlobStore::kName);
     const auto pageSize = static_cast<std::size_t>(countFlag(state, "records.pageSize", 1).value_or(kDefaultPageSize));
     const FakeRecordLog::Slice slice = log.after(revision, pageSize);
@@ -98,7 +100,12 @@ JSONObjectBuilder pageAfter(const FakeRecordLog& log, std::int64_t revision, Fak
     for (const FakeLoggedRecord* logged : slice.records) records.push_back(served(*logged, blobs, accountId));
     JSONObjectBuilder page;
     page.add("head", log.head()).add("records", JSONValue(std::move(records)));
-    if (slice.more) page.add("cursor", cursorAt(slice.records.back()->revision));
+    if (endless) {
+        const std::int64_t last = slice.records.empty() ? revision : slice.records.back()->revision;
+        page.add("cursor", cursorAt(std::max(last, revision) + 1));
+    } else if (slice.more) {
+        page.add("cursor", cursorAt(slice.records.back()->revision));
+    }
     return page;
 }
 
@@ -146,7 +153,9 @@ FakeResponse readRecords(FakeRequest& request, FakeState& state, FakeRecordStore
     if (const auto cursor = request.formQueryItem("cursor")) revision = std::max(revision, placeOfCursor(*cursor));
     const FakeVault* vault = store.find(account.id);
     static const FakeRecordLog kEmptyLog;
-    return FakeResponse::json(pageAfter(vault ? vault->log : kEmptyLog, revision, state, account.id).build());
+    return FakeResponse::json(
+        pageAfter(vault ? vault->log : kEmptyLog, revision, state, account.id, state.flagIsTrue("records.endlessPages"))
+            .build());
 }
 
 FakeResponse writeRecords(FakeRequest& request, FakeState& state, FakeRecordStore& store) {
