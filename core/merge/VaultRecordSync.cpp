@@ -1,6 +1,7 @@
 // Applying a page of pulled records to the vault's JSON document.
 #include "merge/VaultRecordSync.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "merge/DocumentLists.hpp"
 #include "merge/RecordChanges.hpp"
 #include "merge/SettingsMerge.hpp"
+#include "merge/SnapshotLists.hpp"
 #include "model/Tombstone.hpp"
 #include "people/PersonBlobs.hpp"
 
@@ -98,10 +100,13 @@ void normaliseConfiguration(JSONObject& document) {
 }
 
 // Applies the records of one page to the document, through lists that may
-// outlive the page.
+// outlive the page: the document's own (DocumentLists) or the vault's
+// (SnapshotLists). `document` holds at least the configuration and the
+// settings.
+template <class Lists>
 class PageApplier {
 public:
-    PageApplier(JSONObject& document, DocumentLists& lists) : document_(document), lists_(lists) {}
+    PageApplier(JSONObject& document, Lists& lists) : document_(document), lists_(lists) {}
 
     void apply(const VaultRecord& record) {
         const std::string& collection = record.collection;
@@ -229,7 +234,7 @@ private:
     }
 
     JSONObject& document_;
-    DocumentLists& lists_;
+    Lists& lists_;
     StringSet applied_;
     StringSet keptLocal_;
     std::vector<std::pair<std::string, std::size_t>> unreadableTombstones_;
@@ -250,15 +255,13 @@ const std::map<std::string, std::string, std::less<>>& tombstoneKeyByCollection(
     return lists;
 }
 
-PageMerge::PageMerge(const VaultSnapshot& snapshot) : document_(snapshot.toJSON()) {
-    document_.requireJSONText();
-    lists_.emplace(*document_.objectValue());
-}
+namespace {
 
-PageKeys PageMerge::apply(const std::vector<VaultRecord>& records) {
-    requirePayloadsFit(records);
-    JSONObject& members = *document_.objectValue();
-    PageApplier page(members, *lists_);
+// Applies one page as merge() does, the configuration and the settings
+// being members of `members`.
+template <class Lists>
+PageKeys applyPage(const std::vector<VaultRecord>& records, JSONObject& members, Lists& lists) {
+    PageApplier<Lists> page(members, lists);
     // Deletions first, so that a page holding a row and its deletion
     // settles the same way whatever order the service listed them in.
     for (const VaultRecord& record : records) {
@@ -275,19 +278,98 @@ PageKeys PageMerge::apply(const std::vector<VaultRecord>& records) {
     // Between pages the document stands for the vault the page gave, as if
     // that had been read and written again: what reading changes, only the
     // parts a page touched can hold.
-    for (const auto& [list, position] : page.unreadableTombstones()) lists_->removeAt(list, position);
+    for (const auto& [list, position] : page.unreadableTombstones()) lists.removeAt(list, position);
     if (page.changedConfiguration()) normaliseConfiguration(members);
     return page.keys();
 }
 
+// Records of the document's head ("revision", "updatedAt") treat it as
+// lists; only the whole document can take them.
+bool namesTheHead(const std::vector<VaultRecord>& records) {
+    return std::ranges::any_of(records, [](const VaultRecord& record) {
+        return record.collection == "revision" || record.collection == "updatedAt";
+    });
+}
+
+}  // namespace
+
+// The vault as its whole JSON document.
+struct PageMerge::Document {
+    explicit Document(const VaultSnapshot& snapshot) : json(snapshot.toJSON()) {
+        json.requireJSONText();
+        lists.emplace(*json.objectValue());
+    }
+
+    JSONValue json;
+    std::optional<DocumentLists> lists;
+};
+
+// The vault in its own form, with its configuration and settings as the
+// document writes them.
+struct PageMerge::Rows {
+    explicit Rows(VaultSnapshot held) : snapshot(std::move(held)), lists(snapshot) {
+        JSONValue(snapshot.updatedAt).requireJSONText(1);
+        const std::optional<VaultConfigV2>& resolved = snapshot.resolvedVault();
+        if (resolved) configuration.append(std::string(kVault), resolved->toJSON());
+        SnapshotSettings written = snapshot.settings;
+        written.vault = resolved;
+        configuration.append(std::string(kSettings), written.toJSON());
+        for (std::size_t i = 0; i < configuration.size(); ++i) configuration.valueAt(i).requireJSONText(1);
+    }
+
+    // The vault as reading its document would give it.
+    VaultSnapshot take() && {
+        lists.finish();
+        VaultSnapshot read = VaultSnapshot::fromParsedJSON(JSONValue(std::move(configuration)));
+        snapshot.vault = std::move(read.vault);
+        snapshot.settings = std::move(read.settings);
+        // Reading gives these lists always, and attachments only when a row
+        // was written.
+        for (auto* list : {&snapshot.deletedAttachments, &snapshot.deletedNotes, &snapshot.deletedTodos}) {
+            if (!*list) list->emplace();
+        }
+        if (snapshot.attachments && snapshot.attachments->empty() && snapshot.rawAttachments.empty()) {
+            snapshot.attachments.reset();
+        }
+        return std::move(snapshot);
+    }
+
+    VaultSnapshot snapshot;
+    detail::SnapshotLists lists;
+    JSONObject configuration;
+};
+
+PageMerge::PageMerge(VaultSnapshot snapshot, Form form) {
+    if (form == Form::wholeDocument) {
+        document_ = std::make_unique<Document>(snapshot);
+    } else {
+        rows_ = std::make_unique<Rows>(std::move(snapshot));
+    }
+}
+
+PageMerge::PageMerge(PageMerge&&) noexcept = default;
+PageMerge& PageMerge::operator=(PageMerge&&) noexcept = default;
+PageMerge::~PageMerge() = default;
+
+PageKeys PageMerge::apply(const std::vector<VaultRecord>& records) {
+    requirePayloadsFit(records);
+    if (rows_ && namesTheHead(records)) {
+        document_ = std::make_unique<Document>(std::move(*rows_).take());
+        rows_.reset();
+    }
+    if (document_) return applyPage(records, *document_->json.objectValue(), *document_->lists);
+    return applyPage(records, rows_->configuration, rows_->lists);
+}
+
 VaultSnapshot PageMerge::take() && {
-    lists_->finish();
-    lists_.reset();
-    return VaultSnapshot::fromParsedJSON(std::move(document_));
+    if (rows_) return std::move(*rows_).take();
+    document_->lists->finish();
+    document_->lists.reset();
+    return VaultSnapshot::fromParsedJSON(std::move(document_->json));
 }
 
 Merge merge(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot) {
-    PageMerge pages(snapshot);
+    PageMerge pages(snapshot, PageMerge::Form::wholeDocument);
     PageKeys keys = pages.apply(records);
     return Merge{std::move(pages).take(), std::move(keys.applied), std::move(keys.keptLocal)};
 }

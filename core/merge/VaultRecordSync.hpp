@@ -2,22 +2,22 @@
 // vault, listing the rows changed since a time as records, and carrying the
 // edits made on this device into a vault that a pull produced.
 //
-// Pulled records are applied to the vault's JSON document rather than to the
-// typed rows, so row keys and whole collections this build does not know
-// pass through untouched; the whole page costs one trip of the vault through
-// its JSON form, so callers hand over a page at once, and the pages of one
-// read go through PageMerge, which makes that trip once for all of them.
+// Pulled records are applied to the vault as its JSON document writes it
+// rather than to the typed rows, so row keys and whole collections this
+// build does not know pass through untouched. merge() takes the whole vault
+// through its JSON form for its page; the pages of one read go through
+// PageMerge, which writes only the rows they touch.
 //
 // Every operation is a pure function of its arguments.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "merge/DocumentLists.hpp"
 #include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/SnapshotSettings.hpp"
@@ -64,20 +64,29 @@ struct PageKeys {
 // The vault of merge(); throws what it throws.
 [[nodiscard]] VaultSnapshot merging(const std::vector<VaultRecord>& records, const VaultSnapshot& snapshot);
 // The pages of one read of the record log applied one after another, each
-// as merge() applies it, with the vault held as its JSON document from the
-// first page to the last: a page costs time in proportion to the rows it
-// touches, not to the whole vault. The vault it gives is written exactly as
-// the one that merging page after page gives (between pages that one makes
-// a trip through the typed vault, which may fill defaults into rows it then
-// writes the same way).
+// as merge() applies it. The vault it gives is written exactly as the one
+// that merging page after page gives (between pages that one makes a trip
+// through the typed vault, which may fill defaults into rows it then writes
+// the same way).
+//
+// By default a page costs time in proportion to the rows its records touch,
+// not to the whole vault: the vault stays in its own form and a row is
+// written to JSON only when a record looks at it (SnapshotLists). Only the
+// rows and lists the records touch, and the configuration and settings, are
+// checked for what JSON text cannot carry. The whole-document form holds the
+// vault as one JSON document from the first page to the last, checking all
+// of it; the pages turn to it when a record names the document's head
+// ("revision" or "updatedAt").
 class PageMerge {
 public:
-    // Throws JSONEncodeError when the vault cannot make the trip through JSON
-    // text.
-    explicit PageMerge(const VaultSnapshot& snapshot);
-    // The lists keep a reference into the document.
-    PageMerge(const PageMerge&) = delete;
-    PageMerge& operator=(const PageMerge&) = delete;
+    enum class Form { rowByRow, wholeDocument };
+
+    // Throws JSONEncodeError when the parts of the vault the form checks
+    // cannot make the trip through JSON text.
+    explicit PageMerge(VaultSnapshot snapshot, Form form = Form::rowByRow);
+    PageMerge(PageMerge&&) noexcept;
+    PageMerge& operator=(PageMerge&&) noexcept;
+    ~PageMerge();
 
     // Applies one page as merge() does. Throws what merge() throws; after a
     // failure the pages applied are of no further use.
@@ -87,8 +96,11 @@ public:
     [[nodiscard]] VaultSnapshot take() &&;
 
 private:
-    JSONValue document_;
-    std::optional<detail::DocumentLists> lists_;
+    struct Document;
+    struct Rows;
+
+    std::unique_ptr<Document> document_;
+    std::unique_ptr<Rows> rows_;
 };
 
 // A vault made from the records alone, keeping only the replaced vault's

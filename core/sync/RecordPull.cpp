@@ -28,8 +28,8 @@ PullMode modeOf(const RecordSyncState& state, bool fromZero, bool atHead) {
 }
 
 // What a read of the log brought: the merged vault and what its pages said.
-// The pages merge into one document, made when the first records arrive, so
-// that a page costs what its records touch, not the whole vault.
+// The pages merge row by row, so that a page costs what its records touch,
+// not the whole vault.
 struct LogRead {
     VaultSnapshot base;
     std::int64_t head = 0;
@@ -41,11 +41,8 @@ struct LogRead {
 
     void take(const std::vector<VaultRecord>& records) {
         if (records.empty()) return;
-        if (!pages) {
-            pages.emplace(base);
-            // The document holds the vault from here on.
-            base = VaultSnapshot::empty();
-        }
+        // The merge holds the vault from here on.
+        if (!pages) pages.emplace(std::move(base));
         VaultRecordSync::PageKeys keys = pages->apply(records);
         applied.merge(keys.applied);
         keptLocal.merge(keys.keptLocal);
@@ -131,7 +128,7 @@ std::optional<RecordSyncResult> RecordSyncEngine::pull(const VaultSnapshot& snap
     RecordSyncState pulled = state;
     if (onLocal) {
         RecordChanges::Synced rows =
-            state.syncedRows ? *state.syncedRows : RecordChanges::seed(snapshot, state.syncedAt);
+            pulled.syncedRows ? std::move(*pulled.syncedRows) : RecordChanges::seed(snapshot, state.syncedAt);
         RecordChanges::settle(read.settled(), base, rows);
         pulled.syncedRows = std::move(rows);
     } else {

@@ -7,6 +7,7 @@
 // is lost, and the result reads back as itself.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -60,11 +61,22 @@ public:
         return R"({"id":")" + id + R"(","updatedAt":)" + time() + R"(,"data":"local"})";
     }
 
-    VaultSnapshot vault() {
+    // With `uniqueIds`, no list repeats an id, canonically: the shape in
+    // which a typed list is merged row by row.
+    VaultSnapshot vault(bool uniqueIds = false) {
         std::string document = R"({"revision":5)";
         for (const char* list : kLists) {
             std::string elements;
-            for (std::size_t i = below(7); i > 0; --i) elements += (elements.empty() ? "" : ",") + element(list);
+            std::set<std::string> used;
+            for (std::size_t i = below(7); i > 0; --i) {
+                std::string row = element(list);
+                if (uniqueIds) {
+                    const std::optional<JSONValue> parsed = JSONValue::tryParse(row);
+                    const std::string* id = parsed ? rowStringId(*parsed) : nullptr;
+                    if (id != nullptr && !used.insert(canonicalText(*id)).second) continue;
+                }
+                elements += (elements.empty() ? "" : ",") + row;
+            }
             document += ",\"" + std::string(list) + "\":[" + elements + "]";
         }
         return vaultOf(document + R"(,"settings":{"weekStart":"monday","prefsUpdatedAt":{"weekStart":2}}})");
@@ -160,6 +172,16 @@ std::set<std::string> rowIds(const JSONArray& elements) {
     return ids;
 }
 
+// The pages as record texts, for a failure's message.
+std::string pagesText(const std::vector<std::vector<VaultRecord>>& pages) {
+    std::string text;
+    for (const auto& page : pages) {
+        for (const VaultRecord& record : page) text += toJSONText(record.toJSON()) + " ";
+        text += "| ";
+    }
+    return text;
+}
+
 constexpr int kTrials = 500;
 
 TEST(PulledRecordsReliability, NoUnnamedRowIsTouchedNoRowIsLostUnremovedAndTheResultReadsBackAsItself) {
@@ -228,14 +250,34 @@ TEST(PulledRecordsReliability, PagesMergedIntoOneDocumentWriteWhatMergingPageAft
         }
         EXPECT_EQ(std::move(oneDocument).take().toJSONText(), pageAfterPage.toJSONText());
 
-        if (HasFailure()) {
-            std::string pagesText;
-            for (const auto& page : pages) {
-                for (const VaultRecord& record : page) pagesText += toJSONText(record.toJSON()) + " ";
-                pagesText += "| ";
-            }
-            ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText;
+        if (HasFailure()) ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText(pages);
+    }
+}
+
+TEST(PulledRecordsReliability, PagesMergedRowByRowWriteWhatTheWholeDocumentWrites) {
+    Generator generate(20261216);
+    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        // Half the vaults have lists in the shape merged row by row; the
+        // others repeat ids, so their typed lists are written whole.
+        const VaultSnapshot local = generate.vault(trial % 2 == 0);
+        std::vector<std::vector<VaultRecord>> pages(1 + generate.below(4));
+        for (auto& page : pages) page = generate.page();
+
+        VaultRecordSync::PageMerge rowByRow(local);
+        VaultRecordSync::PageMerge wholeDocument(local, VaultRecordSync::PageMerge::Form::wholeDocument);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i));
+            const VaultRecordSync::PageKeys rows = rowByRow.apply(pages[i]);
+            const VaultRecordSync::PageKeys whole = wholeDocument.apply(pages[i]);
+            EXPECT_EQ(keysText(rows.applied), keysText(whole.applied));
+            EXPECT_EQ(keysText(rows.keptLocal), keysText(whole.keptLocal));
         }
+        // Rows no record touched stay as the caller held them, where the
+        // whole document reads them afresh: the two write the same.
+        EXPECT_EQ(std::move(rowByRow).take().toJSONText(), std::move(wholeDocument).take().toJSONText());
+
+        if (HasFailure()) ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText(pages);
     }
 }
 

@@ -1,6 +1,7 @@
 // Applying pages of pulled records to the local vault.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -480,6 +481,83 @@ TEST(PulledRecordsTest, PagesMergedIntoOneDocumentMatchMergingPageAfterPage) {
         const VaultSnapshot result = std::move(oneDocument).take();
         EXPECT_EQ(result.toJSONText(), pageAfterPage.toJSONText());
         EXPECT_EQ(result.settings.vault, pageAfterPage.settings.vault);
+    }
+}
+
+TEST(PulledRecordsTest, PagesMergedRowByRowMatchTheWholeDocumentInEveryShapeOfList) {
+    const std::string attachment =
+        std::string(R"({"id":"a1","noteId":"n1","kind":"file","mimeType":"text/plain","filename":)") +
+        std::string(kEnvelope) + R"(,"size":1,"createdAt":1,"updatedAt":1})";
+    struct Case {
+        const char* name;
+        std::string vault;
+        std::function<void(VaultSnapshot&)> shape;  // a change made in code, not read
+        std::vector<std::vector<VaultRecord>> pages;
+    };
+    const std::vector<Case> cases = {
+        {"a record of the document's head turns the pages to the whole document",
+         R"({"revision":3,"notes":[)" + noteRow("n1", 5) + "]}",
+         nullptr,
+         {{upsert("notes", "n2", noteRow("n2", 1))},
+          {upsert("revision", "r", R"({"id":"r"})"), upsert("notes", "n3", noteRow("n3", 2))},
+          {upsert("notes", "n1", noteRow("n1", 9))}}},
+        {"a typed note without a row as received",
+         R"({"notes":[)" + noteRow("n1", 5) + "]}",
+         [](VaultSnapshot& vault) {
+             StoredNote typedOnly = vault.notes.front();
+             typedOnly.id = "n9";
+             vault.notes.push_back(typedOnly);
+         },
+         {{upsert("notes", "n1", noteRow("n1", 7)), upsert("notes", "n2", noteRow("n2", 7))}}},
+        {"a note list repeating an id",
+         R"({"notes":[)" + noteRow("n1", 5) + "," + noteRow("n1", 6, R"("title":"second")") + "]}",
+         nullptr,
+         {{upsert("notes", "n1", noteRow("n1", 7))}, {removal("notes", "n1")}}},
+        {"a row replaced, then deleted on a later page, then brought back",
+         R"({"notes":[)" + noteRow("n1", 5) + "," + noteRow("n2", 5) + "]}",
+         nullptr,
+         {{upsert("notes", "n1", noteRow("n1", 6))},
+          {upsert("deletedNotes", "n1", R"({"deletedAt":8})")},
+          {upsert("notes", "n1", noteRow("n1", 9)), removal("notes", "n2")}}},
+        {"an absent attachment list that a removal leaves absent",
+         R"({"notes":[)" + noteRow("n1", 5) + "]}",
+         nullptr,
+         {{removal("attachments", "a1")}}},
+        {"an absent attachment list that a row makes present",
+         R"({"notes":[)" + noteRow("n1", 5) + "]}",
+         nullptr,
+         {{upsert("attachments", "a1", attachment)}}},
+        {"the last attachment removed",
+         R"({"attachments":[)" + attachment + "]}",
+         nullptr,
+         {{removal("attachments", "a1")}}},
+        {"an attachment row that does not read, replaced by one that does",
+         R"({"attachments":[{"id":"a1","updatedAt":1}]})",
+         nullptr,
+         {{upsert("attachments", "a1", attachment)}}},
+        {"rows of a collection this build does not know",
+         R"({"habits":[{"id":"h1","updatedAt":1}],"zeta":1})",
+         nullptr,
+         {{upsert("habits", "h2", R"({"updatedAt":2})"), upsert("zeta", "z", R"({"updatedAt":2})")},
+          {upsert("deletedHabits", "h1", R"({"deletedAt":3})")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultSnapshot local = vaultOf(c.vault);
+        if (c.shape) c.shape(local);
+        VaultRecordSync::PageMerge rowByRow(local);
+        VaultRecordSync::PageMerge wholeDocument(local, VaultRecordSync::PageMerge::Form::wholeDocument);
+        for (const std::vector<VaultRecord>& page : c.pages) {
+            const VaultRecordSync::PageKeys rows = rowByRow.apply(page);
+            const VaultRecordSync::PageKeys whole = wholeDocument.apply(page);
+            EXPECT_EQ(keysText(rows.applied), keysText(whole.applied));
+            EXPECT_EQ(keysText(rows.keptLocal), keysText(whole.keptLocal));
+        }
+        const VaultSnapshot rows = std::move(rowByRow).take();
+        const VaultSnapshot whole = std::move(wholeDocument).take();
+        EXPECT_EQ(rows.toJSONText(), whole.toJSONText());
+        EXPECT_EQ(rows.attachments.has_value(), whole.attachments.has_value());
+        EXPECT_EQ(rows.revision, whole.revision);
     }
 }
 

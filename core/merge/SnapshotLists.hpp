@@ -1,0 +1,101 @@
+// The lists of a vault while pages of pulled records change them, kept in
+// the vault's own form rather than as one JSON document, so that a page
+// costs what its records touch and not the whole vault.
+//
+// Each list is seen as the document writes it: its rows found by id, as
+// DocumentLists finds them in the document. A typed list (brains, notes,
+// tags, todos, attachments) whose ids are unique and whose typed rows all
+// have a row as received is changed row by row: a row is written (its
+// typed row laid over its received row) only when a record looks at it, and
+// a row a record brings is read into a typed row on its own. Every other
+// list a record touches (deletion lists, rows held as JSON, a typed list in
+// another shape) is written whole when first touched and read back when
+// the pages are over. Lists of collections this build does not know are
+// changed where they stand, in `extras`.
+//
+// The document's head ("revision", "updatedAt") is no list here: records of
+// those collections need the whole document (PageMerge sees to that).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "merge/DocumentLists.hpp"
+#include "model/IdLookup.hpp"
+#include "model/JSONValue.hpp"
+#include "model/VaultSnapshot.hpp"
+
+namespace vevu::VaultRecordSync::detail {
+
+// The rows the document writes for these ids of a typed list (brains,
+// notes, tags, todos, attachments), each written on its own, when the list
+// is in the shape changed row by row; a row whose written id is not exactly
+// one asked for is left out. None for a list in another shape (its rows
+// can only be written together) or a key that is no typed list.
+[[nodiscard]] std::optional<JSONArray> writtenTypedRows(const VaultSnapshot& snapshot, VaultSnapshot::CodingKeys key,
+                                                        const StringSet& ids);
+
+// One typed list changed row by row.
+class TypedRowList {
+public:
+    virtual ~TypedRowList() = default;
+    // Whether the document holds the list (an absent attachment list is
+    // left out until a row or a store() makes it one).
+    [[nodiscard]] virtual bool present() const = 0;
+    virtual void store() = 0;
+    [[nodiscard]] virtual std::optional<DocumentLists::Found> firstRow(const std::string& id) = 0;
+    virtual std::size_t append(JSONValue row) = 0;
+    virtual void replace(std::size_t position, JSONValue row) = 0;
+    virtual void remove(const std::string& id) = 0;
+    virtual void removeAt(std::size_t position) = 0;
+    // Writes the rows back into the vault's lists.
+    virtual void finish() = 0;
+};
+
+class SnapshotLists {
+public:
+    using Found = DocumentLists::Found;
+
+    // Keeps a reference to the vault, which must outlive this and which
+    // nobody else changes until finish().
+    explicit SnapshotLists(VaultSnapshot& snapshot);
+    SnapshotLists(const SnapshotLists&) = delete;
+    SnapshotLists& operator=(const SnapshotLists&) = delete;
+    ~SnapshotLists();
+
+    // The operations of DocumentLists, with the same meaning.
+    [[nodiscard]] bool isList(std::string_view key);
+    [[nodiscard]] std::optional<Found> firstRow(std::string_view key, const std::string& id);
+    void store(std::string_view key);
+    std::size_t append(std::string_view key, JSONValue row);
+    void replace(std::string_view key, std::size_t position, JSONValue row);
+    void removeFirst(std::string_view key, const std::string& id);
+    void removeAll(std::string_view key, const std::string& id);
+    void removeAt(std::string_view key, std::size_t position);
+
+    // Drops the removed rows and puts every list back into the vault, read
+    // as the vault reads its document. Throws JSONParseError or
+    // JSONEncodeError only as the lists written whole may.
+    void finish();
+
+private:
+    // Where a list is held: row by row, written whole, or in `extras`.
+    enum class Holding { rows, written, extra };
+
+    [[nodiscard]] Holding holdingOf(std::string_view key);
+    void writeWhole(VaultSnapshot::CodingKeys key);
+
+    VaultSnapshot& snapshot_;
+    std::map<std::string, std::unique_ptr<TypedRowList>, std::less<>> rowLists_;
+    std::map<std::string, Holding, std::less<>> holdings_;
+    // The lists written whole, as document members, and their rows.
+    JSONObject written_;
+    DocumentLists writtenLists_;
+    DocumentLists extraLists_;
+};
+
+}  // namespace vevu::VaultRecordSync::detail
