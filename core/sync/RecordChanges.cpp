@@ -47,10 +47,10 @@ void appendRemovals(const RowTable& table, const Synced& synced, double now, Pen
 
 }  // namespace
 
-Synced hashes(const VaultSnapshot& snapshot) { return hashesOf(detail::rows(snapshot)); }
+Synced hashes(const VaultSnapshot& snapshot) { return hashesOf(detail::rows(snapshot, {.payloads = false})); }
 
 Synced seed(const VaultSnapshot& snapshot, double pendingAfter) {
-    const RowTable table = detail::rows(snapshot);
+    const RowTable table = detail::rows(snapshot, {.payloads = false});
     Synced synced;
     for (const auto& [recordKey, row] : table.rows) {
         if (pendingAfter <= 0 || row.stamp <= pendingAfter) synced.emplace_hint(synced.end(), recordKey, row.hash);
@@ -86,7 +86,8 @@ void accept(const Sent& sent, Synced& synced) {
 }
 
 void settle(const StringSet& applied, const VaultSnapshot& snapshot, Synced& synced) {
-    const RowTable table = detail::rows(snapshot);
+    if (applied.empty()) return;
+    const RowTable table = detail::rows(snapshot, {.keys = &applied, .payloads = false});
     for (const std::string& recordKey : applied) {
         const auto row = table.rows.find(recordKey);
         if (row != table.rows.end()) {

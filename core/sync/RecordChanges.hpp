@@ -15,9 +15,10 @@
 // that text must never change.
 //
 // Each operation that takes a snapshot builds its rows afresh (one encoding
-// and reading back of the snapshot, one sorted writing and one digest per
-// row) and fails, changing nothing, with the error of the encoding
-// (JSONEncodeError) or the reading (JSONParseError).
+// of each part of the snapshot's document it needs, one sorted writing and
+// one digest per row) and fails, changing nothing, with the error JSON text
+// would give that part (JSONEncodeError for a non-finite number,
+// JSONParseError for nesting too deep).
 #pragma once
 
 #include <map>
@@ -72,7 +73,9 @@ void accept(const Sent& sent, Synced& synced);
 
 // After pulled records were merged: each applied key takes its row's hash in
 // the merged snapshot, or leaves the table when the snapshot has no such
-// row. On failure the table is left as it was.
+// row. Only the parts of the snapshot that hold the applied keys are
+// written, beside its head; no keys, nothing is built. On failure the table
+// is left as it was.
 void settle(const StringSet& applied, const VaultSnapshot& snapshot, Synced& synced);
 
 // The keys whose hash differs between the snapshots, a key that only one of

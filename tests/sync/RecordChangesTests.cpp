@@ -9,6 +9,7 @@
 #include "model/JSONWriter.hpp"
 #include "model/VaultSnapshot.hpp"
 #include "support/ErrorFixtures.hpp"
+#include "support/RecordSyncFixtures.hpp"
 #include "sync/RecordChanges.hpp"
 
 namespace {
@@ -203,6 +204,51 @@ TEST(RecordChangesTable, SettleTakesTheMergedRowsHashOrDropsTheKey) {
     Synced synced = {{"themes:t1", "old"}, {"themes:gone", "old"}, {"themes:untouched", "old"}};
     RecordChanges::settle({"themes:t1", "themes:gone", "themes:new-but-missing"}, merged, synced);
     EXPECT_EQ(synced, (Synced{{"themes:t1", hashOf(merged, "themes:t1")}, {"themes:untouched", "old"}}));
+}
+
+TEST(RecordChangesTable, SettleHashesEachRowAsTheWholeTableDoesWhateverTheShapeOfItsList) {
+    using vevu::fixtures::recordsync::noteRow;
+    const std::string note = noteRow("n1", 2);
+    const std::string other = noteRow("n2", 3, R"("extra":1)");
+    struct Case {
+        const char* name;
+        std::string document;
+        bool typedOnlyRow;  // a typed note added in code, without a row as received
+    };
+    const std::vector<Case> cases = {
+        {"notes with unique ids, one that does not read",
+         R"({"notes": [)" + note + "," + other + R"(, {"id": "bad", "createdAt": "x"}]})", false},
+        {"notes repeating an id", R"({"notes": [)" + note + "," + note + "," + other + "]}", false},
+        {"a typed note without a row as received", R"({"notes": [)" + note + "]}", true},
+        {"ids that are one canonically", R"({"tags": [{"id": "caf\u00e9", "name": "a", "createdAt": 1},
+            {"id": "cafe\u0301", "name": "b", "createdAt": 2}]})",
+         false},
+        {"every other kind of list",
+         std::string(R"({"vault": )") + std::string(vaultConfig) +
+             R"(, "people": [{"id": "p1", "n": 1}, {"id": "p1", "n": 2}], "habits": [{"id": "h1"}],
+             "deletedNotes": [{"id": "d1", "deletedAt": 4}], "settings": {"defaultReminderHour": 9},
+             "attachments": [{"id": "a1", "noteId": "n1", "kind": "file", "mimeType": "text/plain",
+             "filename": {"v": 1, "iv": "a", "data": "b"}, "size": 1, "createdAt": 1, "updatedAt": 1}]})",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultSnapshot snapshot = snapshotOf(c.document);
+        if (c.typedOnlyRow) {
+            ASSERT_FALSE(snapshot.notes.empty());
+            auto added = snapshot.notes.front();
+            added.id = "typed-only";
+            snapshot.notes.push_back(added);
+        }
+        const Synced whole = RecordChanges::hashes(snapshot);
+        StringSet applied = {"notes:missing", "tags:caf\u00e9", "habits:none", "unknown:x"};
+        for (const auto& [key, hash] : whole) applied.insert(key);
+        Synced settled = {{"notes:missing", "old"}, {"unknown:x", "old"}, {"themes:untouched", "old"}};
+        RecordChanges::settle(applied, snapshot, settled);
+        Synced expected = whole;
+        expected.emplace("themes:untouched", "old");
+        EXPECT_EQ(settled, expected);
+    }
 }
 
 TEST(RecordChangesCompare, ChangedKeysAreTheRowsWhoseHashDiffers) {

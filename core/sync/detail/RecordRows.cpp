@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <set>
 #include <span>
 
+#include "merge/SnapshotLists.hpp"
 #include "model/JSONWriter.hpp"
 #include "people/PersonBlobs.hpp"
 #include "platform/crypto/Sha256.hpp"
@@ -74,15 +77,31 @@ double stampOf(const JSONValue& payload) {
 
 class TableBuilder {
 public:
-    // Steps shared by every row: the sealed "data" goes, then the stamp and
-    // the hash are taken.
-    void add(std::string_view collection, std::string id, JSONValue payload) {
-        payload.objectValue()->erase("data");
-        const double stamp = stampOf(payload);
-        std::string hash = hashOf(payload, text_);
-        std::string recordKey = key(collection, id);
-        table_.rows.insert_or_assign(std::move(recordKey), detail::Row{std::string(collection), std::move(id),
-                                                                       std::move(payload), std::move(hash), stamp});
+    explicit TableBuilder(const detail::RowChoice& choice) : choice_(choice) {
+        if (choice.keys == nullptr) return;
+        // A collection may hold a colon itself: every prefix a key may have.
+        for (const std::string& recordKey : *choice.keys) {
+            for (std::size_t colon = recordKey.find(':'); colon != std::string::npos;
+                 colon = recordKey.find(':', colon + 1)) {
+                collections_.emplace(recordKey, 0, colon);
+            }
+        }
+    }
+
+    // Whether a part of the document may hold a chosen row.
+    [[nodiscard]] bool wants(std::string_view collection) const {
+        return choice_.keys == nullptr || collections_.contains(collection);
+    }
+
+    // The ids of the chosen rows of a collection; none when every row is.
+    [[nodiscard]] std::optional<StringSet> idsIn(std::string_view collection) const {
+        if (choice_.keys == nullptr) return std::nullopt;
+        StringSet ids;
+        const std::string prefix = std::string(collection) + ':';
+        for (const std::string& recordKey : *choice_.keys) {
+            if (recordKey.starts_with(prefix)) ids.insert(recordKey.substr(prefix.size()));
+        }
+        return ids;
     }
 
     // A list's elements; an element that is not an object, or has no
@@ -100,26 +119,53 @@ public:
             if (object == nullptr) continue;
             const JSONValue* id = object->find("id");
             if (id == nullptr || !id->isString() || id->stringValue()->empty()) continue;
+            std::string recordKey = key(list, *id->stringValue());
+            if (!chosen(recordKey)) continue;
             std::string rowId = *id->stringValue();
             if (people) {
-                add(list, std::move(rowId), JSONValue(PersonBlobs::strippingBlobData(*object)));
+                add(list, std::move(recordKey), std::move(rowId), JSONValue(PersonBlobs::strippingBlobData(*object)));
             } else {
-                add(list, std::move(rowId), std::move(element));
+                add(list, std::move(recordKey), std::move(rowId), std::move(element));
             }
         }
     }
 
-    void addSingle(std::string_view name, JSONValue* value) {
-        if (value == nullptr || !value->isObject()) return;
-        add(name, std::string(name), std::move(*value));
+    void addSingle(std::string_view name, JSONValue value) {
+        if (!value.isObject()) return;
+        std::string recordKey = key(name, name);
+        if (chosen(recordKey)) add(name, std::move(recordKey), std::string(name), std::move(value));
     }
 
     detail::RowTable take() { return std::move(table_); }
 
 private:
+    [[nodiscard]] bool chosen(const std::string& recordKey) const {
+        return choice_.keys == nullptr || choice_.keys->contains(recordKey);
+    }
+
+    // Steps shared by every row: the sealed "data" goes, then the stamp and
+    // the hash are taken.
+    void add(std::string_view collection, std::string recordKey, std::string id, JSONValue payload) {
+        payload.objectValue()->erase("data");
+        const double stamp = stampOf(payload);
+        std::string hash = hashOf(payload, text_);
+        if (!choice_.payloads) payload = JSONValue();
+        table_.rows.insert_or_assign(std::move(recordKey), detail::Row{std::string(collection), std::move(id),
+                                                                       std::move(payload), std::move(hash), stamp});
+    }
+
+    const detail::RowChoice& choice_;
+    std::set<std::string, std::less<>> collections_;
     detail::RowTable table_;
     std::string text_;
 };
+
+// A part of the document as a list of rows, after the check that JSON text
+// can carry it inside the document.
+void addPart(TableBuilder& builder, std::string_view list, JSONValue part) {
+    part.requireJSONText(1);
+    builder.addList(list, part);
+}
 
 }  // namespace
 
@@ -127,16 +173,43 @@ namespace detail {
 
 bool isRecordList(std::string_view key) { return std::binary_search(recordLists.begin(), recordLists.end(), key); }
 
-RowTable rows(const VaultSnapshot& snapshot) {
-    JSONValue document = JSONValue::parse(snapshot.toJSONText());
-    JSONObject* top = document.objectValue();
-    if (top == nullptr) return {};
-    TableBuilder builder;
-    for (std::size_t i = 0; i < top->size(); ++i) {
-        if (isRecordList(top->keyAt(i))) builder.addList(top->keyAt(i), top->valueAt(i));
+// The parts in the order the document writes them (VaultSnapshot::toJSON).
+RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
+    TableBuilder builder(choice);
+    JSONValue(snapshot.updatedAt).requireJSONText(1);
+    const std::optional<VaultConfigV2>& resolved = snapshot.resolvedVault();
+    std::optional<JSONValue> vault = resolved ? std::optional(resolved->toJSON()) : std::nullopt;
+    if (vault) vault->requireJSONText(1);
+    for (const VaultSnapshot::CodingKeys key : VaultSnapshot::rowCodingKeys) {
+        const std::string_view name = VaultSnapshot::keyName(key);
+        if (!builder.wants(name)) continue;
+        // A few rows of a long typed list are written on their own where the
+        // list allows it.
+        if (const std::optional<StringSet> ids = builder.idsIn(name)) {
+            if (std::optional<JSONArray> chosen = VaultRecordSync::detail::writtenTypedRows(snapshot, key, *ids)) {
+                // Rows sit inside the document and its list.
+                for (const JSONValue& row : *chosen) row.requireJSONText(2);
+                JSONValue part(std::move(*chosen));
+                builder.addList(name, part);
+                continue;
+            }
+        }
+        if (std::optional<JSONValue> part = snapshot.encodableField(key)) addPart(builder, name, std::move(*part));
     }
-    builder.addSingle("settings", top->find("settings"));
-    builder.addSingle("vault", top->find("vault"));
+    SnapshotSettings written = snapshot.settings;
+    written.vault = resolved;
+    JSONValue settings = written.toJSON();
+    settings.requireJSONText(1);
+    for (const auto& [name, value] : snapshot.extras) {
+        if (VaultSnapshot::codingKey(name)) continue;  // the document leaves it out
+        if (isRecordList(name) && builder.wants(name)) {
+            addPart(builder, name, value);
+        } else if (choice.keys == nullptr) {
+            value.requireJSONText(1);
+        }
+    }
+    builder.addSingle("settings", std::move(settings));
+    if (vault) builder.addSingle("vault", std::move(*vault));
     return builder.take();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/VaultSnapshot.hpp"
 
@@ -29,8 +30,23 @@ struct RowTable {
     std::set<std::string, std::less<>> unreadableLists;
 };
 
-// Throws JSONEncodeError or JSONParseError.
-[[nodiscard]] RowTable rows(const VaultSnapshot& snapshot);
+// Which rows a table holds.
+struct RowChoice {
+    // Only the rows of these record keys; every row when null.
+    const StringSet* keys = nullptr;
+    // Whether each row keeps its payload (a table for its hashes alone
+    // leaves them null).
+    bool payloads = true;
+};
+
+// The rows of the snapshot's document, each part of the document written
+// and checked on its own rather than the whole document as one text. With
+// keys chosen, only the parts holding them are written, beside the
+// document's head ("updatedAt", "vault", "settings"); a fault in another
+// part does not fail the table. Throws JSONEncodeError (a non-finite
+// number) or JSONParseError (nesting too deep) for a part that JSON text
+// cannot carry.
+[[nodiscard]] RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice = {});
 
 // One of the thirty top-level keys whose value is a list of rows.
 [[nodiscard]] bool isRecordList(std::string_view key);
