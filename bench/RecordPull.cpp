@@ -12,7 +12,9 @@
 // after another, the cursor picked out of each body). The two passes take
 // turns at going first.
 // BM_IncrementalPull: the rebuilt vault brought up to date with the 100
-// later records, against fetching that page alone.
+// later records, against fetching that page alone; vault_copy_us is the
+// time one copy of the rebuilt vault takes, which the pull's result starts
+// from (it takes the caller's vault by reference).
 //
 // Counters per iteration: ours_us and bare_us, ratio (ours over bare; aim at
 // most 3 for the rebuild), ours_peak_MiB (how far resident memory rose while
@@ -234,7 +236,16 @@ void BM_IncrementalPull(benchmark::State& state) {
         passes.pulledBytes = s.catchingUp->fetchBare(kLogged);
         passes.bare += secondsSince(start);
     };
+    double copying = 0;
     const auto runOurs = [&] {
+        {
+            // The copy of the caller's vault that the result starts from:
+            // the pull takes the vault by reference and never changes it.
+            const auto start = Clock::now();
+            const VaultSnapshot copy = rebuilt.snapshot;
+            copying += secondsSince(start);
+            benchmark::DoNotOptimize(copy.notes.data());
+        }
         const PeakMemory memory;
         const auto start = Clock::now();
         const auto result = s.catchingUp->engine.pull(rebuilt.snapshot, rebuilt.state, 0, false);
@@ -244,6 +255,7 @@ void BM_IncrementalPull(benchmark::State& state) {
     };
     vevu::bench::takeTurns(state, runBare, runOurs);
     report(state, passes);
+    state.counters["vault_copy_us"] = copying / static_cast<double>(state.iterations()) * 1e6;
 }
 BENCHMARK(BM_IncrementalPull)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
