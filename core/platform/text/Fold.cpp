@@ -8,14 +8,16 @@
 
 namespace vevu::text {
 
-std::string foldCaseAndDiacritics(std::string_view utf8) {
+std::u16string foldCaseAndDiacritics(std::u16string_view utf16) {
     // Fold before decomposing: folding can itself produce combining marks
     // (U+0390 folds to iota with two marks), which must go as well.
-    const std::u16string decomposed = nfd(caseFolded(toUtf16(utf8)));
+    const std::u16string decomposed = nfd(caseFolded(utf16));
     // Recompose what is left so that, for example, Hangul syllables compare
     // as syllables and not as loose jamo.
-    return toUtf8(nfc(withoutNonspacingMarks(decomposed)));
+    return nfc(withoutNonspacingMarks(decomposed));
 }
+
+std::string foldCaseAndDiacritics(std::string_view utf8) { return toUtf8(foldCaseAndDiacritics(toUtf16(utf8))); }
 
 std::string fold(std::string_view utf8) { return foldCaseAndDiacritics(trim(utf8, TrimSet::spacesAndLineEnds)); }
 

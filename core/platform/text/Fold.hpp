@@ -10,6 +10,7 @@ namespace vevu::text {
 
 // Case and diacritics folded; nothing trimmed.
 [[nodiscard]] std::string foldCaseAndDiacritics(std::string_view utf8);
+[[nodiscard]] std::u16string foldCaseAndDiacritics(std::u16string_view utf16);
 
 // Trimmed of spaces and line ends, then foldCaseAndDiacritics.
 [[nodiscard]] std::string fold(std::string_view utf8);
