@@ -51,6 +51,7 @@ public:
 
     // Ranges outside the text are clipped; a later range wins where two meet.
     void setHighlights(std::vector<TextHighlight> highlights);
+    [[nodiscard]] const std::vector<TextHighlight>& highlights() const { return highlights_; }
 
     // Horizontal alignment of each line: leading (the default), centre or
     // trailing.
