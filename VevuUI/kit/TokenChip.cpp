@@ -10,10 +10,9 @@
 #include "kit/CachedDiscs.hpp"
 #include "kit/Colors.hpp"
 #include "kit/Icons.hpp"
+#include "kit/PersonInitial.hpp"
 #include "kit/TextStyles.hpp"
 #include "kit/WidgetAppearance.hpp"
-#include "platform/text/Case.hpp"
-#include "platform/text/Graphemes.hpp"
 
 namespace vevu {
 
@@ -65,10 +64,7 @@ QColor TokenChip::tint() const {
     return roleColor(colorRole(kind_), *this);
 }
 
-QString TokenChip::badgeLetter() const {
-    const std::string first = text::firstGrapheme(name_.toStdString());
-    return QString::fromStdString(text::uppercased(first));
-}
+QString TokenChip::badgeLetter() const { return personInitial(name_); }
 
 QString TokenChip::accessibleLabel() const { return accessibilityPrefix(kind_) + QLatin1Char(' ') + name_; }
 
