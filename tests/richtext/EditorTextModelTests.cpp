@@ -229,10 +229,64 @@ const NormalizeCase normalizeCases[] = {
     {"OneBlockPerParagraph", "[h2]Title[p]|\n[p]x", "[h2]Title|\n[p]x", false},
     {"CarriageReturnLineFeedParagraphs", "[i:b]a\r\n[i:b]b|", "[i:b]<m>•\t</>a\r\n[i:b]<m>•\t</>b|", true},
     {"FinalEmptyLineLeftAlone", "[i:b]<m>•\t</>a\n|", "[i:b]<m>•\t</>a\n|", false},
+    // Repairs in several paragraphs of one text, the selection carried across
+    // all of them.
+    {"MarkersAddedCaretMidList", "[i:b]a\n[i:b]b|\n[i:b]c", "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>b|\n[i:b]<m>•\t</>c", true},
+    {"MarkersAddedSelectionOverTheList", "[i:o1]«a\n[i:o1]b\n[i:o1]c»",
+     "[i:o1]<m>1.\t</>«a\n[i:o1]<m>2.\t</>b\n[i:o1]<m>3.\t</>c»", true},
+    {"SelectionFromAParagraphEndPastTheList", "[i:o1]a\n[i:o1]b«\n[i:o1]c\n[p]d»",
+     "[i:o1]<m>1.\t</>a\n[i:o1]<m>2.\t</>b«\n[i:o1]<m>3.\t</>c\n[p]d»", true},
+    {"WrongNumbersRenumbered", "[i:o1]<m>9.\t</>a\n[i:o1]<m>7.\t</>b|\n[i:o1]<m>1.\t</>c",
+     "[i:o1]<m>1.\t</>a\n[i:o1]<m>2.\t</>b|\n[i:o1]<m>3.\t</>c", true},
+    {"CutMarkerCompleted", "[i:o1]<m>1.\t</>«a\n[i:o1]<m>1</>b»", "[i:o1]<m>1.\t</>«a\n[i:o1]<m>2.\t</>b»", true},
+    {"OnlyTheLastItemRepaired", "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>b\n[i:b]c|",
+     "[i:b]<m>•\t</>a\n[i:b]<m>•\t</>b\n[i:b]<m>•\t</>c|", true},
+    {"SelectionToTheEmptyLastLine", "«[i:b]a\n[i:b]b\n»", "[i:b]<m>•\t</>«a\n[i:b]<m>•\t</>b\n»", true},
+    {"StyledMarkerCleanedLaterInTheText", "[i:b]<m>•\t</>«a\n[i:b]<m b>•\t</>b»", "[i:b]<m>•\t</>«a\n[i:b]<m>•\t</>b»",
+     false},
+    {"MarkersDeletedInSeveralParagraphs", "[p]<m>•\t</>a|\n[p]<m>•\t</>b\n[p]c", "[p]a|\n[p]b\n[p]c", true},
+    {"MarkersAndStrayMarkerRunsAcrossBlocks", "[i:o3]«a<m>x</>\n[i:o3]<m>•\t</>b\n[p]<m>z</>c»\n[i:o3]d",
+     "[i:o3]<m>3.\t</>«ax\n[i:o3]<m>4.\t</>b\n[p]c»\n[i:o3]<m>3.\t</>d", true},
+    {"ContinuationAndNestingAcrossRepairs", "[i:o1]a\n[m:o1]<m>x</>b\n[i:o1.b]c\n[i:o1]«d\n[q]»e",
+     "[i:o1]<m>1.\t</>a\n[m:o1]b\n[i:o1.b]<m>◦\t</>c\n[i:o1]<m>2.\t</>«d\n[q]»e", true},
+    {"StrayObjectsInSeveralParagraphs", "[p]a¤b\n[p]c¤d|\n[r]¤x", "[p]ab\n[p]cd|\n[p]x", true},
+    {"RuleVariants", "[r]¤\n[r]|\n[r]¤¤", "[r]¤\n[p]|\n", true},
+    {"TwoTablesInOneParagraph", "[p]a<t ob=x>¤</>b<t ob=x>¤</>c|",
+     "[p]a\n[p]<t ob=x>¤</>\n[p]b\n[p]<t ob=x>¤</>\n[p]c|", true},
+    {"AdjacentTablesCaretAtTheFirstBreak", "[p]a|<t ob=x>¤</><t ob=y>¤</>b",
+     "[p]a|\n[p]<t ob=x>¤</>\n[p]<t ob=y>¤</>\n[p]b", true},
+    {"CaretAfterAnOpeningTableStays", "[p]<t ob=x>¤</>|ab<t ob=y>¤</>", "[p]<t ob=x>¤</>|\n[p]ab\n[p]<t ob=y>¤</>",
+     true},
+    {"TableInAListItemEachPieceNumbered", "[i:b]a<t ob=x>¤</>«b\n[i:b]c»",
+     "[i:b]<m>•\t</>a\n[i:b]<m>•\t</><t ob=x>¤</>\n[i:b]<m>•\t</>«b\n[i:b]<m>•\t</>c»", true},
+    {"CarriageReturnLineFeedSelection", "[i:o1]a\r\n[i:o1]b\r\n[i:o1]«c»",
+     "[i:o1]<m>1.\t</>a\r\n[i:o1]<m>2.\t</>b\r\n[i:o1]<m>3.\t</>«c»", true},
+    {"CodeItemAndHeadingTogether", "[c]<b>x</>\n[i:b]|y\n[h2]z[p]w", "[c]x\n[i:b]<m>•\t</>|y\n[h2]zw", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorNormalize, ::testing::ValuesIn(normalizeCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A long numbered list pasted without its markers: every item gets its
+// number, and the selection stays on the same characters.
+TEST(EditorNormalizeSelection, LongListNumberedWithTheSelectionKept) {
+    constexpr int items = 5000;
+    std::string before;
+    std::string after;
+    for (int item = 1; item <= items; ++item) {
+        const std::string opening = item == items / 2 ? "«" : "";
+        const std::string closing = item == items / 2 + 1 ? "»" : "";
+        const std::string end = item < items ? "\n" : "";
+        before += "[i:o1]" + opening + "x" + closing + end;
+        after += "[i:o1]<m>" + std::to_string(item) + ".\t</>" + opening + "x" + closing + end;
+    }
+    const auto outcome = runEditor(before, [](RichEditor& editor) {
+        editor.normalize();
+        return true;
+    });
+    EXPECT_EQ(outcome.text, after);
+    EXPECT_TRUE(outcome.changedCharacters);
+}
 
 TEST(EditorNormalizeSelection, OutOfRangeSelectionIsClampedNotRead) {
     AttributedText text(u"abc", Attributes{{AttributeKey::vevuBlock, std::string("p")}});

@@ -37,10 +37,26 @@ ParagraphSurvey surveyParagraph(const AttributedText& text, TextRange paragraph,
         }
         inMarkerRun = false;
         survey.markerInContent = survey.markerInContent || marker;
-        if (!survey.firstTable && attributes.has(AttributeKey::vevuTable)) survey.firstTable = run.location;
         return true;
     });
     return survey;
+}
+
+std::optional<std::size_t> tableBreak(const AttributedText& text, TextRange paragraph) {
+    std::size_t contentStart = paragraph.location;
+    std::optional<std::size_t> table;
+    bool inMarkerRun = true;
+    forEachRun(text, paragraph, [&](TextRange run, const Attributes& attributes) {
+        if (inMarkerRun && attributes.has(AttributeKey::vevuMarker)) {
+            contentStart = run.end();
+            return true;
+        }
+        inMarkerRun = false;
+        if (attributes.has(AttributeKey::vevuTable)) table = run.location;
+        return !table;
+    });
+    if (!table || paragraph.end() - contentStart <= 1) return std::nullopt;
+    return *table != contentStart ? *table : *table + 1;
 }
 
 }  // namespace vevu::editing

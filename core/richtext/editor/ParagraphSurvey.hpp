@@ -19,8 +19,6 @@ struct ParagraphSurvey {
     bool markerInContent = false;
     // The leading marker run carries a mark or a link.
     bool styledMarker = false;
-    // The first character of the content that carries vevuTable.
-    std::optional<std::size_t> firstTable;
     // Every character, the terminator included, carries the expected block.
     bool blockInPlace = true;
     // Some character, the terminator included, carries one of the five marks.
@@ -36,5 +34,13 @@ struct ParagraphSurvey {
 // character should carry.
 [[nodiscard]] ParagraphSurvey surveyParagraph(const AttributedText& text, TextRange paragraph,
                                               std::size_t terminatorLength, std::string_view encodedBlock);
+
+// A table character must stand alone in its paragraph. Where `paragraph`
+// (without its terminator) must break for the first table character after
+// its leading marker run: before that character, or after it when it opens
+// the content; nothing when there is none or it is all the content. Reads the
+// runs only up to that character, so breaking a long paragraph piece by piece
+// stays linear.
+[[nodiscard]] std::optional<std::size_t> tableBreak(const AttributedText& text, TextRange paragraph);
 
 }  // namespace vevu::editing

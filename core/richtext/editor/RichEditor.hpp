@@ -158,16 +158,6 @@ private:
     // Deletes `range`, remapping the selection.
     void erase(TextRange range);
 
-    // normalize() steps, each on the paragraph `paragraph`, which they keep
-    // up to date when they add or delete characters.
-    [[nodiscard]] bool isolateTable(TextRange paragraph, const std::string& encodedBlock,
-                                    const editing::ParagraphSurvey& survey);
-    void numberItem(TextRange& paragraph, const RichBlock& block, const std::string& encodedBlock,
-                    ListNumbering& numbering, const editing::ParagraphSurvey& survey);
-    void deleteMarkerCharacters(TextRange& paragraph);
-    [[nodiscard]] bool deleteStrayObjects(TextRange& paragraph, const RichBlock& block);
-    void restamp(TextRange paragraph, std::size_t terminatorLength, const RichBlock& block);
-
     [[nodiscard]] bool applyBlockRule(TextRange paragraph, std::size_t contentStart, std::u16string_view prefix);
     [[nodiscard]] bool applyMarkRule(std::size_t contentStart, std::u16string_view prefix, std::string_view typed);
 

@@ -1,8 +1,14 @@
 // normalize(): the repair pass that restores the text's conventions after any
-// change. One walk over the paragraphs; characters are written only where a
-// marker, a break or a stray character differs from what is required, and
-// deleted from a paragraph's end backwards so earlier positions stay valid.
+// change. One walk over the paragraphs. A paragraph already in order is only
+// read; one that needs repair is copied out and repaired on its own, so an
+// edit shifts that paragraph alone, and the text is rebuilt once at the end
+// from the untouched stretches and the repaired paragraphs. A long list whose
+// every marker is missing thus costs one pass, not one shift of the rest of
+// the text per item.
+#include <algorithm>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "richtext/RichTextCharacters.hpp"
 #include "richtext/editor/RichEditor.hpp"
@@ -16,6 +22,10 @@ bool isAttachment(const Attributes& attributes) {
            attributes.has(AttributeKey::attachment);
 }
 
+bool holdsObject(std::u16string_view characters) {
+    return characters.find(RichTextModel::ruleUnit) != std::u16string_view::npos;
+}
+
 // Positions of U+FFFC in `range`, last first.
 std::vector<std::size_t> objectCharactersBackwards(std::u16string_view text, TextRange range) {
     std::vector<std::size_t> found;
@@ -25,117 +35,266 @@ std::vector<std::size_t> objectCharactersBackwards(std::u16string_view text, Tex
     return found;
 }
 
+// One paragraph (or the piece of one before a table break) with its
+// terminator: where it lies in the source text, and its block.
+struct Piece {
+    TextRange paragraph;
+    std::size_t terminatorLength = 0;
+    RichBlock block;
+    std::string encodedBlock;
+};
+
+// A paragraph being repaired, copied out of the text with its terminator.
+// `offset` is where it starts in the text as it stands (everything before it
+// already repaired), so the selection follows each edit in place.
+struct Workspace {
+    AttributedText text;
+    TextRange paragraph;
+    std::size_t terminatorLength = 0;
+    std::size_t offset = 0;
+};
+
+class NormalizePass {
+public:
+    explicit NormalizePass(RichEditor& editor) : editor_(editor), source_(editor.text()) {}
+
+    void run() {
+        const std::u16string& characters = source_.string();
+        std::size_t position = 0;
+        while (true) {
+            const editing::ParagraphSpan span = editing::paragraphSpan(characters, position);
+            // The empty last line has no characters to repair.
+            if (span.range.empty() && span.range.location == source_.length()) break;
+            repairParagraph(span);
+            const std::size_t next = span.next();
+            if (next >= source_.length() || (span.range.empty() && span.terminatorLength == 0)) break;
+            position = next;
+        }
+        if (!rebuilding_) return;
+        copyUpTo(source_.length());
+        editor_.text() = std::move(rebuilt_);
+    }
+
+private:
+    // A paragraph holding a table character with other content is repaired
+    // piece by piece: each break puts the table character on a line of its
+    // own, and the rest goes on as a paragraph of its own.
+    void repairParagraph(const editing::ParagraphSpan& span) {
+        std::size_t start = span.range.location;
+        while (true) {
+            Piece piece = pieceAt(TextRange{start, span.range.end() - start}, span.terminatorLength);
+            const std::optional<std::size_t> at = editing::tableBreak(source_, piece.paragraph);
+            if (!at) {
+                repair(piece);
+                return;
+            }
+            repairBeforeBreak(std::move(piece), *at);
+            start = *at;
+        }
+    }
+
+    [[nodiscard]] Piece pieceAt(TextRange paragraph, std::size_t terminatorLength) const {
+        RichBlock block = editor_.block(paragraph);
+        std::string encoded = block.encoded();
+        return {paragraph, terminatorLength, std::move(block), std::move(encoded)};
+    }
+
+    // The piece before a table break ends in a new line feed carrying only
+    // the block. A caret right at the break stays on the first line.
+    void repairBeforeBreak(Piece piece, std::size_t at) {
+        const TextRange before{piece.paragraph.location, at - piece.paragraph.location};
+        Workspace space{source_.substring(before), {0, before.length}, 1, currentPosition(before.location)};
+        space.text.append(std::u16string_view(u"\n"), Attributes{{AttributeKey::vevuBlock, piece.encodedBlock}});
+        editor_.changedCharacters = true;
+        const std::size_t breakAt = space.offset + before.length;
+        TextRange& selection = editor_.selection;
+        if (!(selection.empty() && selection.location == breakAt)) {
+            const auto moved = [breakAt](std::size_t p) { return p >= breakAt ? p + 1 : p; };
+            const std::size_t movedStart = moved(selection.location);
+            selection = {movedStart, moved(selection.end()) - movedStart};
+        }
+        piece.paragraph = before;
+        repairIn(space, piece);
+        keep(space.text, piece.paragraph.location, at);
+    }
+
+    // A paragraph in order is left where it is; any other is repaired in a
+    // copy that takes its place when something changed.
+    void repair(Piece& piece) {
+        const TextRange whole{piece.paragraph.location, piece.paragraph.length + piece.terminatorLength};
+        const editing::ParagraphSurvey survey =
+            editing::surveyParagraph(source_, piece.paragraph, piece.terminatorLength, piece.encodedBlock);
+        const std::optional<std::u16string> expected = nextMarker(piece.block);
+        if (inOrder(piece, survey, expected)) return;
+        Workspace space{source_.substring(whole),
+                        {0, piece.paragraph.length},
+                        piece.terminatorLength,
+                        currentPosition(whole.location)};
+        if (repairIn(space, piece, expected)) keep(space.text, whole.location, whole.end());
+    }
+
+    // The marker an item paragraph should start with, counted on; nothing for
+    // any other paragraph, which ends or cuts the lists around it.
+    [[nodiscard]] std::optional<std::u16string> nextMarker(const RichBlock& block) {
+        if (block.kind() == RichBlock::Kind::item && !block.lists()->empty()) {
+            const std::vector<RichListKind>& levels = *block.lists();
+            return RichEditor::marker(levels, numbering_.nextItem(levels));
+        }
+        if (block.kind() == RichBlock::Kind::more) {
+            numbering_.cutTo(block.lists()->size());
+        } else {
+            numbering_.clear();
+        }
+        return std::nullopt;
+    }
+
+    // True when repairing the piece would change nothing. May answer false for
+    // a piece in order (one with attachments, say): the repair then finds
+    // nothing to do.
+    [[nodiscard]] bool inOrder(const Piece& piece, const editing::ParagraphSurvey& survey,
+                               const std::optional<std::u16string>& expected) const {
+        const TextRange& paragraph = piece.paragraph;
+        if (!survey.blockInPlace || (piece.block.kind() == RichBlock::Kind::code && survey.anyMark)) return false;
+        if (expected) {
+            const TextRange current{paragraph.location, survey.contentStart - paragraph.location};
+            if (source_.characters(current) != *expected || survey.markerInContent || survey.styledMarker) {
+                return false;
+            }
+        } else if (survey.anyMarker(paragraph)) {
+            return false;
+        }
+        const std::u16string_view characters = source_.characters(paragraph);
+        if (piece.block.kind() == RichBlock::Kind::rule) return characters == RichTextModel::ruleCharacter;
+        return !holdsObject(characters);
+    }
+
+    // The repair steps on the copy. True when they changed it.
+    bool repairIn(Workspace& space, Piece& piece) { return repairIn(space, piece, nextMarker(piece.block)); }
+
+    bool repairIn(Workspace& space, Piece& piece, const std::optional<std::u16string>& expected) {
+        const editing::ParagraphSurvey survey =
+            editing::surveyParagraph(space.text, space.paragraph, space.terminatorLength, piece.encodedBlock);
+        bool changed = false;
+        if (expected) {
+            changed = numberItem(space, piece.encodedBlock, *expected, survey);
+        } else if (survey.anyMarker(space.paragraph)) {
+            deleteMarkerCharacters(space);
+            changed = true;
+        }
+        // A rule paragraph is exactly one U+FFFC; anything else makes it a
+        // plain paragraph without its U+FFFC.
+        const bool isRule = piece.block.kind() == RichBlock::Kind::rule;
+        const bool demoted = isRule && space.text.characters(space.paragraph) != RichTextModel::ruleCharacter;
+        if (!isRule || demoted) changed = deleteStrayObjects(space, demoted) || changed;
+        if (demoted) piece.block = RichBlock::paragraph();
+        if (demoted || !survey.blockInPlace || (piece.block.kind() == RichBlock::Kind::code && survey.anyMark)) {
+            restamp(space, piece.block);
+            changed = true;
+        }
+        return changed;
+    }
+
+    bool numberItem(Workspace& space, const std::string& encodedBlock, const std::u16string& expected,
+                    const editing::ParagraphSurvey& survey) {
+        const TextRange& paragraph = space.paragraph;
+        const TextRange current{paragraph.location, survey.contentStart - paragraph.location};
+        bool styledMarker = survey.styledMarker;
+        bool changed = false;
+        if (space.text.characters(current) != expected) {
+            replace(space, current,
+                    AttributedText(expected, Attributes{{AttributeKey::vevuBlock, encodedBlock},
+                                                        {AttributeKey::vevuMarker, true}}));
+            styledMarker = false;
+            changed = true;
+        }
+        const TextRange markerRun{paragraph.location, expected.size()};
+        if (survey.markerInContent) {
+            space.text.removeAttribute(AttributeKey::vevuMarker, {markerRun.end(), paragraph.end() - markerRun.end()});
+            changed = true;
+        }
+        if (styledMarker) {
+            for (const AttributeKey key : editing::markKeys()) space.text.removeAttribute(key, markerRun);
+            space.text.removeAttribute(AttributeKey::link, markerRun);
+            changed = true;
+        }
+        return changed;
+    }
+
+    void deleteMarkerCharacters(Workspace& space) {
+        const std::vector<TextRange> stretches =
+            editing::stretchesCarrying(space.text, AttributeKey::vevuMarker, space.paragraph);
+        for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
+            replace(space, *stretch, AttributedText());
+        }
+    }
+
+    // Deletes every U+FFFC that stands for no attachment, or every one at
+    // all. True when one was deleted.
+    bool deleteStrayObjects(Workspace& space, bool all) {
+        bool deleted = false;
+        for (const std::size_t at : objectCharactersBackwards(space.text.string(), space.paragraph)) {
+            if (all || !isAttachment(space.text.attributes(at))) {
+                replace(space, {at, 1}, AttributedText());
+                deleted = true;
+            }
+        }
+        return deleted;
+    }
+
+    static void restamp(Workspace& space, const RichBlock& block) {
+        const TextRange whole{space.paragraph.location, space.paragraph.length + space.terminatorLength};
+        editing::setWhereDifferent(space.text, AttributeKey::vevuBlock, block.encoded(), whole);
+        if (block.kind() == RichBlock::Kind::code) {
+            for (const AttributeKey key : editing::markKeys()) editing::removeWherePresent(space.text, key, whole);
+        }
+    }
+
+    // Replaces `range` of the copy, keeping its paragraph and the selection in
+    // step.
+    void replace(Workspace& space, TextRange range, const AttributedText& replacement) {
+        space.text.replace(range, replacement);
+        space.paragraph.length = space.paragraph.length - range.length + replacement.length();
+        editor_.changedCharacters = true;
+        const TextRange replaced{space.offset + range.location, range.length};
+        TextRange& selection = editor_.selection;
+        const std::size_t start = RichEditor::remappedPosition(selection.location, replaced, replacement.length());
+        const std::size_t end = RichEditor::remappedPosition(selection.end(), replaced, replacement.length());
+        selection = {start, std::max(start, end) - start};
+    }
+
+    // Where `sourcePosition` lies in the text as it stands.
+    [[nodiscard]] std::size_t currentPosition(std::size_t sourcePosition) const {
+        return rebuilt_.length() + sourcePosition - copied_;
+    }
+
+    // The source up to `from` is kept as it is, then `repaired` stands for
+    // the source up to `to`.
+    void keep(const AttributedText& repaired, std::size_t from, std::size_t to) {
+        copyUpTo(from);
+        rebuilt_.append(repaired);
+        copied_ = to;
+        rebuilding_ = true;
+    }
+
+    void copyUpTo(std::size_t position) {
+        if (position > copied_) rebuilt_.append(source_.substring({copied_, position - copied_}));
+        copied_ = position;
+    }
+
+    RichEditor& editor_;
+    const AttributedText& source_;
+    ListNumbering numbering_;
+    AttributedText rebuilt_;
+    std::size_t copied_ = 0;
+    bool rebuilding_ = false;
+};
+
 }  // namespace
 
 void RichEditor::normalize() {
     clampSelection();
-    ListNumbering numbering;
-    std::size_t position = 0;
-    while (true) {
-        const editing::ParagraphSpan span = editing::paragraphSpan(text_->string(), position);
-        TextRange paragraph = span.range;
-        // The empty last line has no characters to repair.
-        if (paragraph.empty() && paragraph.location == length()) break;
-        RichBlock block = this->block(paragraph);
-        const std::string encoded = block.encoded();
-        const editing::ParagraphSurvey survey =
-            editing::surveyParagraph(*text_, paragraph, span.terminatorLength, encoded);
-        // A split moves the rest of the paragraph on: look at it again.
-        if (isolateTable(paragraph, encoded, survey)) continue;
-
-        if (block.kind() == RichBlock::Kind::item && !block.lists()->empty()) {
-            numberItem(paragraph, block, encoded, numbering, survey);
-        } else {
-            if (block.kind() == RichBlock::Kind::more) {
-                numbering.cutTo(block.lists()->size());
-            } else {
-                numbering.clear();
-            }
-            if (survey.anyMarker(paragraph)) deleteMarkerCharacters(paragraph);
-        }
-        const bool demoted = deleteStrayObjects(paragraph, block);
-        if (demoted) block = RichBlock::paragraph();
-        if (demoted || !survey.blockInPlace || (block.kind() == RichBlock::Kind::code && survey.anyMark)) {
-            restamp(paragraph, span.terminatorLength, block);
-        }
-
-        const std::size_t next = paragraph.end() + span.terminatorLength;
-        if (next >= length() || (paragraph.empty() && span.terminatorLength == 0)) break;
-        position = next;
-    }
+    NormalizePass(*this).run();
     selection = snapped(selection);
-}
-
-// A table character must stand alone in its paragraph: break the line before
-// it, or after it when it opens the content. True when a break went in.
-bool RichEditor::isolateTable(TextRange paragraph, const std::string& encodedBlock,
-                              const editing::ParagraphSurvey& survey) {
-    const std::size_t start = survey.contentStart;
-    if (!survey.firstTable || paragraph.end() - start <= 1) return false;
-    const std::size_t table = *survey.firstTable;
-    const std::size_t at = table != start ? table : table + 1;
-    text_->insert(at, std::u16string_view(u"\n"), Attributes{{AttributeKey::vevuBlock, encodedBlock}});
-    changedCharacters = true;
-    // A caret right at the break stays on the first line.
-    if (!(selection.empty() && selection.location == at)) {
-        const auto moved = [at](std::size_t p) { return p >= at ? p + 1 : p; };
-        const std::size_t movedStart = moved(selection.location);
-        selection = {movedStart, moved(selection.end()) - movedStart};
-    }
-    return true;
-}
-
-void RichEditor::numberItem(TextRange& paragraph, const RichBlock& block, const std::string& encodedBlock,
-                            ListNumbering& numbering, const editing::ParagraphSurvey& survey) {
-    const std::vector<RichListKind>& levels = *block.lists();
-    const std::u16string expected = marker(levels, numbering.nextItem(levels));
-    const TextRange current{paragraph.location, survey.contentStart - paragraph.location};
-    bool styledMarker = survey.styledMarker;
-    if (text_->characters(current) != expected) {
-        replace(current, expected,
-                Attributes{{AttributeKey::vevuBlock, encodedBlock}, {AttributeKey::vevuMarker, true}});
-        paragraph.length = paragraph.length - current.length + expected.size();
-        styledMarker = false;
-    }
-    const TextRange markerRun{paragraph.location, expected.size()};
-    if (survey.markerInContent) {
-        text_->removeAttribute(AttributeKey::vevuMarker, {markerRun.end(), paragraph.end() - markerRun.end()});
-    }
-    if (styledMarker) {
-        for (const AttributeKey key : editing::markKeys()) text_->removeAttribute(key, markerRun);
-        text_->removeAttribute(AttributeKey::link, markerRun);
-    }
-}
-
-void RichEditor::deleteMarkerCharacters(TextRange& paragraph) {
-    const std::vector<TextRange> stretches = editing::stretchesCarrying(*text_, AttributeKey::vevuMarker, paragraph);
-    for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
-        erase(*stretch);
-        paragraph.length -= stretch->length;
-    }
-}
-
-// A rule paragraph is exactly one U+FFFC (anything else makes it a plain
-// paragraph without its U+FFFC); elsewhere a U+FFFC must stand for an
-// attachment. True when a rule paragraph was demoted.
-bool RichEditor::deleteStrayObjects(TextRange& paragraph, const RichBlock& block) {
-    const bool isRule = block.kind() == RichBlock::Kind::rule;
-    if (isRule && text_->characters(paragraph) == RichTextModel::ruleCharacter) return false;
-    for (const std::size_t at : objectCharactersBackwards(text_->string(), paragraph)) {
-        if (isRule || !isAttachment(text_->attributes(at))) {
-            erase({at, 1});
-            --paragraph.length;
-        }
-    }
-    return isRule;
-}
-
-void RichEditor::restamp(TextRange paragraph, std::size_t terminatorLength, const RichBlock& block) {
-    const TextRange whole{paragraph.location, paragraph.length + terminatorLength};
-    editing::setWhereDifferent(*text_, AttributeKey::vevuBlock, block.encoded(), whole);
-    if (block.kind() == RichBlock::Kind::code) {
-        for (const AttributeKey key : editing::markKeys()) editing::removeWherePresent(*text_, key, whole);
-    }
 }
 
 }  // namespace vevu
