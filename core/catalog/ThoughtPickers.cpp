@@ -154,8 +154,8 @@ std::unordered_set<std::string> typedIds(std::string_view title, const TipTapDoc
     for (const std::string& text : {std::string(title), mentionText(body)}) {
         if (text::isBlank(text, text::TrimSet::spacesAndLineEnds)) continue;
         const ParsedCapture parsed = CaptureParser::parse(text, calendar, false, false);
-        for (const std::string& path : parsed.tagNames) {
-            if (const auto id = MentionCatalog::nodeId(path, tagNodes)) ids.insert(canonicalText(*id));
+        for (const std::optional<std::string>& id : MentionCatalog::nodeIds(parsed.tagNames, tagNodes)) {
+            if (id) ids.insert(canonicalText(*id));
         }
         for (const std::string& name : parsed.personNames) {
             if (const auto id = resolver.idFor(name)) ids.insert(canonicalText(*id));
