@@ -4,13 +4,15 @@
 
 #include "kit/AccessibilityHidden.hpp"
 #include "kit/Icons.hpp"
-#include "kit/SymbolIcon.hpp"
+#include "kit/SymbolView.hpp"
 #include "kit/TextLabel.hpp"
 
 namespace vevu {
 
 SymbolLabel::SymbolLabel(const QString& text, const QString& symbol, TextStyle style, ColorRole color, QWidget* parent)
-    : QWidget(parent), icon_(new SymbolIcon(symbol, style, color)), text_(new TextLabel(text, style, color)) {
+    : QWidget(parent),
+      icon_(new SymbolView(symbol, style, color, nullptr, SymbolPlacement::onTextLine)),
+      text_(new TextLabel(text, style, color)) {
     text_->setLineLimit(1);
     hideFromAccessibility(*text_);
     auto* row = new QHBoxLayout(this);
@@ -23,7 +25,7 @@ SymbolLabel::SymbolLabel(const QString& text, const QString& symbol, TextStyle s
 
 QString SymbolLabel::text() const { return text_->text(); }
 
-QString SymbolLabel::symbol() const { return icon_->symbol(); }
+QString SymbolLabel::symbol() const { return icon_->icon(); }
 
 ColorRole SymbolLabel::colorRole() const { return text_->colorRole(); }
 

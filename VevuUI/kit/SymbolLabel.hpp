@@ -13,7 +13,7 @@
 
 namespace vevu {
 
-class SymbolIcon;
+class SymbolView;
 class TextLabel;
 
 class SymbolLabel : public QWidget, public AccessibleControl {
@@ -34,7 +34,7 @@ public:
     [[nodiscard]] AccessibleFacts accessibleFacts() const override;
 
 private:
-    SymbolIcon* icon_;
+    SymbolView* icon_;
     TextLabel* text_;
     QString spoken_;
 };

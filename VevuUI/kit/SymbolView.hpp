@@ -1,6 +1,7 @@
 // One of the kit's icons as a widget of its own, a decoration hidden from
-// assistive technology: the cross of a chip, the plus of an add button. Its
-// side follows a text style, as a symbol beside text in that style would.
+// assistive technology: the cross of a chip, the plus of an add button, the
+// bell of "bell 9:05 PM". Its side follows a text style, as a symbol beside
+// text in that style would.
 #pragma once
 
 #include <QString>
@@ -11,9 +12,15 @@
 
 namespace vevu {
 
+// Where the icon sits in its widget: alone in a square of its side, or on a
+// line of text of the style (as tall as the line, placed as a glyph of it), so
+// that it lines up with text laid out beside it.
+enum class SymbolPlacement { square, onTextLine };
+
 class SymbolView : public QWidget {
 public:
-    SymbolView(QString icon, TextStyle style, ColorRole color, QWidget* parent = nullptr);
+    SymbolView(QString icon, TextStyle style, ColorRole color, QWidget* parent = nullptr,
+               SymbolPlacement placement = SymbolPlacement::square);
 
     [[nodiscard]] const QString& icon() const { return icon_; }
     [[nodiscard]] ColorRole color() const { return color_; }
@@ -31,8 +38,11 @@ protected:
 
 private:
     QString icon_;
+    [[nodiscard]] QFont styleFont() const;
+
     TextStyle style_;
     ColorRole color_;
+    SymbolPlacement placement_;
 };
 
 }  // namespace vevu

@@ -9,8 +9,8 @@
 #include "kit/FlowLayout.hpp"
 #include "kit/PixelRounding.hpp"
 #include "kit/SearchHighlights.hpp"
-#include "kit/SymbolIcon.hpp"
 #include "kit/SymbolLabel.hpp"
+#include "kit/SymbolView.hpp"
 #include "kit/TextLabel.hpp"
 #include "kit/TodoMetaLabel.hpp"
 #include "kit/TokenChip.hpp"
@@ -95,7 +95,8 @@ QWidget* ThoughtCardContent::makeHeader(Parts& parts) const {
     auto* row = bareRow(header, rowSpacing);
     const QString title = values_.note.title.empty() ? QStringLiteral("Untitled") : qs(values_.note.title);
     parts.title = markedLabel(title, TextStyle::headline, ColorRole::primary, values_.highlight);
-    parts.pin = new SymbolIcon(QStringLiteral("pin.fill"), TextStyle::caption, ColorRole::amber);
+    parts.pin = new SymbolView(QStringLiteral("pin.fill"), TextStyle::caption, ColorRole::amber, nullptr,
+                               SymbolPlacement::onTextLine);
     // As tall as the title's first line, so the pin sits beside it.
     parts.pin->setFixedHeight(ceilToInt(QFontMetricsF(parts.title->textFont()).height()));
     parts.pin->setVisible(values_.pinned);

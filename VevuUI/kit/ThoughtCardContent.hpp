@@ -28,7 +28,7 @@ class QVBoxLayout;
 
 namespace vevu {
 
-class SymbolIcon;
+class SymbolView;
 class TextLabel;
 
 struct ThoughtCardValues {
@@ -57,7 +57,7 @@ public:
 
     [[nodiscard]] TextLabel& title() const { return *parts_.title; }
     // Hidden unless pinned.
-    [[nodiscard]] SymbolIcon& pin() const { return *parts_.pin; }
+    [[nodiscard]] SymbolView& pin() const { return *parts_.pin; }
     // Hidden when the note has no preview.
     [[nodiscard]] TextLabel& preview() const { return *parts_.preview; }
     // Hidden without files.
@@ -76,7 +76,7 @@ private:
     struct Parts {
         QWidget* body = nullptr;
         TextLabel* title = nullptr;
-        SymbolIcon* pin = nullptr;
+        SymbolView* pin = nullptr;
         TextLabel* preview = nullptr;
         QWidget* files = nullptr;
         QWidget* chips = nullptr;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "CardFixtures.hpp"
-#include "kit/SymbolIcon.hpp"
 #include "kit/SymbolLabel.hpp"
+#include "kit/SymbolView.hpp"
 #include "kit/TextLabel.hpp"
 #include "kit/TodoMetaLabel.hpp"
 #include "kit/TokenChip.hpp"
@@ -105,7 +105,7 @@ TEST_F(ThoughtCardContentTest, ShowsTheHeaderPreviewAndFiles) {
     EXPECT_EQ(content.title().text(), QStringLiteral("Untitled"));
     EXPECT_EQ(content.title().textStyle(), TextStyle::headline);
     EXPECT_FALSE(content.pin().isHidden());
-    EXPECT_EQ(content.pin().colorRole(), ColorRole::amber);
+    EXPECT_EQ(content.pin().color(), ColorRole::amber);
     EXPECT_EQ(content.preview().text(), QStringLiteral("Pack the bags"));
     EXPECT_EQ(content.preview().textStyle(), TextStyle::subheadline);
     EXPECT_EQ(content.preview().colorRole(), ColorRole::secondary);
