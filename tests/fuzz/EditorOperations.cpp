@@ -7,6 +7,7 @@
 #include <string>
 
 #include "EditorTestText.hpp"
+#include "EditorViewDriver.hpp"
 #include "FuzzSupport.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/editor/RichEditor.hpp"
@@ -19,7 +20,7 @@ namespace {
 // the object character, and letters outside the basic plane.
 constexpr std::u16string_view kKeys = u"ab -*#>1.`_~+[]\n\r\u2028\u2029\uFFFC\u00e9";
 
-class Session {
+class Session : fixtures::editor::EditorViewDriver {
 public:
     explicit Session(fuzz::ByteReader& script) : script_(script) {}
 
@@ -36,12 +37,8 @@ private:
     void step() {
         switch (script_.below(16)) {
             case 0: select(); break;
-            case 1:
-                apply([](RichEditor& e) { return e.handleReturn(); }, [this](RichEditor& e) { typeDefault(e, u"\n"); });
-                break;
-            case 2:
-                apply([](RichEditor& e) { return e.handleBackspace(); }, [this](RichEditor& e) { deleteBackward(e); });
-                break;
+            case 1: pressReturn(); break;
+            case 2: pressBackspace(); break;
             case 3:
                 apply([this](RichEditor& e) {
                     e.toggle(RichMark::allCases[script_.below(RichMark::allCases.size())]);
@@ -75,53 +72,8 @@ private:
                     return true;
                 });
                 break;
-            default: typeKey(); break;
+            default: typeKey(kKeys[script_.below(kKeys.size())]); break;
         }
-    }
-
-    template <typename Operation, typename Otherwise>
-    void apply(Operation operation, Otherwise otherwise) {
-        RichEditor editor(text_, selection_, typing_);
-        if (!operation(editor)) otherwise(editor);
-        selection_ = editor.selection;
-        typing_ = editor.typing;
-    }
-
-    template <typename Operation>
-    void apply(Operation operation) {
-        apply(operation, [](RichEditor&) {});
-    }
-
-    // What the view does with a key the engine leaves to it.
-    void typeDefault(RichEditor& editor, std::u16string_view characters) {
-        const TextRange at = editor.selection;
-        text_.replace(at, characters, editor.typing);
-        editor.selection = {at.location + characters.size(), 0};
-        editor.normalize();
-        editor.refreshTyping(false);
-    }
-
-    void deleteBackward(RichEditor& editor) {
-        TextRange at = editor.selection;
-        if (at.empty()) {
-            if (at.location == 0) return;
-            at = {at.location - 1, 1};
-        }
-        text_.erase(at);
-        editor.selection = {at.location, 0};
-        editor.normalize();
-        editor.refreshTyping(false);
-    }
-
-    void typeKey() {
-        const std::u16string typed(1, kKeys[script_.below(kKeys.size())]);
-        RichEditor editor(text_, selection_, typing_);
-        text_.replace(editor.selection, typed, editor.typing);
-        editor.selection = {editor.selection.location + 1, 0};
-        editor.normalize();
-        (void)editor.applyInputRules(text::toUtf8(typed));
-        selection_ = editor.selection;
-        typing_ = editor.typing;
     }
 
     // Pasted text: any UTF-8 of the script, read as the view would.
@@ -186,9 +138,6 @@ private:
     }
 
     fuzz::ByteReader& script_;
-    AttributedText text_;
-    TextRange selection_;
-    Attributes typing_;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "EditorTestText.hpp"
-#include "platform/text/Utf.hpp"
+#include "EditorViewDriver.hpp"
 #include "richtext/editor/RichEditor.hpp"
 
 namespace {
@@ -24,46 +24,42 @@ using vevu::fixtures::editor::renderEditorText;
 // Characters that trigger rules, plus line ends, a line break and U+FFFC.
 const std::u16string keys = u"ab -*#>1.`_~+\n\u2028\uFFFC\r";
 
-class Session {
+class Session : vevu::fixtures::editor::EditorViewDriver {
 public:
     explicit Session(unsigned seed) : random_(seed) {}
 
     void step() {
         switch (pick(14)) {
             case 0: selectSomewhere(); break;
-            case 1:
-                run([](RichEditor& e) { return e.handleReturn(); }, [this](RichEditor& e) { typeDefault(e, u"\n"); });
-                break;
-            case 2:
-                run([](RichEditor& e) { return e.handleBackspace(); }, [this](RichEditor& e) { deleteBackward(e); });
-                break;
+            case 1: pressReturn(); break;
+            case 2: pressBackspace(); break;
             case 3:
-                run([this](RichEditor& e) {
+                apply([this](RichEditor& e) {
                     e.toggle(RichMark::allCases[pick(5)]);
                     return true;
                 });
                 break;
             case 4:
-                run([this](RichEditor& e) {
+                apply([this](RichEditor& e) {
                     e.toggle(choice());
                     return true;
                 });
                 break;
-            case 5: run([](RichEditor& e) { return e.indent(); }); break;
-            case 6: run([](RichEditor& e) { return e.outdent(); }); break;
+            case 5: apply([](RichEditor& e) { return e.indent(); }); break;
+            case 6: apply([](RichEditor& e) { return e.outdent(); }); break;
             case 7:
-                run([](RichEditor& e) {
+                apply([](RichEditor& e) {
                     e.insertRule();
                     return true;
                 });
                 break;
             case 8:
-                run([this](RichEditor& e) {
+                apply([this](RichEditor& e) {
                     e.setLink(pick(3) == 0 ? std::nullopt : std::optional<std::string>(" x.y "));
                     return true;
                 });
                 break;
-            default: typeKey(); break;
+            default: typeKey(keys[pick(keys.size())]); break;
         }
     }
 
@@ -88,51 +84,6 @@ private:
         }
     }
 
-    template <typename Operation, typename Otherwise>
-    void run(Operation operation, Otherwise otherwise) {
-        RichEditor editor(text_, selection_, typing_);
-        if (!operation(editor)) otherwise(editor);
-        selection_ = editor.selection;
-        typing_ = editor.typing;
-    }
-
-    template <typename Operation>
-    void run(Operation operation) {
-        run(operation, [](RichEditor&) {});
-    }
-
-    // The view's own handling of a key the engine did not take.
-    void typeDefault(RichEditor& editor, std::u16string_view characters) {
-        const TextRange at = editor.selection;
-        text_.replace(at, characters, editor.typing);
-        editor.selection = {at.location + characters.size(), 0};
-        editor.normalize();
-        editor.refreshTyping(false);
-    }
-
-    void deleteBackward(RichEditor& editor) {
-        TextRange at = editor.selection;
-        if (at.empty()) {
-            if (at.location == 0) return;
-            at = {at.location - 1, 1};
-        }
-        text_.erase(at);
-        editor.selection = {at.location, 0};
-        editor.normalize();
-        editor.refreshTyping(false);
-    }
-
-    void typeKey() {
-        const std::u16string typed(1, keys[pick(keys.size())]);
-        RichEditor editor(text_, selection_, typing_);
-        text_.replace(editor.selection, typed, editor.typing);
-        editor.selection = {editor.selection.location + 1, 0};
-        editor.normalize();
-        editor.applyInputRules(vevu::text::toUtf8(typed));
-        selection_ = editor.selection;
-        typing_ = editor.typing;
-    }
-
     void selectSomewhere() {
         const std::size_t a = pick(text_.length() + 3);
         const std::size_t b = pick(4) == 0 ? a + pick(6) : a;
@@ -144,9 +95,6 @@ private:
     }
 
     std::mt19937 random_;
-    AttributedText text_;
-    TextRange selection_;
-    Attributes typing_;
 };
 
 TEST(EditorRandomEdits, SessionsKeepTheTextSound) {

@@ -1,0 +1,79 @@
+// The editor view's side of driving the engine, for tests that run long
+// sessions of keys and commands: the state a view holds (text, selection,
+// typing attributes) and what the view does itself with a key the engine
+// leaves to it. The random-session test and the editing fuzz target share it,
+// so both drive the engine exactly as the view does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/text/Utf.hpp"
+#include "richtext/editor/RichEditor.hpp"
+
+namespace vevu::fixtures::editor {
+
+class EditorViewDriver {
+protected:
+    // Runs an engine command; when the engine declines it, the view's own
+    // handling runs instead.
+    template <typename Operation, typename Otherwise>
+    void apply(Operation operation, Otherwise otherwise) {
+        RichEditor editor(text_, selection_, typing_);
+        if (!operation(editor)) otherwise(editor);
+        selection_ = editor.selection;
+        typing_ = editor.typing;
+    }
+
+    template <typename Operation>
+    void apply(Operation operation) {
+        apply(operation, [](RichEditor&) {});
+    }
+
+    // What the view does with a key the engine leaves to it.
+    void typeDefault(RichEditor& editor, std::u16string_view characters) {
+        const TextRange at = editor.selection;
+        text_.replace(at, characters, editor.typing);
+        editor.selection = {at.location + characters.size(), 0};
+        editor.normalize();
+        editor.refreshTyping(false);
+    }
+
+    void deleteBackward(RichEditor& editor) {
+        TextRange at = editor.selection;
+        if (at.empty()) {
+            if (at.location == 0) return;
+            at = {at.location - 1, 1};
+        }
+        text_.erase(at);
+        editor.selection = {at.location, 0};
+        editor.normalize();
+        editor.refreshTyping(false);
+    }
+
+    void pressReturn() {
+        apply([](RichEditor& e) { return e.handleReturn(); }, [this](RichEditor& e) { typeDefault(e, u"\n"); });
+    }
+
+    void pressBackspace() {
+        apply([](RichEditor& e) { return e.handleBackspace(); }, [this](RichEditor& e) { deleteBackward(e); });
+    }
+
+    // One typed character: inserted, repaired, then offered to the input rules.
+    void typeKey(char16_t key) {
+        const std::u16string typed(1, key);
+        RichEditor editor(text_, selection_, typing_);
+        text_.replace(editor.selection, typed, editor.typing);
+        editor.selection = {editor.selection.location + 1, 0};
+        editor.normalize();
+        (void)editor.applyInputRules(text::toUtf8(typed));
+        selection_ = editor.selection;
+        typing_ = editor.typing;
+    }
+
+    AttributedText text_;
+    TextRange selection_;
+    Attributes typing_;
+};
+
+}  // namespace vevu::fixtures::editor
