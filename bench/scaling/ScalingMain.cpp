@@ -4,9 +4,11 @@
 // n log n about 13x, so 25x leaves room for a loaded machine's noise but not
 // for quadratic work (100x). A shape whose 100 KB reading already takes more
 // than a few seconds and grows too fast is not run at 1 MB.
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -24,9 +26,12 @@ constexpr double kSlowReading = 3.0;  // seconds at 100 KB beyond which 1 MB is 
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Seconds per reading: small readings are repeated for at least 20 ms; the
-// best of three rounds (one round once a reading takes a second).
+// Seconds per reading: one untimed reading first, so that the memory the
+// reading needs is already the process's; then small readings are repeated
+// for at least 20 ms; the best of three rounds (one round once a reading
+// takes a second).
 double secondsPerReading(const Shape& shape, const std::string& input) {
+    shape.read(input);
     double best = std::numeric_limits<double>::infinity();
     for (int round = 0; round < 3; ++round) {
         int readings = 0;
@@ -91,7 +96,20 @@ bool report(const Shape& shape) {
 
 }  // namespace
 
+// Freed memory stays with the process. Left to itself, malloc hands blocks
+// above its mapping threshold (at most 32 MB) back to the kernel on every
+// free, so a 1 MB reading would pay for faulting its memory in afresh each
+// time while the 100 KB reading reuses its own: on a virtual machine whose
+// page faults are slow that alone reads as 100x growth per tenfold. The
+// program measures the readers' work, not the machine's paging; set
+// SCALING_SYSTEM_MALLOC to see what the paging costs on top.
+void keepFreedMemory() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
+
 int main(int argc, char** argv) {
+    if (std::getenv("SCALING_SYSTEM_MALLOC") == nullptr) keepFreedMemory();
     std::vector<Shape> shapes = vevu::scaling::recordShapes();
     for (auto more : {vevu::scaling::richTextShapes(), vevu::scaling::captureShapes()}) {
         shapes.insert(shapes.end(), more.begin(), more.end());
