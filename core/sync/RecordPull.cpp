@@ -9,6 +9,7 @@
 #include "sync/PersonBlobs.hpp"
 #include "sync/RecordChanges.hpp"
 #include "sync/RecordSyncEngine.hpp"
+#include "sync/detail/LogRead.hpp"
 
 namespace vevu {
 
@@ -25,64 +26,6 @@ PullMode modeOf(const RecordSyncState& state, bool fromZero, bool atHead) {
     if (!state.rebased) return PullMode::rebuild;
     if (fromZero || state.needsReread()) return PullMode::reread;
     return atHead ? PullMode::noNews : PullMode::incremental;
-}
-
-// What a read of the log brought: the merged vault and what its pages said.
-// The pages merge row by row, so that a page costs what its records touch,
-// not the whole vault.
-struct LogRead {
-    VaultSnapshot base;
-    std::int64_t head = 0;
-    std::optional<VaultRecordSync::PageMerge> pages;
-    StringSet applied;    // record keys whose pulled version was taken
-    StringSet keptLocal;  // record keys where the local version won
-    StringSet present;    // blobs the records say the service holds
-    StringSet missing;    // attachment blobs the records say it lacks
-
-    void take(const std::vector<VaultRecord>& records) {
-        if (records.empty()) return;
-        // The merge holds the vault from here on.
-        if (!pages) pages.emplace(std::move(base));
-        VaultRecordSync::PageKeys keys = pages->apply(records);
-        applied.merge(keys.applied);
-        keptLocal.merge(keys.keptLocal);
-        noteBlobs(records);
-    }
-
-    // The vault after every page; the read holds no vault after this.
-    [[nodiscard]] VaultSnapshot takeMerged() {
-        if (!pages) return std::move(base);
-        VaultSnapshot result = std::move(*pages).take();
-        pages.reset();
-        return result;
-    }
-
-    void noteBlobs(const std::vector<VaultRecord>& records) {
-        AttachmentBlobs::ServerFiles files = AttachmentBlobs::serverFiles(records);
-        for (const std::string& id : files.missing) present.erase(id);
-        for (const std::string& id : files.stored) missing.erase(id);
-        present.merge(files.stored);
-        missing.merge(files.missing);
-        present.merge(PersonBlobs::ids(records));
-    }
-
-    // The applied keys whose rows now match the service.
-    [[nodiscard]] StringSet settled() const {
-        StringSet keys;
-        for (const std::string& recordKey : applied) {
-            if (!keptLocal.contains(recordKey)) keys.insert(recordKey);
-        }
-        return keys;
-    }
-};
-
-// An empty vault with the local configuration and settings: nothing of the
-// local rows, deletions or unknown keys.
-VaultSnapshot rebuildBase(const VaultSnapshot& local) {
-    VaultSnapshot base = VaultSnapshot::empty();
-    base.vault = local.resolvedVault();
-    base.settings = local.settings;
-    return base;
 }
 
 void setBlobFetch(RecordSyncState& state, BlobFetchBackoff backoff) {
@@ -110,16 +53,15 @@ std::optional<RecordSyncResult> RecordSyncEngine::pull(const VaultSnapshot& snap
 
     const bool onLocal = mode != PullMode::rebuild;
     const std::int64_t after = mode == PullMode::incremental ? snapshot.revision : 0;
-    LogRead read;
-    read.base = onLocal ? snapshot : rebuildBase(snapshot);
-    read.head = *head;
+    detail::LogRead read(onLocal ? snapshot : detail::rebuildBase(snapshot));
+    std::int64_t newestHead = *head;
     LogPageTrail trail(pageLimit);
     std::optional<std::string> cursor;
     do {
         VaultRecordPage page = retryingRateLimit([&] { return server->fetchRecordPage(after, cursor, stop); }, stop);
         if (page.legacy == true) return std::nullopt;
         if (page.records) read.take(*page.records);
-        if (page.head) read.head = *page.head;
+        if (page.head) newestHead = *page.head;
         if (page.cursor && !trail.follows(*page.cursor)) throw RecordSyncError::endlessLog();
         cursor = std::move(page.cursor);
     } while (cursor);
@@ -140,12 +82,12 @@ std::optional<RecordSyncResult> RecordSyncEngine::pull(const VaultSnapshot& snap
         pulled.syncedRows = std::move(table);
         pulled.rebased = true;
     }
-    for (const std::string& id : read.missing) pulled.serverBlobIds.erase(id);
-    pulled.serverBlobIds.insert(read.present.begin(), read.present.end());
+    for (const std::string& id : read.missing()) pulled.serverBlobIds.erase(id);
+    pulled.serverBlobIds.insert(read.present().begin(), read.present().end());
     pulled.reread = RecordSyncState::rereadVersion;
 
     VaultSnapshot merged = AttachmentBlobs::fillingMissingData(std::move(base), snapshot).snapshot;
-    merged.revision = read.head;
+    merged.revision = newestHead;
     return fillPersonBlobs(RecordSyncResult{.snapshot = std::move(merged), .state = std::move(pulled)}, stop);
 }
 
