@@ -80,9 +80,9 @@ using LocalSnapshot = std::function<VaultSnapshot()>;
 // Neither is called when the outcome is Legacy from the head or Current.
 //
 // The mode follows the state: not rebased, a rebuild of the whole log into
-// an empty vault that keeps the local configuration and settings, with
-// local notes and todos stamped after the run's start kept and left
-// pending; rebased with `reread`, the whole log into the local vault;
+// an empty vault that keeps the local configuration and settings, with the
+// local notes and todos stamped later than the local vault itself when the
+// run began kept and left pending; rebased with `reread`, the whole log into the local vault;
 // otherwise the records after `revision`, or none when the head is there.
 // A page that says "legacy" ends the run as Legacy, whatever earlier pages
 // brought. Pages are read one after another with the same after value.

@@ -129,11 +129,12 @@ struct Drain {
     }
 };
 
-TEST(PendingDrainWalk, FilesCapturesInOrderPastOneThatWaitsForItsBytes) {
+TEST(PendingDrainWalk, FilesAndDropsCapturesInOrderPastOneThatWaitsForItsBytes) {
     MemoryPendingStore store;
     store.captures = {
         capture("first", "waits", {fileAt("first/a"), fileAt("first/b")}),
         capture("second", "  Call Ana #work  ", {fileAt("second/a", "image/png")}, CaptureSource::share),
+        capture("empty", "\n", {fileAt("empty/gone")}),
         capture("third", "Milk", {}, CaptureSource::watch),
     };
     store.captures[1].url = "https://example.com/x";
@@ -142,8 +143,8 @@ TEST(PendingDrainWalk, FilesCapturesInOrderPastOneThatWaitsForItsBytes) {
     drain.run();
 
     EXPECT_EQ(store.listings, 1);
-    EXPECT_EQ(store.log, (Strings{"sealed? first", "sealed? second", "seal second", "remove second", "sealed? third",
-                                  "seal third", "remove third"}));
+    EXPECT_EQ(store.log, (Strings{"sealed? first", "sealed? second", "seal second", "remove second", "sealed? empty",
+                                  "remove empty", "sealed? third", "seal third", "remove third"}));
     EXPECT_EQ(store.ids(), Strings{"first"});
 
     ASSERT_EQ(drain.requests.size(), 2u);
