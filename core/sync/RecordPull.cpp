@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "identity/LogPageTrail.hpp"
-#include "merge/VaultRecordSync.hpp"
 #include "storage/AttachmentBlobs.hpp"
 #include "storage/BlobFetch.hpp"
 #include "sync/PersonBlobs.hpp"
