@@ -1,5 +1,7 @@
 // The ISO day marker ("!2025-03-04"): its value, and rewriting it in a text.
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "parsing/CaptureParser.hpp"
@@ -27,7 +29,18 @@ std::vector<std::string_view> nonEmptyParts(std::string_view text, char separato
     return parts;
 }
 
-const text::StaticRegex markerToRewrite(R"((^|\s)!\d{4}-\d{2}-\d{2})");
+// What may stand before a day marker the parser reads (group 1): the start
+// of the text or white space, or something reading takes out of the text
+// before it looks for days: a leading trigger, a repeat marker, a brain
+// marker. Triggers are looked for at line starts only, so a run of blanks
+// is scanned once.
+constexpr std::string_view markerPrefix =
+    R"(((?:(?:^|(?<=\n))[ \t]*+(?i:todo:|(?:[-*+]\s++)?\[ \]|await:|waiting:|park:)|^|(?<=\s)))"
+    R"((?:~(?i:daily|weekly|monthly)\b)?(?:/[\p{L}\p{N}_-]++(?:/[\p{L}\p{N}_-]++){0,2})?))";
+constexpr std::string_view dayMarker = R"(!\d{4}-\d{2}-\d{2})";
+
+// Every marker the parser reads, the text before it kept.
+const text::StaticRegex markerToRewrite(std::string(markerPrefix) + std::string(dayMarker));
 // A marker that starts the text or a line goes with one space or tab after it,
 // and so do markers glued to it: taken one by one, each would start the line
 // once the one before it was gone.
@@ -35,6 +48,9 @@ const text::StaticRegex markerAtLineStart(R"((^|\n)(?:!\d{4}-\d{2}-\d{2})++[ \t]
 // Any other marker goes with the spaces and tabs before it. Matches start
 // only where a run begins, so a long run is read once, not once per blank.
 const text::StaticRegex markerAfterSpaces(R"((?<![ \t])[ \t]++!\d{4}-\d{2}-\d{2})");
+// The markers left once those are gone: behind other white space or behind
+// text that reading removes. They go alone, with any glued to them.
+const text::StaticRegex markerBehindRemovedText(std::string(markerPrefix) + "(?:" + std::string(dayMarker) + ")++");
 
 }  // namespace
 
@@ -69,7 +85,9 @@ std::string setDate(std::string_view text, const std::optional<std::string>& iso
         } else {
             // Markers after blanks go first: a marker that starts a line
             // takes the blank after it, which is the blank before the next.
-            outside.push_back(markerAtLineStart.replaceAll(markerAfterSpaces.replaceAll(piece, u""), u"$1"));
+            const std::u16string cleared =
+                markerAtLineStart.replaceAll(markerAfterSpaces.replaceAll(piece, u""), u"$1");
+            outside.push_back(markerBehindRemovedText.replaceAll(cleared, u"$1"));
         }
     }
     return text::toUtf8(joinSegments(outside, segments.code));

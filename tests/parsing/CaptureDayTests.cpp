@@ -68,6 +68,9 @@ TEST(CaptureDays, SetDate) {
                            {"call", "2025-02-01", "call"},
                            {"call `!2025-01-05` !2025-01-06", "2025-02-01", "call `!2025-01-05` !2025-02-01"},
                            {"call x!2025-01-05", "2025-02-01", "call x!2025-01-05"},
+                           // Read once the brain, repeat or trigger before it is gone.
+                           {"call /work!2025-01-05", "2025-02-01", "call /work!2025-02-01"},
+                           {"todo:~daily!2025-01-05 x", "2025-02-01", "todo:~daily!2025-02-01 x"},
                            {"call !2025-01-05 now", std::nullopt, "call now"},
                            {"!2025-01-05 call", std::nullopt, "call"},
                            {"a\n!2025-01-05\tb\n  !2025-01-06", std::nullopt, "a\nb\n"},
@@ -85,14 +88,32 @@ TEST(CaptureDays, ClearingTheDayRemovesEveryMarker) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : std::vector<Case>{{"!2025-01-05 !2025-01-06 call", "call"},
-                                           {"a\n!2025-01-05\t!2025-01-06", "a\n"},
-                                           {"!2025-01-05!2025-01-06 call", "call"},
-                                           {"a\n !2025-01-05!2025-01-06", "a\n"},
-                                           {"!2025-01-05  x", " x"}}) {
+    for (const Case& c : std::vector<Case>{
+             {"!2025-01-05 !2025-01-06 call", "call"},
+             {"a\n!2025-01-05\t!2025-01-06", "a\n"},
+             {"!2025-01-05!2025-01-06 call", "call"},
+             {"a\n !2025-01-05!2025-01-06", "a\n"},
+             {"!2025-01-05  x", " x"},
+             // Glued behind text that reading removes first.
+             {"x ~daily!2025-01-05", "x ~daily"},
+             {"x ~Weekly/work!2025-01-05!2025-01-06 y", "x ~Weekly/work y"},
+             {"call /work/a/b!2025-01-05", "call /work/a/b"},
+             {"todo:!2025-01-05 call", "todo: call"},
+             {"a\n  - [ ]/home!2025-01-05 b", "a\n  - [ ]/home b"},
+             {"a\u00a0!2025-01-05 b", "a\u00a0 b"},
+             {"todo: call mom /work/cEllipsi!2025-03-04 ~weekly", "todo: call mom /work/cEllipsi ~weekly"}}) {
         const std::string cleared = CaptureParser::setDate(c.text, std::nullopt);
         EXPECT_EQ(cleared, c.expected) << c.text;
         EXPECT_EQ(CaptureParser::parse(cleared, newYork()).datedAt, std::nullopt) << c.text;
+    }
+}
+
+// Text that only looks like a day stays: the parser never reads it.
+TEST(CaptureDays, ClearingKeepsWhatIsNoMarker) {
+    for (const char* text : {"call x!2025-01-05", "call todo:!2025-01-05", "x /a/b/c/d!2025-01-05",
+                             "x ~dailyx!2025-01-05", "x ~daily~weekly!2025-01-05"}) {
+        EXPECT_EQ(CaptureParser::parse(text, newYork()).datedAt, std::nullopt) << text;
+        EXPECT_EQ(CaptureParser::setDate(text, std::nullopt), text);
     }
 }
 
