@@ -21,6 +21,10 @@ const time::Calendar& newYork() {
 
 void parseCapture(const std::string& input) { keep(CaptureParser::parse(input, newYork(), true, true)); }
 
+void clearDay(const std::string& input) { keep(CaptureParser::setDate(input, std::nullopt)); }
+
+void setDay(const std::string& input) { keep(CaptureParser::setDate(input, "2025-02-01")); }
+
 void parseWhen(const std::string& input) { keep(WhenParser::parse(input, kNow, 8, newYork())); }
 
 void buildCapture(const std::string& input) {
@@ -66,6 +70,16 @@ std::vector<Shape> captureShapes() {
          parseCapture},
         {"capture parse", "one long word of hashes", [](std::size_t n) { return repeated("#", n); }, parseCapture},
         {"capture parse", "line ends only", [](std::size_t n) { return repeated("\r\n", n); }, parseCapture},
+        {"capture day", "clear: long run of tabs, then a day marker",
+         [](std::size_t n) { return blankRun("a", "\t", n, "!2025-01-01"); }, clearDay},
+        {"capture day", "clear: glued markers in a row", [](std::size_t n) { return repeated("!2025-01-01", n); },
+         clearDay},
+        {"capture day", "clear: markers glued behind brains",
+         [](std::size_t n) { return repeated("/a!2025-01-01 ", n); }, clearDay},
+        {"capture day", "clear: blank lines before a trigger",
+         [](std::size_t n) { return framed("a", "\n \t", n, "todo:!2025-01-01"); }, clearDay},
+        {"capture day", "set: markers behind repeats", [](std::size_t n) { return repeated("~daily!2025-01-01 ", n); },
+         setDay},
         {"date phrase", "weekday, long blank run, text", [](std::size_t n) { return blankRun("sat", " ", n, "x"); },
          parseWhen},
         {"date phrase", "weekday, blanks and tags",
