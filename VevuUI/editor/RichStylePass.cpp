@@ -85,6 +85,7 @@ StyledText restyle(AttributedText& text) {
     }
     // Only attributes change, so every range found above stays valid.
     for (const TextRange& range : strayAttachments) text.removeAttribute(AttributeKey::attachment, range);
+    result.strippedAttachments = std::move(strayAttachments);
     return result;
 }
 

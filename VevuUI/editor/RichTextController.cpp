@@ -56,7 +56,8 @@ void RichTextController::setLinkDraft(std::optional<RichLinkDraft> draft) {
 
 void RichTextController::load(const TipTapDoc& document) {
     text_ = RichTextModel::attributed(document);
-    const StyledText pass = RichStyle::restyle(text_);
+    unsettled_ = Unsettled::nothing();
+    const StyledText pass = restyle();
     FlagScope applying(applying_);
     history_.clear();
     changePending_ = false;
@@ -70,9 +71,23 @@ void RichTextController::load(const TipTapDoc& document) {
 
 TipTapDoc RichTextController::document() const { return RichTextModel::doc(text_); }
 
+RichEditor RichTextController::makeEditor() {
+    RichEditor editor(text_, selection_, typing_);
+    editor.unsettled = unsettled_;
+    return editor;
+}
+
+StyledText RichTextController::restyle() {
+    StyledText pass = RichStyle::restyle(text_);
+    // An object character the pass took the attachment key from may now be
+    // one the repair pass deletes.
+    for (const TextRange& range : pass.strippedAttachments) unsettled_.restyled(range);
+    return pass;
+}
+
 void RichTextController::attach(RichTextView& view) {
     view_ = &view;
-    const StyledText pass = RichStyle::restyle(text_);
+    const StyledText pass = restyle();
     FlagScope applying(applying_);
     changePending_ = false;
     view.mirror().show(text_, pass);
@@ -123,7 +138,8 @@ void RichTextController::edit(const Body& body) {
         FlagScope applying(applying_);
         body(editor);
     }
-    const StyledText pass = RichStyle::restyle(text_);
+    unsettled_ = editor.unsettled;
+    const StyledText pass = restyle();
     if (editor.changedCharacters || !(text_ == before)) history_.recordChange(before, selectionBefore);
     selection_ = editor.selection.clamped(text_.length());
     showText(pass);
@@ -197,6 +213,7 @@ void RichTextController::runTypingPass() {
     const TextRange selectionBefore = selection_;
     const AttributedText removed = text_.substring(splice->replaced);
     text_.replace(splice->replaced, splice->inserted, typing_);
+    unsettled_.replaced(splice->replaced, splice->inserted.size());
     const TextRange insertedRange{splice->replaced.location, splice->inserted.size()};
     selection_ = view_->selectedRange().clamped(text_.length());
     history_.recordTyping(splice->replaced.location, removed, text_.substring(insertedRange), selectionBefore,
@@ -210,7 +227,8 @@ void RichTextController::runTypingPass() {
         editor.normalize();
         if (typed) (void)editor.applyInputRules(*typed);
     }
-    const StyledText pass = RichStyle::restyle(text_);
+    unsettled_ = editor.unsettled;
+    const StyledText pass = restyle();
     if (editor.changedCharacters || !(text_ == before)) history_.recordChange(before, selection_);
     selection_ = editor.selection.clamped(text_.length());
     showText(pass, insertedRange);
@@ -263,7 +281,9 @@ void RichTextController::redo() {
 void RichTextController::restored(std::optional<TextRange> selection) {
     if (!selection) return;
     selection_ = selection->clamped(text_.length());
-    const StyledText pass = RichStyle::restyle(text_);
+    // The history may put back a text as typed, before its repair pass.
+    unsettled_ = Unsettled::everything();
+    const StyledText pass = restyle();
     showText(pass);
     RichEditor editor = makeEditor();
     editor.refreshTyping(false);

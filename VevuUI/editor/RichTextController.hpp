@@ -129,7 +129,10 @@ signals:
 private:
     using Body = std::function<void(RichEditor&)>;
 
-    [[nodiscard]] RichEditor makeEditor() { return RichEditor(text_, selection_, typing_); }
+    // An engine over the text that knows what the last passes left unsettled.
+    [[nodiscard]] RichEditor makeEditor();
+    // The styling pass over the text.
+    [[nodiscard]] StyledText restyle();
     // The edit pass around `body`.
     void edit(const Body& body);
     // Ends a pass: selection and typing attributes into the view, the state
@@ -148,6 +151,10 @@ private:
     AttributedText text_;
     TextRange selection_;
     Attributes typing_;
+    // What the next repair pass must look at: the splices and changes made
+    // since the last one. A loaded text is settled; one the undo history puts
+    // back is not known to be.
+    Unsettled unsettled_ = Unsettled::nothing();
     RichUndoHistory history_;
     QPointer<RichTextView> view_;
 

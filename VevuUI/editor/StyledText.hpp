@@ -55,6 +55,8 @@ struct StyledParagraph {
 struct StyledText {
     // In text order; an empty last paragraph has none.
     std::vector<StyledParagraph> paragraphs;
+    // The ranges of the text the pass took a stray attachment key from.
+    std::vector<TextRange> strippedAttachments;
 
     // Every table source the text shows.
     [[nodiscard]] std::vector<std::string> tableSources() const;

@@ -2,6 +2,9 @@
 // the input a byte or two at a time, the way the editor view drives it. After
 // every step the selection lies inside the text, the repair pass leaves the
 // editor's conventions in place, and a second repair pass changes nothing.
+// The same script runs twice in step, once with repair passes over the whole
+// text and once with passes that look only around the changes, as the view
+// runs them; both must leave the same text, selection and typing attributes.
 #include <array>
 #include <optional>
 #include <string>
@@ -22,17 +25,11 @@ constexpr std::u16string_view kKeys = u"ab -*#>1.`_~+[]\n\r\u2028\u2029\uFFFC\u0
 
 class Session : fixtures::editor::EditorViewDriver {
 public:
-    explicit Session(fuzz::ByteReader& script) : script_(script) {}
+    Session(fuzz::ByteReader& script, bool keepsUnsettled) : EditorViewDriver(keepsUnsettled), script_(script) {}
 
-    void run() {
-        for (int step = 0; step < kMaxSteps && !script_.empty(); ++step) {
-            this->step();
-            check();
-        }
+    [[nodiscard]] bool sameState(const Session& other) const {
+        return text_ == other.text_ && selection_ == other.selection_ && typing_ == other.typing_;
     }
-
-private:
-    static constexpr int kMaxSteps = 200;
 
     void step() {
         switch (script_.below(16)) {
@@ -76,15 +73,28 @@ private:
         }
     }
 
+    void check() {
+        fuzz::require(selection_.end() <= text_.length(), "the selection lies inside the text");
+        AttributedText once = text_;
+        RichEditor first(once, selection_, typing_);
+        first.normalize();
+        fuzz::require(first.selection.end() <= once.length(), "the selection lies inside the repaired text");
+        fuzz::require(fixtures::editor::conventionFaults(once).empty(), "the repair pass restores the conventions");
+        AttributedText twice = once;
+        RichEditor second(twice, first.selection, typing_);
+        second.normalize();
+        fuzz::require(twice == once && second.selection == first.selection, "a second repair pass changes nothing");
+    }
+
+private:
     // Pasted text: any UTF-8 of the script, read as the view would.
     void paste() {
         const std::string pasted = script_.text(24);
         if (!text::isValidUtf8(pasted)) return;
-        RichEditor editor(text_, selection_, typing_);
+        RichEditor editor = makeEditor();
         const std::u16string characters = text::toUtf16(pasted);
         typeDefault(editor, characters);
-        selection_ = editor.selection;
-        typing_ = editor.typing;
+        keep(editor);
     }
 
     // A selection anywhere, past the end too: the view clamps nothing first.
@@ -124,27 +134,24 @@ private:
         }
     }
 
-    void check() {
-        fuzz::require(selection_.end() <= text_.length(), "the selection lies inside the text");
-        AttributedText once = text_;
-        RichEditor first(once, selection_, typing_);
-        first.normalize();
-        fuzz::require(first.selection.end() <= once.length(), "the selection lies inside the repaired text");
-        fuzz::require(fixtures::editor::conventionFaults(once).empty(), "the repair pass restores the conventions");
-        AttributedText twice = once;
-        RichEditor second(twice, first.selection, typing_);
-        second.normalize();
-        fuzz::require(twice == once && second.selection == first.selection, "a second repair pass changes nothing");
-    }
-
     fuzz::ByteReader& script_;
 };
+
+constexpr int kMaxSteps = 200;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::pinEnvironment();
-    fuzz::ByteReader script(data, size);
-    Session(script).run();
+    fuzz::ByteReader wholeScript(data, size);
+    fuzz::ByteReader aroundScript(data, size);
+    Session whole(wholeScript, false);
+    Session around(aroundScript, true);
+    for (int step = 0; step < kMaxSteps && !wholeScript.empty(); ++step) {
+        whole.step();
+        around.step();
+        whole.check();
+        fuzz::require(around.sameState(whole), "repairing around the changes leaves what repairing everything does");
+    }
     return 0;
 }

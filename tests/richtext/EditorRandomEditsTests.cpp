@@ -1,11 +1,14 @@
 // Long random sessions of keystrokes and commands, run the way the editor view
 // drives the engine. Under the sanitizers this catches out-of-range reads and
 // overflows on texts no hand-written case thought of; afterwards the text
-// must keep its conventions and the selection must lie inside it.
+// must keep its conventions and the selection must lie inside it. Sessions
+// whose repair passes look only around the changes must keep step with
+// sessions whose repair passes walk the whole text.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "EditorTestText.hpp"
 #include "EditorViewDriver.hpp"
@@ -13,6 +16,7 @@
 
 namespace {
 using vevu::AttributedText;
+using vevu::AttributeKey;
 using vevu::Attributes;
 using vevu::RichBlockChoice;
 using vevu::RichEditor;
@@ -26,7 +30,13 @@ const std::u16string keys = u"ab -*#>1.`_~+\n\u2028\uFFFC\r";
 
 class Session : vevu::fixtures::editor::EditorViewDriver {
 public:
-    explicit Session(unsigned seed) : random_(seed) {}
+    explicit Session(unsigned seed, bool keepsUnsettled = false) : EditorViewDriver(keepsUnsettled), random_(seed) {}
+
+    // Starts from `text`, which must be settled, the caret at its start.
+    Session(unsigned seed, bool keepsUnsettled, const AttributedText& text) : Session(seed, keepsUnsettled) {
+        text_ = text;
+        unsettled_ = vevu::Unsettled::nothing();
+    }
 
     void step() {
         switch (pick(14)) {
@@ -71,6 +81,12 @@ public:
         ASSERT_EQ(conventionFaults(copy), "") << "step " << step << ": " << renderEditorText(copy, editor.selection);
     }
 
+    [[nodiscard]] bool sameState(const Session& other) const {
+        return text_ == other.text_ && selection_ == other.selection_ && typing_ == other.typing_;
+    }
+
+    [[nodiscard]] std::string rendered() const { return renderEditorText(text_, selection_); }
+
 private:
     std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
 
@@ -105,6 +121,45 @@ TEST(EditorRandomEdits, SessionsKeepTheTextSound) {
             session.step();
             session.expectSound(step);
             if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// A settled text of `count` short paragraphs in lists of every shape: ordered
+// and bullet levels nested three deep, starts that are negative or near the
+// largest number, continuation paragraphs, and plain paragraphs between.
+AttributedText listsText(std::mt19937& random, int count) {
+    static const std::vector<std::string> blocks = {
+        "i:o1",    "i:o1", "i:b",     "i:o1.o1", "i:o1.b", "i:b.o3", "i:o1.o1.o2",
+        "i:b.b.b", "m:o1", "m:o1.o1", "m:",      "i:o-2",  "i:",     "i:o9223372036854775806",
+        "p",       "h2",   "q",       "i:o1.o5"};
+    AttributedText text;
+    for (int i = 0; i < count; ++i) {
+        const std::string& block = blocks[std::uniform_int_distribution<std::size_t>(0, blocks.size() - 1)(random)];
+        text.append(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\n",
+                    Attributes{{AttributeKey::vevuBlock, block}});
+    }
+    RichEditor editor(text, {}, {});
+    editor.normalize();
+    return text;
+}
+
+// Sessions that keep what each operation left unsettled (as the editor view
+// does) against sessions that repair the whole text every time, step for
+// step: from an empty text, and from long nested lists where a change in one
+// item renumbers those after it.
+TEST(EditorRandomEdits, RepairAroundChangesKeepsStepWithRepairOfTheWholeText) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const AttributedText start = seed % 2 == 0 ? AttributedText() : listsText(random, 80);
+        Session whole(seed, false, start);
+        Session around(seed, true, start);
+        for (int step = 0; step < 400; ++step) {
+            whole.step();
+            around.step();
+            ASSERT_TRUE(around.sameState(whole))
+                << "step " << step << "\nwhole:  " << whole.rendered() << "\naround: " << around.rendered();
         }
     }
 }

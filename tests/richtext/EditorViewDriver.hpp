@@ -3,6 +3,11 @@
 // typing attributes) and what the view does itself with a key the engine
 // leaves to it. The random-session test and the editing fuzz target share it,
 // so both drive the engine exactly as the view does.
+//
+// A driver that keeps what each operation left unsettled, adding its own
+// splices, has every repair pass look only around the changes, as the editor
+// view does; one that does not has every repair pass walk the whole text.
+// Given the same steps, both must end with the same text.
 #pragma once
 
 #include <string>
@@ -15,14 +20,29 @@ namespace vevu::fixtures::editor {
 
 class EditorViewDriver {
 protected:
+    explicit EditorViewDriver(bool keepsUnsettled = false) : keepsUnsettled_(keepsUnsettled) {}
+
+    // An engine over the view's state.
+    [[nodiscard]] RichEditor makeEditor() {
+        RichEditor editor(text_, selection_, typing_);
+        if (keepsUnsettled_) editor.unsettled = unsettled_;
+        return editor;
+    }
+
+    // Takes back what the engine left in the view's state.
+    void keep(const RichEditor& editor) {
+        selection_ = editor.selection;
+        typing_ = editor.typing;
+        unsettled_ = editor.unsettled;
+    }
+
     // Runs an engine command; when the engine declines it, the view's own
     // handling runs instead.
     template <typename Operation, typename Otherwise>
     void apply(Operation operation, Otherwise otherwise) {
-        RichEditor editor(text_, selection_, typing_);
+        RichEditor editor = makeEditor();
         if (!operation(editor)) otherwise(editor);
-        selection_ = editor.selection;
-        typing_ = editor.typing;
+        keep(editor);
     }
 
     template <typename Operation>
@@ -32,8 +52,9 @@ protected:
 
     // What the view does with a key the engine leaves to it.
     void typeDefault(RichEditor& editor, std::u16string_view characters) {
-        const TextRange at = editor.selection;
+        const TextRange at = editor.selection.clamped(text_.length());
         text_.replace(at, characters, editor.typing);
+        editor.unsettled.replaced(at, characters.size());
         editor.selection = {at.location + characters.size(), 0};
         editor.normalize();
         editor.refreshTyping(false);
@@ -45,7 +66,9 @@ protected:
             if (at.location == 0) return;
             at = {at.location - 1, 1};
         }
+        at = at.clamped(text_.length());
         text_.erase(at);
+        editor.unsettled.replaced(at, 0);
         editor.selection = {at.location, 0};
         editor.normalize();
         editor.refreshTyping(false);
@@ -62,18 +85,23 @@ protected:
     // One typed character: inserted, repaired, then offered to the input rules.
     void typeKey(char16_t key) {
         const std::u16string typed(1, key);
-        RichEditor editor(text_, selection_, typing_);
-        text_.replace(editor.selection, typed, editor.typing);
-        editor.selection = {editor.selection.location + 1, 0};
+        RichEditor editor = makeEditor();
+        const TextRange at = editor.selection.clamped(text_.length());
+        text_.replace(at, typed, editor.typing);
+        editor.unsettled.replaced(at, typed.size());
+        editor.selection = {at.location + 1, 0};
         editor.normalize();
         (void)editor.applyInputRules(text::toUtf8(typed));
-        selection_ = editor.selection;
-        typing_ = editor.typing;
+        keep(editor);
     }
 
     AttributedText text_;
     TextRange selection_;
     Attributes typing_;
+    Unsettled unsettled_ = Unsettled::everything();
+
+private:
+    bool keepsUnsettled_;
 };
 
 }  // namespace vevu::fixtures::editor

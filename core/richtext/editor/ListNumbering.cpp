@@ -28,6 +28,11 @@ std::int64_t ListNumbering::nextItem(const std::vector<RichListKind>& levels) {
     return counters_.back();
 }
 
+void ListNumbering::resumeAt(const std::vector<RichListKind>& levels, std::int64_t shown) {
+    (void)nextItem(levels);
+    if (!levels.empty() && levels.back().isOrdered()) counters_.back() = shown;
+}
+
 void ListNumbering::cutTo(std::size_t depth) {
     if (counters_.size() > depth) {
         counters_.resize(depth);

@@ -19,6 +19,10 @@ public:
     // stays there. An item without levels has no list: it clears the stacks
     // and gets 0.
     [[nodiscard]] std::int64_t nextItem(const std::vector<RichListKind>& levels);
+    // An item whose marker already shows `shown`: counted like nextItem(),
+    // then its own level goes on from the number it shows. A bullet level
+    // shows no number, so there `shown` is ignored.
+    void resumeAt(const std::vector<RichListKind>& levels, std::int64_t shown);
 
     // A continuation paragraph at `depth`: deeper lists end, the lists around
     // it go on counting after it.

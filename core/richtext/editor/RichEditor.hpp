@@ -18,6 +18,7 @@
 #include "richtext/editor/ParagraphSurvey.hpp"
 #include "richtext/editor/RichBlockChoice.hpp"
 #include "richtext/editor/RichFormatState.hpp"
+#include "richtext/editor/Unsettled.hpp"
 
 namespace vevu {
 
@@ -29,7 +30,11 @@ using BlockTransform = std::function<RichBlock(const RichBlock&)>;
 //
 // The view builds one over its text, selection and typing attributes, runs
 // one operation, and writes `selection` and `typing` back; when
-// `changedCharacters` is set it registers an undoable text change.
+// `changedCharacters` is set it registers an undoable text change. A view
+// that also keeps `unsettled` from one operation to the next (adding the
+// splices it makes itself) has every repair pass look only at the paragraphs
+// around what changed, so a keystroke costs the same in a long note as in a
+// short one.
 //
 // Text conventions the operations keep (restored by normalize()):
 //  - paragraphs end at "\n", "\r" ("\r\n" is one terminator) or U+2029, and
@@ -59,6 +64,10 @@ public:
     // Set by every operation that replaces characters (attribute-only changes
     // leave it alone).
     bool changedCharacters = false;
+    // What normalize() must look at, widened by every change the operations
+    // make and emptied by normalize(). A new editor knows nothing of its text,
+    // so its first repair pass walks all of it.
+    Unsettled unsettled = Unsettled::everything();
 
     // ---- Paragraph geometry ----------------------------------------------
 
@@ -98,7 +107,8 @@ public:
 
     // The repair pass run after every change: table isolation, list markers
     // and numbering, stray U+FFFC, one block per paragraph; the selection ends
-    // snapped out of markers.
+    // snapped out of markers. Only the paragraphs `unsettled` meets are
+    // repaired, with those after them whose list numbers follow from them.
     void normalize();
 
     // ---- Format state ------------------------------------------------------
@@ -157,6 +167,9 @@ private:
     void setCaret(std::size_t position) { selection = TextRange{position, 0}; }
     // Deletes `range`, remapping the selection.
     void erase(TextRange range);
+    // Attribute changes, noted in `unsettled`.
+    void addAttribute(AttributeKey key, const AttributeValue& value, TextRange range);
+    void removeAttribute(AttributeKey key, TextRange range);
 
     [[nodiscard]] bool applyBlockRule(TextRange paragraph, std::size_t contentStart, std::u16string_view prefix);
     [[nodiscard]] bool applyMarkRule(std::size_t contentStart, std::u16string_view prefix, std::string_view typed);

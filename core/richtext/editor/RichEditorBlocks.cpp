@@ -36,10 +36,10 @@ void RichEditor::setBlocks(const std::vector<TextRange>& paragraphs, const Block
         }
         const TextRange whole{paragraph.location,
                               paragraph.length + editing::terminatorLength(text_->string(), paragraph.end())};
-        text_->addAttribute(AttributeKey::vevuBlock, encoded, whole);
+        addAttribute(AttributeKey::vevuBlock, encoded, whole);
         if (next.kind() == RichBlock::Kind::code) {
-            for (const AttributeKey key : editing::markKeys()) text_->removeAttribute(key, whole);
-            text_->removeAttribute(AttributeKey::link, whole);
+            for (const AttributeKey key : editing::markKeys()) removeAttribute(key, whole);
+            removeAttribute(AttributeKey::link, whole);
         }
     }
     normalize();
@@ -99,7 +99,7 @@ void RichEditor::insertRule() {
     }
     setCaret(caret);
     // The terminator after the caret now ends the empty line below the rule.
-    if (caret < length()) text_->addAttribute(AttributeKey::vevuBlock, RichBlock::paragraph().encoded(), {caret, 1});
+    if (caret < length()) addAttribute(AttributeKey::vevuBlock, RichBlock::paragraph().encoded(), {caret, 1});
     typing = blockAttributes(RichBlock::paragraph());
     normalize();
     refreshTyping(true);

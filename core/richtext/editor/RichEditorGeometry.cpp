@@ -100,6 +100,7 @@ void RichEditor::replace(TextRange range, const AttributedText& replacement) {
     clampSelection();
     const TextRange r = range.clamped(length());
     text_->replace(r, replacement);
+    unsettled.replaced(r, replacement.length());
     changedCharacters = true;
     const std::size_t start = remappedPosition(selection.location, r, replacement.length());
     const std::size_t end = remappedPosition(selection.end(), r, replacement.length());
@@ -111,6 +112,16 @@ void RichEditor::replace(TextRange range, std::u16string_view characters, const 
 }
 
 void RichEditor::erase(TextRange range) { replace(range, AttributedText()); }
+
+void RichEditor::addAttribute(AttributeKey key, const AttributeValue& value, TextRange range) {
+    text_->addAttribute(key, value, range);
+    unsettled.restyled(range.clamped(length()));
+}
+
+void RichEditor::removeAttribute(AttributeKey key, TextRange range) {
+    text_->removeAttribute(key, range);
+    unsettled.restyled(range.clamped(length()));
+}
 
 TextRange RichEditor::snapped(TextRange range) const {
     const auto snap = [this](std::size_t position) {

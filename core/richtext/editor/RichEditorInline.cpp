@@ -28,9 +28,9 @@ void RichEditor::toggle(RichMark mark) {
                                         [&](TextRange range) { return editing::everyCarries(*text_, key, range); });
     for (const TextRange range : content) {
         if (everywhere) {
-            text_->removeAttribute(key, range);
+            removeAttribute(key, range);
         } else {
-            text_->addAttribute(key, true, range);
+            addAttribute(key, true, range);
         }
     }
 }
@@ -46,13 +46,13 @@ void RichEditor::setLink(const std::optional<std::string>& link) {
     const std::string trimmed = link ? text::trimSpacesAndLineEnds(*link) : std::string();
 
     if (trimmed.empty()) {
-        if (target) text_->removeAttribute(AttributeKey::link, *target);
+        if (target) removeAttribute(AttributeKey::link, *target);
         return;
     }
     const std::string address = normalizedLink(trimmed);
     if (target) {
         for (const TextRange range : editing::rangesOf(contentPositions(*target))) {
-            text_->addAttribute(AttributeKey::link, address, range);
+            addAttribute(AttributeKey::link, address, range);
         }
         return;
     }

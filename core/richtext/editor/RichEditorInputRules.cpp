@@ -126,7 +126,7 @@ bool RichEditor::applyMarkRule(std::size_t contentStart, std::u16string_view pre
         const std::size_t markedStart = contentStart + captured->location - d;
         erase({contentStart + captured->end(), d});
         erase({markedStart, d});
-        text_->addAttribute(rule.mark.key(), true, {markedStart, captured->length});
+        addAttribute(rule.mark.key(), true, {markedStart, captured->length});
         setCaret(markedStart + captured->length);
         normalize();
         refreshTyping(false);

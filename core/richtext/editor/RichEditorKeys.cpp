@@ -83,8 +83,8 @@ void RichEditor::splitParagraph(const RichBlock& block) {
         }
     } else {
         // Text carried over from the split never keeps marker attributes.
-        text_->addAttribute(AttributeKey::vevuBlock, encoded, span.withTerminator());
-        text_->removeAttribute(AttributeKey::vevuMarker, span.withTerminator());
+        addAttribute(AttributeKey::vevuBlock, encoded, span.withTerminator());
+        removeAttribute(AttributeKey::vevuMarker, span.withTerminator());
     }
     normalize();
     refreshTyping(true);

@@ -1,14 +1,24 @@
 // normalize(): the repair pass that restores the text's conventions after any
 // change. One walk over the paragraphs. A paragraph already in order is only
 // read; one that needs repair is copied out and repaired on its own, so an
-// edit shifts that paragraph alone, and the text is rebuilt once at the end
-// from the untouched stretches and the repaired paragraphs. A long list whose
-// every marker is missing thus costs one pass, not one shift of the rest of
-// the text per item.
+// edit shifts that paragraph alone, and the repaired stretch goes back into
+// the text once at the end. A long list whose every marker is missing thus
+// costs one pass, not one shift of the rest of the text per item.
+//
+// When only a stretch of the text changed since it was last settled, the walk
+// starts at the paragraph before the stretch, with the list numbers read
+// back from the settled paragraphs above it, and ends after the stretch at
+// the first paragraph left as it was that fixes the list numbers on its own:
+// from there on the settled text already counts as the new one does.
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "richtext/RichTextCharacters.hpp"
 #include "richtext/editor/RichEditor.hpp"
@@ -58,36 +68,128 @@ class NormalizePass {
 public:
     explicit NormalizePass(RichEditor& editor) : editor_(editor), source_(editor.text()) {}
 
-    void run() {
+    // Every paragraph.
+    void runOverAll() {
+        walk(0, [](const editing::ParagraphSpan&, bool) { return false; });
+        finish();
+    }
+
+    // The paragraphs `stretch` meets and their neighbours, then on until the
+    // list numbers run as they did.
+    void runAround(TextRange stretch) {
+        const TextRange changed = stretch.clamped(source_.length());
+        const std::size_t reach = changed.location > 0 ? changed.location - 1 : 0;
+        const std::size_t first = editing::paragraphSpan(source_.string(), reach).range.location;
+        numbering_ = numberingBefore(first);
+        base_ = first;
+        copied_ = first;
+        walk(first, [this, end = changed.end()](const editing::ParagraphSpan& span, bool repaired) {
+            return span.range.location > end && !repaired && numberingFixedHere_;
+        });
+        finish();
+    }
+
+private:
+    // Repairs paragraph by paragraph from the one at `position` until the
+    // text ends or `done(span, repaired)` says so after a paragraph.
+    template <typename Done>
+    void walk(std::size_t position, Done done) {
         const std::u16string& characters = source_.string();
-        std::size_t position = 0;
         while (true) {
             const editing::ParagraphSpan span = editing::paragraphSpan(characters, position);
             // The empty last line has no characters to repair.
             if (span.range.empty() && span.range.location == source_.length()) break;
-            repairParagraph(span);
+            const bool repaired = repairParagraph(span);
             const std::size_t next = span.next();
             if (next >= source_.length() || (span.range.empty() && span.terminatorLength == 0)) break;
+            if (done(span, repaired)) break;
             position = next;
         }
-        if (!rebuilding_) return;
-        copyUpTo(source_.length());
-        editor_.text() = std::move(rebuilt_);
     }
 
-private:
+    // The repaired stretch replaces what it was made from.
+    void finish() {
+        if (!rebuilding_) return;
+        editor_.text().replace({base_, copied_ - base_}, rebuilt_);
+    }
+
+    // The list numbers running into the settled paragraph at `start`: read
+    // back over the paragraphs above it to the nearest one that fixes them,
+    // then counted forward again. A marker read on the way tells its own
+    // level's number, so the walk back only goes on for the outer levels (to
+    // an item's parent, not over its siblings), and stops at a paragraph
+    // outside any list.
+    [[nodiscard]] ListNumbering numberingBefore(std::size_t start) const {
+        struct Above {
+            RichBlock block;
+            std::optional<std::int64_t> shown;
+        };
+        std::vector<Above> above;
+        std::size_t unknownLevels = std::numeric_limits<std::size_t>::max();
+        std::size_t position = start;
+        while (position > 0 && unknownLevels > 0) {
+            const editing::ParagraphSpan span = editing::paragraphSpan(source_.string(), position - 1);
+            position = span.range.location;
+            RichBlock block = editor_.block(span.range);
+            const std::size_t depth = block.lists() ? block.lists()->size() : 0;
+            if (block.kind() == RichBlock::Kind::item && depth > 0) {
+                std::optional<std::int64_t> shown = shownNumber(span.range, *block.lists());
+                unknownLevels = std::min(unknownLevels, shown ? depth - 1 : depth);
+                above.push_back({std::move(block), shown});
+            } else if (block.kind() == RichBlock::Kind::more) {
+                unknownLevels = std::min(unknownLevels, depth);
+                above.push_back({std::move(block), std::nullopt});
+            } else {
+                break;
+            }
+        }
+        ListNumbering numbering;
+        for (auto paragraph = above.rbegin(); paragraph != above.rend(); ++paragraph) {
+            const std::vector<RichListKind>& levels = *paragraph->block.lists();
+            if (paragraph->block.kind() == RichBlock::Kind::more) {
+                numbering.cutTo(levels.size());
+            } else if (paragraph->shown) {
+                numbering.resumeAt(levels, *paragraph->shown);
+            } else {
+                (void)numbering.nextItem(levels);
+            }
+        }
+        return numbering;
+    }
+
+    // The number the marker of a settled item paragraph shows at its own
+    // level (any number for a bullet, which shows none); nothing when the
+    // marker is not one the pass writes.
+    [[nodiscard]] std::optional<std::int64_t> shownNumber(TextRange paragraph,
+                                                          const std::vector<RichListKind>& levels) const {
+        if (!levels.back().isOrdered()) return 0;
+        const std::u16string_view shown =
+            source_.characters({paragraph.location, editor_.contentStart(paragraph) - paragraph.location});
+        constexpr std::size_t longestNumber = 20;  // "-9223372036854775808"
+        const std::size_t digits = shown.size() >= 2 ? shown.size() - 2 : 0;
+        if (digits == 0 || digits > longestNumber) return std::nullopt;
+        std::string narrow;
+        for (const char16_t unit : shown.substr(0, digits)) {
+            if (unit > u'9') return std::nullopt;
+            narrow.push_back(static_cast<char>(unit));
+        }
+        std::int64_t number = 0;
+        const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), number);
+        if (error != std::errc() || end != narrow.data() + narrow.size()) return std::nullopt;
+        if (RichEditor::marker(levels, number) != shown) return std::nullopt;
+        return number;
+    }
+
     // A paragraph holding a table character with other content is repaired
     // piece by piece: each break puts the table character on a line of its
     // own, and the rest goes on as a paragraph of its own.
-    void repairParagraph(const editing::ParagraphSpan& span) {
+    // True when the paragraph changed.
+    bool repairParagraph(const editing::ParagraphSpan& span) {
         std::size_t start = span.range.location;
         while (true) {
             Piece piece = pieceAt(TextRange{start, span.range.end() - start}, span.terminatorLength);
             const std::optional<std::size_t> at = editing::tableBreak(source_, piece.paragraph);
-            if (!at) {
-                repair(piece);
-                return;
-            }
+            if (!at) return repair(piece) || start != span.range.location;
             repairBeforeBreak(std::move(piece), *at);
             start = *at;
         }
@@ -119,30 +221,38 @@ private:
     }
 
     // A paragraph in order is left where it is; any other is repaired in a
-    // copy that takes its place when something changed.
-    void repair(Piece& piece) {
+    // copy that takes its place when something changed. True when it did.
+    bool repair(Piece& piece) {
         const TextRange whole{piece.paragraph.location, piece.paragraph.length + piece.terminatorLength};
         const editing::ParagraphSurvey survey =
             editing::surveyParagraph(source_, piece.paragraph, piece.terminatorLength, piece.encodedBlock);
         const std::optional<std::u16string> expected = nextMarker(piece.block);
-        if (inOrder(piece, survey, expected)) return;
+        if (inOrder(piece, survey, expected)) return false;
         Workspace space{source_.substring(whole),
                         {0, piece.paragraph.length},
                         piece.terminatorLength,
                         currentPosition(whole.location)};
-        if (repairIn(space, piece, expected)) keep(space.text, whole.location, whole.end());
+        if (!repairIn(space, piece, expected)) return false;
+        keep(space.text, whole.location, whole.end());
+        return true;
     }
 
     // The marker an item paragraph should start with, counted on; nothing for
-    // any other paragraph, which ends or cuts the lists around it.
+    // any other paragraph, which ends or cuts the lists around it. Notes
+    // whether the numbers after the paragraph follow from it alone: after a
+    // paragraph outside any list or a top-level item, whatever came before
+    // no longer counts.
     [[nodiscard]] std::optional<std::u16string> nextMarker(const RichBlock& block) {
         if (block.kind() == RichBlock::Kind::item && !block.lists()->empty()) {
             const std::vector<RichListKind>& levels = *block.lists();
+            numberingFixedHere_ = levels.size() == 1;
             return RichEditor::marker(levels, numbering_.nextItem(levels));
         }
         if (block.kind() == RichBlock::Kind::more) {
+            numberingFixedHere_ = block.lists()->empty();
             numbering_.cutTo(block.lists()->size());
         } else {
+            numberingFixedHere_ = true;
             numbering_.clear();
         }
         return std::nullopt;
@@ -264,7 +374,7 @@ private:
 
     // Where `sourcePosition` lies in the text as it stands.
     [[nodiscard]] std::size_t currentPosition(std::size_t sourcePosition) const {
-        return rebuilt_.length() + sourcePosition - copied_;
+        return base_ + rebuilt_.length() + sourcePosition - copied_;
     }
 
     // The source up to `from` is kept as it is, then `repaired` stands for
@@ -284,7 +394,11 @@ private:
     RichEditor& editor_;
     const AttributedText& source_;
     ListNumbering numbering_;
+    // Whether the list numbers after the last paragraph follow from it alone.
+    bool numberingFixedHere_ = true;
+    // The source from base_ to copied_, repaired.
     AttributedText rebuilt_;
+    std::size_t base_ = 0;
     std::size_t copied_ = 0;
     bool rebuilding_ = false;
 };
@@ -293,7 +407,12 @@ private:
 
 void RichEditor::normalize() {
     clampSelection();
-    NormalizePass(*this).run();
+    if (unsettled.isEverything()) {
+        NormalizePass(*this).runOverAll();
+    } else if (unsettled.stretch()) {
+        NormalizePass(*this).runAround(*unsettled.stretch());
+    }
+    unsettled = Unsettled::nothing();
     selection = snapped(selection);
 }
 
