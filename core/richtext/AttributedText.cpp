@@ -256,6 +256,35 @@ void AttributedText::coalesce(std::size_t first, std::size_t last) {
                 runs_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
 }
 
+// A keystroke's edit: characters typed into a run with its own attributes,
+// or deleted from inside a run that keeps some. Only that run's length
+// changes and the runs after it move; nothing is split, inserted or merged.
+// False, changing nothing, for any other edit.
+bool AttributedText::replaceWithinRun(TextRange range, std::u16string_view text, const std::vector<Run>& inserted) {
+    if (runs_.empty() || inserted.size() > 1) return false;
+    std::size_t at = range.location < length() ? runIndex(range.location) : runs_.size() - 1;
+    if (inserted.empty()) {
+        const Run& run = runs_[at];
+        if (range.empty() || range.end() > run.start + run.length || range.length >= run.length) return false;
+    } else {
+        // Typed at the start of a run, the characters may continue the one
+        // before it instead.
+        if (range.empty() && at > 0 && runs_[at].start == range.location &&
+            sameAttributes(runs_[at - 1].attributes, inserted.front().attributes)) {
+            --at;
+        }
+        const Run& run = runs_[at];
+        if (range.location < run.start || range.end() > run.start + run.length ||
+            !sameAttributes(run.attributes, inserted.front().attributes)) {
+            return false;
+        }
+    }
+    text_.replace(range.location, range.length, text);
+    runs_[at].length = runs_[at].length - range.length + text.size();
+    for (std::size_t i = at + 1; i < runs_.size(); ++i) runs_[i].start = runs_[i].start - range.length + text.size();
+    return true;
+}
+
 // `range` is clamped; `inserted` are the runs of `text`, which covers them
 // exactly, with starts counted from 0.
 void AttributedText::replaceClamped(TextRange range, std::u16string_view text, const std::vector<Run>& inserted) {
@@ -264,6 +293,7 @@ void AttributedText::replaceClamped(TextRange range, std::u16string_view text, c
         replaceClamped(range, copy, inserted);
         return;
     }
+    if (replaceWithinRun(range, text, inserted)) return;
     const std::size_t first = splitAt(range.location);
     const std::size_t last = splitAt(range.end());
     const auto at = runs_.begin() + static_cast<std::ptrdiff_t>(first);

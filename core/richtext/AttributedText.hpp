@@ -122,6 +122,7 @@ private:
     void renumberFrom(std::size_t index);
     void coalesce(std::size_t first, std::size_t last);
     void replaceClamped(TextRange range, std::u16string_view text, const std::vector<Run>& runs);
+    [[nodiscard]] bool replaceWithinRun(TextRange range, std::u16string_view text, const std::vector<Run>& inserted);
     template <typename Change>
     void changeAttributes(TextRange range, Change change);
 
