@@ -1,13 +1,13 @@
-// Typing into the editor on screen: a note of 20,000 characters with mixed
-// blocks is loaded into a shown offscreen editor view, and a sentence is
-// typed into it character by character with key events, once in the middle
-// of a list item and once in a plain paragraph. Each keystroke's time holds
-// the splice, the repair pass, the input rules, the styling pass, the
-// mirror's update and the document conversion handed to onEdit. The
-// baseline is a bare text edit holding the same characters, given the same
-// key events in the same run. Reported: the medians per keystroke, their
-// ratio, and the median time of a load (against the bare text edit
-// taking the same characters as plain text).
+// Typing into the editor on screen: a note of mixed blocks (20,000
+// characters; 2,000 and 200,000 too for the paragraph) is loaded into a shown
+// offscreen editor view, and a sentence is typed into it character by
+// character with key events, once in the middle of a list item and once in a
+// plain paragraph. Each keystroke's time holds the splice, the repair pass,
+// the input rules, the styling pass, the mirror's update and the document
+// conversion handed to onEdit. The baseline is a bare text edit holding the
+// same characters, given the same key events in the same run. Reported: the
+// medians per keystroke, their ratio, and the median time of a load (against
+// the bare text edit taking the same characters as plain text).
 #include <QTest>
 #include <QTextEdit>
 
@@ -53,7 +53,8 @@ void placeCaret(QTextEdit& edit, int position) {
 
 class Editors {
 public:
-    Editors() : document_(vevu::RichTextModel::doc(vevu::bench::mixedNote(20000))), view_(controller_) {
+    explicit Editors(std::size_t noteLength = 20000)
+        : document_(vevu::RichTextModel::doc(vevu::bench::mixedNote(noteLength))), view_(controller_) {
         controller_.onEdit = [](const vevu::TipTapDoc& document) { benchmark::DoNotOptimize(&document); };
         for (QTextEdit* edit : {static_cast<QTextEdit*>(&view_), &bare_}) {
             edit->resize(viewWidth, viewHeight);
@@ -102,7 +103,7 @@ private:
 };
 
 void typeSentence(benchmark::State& state, const std::string& block) {
-    Editors editors;
+    Editors editors(static_cast<std::size_t>(state.range(0)));
     std::vector<double> ours;
     std::vector<double> bare;
     for (auto _ : state) editors.typeInto(block, ours, bare);
@@ -133,6 +134,6 @@ void BM_LoadNote(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TypeInListItem)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TypeInParagraph)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TypeInListItem)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TypeInParagraph)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadNote)->Unit(benchmark::kMillisecond)->Iterations(10);
