@@ -15,6 +15,7 @@ namespace vevu {
 namespace {
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kTwoTo53 = 9007199254740992.0;
 
 // Lays out shortest round-trip digits in positional form. `digits` has no
 // point; the value is 0.d1d2... x 10^(exponent + 1).
@@ -27,7 +28,8 @@ void appendPositional(std::string& out, std::string_view digits, int exponent) {
     }
     const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= integerDigits) {
-        // Integral; only reachable for values the integer path did not take.
+        // Integral: a whole number outside the JSON writer's integer path, or
+        // any whole number of doubleDescription.
         out += digits;
         out.append(integerDigits - digits.size(), '0');
         out += ".0";
@@ -45,16 +47,12 @@ locale_t cLocale() {
 
 bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-}  // namespace
-
-void appendJSONNumber(std::string& out, double d) {
-    if (!std::isfinite(d)) throw JSONEncodeError(JSONEncodeError::Kind::nonFiniteNumber);
+// Appends the shortest text that reads back to the finite value d: plain
+// decimal when its decimal exponent is -4 or more and |d| < exponentialFrom,
+// otherwise exponential ("1e-05", "1.5e+300"). A whole number in plain form
+// ends in ".0".
+void appendShortest(std::string& out, double d, double exponentialFrom) {
     char buffer[40];
-    if (const auto integer = exactInt64(d)) {
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *integer);
-        out.append(buffer, result.ptr);
-        return;
-    }
     // Shortest round-trip digits, e.g. "-1.2345e+02".
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
     const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
@@ -62,7 +60,7 @@ void appendJSONNumber(std::string& out, double d) {
     int exponent = 0;
     std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1), scientific.data() + scientific.size(),
                     exponent);
-    if (exponent < -4 || std::fabs(d) >= kTwoTo63) {
+    if (exponent < -4 || std::fabs(d) >= exponentialFrom) {
         out += scientific;
         return;
     }
@@ -74,6 +72,28 @@ void appendJSONNumber(std::string& out, double d) {
     std::string digits(mantissa.substr(0, 1));
     if (mantissa.size() > 2) digits += mantissa.substr(2);  // skip the point
     appendPositional(out, digits, exponent);
+}
+
+}  // namespace
+
+void appendJSONNumber(std::string& out, double d) {
+    if (!std::isfinite(d)) throw JSONEncodeError(JSONEncodeError::Kind::nonFiniteNumber);
+    if (const auto integer = exactInt64(d)) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *integer);
+        out.append(buffer, result.ptr);
+        return;
+    }
+    appendShortest(out, d, kTwoTo63);
+}
+
+std::string doubleDescription(double d) {
+    if (std::isnan(d)) return "nan";
+    if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
+    std::string out;
+    // Plain up to 2^53, where every whole number is still exact.
+    appendShortest(out, d, std::nextafter(kTwoTo53, kTwoTo63));
+    return out;
 }
 
 std::optional<double> numberFromText(std::string_view text) noexcept {

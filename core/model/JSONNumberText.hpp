@@ -1,5 +1,5 @@
 // Numbers as JSON text: how a double is written, and how a string field that
-// holds a number is read.
+// holds a number is read; and the plain text form of a double.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,14 @@ class JSONValue;
 //    "9.223372036854776e+18").
 // Throws JSONEncodeError for infinities and not-a-number.
 void appendJSONNumber(std::string& out, double d);
+
+// A double as the platform describes it in text (not as its JSON encoder
+// writes it): the shortest text that reads back to the same double, plain
+// decimal with ".0" after a whole number when the decimal exponent is -4 or
+// more and the magnitude at most 2^53 ("1700000000.0", "0.0001", "-0.0",
+// "1765900800.123"), exponential otherwise ("1e-05", "1e+16",
+// "9.007199254740994e+15"); "inf", "-inf" and "nan" for the others.
+[[nodiscard]] std::string doubleDescription(double d);
 
 // The whole text read as one C-locale number, whatever the process locale:
 // optional sign, digits with optional fraction and exponent, and the

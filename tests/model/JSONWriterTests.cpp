@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "model/JSONNumberText.hpp"
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 
@@ -82,6 +84,40 @@ TEST(JSONWriter, NumbersAreIntegersWhenIntegralAndShortestOtherwise) {
         const std::string text = toJSONText(c.value);
         EXPECT_EQ(text, c.expected);
         EXPECT_EQ(*JSONValue::parse(text).numberValue(), *c.value.numberValue()) << text;
+    }
+}
+
+TEST(DoubleDescription, IsShortestWithAPointAfterWholeNumbersUpTo2To53) {
+    const double twoTo53 = 9007199254740992.0;
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, std::string> cases[] = {
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {1.0, "1.0"},
+        {-3.0, "-3.0"},
+        {1765900800.0, "1765900800.0"},
+        {1765900800.123, "1765900800.123"},
+        {1765900800000.0 / 1000, "1765900800.0"},
+        {1765900800001.0 / 1000, "1765900800.001"},
+        {0.1, "0.1"},
+        {-12.75, "-12.75"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {-2.5e-10, "-2.5e-10"},
+        {1e15, "1000000000000000.0"},
+        {twoTo53, "9007199254740992.0"},
+        {twoTo53 + 2, "9.007199254740994e+15"},
+        {1e16, "1e+16"},
+        {1.5e300, "1.5e+300"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(doubleDescription(value), expected);
+        if (std::isfinite(value)) {
+            EXPECT_EQ(std::stod(expected), value) << expected;  // reads back
+        }
     }
 }
 
