@@ -11,6 +11,7 @@
 #include "model/JSONWriter.hpp"
 #include "model/NameTable.hpp"
 #include "model/TextEquality.hpp"
+#include "model/VevuIds.hpp"
 
 namespace vevu {
 namespace {
@@ -90,5 +91,26 @@ NudgeRetryQueue NudgeRetryQueue::fromStoredText(std::string_view text) noexcept 
         return {};
     }
 }
+
+NudgeRetryQueue NudgeRetryQueue::load(const SettingsStore& defaults) noexcept {
+    try {
+        const std::optional<JSONValue> stored = defaults.value(settingsKey);
+        const std::string* text = stored ? stored->stringValue() : nullptr;
+        return text ? fromStoredText(*text) : NudgeRetryQueue{};
+    } catch (...) {
+        // A store that cannot answer holds no queue this run can use.
+        return {};
+    }
+}
+
+void NudgeRetryQueue::save(SettingsStore& defaults) const {
+    if (entries.empty()) {
+        defaults.remove(settingsKey);
+        return;
+    }
+    defaults.setValue(settingsKey, JSONValue(storedText()));
+}
+
+std::string NudgeIds::make() { return VevuIds::newId("nudge"); }
 
 }  // namespace vevu

@@ -2,12 +2,15 @@
 // be tried again: cancelling a nudge, registering a todo's due nudge,
 // registering an await's chase. The queue survives restarts in the settings
 // store (key "vevu.nudgeRetry") in the stored form below; callers load it,
-// change it and save it back in one step on the main thread.
+// change it and save it back in one step on the main thread. Nothing
+// expires an entry: the retrying caller decides whether it still makes
+// sense.
 //
 // Stored form: compact JSON {"entries": [...]}, each element an object with
 // one key naming the case ("cancel", "due" or "chase") whose value is
 // {"_0": <the entry's text>}:
 //   {"entries":[{"due":{"_0":"todo-1"}},{"cancel":{"_0":"nudge-7"}}]}
+// The settings store keeps those bytes as they are, as one text value.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "model/JSONValue.hpp"
+#include "storage/SettingsStore.hpp"
 
 namespace vevu {
 
@@ -78,7 +82,22 @@ struct NudgeRetryQueue {
     // next save).
     [[nodiscard]] static NudgeRetryQueue fromStoredText(std::string_view text) noexcept;
 
+    // The queue under settingsKey; empty when the key holds nothing, no
+    // text, or a text that is not the stored form (fromStoredText).
+    [[nodiscard]] static NudgeRetryQueue load(const SettingsStore& defaults) noexcept;
+    // Stores the stored form under settingsKey; an empty queue removes the
+    // key.
+    void save(SettingsStore& defaults) const;
+
     friend bool operator==(const NudgeRetryQueue&, const NudgeRetryQueue&) = default;
 };
+
+// The ids of the nudges this computer registers.
+namespace NudgeIds {
+
+// "nudge-" and a new random UUID in lower case: 42 characters.
+[[nodiscard]] std::string make();
+
+}  // namespace NudgeIds
 
 }  // namespace vevu

@@ -6,7 +6,9 @@
 
 #include "model/JSONErrors.hpp"
 #include "model/JSONValue.hpp"
+#include "model/JSONWriter.hpp"
 #include "reminders/NudgeRetryQueue.hpp"
+#include "storage/MemorySettingsStore.hpp"
 
 namespace vevu {
 namespace {
@@ -105,6 +107,49 @@ TEST(NudgeRetryQueueEntry, EqualEntriesHashAlike) {
     EXPECT_NE(Entry::due("td-1"), Entry::chase("td-1"));
     const std::unordered_set<Entry, NudgeRetryQueue::EntryHash> set{composed, decomposed, Entry::chase("caf\u00E9")};
     EXPECT_EQ(set.size(), 2U);
+}
+
+TEST(NudgeRetryQueueSettings, SaveKeepsTheStoredFormAndLoadReadsItBack) {
+    MemorySettingsStore defaults;
+    EXPECT_EQ(NudgeRetryQueue::load(defaults), NudgeRetryQueue{});
+    const NudgeRetryQueue queue = queueOf({Entry::chase("td-2"), Entry::due("td-1"), Entry::cancel("nudge-1")});
+    queue.save(defaults);
+    EXPECT_EQ(*defaults.value(NudgeRetryQueue::settingsKey), JSONValue(queue.storedText()));
+    EXPECT_EQ(NudgeRetryQueue::load(defaults), queue);
+    // Saving the empty queue removes the key.
+    NudgeRetryQueue{}.save(defaults);
+    EXPECT_FALSE(defaults.value(NudgeRetryQueue::settingsKey));
+    EXPECT_EQ(NudgeRetryQueue::load(defaults), NudgeRetryQueue{});
+}
+
+TEST(NudgeRetryQueueSettings, AnythingButTheStoredFormLoadsAsAnEmptyQueueThatTheNextSaveReplaces) {
+    for (const JSONValue& stored :
+         {JSONValue("not json"), JSONValue(R"({"entries":[{"due":{"_0":"td-1"},"chase":{"_0":"td-1"}}]})"),
+          JSONValue(JSONObject{{"entries", JSONArray{}}}), JSONValue(5), JSONValue(true)}) {
+        MemorySettingsStore defaults;
+        defaults.setValue(NudgeRetryQueue::settingsKey, stored);
+        NudgeRetryQueue queue = NudgeRetryQueue::load(defaults);
+        EXPECT_EQ(queue, NudgeRetryQueue{}) << toJSONText(stored);
+        queue.add(Entry::due("td-9"));
+        queue.save(defaults);
+        EXPECT_EQ(NudgeRetryQueue::load(defaults), queueOf({Entry::due("td-9")}));
+    }
+}
+
+TEST(NudgeIds, AreNewLowerCaseUuidsAfterThePrefix) {
+    const std::string first = NudgeIds::make();
+    const std::string second = NudgeIds::make();
+    EXPECT_NE(first, second);
+    for (const std::string& id : {first, second}) {
+        ASSERT_EQ(id.size(), 42U) << id;
+        EXPECT_TRUE(id.starts_with("nudge-")) << id;
+        for (std::size_t i = 6; i < id.size(); ++i) {
+            const char c = id[i];
+            const bool dash = i == 14 || i == 19 || i == 24 || i == 29;
+            EXPECT_TRUE(dash ? c == '-' : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << id;
+        }
+        EXPECT_EQ(id[20], '4') << id;  // a random (version 4) UUID
+    }
 }
 
 }  // namespace
