@@ -40,8 +40,10 @@ std::string lowercasingFirstCharacter(const std::string& text) {
 }  // namespace
 
 std::string subject(std::string_view from, std::optional<double> now, const std::optional<time::Calendar>& calendar) {
-    const double at = now.value_or(time::nowMs());
-    const time::Calendar readIn = calendar.value_or(time::Calendar::current());
+    // Not value_or: its argument would read the clock and build the current
+    // calendar on every call, given or not.
+    const double at = now ? *now : time::nowMs();
+    const time::Calendar readIn = calendar ? *calendar : time::Calendar::current();
     const std::optional<ParsedWhen> phrase = WhenParser::parse(from, at, WhenParser::defaultHour, readIn);
 
     std::string action = Actionable::firstLine(phrase ? std::string_view(phrase->remainder) : from);
