@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "model/IdLookup.hpp"
 #include "model/TipTapDoc.hpp"
@@ -21,6 +24,35 @@ struct Window {
     [[nodiscard]] bool admits(double at) const { return at > cutOff && LocalReminder::wholeSeconds(at).has_value(); }
 };
 
+// The people each await names, found through one index instead of a scan
+// of every person per await. Awaits::target picks the same people (first
+// with each id, matched byte for byte) from these as from all of them.
+class PeopleIndex {
+public:
+    explicit PeopleIndex(const std::vector<VaultPerson>& people) {
+        byId_.reserve(people.size());
+        for (const VaultPerson& person : people) byId_.try_emplace(person.id, &person);
+    }
+
+    [[nodiscard]] std::vector<VaultPerson> namedBy(const Todo& todo) const {
+        if (!todo.personIds) return {};
+        std::vector<const VaultPerson*> found;
+        for (const std::string& id : *todo.personIds) {
+            const auto person = byId_.find(id);
+            if (person != byId_.end() && std::ranges::find(found, person->second) == found.end()) {
+                found.push_back(person->second);
+            }
+        }
+        std::vector<VaultPerson> named;
+        named.reserve(found.size());
+        for (const VaultPerson* person : found) named.push_back(*person);
+        return named;
+    }
+
+private:
+    std::unordered_map<std::string_view, const VaultPerson*> byId_;
+};
+
 bool belongsTo(const Todo& todo, const IdSet& thoughts) { return todo.noteId && thoughts.contains(*todo.noteId); }
 
 IdSet hiddenThoughts(const std::vector<Note>& notes) {
@@ -34,10 +66,11 @@ IdSet hiddenThoughts(const std::vector<Note>& notes) {
 void addCheckOns(const std::vector<Todo>& todos, const IdSet& hidden, const std::vector<VaultPerson>& people,
                  const std::vector<CalendarEvent>& events, const time::Calendar& calendar, const Window& window,
                  std::vector<LocalReminder>& out) {
+    const PeopleIndex index(people);
     for (const Todo& todo : todos) {
         if (!todo.isActiveAwait() || !todo.followUpAt || !window.admits(*todo.followUpAt)) continue;
         if (belongsTo(todo, hidden)) continue;
-        const AwaitTarget target = Awaits::target(todo, people, events);
+        const AwaitTarget target = Awaits::target(todo, index.namedBy(todo), events);
         out.push_back(LocalReminder{
             .id = todo.id + std::string(LocalReminder::checkOnSuffix),
             .noteId = std::nullopt,
@@ -105,6 +138,21 @@ void addThoughts(const std::vector<Note>& notes, const std::vector<Todo>& todos,
     }
 }
 
+// Earliest first, equal times in the order given. Sorts (time, position)
+// pairs and moves each reminder once, rather than moving whole reminders
+// through a merge sort.
+std::vector<LocalReminder> sortedByFireTime(std::vector<LocalReminder> reminders) {
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(reminders.size());
+    for (std::size_t i = 0; i < reminders.size(); ++i) order.emplace_back(reminders[i].fireAt, i);
+    // Every fire time is finite (Window::admits), so pairs order strictly.
+    std::ranges::sort(order);
+    std::vector<LocalReminder> sorted;
+    sorted.reserve(reminders.size());
+    for (const auto& [fireAt, i] : order) sorted.push_back(std::move(reminders[i]));
+    return sorted;
+}
+
 }  // namespace
 
 std::vector<LocalReminder> plan(const std::vector<Note>& notes, const std::vector<Todo>& todos,
@@ -117,8 +165,7 @@ std::vector<LocalReminder> plan(const std::vector<Note>& notes, const std::vecto
     addCheckOns(todos, hidden, people, events, calendar, window, reminders);
     addTodos(todos, hidden, window, reminders);
     addThoughts(notes, todos, window, reminders);
-    std::ranges::stable_sort(reminders, {}, &LocalReminder::fireAt);
-    return reminders;
+    return sortedByFireTime(std::move(reminders));
 }
 
 }  // namespace vevu::LocalReminderPlanner

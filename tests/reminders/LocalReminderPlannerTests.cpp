@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "model/TipTapDoc.hpp"
+#include "planning/AwaitLists.hpp"
 #include "planning/AwaitTestSupport.hpp"
+#include "planning/AwaitTexts.hpp"
 #include "reminders/LocalReminderPlanner.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/PersonFixtures.hpp"
@@ -169,6 +171,24 @@ TEST(LocalReminderPlannerAwaits, CheckOnAWaitingAwaitAtItsCheckOnTime) {
 
     // Without its people the body says it is parked.
     EXPECT_EQ(planAt(kNow, {}, {await}).at(0).body, "Parked: contract");
+}
+
+TEST(LocalReminderPlannerAwaits, NameThePeopleAsTheAwaitRulesDo) {
+    // Two people share an id: the first counts, as everywhere.
+    const std::vector<VaultPerson> people{fixtures::personNamed("p1", "Ann"), fixtures::personNamed("p2", "Bo"),
+                                          fixtures::personNamed("p1", "Other"), fixtures::personNamed("p3", "Cy")};
+    const std::vector<std::vector<std::string>> personIds = {{"p2", "p1"}, {"p1", "p1"}, {"missing", "p3"},
+                                                             {"missing"},  {},           {"p3", "p2", "p1", "p2"}};
+    for (const std::vector<std::string>& ids : personIds) {
+        Todo await = fixtures::awaits::awaitOn("td-1", juneAt(6), ids, "Contract");
+        await.followUpAt = juneAt(12, 9);
+        const std::string expected =
+            Awaits::checkOnReminderCopy(await, Awaits::target(await, people, {}), juneAt(12, 9), fixtures::newYork());
+        EXPECT_EQ(planAt(kNow, {}, {await}, people).at(0).body, expected) << ids.size();
+    }
+    Todo await = fixtures::awaits::awaitOn("td-1", juneAt(6), {"p2", "p1"}, "Contract");
+    await.followUpAt = juneAt(12, 9);
+    EXPECT_EQ(planAt(kNow, {}, {await}, people).at(0).body, "Still waiting on Bo and Ann: contract (6 days)");
 }
 
 TEST(LocalReminderPlannerThoughts, RemindOfDatedThoughtsThatNoTodoBelongsTo) {
