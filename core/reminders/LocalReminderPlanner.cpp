@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/IdLookup.hpp"
@@ -36,16 +37,12 @@ public:
 
     [[nodiscard]] std::vector<VaultPerson> namedBy(const Todo& todo) const {
         if (!todo.personIds) return {};
-        std::vector<const VaultPerson*> found;
+        std::vector<VaultPerson> named;
+        std::unordered_set<const VaultPerson*> added;
         for (const std::string& id : *todo.personIds) {
             const auto person = byId_.find(id);
-            if (person != byId_.end() && std::ranges::find(found, person->second) == found.end()) {
-                found.push_back(person->second);
-            }
+            if (person != byId_.end() && added.insert(person->second).second) named.push_back(*person->second);
         }
-        std::vector<VaultPerson> named;
-        named.reserve(found.size());
-        for (const VaultPerson* person : found) named.push_back(*person);
         return named;
     }
 
