@@ -2,7 +2,7 @@
 
 #include "model/JSONWriter.hpp"
 #include "model/VevuIds.hpp"
-#include "people/MentionRewrite.hpp"
+#include "writes/mentions/MentionRewrite.hpp"
 #include "people/PeopleError.hpp"
 #include "people/PersonBlobs.hpp"
 #include "storage/AttachmentRules.hpp"

@@ -1,4 +1,4 @@
-#include "people/MentionRewrite.hpp"
+#include "writes/mentions/MentionRewrite.hpp"
 
 #include <utility>
 #include <vector>

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "model/TipTapDoc.hpp"
-#include "people/MentionRewrite.hpp"
+#include "writes/mentions/MentionRewrite.hpp"
 
 namespace vevu {
 namespace {
 
-TEST(PersonWritesMentionRewrite, Text) {
+TEST(MentionRewrite, Text) {
     struct Case {
         const char* oldToken;
         const char* newToken;
@@ -57,7 +57,7 @@ TipTapNode paragraph(std::vector<TipTapNode> children, std::optional<JSONValue> 
     return TipTapNode("paragraph", std::nullopt, std::move(children), std::move(attrs));
 }
 
-TEST(PersonWritesMentionRewrite, DocumentRewritesEveryTextNodeAndKeepsTheRest) {
+TEST(MentionRewrite, DocumentRewritesEveryTextNodeAndKeepsTheRest) {
     const JSONArray bold{JSONObject{{"type", "bold"}}};
     const JSONValue attrs = JSONObject{{"textAlign", "left"}, {"note", "@sam"}};
     const TipTapDoc document(
@@ -85,12 +85,12 @@ TEST(PersonWritesMentionRewrite, DocumentRewritesEveryTextNodeAndKeepsTheRest) {
     EXPECT_EQ(MentionRewrite::replace("@sam", "@sl", document), expected);
 }
 
-TEST(PersonWritesMentionRewrite, DocumentTokensSplitAcrossNodesAreNotFound) {
+TEST(MentionRewrite, DocumentTokensSplitAcrossNodesAreNotFound) {
     const TipTapDoc document("doc", {paragraph({textNode("hi @s"), textNode("am")})});
     EXPECT_EQ(MentionRewrite::replace("@sam", "@sl", document), document);
 }
 
-TEST(PersonWritesMentionRewrite, DocumentEdgeCases) {
+TEST(MentionRewrite, DocumentEdgeCases) {
     const TipTapDoc empty("doc", {});
     EXPECT_EQ(MentionRewrite::replace("@sam", "@sl", empty), empty);
     const TipTapDoc other("other", {textNode("@sam")});
@@ -99,7 +99,7 @@ TEST(PersonWritesMentionRewrite, DocumentEdgeCases) {
     EXPECT_EQ(MentionRewrite::replace(" ", "@sl", blank), blank);
 }
 
-TEST(PersonWritesMentionRewrite, DeeplyNestedDocumentsDoNotExhaustTheStack) {
+TEST(MentionRewrite, DeeplyNestedDocumentsDoNotExhaustTheStack) {
     constexpr int kDepth = 20000;
     TipTapNode node = textNode("@sam");
     for (int i = 0; i < kDepth; ++i) {
