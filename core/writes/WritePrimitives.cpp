@@ -45,10 +45,12 @@ std::string_view governingBrain(const Todo& todo, const VaultSnapshot& snapshot)
 
 }  // namespace
 
-double writeTime(double now) {
+double exactWriteTime(double now) {
     if (!std::isfinite(now)) throw JSONEncodeError(JSONEncodeError::Kind::nonFiniteNumber);
-    return std::trunc(now);
+    return now;
 }
+
+double writeTime(double now) { return std::trunc(exactWriteTime(now)); }
 
 const StoredTodo* storedTodo(std::string_view id, const VaultSnapshot& snapshot) {
     return firstWithId(snapshot.todos, id);
@@ -67,7 +69,11 @@ Todo findTodo(std::string_view id, const VaultSnapshot& snapshot, const Symmetri
 Note findNote(std::string_view id, const VaultSnapshot& snapshot, const SymmetricKey& key) {
     const StoredNote* stored = storedNote(id, snapshot);
     if (!stored) throw VaultWriteError::missing();
-    Seal::OpenedNote opened = Seal::openNote(*stored, key);
+    return openNote(*stored, key);
+}
+
+Note openNote(const StoredNote& stored, const SymmetricKey& key) {
+    Seal::OpenedNote opened = Seal::openNote(stored, key);
     if (opened.sealedValueUnreadable) throw JSONDecodeError(JSONDecodeError::Kind::dataCorrupted, {"body"});
     return std::move(opened.note);
 }

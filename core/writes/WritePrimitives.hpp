@@ -28,6 +28,9 @@ namespace vevu::VaultWrites {
 // Throws JSONEncodeError (nonFiniteNumber) for a time that is not finite,
 // which would make the whole snapshot unwritable.
 [[nodiscard]] double writeTime(double now);
+// The time a write stores as given, for the few writes that keep `now`
+// exactly; throws as writeTime() does for a time that is not finite.
+[[nodiscard]] double exactWriteTime(double now);
 
 // The first todo or thought row with the id, opened. Throws
 // VaultWriteError::missing when there is none, and the opening error when it
@@ -35,6 +38,9 @@ namespace vevu::VaultWrites {
 // (JSONDecodeError): storing it again would replace that body.
 [[nodiscard]] Todo findTodo(std::string_view id, const VaultSnapshot& snapshot, const SymmetricKey& key);
 [[nodiscard]] Note findNote(std::string_view id, const VaultSnapshot& snapshot, const SymmetricKey& key);
+
+// The thought of the row, opened as findNote() opens it.
+[[nodiscard]] Note openNote(const StoredNote& stored, const SymmetricKey& key);
 
 // The first row with the id, unopened; nullptr when there is none.
 [[nodiscard]] const StoredTodo* storedTodo(std::string_view id, const VaultSnapshot& snapshot);
