@@ -137,7 +137,8 @@ public:
         if (note) stamp(*note);
     }
 
-    [[nodiscard]] VaultSnapshot store(VaultSnapshot snapshot) const {
+    // The rows sealed into the snapshot the rows were read from.
+    void storeInto(VaultSnapshot& snapshot) const {
         std::vector<std::size_t> notes;
         for (const auto& [position, thought] : notes_) {
             snapshot.notes[position] = Seal::note(thought, key_);
@@ -150,7 +151,6 @@ public:
             todos.push_back(position);
         }
         snapshot.rawTodos = syncRawRows(snapshot.todos, todos, std::move(snapshot.rawTodos));
-        return snapshot;
     }
 
 private:
@@ -226,7 +226,8 @@ VaultSnapshot rewriteTagMentions(const TagRename& rename, VaultSnapshot snapshot
         todo->updatedAt = rename.at;
         changed.putTodo(std::move(*todo));
     }
-    return changed.store(std::move(snapshot));
+    changed.storeInto(snapshot);
+    return snapshot;
 }
 
 }  // namespace vevu::VaultWrites::detail

@@ -94,6 +94,22 @@ bool unlink(std::vector<std::string>& ids, std::string_view id) {
     return std::erase_if(ids, [&](const std::string& each) { return textEqual(each, id); }) > 0;
 }
 
+bool unlink(std::optional<std::vector<std::string>>& ids, std::string_view id) { return ids && unlink(*ids, id); }
+
+// The positions of the rows that carried the tag, which they carry no more,
+// each stamped `at`.
+template <class Row>
+std::vector<std::size_t> unlinkTag(std::vector<Row>& rows, std::string_view tagId, double at) {
+    std::vector<std::size_t> changed;
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        Row& row = rows[position];
+        if (!unlink(row.tagIds, tagId)) continue;
+        row.updatedAt = at;
+        changed.push_back(position);
+    }
+    return changed;
+}
+
 // The tombstones kept under the extras key: those of other tags, whatever
 // their form, then the new one.
 JSONArray withTombstone(const JSONObject& extras, const std::string& id, double deletedAt) {
@@ -177,22 +193,9 @@ VaultSnapshot deleteTag(std::string_view tagId, const std::vector<Tag>& tags, Va
     requireOwnTag(tag);
     const double at = writeTime(now);
 
-    std::vector<std::size_t> notes;
-    for (std::size_t position = 0; position < snapshot.notes.size(); ++position) {
-        StoredNote& note = snapshot.notes[position];
-        if (!unlink(note.tagIds, tag.id)) continue;
-        note.updatedAt = at;
-        notes.push_back(position);
-    }
+    const std::vector<std::size_t> notes = unlinkTag(snapshot.notes, tag.id, at);
     snapshot.rawNotes = syncRawRows(snapshot.notes, notes, std::move(snapshot.rawNotes));
-
-    std::vector<std::size_t> todos;
-    for (std::size_t position = 0; position < snapshot.todos.size(); ++position) {
-        StoredTodo& todo = snapshot.todos[position];
-        if (!todo.tagIds || !unlink(*todo.tagIds, tag.id)) continue;
-        todo.updatedAt = at;
-        todos.push_back(position);
-    }
+    const std::vector<std::size_t> todos = unlinkTag(snapshot.todos, tag.id, at);
     snapshot.rawTodos = syncRawRows(snapshot.todos, todos, std::move(snapshot.rawTodos));
 
     std::vector<std::size_t> children;
