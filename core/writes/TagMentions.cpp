@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -29,9 +30,9 @@ namespace {
 std::vector<std::string> typedPaths(const std::vector<Note>& thoughts, const time::Calendar& calendar) {
     std::vector<std::string> paths;
     for (const Note& thought : thoughts) {
-        for (const std::string* text : {&thought.title, &thought.plainText}) {
-            if (text::isBlank(*text, text::TrimSet::spacesAndLineEnds)) continue;
-            std::vector<std::string> found = CaptureParser::parse(*text, calendar, true, true).tagNames;
+        for (const std::string* value : {&thought.title, &thought.plainText}) {
+            if (text::isBlank(*value, text::TrimSet::spacesAndLineEnds)) continue;
+            std::vector<std::string> found = CaptureParser::parse(*value, calendar, true, true).tagNames;
             std::move(found.begin(), found.end(), std::back_inserter(paths));
         }
     }

@@ -127,18 +127,22 @@ TEST(NoteLinks, AMissingThoughtOrOneOfASharedBrainIsRefusedEvenWhenNothingWouldC
         const char* noteId;
         IdList tagIds;
         VaultWriteError expected;
+        const char* description;
     };
+    const char* gone = "That is gone. It may have been deleted on another device.";
+    const char* shared = "Edit thoughts in a shared brain on the web.";
     const std::vector<Case> cases = {
-        {"note-gone", std::nullopt, VaultWriteError::missing()},
-        {"note-gone", Ids{"tag-a"}, VaultWriteError::missing()},
-        {"note-team", std::nullopt, VaultWriteError::sharedBrain()},
-        {"note-team", Ids{"tag-a"}, VaultWriteError::sharedBrain()},
+        {"note-gone", std::nullopt, VaultWriteError::missing(), gone},
+        {"note-gone", Ids{"tag-a"}, VaultWriteError::missing(), gone},
+        {"note-team", std::nullopt, VaultWriteError::sharedBrain(), shared},
+        {"note-team", Ids{"tag-a"}, VaultWriteError::sharedBrain(), shared},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf<VaultWriteError>(
-                      [&] { (void)VaultWrites::setNoteLinks(c.noteId, c.tagIds, std::nullopt, vault, kNow); }),
-                  c.expected)
-            << c.noteId;
+        const std::optional<VaultWriteError> error = errorOf<VaultWriteError>(
+            [&] { (void)VaultWrites::setNoteLinks(c.noteId, c.tagIds, std::nullopt, vault, kNow); });
+        ASSERT_TRUE(error) << c.noteId;
+        EXPECT_EQ(*error, c.expected) << c.noteId;
+        EXPECT_EQ(error->errorDescription(), c.description) << c.noteId;
     }
     EXPECT_EQ(errorOf<JSONEncodeError>([&] {
                   (void)VaultWrites::setNoteLinks("note-1", Ids{"tag-a"}, std::nullopt, vault, std::nan(""));
