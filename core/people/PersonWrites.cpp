@@ -2,10 +2,10 @@
 
 #include "model/JSONWriter.hpp"
 #include "model/VevuIds.hpp"
-#include "writes/mentions/MentionRewrite.hpp"
 #include "people/PeopleError.hpp"
 #include "people/PersonBlobs.hpp"
 #include "storage/AttachmentRules.hpp"
+#include "writes/mentions/MentionRewrite.hpp"
 
 namespace vevu::PersonWrites {
 
