@@ -17,6 +17,10 @@ void registerAreas(FakeService& service) {
     registerOnboardingRoutes(service);
     registerMCPRoutes(service);
     registerSharedBrainRoutes(service);
+    // Writes and the key roll work on the shared brains' store.
+    registerSharedBrainWriteRoutes(service);
+    registerSharedBrainRollRoutes(service);
+    registerShareRoutes(service);
 }
 
 }  // namespace vevu::fake

@@ -18,5 +18,8 @@ void registerPasskeyRoutes(FakeService& service);
 void registerOnboardingRoutes(FakeService& service);
 void registerMCPRoutes(FakeService& service);
 void registerSharedBrainRoutes(FakeService& service);
+void registerSharedBrainWriteRoutes(FakeService& service);
+void registerSharedBrainRollRoutes(FakeService& service);
+void registerShareRoutes(FakeService& service);
 
 }  // namespace vevu::fake

@@ -16,7 +16,8 @@
 // Ids in the query are percent-encoded and joined with literal commas. A
 // request of more than one id whose id list is longer than 1600 bytes (with
 // a comma per id), or with more than 100 ids (50 inline), is refused with
-// 400. "shared" is accepted; shared brains' files are not kept apart yet.
+// 400. With "shared", the files are the shared brain's (kept under
+// sharedBlobOwner of its id): 404 for a brain the caller is not a member of.
 //
 // Flags:
 //   blobs.directUploadOff  true: tickets are refused (409 "direct_upload_off")
@@ -41,6 +42,7 @@
 #include "FakeBlobStore.hpp"
 #include "FakeRequestBodies.hpp"
 #include "FakeService.hpp"
+#include "FakeSharedBrainStore.hpp"
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
@@ -126,17 +128,27 @@ bool answersWithLink(const FakeState& state, std::size_t n) {
     return true;
 }
 
+// Whose blobs a request reads: the caller's, or with "shared" the shared
+// brain's, when the caller is a member of it.
+std::string blobOwnerOf(const FakeRequest& request, FakeState& state, const FakeAccount& account) {
+    const auto shared = request.queryItem("shared");
+    if (!shared) return account.id;
+    (void)state.store<FakeSharedBrainStore>(FakeSharedBrainStore::kName).requireMember(*shared, account.id);
+    return sharedBlobOwner(*shared);
+}
+
 FakeResponse listBlobs(FakeRequest& request, FakeState& state, FakeBlobStore& blobs) {
     const FakeAccount& account = requireAccount(request, state);
     const bool linked = request.queryItem("delivery") == "url";
     const IdList list = idsOf(request);
     requireWithinBounds(list, linked);
+    const std::string owner = blobOwnerOf(request, state, account);
     JSONArray entries;
     for (const std::string& id : list.ids) {
-        const FakeBlob* blob = blobs.find(account.id, id);
+        const FakeBlob* blob = blobs.find(owner, id);
         if (!blob) continue;
         if (linked && answersWithLink(state, entries.size())) {
-            const std::string token = blobs.openLink({account.id, id});
+            const std::string token = blobs.openLink({owner, id});
             entries.push_back(JSONObjectBuilder(2)
                                   .add("attachmentId", id)
                                   .add("url", originOf(request) + "/storage/blobs/" + token)

@@ -8,11 +8,26 @@
 #include <string_view>
 #include <vector>
 
+#include "FakeBlobStore.hpp"
 #include "FakeRecordStore.hpp"
 #include "FakeStore.hpp"
 #include "model/JSONValue.hpp"
 
 namespace vevu::fake {
+
+// The owner's key roll under way on a brain: the re-seal id that holds it,
+// the key epoch it rolls to, and the files staged for it so far.
+struct FakeReseal {
+    std::string id;
+    // False once the service let go of the roll (a test's doing): staging
+    // under this id is then refused with "reseal_not_held".
+    bool held = true;
+    std::int64_t keyEpoch = 0;
+    std::map<std::string, FakeBlob, std::less<>> staged;  // attachment id -> file
+
+    [[nodiscard]] JSONValue toJSON() const;
+    static FakeReseal fromJSON(const JSONValue& json);
+};
 
 struct FakeSharedBrain {
     // What every member sees of the brain, as a test gave it: "id",
@@ -32,8 +47,15 @@ struct FakeSharedBrain {
     // that follows cursors never ends.
     bool endlessPages = false;
     FakeRecordLog log;
+    std::optional<FakeReseal> reseal;
+
+    // The view's "keyEpoch" when it is a whole number, else 0.
+    [[nodiscard]] std::int64_t keyEpoch() const;
+    // The account's "role" in the brain; empty for one that is no member.
+    [[nodiscard]] std::string roleOf(std::string_view accountId) const;
 
     // The view an account gets in the list, or absent when it is no member.
+    // Invitation tokens are the invitees' alone and are left out.
     [[nodiscard]] std::optional<JSONValue> listedFor(std::string_view accountId) const;
 
     [[nodiscard]] JSONValue toJSON() const;
@@ -46,6 +68,9 @@ public:
 
     // The brain with the id; nullptr when there is none.
     [[nodiscard]] FakeSharedBrain* find(std::string_view id);
+    // The brain with the id when the account is a member of it; answers 404
+    // (throws FakeAnswer) otherwise.
+    [[nodiscard]] FakeSharedBrain& requireMember(std::string_view id, std::string_view accountId);
     // The brain with the id, appended empty when there is none.
     [[nodiscard]] FakeSharedBrain& brain(const std::string& id);
     // Brains in the order they were first made.
@@ -57,6 +82,9 @@ public:
     // that request sent none.
     void recordSince(const std::string& accountId, std::optional<std::string> since);
 
+    // The public wrap key each account published last.
+    void publishWrapKey(const std::string& accountId, JSONObject jwk);
+
     [[nodiscard]] JSONValue save() const override;
     void load(const JSONValue& saved) override;
     void reset() override;
@@ -64,6 +92,11 @@ public:
 private:
     std::vector<std::pair<std::string, FakeSharedBrain>> brains_;
     JSONObject since_;
+    JSONObject wrapKeys_;
 };
+
+// Where the blob area keeps a shared brain's files: under this owner in
+// place of an account id (no account id has a ":").
+[[nodiscard]] std::string sharedBlobOwner(std::string_view brainId);
 
 }  // namespace vevu::fake

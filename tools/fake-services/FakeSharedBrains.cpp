@@ -63,8 +63,7 @@ FakeResponse listBrains(FakeRequest& request, FakeState& state, FakeSharedBrainS
 
 FakeResponse readBrainRecords(FakeRequest& request, FakeState& state, FakeSharedBrainStore& store) {
     const FakeAccount& account = requireAccount(request, state);
-    const FakeSharedBrain* brain = store.find(request.parameter("id"));
-    if (!brain || !brain->access.contains(account.id)) answer(FakeResponse::error(404, "Shared brain not found."));
+    const FakeSharedBrain* brain = &store.requireMember(request.parameter("id"), account.id);
     if (brain->legacy) return FakeResponse::json(JSONObjectBuilder(1).add("legacy", true).build());
     std::int64_t place = revisionParameter(request.queryItem("after"));
     if (const auto cursor = request.formQueryItem("cursor")) place = std::max(place, placeOfCursor(*cursor));
