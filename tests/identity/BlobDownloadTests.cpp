@@ -39,15 +39,27 @@ protected:
 
     // Files a blob of the id with the fake directly; each id gets its own
     // envelope.
-    void seed(const std::string& id) {
+    // Files the blob for the account, or for the shared brain of that id.
+    void seed(const std::string& id, const std::string& owner = "") {
         const CipherEnvelope envelope = sealedEnvelope(24 + seeded.size(), static_cast<std::uint8_t>(seeded.size()));
-        fake().control("PUT", "/_fake/blobs/" + account.accountId + "/" + vevu::url::percentEncoded(id),
+        const std::string holder = owner.empty() ? account.accountId : owner;
+        fake().control("PUT", "/_fake/blobs/" + vevu::url::percentEncoded(holder) + "/" + vevu::url::percentEncoded(id),
                        JSONValue(JSONObject{{"envelope", envelope.toJSON()}}));
         seeded[id] = envelope;
     }
 
     void seed(const Ids& ids) {
         for (const std::string& id : ids) seed(id);
+    }
+
+    // A shared brain the account belongs to, holding a file of that id: the
+    // fake keeps a brain's files apart from its members' own.
+    void seedSharedBrain(const std::string& brainId, const std::string& fileId) {
+        const JSONObject view{{"id", JSONValue(brainId)}, {"keyEpoch", JSONValue(1)}};
+        const JSONObject access{{account.accountId, JSONValue(JSONObject{{"role", JSONValue("editor")}})}};
+        fake().control("PUT", "/_fake/shared-brains/" + vevu::url::percentEncoded(brainId),
+                       JSONValue(JSONObject{{"view", JSONValue(view)}, {"access", JSONValue(access)}}));
+        seed(fileId, "shared-brain:" + brainId);
     }
 
     // Every blob is the envelope seeded for its id; gives the ids in order.
@@ -310,11 +322,13 @@ TEST_F(BlobDownloadTest, IdsAreEscapedOneByOneBetweenLiteralCommas) {
 }
 
 TEST_F(BlobDownloadTest, ASharedBrainIsNamedInEveryRequest) {
-    seed(Ids{"att-a"});
+    seedSharedBrain("brain-42", "att-a");
     fake().setFlag("blobs.storageGetFails", true);
     EXPECT_EQ(std::get<Ids>(fetchOutcome({"att-a"}, {}, "brain-42")), Ids{"att-a"});
     EXPECT_EQ(idQueries(), (Ids{"ids=att-a&delivery=url&shared=brain%2D42", "ids=att-a&shared=brain%2D42"}));
 
+    // The account's own file of that id.
+    seed(Ids{"att-a"});
     fake().clearRequests();
     EXPECT_EQ(std::get<Ids>(fetchOutcome({"att-a"}, {}, "")), Ids{"att-a"});
     EXPECT_EQ(idQueries(), (Ids{"ids=att-a&delivery=url", "ids=att-a"}));
