@@ -33,8 +33,7 @@ std::string encodedSince(std::string_view since) {
 }
 
 std::string recordsPath(std::string_view id, std::int64_t after, const std::optional<std::string>& cursor) {
-    std::string path = std::string(kSharedBrainsPath) + "/" + IdentityClient::escapePathSegment(id) +
-                       "/records?after=" + std::to_string(after);
+    std::string path = sharedBrainPath(id, "/records?after=" + std::to_string(after));
     if (cursor) {
         // Text that is not UTF-8 has no encoding: the cursor is left off.
         if (const auto encoded = text::percentEncodeKeepingAlphanumerics(*cursor)) path += "&cursor=" + *encoded;
@@ -43,6 +42,10 @@ std::string recordsPath(std::string_view id, std::int64_t after, const std::opti
 }
 
 }  // namespace
+
+std::string sharedBrainPath(std::string_view id, std::string_view rest) {
+    return std::string(kSharedBrainsPath) + "/" + IdentityClient::escapePathSegment(id) + std::string(rest);
+}
 
 SharedBrainList sharedBrains(IdentityClient& client, std::string_view since, std::stop_token stop) {
     std::string path(kSharedBrainsPath);

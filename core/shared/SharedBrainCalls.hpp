@@ -38,6 +38,11 @@ inline constexpr std::size_t sharedRecordPageLimit = 10'000;
 // What a read of a brain's log that never ends fails with (as `server`).
 inline constexpr std::string_view endlessRecordsMessage = "The shared brain's changes did not come to an end.";
 
+// "/v1/shared-brains/", the brain id as one path segment
+// (IdentityClient::escapePathSegment), then `rest`: the path of a brain's
+// resource in every shared-brain call.
+[[nodiscard]] std::string sharedBrainPath(std::string_view id, std::string_view rest = {});
+
 // GET "/v1/shared-brains", with "?since=" and the poll token when the token
 // is not empty. The token is percent-encoded but for what a query allows
 // less "&", "=" and "+", so its ids, ":" and "," arrive as sent.

@@ -6,6 +6,7 @@
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/NumberConversion.hpp"
+#include "shared/SharedBrainCalls.hpp"
 #include "shared/SharedBrainInviteError.hpp"
 
 namespace vevu {
@@ -15,10 +16,6 @@ namespace {
 constexpr std::string_view kResealNotHeld = "reseal_not_held";
 constexpr std::string_view kResealBusy = "reseal_busy";
 constexpr std::string_view kFilesMissing = "reseal_files_missing";
-
-std::string brainPath(std::string_view brainId, std::string_view rest = {}) {
-    return "/v1/shared-brains/" + IdentityClient::escapePathSegment(brainId) + std::string(rest);
-}
 
 // Sends a body whose answer only its status matters for.
 void sendIgnoringAnswer(IdentityClient& client, std::string_view method, std::string_view path, const JSONValue& body,
@@ -100,7 +97,7 @@ std::vector<BlobEnvelope> fetchSharedFiles(IdentityClient& client, std::string_v
 bool stageResealedFile(IdentityClient& client, std::string_view brainId, std::string_view attachmentId,
                        std::string_view noteId, double updatedAt, const CipherEnvelope& envelope, std::int64_t keyEpoch,
                        std::string_view resealId, std::stop_token stop) {
-    const std::string path = brainPath(brainId, "/blobs/" + IdentityClient::escapePathSegment(attachmentId));
+    const std::string path = sharedBrainPath(brainId, "/blobs/" + IdentityClient::escapePathSegment(attachmentId));
     JSONObject fields;
     fields.append("noteId", JSONValue(std::string(noteId)));
     fields.append("updatedAt", JSONValue(updatedAt));
@@ -121,7 +118,7 @@ SharedBrainView updateSharedBrainMembers(IdentityClient& client, std::string_vie
                                          const SharedBrainInvites::MembersBody& body, std::stop_token stop) {
     std::string text = toJSONText(body.toJSON());
     const std::string answer =
-        client.send("PUT", brainPath(brainId, "/members"), std::move(text), true, true, std::move(stop));
+        client.send("PUT", sharedBrainPath(brainId, "/members"), std::move(text), true, true, std::move(stop));
     const auto json = JSONValue::tryParse(answer);
     if (!json) throw IdentityClientError::unreadableAnswer();
     const JSONObject* object = json->objectValue();

@@ -5,14 +5,11 @@
 
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONObjectReader.hpp"
+#include "shared/SharedBrainCalls.hpp"
 
 namespace vevu {
 
 namespace {
-
-std::string brainPath(std::string_view id, std::string_view rest) {
-    return "/v1/shared-brains/" + IdentityClient::escapePathSegment(id) + std::string(rest);
-}
 
 // Every member optional; a member of the wrong type fails the answer.
 struct PutVerdictBody {
@@ -44,7 +41,7 @@ SharedTodoWrites::PutAnswer putSharedBrainRecords(IdentityClient& client, std::s
                                .add("records", JSONValue(std::move(sent)))
                                .build();
     const std::string answer =
-        client.send("PUT", brainPath(id, "/records"), toJSONText(body), true, true, std::move(stop));
+        client.send("PUT", sharedBrainPath(id, "/records"), toJSONText(body), true, true, std::move(stop));
     const auto verdict = IdentityClient::decodeAnswer<PutVerdictBody>(answer);
     if (verdict.ok == true && verdict.revision) return PutAnswer::ok(*verdict.revision);
     if (verdict.legacy == true) return PutAnswer::legacy();
@@ -56,7 +53,7 @@ SharedTodoWrites::PutAnswer putSharedBrainRecords(IdentityClient& client, std::s
 bool markSharedBrainSeen(IdentityClient& client, std::string_view id, std::int64_t revision, std::stop_token stop) {
     const JSONValue body = JSONObjectBuilder(1).add("revision", revision).build();
     const std::string answer =
-        client.send("POST", brainPath(id, "/seen"), toJSONText(body), true, false, std::move(stop));
+        client.send("POST", sharedBrainPath(id, "/seen"), toJSONText(body), true, false, std::move(stop));
     const auto json = JSONValue::tryParse(answer);
     const JSONValue* unread = json ? json->find("unread") : nullptr;
     return unread && unread->boolValue() == true;

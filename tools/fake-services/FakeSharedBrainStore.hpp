@@ -95,6 +95,12 @@ private:
     JSONObject wrapKeys_;
 };
 
+class FakeState;
+
+// The page of the brain's log after `place`: {"head", "records", "cursor"?},
+// at most sharedBrains.pageSize records (FakeSharedBrains.cpp).
+[[nodiscard]] JSONObject sharedRecordPage(const FakeSharedBrain& brain, std::int64_t place, const FakeState& state);
+
 // Where the blob area keeps a shared brain's files: under this owner in
 // place of an account id (no account id has a ":").
 [[nodiscard]] std::string sharedBlobOwner(std::string_view brainId);

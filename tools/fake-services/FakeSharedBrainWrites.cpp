@@ -4,7 +4,8 @@
 //   PUT  /v1/shared-brains/{id}/records  {"baseRevision", "keyEpoch", "records"}
 //        -> {"ok": true, "revision": the new head}; every other member's
 //           "unread" turns true
-//        -> 409 {"conflict": true, "head", "error"}: the base is behind the head
+//        -> 409 {"conflict": true, "head", "records", "cursor"?, "error"}: the
+//           base is behind the head; the first page of the log after it
 //        -> 409 {"keyEpoch": the brain's, "error"}: another key epoch
 //        -> {"legacy": true}: the brain is kept as one whole snapshot
 //   POST /v1/shared-brains/{id}/seen     {"revision"}
@@ -39,12 +40,10 @@ FakeResponse putBrainRecords(FakeRequest& request, FakeState& state, FakeSharedB
             409);
     }
     if (base < brain.log.head()) {
-        return FakeResponse::json(JSONObjectBuilder(3)
-                                      .add("error", "The brain changed on the server.")
-                                      .add("conflict", true)
-                                      .add("head", brain.log.head())
-                                      .build(),
-                                  409);
+        JSONObject page = sharedRecordPage(brain, base, state);
+        page.set("conflict", JSONValue(true));
+        page.set("error", JSONValue(std::string("The brain changed on the server.")));
+        return FakeResponse::json(JSONValue(std::move(page)), 409);
     }
     const std::int64_t head = brain.log.append(records);
     for (auto& [memberId, seen] : brain.access) {

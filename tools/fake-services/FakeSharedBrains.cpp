@@ -67,20 +67,7 @@ FakeResponse readBrainRecords(FakeRequest& request, FakeState& state, FakeShared
     if (brain->legacy) return FakeResponse::json(JSONObjectBuilder(1).add("legacy", true).build());
     std::int64_t place = revisionParameter(request.queryItem("after"));
     if (const auto cursor = request.formQueryItem("cursor")) place = std::max(place, placeOfCursor(*cursor));
-    const auto pageSize =
-        static_cast<std::size_t>(countFlag(state, "sharedBrains.pageSize", 1).value_or(kDefaultPageSize));
-    const FakeRecordLog::Slice slice = brain->log.after(place, pageSize);
-    JSONArray records;
-    for (const FakeLoggedRecord* logged : slice.records) records.emplace_back(logged->record);
-    JSONObjectBuilder page(3);
-    page.add("head", brain->log.head()).add("records", JSONValue(std::move(records)));
-    if (brain->endlessPages) {
-        const std::int64_t last = slice.records.empty() ? place : slice.records.back()->revision;
-        page.add("cursor", cursorAt(std::max(last, place) + 1));
-    } else if (slice.more) {
-        page.add("cursor", cursorAt(slice.records.back()->revision));
-    }
-    return FakeResponse::json(page.build());
+    return FakeResponse::json(JSONValue(sharedRecordPage(*brain, place, state)));
 }
 
 void registerSharedBrainControl(FakeService& service, FakeSharedBrainStore& store) {
@@ -113,6 +100,24 @@ void registerSharedBrainControl(FakeService& service, FakeSharedBrainStore& stor
 }
 
 }  // namespace
+
+JSONObject sharedRecordPage(const FakeSharedBrain& brain, std::int64_t place, const FakeState& state) {
+    const auto pageSize =
+        static_cast<std::size_t>(countFlag(state, "sharedBrains.pageSize", 1).value_or(kDefaultPageSize));
+    const FakeRecordLog::Slice slice = brain.log.after(place, pageSize);
+    JSONArray records;
+    for (const FakeLoggedRecord* logged : slice.records) records.emplace_back(logged->record);
+    JSONObject page;
+    page.append("head", JSONValue(brain.log.head()));
+    page.append("records", JSONValue(std::move(records)));
+    if (brain.endlessPages) {
+        const std::int64_t last = slice.records.empty() ? place : slice.records.back()->revision;
+        page.append("cursor", JSONValue(cursorAt(std::max(last, place) + 1)));
+    } else if (slice.more) {
+        page.append("cursor", JSONValue(cursorAt(slice.records.back()->revision)));
+    }
+    return page;
+}
 
 void registerSharedBrainRoutes(FakeService& service) {
     auto& store = service.state.addStore<FakeSharedBrainStore>(FakeSharedBrainStore::kName);
