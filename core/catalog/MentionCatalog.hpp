@@ -24,6 +24,7 @@
 
 #include "catalog/ComposerToken.hpp"
 #include "catalog/MentionCatalogTypes.hpp"
+#include "catalog/MentionPathIndex.hpp"
 #include "model/Brain.hpp"
 #include "model/Tag.hpp"
 
@@ -143,6 +144,14 @@ using NamingRule = std::function<std::string(std::string_view segment)>;
 // the system clock is read.
 [[nodiscard]] std::vector<Tag> ensureTags(const std::vector<std::string>& paths, const std::vector<Tag>& tags,
                                           std::optional<double> now = std::nullopt);
+
+// What ensureTags adds, made in `layer` (most often a layer over the index
+// of the vault's tags, which it leaves as it is): the missing levels of each
+// path as tags, named by slug, stamped `now` in whole milliseconds, a parent
+// before its children. The layer keeps them, so later paths and lookups in it
+// see them. Without `now` the system clock is read.
+[[nodiscard]] std::vector<Tag> makeTags(const std::vector<std::string>& paths, PathIndex& layer,
+                                        std::optional<double> now = std::nullopt);
 
 // The whole brain list with the missing levels of the path added last: made
 // brains are named by brainTitle, coloured "#173E32", created `now`, and

@@ -27,7 +27,7 @@ const Brain* firstBrain(const std::vector<Brain>& brains, const std::string& id)
 }
 
 // Makes the missing levels of one path in the index.
-void ensurePathIn(detail::PathIndex& index, std::string_view path, std::string_view idPrefix, const NamingRule& name) {
+void ensurePathIn(PathIndex& index, std::string_view path, std::string_view idPrefix, const NamingRule& name) {
     const std::vector<std::string> segments = pathSegments(path);
     // A path that resolves already, a lone segment naming one node anywhere
     // included, needs nothing.
@@ -37,7 +37,7 @@ void ensurePathIn(detail::PathIndex& index, std::string_view path, std::string_v
     for (const std::string& segment : segments) {
         if (!making) {
             if (const auto level = index.firstChild(parent, slugify(segment))) {
-                parent = index.nodes()[*level].id;
+                parent = index.node(*level).id;
                 continue;
             }
             making = true;
@@ -53,7 +53,7 @@ void ensurePathIn(detail::PathIndex& index, std::string_view path, std::string_v
 
 std::vector<NestRef> ensurePath(std::string_view path, std::vector<NestRef> nodes, std::string_view idPrefix,
                                 const NamingRule& name) {
-    detail::PathIndex index(std::move(nodes));
+    PathIndex index(std::move(nodes));
     ensurePathIn(index, path, idPrefix, name);
     return std::move(index).release();
 }
@@ -80,24 +80,36 @@ std::string brainTitle(std::string_view segment) {
     return title;
 }
 
+std::vector<Tag> makeTags(const std::vector<std::string>& paths, PathIndex& layer, std::optional<double> now) {
+    const std::size_t before = layer.ownNodes().size();
+    for (const std::string& path : paths) ensurePathIn(layer, path, "tag", tagName);
+    const std::vector<NestRef>& made = layer.ownNodes();
+    std::vector<Tag> tags;
+    if (made.size() == before) return tags;
+    const double stamp = VevuTime::ms(now ? *now : time::nowMs());
+    tags.reserve(made.size() - before);
+    for (std::size_t i = before; i < made.size(); ++i) {
+        tags.push_back(Tag{.id = made[i].id,
+                           .name = made[i].name,
+                           .parentId = made[i].parentId,
+                           .sharedId = std::nullopt,
+                           .updatedAt = stamp});
+    }
+    return tags;
+}
+
 std::vector<Tag> ensureTags(const std::vector<std::string>& paths, const std::vector<Tag>& tags,
                             std::optional<double> now) {
     // One index for every path: many new tags in one text stay cheap.
-    detail::PathIndex index(nodes(tags));
-    for (const std::string& path : paths) ensurePathIn(index, path, "tag", tagName);
-    const std::vector<NestRef> list = std::move(index).release();
-    std::vector<Tag> result = tags;
-    if (list.size() == tags.size()) return result;
-    const double stamp = VevuTime::ms(now ? *now : time::nowMs());
-    // Input nodes map back to their rows by position, so a list holding one
-    // id twice still comes back as it went in.
-    for (std::size_t i = tags.size(); i < list.size(); ++i) {
-        result.push_back(Tag{.id = list[i].id,
-                             .name = list[i].name,
-                             .parentId = list[i].parentId,
-                             .sharedId = std::nullopt,
-                             .updatedAt = stamp});
-    }
+    const PathIndex given(nodes(tags));
+    PathIndex layer(given);
+    std::vector<Tag> made = makeTags(paths, layer, now);
+    // The input rows come back as they went in, a list holding one id twice
+    // too.
+    std::vector<Tag> result;
+    result.reserve(tags.size() + made.size());
+    result.insert(result.end(), tags.begin(), tags.end());
+    result.insert(result.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
     return result;
 }
 

@@ -49,12 +49,12 @@ std::optional<std::string> nodeId(const std::optional<std::string>& matching, co
     if (!matching) return std::nullopt;
     const std::vector<std::string> segments = pathSegments(*matching);
     if (segments.empty()) return std::nullopt;
-    return detail::PathIndex(nodes).nodeId(segments);
+    return PathIndex(nodes).nodeId(segments);
 }
 
 std::vector<std::optional<std::string>> nodeIds(const std::vector<std::string>& paths,
                                                 const std::vector<NestRef>& nodes) {
-    const detail::PathIndex index(nodes);
+    const PathIndex index(nodes);
     std::vector<std::optional<std::string>> ids;
     ids.reserve(paths.size());
     for (const std::string& path : paths) ids.push_back(index.nodeId(pathSegments(path)));

@@ -1,6 +1,11 @@
-// Internal to the mention catalog: a node list with each node's slug, its
+// A tag or brain list read once for typed paths: each node's slug, its
 // children and its id looked up by map, so that resolving or making many
 // typed paths costs a lookup per segment instead of a pass over the list.
+//
+// An index can be laid over another one that it leaves as it is: the layer
+// sees the nodes below it first, then its own, as if its nodes had been
+// appended to the list below. A capture makes its new tags in such a layer,
+// so the index of the vault's list is worked out once and shared.
 #pragma once
 
 #include <cstddef>
@@ -14,14 +19,23 @@
 
 #include "catalog/MentionCatalogTypes.hpp"
 
-namespace vevu::MentionCatalog::detail {
+namespace vevu::MentionCatalog {
 
 class PathIndex {
 public:
+    PathIndex() = default;
     explicit PathIndex(std::vector<NestRef> nodes);
+    // An empty layer over `below`, which must outlive it and stay unchanged.
+    explicit PathIndex(const PathIndex& below);
+    PathIndex(PathIndex&&) noexcept = default;
+    PathIndex& operator=(PathIndex&&) noexcept = default;
 
-    [[nodiscard]] const std::vector<NestRef>& nodes() const { return nodes_; }
+    // The nodes of this layer only, in the order added.
+    [[nodiscard]] const std::vector<NestRef>& ownNodes() const noexcept { return nodes_; }
     [[nodiscard]] std::vector<NestRef> release() && { return std::move(nodes_); }
+    // Every node seen from here: those below, then this layer's.
+    [[nodiscard]] std::size_t size() const noexcept { return offset_ + nodes_.size(); }
+    [[nodiscard]] const NestRef& node(std::size_t index) const;
 
     // The node the path segments name: a lone segment naming exactly one node
     // anywhere, else the walk down from the roots, a slug per level.
@@ -44,8 +58,13 @@ private:
         std::size_t first = 0;
     };
 
-    std::optional<std::size_t> find(std::string_view id) const;
+    [[nodiscard]] std::optional<std::size_t> find(const std::string& canonicalId) const;
+    [[nodiscard]] std::optional<std::size_t> ownChild(const std::string& parentKey, const std::string& slug) const;
+    // How many nodes seen from here have the slug, and the first of them.
+    [[nodiscard]] SlugUse slugUse(const std::string& slug) const;
 
+    const PathIndex* below_ = nullptr;
+    std::size_t offset_ = 0;  // the size of the index below
     std::vector<NestRef> nodes_;
     // (parent key, slug) -> first index; the key of a root is empty, any
     // other parent's is "p" and the canonical text of its id.
@@ -55,4 +74,4 @@ private:
     std::unordered_map<std::string, std::size_t> firstIndex_;
 };
 
-}  // namespace vevu::MentionCatalog::detail
+}  // namespace vevu::MentionCatalog

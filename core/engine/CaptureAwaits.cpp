@@ -5,7 +5,6 @@
 
 #include "engine/CaptureBuildSteps.hpp"
 #include "engine/CaptureDays.hpp"
-#include "engine/CatalogSteps.hpp"
 #include "model/VevuIds.hpp"
 #include "parsing/Actionable.hpp"
 #include "parsing/WhenParser.hpp"
@@ -85,7 +84,7 @@ std::optional<double> checkOnAt(const CaptureFrame& frame, const ParsedCapture& 
 
 std::vector<Todo> lineAwaits(const CaptureFrame& frame, std::span<const ParsedCapture> lines,
                              const std::optional<SnapshotSettings>& settings, std::size_t furtherTodos,
-                             std::vector<JSONValue>& people) {
+                             PersonMentions::Resolver& people) {
     std::vector<Todo> awaits;
     for (const ParsedCapture& line : lines) {
         if (!line.explicitAwait) continue;
@@ -97,9 +96,7 @@ std::vector<Todo> lineAwaits(const CaptureFrame& frame, std::span<const ParsedCa
         const std::optional<double> checkOn = checkOnAt(frame, line, phrase, settings, stamp);
         std::optional<std::vector<std::string>> personIds;
         if (*line.explicitAwait == AwaitMarker::waiting && !line.personNames.empty()) {
-            EnsuredPeople ensured = ensurePeople(line.personNames, people, frame.dek, frame.now);
-            people = std::move(ensured.rows);
-            personIds = std::move(ensured.ids);
+            personIds = people.resolve(line.personNames);
         }
 
         Todo todo;

@@ -3,8 +3,10 @@
 // the build with nothing returned.
 #include <cmath>
 
+#include "catalog/MentionCatalog.hpp"
 #include "crypto/Seal.hpp"
 #include "engine/CaptureBuildSteps.hpp"
+#include "engine/CaptureCatalog.hpp"
 #include "engine/CaptureEngine.hpp"
 #include "engine/CatalogSteps.hpp"
 #include "model/RichText.hpp"
@@ -98,12 +100,11 @@ std::vector<StoredTodo> sealTodos(const std::vector<Todo>& todos, const Symmetri
 }  // namespace
 
 std::optional<std::string> resolveBrain(const std::optional<std::string>& path, const std::vector<Brain>& brains) {
-    return brainIdFor(path, brains);
+    return MentionCatalog::brainId(path, brains);
 }
 
-CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brains, const std::vector<Tag>& tags,
-                   const SymmetricKey& dek, const std::vector<JSONValue>& people,
-                   const std::optional<SnapshotSettings>& settings, double now, const time::Calendar& calendar) {
+CaptureRecords build(const CaptureRequest& request, const CaptureCatalog& catalog, const SymmetricKey& dek,
+                     const std::optional<SnapshotSettings>& settings, double now, const time::Calendar& calendar) {
     const bool laterAwaits = readsLaterAwaits(request.source);
     const CaptureReading reading = CaptureParser::read(request.raw, calendar, laterAwaits);
     const ParsedCapture& parsed = reading.whole;
@@ -121,13 +122,16 @@ CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brai
                        now,
                        hour,
                        VevuIds::newId("note"),
-                       filingBrainId(parsed.brainName, request.defaultBrainId, brains),
+                       filingBrainId(parsed.brainName, request.defaultBrainId, catalog.brains()),
                        {}};
-    std::vector<Tag> tagList = ensuredTags(parsed.tagNames, tags, now);
-    EnsuredPeople thoughtPeople = ensurePeople(parsed.personNames, people, dek, now);
-    frame.personIds = std::move(thoughtPeople.ids);
+    // The tags and people made here are laid over the catalog, which stays
+    // as it is for the next capture.
+    MentionCatalog::PathIndex tags(catalog.tags());
+    std::vector<Tag> newTags = MentionCatalog::makeTags(parsed.tagNames, tags, now);
+    PersonMentions::Resolver people(catalog.people(), dek, now);
+    frame.personIds = people.resolve(parsed.personNames);
 
-    Note note = makeNote(frame, parsed, thoughtTitle(parsed, files), tagIdsFor(parsed.tagNames, tagList),
+    Note note = makeNote(frame, parsed, thoughtTitle(parsed, files), tagIdsFor(parsed.tagNames, tags),
                          noteDate(parsed, phrase, frame));
     StoredNote stored = Seal::note(note, dek);
     std::vector<StoredAttachment> attachments = sealedFiles(files, frame);
@@ -137,14 +141,13 @@ CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brai
         frame, ThoughtReading{parsed, reading.todoLines, phrase, bodyText, todoDate(parsed, phrase, frame)});
     std::optional<StoredTodo> storedTodo;
     if (todos.first) storedTodo = Seal::todo(*todos.first, dek);
-    std::vector<JSONValue> currentPeople = std::move(thoughtPeople.rows);
     std::vector<Todo> awaits =
-        lineAwaits(frame, reading.awaitLinesRead(laterAwaits), settings, todos.more.size(), currentPeople);
+        lineAwaits(frame, reading.awaitLinesRead(laterAwaits), settings, todos.more.size(), people);
 
-    std::vector<StoredTag> storedTags = sealNewTags(tagList, tags, dek);
+    std::vector<StoredTag> storedTags = sealTags(newTags, dek);
     std::vector<StoredTodo> storedMoreTodos = sealTodos(todos.more, dek);
     std::vector<StoredTodo> storedAwaits = sealTodos(awaits, dek);
-    return CapturedVevu{
+    return CaptureRecords{
         .note = std::move(note),
         .stored = std::move(stored),
         .attachments = std::move(attachments),
@@ -154,11 +157,23 @@ CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brai
         .storedMoreTodos = std::move(storedMoreTodos),
         .awaits = std::move(awaits),
         .storedAwaits = std::move(storedAwaits),
-        .tags = std::move(tagList),
+        .newTags = std::move(newTags),
         .storedTags = std::move(storedTags),
-        .people = std::move(currentPeople),
+        .newPeople = std::move(people).takeMade(),
         .warnings = std::move(files.errors),
     };
+}
+
+CapturedVevu build(const CaptureRequest& request, const std::vector<Brain>& brains, const std::vector<Tag>& tags,
+                   const SymmetricKey& dek, const std::vector<JSONValue>& people,
+                   const std::optional<SnapshotSettings>& settings, double now, const time::Calendar& calendar) {
+    const CaptureCatalog catalog(brains, tags, people, dek);
+    CapturedVevu captured{build(request, catalog, dek, settings, now, calendar), {}, {}};
+    captured.tags = joined(tags, captured.newTags);
+    captured.people.reserve(people.size() + captured.newPeople.size());
+    captured.people.insert(captured.people.end(), people.begin(), people.end());
+    captured.people.insert(captured.people.end(), captured.newPeople.begin(), captured.newPeople.end());
+    return captured;
 }
 
 }  // namespace vevu::CaptureEngine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/CaptureRequest.hpp"
+#include "catalog/PersonMentions.hpp"
 #include "crypto/VaultEnvelope.hpp"
 #include "model/JSONValue.hpp"
 #include "model/SnapshotSettings.hpp"
@@ -53,10 +54,10 @@ struct ThoughtTodos {
 
 // The awaits of the capture's await lines, started. `furtherTodos` counts the
 // further todos made before them, for the stamps. People a waiting line names
-// are found or made in `people`, which then holds the rows made.
+// are found or made by `people`.
 [[nodiscard]] std::vector<Todo> lineAwaits(const CaptureFrame& frame, std::span<const ParsedCapture> lines,
                                            const std::optional<SnapshotSettings>& settings, std::size_t furtherTodos,
-                                           std::vector<JSONValue>& people);
+                                           PersonMentions::Resolver& people);
 
 // Tracks the titles already made, as a person reading them would: ignoring
 // case, and the same however the characters are composed.

@@ -14,6 +14,7 @@
 
 #include "capture/CaptureRequest.hpp"
 #include "crypto/VaultEnvelope.hpp"
+#include "engine/CaptureCatalog.hpp"
 #include "engine/CaptureDays.hpp"
 #include "engine/CaptureError.hpp"
 #include "engine/CapturedTodos.hpp"
@@ -26,7 +27,19 @@
 
 namespace vevu::CaptureEngine {
 
-// The records of one capture. `people` are the vault's person rows;
+// The records of one capture filed against a catalog of the vault's brains,
+// tags and people (made with the same `dek`): the thought, its files, todos
+// and awaits, and only the tags and person rows the capture made. Its cost
+// follows the capture, not the size of the vault. `settings` give the
+// default check-on time of new awaits; `now` is the current time in ms since
+// 1970. Throws as the build over whole lists below does.
+[[nodiscard]] CaptureRecords build(const CaptureRequest& request, const CaptureCatalog& catalog,
+                                   const SymmetricKey& dek, const std::optional<SnapshotSettings>& settings, double now,
+                                   const time::Calendar& calendar);
+
+// The same over the vault's whole lists, returned with the capture's rows
+// added; it reads every list first, so a caller filing many captures keeps a
+// catalog instead. `people` are the vault's person rows;
 // `settings` give the default check-on time of new awaits; `now` is the
 // current time in ms since 1970.
 //
@@ -37,6 +50,12 @@ namespace vevu::CaptureEngine {
                                  const std::vector<Tag>& tags, const SymmetricKey& dek,
                                  const std::vector<JSONValue>& people, const std::optional<SnapshotSettings>& settings,
                                  double now, const time::Calendar& calendar);
+
+// A one-line capture filed as todos only, against a catalog of the vault's
+// lists: the todos and only the tags made. As buildTodos below otherwise.
+[[nodiscard]] std::optional<TodoRecords> buildTodos(const CaptureRequest& request, const CaptureCatalog& catalog,
+                                                    const SymmetricKey& dek, double now,
+                                                    const time::Calendar& calendar);
 
 // A one-line capture filed as todos only, with no thought around them.
 // Nothing (and no error) for a request with files, a text of several lines,

@@ -1,5 +1,5 @@
 // The records of a capture filed as todos only: the todos in the clear and
-// sealed, and the tag list with the tags the capture made.
+// sealed, and the tags the capture made.
 #pragma once
 
 #include <vector>
@@ -9,11 +9,19 @@
 
 namespace vevu {
 
-struct CapturedTodos {
+// What the capture adds to the vault.
+struct TodoRecords {
     std::vector<Todo> todos;  // the first todo, then the further ones in line order
     std::vector<StoredTodo> storedTodos;
-    std::vector<Tag> tags;              // the whole tag list: the given tags, then the new ones
-    std::vector<StoredTag> storedTags;  // only the new tags
+    std::vector<Tag> newTags;           // the tags made, a parent before its children
+    std::vector<StoredTag> storedTags;  // the same tags, sealed
+
+    bool operator==(const TodoRecords&) const = default;
+};
+
+// The records with the whole tag list they leave behind.
+struct CapturedTodos : TodoRecords {
+    std::vector<Tag> tags;  // the given tags, then the new ones
 
     bool operator==(const CapturedTodos&) const = default;
 };

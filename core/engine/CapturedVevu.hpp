@@ -1,7 +1,7 @@
 // The records of one capture, each in the clear and sealed with the vault
-// data key: the thought, its files, its todos and awaits, the tag list with
-// the tags the capture made and the people rows with the people it made.
-// Nothing here is applied yet: the caller hands the records to the vault.
+// data key: the thought, its files, its todos and awaits, and the tags and
+// people rows the capture made. Nothing here is applied yet: the caller
+// hands the records to the vault, or drops them.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,8 @@
 
 namespace vevu {
 
-struct CapturedVevu {
+// What a capture adds to the vault, and nothing it already holds.
+struct CaptureRecords {
     Note note;
     StoredNote stored;
     std::vector<StoredAttachment> attachments;  // accepted files, in request order
@@ -27,10 +28,18 @@ struct CapturedVevu {
     std::vector<StoredTodo> storedMoreTodos;
     std::vector<Todo> awaits;  // from the await lines, started
     std::vector<StoredTodo> storedAwaits;
-    std::vector<Tag> tags;              // the whole tag list: the given tags, then the new ones
-    std::vector<StoredTag> storedTags;  // only the new tags
-    std::vector<JSONValue> people;      // the given rows, then the rows made here
+    std::vector<Tag> newTags;           // the tags made, a parent before its children
+    std::vector<StoredTag> storedTags;  // the same tags, sealed
+    std::vector<JSONValue> newPeople;   // the person rows made, in the order made
     std::vector<std::string> warnings;  // one per turned-away file or exceeded limit
+
+    bool operator==(const CaptureRecords&) const = default;
+};
+
+// The records with the whole lists they leave behind.
+struct CapturedVevu : CaptureRecords {
+    std::vector<Tag> tags;          // the whole tag list: the given tags, then the new ones
+    std::vector<JSONValue> people;  // the given rows, then the rows made here
 
     bool operator==(const CapturedVevu&) const = default;
 };

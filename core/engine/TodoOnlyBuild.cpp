@@ -1,6 +1,7 @@
 // A one-line capture filed as todos only, with no thought around them.
 #include <algorithm>
 
+#include "catalog/MentionCatalog.hpp"
 #include "crypto/Seal.hpp"
 #include "engine/CaptureBuildSteps.hpp"
 #include "engine/CaptureEngine.hpp"
@@ -67,7 +68,7 @@ std::span<const ParsedCapture> furtherLines(const CaptureRequest& request, const
 // Where the todos of one capture go, and the values they are dated with.
 struct TodoPlace {
     const std::string& brainId;
-    const std::vector<Tag>& tagList;
+    const MentionCatalog::PathIndex& tags;
     int hour;
     double now;
     const time::Calendar& calendar;
@@ -86,7 +87,7 @@ void appendLineTodos(std::vector<Todo>& todos, std::span<const ParsedCapture> li
         std::string title = Actionable::todoTitle(line.text);
         if (!seen.takeNew(title)) continue;
         const double stamp = place.now + static_cast<double>(todos.size());
-        Todo todo = openTodo(std::move(title), place.brainId, tagIdsFor(line.tagNames, place.tagList), stamp);
+        Todo todo = openTodo(std::move(title), place.brainId, tagIdsFor(line.tagNames, place.tags), stamp);
         if (line.datedAt) {
             todo.dueAt = dueOnDay(*line.datedAt, place.hour, place.calendar);
             todo.dateOnly = true;
@@ -99,9 +100,8 @@ void appendLineTodos(std::vector<Todo>& todos, std::span<const ParsedCapture> li
 
 }  // namespace
 
-std::optional<CapturedTodos> buildTodos(const CaptureRequest& request, const std::vector<Brain>& brains,
-                                        const std::vector<Tag>& tags, const SymmetricKey& dek, double now,
-                                        const time::Calendar& calendar) {
+std::optional<TodoRecords> buildTodos(const CaptureRequest& request, const CaptureCatalog& catalog,
+                                      const SymmetricKey& dek, double now, const time::Calendar& calendar) {
     if (!request.attachments.empty()) return std::nullopt;
     const CaptureReading reading = CaptureParser::read(request.raw, calendar, true);
     if (hasLaterAwaitLines(reading)) return std::nullopt;
@@ -113,15 +113,16 @@ std::optional<CapturedTodos> buildTodos(const CaptureRequest& request, const std
     const std::optional<ParsedWhen> phrase = WhenParser::parse(parsed.text, now, hour, calendar);
     const std::string& todoText = phrase ? phrase->remainder : parsed.text;
 
-    const std::string brainId = filingBrainId(parsed.brainName, request.defaultBrainId, brains);
-    const auto brain = std::find_if(brains.begin(), brains.end(), [&](const Brain& b) { return b.id == brainId; });
-    if (brain != brains.end() && brain->sharedId) return std::nullopt;
+    const std::string brainId = filingBrainId(parsed.brainName, request.defaultBrainId, catalog.brains());
+    if (catalog.isSharedBrain(brainId)) return std::nullopt;
 
-    std::vector<Tag> tagList = ensuredTags(parsed.tagNames, tags, now);
+    // The tags made here are laid over the catalog, which stays as it is.
+    MentionCatalog::PathIndex tags(catalog.tags());
+    std::vector<Tag> newTags = MentionCatalog::makeTags(parsed.tagNames, tags, now);
     std::string title = Actionable::todoTitle(todoTriggerPattern().replaceFirst(todoText, ""));
     if (title.empty()) throw CaptureError::empty(kNothingToTrack);
 
-    Todo first = openTodo(std::move(title), brainId, tagIdsFor(parsed.tagNames, tagList), now);
+    Todo first = openTodo(std::move(title), brainId, tagIdsFor(parsed.tagNames, tags), now);
     if (phrase) {
         first.dueAt = phrase->at;
         first.dateOnly = phrase->dateOnly;
@@ -133,14 +134,26 @@ std::optional<CapturedTodos> buildTodos(const CaptureRequest& request, const std
     first.recurrence = parsed.recurrence;
     first.repeatRule = repeatRule(parsed.recurrence, first.dueAt.value_or(now));
 
-    CapturedTodos captured;
+    TodoRecords captured;
     captured.todos.push_back(std::move(first));
     appendLineTodos(captured.todos, furtherLines(request, reading), parsed.text,
-                    TodoPlace{brainId, tagList, hour, now, calendar});
+                    TodoPlace{brainId, tags, hour, now, calendar});
 
-    captured.storedTags = sealNewTags(tagList, tags, dek);
-    captured.tags = std::move(tagList);
+    captured.storedTags = sealTags(newTags, dek);
+    captured.newTags = std::move(newTags);
     for (const Todo& todo : captured.todos) captured.storedTodos.push_back(Seal::todo(todo, dek));
+    return captured;
+}
+
+std::optional<CapturedTodos> buildTodos(const CaptureRequest& request, const std::vector<Brain>& brains,
+                                        const std::vector<Tag>& tags, const SymmetricKey& dek, double now,
+                                        const time::Calendar& calendar) {
+    // The build reads no people.
+    const CaptureCatalog catalog(brains, tags, {}, dek);
+    std::optional<TodoRecords> records = buildTodos(request, catalog, dek, now, calendar);
+    if (!records) return std::nullopt;
+    CapturedTodos captured{std::move(*records), {}};
+    captured.tags = joined(tags, captured.newTags);
     return captured;
 }
 

@@ -18,6 +18,35 @@ bool isMadeId(const std::string& id, std::string_view prefix) {
     return id.starts_with(std::string(prefix) + "-") && uuid.matchesWhole(id);
 }
 
+// Tags made in a layer over an index count with the nodes below: once
+// «y/b» is made, «b» names two tags and resolves from the root, where there
+// is none, so a root «b» is made too, as over the whole list. The index
+// below is left as it was.
+TEST(MentionCatalogEnsureTags, TagsMadeInALayerCountWithTheNodesBelow) {
+    const std::vector<Tag> tags{tag("t-x", "x"), tag("t-xb", "b", "t-x")};
+    const MentionCatalog::PathIndex given(MentionCatalog::nodes(tags));
+    MentionCatalog::PathIndex layer(given);
+    const std::vector<Tag> made = MentionCatalog::makeTags({"y/b", "b", "x/b"}, layer, 1);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].name, "y");
+    EXPECT_EQ(made[1].parentId, made[0].id);
+    EXPECT_EQ(made[2].name, "b");
+    EXPECT_FALSE(made[2].parentId);
+    EXPECT_EQ(layer.size(), 5u);
+    EXPECT_EQ(layer.nodeId({"b"}), made[2].id);
+    EXPECT_EQ(layer.nodeId({"x", "b"}), "t-xb");
+    EXPECT_EQ(given.size(), 2u);
+    EXPECT_EQ(given.nodeId({"b"}), "t-xb");
+    EXPECT_EQ(given.nodeId({"y"}), std::nullopt);
+
+    const std::vector<Tag> whole = MentionCatalog::ensureTags({"y/b", "b", "x/b"}, tags, 1);
+    ASSERT_EQ(whole.size(), 5u);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(whole[i + 2].name, made[i].name);
+        EXPECT_EQ(whole[i + 2].parentId.has_value(), made[i].parentId.has_value());
+    }
+}
+
 TEST(MentionCatalogEnsureTags, MakesTheMissingLevelsBelowWhatExists) {
     const std::vector<Tag> tags{tag("t-work", "work")};
     const std::vector<Tag> result = MentionCatalog::ensureTags({"Work/New Stuff"}, tags, 1700000000123.9);

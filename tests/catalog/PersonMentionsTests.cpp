@@ -7,6 +7,7 @@
 #include "catalog/PersonMentions.hpp"
 #include "crypto/VevuCryptoError.hpp"
 #include "model/JSONErrors.hpp"
+#include "people/Slug.hpp"
 #include "platform/text/Regex.hpp"
 #include "support/KeyFixtures.hpp"
 
@@ -144,6 +145,55 @@ TEST_F(PersonMentionsTest, APersonWhoseRowDoesNotOpenIsInvisible) {
 
 TEST_F(PersonMentionsTest, ATimeThatCannotBeWrittenIsRefused) {
     EXPECT_THROW(PersonMentions::ensure({"Bo"}, people, dek, std::nan("")), JSONEncodeError);
+}
+
+// A directory made from the one before reads every changed row anew: a
+// renamed person is found under the new name only, a removed one no longer,
+// an added one at once, and rows read before under another key are opened
+// again with this one.
+TEST_F(PersonMentionsTest, ADirectoryMadeFromTheOneBeforeIsNeverStale) {
+    const PersonMentions::Directory before(people, dek);
+    JSONArray changed = people;
+    changed[1] = row("person-ann", "Bea");  // renamed: same id, new sealed name
+    changed.erase(changed.begin() + 2);     // Zoe removed
+    changed.push_back(row("person-kim", "Kim"));
+    const PersonMentions::Directory after(changed, dek, &before);
+
+    const auto idOf = [&](const std::string& typed) -> std::optional<std::string> {
+        const MentionPerson* found = after.match(typed, slugify(typed));
+        return found ? std::optional(found->id) : std::nullopt;
+    };
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {{"Bea", "person-ann"},
+                                                                                   {"Ann", std::nullopt},
+                                                                                   {"jane-doe", "person-jane"},
+                                                                                   {"Zoe", std::nullopt},
+                                                                                   {"kim", "person-kim"}};
+    for (const auto& [typed, id] : cases) EXPECT_EQ(idOf(typed), id) << typed;
+    EXPECT_EQ(after.size(), 3u);
+    // The directory before is left as it was.
+    ASSERT_NE(before.match("Ann", "ann"), nullptr);
+    EXPECT_EQ(before.match("Ann", "ann")->id, "person-ann");
+
+    const PersonMentions::Directory otherKey(people, fixtures::keyOf(6));
+    EXPECT_EQ(otherKey.size(), 0u);
+    const PersonMentions::Directory reopened(people, dek, &otherKey);
+    EXPECT_EQ(reopened.size(), 3u);
+}
+
+// A resolver makes each new person once over all its calls and leaves the
+// directory it resolves against as it is.
+TEST_F(PersonMentionsTest, AResolverKnowsThePeopleItMadeAcrossCalls) {
+    const PersonMentions::Directory known(people, dek);
+    PersonMentions::Resolver resolver(known, dek, now);
+    const Strings first = resolver.resolve({"Ann", "Lee"});
+    const Strings second = resolver.resolve({"lee", "jane doe", "LEE"});
+    ASSERT_EQ(resolver.made().size(), 1u);
+    const std::string lee = *resolver.made()[0].find("id")->stringValue();
+    EXPECT_EQ(first, (Strings{"person-ann", lee}));
+    EXPECT_EQ(second, (Strings{lee, "person-jane"}));
+    EXPECT_EQ(known.size(), 3u);
+    EXPECT_EQ(known.match("Lee", "lee"), nullptr);
+    EXPECT_THROW((void)PersonMentions::Resolver(known, dek, std::nan("")).resolve({}), JSONEncodeError);
 }
 
 }  // namespace
