@@ -7,9 +7,16 @@
 //    tags and brains the captures name are in both).
 // A capture's cost should follow the capture, not the vault.
 //
+// BM_CaptureBuild files them against a catalog of each vault made once, as
+// the app does between changes of the vault; BM_CaptureBuildFromLists hands
+// the engine the whole lists on every capture, and so reads them every time.
 // Counters: median_us (the large vault), small_median_us and their ratio;
-// each is the median over the captures of a capture's own time (aims: under
-// 300 µs, ratio under 1.5).
+// each is the median over the captures of a capture's own time (aims for the
+// catalog: under 300 µs, ratio under 1.5).
+//
+// BM_CaptureCatalogRemake times making the large vault's catalog again after
+// one person changed, from the catalog before (remake_ms) and from nothing
+// (fresh_ms): what a change of the vault costs before the next capture.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -73,7 +80,6 @@ public:
         return vault;
     }
 
-private:
     // A person row as the people screens store it: a sealed name and
     // e-mail, a photo, timestamps.
     JSONValue person(std::string personId, const std::string& name) {
@@ -90,6 +96,7 @@ private:
         return JSONValue(std::move(o));
     }
 
+private:
     const SymmetricKey& dek_;
 };
 
@@ -202,6 +209,46 @@ const BenchVault& smallVault() {
     return vault;
 }
 
+struct Catalogs {
+    CaptureCatalog large;
+    CaptureCatalog small;
+};
+
+CaptureCatalog catalogOf(const BenchVault& vault, const CaptureCatalog* earlier = nullptr) {
+    return CaptureCatalog(vault.snapshot.brains, vault.tags, vault.snapshot.people, dataKey(), earlier);
+}
+
+void BM_CaptureBuild(benchmark::State& state) {
+    const BenchVault& large = largeVault();
+    const BenchVault& small = smallVault();
+    const Catalogs catalogs{catalogOf(large), catalogOf(small)};
+    timeBothVaults(state, large, small, [&](const BenchVault& vault, const CaptureRequest& request) {
+        const CaptureCatalog& catalog = &vault == &large ? catalogs.large : catalogs.small;
+        return CaptureEngine::build(request, catalog, dataKey(), vault.snapshot.settings, kNow, newYork());
+    });
+}
+BENCHMARK(BM_CaptureBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CaptureCatalogRemake(benchmark::State& state) {
+    BenchVault vault = largeVault();
+    const CaptureCatalog first = catalogOf(vault);
+    std::vector<double> remade;
+    std::vector<double> fresh;
+    int change = 0;
+    for (auto _ : state) {
+        vault.snapshot.people[7] = VaultMaker(dataKey()).person("person-7", "Renamed " + std::to_string(++change));
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(catalogOf(vault, &first));
+        remade.push_back(secondsSince(start));
+        start = Clock::now();
+        benchmark::DoNotOptimize(catalogOf(vault));
+        fresh.push_back(secondsSince(start));
+    }
+    state.counters["remake_ms"] = median(remade) * 1e3;
+    state.counters["fresh_ms"] = median(fresh) * 1e3;
+}
+BENCHMARK(BM_CaptureCatalogRemake)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The build over the vault's whole lists, as a caller without a catalog
 // calls it.
 void BM_CaptureBuildFromLists(benchmark::State& state) {
@@ -210,7 +257,7 @@ void BM_CaptureBuildFromLists(benchmark::State& state) {
                                     vault.snapshot.settings, kNow, newYork());
     });
 }
-BENCHMARK(BM_CaptureBuildFromLists)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CaptureBuildFromLists)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace vevu::bench
