@@ -107,8 +107,13 @@ CaptureReading read(std::string_view text, const time::Calendar& calendar, bool 
     CaptureReading reading;
     reading.whole = parseText(whole, calendar, true, laterAwaits);
     const std::vector<std::u16string_view> lines = linesOutsideCodeViews(whole);
+    // Most captures are one line with nothing to trim: read as a line, it
+    // reads as the whole text did (later await lines only touch a second
+    // line), so it is not read again.
+    const bool oneLine =
+        lines.size() == 1 && lines[0].size() == whole.size() && text::trimSpaces(lines[0]).size() == whole.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        ParsedCapture line = parseLine(lines[i], calendar, true);
+        ParsedCapture line = oneLine ? reading.whole : parseLine(lines[i], calendar, true);
         if (isTodoLine(line)) {
             reading.todoLines.push_back(std::move(line));
         } else if (isAwaitLine(line)) {

@@ -85,6 +85,11 @@ TEST(CaptureReading, MatchesTheSeparateReadings) {
              "await:\nwaiting: later only",
              "  park: lead spaces\r\n- [ ] crlf line\r\n",
              "/work/q1 buy milk ~daily\nawait: @ann",
+             "park: one line ~weekly @ann #t",
+             "  todo: lead spaces on one line",
+             "\tawait: a tab first ",
+             "```await: all code```",
+             "- [ ] buy milk !2025-03-04",
          }) {
         for (const bool laterAwaits : {false, true}) {
             const CaptureReading reading = CaptureParser::read(text, newYork(), laterAwaits);
