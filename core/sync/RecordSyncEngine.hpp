@@ -20,10 +20,12 @@
 #include <stop_token>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "identity/IdentityClientError.hpp"
 #include "model/IdLookup.hpp"
 #include "model/VaultSnapshot.hpp"
+#include "sync/RecordChanges.hpp"
 #include "sync/RecordSyncError.hpp"
 #include "sync/RecordSyncResult.hpp"
 #include "sync/RecordSyncServer.hpp"
@@ -120,6 +122,88 @@ struct RecordSyncEngine {
     // order, with their rows as received.
     [[nodiscard]] static VaultSnapshot carryingKeptRows(const StringSet& keys, const VaultSnapshot& local,
                                                         VaultSnapshot base);
+
+    // ---- Blob upload ----------------------------------------------------------
+
+    // Uploads the blobs the snapshot has bytes for and the service lacks
+    // (uploadMissingBlobs) and gives the snapshot unchanged with the state
+    // the pass leaves. Throws what ends the pass.
+    [[nodiscard]] RecordSyncResult uploadBlobs(const VaultSnapshot& snapshot, const RecordSyncState& state,
+                                               std::stop_token stop = {}) const;
+
+    // The blob upload pass over a result: every attachment whose sealed
+    // bytes the row carries, then every person blob entry with bytes, that
+    // the service does not hold, one at a time. The clock is read once; a
+    // blob whose upload failed less than blobRetryAfter before that is
+    // listed as waiting without a call. A stored blob joins serverBlobIds
+    // and loses its failure time; a full storage sets storageFull and the
+    // pass goes on; any other failure that blobUploadEndsSync does not name
+    // gives the blob the pass's time as its failure time and lists it as
+    // waiting. A failure it names ends the pass: it is thrown and nothing of
+    // the pass is returned (blobs stored before it stay on the service).
+    [[nodiscard]] RecordSyncResult uploadMissingBlobs(RecordSyncResult result, std::stop_token stop = {}) const;
+
+    // ---- Record push ----------------------------------------------------------
+
+    // What a page sender answers for one page.
+    enum class PageResult {
+        sent,  // the service took the page; go on with the next
+        stop,  // stop sending; the sender's caller knows why
+    };
+
+    // What sendPages did with the records.
+    struct SentPages {
+        // Every page was sent or dealt with; false when the sender stopped.
+        bool finished = false;
+        // Record keys of the records not sent, in the order they were held
+        // back; the empty text for a record without a key.
+        std::vector<std::string> held;
+        // The refusals to keep, by record key.
+        std::map<std::string, RefusedRecord> refused;
+        // Ids of attachment records the service named as lacking a blob.
+        StringSet missingBlobs;
+    };
+
+    // Sends one page; may throw. IdentityClientError tooLarge and
+    // blobMissing are dealt with by sendPages, anything else ends it.
+    using PageSender = std::function<PageResult(const std::vector<JSONObject>& page)>;
+
+    // Sends the changes since the state's synced table, page by page, and
+    // gives the snapshot and state to keep; absent when the service keeps
+    // this vault only as a whole snapshot (no head, or "legacy" on any
+    // page, whatever earlier pages did). With uploadingBlobs the blob
+    // upload pass runs first. Records that cannot go yet stay back: people
+    // with blob entries to upload, attachments whose bytes are here (in the
+    // row or, by id, in filesOnDisk) but not on the service, records a
+    // refusal still holds, records over recordMaxBytes. A conflict answer
+    // merges the newer records and the pages after it into the snapshot and
+    // starts a new attempt with what is still pending; the ninth conflict
+    // without an accepted page between fails with RecordSyncError
+    // keptConflicting. syncedAt becomes the clock at the end.
+    //
+    // Throws the final failure of a service call (after one rate-limit
+    // retry), of the blob upload pass, of the merge or of hashing and
+    // measuring rows; a conflict's pages that do not end fail with
+    // RecordSyncError endlessLog. A failure changes nothing of the caller's.
+    [[nodiscard]] std::optional<RecordSyncResult> push(const VaultSnapshot& snapshot, const RecordSyncState& state,
+                                                       bool uploadingBlobs, const StringSet& filesOnDisk,
+                                                       std::stop_token stop = {}) const;
+
+    // Holds back records a refusal still holds (by the hash `hashes` gives
+    // the key, under `build`, at `now`) and records over recordMaxBytes,
+    // cuts the rest into pages of at most pageRecords records and pageBytes
+    // bytes (a larger record alone), in order, and hands them to `send` one
+    // by one. A page answered tooLarge is split in halves and sent again; a
+    // single record so answered is held and refused. A page answered
+    // blobMissing holds and refuses its attachment records of the named
+    // ids and sends the rest as one page; when it names none of them it is
+    // taken as tooLarge. A record's size is its compact JSON text. Throws
+    // JSONEncodeError for a record that cannot be written, and whatever else
+    // `send` throws.
+    [[nodiscard]] static SentPages sendPages(std::vector<JSONObject> records,
+                                             const std::map<std::string, RefusedRecord>& refused,
+                                             const RecordChanges::Sent& hashes, double now, const std::string& build,
+                                             const PageSender& send);
 
     // The call's answer; when the service refuses it with a rate limit of at
     // most longestWait seconds, the answer of one more call made after

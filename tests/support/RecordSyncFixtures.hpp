@@ -72,6 +72,17 @@ inline std::string todoRow(std::string_view id, double updatedAt, std::string_vi
     return row + "}";
 }
 
+// An attachment row of the note, updated at `updatedAt`, whose sealed bytes
+// are `data` (an envelope as JSON text; none leaves "data" out).
+inline std::string attachmentRow(std::string_view id, std::string_view noteId, double updatedAt = 1,
+                                 std::optional<std::string_view> data = kEnvelope) {
+    std::string row = R"({"id":")" + std::string(id) + R"(","noteId":")" + std::string(noteId) +
+                      R"(","kind":"file","mimeType":"text/plain","filename":)" + std::string(kEnvelope) +
+                      R"(,"size":4,"createdAt":1,"updatedAt":)" + toJSONText(JSONValue(updatedAt));
+    if (data) row += R"(,"data":)" + std::string(*data);
+    return row + "}";
+}
+
 // The ids of a JSON list, joined with spaces; elements without a string
 // id show as "?".
 inline std::string idsOf(const JSONArray& rows) {
