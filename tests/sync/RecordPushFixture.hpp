@@ -61,7 +61,8 @@ protected:
         for (const CapturedRequest& request : fake().requests()) {
             if (request.method != "PUT" || request.path != "/v1/sync/records") continue;
             std::vector<std::string> ids;
-            for (const JSONValue& record : *JSONValue::parse(request.body).find("records")->arrayValue()) {
+            const JSONValue body = JSONValue::parse(request.body);
+            for (const JSONValue& record : *body.find("records")->arrayValue()) {
                 ids.push_back(*record.find("id")->stringValue());
             }
             pages.push_back(std::move(ids));
