@@ -1,0 +1,209 @@
+// The record push and the blob upload pass through the identity client
+// against the local fake service, which the benchmark starts itself.
+//
+// BM_RecordPush: a generated vault (support/VaultDocument.hpp) of about
+// 50,000 rows that the service does not hold yet, pushed to an empty log in
+// pages of at most 50 records and 204,800 bytes. Every blob counts as on
+// the service, so no record waits. The in-run baseline PUTs the same page
+// bodies with HttpTransport alone (built before the clock starts). Each
+// pass writes to an account of its own; the passes take turns at going
+// first.
+// BM_BlobUploadPass: 1,000 attachments of about a kilobyte each uploaded by
+// the pass, against the client's putBlob called for the same blobs in a
+// plain loop.
+//
+// Counters per iteration: ours_us and bare_us, ratio (ours over bare; aim at
+// most 3 for the push), ours_peak_MiB (how far resident memory rose while
+// ours ran, its result held at the end), records and pages.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "identity/IdentityClient.hpp"
+#include "model/JSONObjectBuilder.hpp"
+#include "model/JSONWriter.hpp"
+#include "platform/url/Url.hpp"
+#include "storage/AttachmentBlobs.hpp"
+#include "support/PeakMemory.hpp"
+#include "support/Timing.hpp"
+#include "support/VaultDocument.hpp"
+#include "sync/IdentityRecordSyncServer.hpp"
+#include "sync/PersonBlobs.hpp"
+#include "sync/RecordChanges.hpp"
+#include "sync/RecordSyncEngine.hpp"
+#include "tests/support/FakeServiceFixture.hpp"
+
+namespace {
+
+using vevu::CipherEnvelope;
+using vevu::IdentityClient;
+using vevu::JSONObject;
+using vevu::JSONValue;
+using vevu::RecordSyncEngine;
+using vevu::RecordSyncResult;
+using vevu::RecordSyncState;
+using vevu::StringSet;
+using vevu::VaultSnapshot;
+using vevu::bench::Clock;
+using vevu::bench::PeakMemory;
+using vevu::bench::secondsSince;
+using vevu::bench::setRatioCounters;
+using vevu::http::HttpRequest;
+using vevu::http::HttpTransport;
+
+constexpr int kBlobs = 1000;
+
+void require(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(what);
+}
+
+// A signed-in client of a fresh account, with its engine.
+struct Account {
+    explicit Account(vevu::fixtures::FakeServiceProcess& fake) : origin(fake.origin()) {
+        static int made = 0;
+        session = fake.createAccount("push" + std::to_string(++made) + "@example.test").session;
+        vevu::IdentityEndpoints endpoints = vevu::IdentityEndpoints::local();
+        endpoints.origin = *vevu::url::Url::parse(origin);
+        client = std::make_unique<IdentityClient>(endpoints, session, "Vevu/0.1 (Linux) VevuBuild/bench", std::nullopt,
+                                                  transport);
+        client->setExchangeLimits({.timeoutSeconds = 60, .maxAnswerBytes = 64 * 1024 * 1024});
+        engine = RecordSyncEngine{
+            .server = std::make_shared<vevu::IdentityRecordSyncServer>(*client),
+            .now = [] { return 1.8e12; },
+            .sleep = vevu::sleepUnlessStopped,
+            .build = "bench",
+        };
+    }
+
+    void put(const std::string& body) const {
+        HttpRequest request;
+        request.method = "PUT";
+        request.url = origin + "/v1/sync/records";
+        request.headers = {{"Authorization", "Bearer " + session}, {"Content-Type", "application/json"}};
+        request.body = body;
+        request.maxAnswerBytes = 1024 * 1024;
+        require(transport->perform(request).status == 200, "page refused");
+    }
+
+    std::string origin;
+    std::string session;
+    std::shared_ptr<const HttpTransport> transport = std::make_shared<HttpTransport>();
+    std::unique_ptr<IdentityClient> client;
+    RecordSyncEngine engine;
+};
+
+// Every blob of the vault counts as on the service.
+RecordSyncState stateHolding(const VaultSnapshot& snapshot) {
+    RecordSyncState state = RecordSyncState::make(vevu::RecordChanges::Synced{}, {}, 0, true);
+    for (const std::string& id : vevu::AttachmentBlobs::ids(snapshot)) state.serverBlobIds.insert(id);
+    for (const auto& upload : vevu::PersonBlobs::uploads(snapshot, {})) state.serverBlobIds.insert(upload.id);
+    return state;
+}
+
+struct Setting {
+    Setting()
+        : snapshot(VaultSnapshot::fromJSON(vevu::bench::makeVault({.notes = 28'499, .todos = 9'980, .people = 3'000}))),
+          state(stateHolding(snapshot)) {
+        fake.control("POST", "/_fake/capture", JSONValue(JSONObject{{"enabled", false}}));
+        // The bodies of the pages the push sends, each against the head the
+        // pages before it reached.
+        vevu::RecordChanges::Pending pending = vevu::RecordChanges::pending(snapshot, {}, 1.8e12);
+        records = pending.records.size();
+        std::int64_t head = 0;
+        (void)RecordSyncEngine::sendPages(
+            std::move(pending.records), {}, pending.sent, 1.8e12, "bench", [&](const std::vector<JSONObject>& page) {
+                bodies.push_back(vevu::toJSONText(
+                    vevu::JSONObjectBuilder(2).add("baseRevision", head).add("records", page).build()));
+                head += static_cast<std::int64_t>(page.size());
+                return RecordSyncEngine::PageResult::sent;
+            });
+    }
+
+    vevu::fixtures::FakeServiceProcess fake;
+    VaultSnapshot snapshot;
+    RecordSyncState state;
+    std::size_t records = 0;
+    std::vector<std::string> bodies;
+};
+
+Setting& setting() {
+    static Setting shared;
+    return shared;
+}
+
+void BM_RecordPush(benchmark::State& state) {
+    Setting& s = setting();
+    double ours = 0, bare = 0, peak = 0;
+    const auto runBare = [&] {
+        const Account account(s.fake);
+        const auto start = Clock::now();
+        for (const std::string& body : s.bodies) account.put(body);
+        bare += secondsSince(start);
+    };
+    const auto runOurs = [&] {
+        const Account account(s.fake);
+        const PeakMemory memory;
+        const auto start = Clock::now();
+        const auto result = account.engine.push(s.snapshot, s.state, false, {});
+        ours += secondsSince(start);
+        peak = std::max(peak, memory.riseMiB());
+        require(result && result->heldRows.empty() && result->state.syncedRows->size() >= s.records, "not pushed");
+    };
+    vevu::bench::takeTurns(state, runBare, runOurs);
+    setRatioCounters(state, ours, bare);
+    state.counters["ours_peak_MiB"] = peak;
+    state.counters["records"] = static_cast<double>(s.records);
+    state.counters["pages"] = static_cast<double>(s.bodies.size());
+}
+BENCHMARK(BM_RecordPush)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 attachments with about a kilobyte of sealed bytes each.
+VaultSnapshot blobVault() {
+    vevu::JSONArray rows;
+    const std::string bytes(1368, 'A');  // 1,026 bytes once decoded
+    for (int i = 0; i < kBlobs; ++i) {
+        const std::string id = "att-" + std::to_string(i);
+        rows.push_back(JSONValue::parse(
+            R"({"id":")" + id +
+            R"(","noteId":"note-1","kind":"file","mimeType":"text/plain","filename":{"v":1,"iv":"aXY=","data":"ZGF0YQ=="},"size":1026,"createdAt":1,"updatedAt":1,"data":{"v":1,"iv":"aXZpdml2aXZpdml2","data":")" +
+            bytes + R"("}})"));
+    }
+    return VaultSnapshot::fromJSON(JSONValue(JSONObject{{"attachments", JSONValue(std::move(rows))}}));
+}
+
+void BM_BlobUploadPass(benchmark::State& state) {
+    Setting& s = setting();
+    const VaultSnapshot vault = blobVault();
+    const RecordSyncState empty = RecordSyncState::make(vevu::RecordChanges::Synced{}, {}, 0, true);
+    double ours = 0, bare = 0, peak = 0;
+    const auto runBare = [&] {
+        const Account account(s.fake);
+        const auto start = Clock::now();
+        for (const auto& row : *vault.attachments) {
+            require(account.client->putBlob(row.id, row.noteId, row.updatedAt, row.data) ==
+                        IdentityClient::BlobUpload::stored,
+                    "blob refused");
+        }
+        bare += secondsSince(start);
+    };
+    const auto runOurs = [&] {
+        const Account account(s.fake);
+        const PeakMemory memory;
+        const auto start = Clock::now();
+        const RecordSyncResult result = account.engine.uploadBlobs(vault, empty);
+        ours += secondsSince(start);
+        peak = std::max(peak, memory.riseMiB());
+        require(result.state.serverBlobIds.size() == kBlobs && result.blobsWaiting.empty(), "blobs missing");
+    };
+    vevu::bench::takeTurns(state, runBare, runOurs);
+    setRatioCounters(state, ours, bare);
+    state.counters["ours_peak_MiB"] = peak;
+}
+BENCHMARK(BM_BlobUploadPass)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
