@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,42 @@ TEST_F(RecordPush, EightConflictsInARowAreTakenInAndTheNinthEndsThePush) {
         FakeSwitchPlan("/v1/sync/records").method("PUT").count(1).status(200).json(JSONObject{{"revision", 0}}));
     fake().addSwitch(conflicts(8));
     EXPECT_TRUE(push(vaultOfNotes(51), settledState()));
+}
+
+TEST_F(RecordPush, AConflictWhosePagesNeverEndFailsInsteadOfReadingForever) {
+    appendRecords(
+        {recordText("notes", "other", noteRow("other", 20)), recordText("notes", "more", noteRow("more", 20))});
+    // The conflict answer carries a cursor; every page after it another.
+    fake().setFlag("records.pageSize", 1);
+    fake().setFlag("records.endlessPages", true);
+    engine.pageLimit = 5;
+    const auto error = errorOf<RecordSyncError>([&] { (void)push(vaultOfNotes(1), settledState()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), RecordSyncError::Kind::endlessLog);
+    std::size_t reads = 0;
+    for (const CapturedRequest& request : fake().requests()) {
+        if (request.method == "GET" && request.query && request.query->find("cursor=") != std::string::npos) ++reads;
+    }
+    EXPECT_GT(reads, 0u);
+    EXPECT_LE(reads, 5u) << "no more pages than the limit";
+}
+
+TEST_F(RecordPush, ACancelledPushEndsWithTheCancellationAndWritesNothing) {
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_THROW((void)push(vaultOfNotes(3), settledState(), true, {}, stopped.get_token()), RecordSyncCancelled);
+    EXPECT_TRUE(fake().requests().empty());
+
+    // Stopped while a rate limit's sleep waits: the write is not made again.
+    std::stop_source waiting;
+    engine.sleep = [&](double, std::stop_token) {
+        waiting.request_stop();
+        throw RecordSyncCancelled();
+    };
+    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").method("PUT").status(429).header("Retry-After", "1"));
+    EXPECT_THROW((void)push(vaultOfNotes(3), settledState(), false, {}, waiting.get_token()), RecordSyncCancelled);
+    EXPECT_EQ(writtenPages().size(), 1u);
+    EXPECT_TRUE(logRecords().empty());
 }
 
 TEST_F(RecordPush, LegacyOnAnyPageDiscardsTheWholePush) {
