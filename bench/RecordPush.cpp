@@ -14,7 +14,9 @@
 //
 // Counters per iteration: ours_us and bare_us, ratio (ours over bare; aim at
 // most 3 for the push), ours_peak_MiB (how far resident memory rose while
-// ours ran, its result held at the end), records and pages.
+// ours ran, its result held at the end), records and pages; pending_us
+// (working out the pending records once, the row table of the whole vault)
+// and ratio_less_pending (ours without that, over bare).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -156,6 +158,15 @@ void BM_RecordPush(benchmark::State& state) {
     };
     vevu::bench::takeTurns(state, runBare, runOurs);
     setRatioCounters(state, ours, bare);
+    // The share of the push that works out what is pending (one row table
+    // of the whole vault: its encoding and a digest per row).
+    const auto start = Clock::now();
+    const vevu::RecordChanges::Pending pending = vevu::RecordChanges::pending(s.snapshot, {}, 1.8e12);
+    const double pendingSeconds = secondsSince(start);
+    benchmark::DoNotOptimize(pending.records.data());
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["pending_us"] = pendingSeconds * 1e6;
+    state.counters["ratio_less_pending"] = bare > 0 ? (ours / runs - pendingSeconds) / (bare / runs) : 0;
     state.counters["ours_peak_MiB"] = peak;
     state.counters["records"] = static_cast<double>(s.records);
     state.counters["pages"] = static_cast<double>(s.bodies.size());
