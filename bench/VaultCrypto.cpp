@@ -5,8 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+#include <random>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crypto/Vault.hpp"
 #include "platform/crypto/AesGcm.hpp"
@@ -128,5 +132,54 @@ void BM_EnvelopeBase64(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * state.range(0));
 }
 BENCHMARK(BM_EnvelopeBase64)->Arg(100)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
+
+// Many small blocks of several sizes kept alive, as an app holding a vault
+// has: the allocator then serves large buffers from a busy heap.
+std::vector<std::unique_ptr<std::uint8_t[]>> liveMemory(std::size_t blocks) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> size(16, 4096);
+    std::vector<std::unique_ptr<std::uint8_t[]>> held;
+    held.reserve(blocks);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        const std::size_t bytes = size(random);
+        held.emplace_back(std::make_unique<std::uint8_t[]>(bytes));
+        held.back()[bytes - 1] = 1;
+    }
+    return held;
+}
+
+// A 64 KiB text sealed into its envelope and opened again, against the least
+// that work can cost: a bare AES-GCM seal into one buffer, base64 of it both
+// ways and a bare open, in the same run. Argument 1 holds about 100 MB of
+// other memory live while both run.
+void BM_EnvelopeAgainstCipherAndBase64(benchmark::State& state) {
+    const auto held = liveMemory(state.range(0) == 0 ? 0 : 50'000);
+    const std::string text(64 * 1024, 'a');
+    const Bytes plaintext(text.begin(), text.end());
+    const auto key = vevu::Vault::generateDek();
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        const auto envelope = vevu::Vault::encrypt(std::string_view(text), key);
+        const std::string back = vevu::Vault::decryptString(envelope, key);
+        benchmark::DoNotOptimize(back.data());
+        ours.push_back(secondsSince(start));
+
+        start = Clock::now();
+        const Bytes nonce = vevu::crypto::randomBytes(vevu::crypto::aesgcm::nonceSize);
+        Bytes sealed(plaintext.size() + vevu::crypto::aesgcm::tagSize);
+        vevu::crypto::aesgcm::sealInto(key, plaintext, nonce, sealed);
+        const std::string encoded = vevu::crypto::base64::encode(sealed);
+        const auto decoded = vevu::crypto::base64::decode(encoded);
+        const std::span<const std::uint8_t> all(*decoded);
+        Bytes opened(plaintext.size());
+        vevu::crypto::aesgcm::openInto(key, nonce, all.first(plaintext.size()), all.last(16), opened);
+        benchmark::DoNotOptimize(opened.data());
+        bare.push_back(secondsSince(start));
+    }
+    vevu::bench::setMedianCounters(state, ours, bare);
+}
+BENCHMARK(BM_EnvelopeAgainstCipherAndBase64)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

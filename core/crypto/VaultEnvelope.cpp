@@ -29,12 +29,44 @@ crypto::Bytes decodeEnvelopeField(const std::string& text) {
     return std::move(*bytes);
 }
 
+std::span<std::uint8_t> writableBytes(std::string& text) {
+    return {reinterpret_cast<std::uint8_t*>(text.data()), text.size()};
+}
+
+std::span<std::uint8_t> writableBytes(crypto::SecureBytes& bytes) { return bytes; }
+
+std::span<std::uint8_t> writableBytes(crypto::Bytes& bytes) { return bytes; }
+
+// Decodes the envelope and opens it straight into a plaintext buffer of its
+// own size, the one copy a caller keeps.
+template <class Buffer>
+Buffer openEnvelope(const CipherEnvelope& envelope, const SymmetricKey& key) {
+    if (!envelope.isValid()) fail(VevuCryptoError::Kind::invalidEnvelope);
+    const crypto::Bytes nonce = decodeEnvelopeField(envelope.iv);
+    const crypto::Bytes sealed = decodeEnvelopeField(envelope.data);
+    if (sealed.size() < tagSize) fail(VevuCryptoError::Kind::decryptFailed);
+    const std::span<const std::uint8_t> all(sealed);
+    const auto ciphertext = all.first(sealed.size() - tagSize);
+    Buffer plaintext(ciphertext.size(), typename Buffer::value_type{});
+    try {
+        crypto::aesgcm::openInto(key, nonce, ciphertext, all.last(tagSize), writableBytes(plaintext));
+    } catch (const crypto::CryptoError& error) {
+        // A refused nonce is the cipher's own complaint about the envelope's
+        // form and keeps its type; every other failure of the open (wrong or
+        // unusable key, altered bytes) is one and the same to the caller.
+        if (error.code() == crypto::CryptoErrorCode::invalidNonceSize) throw;
+        fail(VevuCryptoError::Kind::decryptFailed);
+    }
+    return plaintext;
+}
+
 }  // namespace
 
 CipherEnvelope detail::encryptWithNonce(std::span<const std::uint8_t> bytes, const SymmetricKey& key,
                                         std::span<const std::uint8_t> nonce) {
-    const auto box = crypto::aesgcm::seal(key, bytes, nonce);
-    return CipherEnvelope{1, crypto::base64::encode(box.nonce), crypto::base64::encode(box.ciphertextAndTag())};
+    crypto::Bytes sealed(bytes.size() + tagSize);
+    crypto::aesgcm::sealInto(key, bytes, nonce, sealed);
+    return CipherEnvelope{1, crypto::base64::encode(nonce), crypto::base64::encode(sealed)};
 }
 
 CipherEnvelope encrypt(std::span<const std::uint8_t> bytes, const SymmetricKey& key) {
@@ -45,33 +77,20 @@ CipherEnvelope encrypt(std::span<const std::uint8_t> bytes, const SymmetricKey& 
 CipherEnvelope encrypt(std::string_view text, const SymmetricKey& key) { return encrypt(bytesOf(text), key); }
 
 crypto::SecureBytes decryptSecret(const CipherEnvelope& envelope, const SymmetricKey& key) {
-    if (!envelope.isValid()) fail(VevuCryptoError::Kind::invalidEnvelope);
-    const crypto::Bytes nonce = decodeEnvelopeField(envelope.iv);
-    const crypto::Bytes sealed = decodeEnvelopeField(envelope.data);
-    if (sealed.size() < tagSize) fail(VevuCryptoError::Kind::decryptFailed);
-    const std::span<const std::uint8_t> all(sealed);
-    const auto ciphertext = all.first(sealed.size() - tagSize);
-    const auto tag = all.last(tagSize);
-    try {
-        return crypto::aesgcm::open(key, nonce, ciphertext, tag);
-    } catch (const crypto::CryptoError& error) {
-        // A refused nonce is the cipher's own complaint about the envelope's
-        // form and keeps its type; every other failure of the open (wrong or
-        // unusable key, altered bytes) is one and the same to the caller.
-        if (error.code() == crypto::CryptoErrorCode::invalidNonceSize) throw;
-        fail(VevuCryptoError::Kind::decryptFailed);
-    }
+    return openEnvelope<crypto::SecureBytes>(envelope, key);
 }
 
 crypto::Bytes decrypt(const CipherEnvelope& envelope, const SymmetricKey& key) {
-    const crypto::SecureBytes plaintext = decryptSecret(envelope, key);
-    return crypto::Bytes(plaintext.begin(), plaintext.end());
+    return openEnvelope<crypto::Bytes>(envelope, key);
 }
 
 std::string decryptString(const CipherEnvelope& envelope, const SymmetricKey& key) {
-    const crypto::SecureBytes plaintext = decryptSecret(envelope, key);
-    if (!isUtf8(plaintext)) fail(VevuCryptoError::Kind::decryptFailed);
-    return std::string(plaintext.begin(), plaintext.end());
+    std::string text = openEnvelope<std::string>(envelope, key);
+    if (!text::isValidUtf8(text)) {
+        crypto::secureWipe(text.data(), text.size());
+        fail(VevuCryptoError::Kind::decryptFailed);
+    }
+    return text;
 }
 
 SecretString decryptSecretString(const CipherEnvelope& envelope, const SymmetricKey& key) {

@@ -52,17 +52,26 @@ Bytes SealedBox::ciphertextAndTag() const {
     return joined;
 }
 
-SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext, std::span<const std::uint8_t> nonce) {
+void sealInto(const SymmetricKey& key, std::span<const std::uint8_t> plaintext, std::span<const std::uint8_t> nonce,
+              std::span<std::uint8_t> out) {
     auto ctx = startCipher(true, key, nonce);
+    if (out.size() != plaintext.size() + tagSize) detail::fail(CryptoErrorCode::libraryFailure);
+    runUpdates(ctx.get(), EVP_EncryptUpdate, plaintext, out.data());
+    int finalBytes = 0;
+    check(EVP_EncryptFinal_ex(ctx.get(), out.data() + plaintext.size(), &finalBytes));
+    if (finalBytes != 0) detail::fail(CryptoErrorCode::libraryFailure);
+    check(
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), out.data() + plaintext.size()));
+}
+
+SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext, std::span<const std::uint8_t> nonce) {
+    Bytes joined(plaintext.size() + tagSize);
+    sealInto(key, plaintext, nonce, joined);
     SealedBox box;
     box.nonce.assign(nonce.begin(), nonce.end());
-    box.ciphertext.resize(plaintext.size());
-    runUpdates(ctx.get(), EVP_EncryptUpdate, plaintext, box.ciphertext.data());
-    int finalBytes = 0;
-    check(EVP_EncryptFinal_ex(ctx.get(), box.ciphertext.data() + box.ciphertext.size(), &finalBytes));
-    if (finalBytes != 0) detail::fail(CryptoErrorCode::libraryFailure);
-    box.tag.resize(tagSize);
-    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tagSize), box.tag.data()));
+    box.tag.assign(joined.end() - static_cast<std::ptrdiff_t>(tagSize), joined.end());
+    joined.resize(plaintext.size());
+    box.ciphertext = std::move(joined);
     return box;
 }
 
@@ -71,21 +80,32 @@ SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext)
     return seal(key, plaintext, nonce);
 }
 
+void openInto(const SymmetricKey& key, std::span<const std::uint8_t> nonce, std::span<const std::uint8_t> ciphertext,
+              std::span<const std::uint8_t> tag, std::span<std::uint8_t> out) {
+    if (tag.size() != tagSize) detail::fail(CryptoErrorCode::invalidTagSize);
+    if (out.size() != ciphertext.size()) detail::fail(CryptoErrorCode::libraryFailure);
+    auto ctx = startCipher(false, key, nonce);
+    try {
+        runUpdates(ctx.get(), EVP_DecryptUpdate, ciphertext, out.data());
+        // The ctrl takes a non-const pointer but only reads the expected tag.
+        std::uint8_t expected[tagSize];
+        std::copy(tag.begin(), tag.end(), expected);
+        check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagSize), expected));
+        int finalBytes = 0;
+        if (EVP_DecryptFinal_ex(ctx.get(), out.data() + out.size(), &finalBytes) != 1) {
+            detail::fail(CryptoErrorCode::authenticationFailure);
+        }
+    } catch (...) {
+        // Unauthenticated plaintext is never handed out.
+        secureWipe(out.data(), out.size());
+        throw;
+    }
+}
+
 SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce, std::span<const std::uint8_t> ciphertext,
                  std::span<const std::uint8_t> tag) {
-    if (tag.size() != tagSize) detail::fail(CryptoErrorCode::invalidTagSize);
-    auto ctx = startCipher(false, key, nonce);
     SecureBytes plaintext(ciphertext.size());
-    runUpdates(ctx.get(), EVP_DecryptUpdate, ciphertext, plaintext.data());
-    // The ctrl takes a non-const pointer but only reads the expected tag.
-    std::uint8_t expected[tagSize];
-    std::copy(tag.begin(), tag.end(), expected);
-    check(EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tagSize), expected));
-    int finalBytes = 0;
-    if (EVP_DecryptFinal_ex(ctx.get(), plaintext.data() + plaintext.size(), &finalBytes) != 1) {
-        // Unauthenticated plaintext is never handed out; SecureBytes wipes it.
-        detail::fail(CryptoErrorCode::authenticationFailure);
-    }
+    openInto(key, nonce, ciphertext, tag, plaintext);
     return plaintext;
 }
 

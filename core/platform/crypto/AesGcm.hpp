@@ -36,6 +36,13 @@ struct SealedBox {
 // Seals with a fresh random nonce.
 [[nodiscard]] SealedBox seal(const SymmetricKey& key, std::span<const std::uint8_t> plaintext);
 
+// Seals into `out`, which takes the stored form: the ciphertext followed by
+// the tag, plaintext.size() + tagSize bytes, written once with no copy in
+// between. Throws as seal() does, or CryptoError(libraryFailure) when `out`
+// has another size.
+void sealInto(const SymmetricKey& key, std::span<const std::uint8_t> plaintext, std::span<const std::uint8_t> nonce,
+              std::span<std::uint8_t> out);
+
 // Opens a box. Failures are typed exceptions, so a caller can tell a refused
 // parameter from a failed authentication:
 //   CryptoError(invalidNonceSize)  nonce not 12 bytes
@@ -45,5 +52,10 @@ struct SealedBox {
 [[nodiscard]] SecureBytes open(const SymmetricKey& key, std::span<const std::uint8_t> nonce,
                                std::span<const std::uint8_t> ciphertext, std::span<const std::uint8_t> tag);
 [[nodiscard]] SecureBytes open(const SymmetricKey& key, const SealedBox& box);
+
+// Opens into `out`, ciphertext.size() bytes of the caller's. Throws as open()
+// does, having wiped `out`, so no unauthenticated byte is left behind.
+void openInto(const SymmetricKey& key, std::span<const std::uint8_t> nonce, std::span<const std::uint8_t> ciphertext,
+              std::span<const std::uint8_t> tag, std::span<std::uint8_t> out);
 
 }  // namespace vevu::crypto::aesgcm

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,37 @@ TEST(AesGcm, RefusesNonceAndTagOfOtherLengths) {
         const std::vector<std::uint8_t> tag(length, 1);
         EXPECT_EQ(errorOf([&] { aesgcm::open(key, box.nonce, box.ciphertext, tag); }), CryptoErrorCode::invalidTagSize);
     }
+}
+
+// The stored form written in place: the ciphertext then the tag, in one
+// buffer of the caller's; opening in place leaves nothing behind on failure.
+TEST(AesGcm, SealsAndOpensInPlaceAndWipesAFailedOpen) {
+    const auto& v = gcmVectors[2];
+    const SymmetricKey key(fromHex(v.key));
+    const auto plaintext = fromHex(v.plaintext);
+    std::vector<std::uint8_t> sealed(plaintext.size() + aesgcm::tagSize);
+    aesgcm::sealInto(key, plaintext, fromHex(v.nonce), sealed);
+    EXPECT_EQ(toHex(sealed), std::string(v.ciphertext) + v.tag);
+
+    const std::span<const std::uint8_t> all(sealed);
+    const auto ciphertext = all.first(plaintext.size());
+    std::vector<std::uint8_t> opened(plaintext.size(), 0xAA);
+    aesgcm::openInto(key, fromHex(v.nonce), ciphertext, all.last(aesgcm::tagSize), opened);
+    EXPECT_EQ(opened, plaintext);
+
+    std::vector<std::uint8_t> badTag(all.last(aesgcm::tagSize).begin(), all.last(aesgcm::tagSize).end());
+    badTag[0] ^= 1;
+    std::fill(opened.begin(), opened.end(), 0xAA);
+    EXPECT_EQ(errorOf([&] { aesgcm::openInto(key, fromHex(v.nonce), ciphertext, badTag, opened); }),
+              CryptoErrorCode::authenticationFailure);
+    EXPECT_EQ(opened, std::vector<std::uint8_t>(plaintext.size(), 0));
+
+    // Buffers of another size are refused before anything is written.
+    std::vector<std::uint8_t> small(plaintext.size());
+    EXPECT_EQ(errorOf([&] { aesgcm::sealInto(key, plaintext, fromHex(v.nonce), small); }),
+              CryptoErrorCode::libraryFailure);
+    EXPECT_EQ(errorOf([&] { aesgcm::openInto(key, fromHex(v.nonce), ciphertext, all.last(aesgcm::tagSize), sealed); }),
+              CryptoErrorCode::libraryFailure);
 }
 
 TEST(AesGcm, MovedFromKeyIsRefusedBeforeTheCipher) {
