@@ -1,65 +1,45 @@
-// Reading JSON text into a JSONValue through nlohmann's event (SAX) parser,
-// which validates the text (UTF-8 included) without building its own tree
-// and without recursion. The handler builds our values directly.
-#include <cctype>
+// Reading JSON text into a JSONValue. The fast reader (simdjson, behind
+// platform/json) validates the whole text and hands over its values, which
+// are built here without recursion. The rare text it refuses (not JSON,
+// nested too deep, or holding numbers beyond a double or 64-bit integers)
+// goes through a plain token-by-token check that says where the text stops
+// being JSON, or lets the numbers be rewritten and the text read again.
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "model/JSONNumberText.hpp"
+#include "model/JSONTextCheck.hpp"
 #include "model/JSONValue.hpp"
+#include "platform/json/DocumentReader.hpp"
 
 namespace vevu {
 namespace {
 
-class ValueBuilder {
+class ValueBuilder final : public json::DocumentSink {
 public:
-    using json = nlohmann::json;
+    void null() override { place(JSONValue()); }
+    void boolean(bool value) override { place(JSONValue(value)); }
+    void number(double value) override { place(JSONValue(value)); }
+    void string(std::string_view value) override { place(JSONValue(std::string(value))); }
+    void key(std::string_view key) override { frames_.back().key.assign(key.data(), key.size()); }
 
-    bool null() { return place(JSONValue()); }
-    bool boolean(bool b) { return place(JSONValue(b)); }
-    bool number_integer(json::number_integer_t n) { return place(JSONValue(static_cast<double>(n))); }
-    bool number_unsigned(json::number_unsigned_t n) { return place(JSONValue(static_cast<double>(n))); }
-    // A number that a double cannot hold (1e400) is no number to the system:
-    // it reads as null, like any value the decoder refuses.
-    bool number_float(json::number_float_t d, const std::string&) {
-        return place(std::isfinite(d) ? JSONValue(d) : JSONValue());
-    }
-    bool string(std::string& s) { return place(JSONValue(std::move(s))); }
-    bool binary(json::binary_t&) { return false; }  // never produced by JSON text
-
-    bool start_object(std::size_t) { return open(true); }
-    bool key(std::string& k) {
-        frames_.back().key = std::move(k);
-        return true;
-    }
-    bool end_object() {
-        Frame frame = std::move(frames_.back());
+    void beginArray(std::size_t size) override { frames_.emplace_back().elements.reserve(size); }
+    void endArray() override {
+        JSONArray elements = std::move(frames_.back().elements);
         frames_.pop_back();
-        return place(JSONValue(JSONObject::fromMembers(std::move(frame.members))));
+        place(JSONValue(std::move(elements)));
     }
-    bool start_array(std::size_t) { return open(false); }
-    bool end_array() {
-        Frame frame = std::move(frames_.back());
+    void beginObject(std::size_t size) override {
+        Frame& frame = frames_.emplace_back();
+        frame.isObject = true;
+        frame.members.reserve(size);
+    }
+    void endObject() override {
+        JSONObject::Members members = std::move(frames_.back().members);
         frames_.pop_back();
-        return place(JSONValue(std::move(frame.elements)));
+        place(JSONValue(JSONObject::fromMembers(std::move(members))));
     }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
-        // nlohmann counts the offending character itself; report where it
-        // starts. The token text is never kept: it may be capture text.
-        errorOffset_ = position > 0 ? position - 1 : 0;
-        numberOverflow_ = error.id == kNumberOverflow;
-        return false;
-    }
-
-    bool tooDeep() const { return tooDeep_; }
-    // Reading stopped at a number too large for a double.
-    bool numberOverflow() const { return numberOverflow_; }
-    std::size_t errorOffset() const { return errorOffset_; }
     JSONValue takeResult() { return std::move(result_); }
 
 private:
@@ -70,17 +50,7 @@ private:
         std::string key;
     };
 
-    bool open(bool isObject) {
-        if (frames_.size() >= kMaxJSONDepth) {
-            tooDeep_ = true;
-            return false;
-        }
-        Frame& frame = frames_.emplace_back();
-        frame.isObject = isObject;
-        return true;
-    }
-
-    bool place(JSONValue value) {
+    void place(JSONValue value) {
         if (frames_.empty()) {
             result_ = std::move(value);
         } else if (Frame& top = frames_.back(); top.isObject) {
@@ -88,85 +58,48 @@ private:
         } else {
             top.elements.push_back(std::move(value));
         }
-        return true;
     }
-
-    static constexpr int kNumberOverflow = 406;
 
     std::vector<Frame> frames_;
     JSONValue result_;
-    bool tooDeep_ = false;
-    bool numberOverflow_ = false;
-    std::size_t errorOffset_ = 0;
 };
 
-// nlohmann stops at a number that overflows a double, where the system
-// reads null. Such numbers are rare (hostile or foreign input), so they are
-// handled by a second pass: every number token outside strings that
-// overflows is overwritten by "null" padded with spaces (an overflowing
-// number has at least five characters), which keeps every byte offset.
-std::string withOverflowingNumbersAsNull(std::string_view text) {
-    std::string patched(text);
-    std::size_t i = 0;
-    while (i < patched.size()) {
-        const char c = patched[i];
-        if (c == '"') {
-            for (++i; i < patched.size() && patched[i] != '"'; ++i) {
-                if (patched[i] == '\\') ++i;
-            }
-            ++i;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            const std::size_t start = i;
-            while (i < patched.size() &&
-                   (std::isdigit(static_cast<unsigned char>(patched[i])) || patched[i] == '-' || patched[i] == '+' ||
-                    patched[i] == '.' || patched[i] == 'e' || patched[i] == 'E')) {
-                ++i;
-            }
-            const auto number = numberFromText(std::string_view(patched).substr(start, i - start));
-            if (number && std::isinf(*number) && i - start >= 4) {
-                patched.replace(start, i - start, "null" + std::string(i - start - 4, ' '));
-            }
-        } else {
-            ++i;
-        }
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Text the fast reader refused. JSON text ends at a NUL byte (which can
+// stand nowhere inside it): what follows one is not read.
+JSONValue readRefused(std::string_view text, std::size_t skipped) {
+    text = text.substr(0, text.find('\0'));
+    const JSONTextCheck check = checkJSONText(text, kMaxJSONDepth);
+    switch (check.fault) {
+        case JSONTextCheck::Fault::tooDeep: throw JSONParseError(JSONParseError::Kind::tooDeep, 0);
+        case JSONTextCheck::Fault::invalid:
+            throw JSONParseError(JSONParseError::Kind::invalidJSON, skipped + check.offset);
+        case JSONTextCheck::Fault::none: break;
     }
-    return patched;
-}
-
-struct ParseOutcome {
-    bool ok = false;
-    bool tooDeep = false;
-    bool numberOverflow = false;
-    std::size_t errorOffset = 0;
-    JSONValue value;
-};
-
-ParseOutcome parseOnce(std::string_view text) {
+    const std::string rewritten = withWideNumbersRewritten(text, check.wideNumbers);
     ValueBuilder builder;
-    ParseOutcome outcome;
-    try {
-        outcome.ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                               /*strict=*/true);
-    } catch (const nlohmann::json::exception&) {
-        outcome.ok = false;
+    switch (json::readDocument(rewritten, kMaxJSONDepth, builder)) {
+        case json::ReadOutcome::read: return builder.takeResult();
+        case json::ReadOutcome::tooDeep: throw JSONParseError(JSONParseError::Kind::tooDeep, 0);
+        case json::ReadOutcome::refused: break;
     }
-    outcome.tooDeep = builder.tooDeep();
-    outcome.numberOverflow = builder.numberOverflow();
-    outcome.errorOffset = builder.errorOffset();
-    if (outcome.ok) outcome.value = builder.takeResult();
-    return outcome;
+    throw JSONParseError(JSONParseError::Kind::invalidJSON, skipped);
 }
 
 }  // namespace
 
 JSONValue JSONValue::parse(std::string_view text) {
-    ParseOutcome outcome = parseOnce(text);
-    if (!outcome.ok && outcome.numberOverflow && !outcome.tooDeep) {
-        outcome = parseOnce(withOverflowingNumbersAsNull(text));
+    // One byte order mark may lead the text.
+    const std::size_t skipped = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    const std::string_view body = text.substr(skipped);
+    ValueBuilder builder;
+    switch (json::readDocument(body, kMaxJSONDepth, builder)) {
+        case json::ReadOutcome::read: return builder.takeResult();
+        case json::ReadOutcome::tooDeep: throw JSONParseError(JSONParseError::Kind::tooDeep, 0);
+        case json::ReadOutcome::refused: break;
     }
-    if (outcome.tooDeep) throw JSONParseError(JSONParseError::Kind::tooDeep, 0);
-    if (!outcome.ok) throw JSONParseError(JSONParseError::Kind::invalidJSON, outcome.errorOffset);
-    return std::move(outcome.value);
+    return readRefused(body, skipped);
 }
 
 }  // namespace vevu
