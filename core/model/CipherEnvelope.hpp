@@ -24,6 +24,9 @@ struct CipherEnvelope {
     // "v" (an integral number), "iv" and "data" (strings) are all required;
     // other keys are ignored. Throws JSONDecodeError.
     [[nodiscard]] static CipherEnvelope fromJSON(const JSONValue& json);
+    // The same, moving the texts out of `json` instead of copying them (an
+    // envelope's base64 can be megabytes).
+    [[nodiscard]] static CipherEnvelope fromJSON(JSONValue&& json);
     // Exactly "v", "iv", "data".
     [[nodiscard]] JSONValue toJSON() const;
 

@@ -127,6 +127,8 @@ public:
     [[nodiscard]] const JSONArray* arrayValue() const noexcept { return std::get_if<JSONArray>(&storage_); }
     [[nodiscard]] JSONArray* arrayValue() noexcept { return std::get_if<JSONArray>(&storage_); }
     [[nodiscard]] const std::string* stringValue() const noexcept { return std::get_if<std::string>(&storage_); }
+    // Mutable, so that a decoder may move the text out of a value it owns.
+    [[nodiscard]] std::string* stringValue() noexcept { return std::get_if<std::string>(&storage_); }
     [[nodiscard]] std::optional<bool> boolValue() const noexcept;
     // The number of a number; for a string, the whole text read as a C-locale
     // number (sign, digits, fraction, exponent, hexadecimal, "inf", "nan"),

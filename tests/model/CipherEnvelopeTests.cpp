@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 #include "RowTestSupport.hpp"
 #include "model/CipherEnvelope.hpp"
 
@@ -26,6 +29,41 @@ TEST(CipherEnvelopeJSON, DecodesStrictly) {
     expectFieldCases<CipherEnvelope>(kEnvelope, cases);
     EXPECT_THROW(decoded<CipherEnvelope>("[]"), JSONDecodeError);
     EXPECT_THROW(decoded<CipherEnvelope>(R"("sealed")"), JSONDecodeError);
+}
+
+// Decoding a value the caller gives up takes its texts instead of copying
+// them, with the same result and the same errors as decoding a kept value.
+TEST(CipherEnvelopeJSON, DecodingAGivenUpValueMatchesDecodingAKeptOne) {
+    const std::string_view texts[] = {kEnvelope,
+                                      R"({"data":"ZA==","extra":"x","iv":"aXY=","v":1.0})",
+                                      R"({"v":1,"iv":7,"data":"ZA=="})",
+                                      R"({"v":1,"data":"ZA=="})",
+                                      R"({"v":1,"iv":"aXY=","data":null})",
+                                      R"({"v":1.5,"iv":"aXY=","data":"ZA=="})",
+                                      R"({"iv":"aXY=","data":[]})",
+                                      "[]"};
+    for (const std::string_view text : texts) {
+        const JSONValue kept = JSONValue::parse(text);
+        std::optional<CipherEnvelope> fromKept;
+        std::optional<JSONDecodeError> keptError;
+        try {
+            fromKept = CipherEnvelope::fromJSON(kept);
+        } catch (const JSONDecodeError& error) {
+            keptError = error;
+        }
+        JSONValue givenUp = kept;
+        try {
+            const CipherEnvelope taken = CipherEnvelope::fromJSON(std::move(givenUp));
+            ASSERT_TRUE(fromKept.has_value()) << text;
+            EXPECT_EQ(taken.v, fromKept->v) << text;
+            EXPECT_EQ(taken.iv, fromKept->iv) << text;
+            EXPECT_EQ(taken.data, fromKept->data) << text;
+        } catch (const JSONDecodeError& error) {
+            ASSERT_TRUE(keptError.has_value()) << text;
+            EXPECT_EQ(error.kind(), keptError->kind()) << text;
+            EXPECT_EQ(error.codingPath(), keptError->codingPath()) << text;
+        }
+    }
 }
 
 TEST(CipherEnvelopeValidity, NeedsVersionOneAndBothTexts) {
