@@ -67,8 +67,7 @@ BirthdayRow::BirthdayRow(EditAction edit, Clock now, QWidget* parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pickerTitle_);
-    layout->addStretch(1);
+    layout->addWidget(pickerTitle_, 1);
     layout->addWidget(datePicker_);
     layout->addWidget(rawField_, 1);
     layout->addWidget(addButton_);
