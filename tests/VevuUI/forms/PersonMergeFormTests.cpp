@@ -91,6 +91,7 @@ TEST_F(PersonMergeFormTest, KeepOptionsShowNameAndFirstEmail) {
     EXPECT_EQ(keep.options[1]->button().accessibleName(), "R&D <b>Team</b>");
     EXPECT_EQ(keep.personIds, (std::vector<std::string>{"p1", "p2", "p3"}));
     EXPECT_EQ(picked(keep), "p1");
+    EXPECT_TRUE(fixtures::unnamedInteractiveWidgets(sheet.form).empty());
 }
 
 TEST_F(PersonMergeFormTest, NoConflictsShowsOnlyKeepAndTheNote) {
