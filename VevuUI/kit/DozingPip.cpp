@@ -23,25 +23,12 @@ qreal phaseOfBreath(qreal progress, const QEasingCurve& easing) {
 }
 
 void paintHead(QPainter& painter, const QRectF& grid, qreal unit, bool eyesOpen) {
-    const QPainterPath tuft = PipTuft().path(grid);
-    strokePip(painter, tuft, PipColors::forest, 8 * unit, Qt::RoundCap);
-    strokePip(painter, tuft, PipColors::cream, 3.6 * unit, Qt::RoundCap);
-    fillPip(painter, PipBody{true}.path(grid), PipColors::cream);
-    strokePip(painter, PipBodyOutline().path(grid), PipColors::forest, 3 * unit, Qt::FlatCap);
+    paintOutlinedHead(painter, grid, unit);
     if (eyesOpen) {
         fillPip(painter, PipEyes{3.2}.path(grid), PipColors::forest);
     } else {
         strokePip(painter, PipClosedEyes().path(grid), PipColors::forest, 2.8 * unit, Qt::RoundCap);
     }
-}
-
-void paintPocket(QPainter& painter, const QRectF& grid, qreal unit) {
-    const QPainterPath pocket = PipPocket().path(grid);
-    fillPip(painter, pocket, PipColors::accent);
-    strokePip(painter, pocket, PipColors::forest, 3 * unit, Qt::FlatCap);
-    const QPainterPath hands = PipHands().path(grid);
-    fillPip(painter, hands, PipColors::cream);
-    strokePip(painter, hands, PipColors::forest, 2.5 * unit, Qt::FlatCap);
 }
 
 }  // namespace
@@ -109,7 +96,7 @@ void DozingPip::paintFigure(QPainter& painter, const QRectF& frame, qreal phase,
     const DozingPose pose = DozingPose::at(phase, opening);
     painter.save();
     paintHead(painter, grid.translated(0, pose.headDown * unit), unit, pose.eyesOpen);
-    paintPocket(painter, grid, unit);
+    paintOutlinedPocket(painter, grid, unit);
     if (pose.zOpacity > 0) {
         painter.setOpacity(pose.zOpacity);
         strokePip(painter, PipZ().path(grid.translated(pose.zRight * unit, -pose.zUp * unit)), PipColors::forest,

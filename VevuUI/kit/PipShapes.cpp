@@ -126,6 +126,23 @@ void fillPip(QPainter& painter, const QPainterPath& path, const QColor& color) {
     painter.fillPath(winding, color);
 }
 
+void paintOutlinedHead(QPainter& painter, const QRectF& grid, qreal unit) {
+    const QPainterPath tuft = PipTuft().path(grid);
+    strokePip(painter, tuft, PipColors::forest, 8 * unit, Qt::RoundCap);
+    strokePip(painter, tuft, PipColors::cream, 3.6 * unit, Qt::RoundCap);
+    fillPip(painter, PipBody{true}.path(grid), PipColors::cream);
+    strokePip(painter, PipBodyOutline().path(grid), PipColors::forest, 3 * unit, Qt::FlatCap);
+}
+
+void paintOutlinedPocket(QPainter& painter, const QRectF& grid, qreal unit) {
+    const QPainterPath pocket = PipPocket().path(grid);
+    fillPip(painter, pocket, PipColors::accent);
+    strokePip(painter, pocket, PipColors::forest, 3 * unit, Qt::FlatCap);
+    const QPainterPath hands = PipHands().path(grid);
+    fillPip(painter, hands, PipColors::cream);
+    strokePip(painter, hands, PipColors::forest, 2.5 * unit, Qt::FlatCap);
+}
+
 qreal heldPipSide(qreal side) {
     if (!(side > 0)) return 0;
     return std::min(side, maxPipSide);

@@ -76,6 +76,13 @@ void strokePip(QPainter& painter, const QPainterPath& path, const QColor& color,
 // Fills a shape, non-zero winding, antialiased.
 void fillPip(QPainter& painter, const QPainterPath& path, const QColor& color);
 
+// The outlined figure of the primary mark and the lock art, drawn into the
+// grid rectangle `grid` with one grid unit `unit` points long: the head
+// (tuft, extended body, outline) and, in front, the pocket and hands. The
+// eyes are the caller's, between the two.
+void paintOutlinedHead(QPainter& painter, const QRectF& grid, qreal unit);
+void paintOutlinedPocket(QPainter& painter, const QRectF& grid, qreal unit);
+
 // A figure's side held to what can be drawn: not a number and negative sides
 // give 0, and no side exceeds maxPipSide points.
 inline constexpr qreal maxPipSide = 2048;

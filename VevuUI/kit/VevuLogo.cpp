@@ -31,18 +31,9 @@ void paintReverse(QPainter& painter, const QRectF& grid, qreal unit) {
 }
 
 void paintPrimary(QPainter& painter, const QRectF& grid, qreal unit) {
-    const QPainterPath tuft = PipTuft().path(grid);
-    strokePip(painter, tuft, PipColors::forest, 8 * unit, Qt::RoundCap);
-    strokePip(painter, tuft, PipColors::cream, 3.6 * unit, Qt::RoundCap);
-    fillPip(painter, PipBody{true}.path(grid), PipColors::cream);
-    strokePip(painter, PipBodyOutline().path(grid), PipColors::forest, 3 * unit, Qt::FlatCap);
+    paintOutlinedHead(painter, grid, unit);
     fillPip(painter, PipEyes{3.2}.path(grid), PipColors::forest);
-    const QPainterPath pocket = PipPocket().path(grid);
-    fillPip(painter, pocket, PipColors::accent);
-    strokePip(painter, pocket, PipColors::forest, 3 * unit, Qt::FlatCap);
-    const QPainterPath hands = PipHands().path(grid);
-    fillPip(painter, hands, PipColors::cream);
-    strokePip(painter, hands, PipColors::forest, 2.5 * unit, Qt::FlatCap);
+    paintOutlinedPocket(painter, grid, unit);
 }
 
 // The mono layers, on a painter of their own: the punched shapes clear what
