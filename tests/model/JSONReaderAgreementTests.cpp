@@ -265,6 +265,12 @@ TEST(JSONReaderAgreement, StructureDuplicateKeysByteOrderMarksAndTrailingBytes) 
 
 TEST(JSONReaderAgreement, NestingAroundTheDepthLimit) { expectAgreementOnAll(depthTexts()); }
 
+// An empty view carries no pointer at all; it is refused like "".
+TEST(JSONReaderAgreement, EmptyViewWithoutAPointer) {
+    expectAgreement(std::string_view());
+    expectAgreement(std::string_view("", 0));
+}
+
 // Large texts are read with buffers of their own rather than the ones kept
 // for small texts; a fault late in a large text is found all the same.
 TEST(JSONReaderAgreement, LargeTexts) {

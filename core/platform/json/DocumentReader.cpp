@@ -135,6 +135,9 @@ ReadOutcome readWith(dom::parser& parser, std::string_view text, std::size_t max
 }  // namespace
 
 ReadOutcome readDocument(std::string_view text, std::size_t maxDepth, DocumentSink& sink) {
+    // No text is never a document, and an empty view may carry no pointer at
+    // all, which the parser must not be handed.
+    if (text.empty()) return ReadOutcome::refused;
     if (text.size() <= kReusedParserCapacity) {
         thread_local dom::parser reused;
         return readWith(reused, text, maxDepth, sink);
