@@ -2,6 +2,7 @@
 
 #include "parsing/CaptureParser.hpp"
 #include "parsing/CodeSegments.hpp"
+#include "parsing/MarkerSyntax.hpp"
 #include "platform/text/Case.hpp"
 #include "platform/text/Normalization.hpp"
 #include "platform/text/StaticRegex.hpp"
@@ -15,11 +16,13 @@ using Groups = std::vector<std::u16string>;
 
 // In each marker pattern group 1 is the white space before the marker (or
 // nothing at the start of the piece) and group 2 its value.
-const text::StaticRegex repeatPattern(R"((^|\s)~(daily|weekly|monthly)\b)", text::RegexOption::caseInsensitive);
-const text::StaticRegex tagPattern(R"((^|\s)#([\p{L}\p{N}_-]+(?:/[\p{L}\p{N}_-]+){0,2}))");
-const text::StaticRegex personPattern(R"((^|\s)@([\p{L}\p{N}_-]+))");
-const text::StaticRegex brainPattern(R"((^|\s)/([\p{L}\p{N}_-]+(?:/[\p{L}\p{N}_-]+){0,2}))");
-const text::StaticRegex dayPattern(R"((^|\s)!(\d{4}-\d{2}-\d{2}))");
+using namespace std::string_literals;
+const text::StaticRegex repeatPattern(R"((^|\s)~()"s + std::string(syntax::repeatWords) + R"()\b)",
+                                      text::RegexOption::caseInsensitive);
+const text::StaticRegex tagPattern(R"((^|\s)#()"s + syntax::markerPath() + ")");
+const text::StaticRegex personPattern(R"((^|\s)@()"s + std::string(syntax::markerName) + ")");
+const text::StaticRegex brainPattern(R"((^|\s)/()"s + syntax::markerPath() + ")");
+const text::StaticRegex dayPattern(R"((^|\s)!()"s + std::string(syntax::dayValue) + ")");
 // Starting only where a run begins (and never giving the run back) reads each
 // run once, where a plain `[ \t]+\n` would retry from every blank inside it.
 const text::StaticRegex spacesBeforeLineFeed(R"((?<![ \t])[ \t]++\n)");

@@ -7,6 +7,7 @@
 #include "parsing/CaptureParser.hpp"
 #include "parsing/CodeSegments.hpp"
 #include "parsing/DecimalText.hpp"
+#include "parsing/MarkerSyntax.hpp"
 #include "platform/text/StaticRegex.hpp"
 #include "platform/text/Utf.hpp"
 #include "platform/time/Clock.hpp"
@@ -34,23 +35,23 @@ std::vector<std::string_view> nonEmptyParts(std::string_view text, char separato
 // before it looks for days: a leading trigger, a repeat marker, a brain
 // marker. Triggers are looked for at line starts only, so a run of blanks
 // is scanned once.
-constexpr std::string_view markerPrefix =
-    R"(((?:(?:^|(?<=\n))[ \t]*+(?i:todo:|(?:[-*+]\s++)?\[ \]|await:|waiting:|park:)|^|(?<=\s)))"
-    R"((?:~(?i:daily|weekly|monthly)\b)?(?:/[\p{L}\p{N}_-]++(?:/[\p{L}\p{N}_-]++){0,2})?))";
-constexpr std::string_view dayMarker = R"(!\d{4}-\d{2}-\d{2})";
+const std::string markerPrefix =
+    R"(((?:(?:^|(?<=\n))[ \t]*+(?i:todo:|(?:[-*+]\s++)?\[ \]|await:|waiting:|park:)|^|(?<=\s)))" +
+    ("(?:~(?i:" + std::string(parsing::syntax::repeatWords) + ")\\b)?(?:/" + parsing::syntax::markerPath() + ")?)");
+const std::string dayMarker = "!" + std::string(parsing::syntax::dayValue);
 
 // Every marker the parser reads, the text before it kept.
-const text::StaticRegex markerToRewrite(std::string(markerPrefix) + std::string(dayMarker));
+const text::StaticRegex markerToRewrite(markerPrefix + dayMarker);
 // A marker that starts the text or a line goes with one space or tab after it,
 // and so do markers glued to it: taken one by one, each would start the line
 // once the one before it was gone.
-const text::StaticRegex markerAtLineStart(R"((^|\n)(?:!\d{4}-\d{2}-\d{2})++[ \t]?)");
+const text::StaticRegex markerAtLineStart("(^|\\n)(?:" + dayMarker + ")++[ \\t]?");
 // Any other marker goes with the spaces and tabs before it. Matches start
 // only where a run begins, so a long run is read once, not once per blank.
-const text::StaticRegex markerAfterSpaces(R"((?<![ \t])[ \t]++!\d{4}-\d{2}-\d{2})");
+const text::StaticRegex markerAfterSpaces("(?<![ \\t])[ \\t]++" + dayMarker);
 // The markers left once those are gone: behind other white space or behind
 // text that reading removes. They go alone, with any glued to them.
-const text::StaticRegex markerBehindRemovedText(std::string(markerPrefix) + "(?:" + std::string(dayMarker) + ")++");
+const text::StaticRegex markerBehindRemovedText(markerPrefix + "(?:" + dayMarker + ")++");
 
 }  // namespace
 
