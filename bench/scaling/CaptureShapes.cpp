@@ -8,6 +8,7 @@
 #include "parsing/CaptureParser.hpp"
 #include "parsing/WhenParser.hpp"
 #include "platform/time/Calendar.hpp"
+#include "platform/time/DayText.hpp"
 
 namespace vevu::scaling {
 namespace {
@@ -24,6 +25,8 @@ void parseCapture(const std::string& input) { keep(CaptureParser::parse(input, n
 void clearDay(const std::string& input) { keep(CaptureParser::setDate(input, std::nullopt)); }
 
 void setDay(const std::string& input) { keep(CaptureParser::setDate(input, "2025-02-01")); }
+
+void readBirthday(const std::string& input) { keep(time::readDayText(input)); }
 
 void parseWhen(const std::string& input) { keep(WhenParser::parse(input, kNow, 8, newYork())); }
 
@@ -80,6 +83,9 @@ std::vector<Shape> captureShapes() {
          [](std::size_t n) { return framed("a", "\n \t", n, "todo:!2025-01-01"); }, clearDay},
         {"capture day", "set: markers behind repeats", [](std::size_t n) { return repeated("~daily!2025-01-01 ", n); },
          setDay},
+        {"birthday", "long run of digits", [](std::size_t n) { return repeated("1", n); }, readBirthday},
+        {"birthday", "a day, then a long tail", [](std::size_t n) { return framed("1990-05-17", "-", n, ""); },
+         readBirthday},
         {"date phrase", "weekday, long blank run, text", [](std::size_t n) { return blankRun("sat", " ", n, "x"); },
          parseWhen},
         {"date phrase", "weekday, blanks and tags",

@@ -1,6 +1,7 @@
 // Capture text as typed or received from any inlet: the inline syntax, the
 // marker lines and the date phrases are read in a pinned zone against a
-// fixed clock. Removing the day markers leaves no day to read, setting them
+// fixed clock; a birthday as another device stored it reads back as the same
+// day. Removing the day markers leaves no day to read, setting them
 // leaves exactly the day that was set, and a date phrase names a finite time.
 #include <cmath>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "parsing/WhenParser.hpp"
 #include "platform/text/Utf.hpp"
 #include "platform/time/Calendar.hpp"
+#include "platform/time/DayText.hpp"
 
 using namespace vevu;
 
@@ -56,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(
             CaptureParser::parse(redated, calendar).datedAt == CaptureParser::parseIsoDay("2024-02-29", calendar),
             "setting the day markers gives the day set");
+    }
+
+    // A birthday as another device stored it: a day that reads writes a text
+    // that reads as the same day.
+    if (const std::optional<time::CalendarDay> day = time::readDayText(text)) {
+        fuzz::require(time::readDayText(time::dayText(*day)) == day, "a birthday read back is the same day");
     }
 
     const int hour = static_cast<int>(switches >> 2) - 8;

@@ -35,12 +35,19 @@ icu::SimpleDateFormat* dayFormat() {
     return format.get();
 }
 
+// Longer than any year the calendar reaches (a few million) with its
+// month and day.
+constexpr std::size_t kLongestDayText = 32;
+
 }  // namespace
 
 std::optional<CalendarDay> readDayText(std::string_view text) {
     // ICU's number reading skips blanks before the year whatever the
     // attributes say; a day text always starts with its year's first digit.
     if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    // Nor is a day ever longer than a few digits of year, month and day, and
+    // ICU reads a long run of digits in time that grows with its square.
+    if (text.size() > kLongestDayText) return std::nullopt;
     icu::SimpleDateFormat* format = dayFormat();
     if (format == nullptr) return std::nullopt;
     const icu::UnicodeString whole = detail::toIcu(text);

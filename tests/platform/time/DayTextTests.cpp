@@ -32,6 +32,9 @@ TEST(DayText, ReadsOnlyWholeStrictDays) {
     for (const Case& c : cases) {
         EXPECT_EQ(readDayText(c.text), c.day) << c.text;
     }
+    // A long run of digits, as another device might store, is no day.
+    EXPECT_EQ(readDayText(std::string(100'000, '1')), std::nullopt);
+    EXPECT_EQ(readDayText("1990-05-17" + std::string(100'000, '-')), std::nullopt);
 }
 
 TEST(DayText, WritesTheFormItReads) {
