@@ -18,6 +18,23 @@ void changeQueue(SettingsStore& defaults, Change change) {
     queue.save(defaults);
 }
 
+// After an attempt to register the nudge that `entry` stands for: on success
+// the entry and the queued cancels of the returned id leave the queue; on
+// failure the entry is queued (once). Without an entry a failure changes
+// nothing.
+void settle(SettingsStore& defaults, const std::optional<Entry>& entry, const std::optional<std::string>& returned) {
+    if (!returned && !entry) return;
+    changeQueue(defaults, [&](NudgeRetryQueue& queue) {
+        if (!returned) return queue.add(*entry);
+        if (entry) queue.remove(*entry);
+        queue.posted(*returned);
+    });
+}
+
+void drop(SettingsStore& defaults, const Entry& entry) {
+    changeQueue(defaults, [&](NudgeRetryQueue& queue) { queue.remove(entry); });
+}
+
 // A due nudge still to be registered: a text, a time after `now`, and not
 // delivered or called off.
 bool owesDueNudge(const std::optional<Todo>& todo, double now) {
@@ -74,51 +91,40 @@ struct NudgeSync::RetryRun : std::enable_shared_from_this<RetryRun> {
             case Entry::Kind::cancel:
                 sync.cancel(entry.text, [self = shared_from_this()] { self->resume(); });
                 return true;
-            case Entry::Kind::due: return retryDue(entry);
-            case Entry::Kind::chase: return retryChase(entry);
+            case Entry::Kind::due: return retryNudge(entry, false);
+            case Entry::Kind::chase: return retryNudge(entry, true);
         }
         return false;
     }
 
-    bool retryDue(const Entry& entry) {
+    // A due nudge or a chase: dropped when no longer owed, else registered
+    // again under the todo's id or a new one kept through saveId.
+    bool retryNudge(const Entry& entry, bool chase) {
         const std::optional<Todo> todo = handlers.todo(entry.text);
-        if (!owesDueNudge(todo, now)) {
-            changeQueue(*sync.defaults_, [&](NudgeRetryQueue& queue) { queue.remove(entry); });
+        if (!(chase ? owesChase(todo, now) : owesDueNudge(todo, now))) {
+            drop(*sync.defaults_, entry);
             return false;
         }
-        const std::optional<std::string> id =
-            reminderId(*todo, false, [&](const std::string& made) { return handlers.saveId(entry.text, false, made); });
-        const std::optional<ReminderRoute> route = sync.route_(todo->nudgeChannel);
-        if (!route) return false;
-        sync.post(*todo->nudgeText, *todo->nudgeAt, *route, id,
-                  [self = shared_from_this(), entry](const std::optional<std::string>& returned) {
-                      changeQueue(*self->sync.defaults_, [&](NudgeRetryQueue& queue) {
-                          if (!returned) return queue.add(entry);
-                          queue.remove(entry);
-                          queue.posted(*returned);
-                      });
-                      if (returned) return self->tellPosted(entry.text, false, *returned);
-                      self->resume();
-                  });
+        const SaveId save = [this, &entry, chase](const std::string& made) {
+            return handlers.saveId(entry.text, chase, made);
+        };
+        IdReply reply = [self = shared_from_this(), todoId = entry.text, chase](
+                            const std::optional<std::string>& returned) { self->registered(todoId, chase, returned); };
+        if (chase) {
+            sync.registerChase(*todo, handlers.chaseText(*todo, *todo->followUpAt), save, std::move(reply));
+        } else {
+            sync.registerNudge(*todo->nudgeText, *todo->nudgeAt, todo->nudgeChannel, reminderId(*todo, false, save),
+                               entry, std::move(reply));
+        }
         return true;
     }
 
-    bool retryChase(const Entry& entry) {
-        const std::optional<Todo> todo = handlers.todo(entry.text);
-        if (!owesChase(todo, now)) {
-            changeQueue(*sync.defaults_, [&](NudgeRetryQueue& queue) { queue.remove(entry); });
-            return false;
-        }
-        sync.registerChase(
-            *todo, handlers.chaseText(*todo, *todo->followUpAt),
-            [self = shared_from_this(), todoId = entry.text](const std::string& made) {
-                return self->handlers.saveId(todoId, true, made);
-            },
-            [self = shared_from_this(), todoId = entry.text](const std::optional<std::string>& returned) {
-                if (returned) return self->tellPosted(todoId, true, *returned);
-                self->resume();
-            });
-        return true;
+    // Goes on after a registration: through `posted` when the service took
+    // the nudge. A route of none ends here too, within the call, and still
+    // goes on on a fresh turn.
+    void registered(const std::string& todoId, bool chase, const std::optional<std::string>& returned) {
+        if (returned) return tellPosted(todoId, chase, *returned);
+        resume();
     }
 };
 
@@ -163,13 +169,7 @@ void NudgeSync::registerNudge(std::string text, double at, const std::optional<s
     post(std::move(text), at, *route, std::move(ingestId),
          [defaults = defaults_, retry = std::move(retry),
           done = std::move(done)](const std::optional<std::string>& returned) {
-             if (returned || retry) {
-                 changeQueue(*defaults, [&](NudgeRetryQueue& queue) {
-                     if (!returned) return queue.add(*retry);
-                     if (retry) queue.remove(*retry);
-                     queue.posted(*returned);
-                 });
-             }
+             settle(*defaults, retry, returned);
              if (done) done(returned);
          });
 }
@@ -206,22 +206,9 @@ void NudgeSync::chase(const Todo& await, const ChaseText& text, const SaveId& sa
 }
 
 void NudgeSync::registerChase(const Todo& await, std::string text, const SaveId& saveId, IdReply done) const {
-    const std::optional<std::string> id = reminderId(await, true, saveId);
-    const std::optional<ReminderRoute> route = route_(await.nudgeChannel);
-    if (!route) {
-        if (done) done(std::nullopt);
-        return;
-    }
-    post(std::move(text), *await.followUpAt, *route, id,
-         [defaults = defaults_, entry = Entry::chase(await.id),
-          done = std::move(done)](const std::optional<std::string>& returned) {
-             changeQueue(*defaults, [&](NudgeRetryQueue& queue) {
-                 if (!returned) return queue.add(entry);
-                 queue.remove(entry);
-                 queue.posted(*returned);
-             });
-             if (done) done(returned);
-         });
+    std::optional<std::string> id = reminderId(await, true, saveId);
+    registerNudge(std::move(text), *await.followUpAt, await.nudgeChannel, std::move(id), Entry::chase(await.id),
+                  std::move(done));
 }
 
 void NudgeSync::retry(RetryHandlers handlers, double now, Done done) const {
