@@ -55,14 +55,7 @@ void checkRowSize(const JSONValue& row, const JSONValue* replaced) {
 }
 
 Note rewriteMentions(const Note& note, const std::vector<std::string>& oldTokens, const std::string& newToken) {
-    Note rewritten = note;
-    for (const std::string& oldToken : oldTokens) {
-        const MentionRewrite::Rewriter rewrite(oldToken, newToken);
-        rewritten.title = rewrite.apply(rewritten.title);
-        rewritten.plainText = rewrite.apply(rewritten.plainText);
-        rewritten.body = rewrite.apply(rewritten.body);
-    }
-    return rewritten;
+    return MentionRewrite::Rewriters(oldTokens, newToken).apply(note);
 }
 
 }  // namespace vevu::PersonWrites

@@ -10,6 +10,7 @@
 #include "model/Tag.hpp"
 #include "model/VaultSnapshot.hpp"
 #include "platform/time/Calendar.hpp"
+#include "writes/RenameMentions.hpp"
 
 namespace vevu::VaultWrites::detail {
 
@@ -19,12 +20,6 @@ struct TagRename {
     const std::vector<Tag>& oldTags;      // the opened tags before the change
     const std::vector<Tag>& updatedTags;  // the same with the tag changed in place
     double at;                            // the write's time stamp
-};
-
-struct RenameTokens {
-    // The forms of the mention to replace, longest first (in characters).
-    std::vector<std::string> old;
-    std::string replacement;
 };
 
 // The tokens of the rename: "#" with the tag's old path, "#" with its old

@@ -61,6 +61,26 @@ TipTapDoc Rewriter::apply(const TipTapDoc& document) const {
     return rewritten;
 }
 
+Rewriters::Rewriters(const std::vector<std::string>& oldTokens, std::string_view newToken) {
+    rewriters_.reserve(oldTokens.size());
+    for (const std::string& oldToken : oldTokens) rewriters_.emplace_back(oldToken, newToken);
+}
+
+std::string Rewriters::apply(std::string_view text) const {
+    std::string rewritten(text);
+    for (const Rewriter& rewriter : rewriters_) rewritten = rewriter.apply(rewritten);
+    return rewritten;
+}
+
+Note Rewriters::apply(Note note) const {
+    for (const Rewriter& rewriter : rewriters_) {
+        note.title = rewriter.apply(note.title);
+        note.plainText = rewriter.apply(note.plainText);
+        note.body = rewriter.apply(note.body);
+    }
+    return note;
+}
+
 std::string replace(std::string_view oldToken, std::string_view newToken, std::string_view text) {
     return Rewriter(oldToken, newToken).apply(text);
 }

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/Note.hpp"
 #include "model/TipTapDoc.hpp"
 #include "platform/text/Regex.hpp"
 
@@ -29,6 +31,22 @@ public:
 private:
     std::optional<text::Regex> token_;  // nothing when every text stays as it is
     std::string replacement_;
+};
+
+// Several old tokens rewritten into one new token, one after the other in
+// the given order, each pattern compiled once: a rename or merge replaces
+// every form a mention took, across many notes and todos.
+class Rewriters {
+public:
+    Rewriters(const std::vector<std::string>& oldTokens, std::string_view newToken);
+
+    [[nodiscard]] std::string apply(std::string_view text) const;
+    // The note with its title, plain text and body rewritten; every other
+    // field as it was.
+    [[nodiscard]] Note apply(Note note) const;
+
+private:
+    std::vector<Rewriter> rewriters_;
 };
 
 // The text with every standalone `oldToken` replaced by `newToken`. When
