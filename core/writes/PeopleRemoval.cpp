@@ -24,17 +24,6 @@ namespace vevu::VaultWrites {
 
 namespace {
 
-// Where the first read person of each id stands.
-IdMap<std::size_t> firstPeople(const std::vector<VaultPerson>& people) {
-    IdMap<std::size_t> first;
-    first.reserve(people.size());
-    for (std::size_t position = 0; position < people.size(); ++position) {
-        const IdKey key(people[position].id);
-        first.try_emplace(std::string(key.view()), position);
-    }
-    return first;
-}
-
 std::vector<Tombstone> tombstones(const std::vector<std::string>& ids, double at) {
     std::vector<Tombstone> made;
     made.reserve(ids.size());
@@ -50,7 +39,7 @@ std::vector<std::string> deletionIds(const std::vector<std::string>& given, cons
     std::vector<std::string> sorted = unique.take();
     std::sort(sorted.begin(), sorted.end());
 
-    const IdMap<std::size_t> first = firstPeople(people);
+    const IdMap<std::size_t> first = firstPositions(people);
     UniqueIds ids;
     for (const std::string& id : sorted) {
         if (const std::size_t* person = findId(first, id)) {
@@ -201,7 +190,7 @@ WrittenPerson mergePeople(std::string_view keeperId, const std::vector<std::stri
     const double at = writeTime(now);
     const std::vector<VaultPerson> everybody = people(snapshot, key);
     requireReadable(keeperId, sourceIds, snapshot.people, everybody);
-    const IdMap<std::size_t> first = firstPeople(everybody);
+    const IdMap<std::size_t> first = firstPositions(everybody);
     const std::size_t* keeperAt = findId(first, keeperId);
     if (!keeperAt) throw VaultWriteError::missing();
 

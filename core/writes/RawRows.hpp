@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,19 @@ template <JSONRow Row>
         }
     }
     return raw;
+}
+
+// Where the first typed row of each id stands in `rows`: the position a
+// changed row is stored back to, and syncRawRows() is told of.
+template <class Row>
+[[nodiscard]] IdMap<std::size_t> firstPositions(const std::vector<Row>& rows) {
+    IdMap<std::size_t> first;
+    first.reserve(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        const IdKey key(rows[position].id);
+        first.try_emplace(std::string(key.view()), position);
+    }
+    return first;
 }
 
 // The rows without the objects whose "id" is a string in `ids`; every other

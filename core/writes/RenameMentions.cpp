@@ -33,17 +33,6 @@ std::vector<std::string> longestFirst(std::vector<std::string> tokens) {
     return sorted;
 }
 
-template <class Row>
-IdMap<std::size_t> firstPositions(const std::vector<Row>& rows) {
-    IdMap<std::size_t> first;
-    first.reserve(rows.size());
-    for (std::size_t position = 0; position < rows.size(); ++position) {
-        const IdKey key(rows[position].id);
-        first.try_emplace(std::string(key.view()), position);
-    }
-    return first;
-}
-
 // The rows a rename changes, opened, each stored once at the end: a row
 // stored again goes in place of the first row with its id, as the stores of
 // single rows do, and every raw row is rebuilt in one pass.

@@ -48,6 +48,16 @@ inline Note titleOnlyNote(std::string id, std::string title, std::string brainId
     return note;
 }
 
+// A thought of the text: its first line as title, the text as plain text
+// and as body.
+inline Note textNote(std::string id, const std::string& text, std::string brainId = kPersonalBrain) {
+    Note note = titleOnlyNote(std::move(id), "", std::move(brainId));
+    note.title = text.substr(0, text.find('\n'));
+    note.plainText = text;
+    note.body = RichText::plainToDoc(text);
+    return note;
+}
+
 inline Todo linkedTodo(std::string id, std::string noteId, std::string title = "Call Bob") {
     Todo todo = openTodoMadeAt(kBefore, std::move(id), std::move(title));
     todo.noteId = std::move(noteId);

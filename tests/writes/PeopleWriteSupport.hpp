@@ -46,10 +46,7 @@ inline VaultPerson stampedPerson(std::string id, std::string name, std::vector<s
 // A thought whose title is its first line, linked to the people.
 inline Note linkedThought(std::string id, const std::string& text, std::vector<std::string> personIds,
                           std::string brainId = kPersonalBrain) {
-    Note note = titleOnlyNote(std::move(id), "", std::move(brainId));
-    note.title = text.substr(0, text.find('\n'));
-    note.plainText = text;
-    note.body = RichText::plainToDoc(text);
+    Note note = textNote(std::move(id), text, std::move(brainId));
     note.personIds = std::move(personIds);
     return note;
 }

@@ -27,11 +27,9 @@ std::vector<Tag> tags() {
     return {tagNamed("tag-work", "work"), tagNamed("tag-urgent", "urgent", "tag-work"), tagNamed("tag-home", "home")};
 }
 
-Note thought(std::string id, std::string text, std::vector<std::string> tagIds, std::string brainId = kPersonalBrain) {
-    Note note = titleOnlyNote(std::move(id), "", std::move(brainId));
-    note.title = text.substr(0, text.find('\n'));
-    note.plainText = text;
-    note.body = RichText::plainToDoc(text);
+Note thought(std::string id, const std::string& text, std::vector<std::string> tagIds,
+             std::string brainId = kPersonalBrain) {
+    Note note = textNote(std::move(id), text, std::move(brainId));
     note.tagIds = std::move(tagIds);
     return note;
 }
