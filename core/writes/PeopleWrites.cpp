@@ -71,11 +71,12 @@ detail::RenameTokens personRenameTokens(const VaultPerson& old, const VaultPerso
         texts.push_back(thought.title);
         texts.push_back(thought.plainText);
     }
-    std::vector<VaultPerson> before{old};
-    before.insert(before.end(), others.begin(), others.end());
-    const std::vector<std::string> oldTokens = PeopleRules::mentionTokens(old, before, texts, calendar);
-    before.front() = updated;
-    return detail::tokensToReplace(oldTokens, "@" + PeopleRules::mentionSlug(updated, before));
+    // Everybody as they were, then with the person as they are now.
+    std::vector<VaultPerson> everybody{old};
+    everybody.insert(everybody.end(), others.begin(), others.end());
+    const std::vector<std::string> oldTokens = PeopleRules::mentionTokens(old, everybody, texts, calendar);
+    everybody.front() = updated;
+    return detail::tokensToReplace(oldTokens, "@" + PeopleRules::mentionSlug(updated, everybody));
 }
 
 }  // namespace
@@ -123,9 +124,9 @@ WrittenPerson createPerson(std::string_view name, VaultSnapshot snapshot, const 
         if (taken || isTombstoned(person.id, snapshot.deletedPeople)) person.id = VevuIds::newId("person");
     }
 
+    // No tombstone holds the id, so the new person is seen: a fresh id never
+    // had one, and an address's id under a tombstone was not taken.
     snapshot = put(person, std::move(snapshot), key);
-    std::erase_if(snapshot.deletedPeople,
-                  [&](const Tombstone& tombstone) { return textEqual(tombstone.id, person.id); });
     return WrittenPerson{std::move(snapshot), std::move(person)};
 }
 

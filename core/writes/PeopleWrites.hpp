@@ -57,15 +57,15 @@ struct WrittenPerson {
 // changes: no tombstone, no time stamp.
 [[nodiscard]] VaultSnapshot put(const VaultPerson& person, VaultSnapshot snapshot, const SymmetricKey& key);
 
-// A new person from what the user typed, stored, with any tombstone of its
-// id lifted. The name is cleaned of edge blanks and quotes (a blank one:
-// PeopleError::emptyName). A name holding "@" is an address: the person's id
-// is the one the address makes ("person-" and the cleaned address), its
-// name the local part as typed, its one address labelled "email". An
-// address whose person already exists gives that person and the snapshot
-// as it was. When the address's id is taken by a row that does not open, or
-// is tombstoned, the person gets a fresh id instead, so no one is replaced
-// or brought back; the tombstones stay.
+// A new person from what the user typed, stored. The name is cleaned of
+// edge blanks and quotes (a blank one: PeopleError::emptyName). A name
+// holding "@" is an address: the person's id is the one the address makes
+// ("person-" and the cleaned address), its name the local part as typed,
+// its one address labelled "email". An address whose person already exists
+// gives that person and the snapshot as it was. When the address's id is
+// taken by a row that does not open, or is tombstoned, the person gets a
+// fresh id instead, so no one is replaced or brought back; the tombstones
+// stay.
 [[nodiscard]] WrittenPerson createPerson(std::string_view name, VaultSnapshot snapshot, const SymmetricKey& key,
                                          double now);
 
