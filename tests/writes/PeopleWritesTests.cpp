@@ -336,6 +336,19 @@ TEST(PeopleUpdate, ALinkedThoughtThatDoesNotOpenFailsTheUpdateATodoIsPassedOver)
               VevuCryptoError::Kind::decryptFailed);
 }
 
+TEST(PeopleUpdate, ARewrittenTodoWhoseThoughtLiesInASharedBrainFailsTheUpdate) {
+    // The todo itself is personal, but stamping its thought would write
+    // into the shared brain.
+    const VaultPerson sam = stampedPerson("person-sam", "Sam Lee");
+    const VaultSnapshot vault = withPeople(received({linkedThought("note-team", "Plans", {}, kSharedBrain)},
+                                                    {linkedTodo("todo-1", "note-team", "Call @sam-lee")}),
+                                           {sam});
+    EXPECT_EQ(errorOf<VaultWriteError>([&] {
+                  VaultWrites::updatePerson("person-sam", renamedTo(sam, "Samuel"), vault, key(), kNow, newYork());
+              }),
+              VaultWriteError::sharedBrain());
+}
+
 TEST(PeopleUpdate, ARowThatWouldGrowPastTheLimitIsRefused) {
     const VaultPerson sam = stampedPerson("person-sam", "Sam Lee");
     const VaultSnapshot vault = withPeople(received({}, {}), {sam});
