@@ -8,6 +8,7 @@
 #include "editor/RichTextView.hpp"
 #include "editor/StyledText.hpp"
 #include "kit/WidgetAppearance.hpp"
+#include "platform/ids/Uuid.hpp"
 #include "platform/text/Graphemes.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/AttributedToDoc.hpp"
@@ -121,10 +122,40 @@ void RichTextController::perform(const RichAction& action) {
         case RichAction::Kind::rule: edit([](RichEditor& editor) { editor.insertRule(); }); return;
         case RichAction::Kind::indent: edit([](RichEditor& editor) { (void)editor.indent(); }); return;
         case RichAction::Kind::outdent: edit([](RichEditor& editor) { (void)editor.outdent(); }); return;
-        case RichAction::Kind::link:
-            // The link prompt drafts and commits links itself.
-            return;
+        case RichAction::Kind::link: draftLink(); return;
     }
+}
+
+// ---- Links -----------------------------------------------------------------
+
+void RichTextController::draftLink() {
+    const RichEditor editor = makeEditor();
+    TextRange range = editor.selection;
+    if (range.empty()) {
+        if (const std::optional<TextRange> run = editor.linkRange(range.location)) range = *run;
+    }
+    const RichFormatState state = editor.state();
+    setLinkDraft(RichLinkDraft{ids::uuidV4(), state.link.value_or(std::string()), state.link.has_value(), range});
+}
+
+void RichTextController::commitLink(const std::optional<std::string>& link) {
+    if (!linkDraft_) return;
+    const RichLinkDraft draft = *linkDraft_;
+    setLinkDraft(std::nullopt);
+    if (!view_) return;
+    history_.endTyping();
+    // The text may have changed under the prompt: the range is clamped, and a
+    // moved selection takes the typing attributes of its new place, as a
+    // caret the user moves does.
+    const TextRange range = draft.range.clamped(text_.length());
+    edit([range, link](RichEditor& editor) {
+        if (editor.selection != range) {
+            editor.selection = range;
+            editor.refreshTyping(false);
+        }
+        editor.setLink(link);
+    });
+    if (view_) view_->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- The edit pass -------------------------------------------------------

@@ -91,8 +91,13 @@ public:
     // first position outside a list marker.
     void focus(bool atStart);
     // Runs a command of the format bar, menu or shortcuts through the edit
-    // pass. Nothing without a view.
+    // pass. Nothing without a view. The link command changes no text: it
+    // drafts the link for the link prompt.
     void perform(const RichAction& action);
+    // Closes the link draft and links its range to `link` (normalized), or
+    // removes the link there for none or a blank text; then the view takes
+    // the focus back. Nothing without a draft.
+    void commitLink(const std::optional<std::string>& link);
 
     // ---- Undo --------------------------------------------------------------
     void undo();
@@ -135,6 +140,8 @@ private:
     [[nodiscard]] StyledText restyle();
     // The edit pass around `body`.
     void edit(const Body& body);
+    // A draft of the link at the selection, or of the link run around a caret.
+    void draftLink();
     // Ends a pass: selection and typing attributes into the view, the state
     // refreshed, and when `edited` the revision counted and `onEdit` called.
     void finish(const RichEditor& editor, bool edited);
