@@ -161,20 +161,30 @@ void RichTextController::commitLink(const std::optional<std::string>& link) {
 // ---- The edit pass -------------------------------------------------------
 
 void RichTextController::edit(const Body& body) {
-    if (!view_) return;
+    (void)editWhen([&body](RichEditor& editor) {
+        body(editor);
+        return true;
+    });
+}
+
+bool RichTextController::editWhen(const std::function<bool(RichEditor&)>& body) {
+    if (!view_) return false;
     const AttributedText before = text_;
     const TextRange selectionBefore = selection_;
     RichEditor editor = makeEditor();
+    bool acted = false;
     {
         FlagScope applying(applying_);
-        body(editor);
+        acted = body(editor);
     }
+    if (!acted) return false;
     unsettled_ = editor.unsettled;
     const StyledText pass = restyle();
     if (editor.changedCharacters || !(text_ == before)) history_.recordChange(before, selectionBefore);
     selection_ = editor.selection.clamped(text_.length());
     showText(pass);
     finish(editor, true);
+    return true;
 }
 
 void RichTextController::finish(const RichEditor& editor, bool edited) {
@@ -182,10 +192,10 @@ void RichTextController::finish(const RichEditor& editor, bool edited) {
     typing_ = RichStyle::modelAttributes(editor.typing);
     showSelection();
     setState(editor.state());
+    refreshMention(edited);
     if (!edited) return;
     ++revision_;
     emit revisionChanged();
-    setMentionSelection(0);
     if (onEdit) onEdit(document());
 }
 

@@ -20,8 +20,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "catalog/ComposerToken.hpp"
+#include "catalog/MentionCatalogTypes.hpp"
 #include "editor/RichAction.hpp"
+#include "editor/RichKey.hpp"
 #include "editor/RichUndoHistory.hpp"
 #include "editor/TypedSplice.hpp"
 #include "model/TipTapDoc.hpp"
@@ -99,6 +103,23 @@ public:
     // the focus back. Nothing without a draft.
     void commitLink(const std::optional<std::string>& link);
 
+    // ---- Mentions ------------------------------------------------------------
+    // The owning screen's choices for a mention token, asked afresh each
+    // time they are needed. Without it no token is ever found.
+    std::function<std::vector<MentionChoice>(const ComposerToken&)> mentionChoices;
+    // The token at the caret while its list is not dismissed.
+    [[nodiscard]] std::optional<ComposerToken> mentionToken() const;
+    // The provider's choices for mentionToken(); empty without either.
+    [[nodiscard]] std::vector<MentionChoice> currentMentionChoices() const;
+    // Replaces the token with the choice's slug and a gap, in the formatting
+    // of the trigger and without a link.
+    void insertMention(const MentionChoice& choice);
+    // Hides the list until the token changes or the text is edited.
+    void dismissMention();
+    // Two tokens with equal keys are the same token for dismissal and the
+    // highlight: trigger, start and query.
+    [[nodiscard]] static std::string mentionKey(const ComposerToken& token);
+
     // ---- Undo --------------------------------------------------------------
     void undo();
     void redo();
@@ -118,6 +139,9 @@ public:
     void viewCompositionEnded();
     void setFocused(bool focused);
     void viewAppearanceChanged();
+    // A key command, asked before the view handles the key itself; true when
+    // the controller consumed it.
+    [[nodiscard]] bool handleKey(RichKey key);
     // True while the controller writes into its view.
     [[nodiscard]] bool isApplying() const { return applying_; }
 
@@ -128,6 +152,7 @@ signals:
     void revisionChanged();
     void mentionSelectionChanged();
     void mentionCaretChanged();
+    void mentionTokenChanged();
     void canUndoChanged();
     void canRedoChanged();
 
@@ -142,6 +167,9 @@ private:
     void edit(const Body& body);
     // A draft of the link at the selection, or of the link run around a caret.
     void draftLink();
+    // The edit pass around a body that answers whether it acted; a body that
+    // did not act ends the pass without a trace.
+    bool editWhen(const std::function<bool(RichEditor&)>& body);
     // Ends a pass: selection and typing attributes into the view, the state
     // refreshed, and when `edited` the revision counted and `onEdit` called.
     void finish(const RichEditor& editor, bool edited);
@@ -154,6 +182,16 @@ private:
     void setState(const RichFormatState& state);
     void setIsFocused(bool focused);
     void setMentionSelection(int row);
+
+    [[nodiscard]] bool handleMentionKey(RichKey key);
+    [[nodiscard]] bool runKey(RichKey key);
+    // The token at the caret, the highlight and the list's anchor after a
+    // pass; an edit ends a dismissal.
+    void refreshMention(bool edited);
+    void moveMentionSelection(int step, std::size_t count);
+    void setCaretToken(std::optional<ComposerToken> token);
+    void setMentionDismissed(std::optional<std::string> key);
+    void setMentionCaret(QRectF caret);
 
     AttributedText text_;
     TextRange selection_;
@@ -171,6 +209,8 @@ private:
     std::int64_t revision_ = 0;
     int mentionSelection_ = 0;
     QRectF mentionCaret_;
+    std::optional<ComposerToken> caretToken_;
+    std::optional<std::string> mentionDismissed_;
 
     // True while the controller itself changes the view.
     bool applying_ = false;

@@ -1,9 +1,11 @@
 #include "editor/RichTextView.hpp"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -13,8 +15,11 @@
 #include <climits>
 #include <string>
 
+#include "editor/RichShortcut.hpp"
 #include "editor/RichTextController.hpp"
 #include "editor/TypedSplice.hpp"
+#include "kit/Colors.hpp"
+#include "kit/FontSize.hpp"
 #include "kit/WidgetAppearance.hpp"
 
 namespace vevu {
@@ -23,6 +28,9 @@ namespace {
 
 constexpr double sideMargin = 5;
 constexpr double topMargin = 4;
+constexpr double placeholderPixels = 15;
+// The caret's height where the text system gives none.
+constexpr double fallbackCaretHeight = 19.5;
 
 [[nodiscard]] int position(std::size_t offset) {
     return static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(INT_MAX)));
@@ -97,7 +105,95 @@ void RichTextView::select(TextRange range) {
     setTextCursor(cursor);
 }
 
+void RichTextView::setEditable(bool editable) {
+    if (editable == isEditable()) return;
+    setReadOnly(!editable);
+    emit editableChanged(editable);
+}
+
+void RichTextView::setPlaceholder(const QString& placeholder) {
+    if (placeholder == placeholder_) return;
+    placeholder_ = placeholder;
+    viewport()->update();
+}
+
+QRectF RichTextView::caretRect() const {
+    QTextCursor caret(document());
+    caret.setPosition(position(controller_ ? controller_->selection().location : selectedRange().location));
+    QRectF rect(cursorRect(caret));
+    rect.moveTopLeft(viewport()->mapTo(this, rect.topLeft().toPoint()));
+    if (rect.height() < 1) rect.setHeight(fallbackCaretHeight);
+    return rect;
+}
+
+// Qt's own text bindings claim some of the Format keys (in its X11 scheme
+// Ctrl+K deletes to the end of the line, Ctrl+E moves to it): the override
+// is left open for them, so that a Format menu's shortcut takes the key, or
+// else the key press below.
+bool RichTextView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && RichShortcut::matching(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void RichTextView::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (document()->isEmpty() && !placeholder_.isEmpty()) drawPlaceholder();
+}
+
+// At the first character's position, in the 15-pixel system font and the
+// tertiary label colour.
+void RichTextView::drawPlaceholder() {
+    QPainter painter(viewport());
+    QFont font = QGuiApplication::font();
+    setFontPixelSize(font, placeholderPixels);
+    painter.setFont(font);
+    painter.setPen(roleColor(ColorRole::tertiaryLabel, *this));
+    const QRectF area = QRectF(viewport()->rect()).adjusted(sideMargin, topMargin, -sideMargin, 0);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholder_);
+}
+
+std::optional<RichKey> RichTextView::keyCommand(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return plain ? std::optional(RichKey::newline) : std::nullopt;
+        case Qt::Key_Backspace:
+            // A selection is deleted as usual, even at the start of a block.
+            return plain && !textCursor().hasSelection() ? std::optional(RichKey::backspace) : std::nullopt;
+        case Qt::Key_Tab: return plain ? std::optional(RichKey::tab) : std::nullopt;
+        case Qt::Key_Backtab:
+            return (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier ? std::optional(RichKey::backtab) : std::nullopt;
+        case Qt::Key_Up: return plain ? std::optional(RichKey::up) : std::nullopt;
+        case Qt::Key_Down: return plain ? std::optional(RichKey::down) : std::nullopt;
+        case Qt::Key_Escape: return plain ? std::optional(RichKey::escape) : std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
+void RichTextView::vevuRichAction(const QVariant& title) {
+    if (title.typeId() != QMetaType::QString || !controller_ || !isEditable()) return;
+    if (const RichShortcut* shortcut = RichShortcut::withTitle(title.toString().toStdString())) {
+        controller_->perform(shortcut->action);
+    }
+}
+
 void RichTextView::keyPressEvent(QKeyEvent* event) {
+    if (!composing_) {
+        if (const RichShortcut* shortcut = RichShortcut::matching(*event)) {
+            vevuRichAction(QString::fromStdString(shortcut->title));
+            event->accept();
+            return;
+        }
+        const std::optional<RichKey> key = isEditable() ? keyCommand(*event) : std::nullopt;
+        if (key && controller_ && controller_->handleKey(*key)) {
+            event->accept();
+            return;
+        }
+    }
     const bool undo = event->matches(QKeySequence::Undo);
     if ((undo || event->matches(QKeySequence::Redo)) && !composing_) {
         if (controller_ && !isReadOnly()) {

@@ -5,16 +5,27 @@
 // controller.
 //
 // The first character sits 5 pixels from the left and 4 from the top, and
-// lines wrap at the widget's width.
+// lines wrap at the widget's width. An empty editor shows its placeholder
+// there.
+//
+// Return, Backspace, Tab, Shift+Tab, Up, Down and Escape go to the
+// controller first. The Format menu's commands reach whichever editor has
+// the focus; their keys work in an editor with or without the menu.
 #pragma once
 
 #include <QPointer>
+#include <QRectF>
+#include <QString>
 #include <QTextEdit>
 
 #include <memory>
+#include <optional>
 
+#include "editor/RichKey.hpp"
 #include "editor/RichMirror.hpp"
 #include "richtext/TextRange.hpp"
+
+class QMenu;
 
 namespace vevu {
 
@@ -32,8 +43,25 @@ public:
     [[nodiscard]] RichTextController* controller() const { return controller_; }
     [[nodiscard]] RichMirror& mirror() { return mirror_; }
 
-    void setEditable(bool editable) { setReadOnly(!editable); }
+    void setEditable(bool editable);
     [[nodiscard]] bool isEditable() const { return !isReadOnly(); }
+
+    // Shown while the text is empty.
+    void setPlaceholder(const QString& placeholder);
+    [[nodiscard]] const QString& placeholder() const { return placeholder_; }
+
+    // The caret at the selection's start, from the widget's top-left corner;
+    // at least 19.5 high when the text system gives no height.
+    [[nodiscard]] QRectF caretRect() const;
+
+    // Runs the Format command titled by `title` (a string) on this editor:
+    // nothing for another value or title, in a read-only editor, or once the
+    // controller is gone.
+    void vevuRichAction(const QVariant& title);
+    // A new "Format" menu of every shortcut, in groups. Its items act on the
+    // focused editor and are enabled exactly while an editable one has the
+    // focus.
+    [[nodiscard]] static QMenu* formatMenu(QWidget* parent = nullptr);
 
     // True while an input method shows a composition that is not committed.
     [[nodiscard]] bool hasMarkedText() const { return composing_; }
@@ -44,7 +72,12 @@ public:
     // moves, so that extending a selection by keys goes on.
     void select(TextRange range);
 
+signals:
+    void editableChanged(bool editable);
+
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -57,9 +90,14 @@ private:
     void setUpDocument();
     void connectDocument();
 
+    // The key command a key press stands for, if any.
+    [[nodiscard]] std::optional<RichKey> keyCommand(const QKeyEvent& event) const;
+    void drawPlaceholder();
+
     QPointer<RichTextController> controller_;
     RichMirror mirror_;
     bool composing_ = false;
+    QString placeholder_;
 };
 
 }  // namespace vevu

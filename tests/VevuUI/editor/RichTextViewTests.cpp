@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -17,6 +19,8 @@
 
 #include "EditorFixture.hpp"
 #include "editor/RichTextController.hpp"
+#include "kit/Colors.hpp"
+#include "richtext/AttributeKey.hpp"
 #include "richtext/AttributedToDoc.hpp"
 
 using namespace vevu;
@@ -249,6 +253,148 @@ TEST_F(TextView, AnAppearanceChangeRecoloursWithoutAPass) {
     EXPECT_EQ(controller.revision(), 0);
     EXPECT_TRUE(edits.empty());
     expectInStep();
+}
+
+}  // namespace
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(int& paints) : paints_(paints) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
+
+class Placeholder : public fixtures::EditorFixture {
+protected:
+    // Pixels of the placeholder's colour to the right of where one typed
+    // character ends.
+    [[nodiscard]] int placeholderPixels() {
+        QApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        const QColor background = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+        int count = 0;
+        for (int y = 4; y < 24; ++y) {
+            for (int x = 30; x < 200; ++x) {
+                if (!fixtures::sameColor(shown.pixelColor(x, y), background, 8)) ++count;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(Placeholder, ShowsOnlyWhileTheTextIsEmpty) {
+    load(paragraphs({""}));
+    EXPECT_EQ(placeholderPixels(), 0);
+    view->setPlaceholder(QStringLiteral("Write something long"));
+    EXPECT_EQ(view->placeholder(), "Write something long");
+    EXPECT_GT(placeholderPixels(), 20);
+
+    QTest::keyClick(view.get(), Qt::Key_X);
+    EXPECT_EQ(placeholderPixels(), 0);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    EXPECT_EQ(text(), u"");
+    EXPECT_GT(placeholderPixels(), 20);
+}
+
+// Drawn at the first character's place in the tertiary colour.
+TEST_F(Placeholder, StartsWhereTheFirstCharacterWouldInTheTertiaryColour) {
+    load(paragraphs({""}));
+    view->setPlaceholder(QStringLiteral("W"));
+    QApplication::processEvents();
+    const QImage shown = view->viewport()->grab().toImage();
+    const QColor background = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+    const QColor ink = fixtures::composite(roleColor(ColorRole::tertiaryLabel, *view), background);
+    QRect inked;
+    bool inkSeen = false;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (fixtures::sameColor(pixel, background, 8)) continue;
+            inked |= QRect(x, y, 1, 1);
+            inkSeen = inkSeen || fixtures::sameColor(pixel, ink, 12);
+        }
+    }
+    EXPECT_TRUE(inkSeen);
+    EXPECT_GE(inked.left(), 5);
+    EXPECT_LE(inked.left(), 8);
+    EXPECT_GE(inked.top(), 4);
+    EXPECT_LE(inked.top(), 10);
+}
+
+// Setting the same placeholder again asks for no repaint.
+TEST_F(Placeholder, RepaintsOnlyWhenTheTextChanged) {
+    load(paragraphs({""}));
+    view->setPlaceholder(QStringLiteral("Note"));
+    QApplication::processEvents();
+    int paints = 0;
+    PaintCounter counter(paints);
+    view->viewport()->installEventFilter(&counter);
+    view->setPlaceholder(QStringLiteral("Note"));
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 0);
+    view->setPlaceholder(QStringLiteral("Other"));
+    QApplication::processEvents();
+    EXPECT_GT(paints, 0);
+}
+
+TEST_F(TextView, AClickBelowAShortNotePutsTheCaretInTheText) {
+    load(paragraphs({"short"}));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->clearFocus();
+    placeCaret(0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 250));
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(controller.selection(), (TextRange{5, 0}));
+}
+
+// Formatted text comes in as its plain text, formatted as at the caret; the
+// input rules do not run on it.
+TEST_F(TextView, PastedFormattedTextTakesTheFormattingAtTheCaret) {
+    load(R"({"type":"doc","content":[{"type":"paragraph","content":[
+        {"type":"text","marks":[{"type":"bold"}],"text":"ab"}]}]})");
+    placeCaret(1);
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<i>it</i><a href=\"https://x.example\">ly</a>"));
+    data->setText(QStringLiteral("itly"));
+    QApplication::clipboard()->setMimeData(data);
+    QTest::keySequence(view.get(), QKeySequence::Paste);
+    EXPECT_EQ(text(), u"aitlyb");
+    for (std::size_t at = 1; at < 5; ++at) {
+        SCOPED_TRACE(at);
+        EXPECT_TRUE(controller.text().attribute(AttributeKey::vevuBold, at).has_value());
+        EXPECT_FALSE(controller.text().attribute(AttributeKey::vevuItalic, at).has_value());
+        EXPECT_FALSE(controller.text().attribute(AttributeKey::link, at).has_value());
+    }
+    expectInStep();
+
+    load(paragraphs({""}));
+    QApplication::clipboard()->setText(QStringLiteral("# "));
+    QTest::keySequence(view.get(), QKeySequence::Paste);
+    EXPECT_EQ(text(), u"# ");
+    EXPECT_EQ(blockOf(0), "p");
+}
+
+TEST_F(TextView, OnlyTextIsPasted) {
+    load(paragraphs({"ab"}));
+    placeCaret(1);
+    auto* html = new QMimeData;
+    html->setHtml(QStringLiteral("<b>x</b>"));
+    QApplication::clipboard()->setMimeData(html);
+    QTest::keySequence(view.get(), QKeySequence::Paste);
+    auto* image = new QMimeData;
+    image->setImageData(QImage(2, 2, QImage::Format_RGB32));
+    QApplication::clipboard()->setMimeData(image);
+    QTest::keySequence(view.get(), QKeySequence::Paste);
+    EXPECT_EQ(text(), u"ab");
+    EXPECT_EQ(controller.revision(), 0);
 }
 
 }  // namespace
