@@ -126,10 +126,9 @@ QRectF RichTextView::caretRect() const {
     return rect;
 }
 
-// Qt's own text bindings claim some of the Format keys (in its X11 scheme
-// Ctrl+K deletes to the end of the line, Ctrl+E moves to it): the override
-// is left open for them, so that a Format menu's shortcut takes the key, or
-// else the key press below.
+// Qt's own text bindings may claim a Format key (in its X11 scheme Ctrl+K
+// deletes to the end of the line): the override is left open for them, so
+// that a Format menu's shortcut takes the key, or else the key press below.
 bool RichTextView::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride && RichShortcut::matching(*static_cast<QKeyEvent*>(event))) {
         event->ignore();
