@@ -3,6 +3,7 @@
 // token with a chosen mention.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "catalog/MentionCatalog.hpp"
