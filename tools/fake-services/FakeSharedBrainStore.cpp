@@ -82,6 +82,7 @@ JSONValue FakeSharedBrain::toJSON() const {
     out.add("view", JSONValue(view)).add("access", JSONValue(std::move(members)));
     if (snapshot) out.add("snapshot", *snapshot);
     out.add("legacy", legacy).add("endlessPages", endlessPages).add("log", log.toJSON());
+    if (membersFromAccess) out.add("membersFromAccess", true);
     if (reseal) out.add("reseal", reseal->toJSON());
     return out.build();
 }
@@ -96,6 +97,7 @@ FakeSharedBrain FakeSharedBrain::fromJSON(const JSONValue& json) {
     if (const JSONValue* snapshot = json.find("snapshot")) brain.snapshot = *snapshot;
     brain.legacy = in.required<bool>("legacy");
     brain.endlessPages = in.required<bool>("endlessPages");
+    brain.membersFromAccess = in.optional<bool>("membersFromAccess").value_or(false);
     brain.log = FakeRecordLog::fromJSON(in.required<JSONValue>("log"));
     if (const auto reseal = in.optional<JSONValue>("reseal")) brain.reseal = FakeReseal::fromJSON(*reseal);
     return brain;
@@ -124,6 +126,8 @@ void FakeSharedBrainStore::recordSince(const std::string& accountId, std::option
 void FakeSharedBrainStore::publishWrapKey(const std::string& accountId, JSONObject jwk) {
     wrapKeys_.set(accountId, JSONValue(std::move(jwk)));
 }
+
+const JSONValue* FakeSharedBrainStore::wrapKeyOf(std::string_view accountId) const { return wrapKeys_.find(accountId); }
 
 JSONValue FakeSharedBrainStore::save() const {
     JSONArray brains;

@@ -46,6 +46,10 @@ struct FakeSharedBrain {
     // Every page of a record read has a cursor past its place, so a reader
     // that follows cursors never ends.
     bool endlessPages = false;
+    // The list shows the brain's "members" as they stand: every account
+    // that holds a wrap of the brain key, with its e-mail, role and
+    // published wrap key. Otherwise "members" is whatever the view holds.
+    bool membersFromAccess = false;
     FakeRecordLog log;
     std::optional<FakeReseal> reseal;
 
@@ -84,6 +88,8 @@ public:
 
     // The public wrap key each account published last.
     void publishWrapKey(const std::string& accountId, JSONObject jwk);
+    // The key the account published last; nullptr for none.
+    [[nodiscard]] const JSONValue* wrapKeyOf(std::string_view accountId) const;
 
     [[nodiscard]] JSONValue save() const override;
     void load(const JSONValue& saved) override;

@@ -15,6 +15,10 @@
 // when the request sent none), so tests can read what the client said it
 // holds.
 //
+// A brain made with "membersFromAccess" lists its "members" as they stand:
+// each account holding a wrap of the brain key, in account-id order, as
+// {"accountId", "email", "role", "wrapPublicJwk"?: its published wrap key}.
+//
 // Record reads: the latest record of every key written after N (or after
 // the cursor's place), in revision order, at most sharedBrains.pageSize a
 // page, with a cursor when more follow. Cursors are those of the records
@@ -28,7 +32,8 @@
 //   GET                    -> {"brains": [{"id", "brain"}], "since": {account: token}}
 //   PUT  {id}              {"view", "access": {account: {"role", "wrap"?, "unread"?}},
 //                          "snapshot"? (null: none listed), "legacy"?,
-//                          "endlessPages"? (every page has a fresh cursor)}
+//                          "endlessPages"? (every page has a fresh cursor),
+//                          "membersFromAccess"? (members listed as they stand)}
 //                          -> {"ok": true}: the brain made or replaced, its log kept
 //   POST {id}/records      {"records"} -> {"head"}: appended as a member's
 //                          device would write them
@@ -49,13 +54,34 @@ namespace {
 
 constexpr std::size_t kDefaultPageSize = 100;
 
+// The accounts holding the brain key, as the members list shows them.
+JSONArray keyHolders(const FakeSharedBrain& brain, const FakeSharedBrainStore& store, FakeState& state) {
+    auto& accounts = state.store<FakeAccountStore>(FakeAccountStore::kName);
+    JSONArray members;
+    for (const auto& [accountId, seen] : brain.access) {
+        if (!seen.find("wrap")) continue;
+        const FakeAccount* holder = accounts.find(accountId);
+        const JSONValue* role = seen.find("role");
+        JSONObjectBuilder listed(4);
+        listed.add("accountId", accountId)
+            .add("email", holder ? holder->email : std::string())
+            .add("role", role ? *role : JSONValue("editor"));
+        if (const JSONValue* jwk = store.wrapKeyOf(accountId)) listed.add("wrapPublicJwk", *jwk);
+        members.push_back(listed.build());
+    }
+    return members;
+}
+
 FakeResponse listBrains(FakeRequest& request, FakeState& state, FakeSharedBrainStore& store) {
     const FakeAccount& account = requireAccount(request, state);
     store.recordSince(account.id, request.queryItem("since"));
     state.markChanged(FakeSharedBrainStore::kName);
     JSONArray views;
     for (const auto& [id, brain] : store.brains()) {
-        if (auto view = brain.listedFor(account.id)) views.push_back(std::move(*view));
+        auto view = brain.listedFor(account.id);
+        if (!view) continue;
+        if (brain.membersFromAccess) view->objectValue()->set("members", JSONValue(keyHolders(brain, store, state)));
+        views.push_back(std::move(*view));
     }
     return FakeResponse::json(
         JSONObjectBuilder(2).add("brains", JSONValue(std::move(views))).add("pendingInvites", JSONArray()).build());
@@ -87,6 +113,7 @@ void registerSharedBrainControl(FakeService& service, FakeSharedBrainStore& stor
         brain.snapshot = snapshot ? std::optional<JSONValue>(*snapshot) : std::nullopt;
         brain.legacy = optionalMember<bool>(body, "legacy").value_or(false);
         brain.endlessPages = optionalMember<bool>(body, "endlessPages").value_or(false);
+        brain.membersFromAccess = optionalMember<bool>(body, "membersFromAccess").value_or(false);
         state.markChanged(FakeSharedBrainStore::kName);
         return FakeResponse::json(JSONObjectBuilder(1).add("ok", true).build());
     });
