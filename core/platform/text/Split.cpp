@@ -40,4 +40,13 @@ std::optional<std::string> firstWord(std::string_view text) {
     return std::string(text.substr(static_cast<std::size_t>(*begin)));
 }
 
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) joined += separator;
+        joined += parts[i];
+    }
+    return joined;
+}
+
 }  // namespace vevu::text

@@ -1,4 +1,4 @@
-// Texts cut into lines and words.
+// Texts cut into lines and words, and lists of texts put together.
 #pragma once
 
 #include <optional>
@@ -16,5 +16,8 @@ namespace vevu::text {
 // The first run of characters between Unicode White_Space; none when the
 // text holds nothing else.
 [[nodiscard]] std::optional<std::string> firstWord(std::string_view text);
+
+// The parts in order with the separator between each two; empty for none.
+[[nodiscard]] std::string join(const std::vector<std::string>& parts, std::string_view separator);
 
 }  // namespace vevu::text
