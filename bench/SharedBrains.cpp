@@ -4,7 +4,9 @@
 // AES-GCM) of every sealed value, and the rows opened one by one (note
 // bodies read as documents). And the shared-brain store: saving
 // and loading 20 such brains, and a save after one of them changed, against
-// writing and reading the same JSON texts as plain atomic files.
+// writing and reading the same JSON texts as plain atomic files. And
+// re-sealing the same brain's rows under the next key, against opening and
+// sealing every one of its envelopes bare in the same run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "platform/crypto/AesGcm.hpp"
 #include "platform/crypto/Base64.hpp"
 #include "platform/files/AtomicFile.hpp"
+#include "shared/SharedBrainReseal.hpp"
 #include "shared/SharedBrainStore.hpp"
 #include "shared/SharedBrains.hpp"
 #include "support/Timing.hpp"
@@ -28,6 +31,7 @@ namespace {
 using vevu::bench::Clock;
 using vevu::bench::secondsSince;
 using vevu::bench::setRatioCounters;
+using vevu::bench::takeTurns;
 using namespace vevu;
 namespace fs = std::filesystem;
 
@@ -108,9 +112,8 @@ std::vector<CipherEnvelope> envelopesOf(const SharedBrainScope& scope) {
     return envelopes;
 }
 
-void BM_OpenSharedBrain(benchmark::State& state) {
-    const SharedBrainScope& scope = oneScope();
-    const std::vector<CipherEnvelope> envelopes = envelopesOf(scope);
+// The envelopes as AES-GCM boxes, base64 decoded beforehand.
+std::vector<crypto::aesgcm::SealedBox> boxesOf(const std::vector<CipherEnvelope>& envelopes) {
     std::vector<crypto::aesgcm::SealedBox> boxes;
     for (const CipherEnvelope& envelope : envelopes) {
         const auto nonce = crypto::base64::decode(envelope.iv);
@@ -121,6 +124,13 @@ void BM_OpenSharedBrain(benchmark::State& state) {
         box.tag.assign(data->end() - 16, data->end());
         boxes.push_back(std::move(box));
     }
+    return boxes;
+}
+
+void BM_OpenSharedBrain(benchmark::State& state) {
+    const SharedBrainScope& scope = oneScope();
+    const std::vector<CipherEnvelope> envelopes = envelopesOf(scope);
+    const std::vector<crypto::aesgcm::SealedBox> boxes = boxesOf(envelopes);
     double ours = 0;
     double bare = 0;
     double envelopeOpening = 0;
@@ -158,6 +168,54 @@ void BM_OpenSharedBrain(benchmark::State& state) {
     state.counters["ratio_to_envelopes"] = envelopeOpening > 0 ? ours / envelopeOpening : 0;
 }
 BENCHMARK(BM_OpenSharedBrain)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole re-seal (the rows to JSON, every sealed value found, opened and
+// sealed again, the rows read back) against the same envelopes opened and
+// sealed bare: AES-256-GCM alone over boxes decoded beforehand, and with the
+// envelopes' base64 (the vault's own opening and sealing); and the rows'
+// trip through JSON alone, to show what the walk itself adds.
+void BM_ResealSharedBrain(benchmark::State& state) {
+    const SharedBrainScope& scope = oneScope();
+    const SymmetricKey nextKey = SymmetricKey::random();
+    const std::vector<CipherEnvelope> envelopes = envelopesOf(scope);
+    const std::vector<crypto::aesgcm::SealedBox> boxes = boxesOf(envelopes);
+    double ours = 0;
+    double bare = 0;
+    double envelopeResealing = 0;
+    double roundTrip = 0;
+    takeTurns(
+        state,
+        [&] {
+            auto start = Clock::now();
+            for (const auto& box : boxes) {
+                const auto opened = crypto::aesgcm::open(brainKey(), box);
+                benchmark::DoNotOptimize(crypto::aesgcm::seal(nextKey, opened).tag.data());
+            }
+            bare += secondsSince(start);
+            start = Clock::now();
+            for (const CipherEnvelope& envelope : envelopes) {
+                benchmark::DoNotOptimize(Vault::encrypt(Vault::decrypt(envelope, brainKey()), nextKey).data.data());
+            }
+            envelopeResealing += secondsSince(start);
+            // The rows' trip through JSON that the re-seal makes, alone.
+            start = Clock::now();
+            JSONValue document = scope.rows.toJSON();
+            document.requireJSONText();
+            benchmark::DoNotOptimize(VaultSnapshot::fromParsedJSON(std::move(document)).notes.data());
+            roundTrip += secondsSince(start);
+        },
+        [&] {
+            const auto start = Clock::now();
+            const VaultSnapshot moved = SharedBrainInvites::reseal(scope.rows, brainKey(), nextKey);
+            benchmark::DoNotOptimize(moved.notes.data());
+            ours += secondsSince(start);
+        });
+    setRatioCounters(state, ours, bare);
+    state.counters["envelopes_us"] = envelopeResealing / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["ratio_to_envelopes"] = envelopeResealing > 0 ? ours / envelopeResealing : 0;
+    state.counters["json_trip_us"] = roundTrip / static_cast<double>(state.iterations()) * 1e6;
+}
+BENCHMARK(BM_ResealSharedBrain)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 std::vector<SharedBrainScope> manyScopes() {
     std::vector<SharedBrainScope> scopes;
