@@ -237,5 +237,26 @@ TEST_F(SharedBrainKeyRoll, RefusedUpdatesComeOutOfTheRollAndLeaveTheBrainAsItWas
     }
 }
 
+TEST_F(SharedBrainKeyRoll, AFileThatDoesNotOpenIsLeftForTheServiceToReportMissing) {
+    putOwnedBrain("s1", {acceptedInvite()});
+    StoredAttachment stranger = attachmentRow("stranger", false);
+    // The service holds this file sealed under a key that is not the brain's.
+    fake().control("PUT", "/_fake/blobs/shared-brain:s1/stranger",
+                   JSONObjectBuilder(2)
+                       .add("envelope", Vault::encrypt(bytesOf("stranger"), fixtures::keyOf(9)))
+                       .add("noteId", "note-1")
+                       .build());
+    const SharedBrainView view = listedView();
+    fake().clearRequests();
+    const auto error = fixtures::errorOf<SharedBrainInviteError>([&] {
+        (void)SharedBrainInvites::roll(view, scopeWith({attachmentRow("in-1", true), stranger}), oldKey, planFor(view),
+                                       *server, newKey, "r", now);
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, SharedBrainInviteError::filesMissing({"stranger"}));
+    EXPECT_EQ(steps(), (Strings{"stage in-1", "fetch stranger", "members"}));
+    EXPECT_EQ(*heldBrain().find("view")->find("keyEpoch"), JSONValue(3));
+}
+
 }  // namespace
 }  // namespace vevu
