@@ -201,11 +201,12 @@ public:
     // with `server` and unreadableAnswerMessage.
     template <class Answer>
     [[nodiscard]] static Answer decodeAnswer(std::string_view body) {
-        const auto json = JSONValue::tryParse(body);
+        auto json = JSONValue::tryParse(body);
         if (!json) throw IdentityClientError::unreadableAnswer();
         try {
+            // An answer that can take the parsed value over does.
             if constexpr (requires { Answer::fromJSON(*json); }) {
-                return Answer::fromJSON(*json);
+                return Answer::fromJSON(std::move(*json));
             } else {
                 return decodeJSON<Answer>(*json);
             }

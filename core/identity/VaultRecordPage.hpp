@@ -37,6 +37,9 @@ struct VaultRecordPage {
     std::optional<std::vector<VaultRecord>> records = std::nullopt;
 
     [[nodiscard]] static VaultRecordPage fromJSON(const JSONValue& json);
+    // The same from a value the caller gives up: the records' payloads, the
+    // bulk of a page, are moved into the records instead of copied.
+    [[nodiscard]] static VaultRecordPage fromJSON(JSONValue&& json);
 
     friend bool operator==(const VaultRecordPage& a, const VaultRecordPage& b) = default;
 };

@@ -14,10 +14,14 @@ namespace {
 using Key = VaultSnapshot::CodingKeys;
 
 // The row the vault reads from a JSON row, if it reads one (as
-// JSONValue::decodeRows reads each element).
+// JSONValue::decodeRows reads each element). The row is lent to the list
+// it is read from and comes back as it was.
 template <class Row>
-std::optional<Row> typedRow(const JSONValue& row) {
-    std::vector<Row> rows = JSONValue::decodeRows<Row>(JSONArray{row});
+std::optional<Row> typedRow(JSONValue& row) {
+    JSONArray one;
+    one.push_back(std::move(row));
+    std::vector<Row> rows = JSONValue::decodeRows<Row>(one);
+    row = std::move(one.front());
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
@@ -172,6 +176,15 @@ std::optional<JSONArray> writtenRowsOf(const std::vector<Row>& typed, const JSON
     return rows;
 }
 
+template <class Row>
+bool forEachWrittenRowOf(const std::vector<Row>& typed, const JSONArray& raw,
+                         const std::function<void(JSONValue row)>& take) {
+    const std::optional<RowShape> shape = RowShape::of(typed, raw);
+    if (!shape) return false;
+    for (std::size_t position = 0; position < raw.size(); ++position) take(shape->written(typed, raw, position));
+    return true;
+}
+
 // The typed list of the key changed row by row; none when it has another
 // shape or the key is no typed list.
 std::unique_ptr<TypedRowList> rowListOf(VaultSnapshot& s, Key key) {
@@ -203,6 +216,20 @@ std::optional<JSONArray> writtenTypedRows(const VaultSnapshot& s, VaultSnapshot:
         case Key::attachments:
             return writtenRowsOf(s.attachments ? *s.attachments : kNoAttachments, s.rawAttachments, ids);
         default: return std::nullopt;
+    }
+}
+
+bool forEachWrittenTypedRow(const VaultSnapshot& s, VaultSnapshot::CodingKeys key,
+                            const std::function<void(JSONValue row)>& take) {
+    static const std::vector<StoredAttachment> kNoAttachments;
+    switch (key) {
+        case Key::brains: return forEachWrittenRowOf(s.brains, s.rawBrains, take);
+        case Key::notes: return forEachWrittenRowOf(s.notes, s.rawNotes, take);
+        case Key::tags: return forEachWrittenRowOf(s.tags, s.rawTags, take);
+        case Key::todos: return forEachWrittenRowOf(s.todos, s.rawTodos, take);
+        case Key::attachments:
+            return forEachWrittenRowOf(s.attachments ? *s.attachments : kNoAttachments, s.rawAttachments, take);
+        default: return false;
     }
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,14 @@ namespace vevu::VaultRecordSync::detail {
 // can only be written together) or a key that is no typed list.
 [[nodiscard]] std::optional<JSONArray> writtenTypedRows(const VaultSnapshot& snapshot, VaultSnapshot::CodingKeys key,
                                                         const StringSet& ids);
+
+// Hands `take` every row the document writes for a typed list, in order,
+// each written on its own, when the list is in the shape changed row by
+// row, so that a caller going over all of them never holds the written list
+// whole. False, handing none, for a list in another shape or a key that is
+// no typed list.
+[[nodiscard]] bool forEachWrittenTypedRow(const VaultSnapshot& snapshot, VaultSnapshot::CodingKeys key,
+                                          const std::function<void(JSONValue row)>& take);
 
 // One typed list changed row by row.
 class TypedRowList {

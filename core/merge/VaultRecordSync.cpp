@@ -41,6 +41,15 @@ JSONObject payloadObject(const VaultRecord& record) {
     return {};
 }
 
+// The record's payload as payloadObject() gives it, taken out of the
+// record, which is applied once and then dropped.
+JSONObject takePayload(VaultRecord& record) {
+    if (record.payload) {
+        if (JSONObject* object = record.payload->objectValue()) return std::move(*object);
+    }
+    return {};
+}
+
 // Every payload must fit the document before anything is applied: a value
 // that JSON text cannot carry would make the whole page fail at the end.
 void requirePayloadsFit(const std::vector<VaultRecord>& records) {
@@ -108,7 +117,8 @@ class PageApplier {
 public:
     PageApplier(JSONObject& document, Lists& lists) : document_(document), lists_(lists) {}
 
-    void apply(const VaultRecord& record) {
+    // Takes the record's payload.
+    void apply(VaultRecord& record) {
         const std::string& collection = record.collection;
         if (collection == kVault) return replaceVault(record);
         if (collection == kSettings) return mergeSettings(record);
@@ -118,8 +128,6 @@ public:
         applyRow(record);
     }
 
-    // True when a "vault" record was applied.
-    [[nodiscard]] bool replacedVault() const noexcept { return vaultReplaced_; }
     // True when a "vault" or "settings" record was applied.
     [[nodiscard]] bool changedConfiguration() const noexcept { return configurationChanged_; }
 
@@ -135,15 +143,14 @@ public:
 private:
     static bool removes(const VaultRecord& record) { return record.remove.value_or(false); }
 
-    void replaceVault(const VaultRecord& record) {
-        document_.set(std::string(kVault), JSONValue(payloadObject(record)));
-        vaultReplaced_ = true;
+    void replaceVault(VaultRecord& record) {
+        document_.set(std::string(kVault), JSONValue(takePayload(record)));
         configurationChanged_ = true;
         applied_.insert(RecordChanges::key(record.collection, record.id));
     }
 
-    void mergeSettings(const VaultRecord& record) {
-        JSONValue merged = mergeSettingsObject(document_.find(kSettings), payloadObject(record));
+    void mergeSettings(VaultRecord& record) {
+        JSONValue merged = mergeSettingsObject(document_.find(kSettings), takePayload(record));
         document_.set(std::string(kSettings), std::move(merged));
         configurationChanged_ = true;
         applied_.insert(RecordChanges::key(record.collection, record.id));
@@ -151,10 +158,10 @@ private:
 
     // A pulled deletion joins its list (brain deletions keep none), then
     // removes the row unless that was edited strictly after it.
-    void applyDeletion(const VaultRecord& record, const std::string& rowCollection) {
+    void applyDeletion(VaultRecord& record, const std::string& rowCollection) {
         const std::string& list = record.collection;
         const std::string& id = record.id;
-        JSONObject tombstone = payloadObject(record);
+        JSONObject tombstone = takePayload(record);
         const double deletedAt = timeOf(tombstone, "deletedAt");
         if (list != RecordChanges::brainTombstone) {
             lists_.store(list);
@@ -181,7 +188,7 @@ private:
         applied_.insert(rowKey);
     }
 
-    void applyRow(const VaultRecord& record) {
+    void applyRow(VaultRecord& record) {
         const std::string& collection = record.collection;
         const std::string& id = record.id;
         std::string recordKey = RecordChanges::key(collection, id);
@@ -193,7 +200,7 @@ private:
             applied_.insert(std::move(recordKey));
             return;
         }
-        JSONObject pulled = payloadObject(record);
+        JSONObject pulled = takePayload(record);
         pulled.set("id", JSONValue(id));
         const double pulledAt = timeOf(pulled, "updatedAt");
         if (deletedLocallySince(collection, id, pulledAt)) {
@@ -238,7 +245,6 @@ private:
     StringSet applied_;
     StringSet keptLocal_;
     std::vector<std::pair<std::string, std::size_t>> unreadableTombstones_;
-    bool vaultReplaced_ = false;
     bool configurationChanged_ = false;
 };
 
@@ -260,20 +266,15 @@ namespace {
 // Applies one page as merge() does, the configuration and the settings
 // being members of `members`.
 template <class Lists>
-PageKeys applyPage(const std::vector<VaultRecord>& records, JSONObject& members, Lists& lists) {
+PageKeys applyPage(std::vector<VaultRecord>& records, JSONObject& members, Lists& lists) {
     PageApplier<Lists> page(members, lists);
     // Deletions first, so that a page holding a row and its deletion
     // settles the same way whatever order the service listed them in.
-    for (const VaultRecord& record : records) {
+    for (VaultRecord& record : records) {
         if (isDeletionList(record.collection)) page.apply(record);
     }
-    for (const VaultRecord& record : records) {
+    for (VaultRecord& record : records) {
         if (!isDeletionList(record.collection)) page.apply(record);
-    }
-    if (page.replacedVault()) {
-        // The configuration must read as one; the document's own reading
-        // would quietly drop it.
-        (void)VaultConfigV2::fromJSON(*members.find(kVault));
     }
     // Between pages the document stands for the vault the page gave, as if
     // that had been read and written again: what reading changes, only the
@@ -351,8 +352,21 @@ PageMerge::PageMerge(PageMerge&&) noexcept = default;
 PageMerge& PageMerge::operator=(PageMerge&&) noexcept = default;
 PageMerge::~PageMerge() = default;
 
-PageKeys PageMerge::apply(const std::vector<VaultRecord>& records) {
+void PageMerge::check(const std::vector<VaultRecord>& records) {
     requirePayloadsFit(records);
+    // The configuration the page leaves is its last "vault" record's. It
+    // must read as one: the document's own reading would quietly drop it.
+    const auto vault = std::ranges::find(records.rbegin(), records.rend(), kVault, &VaultRecord::collection);
+    if (vault != records.rend()) (void)VaultConfigV2::fromJSON(JSONValue(payloadObject(*vault)));
+}
+
+PageKeys PageMerge::apply(const std::vector<VaultRecord>& records) {
+    std::vector<VaultRecord> page = records;
+    return apply(std::move(page));
+}
+
+PageKeys PageMerge::apply(std::vector<VaultRecord>&& records) {
+    check(records);
     if (rows_ && namesTheHead(records)) {
         document_ = std::make_unique<Document>(std::move(*rows_).take());
         rows_.reset();

@@ -91,6 +91,15 @@ public:
     // Applies one page as merge() does. Throws what merge() throws; after a
     // failure the pages applied are of no further use.
     [[nodiscard]] PageKeys apply(const std::vector<VaultRecord>& records);
+    // The same, taking the records' payloads into the vault instead of
+    // copying them.
+    [[nodiscard]] PageKeys apply(std::vector<VaultRecord>&& records);
+
+    // Throws what apply() throws for faults of the records alone: a payload
+    // that JSON text cannot carry inside the vault's document, or a "vault"
+    // record that leaves a configuration that does not read. The rest of a
+    // page's failures come from the vault it is applied to.
+    static void check(const std::vector<VaultRecord>& records);
 
     // The vault after every page applied.
     [[nodiscard]] VaultSnapshot take() &&;

@@ -30,7 +30,7 @@ bool readPages(RecordSyncServer& server, std::int64_t after, detail::LogRead& re
         stopIfAsked(stop);
         VaultRecordPage page = server.fetchRecordPage(after, cursor, stop);
         if (page.legacy == true) return false;
-        if (page.records) read.take(*page.records);
+        if (page.records) read.take(std::move(*page.records));
         if (page.cursor && !trail.follows(*page.cursor)) throw RecordSyncError::endlessLog();
         pageHead = page.head;
         cursor = std::move(page.cursor);

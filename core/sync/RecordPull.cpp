@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "identity/LogPageTrail.hpp"
+#include "merge/VaultRecordSync.hpp"
 #include "storage/AttachmentBlobs.hpp"
 #include "storage/BlobFetch.hpp"
 #include "sync/PersonBlobs.hpp"
@@ -35,6 +36,128 @@ void setBlobFetch(RecordSyncState& state, BlobFetchBackoff backoff) {
     }
 }
 
+using Pages = std::vector<std::vector<VaultRecord>>;
+
+// Reads the log after `after` page by page, handing each page's records to
+// `take` as they arrive; the head of the last page that named one, else
+// `head`. Absent when a page says "legacy".
+template <class Take>
+std::optional<std::int64_t> readLog(const RecordSyncEngine& engine, std::int64_t after, std::int64_t head,
+                                    const std::stop_token& stop, Take&& take) {
+    LogPageTrail trail(engine.pageLimit);
+    std::optional<std::string> cursor;
+    do {
+        VaultRecordPage page =
+            engine.retryingRateLimit([&] { return engine.server->fetchRecordPage(after, cursor, stop); }, stop);
+        if (page.legacy == true) return std::nullopt;
+        if (page.records) take(std::move(*page.records));
+        if (page.head) head = *page.head;
+        if (page.cursor && !trail.follows(*page.cursor)) throw RecordSyncError::endlessLog();
+        cursor = std::move(page.cursor);
+    } while (cursor);
+    return head;
+}
+
+// The state's blob ids after the read: those it says the service lacks go,
+// those it says the service holds join; the log counts as read to its end.
+void noteRead(const detail::LogRead& read, RecordSyncState& pulled) {
+    for (const std::string& id : read.missing()) pulled.serverBlobIds.erase(id);
+    pulled.serverBlobIds.insert(read.present().begin(), read.present().end());
+    pulled.reread = RecordSyncState::rereadVersion;
+}
+
+// The merged vault of a read into the local vault, with its applied rows
+// settled in `rows` and the ciphertext its attachment rows lack taken from
+// `local`.
+RecordSyncResult finishOnLocal(detail::LogRead& read, RecordChanges::Synced rows, RecordSyncState pulled,
+                               const VaultSnapshot& local, std::int64_t head) {
+    VaultSnapshot base = read.takeMerged();
+    RecordChanges::settle(read.settled(), base, rows);
+    pulled.syncedRows = std::move(rows);
+    noteRead(read, pulled);
+    VaultSnapshot merged = AttachmentBlobs::fillingMissingData(std::move(base), local).snapshot;
+    merged.revision = head;
+    return RecordSyncResult{.snapshot = std::move(merged), .state = std::move(pulled)};
+}
+
+// What the fill after the merge may take from the local attachment rows,
+// when the local vault itself goes into the merge: the local rows of the ids
+// a merged row can lack ciphertext for (those of the local rows that lack
+// it, in their typed or their received form, and those the records name),
+// with ciphertext, in local order. The fill reads nothing else of the local
+// vault, and these ids keep every row they had, so it fills as from the
+// whole local vault.
+VaultSnapshot ciphertextSource(const VaultSnapshot& local, const Pages& pages) {
+    IdSet ids;
+    for (const std::vector<VaultRecord>& records : pages) {
+        for (const VaultRecord& record : records) {
+            if (record.collection == "attachments" || record.collection == "deletedAttachments") ids.add(record.id);
+        }
+    }
+    if (local.attachments) {
+        for (const StoredAttachment& row : *local.attachments) {
+            if (!AttachmentBlobs::hasCiphertext(row)) ids.add(row.id);
+        }
+    }
+    for (const JSONValue& row : local.rawAttachments) {
+        const std::string* id = AttachmentBlobs::rawId(row);
+        if (id != nullptr && !AttachmentBlobs::hasCiphertext(row)) ids.add(*id);
+    }
+
+    VaultSnapshot source;
+    if (local.attachments) {
+        source.attachments.emplace();
+        for (const StoredAttachment& row : *local.attachments) {
+            if (AttachmentBlobs::hasCiphertext(row) && ids.contains(row.id)) source.attachments->push_back(row);
+        }
+    }
+    for (const JSONValue& row : local.rawAttachments) {
+        const std::string* id = AttachmentBlobs::rawId(row);
+        if (id != nullptr && ids.contains(*id) && AttachmentBlobs::rawEnvelope(row)) {
+            source.rawAttachments.push_back(row);
+        }
+    }
+    return source;
+}
+
+// The pull once the head is known, on the caller's values as they are.
+std::optional<RecordSyncResult> pullAfterHead(const RecordSyncEngine& engine, const VaultSnapshot& snapshot,
+                                              const RecordSyncState& state, double keepAfter, std::int64_t head,
+                                              PullMode mode, const std::stop_token& stop) {
+    if (mode == PullMode::noNews) {
+        RecordSyncResult filled = engine.fillPersonBlobs(RecordSyncResult{.snapshot = snapshot, .state = state}, stop);
+        filled.unchanged = filled.state.blobFetch == state.blobFetch && !filled.filledBlobs;
+        return filled;
+    }
+
+    const bool onLocal = mode != PullMode::rebuild;
+    detail::LogRead read(onLocal ? snapshot : detail::rebuildBase(snapshot));
+    const std::optional<std::int64_t> newestHead =
+        readLog(engine, mode == PullMode::incremental ? snapshot.revision : 0, head, stop,
+                [&](std::vector<VaultRecord> records) { read.take(std::move(records)); });
+    if (!newestHead) return std::nullopt;
+
+    RecordSyncState pulled = state;
+    if (onLocal) {
+        RecordChanges::Synced rows =
+            pulled.syncedRows ? std::move(*pulled.syncedRows) : RecordChanges::seed(snapshot, state.syncedAt);
+        return engine.fillPersonBlobs(finishOnLocal(read, std::move(rows), std::move(pulled), snapshot, *newestHead),
+                                      stop);
+    }
+    VaultSnapshot base = read.takeMerged();
+    const StringSet kept = RecordSyncEngine::localKeysToKeep(snapshot, base, keepAfter);
+    base = RecordSyncEngine::carryingKeptRows(kept, snapshot, std::move(base));
+    RecordChanges::Synced table = RecordChanges::hashes(base);
+    // The kept rows are not on the service: the next push sends them.
+    for (const std::string& recordKey : kept) table.erase(recordKey);
+    pulled.syncedRows = std::move(table);
+    pulled.rebased = true;
+    noteRead(read, pulled);
+    VaultSnapshot merged = AttachmentBlobs::fillingMissingData(std::move(base), snapshot).snapshot;
+    merged.revision = *newestHead;
+    return engine.fillPersonBlobs(RecordSyncResult{.snapshot = std::move(merged), .state = std::move(pulled)}, stop);
+}
+
 }  // namespace
 
 std::optional<RecordSyncResult> RecordSyncEngine::pull(const VaultSnapshot& snapshot, const RecordSyncState& state,
@@ -42,52 +165,47 @@ std::optional<RecordSyncResult> RecordSyncEngine::pull(const VaultSnapshot& snap
     const std::optional<std::int64_t> head =
         retryingRateLimit([&] { return server->vaultRecordHead(snapshot.revision, stop); }, stop);
     if (!head) return std::nullopt;
+    return pullAfterHead(*this, snapshot, state, keepAfter, *head, modeOf(state, fromZero, *head == snapshot.revision),
+                         stop);
+}
 
+std::optional<RecordSyncResult> RecordSyncEngine::pull(VaultSnapshot&& snapshot, RecordSyncState&& state,
+                                                       double keepAfter, bool fromZero, std::stop_token stop) const {
+    const std::optional<std::int64_t> head =
+        retryingRateLimit([&] { return server->vaultRecordHead(snapshot.revision, stop); }, stop);
+    if (!head) return std::nullopt;
     const PullMode mode = modeOf(state, fromZero, *head == snapshot.revision);
     if (mode == PullMode::noNews) {
-        RecordSyncResult filled = fillPersonBlobs(RecordSyncResult{.snapshot = snapshot, .state = state}, stop);
-        filled.unchanged = filled.state.blobFetch == state.blobFetch && !filled.filledBlobs;
+        const std::optional<BlobFetchBackoff> backoff = state.blobFetch;
+        RecordSyncResult filled =
+            fillPersonBlobs(RecordSyncResult{.snapshot = std::move(snapshot), .state = std::move(state)}, stop);
+        filled.unchanged = filled.state.blobFetch == backoff && !filled.filledBlobs;
         return filled;
     }
+    // A rebuild reads the local vault without changing it, and a re-read
+    // merges the whole log page by page as it arrives: both work as the
+    // const form does.
+    if (mode != PullMode::incremental) return pullAfterHead(*this, snapshot, state, keepAfter, *head, mode, stop);
 
-    const bool onLocal = mode != PullMode::rebuild;
-    const std::int64_t after = mode == PullMode::incremental ? snapshot.revision : 0;
-    detail::LogRead read(onLocal ? snapshot : detail::rebuildBase(snapshot));
-    std::int64_t newestHead = *head;
-    LogPageTrail trail(pageLimit);
-    std::optional<std::string> cursor;
-    do {
-        VaultRecordPage page = retryingRateLimit([&] { return server->fetchRecordPage(after, cursor, stop); }, stop);
-        if (page.legacy == true) return std::nullopt;
-        if (page.records) read.take(*page.records);
-        if (page.head) newestHead = *page.head;
-        if (page.cursor && !trail.follows(*page.cursor)) throw RecordSyncError::endlessLog();
-        cursor = std::move(page.cursor);
-    } while (cursor);
-    VaultSnapshot base = read.takeMerged();
+    // The pages are read before anything is taken, so that a failed or
+    // cancelled request, or a "legacy" page, leaves the caller's values.
+    Pages pages;
+    const std::optional<std::int64_t> newestHead =
+        readLog(*this, snapshot.revision, *head, stop, [&](std::vector<VaultRecord> records) {
+            if (!records.empty()) pages.push_back(std::move(records));
+        });
+    if (!newestHead) return std::nullopt;
+    for (const std::vector<VaultRecord>& records : pages) VaultRecordSync::PageMerge::check(records);
+    RecordChanges::Synced rows =
+        state.syncedRows ? RecordChanges::Synced{} : RecordChanges::seed(snapshot, state.syncedAt);
+    const VaultSnapshot source = ciphertextSource(snapshot, pages);
 
-    RecordSyncState pulled = state;
-    if (onLocal) {
-        RecordChanges::Synced rows =
-            pulled.syncedRows ? std::move(*pulled.syncedRows) : RecordChanges::seed(snapshot, state.syncedAt);
-        RecordChanges::settle(read.settled(), base, rows);
-        pulled.syncedRows = std::move(rows);
-    } else {
-        const StringSet kept = localKeysToKeep(snapshot, base, keepAfter);
-        base = carryingKeptRows(kept, snapshot, std::move(base));
-        RecordChanges::Synced table = RecordChanges::hashes(base);
-        // The kept rows are not on the service: the next push sends them.
-        for (const std::string& recordKey : kept) table.erase(recordKey);
-        pulled.syncedRows = std::move(table);
-        pulled.rebased = true;
-    }
-    for (const std::string& id : read.missing()) pulled.serverBlobIds.erase(id);
-    pulled.serverBlobIds.insert(read.present().begin(), read.present().end());
-    pulled.reread = RecordSyncState::rereadVersion;
-
-    VaultSnapshot merged = AttachmentBlobs::fillingMissingData(std::move(base), snapshot).snapshot;
-    merged.revision = newestHead;
-    return fillPersonBlobs(RecordSyncResult{.snapshot = std::move(merged), .state = std::move(pulled)}, stop);
+    // From here on the caller's values are the pull's.
+    if (state.syncedRows) rows = std::move(*state.syncedRows);
+    detail::LogRead read(std::move(snapshot));
+    for (std::vector<VaultRecord>& records : pages) read.take(std::move(records));
+    RecordSyncResult result = finishOnLocal(read, std::move(rows), std::move(state), source, *newestHead);
+    return fillPersonBlobs(std::move(result), stop);
 }
 
 RecordSyncResult RecordSyncEngine::fillPersonBlobs(RecordSyncResult result, std::stop_token stop) const {

@@ -104,6 +104,21 @@ struct RecordSyncEngine {
     [[nodiscard]] std::optional<RecordSyncResult> pull(const VaultSnapshot& snapshot, const RecordSyncState& state,
                                                        double keepAfter, bool fromZero,
                                                        std::stop_token stop = {}) const;
+    // The same pull on values the caller hands over, so that an incremental
+    // or a no-news pull, whose result is the caller's vault with a few rows
+    // changed, does not copy the vault and its synced table: the app moves
+    // them in and keeps the result. A failed service call, a cancellation,
+    // records that cannot be merged or an absent result still leave them as
+    // they were: an incremental pull reads all its pages and checks their
+    // records before it takes them. Once taken, only a vault holding what
+    // JSON text cannot carry (a number that is not finite, nesting too
+    // deep), which fails the other form alike, can fail the pull; they are
+    // then left valid but unspecified. A rebuild and a re-read read them as
+    // the other form does (a re-read copies the vault, so that its pages
+    // merge as they arrive).
+    [[nodiscard]] std::optional<RecordSyncResult> pull(VaultSnapshot&& snapshot, RecordSyncState&& state,
+                                                       double keepAfter, bool fromZero,
+                                                       std::stop_token stop = {}) const;
 
     // Downloads one background group of the person blob bytes the result's
     // snapshot lacks and puts them in; keeps the state's blob back-off to the

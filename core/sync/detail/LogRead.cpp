@@ -8,13 +8,14 @@
 
 namespace vevu::detail {
 
-void LogRead::take(const std::vector<VaultRecord>& records) {
+void LogRead::take(std::vector<VaultRecord> records) {
     if (records.empty()) return;
     if (!pages_) pages_.emplace(std::move(base_));
-    VaultRecordSync::PageKeys keys = pages_->apply(records);
+    // The blobs first: the merge takes the payloads.
+    noteBlobs(records);
+    VaultRecordSync::PageKeys keys = pages_->apply(std::move(records));
     applied_.merge(keys.applied);
     keptLocal_.merge(keys.keptLocal);
-    noteBlobs(records);
 }
 
 VaultSnapshot LogRead::takeMerged() {

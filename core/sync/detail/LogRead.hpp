@@ -18,11 +18,11 @@ class LogRead {
 public:
     explicit LogRead(VaultSnapshot base) : base_(std::move(base)) {}
 
-    // Merges one page's records into the vault and notes their blobs; a
-    // later page overrides an earlier one for the same attachment. Throws
-    // what VaultRecordSync::PageMerge::apply throws; the read is then of no
-    // further use.
-    void take(const std::vector<VaultRecord>& records);
+    // Merges one page's records into the vault, their payloads taken into
+    // its rows, and notes their blobs; a later page overrides an earlier one
+    // for the same attachment. Throws what VaultRecordSync::PageMerge::apply
+    // throws; the read is then of no further use.
+    void take(std::vector<VaultRecord> records);
 
     // The vault after every page; the read holds no vault after this.
     [[nodiscard]] VaultSnapshot takeMerged();

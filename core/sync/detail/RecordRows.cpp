@@ -104,29 +104,31 @@ public:
         return ids;
     }
 
-    // A list's elements; an element that is not an object, or has no
-    // non-empty text "id", is passed over, and so is a value that is not a
-    // list at all (its collection is then marked unreadable).
+    // A list's elements (as addElement takes them); a value that is not a
+    // list at all is passed over, its collection marked unreadable.
     void addList(std::string_view list, JSONValue& value) {
         JSONArray* elements = value.arrayValue();
         if (elements == nullptr) {
             table_.unreadableLists.emplace(list);
             return;
         }
-        const bool people = list == "people";
-        for (JSONValue& element : *elements) {
-            JSONObject* object = element.objectValue();
-            if (object == nullptr) continue;
-            const JSONValue* id = object->find("id");
-            if (id == nullptr || !id->isString() || id->stringValue()->empty()) continue;
-            std::string recordKey = key(list, *id->stringValue());
-            if (!chosen(recordKey)) continue;
-            std::string rowId = *id->stringValue();
-            if (people) {
-                add(list, std::move(recordKey), std::move(rowId), JSONValue(PersonBlobs::strippingBlobData(*object)));
-            } else {
-                add(list, std::move(recordKey), std::move(rowId), std::move(element));
-            }
+        for (JSONValue& element : *elements) addElement(list, element);
+    }
+
+    // One element of a list: an element that is not an object, or has no
+    // non-empty text "id", is passed over.
+    void addElement(std::string_view list, JSONValue& element) {
+        JSONObject* object = element.objectValue();
+        if (object == nullptr) return;
+        const JSONValue* id = object->find("id");
+        if (id == nullptr || !id->isString() || id->stringValue()->empty()) return;
+        std::string recordKey = key(list, *id->stringValue());
+        if (!chosen(recordKey)) return;
+        std::string rowId = *id->stringValue();
+        if (list == "people") {
+            add(list, std::move(recordKey), std::move(rowId), JSONValue(PersonBlobs::strippingBlobData(*object)));
+        } else {
+            add(list, std::move(recordKey), std::move(rowId), std::move(element));
         }
     }
 
@@ -193,6 +195,13 @@ RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
                 builder.addList(name, part);
                 continue;
             }
+        } else if (VaultRecordSync::detail::forEachWrittenTypedRow(snapshot, key, [&](JSONValue row) {
+                       row.requireJSONText(2);
+                       builder.addElement(name, row);
+                   })) {
+            // Every row of a typed list, written one at a time: the list is
+            // never held written whole beside the vault.
+            continue;
         }
         if (std::optional<JSONValue> part = snapshot.encodableField(key)) addPart(builder, name, std::move(*part));
     }
