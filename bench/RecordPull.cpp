@@ -12,9 +12,11 @@
 // after another, the cursor picked out of each body). The two passes take
 // turns at going first.
 // BM_IncrementalPull: the rebuilt vault brought up to date with the 100
-// later records, against fetching that page alone; vault_copy_us is the
-// time one copy of the rebuilt vault takes, which the pull's result starts
-// from (it takes the caller's vault by reference).
+// later records, against fetching that page alone. Ours is the pull on the
+// vault and state handed over, as the app runs it; copying_pull_us and
+// copying_ratio are the pull that leaves the caller's values and starts
+// from a copy of them, and vault_copy_us the time one copy of the vault and
+// state takes.
 //
 // Counters per iteration: ours_us and bare_us, ratio (ours over bare; aim at
 // most 3 for the rebuild), ours_peak_MiB (how far resident memory rose while
@@ -29,24 +31,21 @@
 #include <string>
 #include <vector>
 
-#include "identity/IdentityClient.hpp"
 #include "model/JSONWriter.hpp"
 #include "people/PersonBlobs.hpp"
 #include "platform/url/Url.hpp"
 #include "support/PeakMemory.hpp"
+#include "support/SyncAccount.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
-#include "sync/IdentityRecordSyncServer.hpp"
 #include "sync/RecordSyncEngine.hpp"
 #include "tests/support/FakeServiceFixture.hpp"
 
 namespace {
 
-using vevu::IdentityClient;
 using vevu::JSONArray;
 using vevu::JSONObject;
 using vevu::JSONValue;
-using vevu::RecordSyncEngine;
 using vevu::RecordSyncResult;
 using vevu::RecordSyncState;
 using vevu::VaultSnapshot;
@@ -54,9 +53,7 @@ using vevu::bench::Clock;
 using vevu::bench::PeakMemory;
 using vevu::bench::secondsSince;
 using vevu::bench::setRatioCounters;
-using vevu::http::HttpRequest;
 using vevu::http::HttpResponse;
-using vevu::http::HttpTransport;
 
 constexpr std::int64_t kLogged = 50'000;
 constexpr int kLater = 100;
@@ -98,32 +95,19 @@ std::vector<JSONValue> laterRecords() {
 
 using Logs = std::vector<std::vector<JSONValue>>;
 
-// One signed-in account of the fake with its own client and engine.
-struct Account {
+// One signed-in account of the fake whose log holds the given records.
+struct Account : vevu::bench::SyncAccount {
     Account(vevu::fixtures::FakeServiceProcess& fake, const std::string& email, const Logs& logs)
-        : origin(fake.origin()) {
-        const auto created = fake.createAccount(email);
-        session = created.session;
+        : SyncAccount(fake, email) {
         for (const auto& records : logs) {
             for (std::size_t start = 0; start < records.size(); start += kAppendChunk) {
                 const auto first = records.begin() + static_cast<std::ptrdiff_t>(start);
                 const auto end =
                     records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), start + kAppendChunk));
-                fake.control("POST", "/_fake/records/" + created.accountId,
+                fake.control("POST", "/_fake/records/" + accountId,
                              JSONValue(JSONObject{{"records", JSONValue(JSONArray(first, end))}}));
             }
         }
-        vevu::IdentityEndpoints endpoints = vevu::IdentityEndpoints::local();
-        endpoints.origin = *vevu::url::Url::parse(origin);
-        client = std::make_unique<IdentityClient>(endpoints, session, "Vevu/0.1 (Linux) VevuBuild/bench", std::nullopt,
-                                                  transport);
-        client->setExchangeLimits({.timeoutSeconds = 60, .maxAnswerBytes = 64 * 1024 * 1024});
-        engine = RecordSyncEngine{
-            .server = std::make_shared<vevu::IdentityRecordSyncServer>(*client),
-            .now = [] { return 1.8e12; },
-            .sleep = vevu::sleepUnlessStopped,
-            .build = "bench",
-        };
     }
 
     // The pages after `after`, fetched bare; the bytes of their bodies.
@@ -131,12 +115,9 @@ struct Account {
         std::size_t bytes = 0;
         std::optional<std::string> cursor;
         do {
-            HttpRequest request;
-            request.url = origin + "/v1/sync/records?after=" + std::to_string(after) +
-                          (cursor ? "&cursor=" + vevu::url::percentEncoded(*cursor) : "");
-            request.headers = {{"Authorization", "Bearer " + session}, {"Content-Type", "application/json"}};
-            request.maxAnswerBytes = 64 * 1024 * 1024;
-            const HttpResponse answer = transport->perform(request);
+            const HttpResponse answer =
+                transport->perform(request("GET", "/v1/sync/records?after=" + std::to_string(after) +
+                                                      (cursor ? "&cursor=" + vevu::url::percentEncoded(*cursor) : "")));
             require(answer.status == 200, "page refused");
             bytes += answer.body.size();
             cursor = cursorOf(answer.body);
@@ -156,12 +137,6 @@ struct Account {
         }
         return cursor;
     }
-
-    std::string origin;
-    std::string session;
-    std::shared_ptr<const HttpTransport> transport = std::make_shared<HttpTransport>();
-    std::unique_ptr<IdentityClient> client;
-    RecordSyncEngine engine;
 };
 
 // One fake service for the whole run: an account whose log holds the 50,000
@@ -237,25 +212,33 @@ void BM_IncrementalPull(benchmark::State& state) {
         passes.bare += secondsSince(start);
     };
     double copying = 0;
+    double copyingPull = 0;
     const auto runOurs = [&] {
+        // The app hands its vault and state over; the copies stand for them.
+        auto start = Clock::now();
+        VaultSnapshot vault = rebuilt.snapshot;
+        RecordSyncState synced = rebuilt.state;
+        copying += secondsSince(start);
         {
-            // The copy of the caller's vault that the result starts from:
-            // the pull takes the vault by reference and never changes it.
-            const auto start = Clock::now();
-            const VaultSnapshot copy = rebuilt.snapshot;
-            copying += secondsSince(start);
-            benchmark::DoNotOptimize(copy.notes.data());
+            const PeakMemory memory;
+            start = Clock::now();
+            const auto result = s.catchingUp->engine.pull(std::move(vault), std::move(synced), 0, false);
+            passes.ours += secondsSince(start);
+            passes.peak = std::max(passes.peak, memory.riseMiB());
+            require(result && result->snapshot.revision == kLogged + kLater, "not up to date");
         }
-        const PeakMemory memory;
-        const auto start = Clock::now();
+        // The pull that leaves the caller's values and copies them.
+        start = Clock::now();
         const auto result = s.catchingUp->engine.pull(rebuilt.snapshot, rebuilt.state, 0, false);
-        passes.ours += secondsSince(start);
-        passes.peak = std::max(passes.peak, memory.riseMiB());
+        copyingPull += secondsSince(start);
         require(result && result->snapshot.revision == kLogged + kLater, "not up to date");
     };
     vevu::bench::takeTurns(state, runBare, runOurs);
     report(state, passes);
-    state.counters["vault_copy_us"] = copying / static_cast<double>(state.iterations()) * 1e6;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["vault_copy_us"] = copying / runs * 1e6;
+    state.counters["copying_pull_us"] = copyingPull / runs * 1e6;
+    state.counters["copying_ratio"] = passes.bare > 0 ? copyingPull / passes.bare : 0;
 }
 BENCHMARK(BM_IncrementalPull)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

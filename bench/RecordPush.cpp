@@ -29,16 +29,14 @@
 #include "identity/IdentityClient.hpp"
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONWriter.hpp"
-#include "platform/url/Url.hpp"
 #include "storage/AttachmentBlobs.hpp"
 #include "support/PeakMemory.hpp"
+#include "support/SyncAccount.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
-#include "sync/IdentityRecordSyncServer.hpp"
 #include "sync/PersonBlobs.hpp"
 #include "sync/RecordChanges.hpp"
 #include "sync/RecordSyncEngine.hpp"
-#include "tests/support/FakeServiceFixture.hpp"
 
 namespace {
 
@@ -56,7 +54,6 @@ using vevu::bench::PeakMemory;
 using vevu::bench::secondsSince;
 using vevu::bench::setRatioCounters;
 using vevu::http::HttpRequest;
-using vevu::http::HttpTransport;
 
 constexpr int kBlobs = 1000;
 
@@ -64,39 +61,20 @@ void require(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(what);
 }
 
-// A signed-in client of a fresh account, with its engine.
-struct Account {
-    explicit Account(vevu::fixtures::FakeServiceProcess& fake) : origin(fake.origin()) {
-        static int made = 0;
-        session = fake.createAccount("push" + std::to_string(++made) + "@example.test").session;
-        vevu::IdentityEndpoints endpoints = vevu::IdentityEndpoints::local();
-        endpoints.origin = *vevu::url::Url::parse(origin);
-        client = std::make_unique<IdentityClient>(endpoints, session, "Vevu/0.1 (Linux) VevuBuild/bench", std::nullopt,
-                                                  transport);
-        client->setExchangeLimits({.timeoutSeconds = 60, .maxAnswerBytes = 64 * 1024 * 1024});
-        engine = RecordSyncEngine{
-            .server = std::make_shared<vevu::IdentityRecordSyncServer>(*client),
-            .now = [] { return 1.8e12; },
-            .sleep = vevu::sleepUnlessStopped,
-            .build = "bench",
-        };
-    }
+// A fresh account of the fake, with its engine.
+struct Account : vevu::bench::SyncAccount {
+    explicit Account(vevu::fixtures::FakeServiceProcess& fake) : SyncAccount(fake, nextEmail()) {}
 
     void put(const std::string& body) const {
-        HttpRequest request;
-        request.method = "PUT";
-        request.url = origin + "/v1/sync/records";
-        request.headers = {{"Authorization", "Bearer " + session}, {"Content-Type", "application/json"}};
-        request.body = body;
-        request.maxAnswerBytes = 1024 * 1024;
-        require(transport->perform(request).status == 200, "page refused");
+        HttpRequest put = request("PUT", "/v1/sync/records");
+        put.body = body;
+        require(transport->perform(put).status == 200, "page refused");
     }
 
-    std::string origin;
-    std::string session;
-    std::shared_ptr<const HttpTransport> transport = std::make_shared<HttpTransport>();
-    std::unique_ptr<IdentityClient> client;
-    RecordSyncEngine engine;
+    static std::string nextEmail() {
+        static int made = 0;
+        return "push" + std::to_string(++made) + "@example.test";
+    }
 };
 
 // Every blob of the vault counts as on the service.
