@@ -12,7 +12,7 @@ namespace vevu::LocalReminderReset {
 namespace {
 
 using Done = std::function<void()>;
-using Remove = void (ReminderNotificationCenter::*)(std::vector<std::string>, ReminderNotificationCenter::DoneReply);
+using Remove = void (NotificationCenter::*)(std::vector<std::string>, NotificationCenter::DoneReply);
 
 std::vector<std::string> localIds(std::vector<std::string> ids) {
     std::erase_if(ids, [](const std::string& id) { return !id.starts_with(LocalReminder::requestPrefix); });
@@ -20,7 +20,7 @@ std::vector<std::string> localIds(std::vector<std::string> ids) {
 }
 
 // Removes the local ones of `ids` with `remove`, then goes on with `next`.
-void removeLocal(ReminderNotificationCenter& center, Remove remove, std::vector<std::string> ids, Done next) {
+void removeLocal(NotificationCenter& center, Remove remove, std::vector<std::string> ids, Done next) {
     std::vector<std::string> local = localIds(std::move(ids));
     if (local.empty()) {
         next();
@@ -35,18 +35,18 @@ void forgetArmedAndCompleted(SettingsStore& defaults, const Done& done) {
     if (done) done();
 }
 
-void clearDelivered(ReminderNotificationCenter& center, SettingsStore& defaults, Done done) {
+void clearDelivered(NotificationCenter& center, SettingsStore& defaults, Done done) {
     center.deliveredIds([&center, &defaults, done = std::move(done)](std::vector<std::string> ids) {
-        removeLocal(center, &ReminderNotificationCenter::removeDelivered, std::move(ids),
+        removeLocal(center, &NotificationCenter::removeDelivered, std::move(ids),
                     [&defaults, done] { forgetArmedAndCompleted(defaults, done); });
     });
 }
 
 }  // namespace
 
-void clear(ReminderNotificationCenter& center, SettingsStore& defaults, std::function<void()> done) {
+void clear(NotificationCenter& center, SettingsStore& defaults, std::function<void()> done) {
     center.pendingRequestIds([&center, &defaults, done = std::move(done)](std::vector<std::string> ids) {
-        removeLocal(center, &ReminderNotificationCenter::removePending, std::move(ids),
+        removeLocal(center, &NotificationCenter::removePending, std::move(ids),
                     [&center, &defaults, done] { clearDelivered(center, defaults, done); });
     });
 }

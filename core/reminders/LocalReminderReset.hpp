@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "reminders/ReminderNotificationCenter.hpp"
+#include "reminders/NotificationCenter.hpp"
 #include "storage/SettingsStore.hpp"
 
 namespace vevu::LocalReminderReset {
@@ -21,6 +21,6 @@ inline constexpr std::string_view armedKey = "vevu.local.armedSignatures";
 // local shown notifications (likewise), then the keys armedKey and
 // ReminderCompletions::key; then calls `done` (when set). The centre and the
 // store must live until then.
-void clear(ReminderNotificationCenter& center, SettingsStore& defaults, std::function<void()> done = {});
+void clear(NotificationCenter& center, SettingsStore& defaults, std::function<void()> done = {});
 
 }  // namespace vevu::LocalReminderReset
