@@ -5,6 +5,7 @@
 #include "model/JSONNumberText.hpp"
 #include "model/NumberConversion.hpp"
 #include "model/TextEquality.hpp"
+#include "reminders/LocalReminderRequest.hpp"
 
 namespace vevu {
 
@@ -28,14 +29,7 @@ JSONObject LocalReminder::notificationUserInfo() const {
     return info;
 }
 
-std::string LocalReminder::armSignature() const {
-    std::string signature = requestId();
-    if (const auto seconds = wholeSeconds(fireAt)) {
-        signature += '|';
-        signature += std::to_string(*seconds);
-    }
-    return signature;
-}
+std::string LocalReminder::armSignature() const { return armSignatureOf(requestId(), fireAt / 1000); }
 
 std::optional<std::int64_t> LocalReminder::wholeSeconds(double fireAtMs) noexcept {
     // std::round takes halves away from zero, negatives too; exactInt64
