@@ -168,7 +168,10 @@ private:
     void finish() {
         if (!current()) return end(SyncOutcome::superseded);
         auto self = shared_from_this();
-        state_->center.flush([self] { self->writeArmed(); });
+        state_->center.flush([self](const std::optional<NotificationError>& error) {
+            if (error) return self->end(SyncOutcome::notStored);
+            self->writeArmed();
+        });
     }
 
     // Joins what markDelivered recorded while the run waited, and writes the

@@ -42,6 +42,7 @@ public:
         completed,   // the armed list reflects this run
         superseded,  // a newer sync or a clear-all took over; nothing written
         refused,     // the centre refused authorisation; nothing changed
+        notStored,   // the centre could not store its requests; the armed list was left as it was
     };
     using SyncDone = std::function<void(SyncOutcome outcome)>;
 

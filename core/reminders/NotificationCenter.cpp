@@ -10,6 +10,7 @@ const char* describe(NotificationError::Kind kind) noexcept {
         case NotificationError::Kind::refused: return "the notification centre refused this app";
         case NotificationError::Kind::invalid: return "the notification request cannot be scheduled";
         case NotificationError::Kind::unavailable: return "the notification centre cannot be reached";
+        case NotificationError::Kind::notStored: return "the notification centre could not store its requests";
     }
     return "the notification centre failed";
 }

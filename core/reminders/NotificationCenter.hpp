@@ -33,6 +33,7 @@ public:
         refused,      // the centre does not allow this app to notify
         invalid,      // the request cannot be scheduled (no identifier, a trigger that names no time)
         unavailable,  // the centre cannot be reached
+        notStored,    // the centre could not keep its requests on disk
     };
 
     explicit NotificationError(Kind kind);
@@ -179,8 +180,9 @@ public:
 
     // Answers once every change made before the call has reached lasting
     // storage, so that what the caller records next about those requests can
-    // never be found on disk without them.
-    virtual void flush(DoneReply done) = 0;
+    // never be found on disk without them; or with notStored when they could
+    // not be written.
+    virtual void flush(AddReply done) = 0;
 };
 
 }  // namespace vevu

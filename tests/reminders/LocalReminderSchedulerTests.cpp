@@ -346,6 +346,13 @@ TEST_F(SchedulerTest, TheArmedListIsWrittenOnlyAfterTheCentreHasStoredWhatTheRun
     EXPECT_EQ(armed(), Signatures{planned.armSignature()});
 }
 
+TEST_F(SchedulerTest, WhenTheCentreCannotStoreItsRequestsTheArmedListIsLeftAsItWas) {
+    defaults.setValue(LocalReminderReset::armedKey, JSONArray{JSONValue("vevu.local.td|1")});
+    center.flushError = NotificationError(NotificationError::Kind::notStored);
+    EXPECT_EQ(sync({reminder("td", nowMs + 60'000)}), Outcome::notStored);
+    EXPECT_EQ(armed(), Signatures{"vevu.local.td|1"});
+}
+
 TEST_F(SchedulerTest, WhatMarkDeliveredRecordsWhileARunWaitsSurvivesItsFinalWrite) {
     center.holdReplies = true;
     const auto planned = reminder("a", nowMs + 60'000);

@@ -44,6 +44,8 @@ public:
     std::optional<NotificationError> authorizationError;
     // Identifiers whose add is refused with `invalid`.
     std::set<std::string> failingAdds;
+    // What flush answers.
+    std::optional<NotificationError> flushError;
     // Replies wait in `held` until releaseOne() instead of being posted.
     bool holdReplies = false;
 
@@ -206,9 +208,11 @@ public:
         answer(std::move(done));
     }
 
-    void flush(DoneReply done) override {
+    void flush(AddReply done) override {
         calls.push_back("flush");
-        answer(std::move(done));
+        answer([done = std::move(done), error = flushError] {
+            if (done) done(error);
+        });
     }
 
 private:

@@ -1,0 +1,96 @@
+#include "platform/dbus/DesktopNotifications.hpp"
+
+#include <string>
+
+#include "platform/log/Log.hpp"
+
+namespace vevu::dbus {
+namespace {
+
+const log::Logger logger("notifications");
+
+MethodCall serverCall(std::string_view member, std::vector<Value> arguments, std::string replySignature) {
+    return {.destination = std::string(DesktopNotifications::serviceName),
+            .path = std::string(DesktopNotifications::objectPath),
+            .interface = std::string(DesktopNotifications::interfaceName),
+            .member = std::string(member),
+            .arguments = std::move(arguments),
+            .replySignature = std::move(replySignature)};
+}
+
+SignalMatch serverSignal(std::string_view member) {
+    return {.sender = std::string(DesktopNotifications::serviceName),
+            .path = std::string(DesktopNotifications::objectPath),
+            .interface = std::string(DesktopNotifications::interfaceName),
+            .member = std::string(member)};
+}
+
+Value actionList(const DesktopNotification& notification) {
+    std::vector<std::string> keysAndLabels;
+    for (const auto& [key, label] : notification.actions) {
+        keysAndLabels.push_back(key);
+        keysAndLabels.push_back(label);
+    }
+    return Value::stringArray(keysAndLabels);
+}
+
+Value hints(const DesktopNotification& notification) {
+    std::vector<std::pair<Value, Value>> entries;
+    entries.emplace_back(Value::string("urgency"),
+                         Value::variant(Value::byte(static_cast<std::uint8_t>(notification.urgency))));
+    if (notification.soundName) {
+        entries.emplace_back(Value::string("sound-name"), Value::variant(Value::string(*notification.soundName)));
+    }
+    return Value::dictionary("s", "v", std::move(entries));
+}
+
+}  // namespace
+
+void DesktopNotifications::notify(const DesktopNotification& notification,
+                                  std::function<void(std::optional<std::uint32_t> id)> shown) {
+    std::vector<Value> arguments{Value::string(notification.appName),
+                                 Value::uint32(0),
+                                 Value::string(notification.appIcon),
+                                 Value::string(notification.summary),
+                                 Value::string(notification.body),
+                                 actionList(notification),
+                                 hints(notification),
+                                 Value::int32(notification.expireTimeoutMs)};
+    bus_->call(serverCall("Notify", std::move(arguments), "(u)"), [shown = std::move(shown)](MethodReply reply) {
+        std::optional<std::uint32_t> id;
+        if (reply.ok()) {
+            id = reply.values()[0].as<std::uint32_t>();
+        } else {
+            logger.error(std::string("a notification was not shown: ") + describe(reply.error()->kind()));
+        }
+        if (shown) shown(id);
+    });
+}
+
+void DesktopNotifications::close(std::uint32_t id) {
+    bus_->call(serverCall("CloseNotification", {Value::uint32(id)}, "()"), [](const MethodReply& reply) {
+        if (!reply.ok())
+            logger.notice(std::string("a notification was not closed: ") + describe(reply.error()->kind()));
+    });
+}
+
+Registration DesktopNotifications::onActionInvoked(
+    std::function<void(std::uint32_t id, const std::string& action)> handler) {
+    return bus_->subscribe(serverSignal("ActionInvoked"), [handler = std::move(handler)](const Signal& signal) {
+        if (signal.arguments.size() != 2) return;
+        const auto id = signal.arguments[0].as<std::uint32_t>();
+        const auto action = signal.arguments[1].as<std::string>();
+        if (id && action) handler(*id, *action);
+    });
+}
+
+Registration DesktopNotifications::onClosed(std::function<void(std::uint32_t id, std::uint32_t reason)> handler) {
+    return bus_->subscribe(serverSignal("NotificationClosed"), [handler = std::move(handler)](const Signal& signal) {
+        if (signal.arguments.size() != 2) return;
+        const auto id = signal.arguments[0].as<std::uint32_t>();
+        const auto reason = signal.arguments[1].as<std::uint32_t>();
+        if (id && reason) handler(*id, *reason);
+    });
+}
+
+}  // namespace vevu::dbus
