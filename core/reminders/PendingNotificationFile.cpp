@@ -64,7 +64,8 @@ NotificationTrigger decodeTrigger(const JSONValue& json) {
         if (!(*seconds >= 0)) throw JSONDecodeError(JSONDecodeError::Kind::dataCorrupted, {"interval"});
         return IntervalTrigger{*seconds};
     }
-    JSONObjectReader at(in.required<JSONObject>("calendar"));
+    const JSONObject calendar = in.required<JSONObject>("calendar");
+    const JSONObjectReader at(calendar);
     return CalendarTrigger{fieldIn(at, "year", 1, 275'759), fieldIn(at, "month", 1, 12), fieldIn(at, "day", 1, 31),
                            fieldIn(at, "hour", 0, 23), fieldIn(at, "minute", 0, 59)};
 }
