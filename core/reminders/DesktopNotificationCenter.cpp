@@ -35,7 +35,7 @@ DesktopNotificationCenter::DesktopNotificationCenter(exec::MainExecutor main, db
             [this](std::uint32_t id, const std::string& action) { actionInvoked(id, action); });
         closes_ = server_->onClosed([this](std::uint32_t id, std::uint32_t) { closed(id); });
     }
-    alarm_ = std::make_unique<exec::WallClockAlarm>(main_, [this] { checkDue(); });
+    if (settings_.wakeByAlarm) alarm_ = std::make_unique<exec::WallClockAlarm>(main_, [this] { checkDue(); });
     post([this] { checkDue(); });
 }
 
@@ -91,7 +91,7 @@ void DesktopNotificationCenter::checkDue() {
     if (next) wake = std::min(wake, *next);
     if (saveBy_) wake = std::min(wake, *saveBy_);
     wakeAt_ = wake;
-    alarm_->wakeAt(wake);
+    if (alarm_) alarm_->wakeAt(wake);
 }
 
 void DesktopNotificationCenter::show(NotificationRequest request) {
@@ -244,7 +244,7 @@ bool DesktopNotificationCenter::save() {
 void DesktopNotificationCenter::wakeNoLaterThan(double ms) {
     if (wakeAt_ && *wakeAt_ <= ms) return;
     wakeAt_ = ms;
-    alarm_->wakeAt(ms);
+    if (alarm_) alarm_->wakeAt(ms);
 }
 
 }  // namespace vevu

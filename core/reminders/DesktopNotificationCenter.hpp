@@ -58,6 +58,10 @@ public:
         // The label of a click on the notification itself, where the desktop
         // shows one.
         std::string openLabel = "Open";
+        // Wake at due times by the kernel's wall clock. Off where `now` is
+        // not the wall clock (a test's own clock): checkDue() is then called
+        // by whoever moves that clock.
+        bool wakeByAlarm = true;
     };
 
     // Loads the pending requests and looks for due ones on the next turn of

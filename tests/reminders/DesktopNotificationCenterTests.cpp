@@ -81,6 +81,7 @@ protected:
         made.pendingFile = pendingFile;
         made.now = std::move(now);
         made.calendar = [this] { return calendar; };
+        made.wakeByAlarm = false;
         return made;
     }
 
@@ -360,7 +361,9 @@ TEST_F(DesktopCenterTest, EveryReminderTheArmedListNamesIsAlreadyPendingOnDisk) 
 
 TEST_F(DesktopCenterTest, TheAlarmShowsARequestAtItsTimeOnTheRealClock) {
     center.reset();
-    center = std::make_unique<DesktopNotificationCenter>(main.port(), appBus.get(), settings(time::nowMs));
+    auto onTheWallClock = settings(time::nowMs);
+    onTheWallClock.wakeByAlarm = true;
+    center = std::make_unique<DesktopNotificationCenter>(main.port(), appBus.get(), onTheWallClock);
     center->setDelegate(&delegate);
     add({.identifier = "vevu.local.soon", .content = {}, .trigger = IntervalTrigger{0.3}});
     EXPECT_TRUE(pumpUntil([&] { return server.shown.size() == 1; }));
