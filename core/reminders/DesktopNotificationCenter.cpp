@@ -1,6 +1,7 @@
 #include "reminders/DesktopNotificationCenter.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -55,7 +56,9 @@ std::optional<double> DesktopNotificationCenter::dueAt(const ScheduledNotificati
                                                        const time::Calendar& calendar) const {
     if (!entry.request.trigger) return entry.addedAtMs;
     if (const auto* interval = std::get_if<IntervalTrigger>(&*entry.request.trigger)) {
-        return entry.addedAtMs + interval->seconds * 1000;
+        const double at = entry.addedAtMs + interval->seconds * 1000;
+        if (!(interval->seconds >= 0) || !std::isfinite(at)) return std::nullopt;
+        return at;
     }
     const auto& at = std::get<CalendarTrigger>(*entry.request.trigger);
     return calendar.date(at.year, at.month, at.day, at.hour, at.minute);
@@ -186,7 +189,9 @@ void DesktopNotificationCenter::add(NotificationRequest request, AddReply reply)
     ScheduledNotification entry{std::move(request), now};
     const auto due = dueAt(entry, settings_.calendar());
     std::optional<NotificationError> error;
-    if (entry.request.identifier.empty() || !due) {
+    // What the file cannot hold is refused here rather than lost at the
+    // next write.
+    if (entry.request.identifier.empty() || !due || !JSONValue(entry.request.content.userInfo).survivesJSONText()) {
         error = NotificationError(NotificationError::Kind::invalid);
     } else {
         const std::string& id = entry.request.identifier;
