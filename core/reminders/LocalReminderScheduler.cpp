@@ -23,6 +23,9 @@ struct LocalReminderScheduler::State {
     CalendarSource calendar;
     // Unsigned, so that moving on can never overflow; only equality counts.
     std::uint64_t generation = 0;
+    // The scheduler is gone: a run that has not started yet never reaches
+    // the centre, which may be gone too.
+    bool stopped = false;
 
     // Now in seconds, cut to whole milliseconds first.
     [[nodiscard]] double nowSeconds() const { return time::truncateMs(now()) / 1000; }
@@ -51,6 +54,7 @@ public:
     }
 
     void start() {
+        if (state_->stopped) return end(SyncOutcome::superseded);
         auto self = shared_from_this();
         state_->center.requestAuthorization(alertSoundBadge,
                                             [self](bool granted, const std::optional<NotificationError>& error) {
@@ -212,13 +216,18 @@ private:
 
 LocalReminderScheduler::LocalReminderScheduler(NotificationCenter& center, SettingsStore& defaults,
                                                exec::MainExecutor main, Clock now, CalendarSource calendar)
-    : state_(
-          std::make_shared<State>(State{center, defaults, std::move(main), std::move(now), std::move(calendar), 0})) {}
+    : state_(std::make_shared<State>(
+          State{center, defaults, std::move(main), std::move(now), std::move(calendar), 0, false})) {}
 
-LocalReminderScheduler::~LocalReminderScheduler() { ++state_->generation; }
+LocalReminderScheduler::~LocalReminderScheduler() {
+    ++state_->generation;
+    state_->stopped = true;
+}
 
 void LocalReminderScheduler::requestPermission() {
-    state_->main([state = state_] { state->center.requestAuthorization(alertSoundBadge, {}); });
+    state_->main([state = state_] {
+        if (!state->stopped) state->center.requestAuthorization(alertSoundBadge, {});
+    });
 }
 
 void LocalReminderScheduler::sync(std::vector<LocalReminder> plan, SyncDone done) {

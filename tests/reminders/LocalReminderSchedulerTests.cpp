@@ -290,6 +290,19 @@ TEST_F(SchedulerTest, OfTwoSyncsInARowOnlyTheSecondChangesAnything) {
     EXPECT_EQ(center.pendingIds(), Ids{"vevu.local.second"});
 }
 
+TEST_F(SchedulerTest, ARunNotStartedWhenTheSchedulerGoesNeverReachesTheCentre) {
+    std::optional<Outcome> outcome;
+    {
+        LocalReminderScheduler leaving(
+            center, defaults, main.port(), [this] { return clock; }, [] { return fixtures::newYork(); });
+        leaving.sync({reminder("td", nowMs + 60'000)}, [&](Outcome ended) { outcome = ended; });
+        leaving.requestPermission();
+    }
+    settle();
+    EXPECT_EQ(outcome, Outcome::superseded);
+    EXPECT_EQ(center.calls, Ids{});
+}
+
 TEST_F(SchedulerTest, ARunWaitingForThePendingListWhenANewerSyncStartsRemovesAndArmsNothing) {
     center.holdReplies = true;
     center.seedPendingIds({"vevu.local.stale"});
