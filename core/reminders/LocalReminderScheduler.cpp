@@ -91,10 +91,22 @@ private:
     void reconcile(std::vector<NotificationRequest> pending) {
         if (!current()) return end(SyncOutcome::superseded);
         pending_ = std::move(pending);
-        removeStale();
+        bool dropped = false;
         for (std::string& element : state_->armedList()) {
-            if (!element.empty() && planned(armedIdPart(element))) armed_.insert(std::move(element));
+            if (!element.empty() && planned(armedIdPart(element))) {
+                armed_.insert(std::move(element));
+            } else {
+                dropped = true;
+            }
         }
+        // The armed entries of reminders no longer planned go before their
+        // requests can leave the centre's file: an entry left naming a
+        // request that is pending nowhere would keep the reminder from ever
+        // being armed again should it come back into the plan.
+        if (dropped) {
+            state_->defaults.set(LocalReminderReset::armedKey, std::vector<std::string>(armed_.begin(), armed_.end()));
+        }
+        removeStale();
         for (const NotificationRequest& request : pending_) pendingById_.try_emplace(request.identifier, &request);
         calendar_ = state_->calendar();
         resume();
