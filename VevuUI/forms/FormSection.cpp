@@ -12,7 +12,6 @@ namespace vevu {
 namespace {
 
 constexpr int headerGap = 6;
-constexpr int sectionGap = 18;
 constexpr int columnMargin = 16;
 
 // The rounded surface behind a section's rows.
@@ -53,7 +52,7 @@ FormColumn::FormColumn(QWidget* parent) : QScrollArea(parent) {
     auto* content = new QWidget;
     sections_ = new QVBoxLayout(content);
     sections_->setContentsMargins(columnMargin, columnMargin, columnMargin, columnMargin);
-    sections_->setSpacing(sectionGap);
+    sections_->setSpacing(FormColumn::sectionGap);
     sections_->addStretch(1);
     setWidget(content);
     setWidgetResizable(true);

@@ -46,6 +46,9 @@ private:
 // Sections one under the other, scrolling when taller than the view.
 class FormColumn : public QScrollArea {
 public:
+    // The room between two sections.
+    static constexpr int sectionGap = 18;
+
     explicit FormColumn(QWidget* parent = nullptr);
 
     // The column takes ownership of a section or of any widget built of

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ struct AccessibleFacts {
     bool selected = false;
     // What the control currently reads as ("Done", "Not yet"); empty for none.
     QString value{};
+    // Named actions offered besides the widget's own ("Discard"), which
+    // reach performAccessibleAction.
+    QStringList actions{};
 };
 
 class AccessibleControl {
@@ -28,6 +32,8 @@ public:
     virtual ~AccessibleControl() = default;
 
     [[nodiscard]] virtual AccessibleFacts accessibleFacts() const = 0;
+    // Runs one of the facts' actions; called only with a listed name.
+    virtual void performAccessibleAction(const QString& /*name*/) {}
 
 protected:
     AccessibleControl();

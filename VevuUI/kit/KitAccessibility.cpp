@@ -15,7 +15,7 @@ constexpr const char* hiddenProperty = "vevuAccessibilityHidden";
 
 class PaintedControlAccessible : public QAccessibleWidget {
 public:
-    PaintedControlAccessible(QWidget* widget, const AccessibleControl& control)
+    PaintedControlAccessible(QWidget* widget, AccessibleControl& control)
         : QAccessibleWidget(widget), control_(control) {}
 
     [[nodiscard]] QAccessible::Role role() const override { return control_.accessibleFacts().role; }
@@ -38,8 +38,20 @@ public:
         return state;
     }
 
+    [[nodiscard]] QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() + control_.accessibleFacts().actions;
+    }
+
+    void doAction(const QString& name) override {
+        if (control_.accessibleFacts().actions.contains(name)) {
+            control_.performAccessibleAction(name);
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
 private:
-    const AccessibleControl& control_;
+    AccessibleControl& control_;
 };
 
 class HiddenDecorationAccessible : public QAccessibleWidget {
@@ -56,7 +68,7 @@ public:
 QAccessibleInterface* kitAccessibleFactory(const QString& /*className*/, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) return nullptr;
-    if (const auto* control = dynamic_cast<const AccessibleControl*>(widget)) {
+    if (auto* control = dynamic_cast<AccessibleControl*>(widget)) {
         return new PaintedControlAccessible(widget, *control);
     }
     if (isHiddenFromAccessibility(*widget)) return new HiddenDecorationAccessible(widget);

@@ -217,14 +217,14 @@ void HostedMCPStore::saveWebhook(const MCPToken& token, const std::optional<std:
                     });
 }
 
-void HostedMCPStore::revoke(const MCPToken& token) {
+void HostedMCPStore::revoke(const MCPToken& token, Done done) {
     tokenBusy.set(true);
     run<Nothing>(
         [id = token.id](IdentityClient& client) {
             revokeMCPToken(client, id);
             return Nothing{};
         },
-        [this, id = token.id](const Outcome<Nothing>& revoked) {
+        [this, id = token.id, done = std::move(done)](const Outcome<Nothing>& revoked) {
             if (revoked.error) {
                 fail(revoked.error, revokeFallback);
             } else {
@@ -234,6 +234,7 @@ void HostedMCPStore::revoke(const MCPToken& token) {
                 newToken.set(std::nullopt);
             }
             tokenBusy.set(false);
+            if (done) done(!revoked.error);
         });
 }
 

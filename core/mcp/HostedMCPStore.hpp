@@ -107,7 +107,8 @@ public:
     // An absent or blank url clears the notice address. `done` tells whether
     // it was saved.
     void saveWebhook(const MCPToken& token, const std::optional<std::string>& url, Done done = {});
-    void revoke(const MCPToken& token);
+    // `done` tells whether the service revoked it.
+    void revoke(const MCPToken& token, Done done = {});
     void discard(const MCPPendingWrite& write);
 
     // The sentence for a failed call: the sign-in sentence for an

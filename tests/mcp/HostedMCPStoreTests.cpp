@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "MCPTestSupport.hpp"
 #include "mcp/HostedMCPStore.hpp"
 #include "platform/exec/ManualExecutor.hpp"
 #include "support/LogCapture.hpp"
+#include "support/MCPServiceFixture.hpp"
 
 namespace {
 
@@ -349,15 +349,18 @@ TEST_F(HostedMCPStoreTest, NoticeAddressesAndRevokes) {
     store->createToken("Fresh", false, std::nullopt);
     settle();
     ASSERT_TRUE(store->newToken.get());
-    store->revoke(token);
+    std::optional<bool> revoked;
+    store->revoke(token, [&](bool ok) { revoked = ok; });
     settle();
+    EXPECT_EQ(revoked, true);
     EXPECT_EQ(store->newToken.get(), std::nullopt);
     ASSERT_EQ(store->tokens->size(), 1u);
     EXPECT_EQ(store->tokens->front().label, "Fresh");
 
     store->message.set(std::nullopt);
-    store->revoke(token);  // gone already
+    store->revoke(token, [&](bool ok) { revoked = ok; });  // gone already
     settle();
+    EXPECT_EQ(revoked, false);
     EXPECT_EQ(store->message.get(), "Token not found.");
     EXPECT_EQ(store->tokens->size(), 1u);
 }

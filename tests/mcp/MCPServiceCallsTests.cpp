@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "MCPTestSupport.hpp"
 #include "mcp/MCPServiceCalls.hpp"
+#include "support/MCPServiceFixture.hpp"
 
 namespace {
 

@@ -104,7 +104,6 @@ FakeResponse createToken(FakeRequest& request, FakeState& state, FakeMCPStore& s
     FakeMCPAccount& area = callerArea(request, state, store);
     const JSONObject body = request.jsonObjectBody();
     const auto label = member<std::string>(body, "label");
-    if (label.empty()) return FakeResponse::error(400, "Name the token.");
     const bool write = member<bool>(body, "write");
     const auto brains = optionalMember<std::vector<std::string>>(body, "writeBrainIds");
     JSONObject token = JSONObjectBuilder(5)
