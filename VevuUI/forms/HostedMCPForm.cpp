@@ -35,13 +35,15 @@ QString qText(std::string_view text) { return QString::fromUtf8(text.data(), sta
 
 TextLabel* secondaryText(const QString& text) { return new TextLabel(text, TextStyle::body, ColorRole::secondary); }
 
-// A row of a title and its value at the trailing edge.
-QWidget* valueRow(QWidget* title, QWidget* value) {
+// A row of a title and its value at the trailing edge. A wide value (an
+// address) takes the room the title leaves; a short one leaves it to the
+// title.
+QWidget* valueRow(QWidget* title, QWidget* value, bool wideValue = false) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(title, 1);
-    layout->addWidget(value, 0, Qt::AlignVCenter);
+    layout->addWidget(title, wideValue ? 0 : 1);
+    layout->addWidget(value, wideValue ? 1 : 0, Qt::AlignVCenter);
     return row;
 }
 
@@ -110,6 +112,10 @@ HostedMCPForm::~HostedMCPForm() {
     observations_.clear();
     if (alert_) QObject::disconnect(alert_, nullptr, this, nullptr);
 }
+
+MCPTokenPage* HostedMCPForm::page() const { return page_; }
+
+QMessageBox* HostedMCPForm::alert() const { return alert_; }
 
 void HostedMCPForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -237,7 +243,9 @@ FormSection* HostedMCPForm::buildConnect() {
     auto* section = new FormSection(QStringLiteral("Connect"), qText(HostedMCP::connectCopy));
     auto* server = new SelectableText(QString::fromStdString(endpoint_));
     server->setAccessibleName(QStringLiteral("Server"));
-    section->addRow(valueRow(new TextLabel(QStringLiteral("Server"), TextStyle::body, ColorRole::primary), server));
+    server->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    section->addRow(
+        valueRow(new TextLabel(QStringLiteral("Server"), TextStyle::body, ColorRole::primary), server, true));
     auto* copyURL =
         new QPushButton(copied_ == endpoint_ ? QStringLiteral("Copied") : QStringLiteral("Copy server URL"));
     copyURL->setObjectName(QStringLiteral("copyURL"));

@@ -62,11 +62,11 @@ public:
 
     [[nodiscard]] QStackedWidget& stack() const { return *stack_; }
     // The connection page on top, null while the form shows.
-    [[nodiscard]] MCPTokenPage* page() const { return page_; }
+    [[nodiscard]] MCPTokenPage* page() const;
     [[nodiscard]] QLineEdit& labelField() const { return *label_; }
     [[nodiscard]] QPushButton& createButton() const { return *create_; }
     // Null while no failure is shown.
-    [[nodiscard]] QMessageBox* alert() const { return alert_; }
+    [[nodiscard]] QMessageBox* alert() const;
 
     // Opens the page of a connection, as its row does.
     void openConnection(const std::string& tokenId);
