@@ -265,6 +265,31 @@ TEST_F(MCPTokenPageTest, AConnectionGoneElsewhereShowsRevokedAndStays) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dismissals == 1; }, kWaitMs));
 }
 
+TEST_F(MCPTokenPageTest, AConnectionGoneWhileItsConfirmationIsOpenStillEndsThePage) {
+    const MCPToken token = madeAndLoaded("Twice", false);
+    HostedMCPForm form(*store, kWritable, "https://vevu.example/api/mcp", "vevu.example", {}, pinnedCardClock());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownBelow<ConnectionRow>(form).empty(); }, kWaitMs));
+    form.openConnection(token.id);
+    MCPTokenPage* page = form.page();
+    page->revokeButton().click();
+    QMessageBox* confirm = page->confirmation();
+    ASSERT_NE(confirm, nullptr);
+
+    revokeMCPToken(*client, token.id);
+    store->load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(*page, MCPTokenPage::revokedText); }, kWaitMs));
+    ASSERT_EQ(page->confirmation(), confirm);  // the question stays open
+
+    for (QAbstractButton* button : confirm->buttons()) {
+        if (button->text() == "Revoke") button->click();
+    }
+    // The service no longer knows it; the page goes all the same.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.page() == nullptr; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.alert() != nullptr; }, kWaitMs));
+    EXPECT_EQ(form.alert()->text(), "Token not found.");
+}
+
 TEST_F(MCPTokenPageTest, AnUnknownConnectionIsNotAnError) {
     auto page = openPage("nobody");
     EXPECT_EQ(page->title(), "Connection");
