@@ -1,6 +1,7 @@
 // A desktop notification server for tests, on a connection of its own to a
 // private session bus: it owns org.freedesktop.Notifications, records every
-// Notify and CloseNotification, answers Notify with ids 1, 2, ..., and emits
+// Notify and CloseNotification, answers Notify with ids 1, 2, ... and
+// GetCapabilities with its `capabilities`, and emits
 // ActionInvoked and NotificationClosed when the test says so (and
 // NotificationClosed with reason 3 after each CloseNotification, as servers
 // do).
@@ -48,6 +49,9 @@ public:
 
     std::vector<Shown> shown;
     std::vector<std::uint32_t> closedByCall;
+    // What GetCapabilities answers; most desktop servers read bodies as
+    // markup.
+    std::vector<std::string> capabilities{"actions", "body", "body-markup", "sound"};
 
     [[nodiscard]] dbus::SessionBus& bus() { return *bus_; }
 
@@ -71,6 +75,7 @@ private:
       <arg type="u" direction="out"/>
     </method>
     <method name="CloseNotification"><arg type="u" direction="in"/></method>
+    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
     <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
     <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
   </interface>
@@ -94,6 +99,8 @@ private:
             }
             shown.push_back(entry);
             call.reply({dbus::Value::uint32(entry.id)});
+        } else if (call.member() == "GetCapabilities") {
+            call.reply({dbus::Value::stringArray(capabilities)});
         } else if (call.member() == "CloseNotification") {
             const std::uint32_t id = *arguments[0].as<std::uint32_t>();
             closedByCall.push_back(id);

@@ -44,10 +44,16 @@ Value hints(const DesktopNotification& notification) {
     return Value::dictionary("s", "v", std::move(entries));
 }
 
-}  // namespace
+bool offersBodyMarkup(const MethodReply& reply) {
+    if (!reply.ok() || reply.values().empty()) return false;
+    for (const Value& capability : reply.values()[0].elements()) {
+        if (capability.as<std::string>() == "body-markup") return true;
+    }
+    return false;
+}
 
-void DesktopNotifications::notify(const DesktopNotification& notification,
-                                  std::function<void(std::optional<std::uint32_t> id)> shown) {
+void send(SessionBus& bus, const DesktopNotification& notification,
+          std::function<void(std::optional<std::uint32_t> id)> shown) {
     std::vector<Value> arguments{Value::string(notification.appName),
                                  Value::uint32(0),
                                  Value::string(notification.appIcon),
@@ -56,7 +62,7 @@ void DesktopNotifications::notify(const DesktopNotification& notification,
                                  actionList(notification),
                                  hints(notification),
                                  Value::int32(notification.expireTimeoutMs)};
-    bus_->call(serverCall("Notify", std::move(arguments), "(u)"), [shown = std::move(shown)](MethodReply reply) {
+    bus.call(serverCall("Notify", std::move(arguments), "(u)"), [shown = std::move(shown)](MethodReply reply) {
         std::optional<std::uint32_t> id;
         if (reply.ok()) {
             id = reply.values()[0].as<std::uint32_t>();
@@ -65,6 +71,35 @@ void DesktopNotifications::notify(const DesktopNotification& notification,
         }
         if (shown) shown(id);
     });
+}
+
+}  // namespace
+
+std::string escapedBodyMarkup(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+void DesktopNotifications::notify(const DesktopNotification& notification,
+                                  std::function<void(std::optional<std::uint32_t> id)> shown) {
+    // Asked each time: the server behind the name may have been replaced
+    // since the last notification, and notifications are rare.
+    bus_->call(serverCall("GetCapabilities", {}, "(as)"),
+               [bus = bus_, notification, shown = std::move(shown)](const MethodReply& reply) {
+                   if (!offersBodyMarkup(reply)) return send(*bus, notification, shown);
+                   DesktopNotification escaped = notification;
+                   escaped.body = escapedBodyMarkup(notification.body);
+                   send(*bus, escaped, shown);
+               });
 }
 
 void DesktopNotifications::close(std::uint32_t id) {

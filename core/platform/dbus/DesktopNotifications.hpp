@@ -44,6 +44,10 @@ struct DesktopNotification {
     std::int32_t expireTimeoutMs = -1;
 };
 
+// The body text as a server offering "body-markup" reads it back: "&", "<"
+// and ">" as entities, everything else as it stands.
+[[nodiscard]] std::string escapedBodyMarkup(std::string_view text);
+
 class DesktopNotifications {
 public:
     static constexpr std::string_view serviceName = "org.freedesktop.Notifications";
@@ -55,7 +59,9 @@ public:
 
     // Shows the notification; `shown` gets the server's id for it, or
     // nothing when the server could not be reached or refused it (the
-    // failure's kind is logged).
+    // failure's kind is logged). The body is plain text: for a server that
+    // reads bodies as markup it is escaped first, so a "<" or "&" the user
+    // wrote is shown as written.
     void notify(const DesktopNotification& notification, std::function<void(std::optional<std::uint32_t> id)> shown);
 
     // Takes the notification with the server's id off the screen.
