@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "model/JSONNumberText.hpp"
@@ -40,6 +41,75 @@ void appendEscape(std::string& out, unsigned char c) {
     }
 }
 
+// The length of the well-formed UTF-8 sequence that starts with a non-ASCII
+// byte at `p` (at most `left` bytes available), or 0 when it is ill formed.
+std::size_t wellFormedSequenceLength(const unsigned char* p, std::size_t left) {
+    const unsigned char lead = p[0];
+    const auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xbf) {
+        return i < left && p[i] >= low && p[i] <= high;
+    };
+    if (lead >= 0xc2 && lead <= 0xdf) return continuation(1) ? 2 : 0;
+    if (lead >= 0xe0 && lead <= 0xef) {
+        const unsigned char low = lead == 0xe0 ? 0xa0 : 0x80;
+        const unsigned char high = lead == 0xed ? 0x9f : 0xbf;  // no surrogates
+        return continuation(1, low, high) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xf0 && lead <= 0xf4) {
+        const unsigned char low = lead == 0xf0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xf4 ? 0x8f : 0xbf;  // nothing above U+10FFFF
+        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Whether none of the eight bytes needs a look of its own: no byte at or
+// above 0x80, below 0x20, or equal to '"', '\\' or '/'. (The zero-byte tests
+// may flag a clean word, never miss a byte.)
+bool isPlainWord(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    constexpr auto everyByte = [](char c) { return ones * static_cast<unsigned char>(c); };
+    const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t flagged = (word & highs) | ((word - everyByte(' ')) & ~word & highs) |
+                                  hasZeroByte(word ^ everyByte('"')) | hasZeroByte(word ^ everyByte('\\')) |
+                                  hasZeroByte(word ^ everyByte('/'));
+    return flagged == 0;
+}
+
+// Appends the string literal of well-formed UTF-8 text in one pass that both
+// checks the text and finds the bytes to escape, skipping plain ASCII eight
+// bytes at a time. False, with `out` partly written, at the first ill-formed
+// byte.
+[[nodiscard]] bool appendWellFormedString(std::string& out, std::string_view text) {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    out += '"';
+    std::size_t runStart = 0;
+    std::size_t i = 0;
+    while (i < size) {
+        for (std::uint64_t word; size - i >= sizeof word; i += sizeof word) {
+            std::memcpy(&word, data + i, sizeof word);
+            if (!isPlainWord(word)) break;
+        }
+        if (i == size) break;
+        const unsigned char c = data[i];
+        if (c >= 0x80) {
+            const std::size_t length = wellFormedSequenceLength(data + i, size - i);
+            if (length == 0) return false;
+            i += length;
+        } else if (kEscape[c]) {
+            out.append(text.data() + runStart, i - runStart);
+            appendEscape(out, c);
+            runStart = ++i;
+        } else {
+            ++i;
+        }
+    }
+    out.append(text.data() + runStart, size - runStart);
+    out += '"';
+    return true;
+}
+
 struct Frame {
     const JSONArray* array = nullptr;
     const JSONObject* object = nullptr;
@@ -53,10 +123,19 @@ public:
 
     void write(const JSONValue& root) {
         emit(root);
-        while (!frames_.empty()) step();
+        finish();
+    }
+
+    void write(const JSONArray& root) {
+        openArray(root);
+        finish();
     }
 
 private:
+    void finish() {
+        while (!frames_.empty()) step();
+    }
+
     void step() {
         Frame& frame = frames_.back();
         if (frame.array) {
@@ -125,9 +204,8 @@ private:
 // An upper-leaning guess of the written size, so the output grows once
 // instead of doubling its way up (each step copying, and on a fresh
 // allocation faulting in, everything written so far).
-std::size_t estimatedSize(const JSONValue& root) {
+std::size_t estimatedSize(std::vector<const JSONValue*> work) {
     std::size_t size = 0;
-    std::vector<const JSONValue*> work{&root};
     while (!work.empty()) {
         const JSONValue* value = work.back();
         work.pop_back();
@@ -155,31 +233,34 @@ std::size_t estimatedSize(const JSONValue& root) {
 }  // namespace
 
 void appendJSONString(std::string& out, std::string_view text) {
-    // Ill-formed bytes become U+FFFD (one per maximal ill-formed subpart), so
-    // the escape loop below only has ASCII to look at.
-    std::string repaired;
-    if (!text::isValidUtf8(text)) {
-        repaired = text::toUtf8(text::toUtf16(text));
-        text = repaired;
-    }
-    out += '"';
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 || !kEscape[c]) continue;
-        out.append(text.data() + runStart, i - runStart);
-        appendEscape(out, c);
-        runStart = i + 1;
-    }
-    out.append(text.data() + runStart, text.size() - runStart);
-    out += '"';
+    const std::size_t before = out.size();
+    if (appendWellFormedString(out, text)) return;
+    // Ill-formed bytes become U+FFFD (one per maximal ill-formed subpart),
+    // after which the text is well formed.
+    out.resize(before);
+    const std::string repaired = text::toUtf8(text::toUtf16(text));
+    static_cast<void>(appendWellFormedString(out, repaired));
 }
 
 void appendJSONText(std::string& out, const JSONValue& value, JSONWriteOptions options) {
     const std::size_t before = out.size();
-    if (value.isArray() || value.isObject()) out.reserve(before + estimatedSize(value));
+    if (value.isArray() || value.isObject()) out.reserve(before + estimatedSize({&value}));
     try {
         Writer(out, options).write(value);
+    } catch (const JSONEncodeError&) {
+        out.resize(before);
+        throw;
+    }
+}
+
+void appendJSONArrayText(std::string& out, const JSONArray& array, JSONWriteOptions options) {
+    const std::size_t before = out.size();
+    std::vector<const JSONValue*> elements;
+    elements.reserve(array.size());
+    for (const JSONValue& element : array) elements.push_back(&element);
+    out.reserve(before + 2 + array.size() + estimatedSize(std::move(elements)));
+    try {
+        Writer(out, options).write(array);
     } catch (const JSONEncodeError&) {
         out.resize(before);
         throw;

@@ -33,6 +33,10 @@ struct JSONWriteOptions {
 // it was.
 void appendJSONText(std::string& out, const JSONValue& value, JSONWriteOptions options = {});
 
+// The same for an array held on its own, written in place rather than
+// copied into a JSONValue first.
+void appendJSONArrayText(std::string& out, const JSONArray& array, JSONWriteOptions options = {});
+
 // The value's JSON text. Throws JSONEncodeError.
 [[nodiscard]] std::string toJSONText(const JSONValue& value, JSONWriteOptions options = {});
 

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/JSONWriter.hpp"
 #include "model/TextEquality.hpp"
 
 namespace vevu {
@@ -88,15 +89,33 @@ JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional
     return overlayRowsWith(std::vector(typed), raw, normalize);
 }
 
-JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed, const JSONArray& raw,
-                          const RowNormalizer& normalize) {
+namespace {
+
+using TypedRows = std::vector<std::pair<std::string, std::optional<JSONValue>>>;
+
+// Where the overlaid rows go, one at a time and in order: a row of the typed
+// JSON (which the sink may take) or a raw row (which it must leave).
+class RowSink {
+public:
+    virtual void owned(JSONValue&& row) = 0;
+    virtual void borrowed(const JSONValue& row) = 0;
+
+protected:
+    ~RowSink() = default;
+};
+
+void overlayEach(TypedRows&& typed, const JSONArray& raw, const RowNormalizer& normalize, RowSink& sink) {
     if (raw.empty()) {
-        JSONArray rows;
-        rows.reserve(typed.size());
+        // Later repeats of an id dropped, as dedupeRows drops them.
+        std::unordered_set<std::string> seen;
         for (auto& [id, json] : typed) {
-            if (json) rows.push_back(std::move(*json));
+            if (!json) continue;
+            if (const std::string* rowId = rowStringId(*json); rowId && !seen.insert(canonicalText(*rowId)).second) {
+                continue;
+            }
+            sink.owned(std::move(*json));
         }
-        return dedupeRows(std::move(rows));
+        return;
     }
 
     // (1) The typed JSON of each id; a later row replaces an earlier one.
@@ -121,20 +140,18 @@ JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONV
     }
 
     // (3) The raw rows in order, each id once.
-    JSONArray rows;
-    rows.reserve(raw.size() + typed.size());
     std::unordered_set<std::string> written;
     for (const JSONValue& row : raw) {
         const std::string* id = rowStringId(row);
         if (!id) {
-            rows.push_back(row);
+            sink.borrowed(row);
             continue;
         }
         std::string key = canonicalText(*id);
         if (!written.insert(key).second) continue;
         const auto typedRow = typedById.find(key);
         if (typedRow == typedById.end()) {
-            rows.push_back(row);  // the first row with this id, unchanged
+            sink.borrowed(row);  // the first row with this id, unchanged
             continue;
         }
         const auto matching = matchingRaw.find(key);
@@ -142,15 +159,65 @@ JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONV
         // Each id is written once, so its typed JSON can be given up here;
         // step (4) only takes rows whose id no raw row carries.
         JSONValue& typedJSON = *typedRow->second;
-        rows.push_back(typedJSON.isObject() ? overlayOwnedRow(std::move(typedJSON), base, normalize) : base);
+        if (typedJSON.isObject()) {
+            sink.owned(overlayOwnedRow(std::move(typedJSON), base, normalize));
+        } else {
+            sink.borrowed(base);
+        }
     }
 
     // (4) Typed rows that no raw row carries, in typed order; `written` holds
     // every raw id by now, and the first typed row of an id takes it.
     for (auto& [id, json] : typed) {
-        if (json && written.insert(canonicalText(id)).second) rows.push_back(std::move(*json));
+        if (json && written.insert(canonicalText(id)).second) sink.owned(std::move(*json));
     }
-    return rows;
+}
+
+class ArraySink final : public RowSink {
+public:
+    explicit ArraySink(std::size_t capacity) { rows_.reserve(capacity); }
+    void owned(JSONValue&& row) override { rows_.push_back(std::move(row)); }
+    void borrowed(const JSONValue& row) override { rows_.push_back(row); }
+    [[nodiscard]] JSONArray take() { return std::move(rows_); }
+
+private:
+    JSONArray rows_;
+};
+
+class TextSink final : public RowSink {
+public:
+    explicit TextSink(std::string& out) : out_(out) {}
+    void owned(JSONValue&& row) override { borrowed(row); }
+    void borrowed(const JSONValue& row) override {
+        if (!first_) out_ += ',';
+        first_ = false;
+        appendJSONText(out_, row);
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+}  // namespace
+
+JSONArray overlayRowsWith(TypedRows&& typed, const JSONArray& raw, const RowNormalizer& normalize) {
+    ArraySink rows(raw.size() + typed.size());
+    overlayEach(std::move(typed), raw, normalize, rows);
+    return rows.take();
+}
+
+void appendOverlaidRowsWith(std::string& out, TypedRows&& typed, const JSONArray& raw, const RowNormalizer& normalize) {
+    const std::size_t before = out.size();
+    out += '[';
+    TextSink rows(out);
+    try {
+        overlayEach(std::move(typed), raw, normalize, rows);
+    } catch (const JSONEncodeError&) {
+        out.resize(before);
+        throw;
+    }
+    out += ']';
 }
 
 }  // namespace VaultMerge

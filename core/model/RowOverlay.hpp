@@ -94,12 +94,30 @@ namespace VaultMerge {
 [[nodiscard]] JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
                                         const JSONArray& raw, const RowNormalizer& normalize);
 
+// The same rows written straight to `out` as one JSON array, each row as it
+// is made: raw rows written in place, never copied. Throws JSONEncodeError
+// (a non-finite number), leaving `out` as it was.
+void appendOverlaidRowsWith(std::string& out, std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
+                            const JSONArray& raw, const RowNormalizer& normalize);
+
+// The typed rows with their ids, as overlayRowsWith takes them.
 template <JSONRow Row>
-[[nodiscard]] JSONArray overlayRows(const std::vector<Row>& typed, const JSONArray& raw) {
+[[nodiscard]] std::vector<std::pair<std::string, std::optional<JSONValue>>> typedRowsJSON(
+    const std::vector<Row>& typed) {
     std::vector<std::pair<std::string, std::optional<JSONValue>>> converted;
     converted.reserve(typed.size());
     for (const Row& row : typed) converted.emplace_back(row.id, JSONValue::from(row));
-    return overlayRowsWith(std::move(converted), raw, &normalizedRow<Row>);
+    return converted;
+}
+
+template <JSONRow Row>
+[[nodiscard]] JSONArray overlayRows(const std::vector<Row>& typed, const JSONArray& raw) {
+    return overlayRowsWith(typedRowsJSON(typed), raw, &normalizedRow<Row>);
+}
+
+template <JSONRow Row>
+void appendOverlaidRows(std::string& out, const std::vector<Row>& typed, const JSONArray& raw) {
+    appendOverlaidRowsWith(out, typedRowsJSON(typed), raw, &normalizedRow<Row>);
 }
 
 }  // namespace VaultMerge

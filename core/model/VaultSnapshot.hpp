@@ -191,6 +191,10 @@ struct VaultSnapshot {
     //  - every other list: when not empty;
     //  - revision, updatedAt, vault, settings: never.
     [[nodiscard]] std::optional<JSONValue> encodableField(CodingKeys key) const;
+    // Appends the JSON text of encodableField(key) to `out`, without building
+    // the value where it can; false, writing nothing, when the field is
+    // absent. Throws JSONEncodeError, leaving `out` as it was.
+    [[nodiscard]] bool appendEncodableField(CodingKeys key, std::string& out) const;
     // Both snapshots hold equal values under the key: for a typed collection
     // the typed and the raw lists; for an optional list absent equals only
     // absent. Always true for revision, updatedAt, vault and settings.

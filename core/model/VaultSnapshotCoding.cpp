@@ -3,6 +3,7 @@
 // raw lists so that the next write gives them back.
 #include <cmath>
 
+#include "model/JSONNumberText.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/NumberConversion.hpp"
 #include "model/VaultSnapshot.hpp"
@@ -146,9 +147,43 @@ JSONValue VaultSnapshot::toJSON() const {
     return JSONValue(std::move(out));
 }
 
-// The whole value is built before it is written: the writer then sizes its
-// output once, which measures faster than writing member by member into a
-// growing text.
-std::string VaultSnapshot::toJSONText() const { return vevu::toJSONText(toJSON()); }
+// Written member by member straight into the text, in toJSON()'s order: the
+// row lists are overlaid and written one row at a time, and the untyped
+// lists and raw rows written where they are held, so the document is never
+// built as a whole.
+std::string VaultSnapshot::toJSONText() const {
+    std::string out;
+    const auto appendKey = [&out](std::string_view key) {
+        out += out.empty() ? '{' : ',';
+        appendJSONString(out, key);
+        out += ':';
+    };
+    appendKey("revision");
+    appendJSONNumber(out, int64AsJSONNumber(revision));
+    appendKey("updatedAt");
+    appendJSONNumber(out, updatedAt);
+    const std::optional<VaultConfigV2>& resolved = resolvedVault();
+    if (resolved) {
+        appendKey("vault");
+        appendJSONText(out, resolved->toJSON());
+    }
+    for (const CodingKeys key : rowCodingKeys) {
+        const std::size_t before = out.size();
+        appendKey(keyName(key));
+        if (!appendEncodableField(key, out)) out.resize(before);
+    }
+    SnapshotSettings written = settings;
+    written.vault = resolved;
+    appendKey("settings");
+    appendJSONText(out, written.toJSON());
+    for (const auto& [key, value] : extras) {
+        // An entry under a document key would repeat what was just written.
+        if (codingKey(key)) continue;
+        appendKey(key);
+        appendJSONText(out, value);
+    }
+    out += '}';
+    return out;
+}
 
 }  // namespace vevu

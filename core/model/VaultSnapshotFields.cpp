@@ -1,5 +1,6 @@
 // The per-key view of the snapshot that the on-disk vault stores part by
 // part, and that the document's encoding writes the row keys from.
+#include "model/JSONWriter.hpp"
 #include "model/RowFields.hpp"
 #include "model/RowOverlay.hpp"
 #include "model/VaultSnapshot.hpp"
@@ -19,6 +20,10 @@ struct TypedRows {
     JSONArray S::*raw;
 
     std::optional<JSONValue> encode(const S& s) const { return JSONValue(VaultMerge::overlayRows(s.*typed, s.*raw)); }
+    bool append(const S& s, std::string& out) const {
+        VaultMerge::appendOverlaidRows(out, s.*typed, s.*raw);
+        return true;
+    }
     bool same(const S& a, const S& b) const { return rowfields::same(a.*typed, b.*typed) && a.*raw == b.*raw; }
     void copy(S& to, const S& from) const {
         to.*typed = from.*typed;
@@ -42,6 +47,13 @@ struct OptionalTypedRows {
         if ((!rows || rows->empty()) && (s.*raw).empty()) return std::nullopt;
         static const std::vector<Row> kNoRows;
         return JSONValue(VaultMerge::overlayRows(rows ? *rows : kNoRows, s.*raw));
+    }
+    bool append(const S& s, std::string& out) const {
+        const std::optional<std::vector<Row>>& rows = s.*typed;
+        if ((!rows || rows->empty()) && (s.*raw).empty()) return false;
+        static const std::vector<Row> kNoRows;
+        VaultMerge::appendOverlaidRows(out, rows ? *rows : kNoRows, s.*raw);
+        return true;
     }
     bool same(const S& a, const S& b) const { return rowfields::same(a.*typed, b.*typed) && a.*raw == b.*raw; }
     void copy(S& to, const S& from) const {
@@ -86,6 +98,11 @@ struct UntypedRows {
     std::optional<JSONValue> encode(const S& s) const {
         return (s.*list).empty() ? std::nullopt : std::optional(JSONValue(s.*list));
     }
+    bool append(const S& s, std::string& out) const {
+        if ((s.*list).empty()) return false;
+        appendJSONArrayText(out, s.*list);  // in place, not copied
+        return true;
+    }
     bool same(const S& a, const S& b) const { return a.*list == b.*list; }
     void copy(S& to, const S& from) const { to.*list = from.*list; }
     void take(S& to, S& from) const { to.*list = std::move(from.*list); }
@@ -98,6 +115,23 @@ struct HeadKey {
     void copy(S&, const S&) const {}
     void take(S&, S&) const {}
 };
+
+// Writes what encode() gives; for the fields that have no cheaper way.
+template <class Field>
+bool appendEncoded(const Field& field, const S& s, std::string& out) {
+    const std::optional<JSONValue> value = field.encode(s);
+    if (value) appendJSONText(out, *value);
+    return value.has_value();
+}
+
+template <class Field>
+bool appendField(const Field& field, const S& s, std::string& out) {
+    if constexpr (requires { field.append(s, out); }) {
+        return field.append(s, out);
+    } else {
+        return appendEncoded(field, s, out);
+    }
+}
 
 // Calls `f` with the field handler of the key.
 template <class F>
@@ -136,6 +170,10 @@ decltype(auto) onField(Key key, F&& f) {
 
 std::optional<JSONValue> VaultSnapshot::encodableField(CodingKeys key) const {
     return onField(key, [this](const auto& field) { return field.encode(*this); });
+}
+
+bool VaultSnapshot::appendEncodableField(CodingKeys key, std::string& out) const {
+    return onField(key, [&](const auto& field) { return appendField(field, *this, out); });
 }
 
 bool VaultSnapshot::sameField(CodingKeys key, const VaultSnapshot& other) const {

@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/JSONNumberText.hpp"
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
+#include "platform/text/Utf.hpp"
 
 namespace vevu {
 namespace {
@@ -49,6 +53,71 @@ TEST(JSONWriter, IllFormedUtf8IsWrittenAsReplacementCharacters) {
         const std::string text = toJSONText(c.value);
         EXPECT_EQ(text, c.expected);
         EXPECT_NO_THROW(JSONValue::parse(text));  // always readable again
+    }
+}
+
+// The string literal as a byte-at-a-time writer gives it: ill-formed text
+// repaired first, then each byte looked at on its own.
+std::string stringLiteralByteByByte(const std::string& text) {
+    const std::string wellFormed = text::isValidUtf8(text) ? text : text::toUtf8(text::toUtf16(text));
+    std::string out = "\"";
+    for (const char c : wellFormed) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\' || c == '/') {
+            out += '\\';
+            out += c;
+        } else if (byte >= 0x20) {
+            out += c;
+        } else {
+            static const std::map<char, std::string> shortForms = {
+                {'\b', "\\b"}, {'\f', "\\f"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
+            const auto shortForm = shortForms.find(c);
+            static constexpr char hex[] = "0123456789abcdef";
+            out += shortForm != shortForms.end() ? shortForm->second
+                                                 : std::string{'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0x0f]};
+        }
+    }
+    return out + "\"";
+}
+
+// Long runs of plain text are skipped several bytes at a time: every byte
+// that needs a look (escapes, multi-byte sequences whole, cut or ill formed)
+// must be caught at every offset within such a run.
+TEST(JSONWriter, StringsOfEveryMixWriteAsEachByteOnItsOwnWould) {
+    const std::vector<std::string> pieces = {"a",
+                                             "Zq09+=",
+                                             "/",
+                                             "\"",
+                                             "\\",
+                                             "\n",
+                                             std::string(1, '\0'),
+                                             "\x1f",
+                                             " ",
+                                             "~\x7f",
+                                             "\xc3\xa9",
+                                             "\xe2\x82\xac",
+                                             "\xf0\x9f\x98\x80",
+                                             "\xef\xbf\xbf",
+                                             "\xc3",
+                                             "\xe2\x82",
+                                             "\xed\xa0\x80",
+                                             "\xc0\xaf",
+                                             "\xf4\x90\x80\x80",
+                                             "\xff",
+                                             "\x80",
+                                             "\xf0\x8f\xbf\xbf",
+                                             "\xe0\x9f\xbf",
+                                             "\xf4\x8f\xbf\xbf"};
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text(random() % 24, 'p');
+        const std::size_t count = random() % 4;
+        for (std::size_t i = 0; i < count; ++i) {
+            text.insert(random() % (text.size() + 1), pieces[random() % pieces.size()]);
+        }
+        std::string written = "prefix";
+        appendJSONString(written, text);
+        ASSERT_EQ(written, "prefix" + stringLiteralByteByByte(text)) << "round " << round;
     }
 }
 

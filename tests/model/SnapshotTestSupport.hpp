@@ -23,6 +23,11 @@ inline std::string noteRow(const std::string& id, const std::string& extra = "")
            kEnvelope + R"(,"brainId":"b","tagIds":[],"source":"web","createdAt":1,"updatedAt":2)" + extra + "}";
 }
 
+inline std::string todoRow(const std::string& id, const std::string& extra = "") {
+    return R"({"id":")" + id + R"(","title":)" + kEnvelope +
+           R"(,"brainId":"b","status":"open","recurrence":"none","createdAt":1,"updatedAt":2)" + extra + "}";
+}
+
 inline std::string attachmentRow(const std::string& id, const std::string& extra = "") {
     return R"({"id":")" + id + R"(","noteId":"n","kind":"file","mimeType":"text/plain","filename":)" + kEnvelope +
            R"(,"size":3,"createdAt":1,"updatedAt":2)" + extra + "}";
