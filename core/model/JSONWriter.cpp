@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/JSONNumberText.hpp"
+#include "model/JSONTextEstimate.hpp"
 #include "platform/text/Utf.hpp"
 
 namespace vevu {
@@ -242,9 +243,28 @@ void appendJSONString(std::string& out, std::string_view text) {
     static_cast<void>(appendWellFormedString(out, repaired));
 }
 
+std::size_t estimatedJSONTextSize(const JSONValue& value) { return estimatedSize({&value}); }
+
+std::size_t estimatedJSONTextSize(const JSONArray& array) {
+    std::vector<const JSONValue*> elements;
+    elements.reserve(array.size());
+    for (const JSONValue& element : array) elements.push_back(&element);
+    return 2 + array.size() + estimatedSize(std::move(elements));
+}
+
+void appendJSONTextUnsized(std::string& out, const JSONValue& value) {
+    const std::size_t before = out.size();
+    try {
+        Writer(out, {}).write(value);
+    } catch (const JSONEncodeError&) {
+        out.resize(before);
+        throw;
+    }
+}
+
 void appendJSONText(std::string& out, const JSONValue& value, JSONWriteOptions options) {
     const std::size_t before = out.size();
-    if (value.isArray() || value.isObject()) out.reserve(before + estimatedSize({&value}));
+    if (value.isArray() || value.isObject()) out.reserve(before + estimatedJSONTextSize(value));
     try {
         Writer(out, options).write(value);
     } catch (const JSONEncodeError&) {
@@ -255,10 +275,7 @@ void appendJSONText(std::string& out, const JSONValue& value, JSONWriteOptions o
 
 void appendJSONArrayText(std::string& out, const JSONArray& array, JSONWriteOptions options) {
     const std::size_t before = out.size();
-    std::vector<const JSONValue*> elements;
-    elements.reserve(array.size());
-    for (const JSONValue& element : array) elements.push_back(&element);
-    out.reserve(before + 2 + array.size() + estimatedSize(std::move(elements)));
+    out.reserve(before + estimatedJSONTextSize(array));
     try {
         Writer(out, options).write(array);
     } catch (const JSONEncodeError&) {

@@ -1,9 +1,11 @@
 #include "model/RowOverlay.hpp"
 
+#include <deque>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/JSONWriter.hpp"
+#include "model/JSONTextEstimate.hpp"
 #include "model/TextEquality.hpp"
 
 namespace vevu {
@@ -104,6 +106,20 @@ protected:
     ~RowSink() = default;
 };
 
+// The canonical forms of ids as map keys, without copying the ids that are
+// canonical already (ASCII ones, nearly all); the others are kept here. The
+// ids viewed must outlive the keys.
+class CanonicalIds {
+public:
+    [[nodiscard]] std::string_view of(const std::string& id) {
+        if (isAsciiText(id)) return id;
+        return normalized_.emplace_back(canonicalText(id));
+    }
+
+private:
+    std::deque<std::string> normalized_;
+};
+
 void overlayEach(TypedRows&& typed, const JSONArray& raw, const RowNormalizer& normalize, RowSink& sink) {
     if (raw.empty()) {
         // Later repeats of an id dropped, as dedupeRows drops them.
@@ -119,35 +135,40 @@ void overlayEach(TypedRows&& typed, const JSONArray& raw, const RowNormalizer& n
     }
 
     // (1) The typed JSON of each id; a later row replaces an earlier one.
-    std::unordered_map<std::string, JSONValue*> typedById;
+    CanonicalIds ids;
+    std::unordered_map<std::string_view, JSONValue*> typedById;
+    typedById.reserve(typed.size());
     for (auto& [id, json] : typed) {
-        if (json) typedById[canonicalText(id)] = &*json;
+        if (json) typedById[ids.of(id)] = &*json;
     }
 
     // (2) The base raw row of each id.
-    std::unordered_map<std::string, const JSONValue*> firstRaw;
-    std::unordered_map<std::string, const JSONValue*> matchingRaw;
+    std::unordered_map<std::string_view, const JSONValue*> firstRaw;
+    std::unordered_map<std::string_view, const JSONValue*> matchingRaw;
+    firstRaw.reserve(raw.size());
+    matchingRaw.reserve(typed.size());
     for (const JSONValue& row : raw) {
         const std::string* id = rowStringId(row);
         if (!id) continue;
-        std::string key = canonicalText(*id);
+        const std::string_view key = ids.of(*id);
         firstRaw.try_emplace(key, &row);
         const auto typedRow = typedById.find(key);
         if (typedRow == typedById.end() || matchingRaw.contains(key)) continue;
         if (sameUpdateTime(row, *typedRow->second)) {
-            matchingRaw.emplace(std::move(key), &row);
+            matchingRaw.emplace(key, &row);
         }
     }
 
     // (3) The raw rows in order, each id once.
-    std::unordered_set<std::string> written;
+    std::unordered_set<std::string_view> written;
+    written.reserve(raw.size() + typed.size());
     for (const JSONValue& row : raw) {
         const std::string* id = rowStringId(row);
         if (!id) {
             sink.borrowed(row);
             continue;
         }
-        std::string key = canonicalText(*id);
+        const std::string_view key = ids.of(*id);
         if (!written.insert(key).second) continue;
         const auto typedRow = typedById.find(key);
         if (typedRow == typedById.end()) {
@@ -169,7 +190,7 @@ void overlayEach(TypedRows&& typed, const JSONArray& raw, const RowNormalizer& n
     // (4) Typed rows that no raw row carries, in typed order; `written` holds
     // every raw id by now, and the first typed row of an id takes it.
     for (auto& [id, json] : typed) {
-        if (json && written.insert(canonicalText(id)).second) sink.owned(std::move(*json));
+        if (json && written.insert(ids.of(id)).second) sink.owned(std::move(*json));
     }
 }
 
@@ -191,7 +212,7 @@ public:
     void borrowed(const JSONValue& row) override {
         if (!first_) out_ += ',';
         first_ = false;
-        appendJSONText(out_, row);
+        appendJSONTextUnsized(out_, row);  // the document's writer sized the text
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/JSONNumberText.hpp"
+#include "model/JSONTextEstimate.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/NumberConversion.hpp"
 #include "model/VaultSnapshot.hpp"
@@ -147,12 +148,29 @@ JSONValue VaultSnapshot::toJSON() const {
     return JSONValue(std::move(out));
 }
 
+namespace {
+
+// The document's text size as the raw and untyped lists give it: the rows
+// laid over raw rows write about as long as those.
+std::size_t estimatedTextSize(const VaultSnapshot& s) {
+    std::size_t size = 4096 + estimatedJSONTextSize(JSONValue(s.extras));
+    for (const JSONArray* list :
+         {&s.rawBrains, &s.rawNotes, &s.rawTags, &s.rawTodos, &s.rawAttachments, &s.themes, &s.calendarAccounts,
+          &s.calendarEvents, &s.mailAccounts, &s.emails, &s.people, &s.todoTemplates}) {
+        size += estimatedJSONTextSize(*list);
+    }
+    return size;
+}
+
+}  // namespace
+
 // Written member by member straight into the text, in toJSON()'s order: the
 // row lists are overlaid and written one row at a time, and the untyped
 // lists and raw rows written where they are held, so the document is never
 // built as a whole.
 std::string VaultSnapshot::toJSONText() const {
     std::string out;
+    out.reserve(estimatedTextSize(*this));
     const auto appendKey = [&out](std::string_view key) {
         out += out.empty() ? '{' : ',';
         appendJSONString(out, key);
