@@ -285,6 +285,23 @@ TEST(JSONReaderAgreement, LargeTexts) {
                           rows + "\"\\ud800\"]", rows + "null] x", "\xEF\xBB\xBF" + valid});
 }
 
+// Texts of many megabytes, whose strings the reader lets go of page by page
+// as it builds the value: every string, key and escape still arrives whole,
+// whether it stands alone on its pages or straddles the points where memory
+// is given back, and a fault far into such a text is still found.
+TEST(JSONReaderAgreement, TextsOfManyMegabytes) {
+    std::mt19937 random(20261216);
+    std::string rows = "[";
+    while (rows.size() < 3 * 1024 * 1024) {
+        const std::size_t length = random() % 9000;
+        const char letter = static_cast<char>('a' + random() % 26);
+        rows += "{\"key-" + std::to_string(rows.size()) + "\":\"" + std::string(length, letter) +
+                "\\u00e9\\\"\xC3\xA9\",\"empty\":\"\",\"n\":" + std::to_string(length) + ",\"" +
+                std::string(random() % 40, letter) + "\":[\"" + std::string(random() % 5000, 'x') + "\",true]},";
+    }
+    expectAgreementOnAll({rows + "null]", rows + "\"\\ud800\"]"});
+}
+
 std::vector<std::string> corpusTexts() {
     std::vector<std::string> texts;
     for (const auto& entry : std::filesystem::directory_iterator(VEVU_JSON_TEXT_CORPUS)) {

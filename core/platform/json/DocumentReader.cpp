@@ -1,5 +1,6 @@
 #include "platform/json/DocumentReader.hpp"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,16 +19,57 @@ namespace dom = simdjson::dom;
 // so that a vault's worth of buffers is not kept alive.
 constexpr std::size_t kReusedParserCapacity = 64 * 1024;
 
+std::uintptr_t pageSize() {
+    static const auto size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 // simdjson reads up to SIMDJSON_PADDING bytes past the end of the text. That
 // is harmless when those bytes lie on the same memory page as the last byte
 // of the text (a page is readable as a whole); otherwise the text is copied
 // into a padded buffer first.
 bool paddingIsReadable(std::string_view text) {
-    static const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     if (text.empty()) return false;
     const auto last = reinterpret_cast<std::uintptr_t>(text.data() + text.size() - 1);
-    return (last % pageSize) + simdjson::SIMDJSON_PADDING < pageSize;
+    return (last % pageSize()) + simdjson::SIMDJSON_PADDING < pageSize();
 }
+
+// The document holds every string of the text, unescaped, in one buffer, in
+// document order, each after a four-byte length. The walk hands each string
+// to the sink once and never goes back, so the whole pages behind the string
+// in hand are given back to the system as it goes: the values built from a
+// large text and the parse's own copy of its strings are not resident
+// together. Pages are released in steps of at least kReleaseStep bytes, and
+// only pages wholly inside the strings already passed.
+class PassedStrings {
+public:
+    // Called with each string as it is handed over, before the sink gets it.
+    void reached(std::string_view text) {
+        const auto start = reinterpret_cast<std::uintptr_t>(text.data()) - kLengthBytes;
+        if (releasedUpTo_ == 0) {
+            // The buffer begins with the first string's length; a page it
+            // shares with whatever lies before the buffer is never released.
+            releasedUpTo_ = roundUp(start);
+            return;
+        }
+        const std::uintptr_t end = start - start % pageSize();
+        if (end < releasedUpTo_ + kReleaseStep) return;
+        if (madvise(reinterpret_cast<void*>(releasedUpTo_), end - releasedUpTo_, MADV_DONTNEED) == 0) {
+            releasedUpTo_ = end;
+        }
+    }
+
+private:
+    static constexpr std::uintptr_t kLengthBytes = sizeof(std::uint32_t);
+    static constexpr std::uintptr_t kReleaseStep = 1024 * 1024;
+
+    static std::uintptr_t roundUp(std::uintptr_t address) {
+        const std::uintptr_t page = pageSize();
+        return (address + page - 1) / page * page;
+    }
+
+    std::uintptr_t releasedUpTo_ = 0;
+};
 
 // simdjson counts a scalar inside the innermost container as one more level.
 std::size_t parserDepth(std::size_t maxDepth) { return maxDepth + 1; }
@@ -55,6 +97,7 @@ public:
                 }
                 const dom::key_value_pair member = *frame.member;
                 ++frame.member;
+                strings_.reached(member.key);
                 sink_.key(member.key);
                 if (!visit(member.value)) return false;
             } else {
@@ -109,7 +152,12 @@ private:
                 sink_.number(static_cast<double>(value.get_uint64().value_unsafe()));
                 return true;
             case dom::element_type::DOUBLE: sink_.number(value.get_double().value_unsafe()); return true;
-            case dom::element_type::STRING: sink_.string(value.get_string().value_unsafe()); return true;
+            case dom::element_type::STRING: {
+                const std::string_view text = value.get_string().value_unsafe();
+                strings_.reached(text);
+                sink_.string(text);
+                return true;
+            }
             case dom::element_type::BOOL: sink_.boolean(value.get_bool().value_unsafe()); return true;
             case dom::element_type::NULL_VALUE: sink_.null(); return true;
         }
@@ -119,6 +167,7 @@ private:
     std::size_t maxDepth_;
     DocumentSink& sink_;
     std::vector<Frame> open_;
+    PassedStrings strings_;
 };
 
 ReadOutcome readWith(dom::parser& parser, std::string_view text, std::size_t maxDepth, DocumentSink& sink) {

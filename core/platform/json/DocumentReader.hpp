@@ -10,7 +10,8 @@
 namespace vevu::json {
 
 // Receives a parsed document. Texts passed as views (strings, keys) are
-// valid only during the call. Every member of an object comes as key() then
+// valid only during the call: the reader gives back the memory behind them
+// as it goes. Every member of an object comes as key() then
 // its value; repeated keys arrive as they stand in the text.
 class DocumentSink {
 public:
