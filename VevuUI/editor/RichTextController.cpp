@@ -56,7 +56,10 @@ void RichTextController::setLinkDraft(std::optional<RichLinkDraft> draft) {
 // ---- Text ----------------------------------------------------------------
 
 void RichTextController::load(const TipTapDoc& document) {
-    text_ = RichTextModel::attributed(document);
+    RichTextModel::LoadedText loaded = RichTextModel::loaded(document);
+    text_ = std::move(loaded.text);
+    // An empty last paragraph has no characters to hold its block.
+    typing_ = Attributes{{AttributeKey::vevuBlock, loaded.emptyEndBlock.encoded()}};
     unsettled_ = Unsettled::nothing();
     const StyledText pass = restyle();
     FlagScope applying(applying_);
@@ -64,7 +67,7 @@ void RichTextController::load(const TipTapDoc& document) {
     changePending_ = false;
     RichEditor editor = makeEditor();
     editor.selection = editor.snapped({0, 0});
-    editor.refreshTyping(false);
+    editor.refreshTyping(true);
     selection_ = editor.selection;
     if (view_) view_->mirror().show(text_, pass);
     finish(editor, false);
@@ -94,7 +97,7 @@ void RichTextController::attach(RichTextView& view) {
     view.mirror().show(text_, pass);
     RichEditor editor = makeEditor();
     editor.selection = editor.snapped({0, 0});
-    editor.refreshTyping(false);
+    editor.refreshTyping(true);
     finish(editor, false);
 }
 

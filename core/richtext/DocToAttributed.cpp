@@ -184,13 +184,16 @@ AttributedText assemble(std::vector<Paragraph>& paragraphs) {
 
 }  // namespace
 
-AttributedText attributed(const TipTapDoc& doc) {
+AttributedText attributed(const TipTapDoc& doc) { return loaded(doc).text; }
+
+LoadedText loaded(const TipTapDoc& doc) {
     std::vector<Paragraph> paragraphs = BlockWalk().run(doc.content);
     if (paragraphs.empty()) paragraphs.push_back(Paragraph{});
-    AttributedText text = assemble(paragraphs);
-    RichEditor editor(text, TextRange{0, 0}, Attributes());
+    LoadedText out{assemble(paragraphs), RichBlock::paragraph()};
+    if (paragraphs.back().text.length() == 0) out.emptyEndBlock = paragraphs.back().block;
+    RichEditor editor(out.text, TextRange{0, 0}, Attributes());
     editor.normalize();
-    return text;
+    return out;
 }
 
 }  // namespace vevu::RichTextModel

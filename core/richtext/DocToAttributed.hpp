@@ -2,6 +2,7 @@
 
 #include "model/TipTapDoc.hpp"
 #include "richtext/AttributedText.hpp"
+#include "richtext/RichBlock.hpp"
 
 namespace vevu::RichTextModel {
 
@@ -13,5 +14,14 @@ namespace vevu::RichTextModel {
 // are in place (the editor's repair pass has run). Never fails; the tree is
 // walked without recursion, so any nesting depth is safe.
 [[nodiscard]] AttributedText attributed(const TipTapDoc& doc);
+
+// The editor text with the block of its last paragraph when that one has no
+// characters to carry it (an empty code block or heading at the end): the
+// editor keeps it in its typing attributes so that typed text goes into it.
+struct LoadedText {
+    AttributedText text;
+    RichBlock emptyEndBlock;
+};
+[[nodiscard]] LoadedText loaded(const TipTapDoc& doc);
 
 }  // namespace vevu::RichTextModel

@@ -103,6 +103,34 @@ TEST(DocToAttributed, BlocksAndTheirEncodedForms) {
     for (const Case& c : cases) EXPECT_EQ(paragraphs(shown(c.content)), c.paragraphs) << c.name;
 }
 
+// The block an empty last paragraph has no character to carry is handed
+// on beside the text.
+TEST(DocToAttributed, AnEmptyLastBlockIsHandedOnBesideTheText) {
+    using vevu::RichBlock;
+    struct EndCase {
+        const char* content;
+        RichBlock block;
+    };
+    const std::vector<EndCase> cases = {
+        {R"([{"type":"codeBlock"}])", RichBlock::code()},
+        {R"([{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"codeBlock","content":[]}])",
+         RichBlock::code()},
+        {R"([{"type":"heading","attrs":{"level":3}}])", RichBlock::heading(3)},
+        {R"([{"type":"blockquote","content":[{"type":"paragraph"}]}])", RichBlock::quote()},
+        {R"([{"type":"codeBlock","content":[{"type":"text","text":"a\n"}]}])", RichBlock::code()},
+        {R"([{"type":"codeBlock","content":[{"type":"text","text":"a"}]}])", RichBlock::paragraph()},
+        {R"([{"type":"paragraph"}])", RichBlock::paragraph()},
+        {R"([])", RichBlock::paragraph()},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.content);
+        const model::LoadedText loaded =
+            model::loaded(doc(std::string(R"({"type":"doc","content":)") + c.content + "}"));
+        EXPECT_EQ(loaded.emptyEndBlock, c.block);
+        EXPECT_EQ(loaded.text, shown(c.content));
+    }
+}
+
 TEST(DocToAttributed, ListItemsStartWithTheirMarkers) {
     const AttributedText text = shown(R"([{"type":"orderedList","attrs":{"start":3},"content":[
         {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},

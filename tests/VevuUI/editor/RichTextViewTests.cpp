@@ -243,6 +243,52 @@ TEST_F(TextView, ActionsRunThroughTheEditPass) {
     EXPECT_EQ(text(), u"one\ntwo");
 }
 
+// A document that ends in a block with no text: the editor text has no
+// character to hold that block, yet typing goes into it.
+TEST_F(TextView, TypingGoesIntoAnEmptyBlockAtTheEnd) {
+    struct Case {
+        const char* json;
+        RichBlock block;
+        const char* written;  // the node the typed text is written back in
+    };
+    const Case cases[] = {
+        {R"({"type":"doc","content":[{"type":"codeBlock"}]})", RichBlock::code(),
+         R"({"type":"codeBlock","content":[{"type":"text","text":"x"}]})"},
+        {R"({"type":"doc","content":[{"type":"codeBlock","content":[]}]})", RichBlock::code(),
+         R"({"type":"codeBlock","content":[{"type":"text","text":"x"}]})"},
+        {R"({"type":"doc","content":[{"type":"heading","attrs":{"level":3}}]})", RichBlock::heading(3), R"("level":3)"},
+        {R"({"type":"doc","content":[{"type":"blockquote","content":[{"type":"paragraph"}]}]})", RichBlock::quote(),
+         R"({"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        load(c.json);
+        EXPECT_EQ(controller.state().block, c.block);
+        QTest::keyClick(view.get(), Qt::Key_X);
+        EXPECT_EQ(text(), u"x");
+        EXPECT_EQ(blockOf(0), c.block.encoded());
+        ASSERT_FALSE(edits.empty());
+        EXPECT_NE(edits.back().toJSONText().find(c.written), std::string::npos) << edits.back().toJSONText();
+        expectInStep();
+    }
+}
+
+// The same when the document was loaded before the view was made.
+class LoadedBeforeTheView : public fixtures::WidgetTest {};
+
+TEST_F(LoadedBeforeTheView, KeepsTheEmptyBlockAtTheEnd) {
+    RichTextController controller;
+    controller.load(TipTapDoc::fromJSONText(R"({"type":"doc","content":[{"type":"codeBlock"}]})"));
+    RichTextView view(controller);
+    view.resize(400, 300);
+    ASSERT_TRUE(fixtures::showAndWait(view));
+    QTest::keyClick(&view, Qt::Key_X);
+    EXPECT_EQ(controller.text().string(), u"x");
+    EXPECT_EQ(controller.state().block, RichBlock::code());
+    EXPECT_EQ(RichTextModel::doc(controller.text()).toJSONText(),
+              R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"x"}]}]})");
+}
+
 TEST_F(TextView, AnAppearanceChangeRecoloursWithoutAPass) {
     load(paragraphs({"plain"}));
     const QColor light = view->document()->begin().begin().fragment().charFormat().foreground().color();
