@@ -30,7 +30,8 @@ struct RichShortcut {
     [[nodiscard]] static const std::vector<RichShortcut>& all();
     // The first entry with this title.
     [[nodiscard]] static const RichShortcut* withTitle(std::string_view title);
-    // The entry whose key and modifiers the event carries.
+    // The entry whose key and modifiers the event carries; a digit held
+    // with Shift matches whatever symbol the layout types with it.
     [[nodiscard]] static const RichShortcut* matching(const QKeyEvent& event);
 };
 

@@ -174,6 +174,48 @@ TEST_F(FormatKeys, EveryKeyWorksWithoutAMenu) {
     EXPECT_EQ(text(), u"keep all");
 }
 
+// With Shift a digit key reports what the layout types on it ("*" and "&"
+// over the 8 and the 7 of a US layout, "(" and "/" on a German one); the
+// key's place on the top row still makes it the digit. The keypad's "*" is
+// no digit.
+TEST_F(FormatKeys, AShiftedDigitWorksWhateverTheLayoutTypes) {
+    struct Case {
+        Qt::Key key;
+        quint32 scanCode;
+        Qt::KeyboardModifiers modifiers;
+        const char* block;
+    };
+    constexpr quint32 scanOfEight = 17;
+    constexpr quint32 scanOfSeven = 16;
+    constexpr quint32 scanOfKeypadStar = 63;
+    const Case cases[] = {
+        {Qt::Key_Asterisk, scanOfEight, ctrlShift, "i:b"},
+        {Qt::Key_Ampersand, scanOfSeven, ctrlShift, "i:o1"},
+        {Qt::Key_ParenLeft, scanOfEight, ctrlShift, "i:b"},
+        {Qt::Key_Slash, scanOfSeven, ctrlShift, "i:o1"},
+        {Qt::Key_8, scanOfEight, ctrlShift, "i:b"},
+        {Qt::Key_Asterisk, scanOfKeypadStar, ctrlShift | Qt::KeypadModifier, "p"},
+        {Qt::Key_Asterisk, 0, ctrlShift, "p"},
+        {Qt::Key_Asterisk, scanOfEight, ctrl, "p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " scan " << c.scanCode);
+        selectHello();
+        QKeyEvent override(QEvent::ShortcutOverride, c.key, c.modifiers, c.scanCode, 0, 0);
+        QApplication::sendEvent(view.get(), &override);
+        if (std::string(c.block) != "p") {
+            EXPECT_FALSE(override.isAccepted());
+        }
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.scanCode, 0, 0);
+        QApplication::sendEvent(view.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, c.scanCode, 0, 0);
+        QApplication::sendEvent(view.get(), &release);
+        EXPECT_EQ(text().substr(text().find(u"Hello")), u"Hello");
+        EXPECT_EQ(blockOf(text().find(u"Hello")), c.block);
+        expectInStep();
+    }
+}
+
 // The editor leaves the Format keys to the shortcuts (Qt's X11 scheme would
 // have the text edit take Ctrl+K and Ctrl+E), and other keys to the text
 // edit as before.
