@@ -15,6 +15,7 @@
 #include <climits>
 #include <string>
 
+#include "editor/LinkCursor.hpp"
 #include "editor/RichShortcut.hpp"
 #include "editor/RichTextController.hpp"
 #include "editor/TypedSplice.hpp"
@@ -48,6 +49,7 @@ RichTextView::RichTextView(RichTextController& controller, QWidget* parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setAccessibleName(QStringLiteral("Text"));
     connectDocument();
+    showPointingHandOverLinks(*this);
     controller.attach(*this);
 }
 

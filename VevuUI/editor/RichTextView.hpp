@@ -11,6 +11,8 @@
 // Return, Backspace, Tab, Shift+Tab, Up, Down and Escape go to the
 // controller first. The Format menu's commands reach whichever editor has
 // the focus; their keys work in an editor with or without the menu.
+//
+// The pointer is a pointing hand over links.
 #pragma once
 
 #include <QPointer>

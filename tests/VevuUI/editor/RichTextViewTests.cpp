@@ -301,6 +301,28 @@ TEST_F(TextView, AnAppearanceChangeRecoloursWithoutAPass) {
     expectInStep();
 }
 
+const char* const linkedNote =
+    R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"go "},)"
+    R"({"type":"text","marks":[{"type":"link","attrs":{"href":"https://vevu.app"}}],"text":"there"},)"
+    R"({"type":"text","text":" now"}]}]})";
+
+TEST_F(TextView, ThePointerIsAHandOverLinks) {
+    load(linkedNote);
+    const auto pointerAt = [this](int position) {
+        QTextCursor cursor(view->document());
+        cursor.setPosition(position);
+        const QPointF point = QRectF(view->cursorRect(cursor)).center() + QPointF(1, 0);
+        QMouseEvent move(QEvent::MouseMove, point, view->viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        return view->viewport()->cursor().shape();
+    };
+    EXPECT_EQ(pointerAt(4), Qt::PointingHandCursor);
+    EXPECT_EQ(pointerAt(1), Qt::IBeamCursor);
+    EXPECT_EQ(pointerAt(10), Qt::IBeamCursor);
+    EXPECT_EQ(pointerAt(5), Qt::PointingHandCursor);
+}
+
 }  // namespace
 
 namespace {
