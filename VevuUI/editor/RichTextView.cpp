@@ -231,12 +231,23 @@ void RichTextView::focusOutEvent(QFocusEvent* event) {
 
 void RichTextView::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange) return;
+    if (event->type() == QEvent::PaletteChange) followPalette();
+}
+
+// The text's colours follow the light or dark palette, however it changed:
+// set on the view, on a window around it, or for the whole application (a
+// switch of the desktop's theme, which Qt hands on as a change of the view's
+// own palette). Formats are written again only when the appearance is
+// another one, since that rewrites every paragraph.
+void RichTextView::followPalette() {
+    const Appearance appearance = appearanceOf(*this);
+    if (appearance == mirror_.appearance()) return;
     if (controller_) {
         controller_->viewAppearanceChanged();
     } else {
-        mirror_.setAppearance(appearanceOf(*this));
+        mirror_.setAppearance(appearance);
     }
+    viewport()->update();
 }
 
 bool RichTextView::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }

@@ -12,7 +12,8 @@
 // controller first. The Format menu's commands reach whichever editor has
 // the focus; their keys work in an editor with or without the menu.
 //
-// The pointer is a pointing hand over links.
+// The pointer is a pointing hand over links, and the text's colours follow
+// the palette between light and dark.
 #pragma once
 
 #include <QPointer>
@@ -95,6 +96,7 @@ private:
     // The key command a key press stands for, if any.
     [[nodiscard]] std::optional<RichKey> keyCommand(const QKeyEvent& event) const;
     void drawPlaceholder();
+    void followPalette();
 
     QPointer<RichTextController> controller_;
     RichMirror mirror_;

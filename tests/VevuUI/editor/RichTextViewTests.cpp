@@ -10,9 +10,12 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "EditorFixture.hpp"
 #include "editor/RichTextController.hpp"
 #include "kit/Colors.hpp"
+#include "kit/WidgetAppearance.hpp"
 #include "richtext/AttributeKey.hpp"
 #include "richtext/AttributedToDoc.hpp"
 
@@ -306,6 +310,13 @@ const char* const linkedNote =
     R"({"type":"text","marks":[{"type":"link","attrs":{"href":"https://vevu.app"}}],"text":"there"},)"
     R"({"type":"text","text":" now"}]}]})";
 
+// The foreground of the character after `position` as the document shows it.
+QColor shownColor(const QTextDocument& document, int position) {
+    QTextCursor cursor(const_cast<QTextDocument*>(&document));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().foreground().color();
+}
+
 TEST_F(TextView, ThePointerIsAHandOverLinks) {
     load(linkedNote);
     const auto pointerAt = [this](int position) {
@@ -321,6 +332,46 @@ TEST_F(TextView, ThePointerIsAHandOverLinks) {
     EXPECT_EQ(pointerAt(1), Qt::IBeamCursor);
     EXPECT_EQ(pointerAt(10), Qt::IBeamCursor);
     EXPECT_EQ(pointerAt(5), Qt::PointingHandCursor);
+}
+
+// However the palette turns dark, a link takes the dark link colour and the
+// placeholder the dark tertiary colour; back to light, the light ones.
+TEST_F(TextView, ColoursFollowThePaletteWhereverItChanges) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(view.get());
+    window.resize(400, 300);
+    ASSERT_TRUE(fixtures::showAndWait(window));
+    const std::function<void(Appearance)> ways[] = {
+        [](Appearance appearance) { useAppearance(appearance); },
+        [&window](Appearance appearance) { window.setPalette(appearancePalette(appearance)); },
+        [this](Appearance appearance) { view->setPalette(appearancePalette(appearance)); },
+    };
+    for (std::size_t way = 0; way < std::size(ways); ++way) {
+        SCOPED_TRACE(way);
+        for (const Appearance appearance : {Appearance::dark, Appearance::light}) {
+            load(linkedNote);
+            ways[way](appearance);
+            QApplication::processEvents();
+            EXPECT_EQ(shownColor(*view->document(), 4), roleColor(ColorRole::accentText, appearance));
+            EXPECT_EQ(shownColor(*view->document(), 1), roleColor(ColorRole::label, appearance));
+
+            load(paragraphs({""}));
+            view->setPlaceholder(QStringLiteral("W"));
+            QApplication::processEvents();
+            const QImage shown = view->viewport()->grab().toImage();
+            const QColor background = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+            const QColor ink = fixtures::composite(roleColor(ColorRole::tertiaryLabel, appearance), background);
+            bool inkSeen = false;
+            for (int y = 0; y < 40 && !inkSeen; ++y) {
+                for (int x = 0; x < 60 && !inkSeen; ++x) inkSeen = fixtures::sameColor(shown.pixelColor(x, y), ink, 12);
+            }
+            EXPECT_TRUE(inkSeen);
+            view->setPlaceholder(QString());
+        }
+        ways[way](Appearance::light);
+    }
+    view->setParent(nullptr);  // the fixture, not the window, owns the view
 }
 
 }  // namespace
