@@ -435,10 +435,12 @@ TEST_F(HostedMCPFormTest, AConnectionRowPushesItsPageAndAllConnectionsPopsIt) {
 
 TEST_F(HostedMCPFormTest, AFormDestroyedWhileCallsRunLeavesTheirResultsToTheStore) {
     auto form = showReadyForm({brainNamed("b1", "Work")}, [](const MCPNewToken&, const HostedMCPForm::SaveDone&) {});
-    fake().addSwitch(FakeSwitchPlan("/v1/mcp/").count(3).delay(0.3));
+    // Two calls in flight: the setting and the token. (A load beside them
+    // would race the setting's save at the service, and either answer may
+    // come last.)
+    fake().addSwitch(FakeSwitchPlan("/v1/mcp/").count(2).delay(0.3));
     flip(*form, "Publish Work");
     click(*form, "Create token");
-    store->load();
     form.reset();
     ASSERT_TRUE(settled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->newToken->has_value(); }, kWaitMs));
