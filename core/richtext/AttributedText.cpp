@@ -1,7 +1,6 @@
 #include "richtext/AttributedText.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -27,33 +26,38 @@ TextRange intersection(TextRange a, TextRange b) {
     return {start, end > start ? end - start : 0};
 }
 
-bool aliases(std::u16string_view view, const std::u16string& text) {
-    const std::less<const char16_t*> before;
-    return !view.empty() && !before(view.data(), text.data()) && before(view.data(), text.data() + text.size());
-}
-
 }  // namespace
 
 AttributedText::AttributedText(std::u16string text, const Attributes& attributes) : text_(std::move(text)) {
-    if (!text_.empty()) runs_.push_back({0, text_.size(), share(attributes)});
+    if (!text_.empty()) runs_.replace(0, 0, {{text_.size(), share(attributes)}});
 }
 
 std::u16string_view AttributedText::characters(TextRange range) const {
     const TextRange r = range.clamped(length());
-    return std::u16string_view(text_).substr(r.location, r.length);
+    return text_.view(r.location, r.length);
+}
+
+std::u16string AttributedText::copyCharacters(TextRange range) const {
+    const TextRange r = range.clamped(length());
+    return text_.copy(r.location, r.length);
+}
+
+bool AttributedText::hasCharacters(TextRange range, std::u16string_view characters) const {
+    const TextRange r = range.clamped(length());
+    return text_.equals(r.location, r.length, characters);
 }
 
 // ---- Reading -----------------------------------------------------------------
 
 const Attributes& AttributedText::attributes(std::size_t index) const {
     if (index >= length()) return *noAttributes();
-    return *runs_[runIndex(index)].attributes;
+    return *runs_.attributes(runs_.find(index));
 }
 
 AttributeRun AttributedText::attributesAt(std::size_t index) const {
     if (index >= length()) return {{length(), 0}, noAttributes()};
-    const Run& run = runs_[runIndex(index)];
-    return {{run.start, run.length}, run.attributes};
+    const std::size_t run = runs_.find(index);
+    return {{runs_.start(run), runs_.length(run)}, runs_.attributes(run)};
 }
 
 AttributeRun AttributedText::attributesAt(std::size_t index, TextRange limit) const {
@@ -77,18 +81,18 @@ AttributeValueRun AttributedText::attributeAt(AttributeKey key, std::size_t inde
     const TextRange bound = limit ? limit->clamped(length()) : TextRange{0, length()};
     if (!bound.contains(index)) return {{index, 0}, attribute(key, index)};
 
-    const std::size_t at = runIndex(index);
-    const std::optional<AttributeValue>& value = runs_[at].attributes->get(key);
+    const std::size_t at = runs_.find(index);
+    const std::optional<AttributeValue>& value = runs_.attributes(at)->get(key);
     std::size_t first = at;
-    while (first > 0 && runs_[first].start > bound.location && runs_[first - 1].attributes->get(key) == value) {
+    while (first > 0 && runs_.start(first) > bound.location && runs_.attributes(first - 1)->get(key) == value) {
         --first;
     }
     std::size_t last = at;
-    while (last + 1 < runs_.size() && runs_[last + 1].start < bound.end() &&
-           runs_[last + 1].attributes->get(key) == value) {
+    while (last + 1 < runs_.size() && runs_.start(last + 1) < bound.end() &&
+           runs_.attributes(last + 1)->get(key) == value) {
         ++last;
     }
-    const TextRange span{runs_[first].start, runs_[last].start + runs_[last].length - runs_[first].start};
+    const TextRange span{runs_.start(first), runs_.end(last) - runs_.start(first)};
     return {intersection(span, bound), value};
 }
 
@@ -96,8 +100,8 @@ std::vector<AttributeRun> AttributedText::runs(TextRange range) const {
     const TextRange r = range.clamped(length());
     std::vector<AttributeRun> found;
     if (r.empty()) return found;
-    for (std::size_t i = runIndex(r.location); i < runs_.size() && runs_[i].start < r.end(); ++i) {
-        found.push_back({intersection({runs_[i].start, runs_[i].length}, r), runs_[i].attributes});
+    for (std::size_t i = runs_.find(r.location); i < runs_.size() && runs_.start(i) < r.end(); ++i) {
+        found.push_back({intersection({runs_.start(i), runs_.length(i)}, r), runs_.attributes(i)});
     }
     return found;
 }
@@ -118,18 +122,29 @@ std::vector<AttributeValueRun> AttributedText::runs(AttributeKey key, TextRange 
 AttributedText AttributedText::substring(TextRange range) const {
     const TextRange r = range.clamped(length());
     AttributedText part;
-    part.text_ = text_.substr(r.location, r.length);
-    for (const AttributeRun& run : runs(r)) {
-        part.runs_.push_back({run.range.location - r.location, run.range.length, run.attributes});
-    }
+    part.text_ = GapBuffer(text_.copy(r.location, r.length));
+    part.runs_.replace(0, 0, pieces(r));
     return part;
+}
+
+std::vector<RunList::Piece> AttributedText::pieces(TextRange range) const {
+    std::vector<RunList::Piece> found;
+    const TextRange r = range.clamped(length());
+    if (r.empty()) return found;
+    for (std::size_t i = runs_.find(r.location); i < runs_.size() && runs_.start(i) < r.end(); ++i) {
+        found.push_back({intersection({runs_.start(i), runs_.length(i)}, r).length, runs_.attributes(i)});
+    }
+    return found;
 }
 
 bool operator==(const AttributedText& a, const AttributedText& b) {
     if (a.text_ != b.text_ || a.runs_.size() != b.runs_.size()) return false;
-    return std::equal(a.runs_.begin(), a.runs_.end(), b.runs_.begin(), [](const auto& x, const auto& y) {
-        return x.start == y.start && x.length == y.length && sameAttributes(x.attributes, y.attributes);
-    });
+    for (std::size_t i = 0; i < a.runs_.size(); ++i) {
+        if (a.runs_.length(i) != b.runs_.length(i) || !sameAttributes(a.runs_.attributes(i), b.runs_.attributes(i))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- Changing attributes -------------------------------------------------------
@@ -138,14 +153,14 @@ template <typename Change>
 void AttributedText::changeAttributes(TextRange range, Change change) {
     const TextRange r = range.clamped(length());
     if (r.empty()) return;
-    const std::size_t first = splitAt(r.location);
-    const std::size_t last = splitAt(r.end());
+    const std::size_t first = runs_.splitAt(r.location);
+    const std::size_t last = runs_.splitAt(r.end());
     for (std::size_t i = first; i < last; ++i) {
-        Attributes changed = *runs_[i].attributes;
+        Attributes changed = *runs_.attributes(i);
         change(changed);
-        if (!(changed == *runs_[i].attributes)) runs_[i].attributes = share(changed);
+        if (!(changed == *runs_.attributes(i))) runs_.setAttributes(i, share(changed));
     }
-    coalesce(first == 0 ? 0 : first - 1, last);
+    runs_.coalesce(first == 0 ? 0 : first - 1, last);
 }
 
 void AttributedText::setAttributes(const Attributes& attributes, TextRange range) {
@@ -170,20 +185,20 @@ void AttributedText::replace(TextRange range, std::u16string_view text) {
     const TextRange r = range.clamped(length());
     SharedAttributes inherited = noAttributes();
     if (!r.empty()) {
-        inherited = runs_[runIndex(r.location)].attributes;
+        inherited = runs_.attributes(runs_.find(r.location));
     } else if (r.location > 0) {
-        inherited = runs_[runIndex(r.location - 1)].attributes;
+        inherited = runs_.attributes(runs_.find(r.location - 1));
     } else if (!empty()) {
-        inherited = runs_.front().attributes;
+        inherited = runs_.attributes(0);
     }
-    std::vector<Run> inserted;
-    if (!text.empty()) inserted.push_back({0, text.size(), std::move(inherited)});
+    std::vector<RunList::Piece> inserted;
+    if (!text.empty()) inserted.push_back({text.size(), std::move(inherited)});
     replaceClamped(r, text, inserted);
 }
 
 void AttributedText::replace(TextRange range, std::u16string_view text, const Attributes& attributes) {
-    std::vector<Run> inserted;
-    if (!text.empty()) inserted.push_back({0, text.size(), share(attributes)});
+    std::vector<RunList::Piece> inserted;
+    if (!text.empty()) inserted.push_back({text.size(), share(attributes)});
     replaceClamped(range.clamped(length()), text, inserted);
 }
 
@@ -193,7 +208,7 @@ void AttributedText::replace(TextRange range, const AttributedText& text) {
         replace(range, copy);
         return;
     }
-    replaceClamped(range.clamped(length()), text.text_, text.runs_);
+    replaceClamped(range.clamped(length()), text.characters({0, text.length()}), text.pieces({0, text.length()}));
 }
 
 void AttributedText::insert(std::size_t position, const AttributedText& text) { replace(TextRange{position, 0}, text); }
@@ -212,96 +227,48 @@ void AttributedText::erase(TextRange range) { replace(range, std::u16string_view
 
 // ---- Run bookkeeping ---------------------------------------------------------------
 
-// The run holding `position`, which lies before the end.
-std::size_t AttributedText::runIndex(std::size_t position) const {
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), position,
-                                        [](std::size_t p, const Run& run) { return p < run.start; });
-    return static_cast<std::size_t>(after - runs_.begin()) - 1;
-}
-
-// Makes a run begin at `position` and returns its index (the number of runs
-// when `position` is the end).
-std::size_t AttributedText::splitAt(std::size_t position) {
-    if (position >= length()) return runs_.size();
-    const std::size_t i = runIndex(position);
-    Run& run = runs_[i];
-    if (run.start == position) return i;
-    Run tail{position, run.start + run.length - position, run.attributes};
-    run.length = position - run.start;
-    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
-    return i + 1;
-}
-
-void AttributedText::renumberFrom(std::size_t index) {
-    for (std::size_t i = index; i < runs_.size(); ++i) {
-        runs_[i].start = i == 0 ? 0 : runs_[i - 1].start + runs_[i - 1].length;
-    }
-}
-
-// Merges equal neighbours among the runs first...last (inclusive, cut to the
-// runs there are); merging moves no position.
-void AttributedText::coalesce(std::size_t first, std::size_t last) {
-    if (runs_.empty()) return;
-    last = std::min(last, runs_.size() - 1);
-    if (first >= last) return;
-    std::size_t kept = first;
-    for (std::size_t read = first + 1; read <= last; ++read) {
-        if (sameAttributes(runs_[kept].attributes, runs_[read].attributes)) {
-            runs_[kept].length += runs_[read].length;
-        } else if (++kept != read) {
-            runs_[kept] = std::move(runs_[read]);
-        }
-    }
-    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept) + 1,
-                runs_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-}
-
 // A keystroke's edit: characters typed into a run with its own attributes,
 // or deleted from inside a run that keeps some. Only that run's length
-// changes and the runs after it move; nothing is split, inserted or merged.
-// False, changing nothing, for any other edit.
-bool AttributedText::replaceWithinRun(TextRange range, std::u16string_view text, const std::vector<Run>& inserted) {
+// changes; nothing is split, inserted or merged. False, changing nothing,
+// for any other edit.
+bool AttributedText::replaceWithinRun(TextRange range, std::u16string_view text,
+                                      const std::vector<RunList::Piece>& inserted) {
     if (runs_.empty() || inserted.size() > 1) return false;
-    std::size_t at = range.location < length() ? runIndex(range.location) : runs_.size() - 1;
+    std::size_t at = range.location < length() ? runs_.find(range.location) : runs_.size() - 1;
     if (inserted.empty()) {
-        const Run& run = runs_[at];
-        if (range.empty() || range.end() > run.start + run.length || range.length >= run.length) return false;
+        if (range.empty() || range.end() > runs_.end(at) || range.length >= runs_.length(at)) return false;
     } else {
         // Typed at the start of a run, the characters may continue the one
         // before it instead.
-        if (range.empty() && at > 0 && runs_[at].start == range.location &&
-            sameAttributes(runs_[at - 1].attributes, inserted.front().attributes)) {
+        if (range.empty() && at > 0 && runs_.start(at) == range.location &&
+            sameAttributes(runs_.attributes(at - 1), inserted.front().attributes)) {
             --at;
         }
-        const Run& run = runs_[at];
-        if (range.location < run.start || range.end() > run.start + run.length ||
-            !sameAttributes(run.attributes, inserted.front().attributes)) {
+        if (range.location < runs_.start(at) || range.end() > runs_.end(at) ||
+            !sameAttributes(runs_.attributes(at), inserted.front().attributes)) {
             return false;
         }
     }
     text_.replace(range.location, range.length, text);
-    runs_[at].length = runs_[at].length - range.length + text.size();
-    for (std::size_t i = at + 1; i < runs_.size(); ++i) runs_[i].start = runs_[i].start - range.length + text.size();
+    runs_.resize(at, runs_.length(at) - range.length + text.size());
     return true;
 }
 
 // `range` is clamped; `inserted` are the runs of `text`, which covers them
-// exactly, with starts counted from 0.
-void AttributedText::replaceClamped(TextRange range, std::u16string_view text, const std::vector<Run>& inserted) {
-    if (aliases(text, text_)) {
+// exactly.
+void AttributedText::replaceClamped(TextRange range, std::u16string_view text,
+                                    const std::vector<RunList::Piece>& inserted) {
+    if (text_.holds(text)) {
         const std::u16string copy(text);
         replaceClamped(range, copy, inserted);
         return;
     }
     if (replaceWithinRun(range, text, inserted)) return;
-    const std::size_t first = splitAt(range.location);
-    const std::size_t last = splitAt(range.end());
-    const auto at = runs_.begin() + static_cast<std::ptrdiff_t>(first);
-    runs_.erase(at, runs_.begin() + static_cast<std::ptrdiff_t>(last));
-    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(), inserted.end());
+    const std::size_t first = runs_.splitAt(range.location);
+    const std::size_t last = runs_.splitAt(range.end());
+    runs_.replace(first, last, inserted);
     text_.replace(range.location, range.length, text);
-    renumberFrom(first);
-    coalesce(first == 0 ? 0 : first - 1, first + inserted.size());
+    runs_.coalesce(first == 0 ? 0 : first - 1, first + inserted.size());
 }
 
 }  // namespace vevu

@@ -8,6 +8,8 @@
 
 #include "richtext/AttributeKey.hpp"
 #include "richtext/Attributes.hpp"
+#include "richtext/GapBuffer.hpp"
+#include "richtext/RunList.hpp"
 #include "richtext/TextRange.hpp"
 
 namespace vevu {
@@ -33,9 +35,13 @@ struct AttributeValueRun {
 // has to check first and never sees an error.
 //
 // Runs are kept coalesced (no two neighbours carry equal attributes) and
-// share their attribute sets, so an edit costs work in proportion to the
-// number of runs, and the characters are shifted in place, never copied
-// whole.
+// share their attribute sets. Characters and runs are both kept open where
+// the last edit was (a GapBuffer and a RunList), so an edit next to the one
+// before it costs what it touches, not the length of the text. The
+// character questions of the editing engine (unit, copyCharacters,
+// hasCharacters) leave the characters where they are; a view (string,
+// characters) may first close the gap, which costs the characters after
+// the last edit once per edit.
 class AttributedText {
 public:
     AttributedText() = default;
@@ -44,9 +50,16 @@ public:
 
     [[nodiscard]] std::size_t length() const { return text_.size(); }
     [[nodiscard]] bool empty() const { return text_.empty(); }
-    [[nodiscard]] const std::u16string& string() const { return text_; }
-    // The characters of `range` (clamped).
+    // All characters; valid until the text next changes.
+    [[nodiscard]] const std::u16string& string() const { return text_.whole(); }
+    // The characters of `range` (clamped); valid until the text next changes.
     [[nodiscard]] std::u16string_view characters(TextRange range) const;
+    // The unit at `index`, which lies before the end.
+    [[nodiscard]] char16_t unit(std::size_t index) const { return text_[index]; }
+    // A copy of the characters of `range` (clamped).
+    [[nodiscard]] std::u16string copyCharacters(TextRange range) const;
+    // True when the characters of `range` (clamped) are `characters`.
+    [[nodiscard]] bool hasCharacters(TextRange range, std::u16string_view characters) const;
 
     // ---- Reading attributes ------------------------------------------------
     // An index at or past the end has no attributes; its range is the empty
@@ -111,23 +124,16 @@ public:
     friend bool operator==(const AttributedText& a, const AttributedText& b);
 
 private:
-    struct Run {
-        std::size_t start = 0;
-        std::size_t length = 0;
-        SharedAttributes attributes;
-    };
-
-    [[nodiscard]] std::size_t runIndex(std::size_t position) const;
-    [[nodiscard]] std::size_t splitAt(std::size_t position);
-    void renumberFrom(std::size_t index);
-    void coalesce(std::size_t first, std::size_t last);
-    void replaceClamped(TextRange range, std::u16string_view text, const std::vector<Run>& runs);
-    [[nodiscard]] bool replaceWithinRun(TextRange range, std::u16string_view text, const std::vector<Run>& inserted);
+    void replaceClamped(TextRange range, std::u16string_view text, const std::vector<RunList::Piece>& pieces);
+    [[nodiscard]] bool replaceWithinRun(TextRange range, std::u16string_view text,
+                                        const std::vector<RunList::Piece>& pieces);
     template <typename Change>
     void changeAttributes(TextRange range, Change change);
+    // The runs of `range` (clamped) as pieces of a replacement.
+    [[nodiscard]] std::vector<RunList::Piece> pieces(TextRange range) const;
 
-    std::u16string text_;
-    std::vector<Run> runs_;
+    GapBuffer text_;
+    RunList runs_;
 };
 
 }  // namespace vevu

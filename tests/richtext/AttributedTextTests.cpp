@@ -325,4 +325,96 @@ TEST(AttributedText, AgreesWithAPerCharacterModelOverRandomEdits) {
     }
 }
 
+// Characters and runs stay open where the last edit was: typing runs of
+// edits next to each other, jumps far away, reads that leave the storage as
+// it is between reads that close it, and copies and moves taken half way
+// must all agree with the per-character model.
+TEST(AttributedText, KeepsAgreeingWithTheModelWhileEditsWanderAndReadsCloseTheStorage) {
+    std::mt19937 random(20261217);
+    const std::vector<Attributes> kinds = {{}, bold, italic, boldItalic};
+    AttributedText text;
+    NaiveText model;
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::size_t caret = 0;
+    const auto expectSameText = [&](int step) {
+        ASSERT_EQ(text.length(), model.text.size()) << "step " << step;
+        for (std::size_t i = 0; i < model.text.size(); ++i) {
+            ASSERT_EQ(text.unit(i), model.text[i]) << "step " << step << " index " << i;
+            ASSERT_EQ(text.attributes(i), model.perCharacter[i]) << "step " << step << " index " << i;
+        }
+    };
+    for (int step = 0; step < 4000; ++step) {
+        caret = std::min(caret, model.text.size());
+        const std::size_t size = model.text.size();
+        switch (pick(10)) {
+            case 0:  // a jump anywhere, past the end included
+                caret = pick(size + 2);
+                break;
+            case 1: {  // a deletion before the caret
+                const TextRange r{caret > 2 ? caret - pick(3) : 0, pick(3)};
+                text.erase(r);
+                model.replace(r, u"", {});
+                caret = r.clamped(size).location;
+                break;
+            }
+            case 2: {  // a paste of own characters elsewhere
+                const TextRange from = TextRange{pick(size + 1), pick(40)}.clamped(size);
+                const AttributedText piece = text.substring(from);
+                const std::vector<Attributes> pieceAttributes(
+                    model.perCharacter.begin() + static_cast<long>(from.location),
+                    model.perCharacter.begin() + static_cast<long>(from.end()));
+                const std::u16string pieceText = model.text.substr(from.location, from.length);
+                text.insert(caret, piece);
+                model.text.insert(caret, pieceText);
+                model.perCharacter.insert(model.perCharacter.begin() + static_cast<long>(caret),
+                                          pieceAttributes.begin(), pieceAttributes.end());
+                caret += from.length;
+                break;
+            }
+            case 3: {  // restyling around the caret
+                const TextRange r = TextRange{caret > 3 ? caret - 3 : 0, pick(8)}.clamped(size);
+                text.addAttribute(AttributeKey::vevuItalic, true, r);
+                for (std::size_t i = r.location; i < r.end(); ++i) {
+                    model.perCharacter[i].set(AttributeKey::vevuItalic, true);
+                }
+                break;
+            }
+            case 4: {  // reads that hand out views close the storage
+                const TextRange r = TextRange{pick(size + 1), pick(30)}.clamped(size);
+                ASSERT_EQ(text.characters(r), std::u16string_view(model.text).substr(r.location, r.length));
+                if (pick(4) == 0) {
+                    ASSERT_EQ(text.string(), model.text) << "step " << step;
+                }
+                break;
+            }
+            case 5: {  // a copy taken half way edits on its own
+                AttributedText copy = text;
+                copy.replace({caret, 0}, u"copy", bold);
+                ASSERT_EQ(copy.length(), text.length() + 4);
+                if (pick(2) == 0) {
+                    text = std::move(copy);
+                    text.erase({caret, 4});
+                }
+                break;
+            }
+            default: {  // typing at the caret, now and then in a new style
+                const std::u16string typed(1 + pick(2), static_cast<char16_t>(u'a' + pick(26)));
+                const Attributes& kind = kinds[pick(8) == 0 ? pick(kinds.size()) : 0];
+                text.replace({caret, 0}, typed, kind);
+                model.replace({caret, 0}, typed, kind);
+                caret += typed.size();
+                break;
+            }
+        }
+        expectSameText(step);
+        const TextRange r = TextRange{pick(model.text.size() + 1), pick(12)}.clamped(model.text.size());
+        const std::u16string expected = model.text.substr(r.location, r.length);
+        ASSERT_EQ(text.copyCharacters(r), expected) << "step " << step;
+        ASSERT_TRUE(text.hasCharacters(r, expected)) << "step " << step;
+        ASSERT_FALSE(text.hasCharacters(r, expected + u"x")) << "step " << step;
+        expectCanonicalRuns(text);
+    }
+    EXPECT_GT(text.length(), 1000u);
+}
+
 }  // namespace

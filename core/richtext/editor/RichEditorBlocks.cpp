@@ -35,7 +35,7 @@ void RichEditor::setBlocks(const std::vector<TextRange>& paragraphs, const Block
             continue;
         }
         const TextRange whole{paragraph.location,
-                              paragraph.length + editing::terminatorLength(text_->string(), paragraph.end())};
+                              paragraph.length + editing::terminatorLength(*text_, paragraph.end())};
         addAttribute(AttributeKey::vevuBlock, encoded, whole);
         if (next.kind() == RichBlock::Kind::code) {
             for (const AttributeKey key : editing::markKeys()) removeAttribute(key, whole);

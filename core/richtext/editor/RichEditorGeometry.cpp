@@ -26,16 +26,14 @@ std::vector<TextRange> RichEditor::paragraphRanges(std::u16string_view text) {
     }
 }
 
-TextRange RichEditor::paragraph(std::size_t position) const {
-    return editing::paragraphSpan(text_->string(), position).range;
-}
+TextRange RichEditor::paragraph(std::size_t position) const { return editing::paragraphSpan(*text_, position).range; }
 
 std::vector<TextRange> RichEditor::paragraphs(TextRange range) const {
     const TextRange r = range.clamped(length());
     std::vector<TextRange> found;
     std::size_t position = r.location;
     while (true) {
-        const editing::ParagraphSpan span = editing::paragraphSpan(text_->string(), position);
+        const editing::ParagraphSpan span = editing::paragraphSpan(*text_, position);
         found.push_back(span.range);
         // Past the whole terminator: a "\r\n" must not lead back into the
         // same paragraph.
@@ -65,14 +63,13 @@ RichBlock RichEditor::block(TextRange paragraph) const {
 
 std::vector<std::size_t> RichEditor::contentPositions(TextRange range) const {
     std::vector<std::size_t> positions;
-    const std::u16string& characters = text_->string();
     editing::forEachRun(*text_, range, [&](TextRange run, const Attributes& attributes) {
         if (attributes.has(AttributeKey::vevuMarker)) return true;
         if (RichBlock::fromEncoded(attributes.string(AttributeKey::vevuBlock)).kind() == RichBlock::Kind::rule) {
             return true;
         }
         for (std::size_t i = run.location; i < run.end(); ++i) {
-            if (!isParagraphTerminator(characters[i])) positions.push_back(i);
+            if (!isParagraphTerminator(text_->unit(i))) positions.push_back(i);
         }
         return true;
     });

@@ -90,7 +90,7 @@ bool RichEditor::applyInputRules(std::string_view typed) {
     if (block.kind() == RichBlock::Kind::code || block.kind() == RichBlock::Kind::rule) return false;
     const std::size_t start = contentStart(paragraph);
     if (caret <= start) return false;
-    const std::u16string prefix(text_->characters({start, caret - start}));
+    const std::u16string prefix = text_->copyCharacters({start, caret - start});
 
     if (typed == " " && applyBlockRule(paragraph, start, prefix)) return true;
     if (typed == "-" && block.kind() == RichBlock::Kind::paragraph && prefix == u"---" && caret == paragraph.end()) {

@@ -54,7 +54,7 @@ bool RichEditor::handleReturn() {
         case RichBlock::Kind::paragraph: break;
     }
     const TextRange content{start, paragraph.end() - start};
-    if (text_->characters(content) != u"```" || selection.location != paragraph.end()) return false;
+    if (!text_->hasCharacters(content, u"```") || selection.location != paragraph.end()) return false;
     erase(content);
     setCaret(start);
     setBlocks({this->paragraph(start)}, codeBlock);
@@ -73,7 +73,7 @@ void RichEditor::splitParagraph(const RichBlock& block) {
     // After the break, also when a selection was replaced.
     setCaret(at + 1);
 
-    const editing::ParagraphSpan span = editing::paragraphSpan(text_->string(), at + 1);
+    const editing::ParagraphSpan span = editing::paragraphSpan(*text_, at + 1);
     if (span.withTerminator().empty()) {
         // The new paragraph is the empty end of the text.
         typing.set(AttributeKey::vevuBlock, encoded);

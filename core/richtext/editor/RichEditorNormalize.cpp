@@ -32,8 +32,11 @@ bool isAttachment(const Attributes& attributes) {
            attributes.has(AttributeKey::attachment);
 }
 
-bool holdsObject(std::u16string_view characters) {
-    return characters.find(RichTextModel::ruleUnit) != std::u16string_view::npos;
+bool holdsObject(const AttributedText& text, TextRange range) {
+    for (std::size_t i = range.location; i < range.end(); ++i) {
+        if (text.unit(i) == RichTextModel::ruleUnit) return true;
+    }
+    return false;
 }
 
 // Positions of U+FFFC in `range`, last first.
@@ -79,7 +82,7 @@ public:
     void runAround(TextRange stretch) {
         const TextRange changed = stretch.clamped(source_.length());
         const std::size_t reach = changed.location > 0 ? changed.location - 1 : 0;
-        const std::size_t first = editing::paragraphSpan(source_.string(), reach).range.location;
+        const std::size_t first = editing::paragraphSpan(source_, reach).range.location;
         numbering_ = numberingBefore(first);
         base_ = first;
         copied_ = first;
@@ -94,9 +97,8 @@ private:
     // text ends or `done(span, repaired)` says so after a paragraph.
     template <typename Done>
     void walk(std::size_t position, Done done) {
-        const std::u16string& characters = source_.string();
         while (true) {
-            const editing::ParagraphSpan span = editing::paragraphSpan(characters, position);
+            const editing::ParagraphSpan span = editing::paragraphSpan(source_, position);
             // The empty last line has no characters to repair.
             if (span.range.empty() && span.range.location == source_.length()) break;
             const bool repaired = repairParagraph(span);
@@ -128,7 +130,7 @@ private:
         std::size_t unknownLevels = std::numeric_limits<std::size_t>::max();
         std::size_t position = start;
         while (position > 0 && unknownLevels > 0) {
-            const editing::ParagraphSpan span = editing::paragraphSpan(source_.string(), position - 1);
+            const editing::ParagraphSpan span = editing::paragraphSpan(source_, position - 1);
             position = span.range.location;
             RichBlock block = editor_.block(span.range);
             const std::size_t depth = block.lists() ? block.lists()->size() : 0;
@@ -163,13 +165,14 @@ private:
     [[nodiscard]] std::optional<std::int64_t> shownNumber(TextRange paragraph,
                                                           const std::vector<RichListKind>& levels) const {
         if (!levels.back().isOrdered()) return 0;
-        const std::u16string_view shown =
-            source_.characters({paragraph.location, editor_.contentStart(paragraph) - paragraph.location});
+        const TextRange markerRange{paragraph.location, editor_.contentStart(paragraph) - paragraph.location};
         constexpr std::size_t longestNumber = 20;  // "-9223372036854775808"
-        const std::size_t digits = shown.size() >= 2 ? shown.size() - 2 : 0;
+        const std::size_t digits = markerRange.length >= 2 ? markerRange.length - 2 : 0;
         if (digits == 0 || digits > longestNumber) return std::nullopt;
+        // Copied only once known to be short: a marker run may be long.
+        const std::u16string shown = source_.copyCharacters(markerRange);
         std::string narrow;
-        for (const char16_t unit : shown.substr(0, digits)) {
+        for (const char16_t unit : std::u16string_view(shown).substr(0, digits)) {
             if (unit > u'9') return std::nullopt;
             narrow.push_back(static_cast<char>(unit));
         }
@@ -267,15 +270,16 @@ private:
         if (!survey.blockInPlace || (piece.block.kind() == RichBlock::Kind::code && survey.anyMark)) return false;
         if (expected) {
             const TextRange current{paragraph.location, survey.contentStart - paragraph.location};
-            if (source_.characters(current) != *expected || survey.markerInContent || survey.styledMarker) {
+            if (!source_.hasCharacters(current, *expected) || survey.markerInContent || survey.styledMarker) {
                 return false;
             }
         } else if (survey.anyMarker(paragraph)) {
             return false;
         }
-        const std::u16string_view characters = source_.characters(paragraph);
-        if (piece.block.kind() == RichBlock::Kind::rule) return characters == RichTextModel::ruleCharacter;
-        return !holdsObject(characters);
+        if (piece.block.kind() == RichBlock::Kind::rule) {
+            return source_.hasCharacters(paragraph, RichTextModel::ruleCharacter);
+        }
+        return !holdsObject(source_, paragraph);
     }
 
     // The repair steps on the copy. True when they changed it.

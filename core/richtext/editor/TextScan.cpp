@@ -4,18 +4,43 @@
 
 namespace vevu::editing {
 
-ParagraphSpan paragraphSpan(std::u16string_view text, std::size_t position) {
+namespace {
+
+// An AttributedText's units with the size() and operator[] of a string.
+struct UnitsOf {
+    const AttributedText& text;
+    [[nodiscard]] std::size_t size() const { return text.length(); }
+    [[nodiscard]] char16_t operator[](std::size_t index) const { return text.unit(index); }
+};
+
+template <typename Units>
+ParagraphSpan spanIn(const Units& text, std::size_t position) {
     const std::size_t at = std::min(position, text.size());
     if (at > 0 && at == text.size() && isParagraphTerminator(text[at - 1])) return {{at, 0}, 0};
-    const TextRange whole = paragraphRange(text, TextRange{at, 0});
+    const TextRange whole = paragraphRangeOf(text, TextRange{at, 0});
     std::size_t length = whole.length;
     while (length > 0 && isParagraphTerminator(text[whole.location + length - 1])) --length;
     return {{whole.location, length}, whole.length - length};
 }
 
-std::size_t terminatorLength(std::u16string_view text, std::size_t position) {
+template <typename Units>
+std::size_t terminatorIn(const Units& text, std::size_t position) {
     if (position >= text.size() || !isParagraphTerminator(text[position])) return 0;
     return text[position] == u'\r' && position + 1 < text.size() && text[position + 1] == u'\n' ? 2 : 1;
+}
+
+}  // namespace
+
+ParagraphSpan paragraphSpan(std::u16string_view text, std::size_t position) { return spanIn(text, position); }
+
+ParagraphSpan paragraphSpan(const AttributedText& text, std::size_t position) {
+    return spanIn(UnitsOf{text}, position);
+}
+
+std::size_t terminatorLength(std::u16string_view text, std::size_t position) { return terminatorIn(text, position); }
+
+std::size_t terminatorLength(const AttributedText& text, std::size_t position) {
+    return terminatorIn(UnitsOf{text}, position);
 }
 
 bool anyCarries(const AttributedText& text, AttributeKey key, TextRange range) {

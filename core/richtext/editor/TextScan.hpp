@@ -28,10 +28,14 @@ struct ParagraphSpan {
 // The paragraph holding `position` (clamped). A position at the end of a text
 // that ends with a terminator is in the empty paragraph there.
 [[nodiscard]] ParagraphSpan paragraphSpan(std::u16string_view text, std::size_t position);
+// The same read unit by unit, leaving the text's storage as it is: the
+// editing engine's way, so that a keystroke never closes the text's gap.
+[[nodiscard]] ParagraphSpan paragraphSpan(const AttributedText& text, std::size_t position);
 
 // The length of the terminator at `position`: 0 when there is none, 2 for
 // "\r\n".
 [[nodiscard]] std::size_t terminatorLength(std::u16string_view text, std::size_t position);
+[[nodiscard]] std::size_t terminatorLength(const AttributedText& text, std::size_t position);
 
 // The five mark keys, in RichMark::allCases order.
 [[nodiscard]] inline const std::array<AttributeKey, 5>& markKeys() {
