@@ -1,9 +1,12 @@
 #include "people/MentionIndex.hpp"
 
+#include <algorithm>
+
 #include "model/TextEquality.hpp"
 #include "people/ContactRules.hpp"
 #include "people/MailboxRules.hpp"
 #include "people/MentionRules.hpp"
+#include "people/PrefixKey.hpp"
 #include "people/Slug.hpp"
 #include "people/TextMatch.hpp"
 #include "platform/text/Graphemes.hpp"
@@ -38,24 +41,35 @@ std::string localPart(std::string_view address) {
 }
 
 MentionIndex::MentionIndex(const std::vector<VaultPerson>& people) : people_(people) {
-    entries_.reserve(people.size());
-    for (const VaultPerson& person : people) {
-        Entry entry;
-        entry.emails = emailValues(person);
-        entry.baseSlug = slug(person);
-        entry.lowerName = lowerNfc(person.name);
+    std::vector<std::string> baseSlugs;
+    std::vector<std::vector<std::string>> emails;
+    baseSlugs.reserve(people.size());
+    emails.reserve(people.size());
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        const VaultPerson& person = people[i];
+        emails.push_back(emailValues(person));
+        baseSlugs.push_back(slug(person));
         const std::string id = canonicalText(person.id);
-        const auto [holder, inserted] = holders_.try_emplace(entry.baseSlug, SlugHolders{id, false});
+        const auto [holder, inserted] = holders_.try_emplace(baseSlugs.back(), SlugHolders{id, false});
         if (!inserted && holder->second.firstId != id) holder->second.severalIds = true;
-        entries_.push_back(std::move(entry));
+        byName_.try_emplace(lowerNfc(person.name), i);
+        for (const std::string& email : emails.back()) {
+            byAddress_.try_emplace(canonicalText(email), i);
+            byLocalPart_.try_emplace(canonicalText(localPart(email)), i);
+        }
     }
     // Once every base slug is known; the slugs and addresses worked out above
     // serve again here rather than being derived a second time.
+    prefixKeys_.reserve(2 * people.size());
     for (std::size_t i = 0; i < people.size(); ++i) {
-        Entry& entry = entries_[i];
-        entry.mentionSlug = collides(people[i], entry.baseSlug) ? qualifiedSlug(people[i], entry.baseSlug, entry.emails)
-                                                                : entry.baseSlug;
+        const std::string& base = baseSlugs[i];
+        const std::string mention = collides(people[i], base) ? qualifiedSlug(people[i], base, emails[i]) : base;
+        byMentionSlug_.try_emplace(canonicalText(mention), i);
+        byBaseSlug_.try_emplace(canonicalText(base), i);
+        prefixKeys_.emplace_back(prefixKey(mention), i);
+        if (mention != base) prefixKeys_.emplace_back(prefixKey(base), i);
     }
+    std::sort(prefixKeys_.begin(), prefixKeys_.end());
 }
 
 bool MentionIndex::collides(const VaultPerson& person, const std::string& baseSlug) const {
@@ -72,47 +86,38 @@ std::string MentionIndex::mentionSlugOf(const VaultPerson& person) const {
 
 std::optional<std::size_t> MentionIndex::firstMatch(std::string_view slug, std::string_view name,
                                                     std::string_view address) const {
-    const std::size_t count = entries_.size();
+    const auto firstHolder = [](const FirstHolders& holders, const std::string& key) -> std::optional<std::size_t> {
+        const auto found = holders.find(key);
+        if (found == holders.end()) return std::nullopt;
+        return found->second;
+    };
     // An empty slug or name would match only by accident (a person whose
     // name has no letters), so those passes are skipped for it.
+    const std::string slugKey = canonicalText(slug);
     if (!slug.empty()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (textEqual(entries_[i].mentionSlug, slug)) return i;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            if (textEqual(entries_[i].baseSlug, slug)) return i;
-        }
+        if (const auto found = firstHolder(byMentionSlug_, slugKey)) return found;
+        if (const auto found = firstHolder(byBaseSlug_, slugKey)) return found;
     }
     if (!name.empty()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (entries_[i].lowerName == name) return i;
-        }
+        if (const auto found = firstHolder(byName_, std::string(name))) return found;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        for (const std::string& email : entries_[i].emails) {
-            if (textEqual(email, address)) return i;
-        }
-    }
-    if (!slug.empty()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            for (const std::string& email : entries_[i].emails) {
-                if (textEqual(localPart(email), slug)) return i;
-            }
-        }
-    }
+    if (const auto found = firstHolder(byAddress_, canonicalText(address))) return found;
+    if (!slug.empty()) return firstHolder(byLocalPart_, slugKey);
     return std::nullopt;
 }
 
 std::optional<std::size_t> MentionIndex::uniquePrefixMatch(std::string_view slug) const {
-    const std::string stem = std::string(slug) + "-";
+    // Only asked once no mention slug equals the token's, so a candidate is
+    // a person with a mention or base slug that extends it at a hyphen. A
+    // person may hold two keys in the range, so at most three keys are read
+    // before a second person shows.
+    const std::string stem = prefixKey(std::string(slug) + "-");
     std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& entry = entries_[i];
-        const bool candidate = textEqual(entry.mentionSlug, slug) || hasCharacterPrefix(entry.mentionSlug, stem) ||
-                               hasCharacterPrefix(entry.baseSlug, stem);
-        if (!candidate) continue;
-        if (found) return std::nullopt;
-        found = i;
+    auto key = std::lower_bound(prefixKeys_.begin(), prefixKeys_.end(), stem,
+                                [](const auto& entry, const std::string& value) { return entry.first < value; });
+    for (; key != prefixKeys_.end() && key->first.starts_with(stem); ++key) {
+        if (found && *found != key->second) return std::nullopt;
+        found = key->second;
     }
     return found;
 }

@@ -1,7 +1,8 @@
 // The mention forms of a list of people, worked out once: each person's base
-// slug, mention slug, addresses and lower-cased name. Resolving many "@"
-// tokens against one list (a rename rewriting every thought) then costs one
-// pass per token instead of one slug collision check per person and token.
+// slug, mention slug, addresses and lower-cased name, each kept in a lookup
+// from the form to the first person holding it. Resolving many "@" tokens
+// against one list (a rename rewriting every thought) then costs a few hash
+// look-ups and one binary search per token, whatever the list's length.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "people/VaultPerson.hpp"
@@ -30,12 +32,7 @@ public:
     [[nodiscard]] const VaultPerson& person(std::size_t index) const { return people_[index]; }
 
 private:
-    struct Entry {
-        std::string baseSlug;
-        std::string mentionSlug;
-        std::vector<std::string> emails;
-        std::string lowerName;
-    };
+    using FirstHolders = std::unordered_map<std::string, std::size_t>;
     // Who holds a base slug: the first holder's id, and whether a holder
     // with another id exists.
     struct SlugHolders {
@@ -49,8 +46,17 @@ private:
     [[nodiscard]] std::optional<std::size_t> uniquePrefixMatch(std::string_view slug) const;
 
     const std::vector<VaultPerson>& people_;
-    std::vector<Entry> entries_;
     std::unordered_map<std::string, SlugHolders> holders_;
+    // Keyed by canonicalText, so that a look-up matches as textEqual does;
+    // names by their lowerNfc bytes.
+    FirstHolders byMentionSlug_;
+    FirstHolders byBaseSlug_;
+    FirstHolders byName_;
+    FirstHolders byAddress_;
+    FirstHolders byLocalPart_;
+    // Every mention and base slug in prefix-key form (PrefixKey.hpp) with
+    // its person, sorted by key.
+    std::vector<std::pair<std::string, std::size_t>> prefixKeys_;
 };
 
 // The text of an address before its first "@", skipping empty pieces: the

@@ -1,5 +1,8 @@
 #include "people/MentionRules.hpp"
 
+#include <unordered_set>
+#include <utility>
+
 #include "model/TextEquality.hpp"
 #include "parsing/CaptureParser.hpp"
 #include "people/MailboxRules.hpp"
@@ -12,12 +15,23 @@ namespace vevu::PeopleRules {
 
 namespace {
 
-bool listed(const std::vector<std::string>& tokens, std::string_view token) {
-    for (const std::string& existing : tokens) {
-        if (textEqual(existing, token)) return true;
+// Tokens in their order, each once as textEqual tells them apart; the set
+// keeps a text with many typed forms of one person from costing a scan of
+// the tokens so far per form.
+class TokenList {
+public:
+    bool add(std::string token) {
+        if (!seen_.insert(canonicalText(token)).second) return false;
+        tokens_.push_back(std::move(token));
+        return true;
     }
-    return false;
-}
+
+    [[nodiscard]] std::vector<std::string> take() && { return std::move(tokens_); }
+
+private:
+    std::vector<std::string> tokens_;
+    std::unordered_set<std::string> seen_;
+};
 
 }  // namespace
 
@@ -49,9 +63,10 @@ std::optional<VaultPerson> resolveMention(std::string_view token, const std::vec
 std::vector<std::string> mentionTokens(const VaultPerson& person, const std::vector<VaultPerson>& people,
                                        const std::vector<std::string>& texts, const time::Calendar& calendar) {
     const detail::MentionIndex index(people);
-    std::vector<std::string> tokens{"@" + index.mentionSlugOf(person)};
+    TokenList tokens;
+    tokens.add("@" + index.mentionSlugOf(person));
     const std::string base = slug(person);
-    if (!base.empty() && !listed(tokens, "@" + base)) tokens.push_back("@" + base);
+    if (!base.empty()) tokens.add("@" + base);
     for (const std::string& text : texts) {
         if (text::isBlank(text, text::TrimSet::spacesAndLineEnds)) continue;
         const ParsedCapture parsed = CaptureParser::parse(text, calendar, true, true);
@@ -60,11 +75,11 @@ std::vector<std::string> mentionTokens(const VaultPerson& person, const std::vec
             if (!found || !textEqual(people[*found].id, person.id)) continue;
             const std::string nameSlug = slugify(name);
             std::string token = "@" + (nameSlug.empty() ? name : nameSlug);
-            if (text::trimSpaces(token) == "@" || listed(tokens, token)) continue;
-            tokens.push_back(std::move(token));
+            if (text::trimSpaces(token) == "@") continue;
+            tokens.add(std::move(token));
         }
     }
-    return tokens;
+    return std::move(tokens).take();
 }
 
 }  // namespace vevu::PeopleRules

@@ -4,7 +4,15 @@
 #include <vector>
 
 #include "PeopleTestSupport.hpp"
+#include "model/TextEquality.hpp"
+#include "people/ContactRules.hpp"
+#include "people/MailboxRules.hpp"
+#include "people/MentionIndex.hpp"
 #include "people/MentionRules.hpp"
+#include "people/Slug.hpp"
+#include "people/TextMatch.hpp"
+#include "platform/text/Case.hpp"
+#include "platform/text/Trim.hpp"
 
 namespace vevu {
 namespace {
@@ -100,6 +108,148 @@ TEST_F(ResolveMention, BlankOrSluglessTokensNameNobody) {
     EXPECT_EQ(resolved("@"), "none");
     EXPECT_EQ(resolved("-"), "none");
     EXPECT_EQ(resolved("***"), "!!!");
+}
+
+// resolveMention's rules applied literally, one scan of the whole list per
+// pass: the answer the resolver must give, however it finds it.
+std::optional<std::size_t> scannedResolve(std::string_view token, const std::vector<VaultPerson>& people) {
+    if (text::isBlank(token, text::TrimSet::spacesAndLineEnds)) return std::nullopt;
+    const std::string slug = slugify(token);
+    const std::string name = lowerNfc(PeopleRules::nameFromMention(token));
+    const std::string address = PeopleRules::normalizeEmail(token);
+    const auto first = [&](const auto& matches) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < people.size(); ++i) {
+            if (matches(people[i])) return i;
+        }
+        return std::nullopt;
+    };
+    const auto anyEmail = [](const VaultPerson& person, const auto& matches) {
+        const std::vector<std::string> emails = PeopleRules::emailValues(person);
+        return std::any_of(emails.begin(), emails.end(), matches);
+    };
+    std::optional<std::size_t> found;
+    if (!slug.empty()) {
+        found = first([&](const VaultPerson& p) { return textEqual(PeopleRules::mentionSlug(p, people), slug); });
+        if (!found) found = first([&](const VaultPerson& p) { return textEqual(PeopleRules::slug(p), slug); });
+    }
+    if (!found && !name.empty()) found = first([&](const VaultPerson& p) { return lowerNfc(p.name) == name; });
+    if (!found) {
+        found = first([&](const VaultPerson& p) {
+            return anyEmail(p, [&](const std::string& email) { return textEqual(email, address); });
+        });
+    }
+    if (!found && !slug.empty()) {
+        found = first([&](const VaultPerson& p) {
+            return anyEmail(p,
+                            [&](const std::string& e) { return textEqual(PeopleRules::detail::localPart(e), slug); });
+        });
+    }
+    if (found || slug.empty()) return found;
+    const std::string stem = slug + "-";
+    std::optional<std::size_t> unique;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        const std::string mention = PeopleRules::mentionSlug(people[i], people);
+        if (textEqual(mention, slug) || hasCharacterPrefix(mention, stem) ||
+            hasCharacterPrefix(PeopleRules::slug(people[i]), stem)) {
+            if (unique) return std::nullopt;
+            unique = i;
+        }
+    }
+    return unique;
+}
+
+// Namesakes, rows sharing an id, canonically equivalent and case-folded
+// names, addresses, and slugs where a hyphen is followed by a combining mark
+// (no character boundary there, so no prefix ends at it).
+std::vector<VaultPerson> mixedPeople() {
+    return {
+        personNamed("person-1", "Sam Lee", {"sam@x.io"}),
+        personNamed("person-2", "Sam Lee", {"slee@y.io", "sam.lee@z.io"}),
+        personNamed("person-ffc0de", "Sam Lee"),
+        personNamed("person-1", "Samuel Lee"),
+        personNamed("person-3", "Jane Doe", {"\"Jane.Doe@Work.io\""}),
+        personNamed("person-4", "Zo\u00EB"),
+        personNamed("person-4b", "Zoe\u0308"),
+        personNamed("person-5", "Ann Marie Smith"),
+        personNamed("person-6", "Bob Stone"),
+        personNamed("person-7", "Bob Hill"),
+        personNamed("person-8", "\u212Aim"),
+        personNamed("person-9", "Kim", {"kim@k.io"}),
+        personNamed("person-10", "\u00C9lodie Brun"),
+        personNamed("person-11", "***", {"ann@x.io", "bob@x.io"}),
+        personNamed("person-12", "A \u0301b"),
+        personNamed("person-13", "A Bc"),
+        personNamed("person-14", "Cy \u0301d"),
+        personNamed("person-15", "Cy \u0301e"),
+        personNamed("person-\u00E9\u00E9\u00E9\u00E9", "Jane Doe"),
+        personNamed("person-16", "Dee Dee", {"jane@x.io"}),
+        personNamed(std::string("nul-\0\0x", 7), "Dee Dee"),
+        personNamed("!!!", "***"),
+    };
+}
+
+TEST(ResolveMentionOverAMixedList, AgreesWithAScanOfEveryPass) {
+    const std::vector<VaultPerson> people = mixedPeople();
+    std::vector<std::string> tokens{
+        "",
+        "  \n",
+        "---",
+        "@",
+        "-",
+        "***",
+        "sam",
+        "slee",
+        "sam-lee",
+        "SAM_LEE",
+        "sam-lee-slee",
+        "samuel",
+        "jane",
+        "jane.doe@work.io",
+        "'JANE.DOE@WORK.IO'",
+        "zo\u00EB",
+        "Zoe\u0308",
+        "zoe",
+        "ann",
+        "an",
+        "ann-marie",
+        "bob",
+        "bob@x.io",
+        "kim",
+        "KIM",
+        "\u212Aim",
+        "\u00C9LODIE BRUN",
+        "e\u0301lodie",
+        "a",
+        "a-\u0301b",
+        "cy",
+        "dee",
+        "dee-dee",
+        "nobody",
+        "x-io",
+        "sam-lee-sam-lee",
+        "@Jane Doe",
+    };
+    // Every form a person is mentioned by, and each of its prefixes at a
+    // hyphen.
+    for (const VaultPerson& person : people) {
+        for (const std::string& form : {PeopleRules::mentionSlug(person, people), PeopleRules::slug(person)}) {
+            tokens.push_back(form);
+            for (std::size_t hyphen = form.find('-'); hyphen != std::string::npos;
+                 hyphen = form.find('-', hyphen + 1)) {
+                tokens.push_back(form.substr(0, hyphen));
+            }
+        }
+        tokens.push_back(text::uppercased(person.name));
+        for (const std::string& email : PeopleRules::emailValues(person)) tokens.push_back(email);
+    }
+    for (const std::string& token : tokens) {
+        const std::optional<std::size_t> expected = scannedResolve(token, people);
+        const std::optional<VaultPerson> found = PeopleRules::resolveMention(token, people);
+        ASSERT_EQ(found.has_value(), expected.has_value()) << token;
+        if (found) {
+            EXPECT_EQ(*found, people[*expected]) << token << " gave " << found->id << " " << found->name;
+        }
+    }
 }
 
 class MentionTokens : public ::testing::Test {
