@@ -6,6 +6,7 @@
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
 
+#include "platform/time/detail/HostZone.hpp"
 #include "platform/time/detail/IcuBridge.hpp"
 #include "platform/time/detail/LruCache.hpp"
 
@@ -154,6 +155,7 @@ std::optional<Calendar> Calendar::make(std::string_view zoneId, int firstWeekday
 }
 
 Calendar Calendar::current() {
+    detail::followHostZone();
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
     icu::UnicodeString zoneId;
     if (zone) zone->getID(zoneId);

@@ -67,6 +67,9 @@ public:
 
     // The process's calendar: ICU's default zone (UTC when ICU cannot tell),
     // default locale and that locale's first weekday. For the app's edge only.
+    // A change of the host's zone since the last call (TZ, /etc/localtime)
+    // becomes ICU's default first, so a long-running app follows the user
+    // to another zone.
     [[nodiscard]] static Calendar current();
 
     // UTC, weeks from Sunday, en_US.

@@ -3,7 +3,13 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/time/Calendar.hpp"
+#include "platform/time/detail/HostZone.hpp"
+#include "support/ScopedVariable.hpp"
+#include "support/TempFolder.hpp"
 
 namespace {
 
@@ -83,6 +89,52 @@ TEST_F(IcuDefaults, CurrentReadsTheProcessZoneAndLocale) {
 TEST_F(IcuDefaults, CurrentFallsBackToUtcForAnUnknownDefaultZone) {
     icu::TimeZone::adoptDefault(icu::TimeZone::getUnknown().clone());
     EXPECT_EQ(Calendar::current().zoneId(), "UTC");
+}
+
+TEST_F(IcuDefaults, CurrentFollowsTheHostZoneWhenItChanges) {
+    using vevu::fixtures::ScopedVariable;
+    constexpr double kJune11Utc = 1749600000000.0;  // 2025-06-11 00:00 UTC
+    {
+        const ScopedVariable tz("TZ", "Asia/Tokyo");
+        EXPECT_EQ(Calendar::current().zoneId(), "Asia/Tokyo");
+
+        // A zone the program picked itself stays while the host's is unchanged.
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Europe/Paris"));
+        EXPECT_EQ(Calendar::current().zoneId(), "Europe/Paris");
+
+        ::setenv("TZ", "Australia/Adelaide", 1);
+        const Calendar adelaide = Calendar::current();
+        EXPECT_EQ(adelaide.zoneId(), "Australia/Adelaide");
+        const auto local = adelaide.components(kJune11Utc);
+        ASSERT_TRUE(local.has_value());
+        EXPECT_EQ(local->hour, 9);  // winter there: UTC+09:30
+        EXPECT_EQ(local->minute, 30);
+    }
+    // TZ is New York's again.
+    EXPECT_EQ(Calendar::current().zoneId(), "America/New_York");
+}
+
+TEST(HostZoneStamp, ChangesWithTheVariableOrWhereTheZoneLinkLeads) {
+    using vevu::time::detail::HostZoneStamp;
+    const vevu::fixtures::TempFolder folder;
+    for (const char* name : {"Berlin", "Tokyo"}) std::ofstream(folder / name) << "zone data of " << name;
+    const std::string link = (folder / "localtime").string();
+    std::filesystem::create_symlink(folder / "Berlin", link);
+    const vevu::fixtures::ScopedVariable tz("TZ", "Europe/Berlin");
+
+    const HostZoneStamp berlin = HostZoneStamp::read(link.c_str());
+    EXPECT_EQ(HostZoneStamp::read(link.c_str()), berlin);
+
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(folder / "Tokyo", link);
+    const HostZoneStamp tokyo = HostZoneStamp::read(link.c_str());
+    EXPECT_NE(tokyo, berlin);
+
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    EXPECT_NE(HostZoneStamp::read(link.c_str()), tokyo);
+    ::unsetenv("TZ");
+    EXPECT_NE(HostZoneStamp::read(link.c_str()), tokyo);
+    EXPECT_NE(HostZoneStamp::read((folder / "missing").string().c_str()), HostZoneStamp::read(link.c_str()));
 }
 
 }  // namespace
