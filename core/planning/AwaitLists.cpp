@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "planning/Awaits.hpp"
 #include "planning/CalendarEvents.hpp"
@@ -25,6 +27,31 @@ double startOfToday(double now, const time::Calendar& calendar) { return calenda
 // The end that counts for an await: all-day events end at local midnight.
 double localEnd(const CalendarEvent& event, const time::Calendar& calendar) {
     return CalendarEvents::eventEndLocal(event, calendar);
+}
+
+// The people the await names, in the order of its ids (an id given twice
+// gives its person twice), each the first person whose id is the same byte
+// for byte. One pass over the people answers every id, instead of a scan of
+// them per id, and the ids are read where they are.
+std::vector<VaultPerson> namedPeople(const Todo& todo, const std::vector<VaultPerson>& people) {
+    if (!todo.personIds || todo.personIds->empty()) return {};
+    const std::vector<std::string>& ids = *todo.personIds;
+    std::unordered_map<std::string_view, const VaultPerson*> named;
+    named.reserve(ids.size());
+    for (const std::string& id : ids) named.try_emplace(id, nullptr);
+    std::size_t unfound = named.size();
+    for (const VaultPerson& person : people) {
+        if (unfound == 0) break;
+        const auto slot = named.find(person.id);
+        if (slot == named.end() || slot->second != nullptr) continue;
+        slot->second = &person;
+        --unfound;
+    }
+    std::vector<VaultPerson> found;
+    for (const std::string& id : ids) {
+        if (const VaultPerson* person = named.at(id)) found.push_back(*person);
+    }
+    return found;
 }
 
 }  // namespace
@@ -114,13 +141,9 @@ bool neededBySoon(const Todo& todo, double now, const time::Calendar& calendar) 
 }
 
 AwaitTarget target(const Todo& todo, const std::vector<VaultPerson>& people, const std::vector<CalendarEvent>& events) {
-    std::vector<VaultPerson> found;
-    for (const std::string& id : todo.personIds.value_or(std::vector<std::string>{})) {
-        const auto person =
-            std::find_if(people.begin(), people.end(), [&](const VaultPerson& p) { return p.id == id; });
-        if (person != people.end()) found.push_back(*person);
+    if (std::vector<VaultPerson> found = namedPeople(todo, people); !found.empty()) {
+        return AwaitTarget{AwaitTarget::People{std::move(found)}};
     }
-    if (!found.empty()) return AwaitTarget{AwaitTarget::People{std::move(found)}};
     if (todo.eventId) return AwaitTarget{AwaitTarget::Event{event(todo, events)}};
     if (todo.waitingOnLabel) {
         std::string label = text::trimSpacesAndLineEnds(*todo.waitingOnLabel);

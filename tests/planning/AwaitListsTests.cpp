@@ -284,5 +284,20 @@ TEST(AwaitLists, TargetPrefersPeopleThenEventThenLabel) {
     EXPECT_TRUE(Awaits::target(todo, people, events).isParked());
 }
 
+TEST(AwaitLists, TargetPeopleFollowTheAwaitsIdsAndTakeTheFirstRowOfEach) {
+    const VaultPerson ann = fixtures::personNamed("person-ann", "Ann Lee");
+    const VaultPerson annAgain = fixtures::personNamed("person-ann", "Ann Lee-Park");
+    const VaultPerson bo = fixtures::personNamed("person-bo", "Bo Chen");
+    const VaultPerson composed = fixtures::personNamed("person-\u00E9", "\u00C9mile");
+    const std::vector<VaultPerson> people = {bo, ann, annAgain, composed};
+    Todo todo = activeAwait("todo-1", juneAt(1));
+    // An id given twice names its person twice; ids match byte for byte, so
+    // the decomposed spelling of an id finds nobody.
+    todo.personIds = Ids{"person-ann", "person-bo", "person-ann", "person-e\u0301", "person-\u00E9"};
+    EXPECT_EQ(Awaits::target(todo, people, {}), (AwaitTarget{AwaitTarget::People{{ann, bo, ann, composed}}}));
+    todo.personIds = Ids{};
+    EXPECT_TRUE(Awaits::target(todo, people, {}).isParked());
+}
+
 }  // namespace
 }  // namespace vevu
