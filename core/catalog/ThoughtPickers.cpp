@@ -12,7 +12,7 @@
 #include "model/TextEquality.hpp"
 #include "model/TreeWalk.hpp"
 #include "parsing/CaptureParser.hpp"
-#include "people/MentionRules.hpp"
+#include "people/MentionIndex.hpp"
 #include "platform/text/Case.hpp"
 #include "platform/text/Graphemes.hpp"
 #include "platform/text/Trim.hpp"
@@ -58,7 +58,9 @@ bool isTextBlock(const TipTapNode& node) {
 
 // --- Typed ids -------------------------------------------------------------
 
-// Resolves each distinct lower-cased name once per call.
+// Resolves each distinct lower-cased name once per call, against mention
+// forms worked out once for all of them rather than once per name (and not
+// at all for texts that mention nobody).
 class PersonResolver {
 public:
     explicit PersonResolver(const std::vector<VaultPerson>& people) : people_(people) {}
@@ -67,14 +69,16 @@ public:
         std::string key = canonicalText(text::lowercased(name));
         const auto known = resolved_.find(key);
         if (known != resolved_.end()) return known->second;
+        if (!index_) index_.emplace(people_);
         std::optional<std::string> id;
-        if (const auto person = PeopleRules::resolveMention(name, people_)) id = person->id;
+        if (const auto found = index_->resolve(name)) id = index_->person(*found).id;
         resolved_.emplace(std::move(key), id);
         return id;
     }
 
 private:
     const std::vector<VaultPerson>& people_;
+    std::optional<PeopleRules::detail::MentionIndex> index_;
     std::unordered_map<std::string, std::optional<std::string>> resolved_;
 };
 
