@@ -8,8 +8,10 @@
 
 #include "PeopleWriteSupport.hpp"
 #include "crypto/VevuCryptoError.hpp"
+#include "model/JSONWriter.hpp"
 #include "model/VaultWriteError.hpp"
 #include "people/PeopleError.hpp"
+#include "people/PersonBlobs.hpp"
 #include "people/PersonWrites.hpp"
 #include "platform/text/Regex.hpp"
 #include "support/ErrorFixtures.hpp"
@@ -113,6 +115,39 @@ TEST(PeopleStore, ANewRowUpToTheLimitAndAStoredRowThatDoesNotGrow) {
             ASSERT_EQ(written.people.size(), 1U) << c.what;
             EXPECT_EQ(personIn(written, "person-big"), person) << c.what;
         }
+    }
+}
+
+TEST(PeopleStore, TheLimitCountsTheEscapesTheWriterAdds) {
+    // The clear "source" member full of characters the writer escapes: "/"
+    // goes out as two bytes, a control character as six. Counted as typed,
+    // each row would sit far below the limit.
+    const auto limit = static_cast<std::ptrdiff_t>(VaultWrites::maxPersonRowBytes);
+    struct Case {
+        char pad;
+        std::ptrdiff_t written;  // one pad character's width once written
+    };
+    for (const Case c : {Case{'/', 2}, Case{'\x01', 6}}) {
+        const auto personWritten = [&](std::ptrdiff_t bytes) {
+            VaultPerson person = stampedPerson("person-big", "Big");
+            person.source.clear();
+            const auto base =
+                static_cast<std::ptrdiff_t>(PersonWrites::rowBytes(VaultPeople::row(person, nullptr, key())));
+            person.source.assign(static_cast<std::size_t>((bytes - base) / c.written), c.pad);
+            return person;
+        };
+        const VaultSnapshot vault = received({}, {});
+        const VaultPerson over = personWritten(limit + 64);
+        ASSERT_LT(over.source.size(), VaultWrites::maxPersonRowBytes / 2);
+        EXPECT_EQ(errorOf<PeopleError>([&] { VaultWrites::put(over, vault, key()); }), PeopleError::tooBigToSync())
+            << int(c.pad);
+
+        const VaultSnapshot written = VaultWrites::put(personWritten(limit - 64), vault, key());
+        ASSERT_EQ(written.people.size(), 1U);
+        // The row as the record sync writes it stays within the limit.
+        EXPECT_LE(toJSONText(PersonBlobs::strippingBlobData(*written.people[0].objectValue())).size(),
+                  VaultWrites::maxPersonRowBytes)
+            << int(c.pad);
     }
 }
 
