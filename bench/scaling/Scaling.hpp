@@ -27,6 +27,8 @@ struct Shape {
 [[nodiscard]] std::vector<Shape> richTextShapes();
 // Capture text: the inline syntax, date phrases and the whole build.
 [[nodiscard]] std::vector<Shape> captureShapes();
+// "@" tokens resolved against as many people; the people an await names.
+[[nodiscard]] std::vector<Shape> peopleShapes();
 
 // `unit` repeated until the text holds at least `bytes` bytes (and at least
 // once).
