@@ -57,7 +57,7 @@ void prefixTokens(const std::string& input) {
 // The ids of the people a thought mentions, as the thought's picker reads them.
 void typedPeople(const std::string& input) {
     const std::vector<VaultPerson> people = peopleNamed(input, "");
-    keep(ThoughtPickers::typedIds(input, TipTapDoc(), {}, people, newYork()));
+    keep(ThoughtPickers::typedIds(input, TipTapDoc("doc", {}), {}, people, newYork()));
 }
 
 // An await naming every person of a list as long as its ids.
