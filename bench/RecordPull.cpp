@@ -22,6 +22,13 @@
 // most 3 for the rebuild), ours_peak_MiB (how far resident memory rose while
 // the pull ran, its result held at the end), pulled_MiB (the page bodies'
 // bytes) and memory_ratio (peak over pulled; aim at most 3).
+//
+// BM_IncrementalPullByVaultSize: the same 100 later records pulled into a
+// vault of 5,000 records (the same mix, a tenth of each kind) and into the
+// one of 50,000, both handed over, taking turns at going first. An
+// incremental pull should cost what it pulls: small_us and large_us are the
+// two pulls, size_ratio large over small (near 1 when no step of the pull
+// walks the whole vault).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,6 +63,7 @@ using vevu::bench::setRatioCounters;
 using vevu::http::HttpResponse;
 
 constexpr std::int64_t kLogged = 50'000;
+constexpr std::int64_t kSmallLogged = 5'000;
 constexpr int kLater = 100;
 constexpr std::size_t kAppendChunk = 1000;
 
@@ -76,14 +84,24 @@ JSONValue recordOf(const std::string& collection, const JSONValue& row) {
     return JSONValue(std::move(record));
 }
 
-std::vector<JSONValue> loggedRecords() {
-    const JSONValue vault = vevu::bench::makeVault({.notes = 30'000, .todos = 9'980, .people = 3'000});
+std::vector<JSONValue> recordsOf(const vevu::bench::VaultSize& size, std::int64_t count) {
+    const JSONValue vault = vevu::bench::makeVault(size);
     std::vector<JSONValue> records;
     for (const char* collection : {"brains", "tags", "notes", "todos", "attachments", "people"}) {
         for (const JSONValue& row : *vault.find(collection)->arrayValue()) records.push_back(recordOf(collection, row));
     }
-    require(records.size() == static_cast<std::size_t>(kLogged), "not 50,000 records");
+    require(records.size() == static_cast<std::size_t>(count), "not the records asked for");
     return records;
+}
+
+std::vector<JSONValue> loggedRecords() {
+    return recordsOf({.notes = 30'000, .todos = 9'980, .people = 3'000}, kLogged);
+}
+
+// A tenth of each kind of the 50,000.
+std::vector<JSONValue> smallLoggedRecords() {
+    return recordsOf({.notes = 3'000, .todos = 998, .people = 300, .tags = 200, .attachments = 500, .brains = 2},
+                     kSmallLogged);
 }
 
 std::vector<JSONValue> laterRecords() {
@@ -140,7 +158,8 @@ struct Account : vevu::bench::SyncAccount {
 };
 
 // One fake service for the whole run: an account whose log holds the 50,000
-// records, and one whose log holds them and the 100 later ones.
+// records, and one whose log holds them and the 100 later ones; the same two
+// for the 5,000 records, made on first use.
 struct Setting {
     Setting() {
         fake.control("POST", "/_fake/capture", JSONValue(JSONObject{{"enabled", false}}));
@@ -149,9 +168,18 @@ struct Setting {
         catchingUp = std::make_unique<Account>(fake, "later@example.test", Logs{logged, laterRecords()});
     }
 
+    void addSmallVault() {
+        if (smallRebuilding) return;
+        const std::vector<JSONValue> logged = smallLoggedRecords();
+        smallRebuilding = std::make_unique<Account>(fake, "rebuild-small@example.test", Logs{logged});
+        smallCatchingUp = std::make_unique<Account>(fake, "later-small@example.test", Logs{logged, laterRecords()});
+    }
+
     vevu::fixtures::FakeServiceProcess fake;
     std::unique_ptr<Account> rebuilding;
     std::unique_ptr<Account> catchingUp;
+    std::unique_ptr<Account> smallRebuilding;
+    std::unique_ptr<Account> smallCatchingUp;
 };
 
 Setting& setting() {
@@ -161,12 +189,14 @@ Setting& setting() {
 
 // A local vault that has never pulled, at the 50,000th record: the state
 // that makes the pull a rebuild.
-RecordSyncResult rebuild(const Setting& s) {
+RecordSyncResult rebuild(const Account& account) {
     const VaultSnapshot fresh = VaultSnapshot::empty();
-    auto result = s.rebuilding->engine.pull(fresh, RecordSyncState::make(std::nullopt, {}, 0, false), 0, false);
+    auto result = account.engine.pull(fresh, RecordSyncState::make(std::nullopt, {}, 0, false), 0, false);
     require(result.has_value(), "no rebuild");
     return std::move(*result);
 }
+
+RecordSyncResult rebuild(const Setting& s) { return rebuild(*s.rebuilding); }
 
 struct Passes {
     double ours = 0, bare = 0, peak = 0;
@@ -241,5 +271,34 @@ void BM_IncrementalPull(benchmark::State& state) {
     state.counters["copying_ratio"] = passes.bare > 0 ? copyingPull / passes.bare : 0;
 }
 BENCHMARK(BM_IncrementalPull)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The later records pulled into a copy of `rebuilt` handed over; the seconds
+// the pull took.
+double incrementalPull(const Account& account, const RecordSyncResult& rebuilt, std::int64_t logged) {
+    VaultSnapshot vault = rebuilt.snapshot;
+    RecordSyncState synced = rebuilt.state;
+    const auto start = Clock::now();
+    const auto result = account.engine.pull(std::move(vault), std::move(synced), 0, false);
+    const double seconds = secondsSince(start);
+    require(result && result->snapshot.revision == logged + kLater, "not up to date");
+    return seconds;
+}
+
+void BM_IncrementalPullByVaultSize(benchmark::State& state) {
+    Setting& s = setting();
+    s.addSmallVault();
+    const RecordSyncResult small = rebuild(*s.smallRebuilding);
+    const RecordSyncResult large = rebuild(s);
+    double smallSeconds = 0;
+    double largeSeconds = 0;
+    vevu::bench::takeTurns(
+        state, [&] { smallSeconds += incrementalPull(*s.smallCatchingUp, small, kSmallLogged); },
+        [&] { largeSeconds += incrementalPull(*s.catchingUp, large, kLogged); });
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["small_us"] = smallSeconds / runs * 1e6;
+    state.counters["large_us"] = largeSeconds / runs * 1e6;
+    state.counters["size_ratio"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
+}
+BENCHMARK(BM_IncrementalPullByVaultSize)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

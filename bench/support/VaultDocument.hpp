@@ -139,6 +139,9 @@ struct VaultSize {
     int notes = 50000;
     int todos = 20000;
     int people = 0;
+    int tags = 2000;
+    int attachments = 5000;
+    int brains = 20;
 };
 
 // The vault document as one JSON object. The same size always gives the
@@ -146,14 +149,14 @@ struct VaultSize {
 inline JSONValue makeVault(VaultSize size = {}) {
     VaultGenerator g;
     JSONArray brains, notes, tags, todos, attachments, deletedNotes, deletedTodos;
-    for (int i = 0; i < 20; ++i) brains.push_back(g.brain(i));
+    for (int i = 0; i < size.brains; ++i) brains.push_back(g.brain(i));
     std::vector<std::string> tagIds;
-    for (int i = 0; i < 2000; ++i) tagIds.push_back(g.id("tag-"));
+    for (int i = 0; i < size.tags; ++i) tagIds.push_back(g.id("tag-"));
     for (const std::string& tagId : tagIds) tags.push_back(g.tag(tagId));
     const auto brainId = [&] { return *brains[g.between(0, brains.size() - 1)].find("id")->stringValue(); };
     for (int i = 0; i < size.notes; ++i) notes.push_back(g.note(brainId(), tagIds));
     for (int i = 0; i < size.todos; ++i) todos.push_back(g.todo(brainId(), tagIds));
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < size.attachments; ++i) {
         attachments.push_back(g.attachment(*notes[g.between(0, notes.size() - 1)].find("id")->stringValue()));
     }
     for (int i = 0; i < 1000; ++i) deletedNotes.push_back(g.tombstone("note-"));
