@@ -15,9 +15,12 @@
 #include <deque>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "model/IdLookup.hpp"
+#include "model/JSONObjectReader.hpp"
 #include "model/RowOverlay.hpp"
+#include "model/TextEquality.hpp"
 #include "storage/AttachmentBlobs.hpp"
 
 namespace vevu::AttachmentBlobs {
@@ -69,13 +72,72 @@ bool holdsEveryWrittenKey(const StoredAttachment& row, const JSONObject& raw) {
            (row.data.data.empty() || raw.contains("data"));
 }
 
-bool inStep(const std::vector<StoredAttachment>& typed, const JSONArray& raw, const DecodedRows& decoded) {
+// Swaps a value (when there is one) with its type's empty value for the
+// guard's lifetime.
+template <class Value>
+class SetAside {
+public:
+    explicit SetAside(Value* value) : value_(value) {
+        if (value_ != nullptr) std::swap(*value_, aside_);
+    }
+    SetAside(const SetAside&) = delete;
+    SetAside& operator=(const SetAside&) = delete;
+    ~SetAside() {
+        if (value_ != nullptr) std::swap(*value_, aside_);
+    }
+
+private:
+    Value* value_;
+    Value aside_{};
+};
+
+// Whether the envelope equals what decoding reads from a row's "data"
+// member (`value`, nullptr when missing): a value that is no envelope reads
+// as the empty one.
+bool readsAsEnvelope(const JSONValue* value, const CipherEnvelope& envelope) {
+    if (value != nullptr && value->objectValue() != nullptr) {
+        const JSONObjectReader in(*value);
+        std::optional<std::int64_t> version;
+        try {
+            version = in.required<std::int64_t>("v");
+        } catch (const JSONDecodeError&) {}
+        const JSONValue* iv = in.value("iv");
+        const JSONValue* data = in.value("data");
+        const std::string* ivText = iv ? iv->stringValue() : nullptr;
+        const std::string* dataText = data ? data->stringValue() : nullptr;
+        if (version && ivText && dataText) {
+            return *version == envelope.v && textEqual(*ivText, envelope.iv) && textEqual(*dataText, envelope.data);
+        }
+    }
+    return envelope == CipherEnvelope{};
+}
+
+// Whether decodeRow reads the raw row as the typed row. The sealed contents
+// are the bulk of a row and would be copied by decoding, so "data" is set
+// aside while the rest decodes, and compared where it stands; both rows are
+// as they were afterwards.
+bool readsAs(JSONValue& raw, StoredAttachment& typed) {
+    if (!raw.survivesJSONText() || raw.objectValue() == nullptr) return false;
+    JSONValue* data = raw.objectValue()->find("data");
+    bool same = false;
+    {
+        const SetAside<JSONValue> rawData(data);
+        const SetAside<CipherEnvelope> typedData(&typed.data);
+        const std::optional<StoredAttachment> rest = decodeRow(raw);
+        same = rest && *rest == typed;
+    }
+    return same && readsAsEnvelope(data != nullptr && !data->isNull() ? data : nullptr, typed.data);
+}
+
+// Whether each raw row, in order, reads as the typed row at its place, ids
+// do not repeat and each raw row holds every key the typed row writes.
+bool inStep(std::vector<StoredAttachment>& typed, JSONArray& raw) {
     if (typed.size() != raw.size()) return false;
     CanonicalKeys keys;
     std::unordered_set<std::string_view> ids;
     ids.reserve(typed.size());
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        if (!decoded[i] || !(*decoded[i] == typed[i])) return false;
+        if (!readsAs(raw[i], typed[i])) return false;
         if (!ids.insert(keys.of(typed[i].id)).second) return false;
         if (!holdsEveryWrittenKey(typed[i], *raw[i].objectValue())) return false;
     }
@@ -99,14 +161,13 @@ void fillRawRows(JSONArray& raw, DecodedRows& decoded, EnvelopeTable& table) {
 }
 
 VaultSnapshot filling(VaultSnapshot snapshot, EnvelopeTable& table) {
-    DecodedRows decoded = decodeEach(snapshot.rawAttachments);
     if (snapshot.attachments && !snapshot.attachments->empty() && !snapshot.rawAttachments.empty()) {
         std::vector<StoredAttachment>& typed = *snapshot.attachments;
-        if (inStep(typed, snapshot.rawAttachments, decoded)) {
+        if (inStep(typed, snapshot.rawAttachments)) {
             // Every raw row reads as the typed row at its place, so reading
             // the rows back gives the typed rows again: only the filled rows
             // change.
-            decoded.assign(decoded.size(), std::nullopt);
+            DecodedRows decoded(snapshot.rawAttachments.size());
             fillRawRows(snapshot.rawAttachments, decoded, table);
             for (std::size_t i = 0; i < typed.size(); ++i) {
                 if (decoded[i]) typed[i] = std::move(*decoded[i]);
@@ -114,9 +175,9 @@ VaultSnapshot filling(VaultSnapshot snapshot, EnvelopeTable& table) {
             return snapshot;
         }
         snapshot.rawAttachments = VaultMerge::overlayRows(typed, snapshot.rawAttachments);
-        decoded = decodeEach(snapshot.rawAttachments);
     }
 
+    DecodedRows decoded = decodeEach(snapshot.rawAttachments);
     fillRawRows(snapshot.rawAttachments, decoded, table);
     std::vector<StoredAttachment> rebuilt;
     rebuilt.reserve(decoded.size());
@@ -136,17 +197,8 @@ VaultSnapshot filling(VaultSnapshot snapshot, EnvelopeTable& table) {
     return snapshot;
 }
 
-}  // namespace
-
-VaultSnapshot apply(const std::vector<BlobEnvelope>& blobs, VaultSnapshot snapshot) {
-    EnvelopeTable table;
-    for (const BlobEnvelope& blob : blobs) table.replace(blob.attachmentId, blob.envelope);
-    return filling(std::move(snapshot), table);
-}
-
-FilledSnapshot fillingMissingData(VaultSnapshot snapshot, const VaultSnapshot& other) {
-    const std::vector<std::string> missingBefore = idsMissingData(snapshot);
-
+// The filling of fillingMissingData, without the filled ids.
+VaultSnapshot fillingFrom(VaultSnapshot snapshot, const VaultSnapshot& other) {
     EnvelopeTable table;
     if (other.attachments) {
         for (const StoredAttachment& row : *other.attachments) {
@@ -162,7 +214,20 @@ FilledSnapshot fillingMissingData(VaultSnapshot snapshot, const VaultSnapshot& o
         }
     }
 
-    FilledSnapshot result{filling(std::move(snapshot), table), {}};
+    return filling(std::move(snapshot), table);
+}
+
+}  // namespace
+
+VaultSnapshot apply(const std::vector<BlobEnvelope>& blobs, VaultSnapshot snapshot) {
+    EnvelopeTable table;
+    for (const BlobEnvelope& blob : blobs) table.replace(blob.attachmentId, blob.envelope);
+    return filling(std::move(snapshot), table);
+}
+
+FilledSnapshot fillingMissingData(VaultSnapshot snapshot, const VaultSnapshot& other) {
+    const std::vector<std::string> missingBefore = idsMissingData(snapshot);
+    FilledSnapshot result{fillingFrom(std::move(snapshot), other), {}};
     const std::vector<std::string> missingAfter = idsMissingData(result.snapshot);
     CanonicalKeys keys;
     const std::unordered_set<std::string_view> stillMissing = [&] {
@@ -177,7 +242,7 @@ FilledSnapshot fillingMissingData(VaultSnapshot snapshot, const VaultSnapshot& o
 }
 
 VaultSnapshot restore(VaultSnapshot snapshot, const VaultSnapshot& keeping) {
-    return fillingMissingData(std::move(snapshot), keeping).snapshot;
+    return fillingFrom(std::move(snapshot), keeping);
 }
 
 }  // namespace vevu::AttachmentBlobs

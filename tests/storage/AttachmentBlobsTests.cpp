@@ -2,6 +2,7 @@
 // rows.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ TEST(AttachmentCiphertext, TellsWhichRowsCarryTheirContents) {
              {R"({"id":"a","data":{"v":2,"iv":"aXY=","data":"ZA=="}})", false},
              {R"({"id":"a","data":{"v":true,"iv":"aXY=","data":"ZA=="}})", false},
              {R"({"id":"a","data":{"iv":"aXY=","data":"ZA=="}})", false},
+             {R"({"id":"a","data":{"v":1,"iv":"aXY=","data":""}})", false},
+             {R"({"id":"a","data":{"v":1,"iv":"aXY=","data":7}})", false},
+             {R"({"id":"a","data":{"v":1,"iv":null,"data":"ZA=="}})", false},
+             {R"({"id":"a","data":{"v":"1","iv":"aXY=","data":"ZA=="}})", false},
              {R"(["data"])", false},
          }) {
         EXPECT_EQ(AttachmentBlobs::hasCiphertext(JSONValue::parse(c.row)), c.hasCiphertext) << c.row;
@@ -292,6 +297,53 @@ TEST(AttachmentBlobs, FillingAgreesWithLayingOverAndReadingBack) {
             blobs.push_back({anyId(), sealed("blob " + std::to_string(i))});
         }
         EXPECT_EQ(AttachmentBlobs::apply(blobs, snapshot), filledTheLongWay(snapshot, blobs)) << "trial " << trial;
+    }
+}
+
+// The raw rows agree with their typed rows in every key but "data": whether
+// the two still read alike decides if filling may leave the rows standing,
+// so every way a row's "data" can differ from the typed contents, or only
+// look different, must fill as laying over and reading back does.
+TEST(AttachmentBlobs, FillingComparesEachRowsContentsWithItsTypedRow) {
+    struct Case {
+        const char* name;
+        CipherEnvelope typed;
+        std::optional<std::string> rawData;  // the raw row's "data" as JSON text; none leaves it out
+    };
+    const CipherEnvelope own = sealed("own");
+    const std::vector<Case> cases = {
+        {"the same contents", own, R"({"v":1,"iv":"iv-own","data":"data-own"})"},
+        {"the same contents written another way", own, R"({"data":"data-own","v":1.0,"iv":"iv-own","more":0})"},
+        {"other contents", own, R"({"v":1,"iv":"iv-own","data":"data-other"})"},
+        {"another nonce", own, R"({"v":1,"iv":"iv-other","data":"data-own"})"},
+        {"another version", own, R"({"v":2,"iv":"iv-own","data":"data-own"})"},
+        {"a version in a text", own, R"({"v":"1","iv":"iv-own","data":"data-own"})"},
+        {"contents the typed row dropped", kCleared, R"({"v":1,"iv":"iv-own","data":"data-own"})"},
+        {"contents the raw row lacks", own, std::nullopt},
+        {"cleared on both sides", kCleared, R"({"v":1,"iv":"","data":""})"},
+        {"null beside cleared", kCleared, "null"},
+        {"no envelope beside cleared", kCleared, R"("data-own")"},
+        {"an envelope missing its nonce", kCleared, R"({"v":1,"data":"data-own"})"},
+        {"nothing beside cleared", kCleared, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& blobId : {"att-1", "att-2"}) {
+            VaultSnapshot snapshot = snapshotOf({attachment("att-1", c.typed), attachment("att-2", sealed("two"))});
+            JSONObject& raw = *snapshot.rawAttachments[0].objectValue();
+            raw.erase("data");
+            if (c.rawData) raw.set("data", JSONValue::parse(*c.rawData));
+            const std::vector<BlobEnvelope> blobs{{blobId, sealed("blob")}};
+            EXPECT_EQ(AttachmentBlobs::apply(blobs, snapshot), filledTheLongWay(snapshot, blobs)) << blobId;
+
+            VaultSnapshot other = snapshotOf({attachment(blobId, sealed("other"))});
+            EXPECT_EQ(AttachmentBlobs::fillingMissingData(snapshot, other).snapshot,
+                      filledTheLongWay(snapshot, {{blobId, sealed("other")}}))
+                << blobId;
+            EXPECT_EQ(AttachmentBlobs::restore(snapshot, other),
+                      filledTheLongWay(snapshot, {{blobId, sealed("other")}}))
+                << blobId;
+        }
     }
 }
 
