@@ -28,6 +28,13 @@ std::optional<CipherEnvelope> envelopeFromJSON(const JSONValue& json, EnvelopeTe
     return CipherEnvelope{*v, *iv->stringValue(), *data->stringValue()};
 }
 
+bool holdsSealedData(const JSONValue& json, EnvelopeTextVersion textVersion) {
+    const JSONValue* iv = json.find("iv");
+    const JSONValue* data = json.find("data");
+    if (iv == nullptr || data == nullptr || !iv->isString() || !data->isString()) return false;
+    return !data->stringValue()->empty() && envelopeVersion(json.find("v"), textVersion).has_value();
+}
+
 JSONValue envelopeJSON(const CipherEnvelope& envelope) { return envelope.toJSON(); }
 
 }  // namespace vevu

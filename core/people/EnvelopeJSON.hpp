@@ -24,6 +24,11 @@ enum class EnvelopeTextVersion {
 [[nodiscard]] std::optional<CipherEnvelope> envelopeFromJSON(
     const JSONValue& json, EnvelopeTextVersion textVersion = EnvelopeTextVersion::parsed);
 
+// Whether envelopeFromJSON gives an envelope whose "data" text is not empty;
+// the texts are looked at where they are, not copied.
+[[nodiscard]] bool holdsSealedData(const JSONValue& json,
+                                   EnvelopeTextVersion textVersion = EnvelopeTextVersion::parsed);
+
 // The envelope as its JSON object: the number "v" and the texts "iv" and
 // "data".
 [[nodiscard]] JSONValue envelopeJSON(const CipherEnvelope& envelope);

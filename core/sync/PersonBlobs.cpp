@@ -1,5 +1,8 @@
 #include "sync/PersonBlobs.hpp"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "model/NumberConversion.hpp"
 #include "model/TextEquality.hpp"
 #include "people/EnvelopeJSON.hpp"
@@ -24,6 +27,13 @@ std::optional<CipherEnvelope> usableData(const JSONValue& entry) {
     std::optional<CipherEnvelope> envelope = envelopeFromJSON(*data);
     if (!envelope || envelope->data.empty()) return std::nullopt;
     return envelope;
+}
+
+// usableData without copying the sealed bytes, for the passes over every
+// person that only ask whether they are there.
+bool hasUsableData(const JSONValue& entry) {
+    const JSONValue* data = entry.find("data");
+    return data != nullptr && holdsSealedData(*data);
 }
 
 // A number, or a text that reads as one.
@@ -98,18 +108,22 @@ std::vector<std::string> idsMissingData(const VaultSnapshot& snapshot) {
     for (const JSONValue& person : snapshot.people) {
         forEachBlobEntry(person, [&](const JSONValue& entry) {
             const std::string* id = textId(entry);
-            if (id != nullptr && !usableData(entry)) missing.add(*id);
+            if (id != nullptr && !hasUsableData(entry)) missing.add(*id);
         });
     }
     return missing.take();
 }
 
-AttachmentBlobs::Sizes sizes(const VaultSnapshot& snapshot) {
+namespace {
+
+// sizes() of the entries whose ids `wanted` takes.
+template <class Wanted>
+AttachmentBlobs::Sizes sizesOf(const VaultSnapshot& snapshot, Wanted&& wanted) {
     AttachmentBlobs::Sizes result;
     for (const JSONValue& person : snapshot.people) {
         forEachBlobEntry(person, [&](const JSONValue& entry) {
             const std::string* id = textId(entry);
-            if (id == nullptr) return;
+            if (id == nullptr || !wanted(*id)) return;
             const std::optional<double> size = numberOf(entry.find("size"));
             if (!size) return;
             if (const std::optional<std::int64_t> whole = int64TowardZero(*size)) {
@@ -118,6 +132,21 @@ AttachmentBlobs::Sizes sizes(const VaultSnapshot& snapshot) {
         });
     }
     return result;
+}
+
+}  // namespace
+
+AttachmentBlobs::Sizes sizes(const VaultSnapshot& snapshot) {
+    return sizesOf(snapshot, [](const std::string&) { return true; });
+}
+
+AttachmentBlobs::Sizes sizes(const VaultSnapshot& snapshot, const std::vector<std::string>& ids) {
+    if (ids.empty()) return {};
+    CanonicalKeys keys;
+    std::unordered_set<std::string_view> wanted;
+    wanted.reserve(ids.size());
+    for (const std::string& id : ids) wanted.insert(keys.of(id));
+    return sizesOf(snapshot, [&](const std::string& id) { return wanted.contains(keys.of(id)); });
 }
 
 StringSet ids(const std::vector<VaultRecord>& records) {
@@ -137,7 +166,7 @@ VaultSnapshot apply(const std::vector<BlobEnvelope>& blobs, VaultSnapshot snapsh
     if (downloaded.empty()) return snapshot;
     for (JSONValue& person : snapshot.people) {
         forEachEntry(person, [&](JSONValue& entry) {
-            if (!isBlobEntry(entry) || usableData(entry)) return;
+            if (!isBlobEntry(entry) || hasUsableData(entry)) return;
             const std::string* id = textId(entry);
             if (id == nullptr) return;
             if (const JSONValue* envelope = findId(downloaded, *id)) entry.objectValue()->set("data", *envelope);

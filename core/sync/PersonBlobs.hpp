@@ -61,6 +61,9 @@ struct Upload {
 // text) cut toward zero; a later entry of an id wins. An entry whose size is
 // missing, unreadable, not finite or beyond the 64-bit range gives none.
 [[nodiscard]] AttachmentBlobs::Sizes sizes(const VaultSnapshot& snapshot);
+// The same for the given ids alone: what choosing among them needs, without
+// an entry in the map for every file of every person.
+[[nodiscard]] AttachmentBlobs::Sizes sizes(const VaultSnapshot& snapshot, const std::vector<std::string>& ids);
 
 // The ids of the blob entries that pulled people records name; removals,
 // other collections and payloads that are not objects name none.

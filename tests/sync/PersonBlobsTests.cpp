@@ -105,6 +105,31 @@ TEST(PersonBlobsDownload, SizesReadNumbersAndNumericTextsCutTowardZero) {
               (vevu::AttachmentBlobs::Sizes{{"number", 300}, {"text", 300}, {"fraction", 300}, {"twice", 2}}));
 }
 
+// The sizes of a few ids are those the whole map gives them: the last entry
+// of an id wins even when it is not the one lacking bytes, and ids match
+// however their text is composed.
+TEST(PersonBlobsDownload, SizesOfGivenIdsAreTheWholeMapsForThoseIds) {
+    const VaultSnapshot snapshot =
+        withPeople("[{\"id\": \"p1\", \"avatar\": " + entry("caf\u00e9", R"("size": 7)") + ", \"files\": [" +
+                   entry("twice", R"("size": 1)") + "," + entry("other", R"("size": 9)") + "]}," +
+                   "{\"id\": \"p2\", \"files\": [" + entry("twice", R"("size": 2, "data": )" + std::string(sealed)) +
+                   "," + entry("unsized", "") + "]}]");
+    const vevu::AttachmentBlobs::Sizes all = PersonBlobs::sizes(snapshot);
+    struct Case {
+        Strings ids;
+        vevu::AttachmentBlobs::Sizes sizes;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, {}},
+             {{"twice"}, {{"twice", 2}}},
+             {{"cafe\xCC\x81", "unsized", "absent"}, {{"caf\xC3\xA9", 7}}},
+             {{"other", "twice", "caf\xC3\xA9"}, {{"other", 9}, {"twice", 2}, {"caf\xC3\xA9", 7}}},
+         }) {
+        EXPECT_EQ(PersonBlobs::sizes(snapshot, c.ids), c.sizes) << testing::PrintToString(c.ids);
+        for (const auto& [id, size] : c.sizes) EXPECT_EQ(all.at(id), size) << id;
+    }
+}
+
 TEST(PersonBlobsDownload, PulledPeopleRecordsNameTheirBlobEntries) {
     const auto record = [](std::string collection, std::optional<bool> remove, std::optional<JSONValue> payload) {
         return VaultRecord{std::move(collection), "p", remove, std::move(payload), std::nullopt};
