@@ -1,9 +1,12 @@
 // The record pull: the head, then the log page by page into a base vault,
 // then the synced table, the service's blob ids and the person-blob fill.
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "identity/LogPageTrail.hpp"
 #include "merge/VaultRecordSync.hpp"
+#include "model/IdLookup.hpp"
 #include "storage/AttachmentBlobs.hpp"
 #include "storage/BlobFetch.hpp"
 #include "sync/PersonBlobs.hpp"
@@ -75,7 +78,7 @@ RecordSyncResult finishOnLocal(detail::LogRead& read, RecordChanges::Synced rows
     RecordChanges::settle(read.settled(), base, rows);
     pulled.syncedRows = std::move(rows);
     noteRead(read, pulled);
-    VaultSnapshot merged = AttachmentBlobs::fillingMissingData(std::move(base), local).snapshot;
+    VaultSnapshot merged = AttachmentBlobs::restore(std::move(base), local);
     merged.revision = head;
     return RecordSyncResult{.snapshot = std::move(merged), .state = std::move(pulled)};
 }
@@ -88,32 +91,38 @@ RecordSyncResult finishOnLocal(detail::LogRead& read, RecordChanges::Synced rows
 // vault, and these ids keep every row they had, so it fills as from the
 // whole local vault.
 VaultSnapshot ciphertextSource(const VaultSnapshot& local, const Pages& pages) {
-    IdSet ids;
+    // Every attachment row of the vault is looked at: the ids are views of
+    // the rows' and records' own strings, copied for none of them.
+    CanonicalKeys keys;
+    std::unordered_set<std::string_view> ids;
     for (const std::vector<VaultRecord>& records : pages) {
         for (const VaultRecord& record : records) {
-            if (record.collection == "attachments" || record.collection == "deletedAttachments") ids.add(record.id);
+            if (record.collection == "attachments" || record.collection == "deletedAttachments") {
+                ids.insert(keys.of(record.id));
+            }
         }
     }
     if (local.attachments) {
         for (const StoredAttachment& row : *local.attachments) {
-            if (!AttachmentBlobs::hasCiphertext(row)) ids.add(row.id);
+            if (!AttachmentBlobs::hasCiphertext(row)) ids.insert(keys.of(row.id));
         }
     }
     for (const JSONValue& row : local.rawAttachments) {
         const std::string* id = AttachmentBlobs::rawId(row);
-        if (id != nullptr && !AttachmentBlobs::hasCiphertext(row)) ids.add(*id);
+        if (id != nullptr && !AttachmentBlobs::hasCiphertext(row)) ids.insert(keys.of(*id));
     }
 
     VaultSnapshot source;
     if (local.attachments) {
         source.attachments.emplace();
         for (const StoredAttachment& row : *local.attachments) {
-            if (AttachmentBlobs::hasCiphertext(row) && ids.contains(row.id)) source.attachments->push_back(row);
+            if (AttachmentBlobs::hasCiphertext(row) && ids.contains(keys.of(row.id)))
+                source.attachments->push_back(row);
         }
     }
     for (const JSONValue& row : local.rawAttachments) {
         const std::string* id = AttachmentBlobs::rawId(row);
-        if (id != nullptr && ids.contains(*id) && AttachmentBlobs::rawEnvelope(row)) {
+        if (id != nullptr && ids.contains(keys.of(*id)) && AttachmentBlobs::rawEnvelope(row)) {
             source.rawAttachments.push_back(row);
         }
     }
@@ -153,7 +162,7 @@ std::optional<RecordSyncResult> pullAfterHead(const RecordSyncEngine& engine, co
     pulled.syncedRows = std::move(table);
     pulled.rebased = true;
     noteRead(read, pulled);
-    VaultSnapshot merged = AttachmentBlobs::fillingMissingData(std::move(base), snapshot).snapshot;
+    VaultSnapshot merged = AttachmentBlobs::restore(std::move(base), snapshot);
     merged.revision = *newestHead;
     return engine.fillPersonBlobs(RecordSyncResult{.snapshot = std::move(merged), .state = std::move(pulled)}, stop);
 }
@@ -215,7 +224,7 @@ RecordSyncResult RecordSyncEngine::fillPersonBlobs(RecordSyncResult result, std:
     setBlobFetch(result.state, backoff);
 
     const BlobFetch::Group ask =
-        BlobFetch::backgroundPass(ids, PersonBlobs::sizes(result.snapshot), backoff, now(), {});
+        BlobFetch::backgroundPass(ids, PersonBlobs::sizes(result.snapshot, ids), backoff, now(), {});
     if (ask.empty()) return result;
 
     // The sizes only chose the group; the request carries none.
