@@ -66,10 +66,10 @@ private:
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Text the fast reader refused. JSON text ends at a NUL byte (which can
-// stand nowhere inside it): what follows one is not read.
+// Text the fast reader refused. A NUL byte can stand nowhere in JSON text,
+// so one after a whole document is refused like any other trailing byte:
+// the text is read to its end, never only up to the first NUL.
 JSONValue readRefused(std::string_view text, std::size_t skipped) {
-    text = text.substr(0, text.find('\0'));
     const JSONTextCheck check = checkJSONText(text, kMaxJSONDepth);
     switch (check.fault) {
         case JSONTextCheck::Fault::tooDeep: throw JSONParseError(JSONParseError::Kind::tooDeep, 0);

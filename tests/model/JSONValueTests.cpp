@@ -102,6 +102,30 @@ TEST(JSONValueParse, InvalidTextIsATypedError) {
     EXPECT_FALSE(JSONValue::tryParse("[").has_value());
 }
 
+// A NUL byte is no white space and no end of the text: whatever stands
+// after a whole document, a NUL is refused where it stands.
+TEST(JSONValueParse, NulByteAfterADocumentIsRefusedWhereItStands) {
+    struct Case {
+        std::string text;
+        std::size_t offset;
+    };
+    const Case cases[] = {
+        {std::string("{}\0", 3), 2},     {std::string("{\"a\":1}\0garbage", 15), 7},
+        {std::string("[1] \0\0", 6), 4}, {std::string("\"text\"\n\0 ", 9), 7},
+        {std::string("1e400\0", 6), 5},  {std::string("\xEF\xBB\xBF{}\0{}", 8), 5},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)JSONValue::parse(c.text);
+            ADD_FAILURE() << "parsed a text of " << c.text.size() << " bytes";
+        } catch (const JSONParseError& error) {
+            EXPECT_EQ(error.kind(), JSONParseError::Kind::invalidJSON) << c.offset;
+            EXPECT_EQ(error.byteOffset(), c.offset);
+        }
+        EXPECT_FALSE(JSONValue::tryParse(c.text).has_value()) << c.offset;
+    }
+}
+
 TEST(JSONValueParse, ErrorMessagesNeverCarryTheText) {
     try {
         JSONValue::parse(R"({"title":"my secret diary" oops})");

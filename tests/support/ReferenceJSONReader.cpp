@@ -167,6 +167,12 @@ JSONValue referenceParseJSON(std::string_view text) {
     }
     if (outcome.tooDeep) throw JSONParseError(JSONParseError::Kind::tooDeep, 0);
     if (!outcome.ok) throw JSONParseError(JSONParseError::Kind::invalidJSON, outcome.errorOffset);
+    // nlohmann takes a NUL byte for the end of the input, but JSON text has
+    // no place for one: a document it read whole up to a NUL is followed by
+    // bytes that are not JSON.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        throw JSONParseError(JSONParseError::Kind::invalidJSON, nul);
+    }
     return std::move(outcome.value);
 }
 
