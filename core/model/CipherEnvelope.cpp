@@ -1,5 +1,6 @@
 #include "model/CipherEnvelope.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,15 @@ std::string takeRequiredText(const JSONObjectReader& in, JSONObject& object, std
     return std::move(*text);
 }
 
+// The same for a text the envelope shares: a payload the value holds is
+// handed over as it is, a plain string moved into a payload of its own.
+SharedText takeRequiredSharedText(const JSONObjectReader& in, JSONObject& object, std::string_view key) {
+    if (JSONValue* value = object.find(key)) {
+        if (std::optional<SharedText> taken = value->takeSharedString()) return std::move(*taken);
+    }
+    return in.required<SharedText>(key);
+}
+
 }  // namespace
 
 CipherEnvelope CipherEnvelope::fromJSON(JSONValue&& json) {
@@ -28,7 +38,7 @@ CipherEnvelope CipherEnvelope::fromJSON(JSONValue&& json) {
     CipherEnvelope envelope;
     envelope.v = in.required<std::int64_t>("v");
     envelope.iv = takeRequiredText(in, object, "iv");
-    envelope.data = takeRequiredText(in, object, "data");
+    envelope.data = takeRequiredSharedText(in, object, "data");
     return envelope;
 }
 
@@ -37,7 +47,7 @@ CipherEnvelope CipherEnvelope::fromJSON(const JSONValue& json) {
     CipherEnvelope envelope;
     envelope.v = in.required<std::int64_t>("v");
     envelope.iv = in.required<std::string>("iv");
-    envelope.data = in.required<std::string>("data");
+    envelope.data = in.required<SharedText>("data");
     return envelope;
 }
 
@@ -46,7 +56,8 @@ JSONValue CipherEnvelope::toJSON() const {
 }
 
 bool operator==(const CipherEnvelope& a, const CipherEnvelope& b) {
-    return a.v == b.v && textEqual(a.iv, b.iv) && textEqual(a.data, b.data);
+    return a.v == b.v && textEqual(a.iv, b.iv) &&
+           (a.data.sharesPayloadWith(b.data) || textEqual(a.data.str(), b.data.str()));
 }
 
 }  // namespace vevu

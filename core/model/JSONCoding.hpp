@@ -66,6 +66,16 @@ struct JSONCoding<std::string> {
     [[nodiscard]] static JSONValue encode(const std::string& value) { return JSONValue(value); }
 };
 
+// Shares the string's payload with the value it is read from.
+template <>
+struct JSONCoding<SharedText> {
+    [[nodiscard]] static SharedText decode(const JSONValue& json) {
+        if (std::optional<SharedText> s = json.sharedStringValue()) return std::move(*s);
+        detail::typeMismatch();
+    }
+    [[nodiscard]] static JSONValue encode(const SharedText& value) { return JSONValue(value); }
+};
+
 template <>
 struct JSONCoding<bool> {
     [[nodiscard]] static bool decode(const JSONValue& json) {
@@ -192,7 +202,8 @@ struct JSONCoding<std::map<std::string, T>> {
 // become strings.
 template <class T>
 [[nodiscard]] JSONValue encodeJSON(const T& value) {
-    if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::same_as<T, JSONValue>) {
+    if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::same_as<T, JSONValue> &&
+                  !std::same_as<T, SharedText>) {
         return JSONValue(std::string_view(value));
     } else {
         return JSONCoding<T>::encode(value);

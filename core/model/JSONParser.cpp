@@ -20,7 +20,13 @@ public:
     void null() override { place(JSONValue()); }
     void boolean(bool value) override { place(JSONValue(value)); }
     void number(double value) override { place(JSONValue(value)); }
-    void string(std::string_view value) override { place(JSONValue(std::string(value))); }
+    void string(std::string_view value) override {
+        if (value.size() >= kSharedStringMinimum) {
+            place(JSONValue(SharedText(value)));
+        } else {
+            place(JSONValue(std::string(value)));
+        }
+    }
     void key(std::string_view key) override { frames_.back().key.assign(key.data(), key.size()); }
 
     void beginArray(std::size_t size) override { frames_.emplace_back().elements.reserve(size); }

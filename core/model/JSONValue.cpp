@@ -58,7 +58,7 @@ using PairStack = std::vector<std::pair<const JSONValue*, const JSONValue*>>;
 
 bool scalarsEqual(const JSONValue& a, const JSONValue& b) {
     switch (a.kind()) {
-        case JSONValue::Kind::string: return textEqual(*a.stringValue(), *b.stringValue());
+        case JSONValue::Kind::string: return a.sharesStringWith(b) || textEqual(*a.stringValue(), *b.stringValue());
         case JSONValue::Kind::number: return *a.numberValue() == *b.numberValue();
         case JSONValue::Kind::boolean: return *a.boolValue() == *b.boolValue();
         case JSONValue::Kind::null: return true;
@@ -259,6 +259,39 @@ void JSONValue::copyTree(const JSONValue& source) {
             for (std::size_t i = 0; i < object->size(); ++i) queue(object->valueAt(i), copy.valueAt(i));
         }
     }
+}
+
+std::string* JSONValue::stringValue() {
+    if (SharedText* shared = std::get_if<SharedText>(&storage_)) {
+        std::string text = shared->release();
+        return &storage_.emplace<std::string>(std::move(text));
+    }
+    return std::get_if<std::string>(&storage_);
+}
+
+std::optional<SharedText> JSONValue::sharedStringValue() const {
+    if (const SharedText* shared = std::get_if<SharedText>(&storage_)) return *shared;
+    if (const std::string* text = std::get_if<std::string>(&storage_)) return SharedText(*text);
+    return std::nullopt;
+}
+
+std::optional<SharedText> JSONValue::takeSharedString() {
+    std::optional<SharedText> taken;
+    if (SharedText* shared = std::get_if<SharedText>(&storage_)) {
+        taken = std::move(*shared);
+    } else if (std::string* text = std::get_if<std::string>(&storage_)) {
+        taken = SharedText(std::move(*text));
+    } else {
+        return std::nullopt;
+    }
+    storage_.emplace<std::monostate>();
+    return taken;
+}
+
+bool JSONValue::sharesStringWith(const JSONValue& other) const noexcept {
+    const SharedText* mine = std::get_if<SharedText>(&storage_);
+    const SharedText* theirs = std::get_if<SharedText>(&other.storage_);
+    return mine && theirs && mine->sharesPayloadWith(*theirs);
 }
 
 std::optional<double> JSONValue::numberValue() const noexcept {

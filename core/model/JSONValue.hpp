@@ -10,7 +10,10 @@
 //  - Strings (and object keys) compare by canonical equivalence: "é" equals
 //    "e" followed by U+0301. Numbers compare as doubles: NaN is unequal to
 //    everything, itself included, and 0 equals -0.
-//  - Values are plain values: copying copies the whole tree.
+//  - Values are plain values: copying copies the whole tree. Long strings
+//    read from text are held as SharedText, so a copy of such a string (in a
+//    copied tree, or in a record decoded from the value) shares its bytes;
+//    that is never visible as a difference in value.
 //  - Copying, equality, writing and destruction never recurse deeper than a
 //    small fixed bound (below it they switch to a heap worklist), so a value
 //    built in code may nest as deep as memory allows without overflowing the
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "model/JSONErrors.hpp"
+#include "model/SharedText.hpp"
 
 namespace vevu {
 
@@ -88,6 +92,10 @@ private:
 // The number of nested arrays and objects that JSON text may hold.
 inline constexpr std::size_t kMaxJSONDepth = 512;
 
+// Strings read from JSON text at least this long are held as SharedText:
+// below it a payload of its own costs more than a second copy of the bytes.
+inline constexpr std::size_t kSharedStringMinimum = 48;
+
 class JSONValue {
 public:
     // The cases, in the order of the value's own definition.
@@ -103,6 +111,7 @@ public:
     JSONValue(const char* s) : storage_(std::string(s)) {}
     JSONValue(std::string s) noexcept : storage_(std::move(s)) {}
     JSONValue(std::string_view s) : storage_(std::string(s)) {}
+    JSONValue(SharedText s) noexcept : storage_(std::move(s)) {}
     JSONValue(JSONArray a) noexcept : storage_(std::move(a)) {}
     JSONValue(JSONObject o) noexcept : storage_(std::move(o)) {}
 
@@ -113,7 +122,10 @@ public:
     JSONValue& operator=(JSONValue&& other) noexcept;
     ~JSONValue();
 
-    [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(storage_.index()); }
+    [[nodiscard]] Kind kind() const noexcept {
+        const std::size_t index = storage_.index();
+        return index == kSharedIndex ? Kind::string : static_cast<Kind>(index);
+    }
     [[nodiscard]] bool isNull() const noexcept { return kind() == Kind::null; }
     [[nodiscard]] bool isString() const noexcept { return kind() == Kind::string; }
     [[nodiscard]] bool isNumber() const noexcept { return kind() == Kind::number; }
@@ -126,9 +138,19 @@ public:
     [[nodiscard]] JSONObject* objectValue() noexcept { return std::get_if<JSONObject>(&storage_); }
     [[nodiscard]] const JSONArray* arrayValue() const noexcept { return std::get_if<JSONArray>(&storage_); }
     [[nodiscard]] JSONArray* arrayValue() noexcept { return std::get_if<JSONArray>(&storage_); }
-    [[nodiscard]] const std::string* stringValue() const noexcept { return std::get_if<std::string>(&storage_); }
-    // Mutable, so that a decoder may move the text out of a value it owns.
-    [[nodiscard]] std::string* stringValue() noexcept { return std::get_if<std::string>(&storage_); }
+    [[nodiscard]] const std::string* stringValue() const noexcept;
+    // Mutable, so that a decoder may move the text out of a value it owns. A
+    // string held as SharedText is first taken out of the shared payload (a
+    // copy when other values share it); a pointer got before from the const
+    // overload may then no longer be valid.
+    [[nodiscard]] std::string* stringValue();
+    // The string as SharedText: the value's own payload when it holds one,
+    // otherwise a new one with a copy of the text. nullopt for any other case.
+    [[nodiscard]] std::optional<SharedText> sharedStringValue() const;
+    // The string as SharedText taken out of the value, which is left null:
+    // its payload, or its plain text moved into a new one. nullopt, leaving
+    // the value as it is, for any other case.
+    [[nodiscard]] std::optional<SharedText> takeSharedString();
     [[nodiscard]] std::optional<bool> boolValue() const noexcept;
     // The number of a number; for a string, the whole text read as a C-locale
     // number (sign, digits, fraction, exponent, hexadecimal, "inf", "nan"),
@@ -176,11 +198,16 @@ public:
     // target takes raw's value back. Never adds a key.
     static void updateObject(JSONObject& target, const JSONObject& raw, const JSONObject& normalized);
 
+    // Both are strings holding one shared payload, so equal without reading
+    // the bytes.
+    [[nodiscard]] bool sharesStringWith(const JSONValue& other) const noexcept;
+
     friend bool operator==(const JSONValue& a, const JSONValue& b);
 
 private:
-    // Alternatives in Kind order.
-    using Storage = std::variant<std::string, double, bool, JSONObject, JSONArray, std::monostate>;
+    // Alternatives in Kind order, then the second form of a string.
+    using Storage = std::variant<std::string, double, bool, JSONObject, JSONArray, std::monostate, SharedText>;
+    static constexpr std::size_t kSharedIndex = 6;
     void releaseChildren() noexcept;
     void copyTree(const JSONValue& source);
 
@@ -213,6 +240,11 @@ inline JSONValue& JSONValue::operator=(JSONValue&& other) noexcept {
         other.storage_.emplace<std::monostate>();
     }
     return *this;
+}
+
+inline const std::string* JSONValue::stringValue() const noexcept {
+    if (const SharedText* shared = std::get_if<SharedText>(&storage_)) return &shared->str();
+    return std::get_if<std::string>(&storage_);
 }
 
 inline std::optional<bool> JSONValue::boolValue() const noexcept {
