@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dbus/NotificationServerReadings.hpp"
 #include "platform/log/Log.hpp"
 
 namespace vevu::dbus {
@@ -44,14 +45,6 @@ Value hints(const DesktopNotification& notification) {
     return Value::dictionary("s", "v", std::move(entries));
 }
 
-bool offersBodyMarkup(const MethodReply& reply) {
-    if (!reply.ok() || reply.values().empty()) return false;
-    for (const Value& capability : reply.values()[0].elements()) {
-        if (capability.as<std::string>() == "body-markup") return true;
-    }
-    return false;
-}
-
 void send(SessionBus& bus, const DesktopNotification& notification,
           std::function<void(std::optional<std::uint32_t> id)> shown) {
     std::vector<Value> arguments{Value::string(notification.appName),
@@ -65,7 +58,8 @@ void send(SessionBus& bus, const DesktopNotification& notification,
     bus.call(serverCall("Notify", std::move(arguments), "(u)"), [shown = std::move(shown)](MethodReply reply) {
         std::optional<std::uint32_t> id;
         if (reply.ok()) {
-            id = reply.values()[0].as<std::uint32_t>();
+            id = notifiedId(reply.values());
+            if (!id) logger.error("a notification's id was not a number");
         } else {
             logger.error(std::string("a notification was not shown: ") + describe(reply.error()->kind()));
         }
@@ -95,7 +89,7 @@ void DesktopNotifications::notify(const DesktopNotification& notification,
     // since the last notification, and notifications are rare.
     bus_->call(serverCall("GetCapabilities", {}, "(as)"),
                [bus = bus_, notification, shown = std::move(shown)](const MethodReply& reply) {
-                   if (!offersBodyMarkup(reply)) return send(*bus, notification, shown);
+                   if (!reply.ok() || !offersBodyMarkup(reply.values())) return send(*bus, notification, shown);
                    DesktopNotification escaped = notification;
                    escaped.body = escapedBodyMarkup(notification.body);
                    send(*bus, escaped, shown);
@@ -112,19 +106,13 @@ void DesktopNotifications::close(std::uint32_t id) {
 Registration DesktopNotifications::onActionInvoked(
     std::function<void(std::uint32_t id, const std::string& action)> handler) {
     return bus_->subscribe(serverSignal("ActionInvoked"), [handler = std::move(handler)](const Signal& signal) {
-        if (signal.arguments.size() != 2) return;
-        const auto id = signal.arguments[0].as<std::uint32_t>();
-        const auto action = signal.arguments[1].as<std::string>();
-        if (id && action) handler(*id, *action);
+        if (const auto invoked = readActionInvoked(signal.arguments)) handler(invoked->id, invoked->action);
     });
 }
 
 Registration DesktopNotifications::onClosed(std::function<void(std::uint32_t id, std::uint32_t reason)> handler) {
     return bus_->subscribe(serverSignal("NotificationClosed"), [handler = std::move(handler)](const Signal& signal) {
-        if (signal.arguments.size() != 2) return;
-        const auto id = signal.arguments[0].as<std::uint32_t>();
-        const auto reason = signal.arguments[1].as<std::uint32_t>();
-        if (id && reason) handler(*id, *reason);
+        if (const auto closed = readNotificationClosed(signal.arguments)) handler(closed->id, closed->reason);
     });
 }
 

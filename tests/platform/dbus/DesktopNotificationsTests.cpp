@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BusTestSupport.hpp"
 #include "platform/dbus/DesktopNotifications.hpp"
+#include "platform/dbus/MethodInvocation.hpp"
 #include "support/FakeNotificationServer.hpp"
 
 namespace vevu::dbus {
@@ -48,6 +51,115 @@ TEST_F(DesktopNotificationsTest, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) 
 
     server.capabilities = {"actions", "body"};
     EXPECT_EQ(shownBody(written), written);
+}
+
+// What the signals a test received carried, in order.
+struct Heard {
+    std::vector<std::pair<std::uint32_t, std::string>> actions;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> closes;
+};
+
+class DesktopNotificationSignalsTest : public DesktopNotificationsTest {
+protected:
+    Heard heard;
+    Registration actions = notifications.onActionInvoked(
+        [this](std::uint32_t id, const std::string& action) { heard.actions.emplace_back(id, action); });
+    Registration closes = notifications.onClosed(
+        [this](std::uint32_t id, std::uint32_t reason) { heard.closes.emplace_back(id, reason); });
+
+    void SetUp() override { notifications.settle(); }
+
+    static void emit(SessionBus& from, const char* member, std::vector<Value> arguments) {
+        (void)from.emitSignal({std::string(fixtures::FakeNotificationServer::path),
+                               std::string(DesktopNotifications::interfaceName),
+                               member,
+                               std::move(arguments),
+                               {}});
+        from.flush();
+    }
+
+    // Sends a well-formed click and close from the server and waits for
+    // both: every signal sent before them has been dealt with by then.
+    void sendMarkers() {
+        server.invokeAction(99, "marker");
+        server.close(99, 1);
+        pumpUntil([&] { return !heard.actions.empty() && !heard.closes.empty(); });
+    }
+};
+
+// The server is another program: a signal of another count or type, even
+// from the connection that owns the name, is dropped rather than read.
+TEST_F(DesktopNotificationSignalsTest, SignalsOfAnotherShapeFromTheServerAreDropped) {
+    const std::string longAction(1 << 20, 'x');
+    const std::vector<std::pair<const char*, std::vector<Value>>> malformed{
+        {"ActionInvoked", {}},
+        {"ActionInvoked", {Value::uint32(1)}},
+        {"ActionInvoked", {Value::string("default"), Value::uint32(1)}},
+        {"ActionInvoked", {Value::int32(1), Value::string("default")}},
+        {"ActionInvoked", {Value::uint32(1), Value::objectPath("/default")}},
+        {"ActionInvoked", {Value::uint32(1), Value::string("default"), Value::string("more")}},
+        {"ActionInvoked", {Value::variant(Value::uint32(1)), Value::variant(Value::string("default"))}},
+        {"ActionInvoked", {Value::uint32(1), Value::stringArray({"default", longAction})}},
+        {"NotificationClosed", {}},
+        {"NotificationClosed", {Value::uint32(1)}},
+        {"NotificationClosed", {Value::uint32(1), Value::string("2")}},
+        {"NotificationClosed", {Value::uint64(1), Value::uint32(2)}},
+        {"NotificationClosed", {Value::uint32(1), Value::uint32(2), Value::uint32(3)}},
+    };
+    for (const auto& [member, arguments] : malformed) emit(server.bus(), member, arguments);
+    sendMarkers();
+
+    EXPECT_EQ(heard.actions, (std::vector<std::pair<std::uint32_t, std::string>>{{99, "marker"}}));
+    EXPECT_EQ(heard.closes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{99, 1}}));
+}
+
+// Another program on the bus cannot speak for the server: well-formed
+// signals from a connection that does not own the name are not heard.
+TEST_F(DesktopNotificationSignalsTest, SignalsFromAConnectionThatDoesNotOwnTheNameAreNotHeard) {
+    const std::unique_ptr<SessionBus> intruder = connect();
+    emit(*intruder, "ActionInvoked", {Value::uint32(1), Value::string("default")});
+    emit(*intruder, "NotificationClosed", {Value::uint32(1), Value::uint32(2)});
+    sendMarkers();
+
+    EXPECT_EQ(heard.actions, (std::vector<std::pair<std::uint32_t, std::string>>{{99, "marker"}}));
+    EXPECT_EQ(heard.closes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{99, 1}}));
+}
+
+// A server that answers with other types: its capabilities read as none
+// and its id as no id, and the notification is still sent.
+TEST_F(DesktopNotificationsTest, RepliesOfAnotherTypeReadAsNoCapabilityAndNoId) {
+    server.releaseName();
+    const std::unique_ptr<SessionBus> odd = connect();
+    std::vector<std::string> bodies;
+    const Registration exported = odd->exportObject(fixtures::FakeNotificationServer::path, R"(
+<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="Notify">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
+      <arg type="s" direction="out"/>
+    </method>
+    <method name="GetCapabilities"><arg type="s" direction="out"/></method>
+  </interface>
+</node>)",
+                                                    [&](const MethodInvocation& call) {
+                                                        if (call.member() == "Notify") {
+                                                            bodies.push_back(*call.arguments()[4].as<std::string>());
+                                                            call.reply({Value::string("7")});
+                                                        } else {
+                                                            call.reply({Value::string("body-markup")});
+                                                        }
+                                                    });
+    ASSERT_TRUE(odd->requestName(DesktopNotifications::serviceName));
+
+    std::optional<std::optional<std::uint32_t>> answered;
+    DesktopNotification notification;
+    notification.body = "Tom & Jerry";
+    notifications.notify(notification, [&](std::optional<std::uint32_t> id) { answered = id; });
+    ASSERT_TRUE(pumpUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, std::nullopt);
+    EXPECT_EQ(bodies, std::vector<std::string>{"Tom & Jerry"});
 }
 
 }  // namespace
