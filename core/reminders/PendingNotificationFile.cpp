@@ -1,6 +1,8 @@
 #include "reminders/PendingNotificationFile.hpp"
 
 #include <cerrno>
+#include <cstddef>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -91,7 +93,9 @@ ScheduledNotification decodeEntry(const JSONValue& json) {
     entry.request.identifier = in.required<std::string>("identifier");
     if (entry.request.identifier.empty()) throw JSONDecodeError(JSONDecodeError::Kind::dataCorrupted, {"identifier"});
     entry.addedAtMs = in.required<double>("addedAt");
-    entry.request.content = decodeContent(*in.value("content"));
+    const JSONValue* content = in.value("content");
+    if (!content) throw JSONDecodeError(JSONDecodeError::Kind::keyNotFound, {"content"});
+    entry.request.content = decodeContent(*content);
     if (const JSONValue* trigger = in.value("trigger"); trigger && !trigger->isNull()) {
         entry.request.trigger = decodeTrigger(*trigger);
     }
@@ -119,13 +123,21 @@ std::string encodeScheduledNotifications(const std::vector<ScheduledNotification
 std::vector<ScheduledNotification> decodeScheduledNotifications(std::string_view text) {
     const JSONValue json = JSONValue::parse(text);
     JSONObjectReader in(json);
+    const JSONArray entries = in.required<JSONArray>("pending");
     std::vector<ScheduledNotification> scheduled;
-    for (const JSONValue& element : in.required<JSONArray>("pending")) {
+    scheduled.reserve(entries.size());
+    std::size_t leftOut = 0;
+    for (const JSONValue& element : entries) {
         try {
             scheduled.push_back(decodeEntry(element));
         } catch (const JSONDecodeError&) {
-            logger.error("A pending notification could not be read; it was left out.");
+            ++leftOut;
         }
+    }
+    // One line for the whole file: a file of many damaged entries must not
+    // flood the log.
+    if (leftOut > 0) {
+        logger.error(std::to_string(leftOut) + " pending notification(s) could not be read; they were left out.");
     }
     return scheduled;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <limits>
@@ -315,10 +316,14 @@ TEST_F(DesktopCenterTest, ThePendingFileReadsBackEveryFieldAndLeavesOutWhatItCan
     const std::string mixed =
         R"({"pending":[{"identifier":"vevu.local.ok","addedAt":1,"content":{}},)"
         R"({"identifier":"vevu.local.month","addedAt":1,"content":{},"trigger":{"calendar":{"year":2026,"month":13,"day":1,"hour":0,"minute":0}}},)"
-        R"({"identifier":"","addedAt":1,"content":{}},{"addedAt":1}]})";
+        R"({"identifier":"","addedAt":1,"content":{}},{"addedAt":1},{"identifier":"vevu.local.bare","addedAt":1}]})";
+    fixtures::LogCapture logs(log::Level::error);
     const auto read = decodeScheduledNotifications(mixed);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].request.identifier, "vevu.local.ok");
+    // However many entries are damaged, the log gets one line for the file.
+    const std::string logged = logs.text();
+    EXPECT_EQ(std::ranges::count(logged, '\n'), 1) << logged;
 }
 
 // Records, each time the armed list is written, the armed ids that the
