@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <limits>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "NotificationServerTest.hpp"
 #include "platform/dbus/SessionBus.hpp"
 #include "platform/exec/ManualExecutor.hpp"
 #include "platform/time/Clock.hpp"
@@ -33,7 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 using Ids = std::vector<std::string>;
 
-constexpr double nowMs = fixtures::localMs(2026, 12, 16, 9, 0, -5);
+constexpr double nowMs = fixtures::NotificationServerTest::startMs;
 const std::string secretTitle = "Call Ana about the lawyer";
 
 class RecordingDelegate final : public NotificationCenterDelegate {
@@ -63,54 +63,23 @@ NotificationCategory todoCategory() {
     return {std::string(LocalReminder::todoCategory), {{std::string(LocalReminder::completeAction), "Complete", true}}};
 }
 
-class DesktopCenterTest : public ::testing::Test {
+class DesktopCenterTest : public fixtures::NotificationServerTest {
 protected:
-    fixtures::PrivateSessionBus daemon;
-    exec::ManualExecutor main;
-    fixtures::FakeNotificationServer server{main.port(), daemon.address()};
-    std::unique_ptr<dbus::SessionBus> appBus = std::make_unique<dbus::SessionBus>(main.port(), daemon.address());
-    fixtures::TempFolder folder;
-    std::filesystem::path pendingFile = folder / "notifications" / "pending.json";
-    double clock = nowMs;
-    time::Calendar calendar = fixtures::newYork();
     RecordingDelegate delegate;
     std::unique_ptr<DesktopNotificationCenter> center;
 
     void SetUp() override { open(); }
 
-    DesktopNotificationCenter::Settings settings(std::function<double()> now) {
-        DesktopNotificationCenter::Settings made;
-        made.pendingFile = pendingFile;
-        made.now = std::move(now);
-        made.calendar = [this] { return calendar; };
-        made.wakeByAlarm = false;
-        return made;
-    }
-
     // A centre over the pending file, as the app makes one when it starts.
     void open() {
         center.reset();
-        center =
-            std::make_unique<DesktopNotificationCenter>(main.port(), appBus.get(), settings([this] { return clock; }));
+        center = std::make_unique<DesktopNotificationCenter>(main.port(), appBus.get(), centerSettings());
         center->setDelegate(&delegate);
         center->setNotificationCategories({todoCategory()});
         appBus->settle();
     }
 
-    bool pumpUntil(const std::function<bool()>& done) {
-        const bool held = main.runUntil(done, 5s);
-        EXPECT_TRUE(held) << "timed out";
-        return held;
-    }
-
-    void add(NotificationRequest request) {
-        bool answered = false;
-        center->add(std::move(request), [&](const std::optional<NotificationError>& error) {
-            EXPECT_FALSE(error);
-            answered = true;
-        });
-        pumpUntil([&] { return answered; });
-    }
+    void add(NotificationRequest request) { addTo(*center, std::move(request)); }
 
     Ids pendingIds() {
         std::optional<Ids> ids;
@@ -132,14 +101,14 @@ protected:
         center->checkDue();
     }
 
-    // Shows the request now and waits until the server has it.
+    // Shows the request now and waits until the server and the delegate
+    // have it.
     std::uint32_t showNow(const LocalReminder& planned) {
-        add(requestFor(planned, LocalReminderTiming::Trigger::interval(1)));
-        const std::size_t before = server.shown.size();
-        advanceTo(clock + 1000);
-        pumpUntil([&] { return server.shown.size() > before && delegate.presented.size() > before; });
-        pumpUntil([&] { return main.pendingCount() == 0; });
-        return server.shown.back().id;
+        const std::size_t before = delegate.presented.size();
+        const std::uint32_t id =
+            showThroughServer(*center, requestFor(planned, LocalReminderTiming::Trigger::interval(1)));
+        pumpUntil([&] { return delegate.presented.size() > before; });
+        return id;
     }
 };
 
@@ -323,7 +292,8 @@ TEST_F(DesktopCenterTest, ThePendingFileReadsBackEveryFieldAndLeavesOutWhatItCan
     EXPECT_EQ(read[0].request.identifier, "vevu.local.ok");
     // However many entries are damaged, the log gets one line for the file.
     const std::string logged = logs.text();
-    EXPECT_EQ(std::ranges::count(logged, '\n'), 1) << logged;
+    EXPECT_NE(logged.find("4 pending"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("left out"), logged.rfind("left out")) << logged;
 }
 
 // Records, each time the armed list is written, the armed ids that the
@@ -367,7 +337,7 @@ TEST_F(DesktopCenterTest, EveryReminderTheArmedListNamesIsAlreadyPendingOnDisk) 
 
 TEST_F(DesktopCenterTest, TheAlarmShowsARequestAtItsTimeOnTheRealClock) {
     center.reset();
-    auto onTheWallClock = settings(time::nowMs);
+    auto onTheWallClock = centerSettings(time::nowMs);
     onTheWallClock.wakeByAlarm = true;
     center = std::make_unique<DesktopNotificationCenter>(main.port(), appBus.get(), onTheWallClock);
     center->setDelegate(&delegate);

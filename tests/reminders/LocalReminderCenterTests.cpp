@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "NotificationServerTest.hpp"
 #include "platform/dbus/SessionBus.hpp"
 #include "platform/exec/ManualExecutor.hpp"
 #include "reminders/DesktopNotificationCenter.hpp"
@@ -31,7 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using Ids = std::vector<std::string>;
 
-constexpr double nowMs = fixtures::localMs(2026, 12, 16, 9, 0, -5);
+constexpr double nowMs = fixtures::NotificationServerTest::startMs;
 const std::string complete(LocalReminder::completeAction);
 const std::string click(defaultNotificationAction);
 
@@ -277,16 +278,10 @@ TEST_F(ReminderCenterTest, GoneItStopsBeingTheDelegateAndWorkItPostedIsDropped) 
 
 // The reminder centre over the desktop's centre, with clicks coming from a
 // notification server on a private session bus.
-class DesktopReminderCenterTest : public ::testing::Test {
+class DesktopReminderCenterTest : public fixtures::NotificationServerTest {
 protected:
-    fixtures::PrivateSessionBus daemon;
-    exec::ManualExecutor main;
-    fixtures::FakeNotificationServer server{main.port(), daemon.address()};
-    std::unique_ptr<dbus::SessionBus> appBus = std::make_unique<dbus::SessionBus>(main.port(), daemon.address());
-    fixtures::TempFolder folder;
-    double clock = nowMs;
     std::unique_ptr<DesktopNotificationCenter> center =
-        std::make_unique<DesktopNotificationCenter>(main.port(), appBus.get(), settings());
+        std::make_unique<DesktopNotificationCenter>(main.port(), appBus.get(), centerSettings());
     MemorySettingsStore defaults;
     LocalReminderScheduler scheduler{*center, defaults, main.port(), [this] { return clock; },
                                      [] { return fixtures::newYork(); }};
@@ -294,24 +289,9 @@ protected:
     std::vector<Opened> opened;
     int wakes = 0;
 
-    DesktopNotificationCenter::Settings settings() {
-        DesktopNotificationCenter::Settings made;
-        made.pendingFile = folder / "notifications" / "pending.json";
-        made.now = [this] { return clock; };
-        made.calendar = [] { return fixtures::newYork(); };
-        made.wakeByAlarm = false;
-        return made;
-    }
-
     void SetUp() override {
         reminders.adoptDelegate();
         appBus->settle();
-    }
-
-    bool pumpUntil(const std::function<bool()>& done) {
-        const bool held = main.runUntil(done, 5s);
-        EXPECT_TRUE(held) << "timed out";
-        return held;
     }
 
     void bindRecorder() {
@@ -321,20 +301,7 @@ protected:
     }
 
     // Shows the reminder through the server now; gives the server's id.
-    std::uint32_t show(const LocalReminder& planned) {
-        bool added = false;
-        center->add(requestFor(planned), [&](const std::optional<NotificationError>& error) {
-            EXPECT_FALSE(error);
-            added = true;
-        });
-        pumpUntil([&] { return added; });
-        const std::size_t before = server.shown.size();
-        clock += 1000;
-        center->checkDue();
-        pumpUntil([&] { return server.shown.size() > before; });
-        pumpUntil([&] { return main.pendingCount() == 0; });
-        return server.shown.back().id;
-    }
+    std::uint32_t show(const LocalReminder& planned) { return showThroughServer(*center, requestFor(planned)); }
 
     // The server reports a click and the app has heard it.
     void invoke(std::uint32_t id, const std::string& action, const std::function<bool()>& heard) {

@@ -43,8 +43,30 @@ public:
     FakeNotificationServer(exec::MainExecutor main, const std::string& address)
         : bus_(std::make_unique<dbus::SessionBus>(std::move(main), address)) {
         exported_ =
-            bus_->exportObject(path, introspection, [this](const dbus::MethodInvocation& call) { answer(call); });
+            bus_->exportObject(path, introspection(), [this](const dbus::MethodInvocation& call) { answer(call); });
         if (!bus_->requestName(name)) throw std::runtime_error("the notification server's name is taken");
+    }
+
+    // The server's interface, its replies to Notify and GetCapabilities of
+    // these types: a test that stands in for an odd server declares others.
+    static std::string introspection(std::string_view notifyReply = "u", std::string_view capabilitiesReply = "as") {
+        return R"(
+<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="Notify">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
+      <arg type=")" +
+               std::string(notifyReply) + R"(" direction="out"/>
+    </method>
+    <method name="CloseNotification"><arg type="u" direction="in"/></method>
+    <method name="GetCapabilities"><arg type=")" +
+               std::string(capabilitiesReply) + R"(" direction="out"/></method>
+    <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+    <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+  </interface>
+</node>)";
     }
 
     std::vector<Shown> shown;
@@ -65,22 +87,6 @@ public:
     void releaseName() { bus_->releaseName(name); }
 
 private:
-    static constexpr const char* introspection = R"(
-<node>
-  <interface name="org.freedesktop.Notifications">
-    <method name="Notify">
-      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
-      <arg type="u" direction="out"/>
-    </method>
-    <method name="CloseNotification"><arg type="u" direction="in"/></method>
-    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
-    <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
-    <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
-  </interface>
-</node>)";
-
     void answer(const dbus::MethodInvocation& call) {
         const auto& arguments = call.arguments();
         if (call.member() == "Notify") {

@@ -131,26 +131,16 @@ TEST_F(DesktopNotificationsTest, RepliesOfAnotherTypeReadAsNoCapabilityAndNoId) 
     server.releaseName();
     const std::unique_ptr<SessionBus> odd = connect();
     std::vector<std::string> bodies;
-    const Registration exported = odd->exportObject(fixtures::FakeNotificationServer::path, R"(
-<node>
-  <interface name="org.freedesktop.Notifications">
-    <method name="Notify">
-      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
-      <arg type="s" direction="out"/>
-    </method>
-    <method name="GetCapabilities"><arg type="s" direction="out"/></method>
-  </interface>
-</node>)",
-                                                    [&](const MethodInvocation& call) {
-                                                        if (call.member() == "Notify") {
-                                                            bodies.push_back(*call.arguments()[4].as<std::string>());
-                                                            call.reply({Value::string("7")});
-                                                        } else {
-                                                            call.reply({Value::string("body-markup")});
-                                                        }
-                                                    });
+    const Registration exported =
+        odd->exportObject(fixtures::FakeNotificationServer::path,
+                          fixtures::FakeNotificationServer::introspection("s", "s"), [&](const MethodInvocation& call) {
+                              if (call.member() == "Notify") {
+                                  bodies.push_back(*call.arguments()[4].as<std::string>());
+                                  call.reply({Value::string("7")});
+                              } else {
+                                  call.reply({Value::string("body-markup")});
+                              }
+                          });
     ASSERT_TRUE(odd->requestName(DesktopNotifications::serviceName));
 
     std::optional<std::optional<std::uint32_t>> answered;
