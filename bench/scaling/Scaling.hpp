@@ -29,6 +29,8 @@ struct Shape {
 [[nodiscard]] std::vector<Shape> captureShapes();
 // "@" tokens resolved against as many people; the people an await names.
 [[nodiscard]] std::vector<Shape> peopleShapes();
+// The file of notifications waiting to fall due.
+[[nodiscard]] std::vector<Shape> notificationShapes();
 
 // `unit` repeated until the text holds at least `bytes` bytes (and at least
 // once).
