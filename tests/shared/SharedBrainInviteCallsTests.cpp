@@ -50,16 +50,7 @@ protected:
         access.set(owner, JSONValue(JSONObject{{"role", JSONValue("owner")}}));
         for (const std::string& editor : others)
             access.set(editor, JSONValue(JSONObject{{"role", JSONValue("editor")}}));
-        const JSONValue view = JSONObjectBuilder(8)
-                                   .add("id", id)
-                                   .add("token", "token-" + id)
-                                   .add("name", "Brain " + id)
-                                   .add("color", "#336699")
-                                   .add("updatedAt", 1)
-                                   .add("keyEpoch", 3)
-                                   .add("ownerId", owner)
-                                   .add("invites", JSONValue(std::move(invites)))
-                                   .build();
+        const JSONValue view = ownedBrainView(id, owner, 3, std::move(invites));
         fake().control("PUT", controlPath(id),
                        JSONObjectBuilder(2).add("view", view).add("access", JSONValue(std::move(access))).build());
     }

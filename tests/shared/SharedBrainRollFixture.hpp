@@ -51,16 +51,7 @@ protected:
     // wrapped for the owner, with the invitations given; its members are
     // listed as they stand.
     void putOwnedBrain(const std::string& id, JSONArray invites, std::int64_t keyEpoch = 3) const {
-        const JSONValue view = JSONObjectBuilder(8)
-                                   .add("id", id)
-                                   .add("token", "token-" + id)
-                                   .add("name", "Brain " + id)
-                                   .add("color", "#336699")
-                                   .add("updatedAt", 1)
-                                   .add("keyEpoch", keyEpoch)
-                                   .add("ownerId", account.accountId)
-                                   .add("invites", JSONValue(std::move(invites)))
-                                   .build();
+        const JSONValue view = ownedBrainView(id, account.accountId, keyEpoch, std::move(invites));
         JSONObject access;
         access.set(account.accountId,
                    JSONObjectBuilder(2).add("role", "owner").add("wrap", wrapFor(oldKey, keys)).build());

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SharedBrainBuilders.hpp"
@@ -58,6 +59,22 @@ protected:
             .add("endlessPages", brain.endlessPages);
         if (brain.snapshot) body.add("snapshot", *brain.snapshot);
         fake().control("PUT", controlPath(brain.id), body.build());
+    }
+
+    // The view of a brain that `ownerId` owns at the key epoch, with the
+    // invitations given, as the fake lists it.
+    static JSONValue ownedBrainView(const std::string& id, const std::string& ownerId, std::int64_t keyEpoch,
+                                    JSONArray invites) {
+        return JSONObjectBuilder(8)
+            .add("id", id)
+            .add("token", "token-" + id)
+            .add("name", "Brain " + id)
+            .add("color", "#336699")
+            .add("updatedAt", 1)
+            .add("keyEpoch", keyEpoch)
+            .add("ownerId", ownerId)
+            .add("invites", JSONValue(std::move(invites)))
+            .build();
     }
 
     static std::int64_t appendRecords(const std::string& brainId, const std::vector<VaultRecord>& records) {
