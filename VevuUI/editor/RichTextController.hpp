@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/ComposerToken.hpp"
@@ -102,6 +103,16 @@ public:
     // removes the link there for none or a blank text; then the view takes
     // the focus back. Nothing without a draft.
     void commitLink(const std::optional<std::string>& link);
+
+    // ---- Drops -------------------------------------------------------------
+    // A drag inside the view dropped at `at`: the text of `dragged` moves
+    // there (`move`) or is copied there, with its marks, links and the blocks
+    // of its whole paragraphs. A piece moved onto itself stays. One undo step.
+    void dropFragment(TextRange dragged, std::size_t at, bool move);
+    // Text dragged in from elsewhere, dropped at `at`: it comes in plain, with
+    // the typing attributes of the drop's place, and the typing pass's rules
+    // run on it as on typed text. One undo step.
+    void dropText(std::u16string_view dropped, std::size_t at);
 
     // ---- Mentions ------------------------------------------------------------
     // The owning screen's choices for a mention token, asked afresh each

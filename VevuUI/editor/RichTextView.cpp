@@ -1,5 +1,6 @@
 #include "editor/RichTextView.hpp"
 
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -12,8 +13,10 @@
 #include <QTextFrameFormat>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <string>
+#include <system_error>
 
 #include "editor/LinkCursor.hpp"
 #include "editor/RichShortcut.hpp"
@@ -22,6 +25,7 @@
 #include "kit/Colors.hpp"
 #include "kit/FontSize.hpp"
 #include "kit/WidgetAppearance.hpp"
+#include "platform/ids/Uuid.hpp"
 
 namespace vevu {
 
@@ -32,6 +36,9 @@ constexpr double topMargin = 4;
 constexpr double placeholderPixels = 15;
 // The caret's height where the text system gives none.
 constexpr double fallbackCaretHeight = 19.5;
+// What a drag from the editor says about itself: the document's change
+// count and the dragged range, as "changes location length".
+const QString draggedRangeFormat = QStringLiteral("application/x-vevu-editor-range");
 
 [[nodiscard]] int position(std::size_t offset) {
     return static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(INT_MAX)));
@@ -42,7 +49,7 @@ constexpr double fallbackCaretHeight = 19.5;
 }  // namespace
 
 RichTextView::RichTextView(RichTextController& controller, QWidget* parent)
-    : QTextEdit(parent), controller_(&controller), mirror_(*document(), appearanceOf(*this)) {
+    : QTextEdit(parent), controller_(&controller), mirror_(*document(), appearanceOf(*this)), viewId_(ids::uuidV4()) {
     setUpDocument();
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
@@ -76,6 +83,7 @@ void RichTextView::setUpDocument() {
 // document's end of the change.
 void RichTextView::connectDocument() {
     connect(document(), &QTextDocument::contentsChange, this, [this](int at, int removed, int added) {
+        ++documentChanges_;
         if (controller_) controller_->viewChanged(ReportedChange{offset(at), offset(removed), offset(added)});
     });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
@@ -262,6 +270,62 @@ void RichTextView::insertFromMimeData(const QMimeData* source) {
     QTextCursor cursor = textCursor();
     cursor.insertText(QString(reinterpret_cast<const QChar*>(lines.data()), static_cast<qsizetype>(lines.size())));
     setTextCursor(cursor);
+}
+
+QMimeData* RichTextView::createMimeDataFromSelection() const {
+    QMimeData* made = QTextEdit::createMimeDataFromSelection();
+    const TextRange range = selectedRange();
+    made->setData(draggedRangeFormat, QByteArray::fromStdString(viewId_) + ' ' +
+                                          QByteArray::number(static_cast<qulonglong>(documentChanges_)) + ' ' +
+                                          QByteArray::number(static_cast<qulonglong>(range.location)) + ' ' +
+                                          QByteArray::number(static_cast<qulonglong>(range.length)));
+    return made;
+}
+
+// Qt tells a drop's source only while its own drag runs; the mark the view
+// put on the data tells it whatever the drag was run by.
+std::optional<TextRange> RichTextView::ownDrag(const QMimeData& dragged) const {
+    const QList<QByteArray> fields = dragged.data(draggedRangeFormat).split(' ');
+    if (fields.size() != 4 || fields[0].toStdString() != viewId_) return std::nullopt;
+    std::uint64_t numbers[3] = {};
+    for (qsizetype i = 0; i < 3; ++i) {
+        const QByteArray& field = fields[i + 1];
+        const char* end = field.constData() + field.size();
+        const auto [stop, error] = std::from_chars(field.constData(), end, numbers[i]);
+        if (error != std::errc() || stop != end) return std::nullopt;
+    }
+    const TextRange range{static_cast<std::size_t>(numbers[1]), static_cast<std::size_t>(numbers[2])};
+    // The text changed meanwhile, or the selection is no longer the dragged
+    // one: the drop is taken as plain text.
+    if (numbers[0] != documentChanges_ || range != selectedRange()) return std::nullopt;
+    return range;
+}
+
+// The drop is the controller's: Qt would remove the dragged text and insert
+// the dropped one as a single change of its document, which reaches the
+// typing pass as one replacement of everything between the two places.
+void RichTextView::dropEvent(QDropEvent* event) {
+    const QMimeData* dropped = event->mimeData();
+    if (!controller_ || isReadOnly() || dropped == nullptr || !dropped->hasText()) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    // Qt's drop caret goes, as when the drag leaves.
+    QDragLeaveEvent leave;
+    QTextEdit::dragLeaveEvent(&leave);
+    const std::size_t at = offset(cursorForPosition(event->position().toPoint()).position());
+    const bool move = event->dropAction() == Qt::MoveAction;
+    if (const std::optional<TextRange> dragged = ownDrag(*dropped)) {
+        controller_->dropFragment(*dragged, at, move);
+    } else {
+        const QString text = dropped->text();
+        controller_->dropText(withLineFeeds(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()),
+                                                                static_cast<std::size_t>(text.size()))),
+                              at);
+    }
+    // The action the drag settled on: a move tells Qt's drag that this view
+    // has already taken the text away.
+    event->accept();
 }
 
 }  // namespace vevu

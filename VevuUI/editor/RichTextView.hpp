@@ -14,6 +14,10 @@
 //
 // The pointer is a pointing hand over links, and the text's colours follow
 // the palette between light and dark.
+//
+// Text dragged within the editor moves (or, with the copy modifier, is
+// copied) with its formatting; text dropped from elsewhere, like pasted
+// text, comes in plain with the formatting of the place it lands in.
 #pragma once
 
 #include <QPointer>
@@ -21,14 +25,18 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "editor/RichKey.hpp"
 #include "editor/RichMirror.hpp"
 #include "richtext/TextRange.hpp"
 
+class QDropEvent;
 class QMenu;
+class QMimeData;
 
 namespace vevu {
 
@@ -88,6 +96,8 @@ protected:
     void changeEvent(QEvent* event) override;
     [[nodiscard]] bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    [[nodiscard]] QMimeData* createMimeDataFromSelection() const override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void setUpDocument();
@@ -97,11 +107,19 @@ private:
     [[nodiscard]] std::optional<RichKey> keyCommand(const QKeyEvent& event) const;
     void drawPlaceholder();
     void followPalette();
+    // The range a drag from this view carries, while the text is still the
+    // one it was dragged from.
+    [[nodiscard]] std::optional<TextRange> ownDrag(const QMimeData& dragged) const;
 
     QPointer<RichTextController> controller_;
     RichMirror mirror_;
     bool composing_ = false;
     QString placeholder_;
+    // Marks the drags that start here.
+    std::string viewId_;
+    // Counts the document's changes, so that a drag knows whether the text
+    // it was made from is still there.
+    std::uint64_t documentChanges_ = 0;
 };
 
 }  // namespace vevu
