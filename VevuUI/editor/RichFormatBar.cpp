@@ -147,11 +147,26 @@ RichFormatBar::RichFormatBar(RichTextController& controller, QWidget* parent)
     for (const Item& item : indentItems()) addButton(item, *layout);
     layout->addStretch(1);
     setWidget(row);
-    setFixedHeight(row->sizeHint().height());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     connect(&controller, &RichTextController::stateChanged, this, &RichFormatBar::follow);
     follow();
+}
+
+int RichFormatBar::rowHeight() const {
+    const QWidget* row = widget();
+    return (row != nullptr ? row->sizeHint().height() : 0) + 2 * frameWidth();
+}
+
+QSize RichFormatBar::sizeHint() const { return {QScrollArea::sizeHint().width(), rowHeight()}; }
+
+QSize RichFormatBar::minimumSizeHint() const { return {QScrollArea::minimumSizeHint().width(), rowHeight()}; }
+
+// The row asks for a new layout when a button's size changes (a new font):
+// the bar's own height follows it.
+bool RichFormatBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void RichFormatBar::addButton(const Item& item, QLayout& row) {

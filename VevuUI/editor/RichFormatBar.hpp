@@ -6,7 +6,8 @@
 // the controller's `stateChanged`, and outlives its controller harmlessly.
 //
 // The buttons sit in a scroll area without scroll bars; where they do not
-// fit, the mouse wheel scrolls them sideways.
+// fit, the mouse wheel scrolls them sideways. The bar is as tall as its
+// buttons want to be, and grows with them when the font grows.
 #pragma once
 
 #include <QPointer>
@@ -72,13 +73,19 @@ public:
         void paintEvent(QPaintEvent* event) override;
     };
 
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addButton(const Item& item, QLayout& row);
     // Lights the buttons and shows the indent group for the current state.
     void follow();
+    // The height of the row of buttons, with the frame.
+    [[nodiscard]] int rowHeight() const;
 
     QPointer<RichTextController> controller_;
     std::vector<RichFormatButton*> buttons_;

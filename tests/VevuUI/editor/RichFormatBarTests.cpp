@@ -17,6 +17,7 @@
 #include "EditorFixture.hpp"
 #include "editor/RichFormatButton.hpp"
 #include "kit/Colors.hpp"
+#include "kit/FontSize.hpp"
 #include "kit/PlainText.hpp"
 #include "kit/WidgetAppearance.hpp"
 
@@ -260,6 +261,32 @@ TEST_F(FormatBar, ButtonsAreAtLeast32By30AndSeparators18High) {
     const std::vector<RichFormatButton*> shown = shownButtons();
     EXPECT_EQ(shown.front()->mapTo(bar, QPoint(0, 0)).x(), 10);
     EXPECT_EQ(shown[1]->x() - shown[0]->geometry().right() - 1, 2);
+}
+
+// The bar takes the height its buttons want, at whatever font they are
+// drawn in: a larger font, set after the bar was made, grows the bar so
+// that no button is cut off, and a smaller one shrinks it back.
+TEST_F(FormatBar, TheBarIsAsTallAsItsButtonsAtAnyFontSize) {
+    const int usual = bar->height();
+    const auto expectButtonsInside = [this] {
+        for (RichFormatButton* shown : shownButtons()) {
+            EXPECT_GE(shown->height(), shown->sizeHint().height()) << shown->accessibleName().toStdString();
+            EXPECT_LE(shown->mapTo(bar, QPoint(0, shown->height())).y(), bar->height())
+                << shown->accessibleName().toStdString();
+        }
+    };
+    expectButtonsInside();
+
+    QFont large = window->font();
+    setFontPixelSize(large, 40);
+    window->setFont(large);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->height() > usual; }));
+    QApplication::processEvents();
+    EXPECT_GE(bar->height(), button("Bold").sizeHint().height());
+    expectButtonsInside();
+
+    window->setFont(QFont());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->height() == usual; }));
 }
 
 // The lit fill is the accent at 16 % under the accent text colour; an unlit
