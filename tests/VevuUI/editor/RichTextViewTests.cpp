@@ -140,6 +140,24 @@ TEST_F(TextView, TypingInAListKeepsItsMarkers) {
     expectInStep();
 }
 
+// An item the user opens at the end of the text and leaves empty is stored
+// as an empty item: its marker holds its block. (A heading or quote chosen
+// on the empty last line has no character to hold it and is stored as the
+// document conversion stores an empty last paragraph: plain.)
+TEST_F(TextView, AnEmptyItemOpenedAtTheEndIsSavedAsAnItem) {
+    load(R"({"type":"doc","content":[{"type":"bulletList","content":[
+        {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"milk"}]}]}]}]})");
+    placeCaret(6);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(text(), u"\u2022\tmilk\n\u2022\t");
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back(), TipTapDoc::fromJSONText(R"({"type":"doc","content":[{"type":"bulletList","content":[
+        {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"milk"}]}]},
+        {"type":"listItem","content":[{"type":"paragraph"}]}]}]})"))
+        << edits.back().toJSONText();
+    expectInStep();
+}
+
 TEST_F(TextView, ThePasteKeepsTheParagraphsOfTheDocument) {
     load(paragraphs({"ab"}));
     placeCaret(1);
