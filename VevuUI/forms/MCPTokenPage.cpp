@@ -17,6 +17,7 @@
 #include "kit/CallSoon.hpp"
 #include "kit/Colors.hpp"
 #include "kit/IconTextButton.hpp"
+#include "kit/ScreenLook.hpp"
 #include "kit/TextLabel.hpp"
 #include "platform/text/Trim.hpp"
 
@@ -28,12 +29,6 @@ QString qText(std::string_view text) { return QString::fromUtf8(text.data(), sta
 
 TextLabel* secondaryText(std::string_view text, QWidget* parent) {
     return new TextLabel(qText(text), TextStyle::body, ColorRole::secondary, parent);
-}
-
-void makeDestructive(QPushButton& button) {
-    QPalette palette = button.palette();
-    palette.setColor(QPalette::ButtonText, roleColor(ColorRole::red, button));
-    button.setPalette(palette);
 }
 
 }  // namespace
@@ -157,7 +152,7 @@ void MCPTokenPage::buildNoticeSection() {
 void MCPTokenPage::buildRevokeSection() {
     revokeSection_ = new FormSection;
     revokeButton_ = new QPushButton(QStringLiteral("Revoke"));
-    makeDestructive(*revokeButton_);
+    vevuDestructive(*revokeButton_);
     QObject::connect(revokeButton_, &QPushButton::clicked, this, [this] { confirmRevoke(); });
     revokeSection_->addRow(revokeButton_);
 }
@@ -232,7 +227,7 @@ void MCPTokenPage::confirmRevoke() {
     box->setText(qText(HostedMCP::revokeTitle));
     box->setInformativeText(qText(HostedMCP::revokeDetail));
     QPushButton* revoke = box->addButton(QStringLiteral("Revoke"), QMessageBox::DestructiveRole);
-    makeDestructive(*revoke);
+    vevuDestructive(*revoke);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Cancel);
     // The connection as this page showed it when the user asked.

@@ -9,6 +9,7 @@
 #include "kit/AccessibilityHidden.hpp"
 #include "kit/CallSoon.hpp"
 #include "kit/Colors.hpp"
+#include "kit/ScreenLook.hpp"
 #include "kit/TextLabel.hpp"
 #include "platform/time/RelativeDate.hpp"
 
@@ -42,9 +43,7 @@ PendingWriteRow::PendingWriteRow(const MCPPendingWrite& write, std::optional<std
     }
 
     discardButton_->setFlat(true);
-    QPalette destructive = discardButton_->palette();
-    destructive.setColor(QPalette::ButtonText, roleColor(ColorRole::red, *this));
-    discardButton_->setPalette(destructive);
+    vevuDestructive(*discardButton_);
     QObject::connect(discardButton_, &QPushButton::clicked, this, [this] { discardSoon(); });
 
     auto* layout = new QHBoxLayout(this);

@@ -65,6 +65,7 @@ private:
 
 constexpr const char* canvasKeeperName = "vevuCanvas";
 constexpr const char* tintKeeperName = "vevuTint";
+constexpr const char* destructiveKeeperName = "vevuDestructive";
 
 class CanvasKeeper : public RoleKeeper {
 public:
@@ -102,6 +103,15 @@ private:
     [[nodiscard]] QColor wanted() override { return roleColor(ColorRole::accentFill, widget()); }
 };
 
+class DestructiveKeeper : public RoleKeeper {
+public:
+    explicit DestructiveKeeper(QWidget& widget) : RoleKeeper(widget, destructiveKeeperName) {}
+
+private:
+    [[nodiscard]] QPalette::ColorRole role() const override { return QPalette::ButtonText; }
+    [[nodiscard]] QColor wanted() override { return roleColor(ColorRole::red, widget()); }
+};
+
 template <typename Keeper>
 void keep(QWidget& widget, const char* name) {
     auto* keeper =
@@ -118,5 +128,7 @@ void vevuCanvas(QWidget& widget) {
 }
 
 void vevuTint(QWidget& widget) { keep<TintKeeper>(widget, tintKeeperName); }
+
+void vevuDestructive(QWidget& widget) { keep<DestructiveKeeper>(widget, destructiveKeeperName); }
 
 }  // namespace vevu

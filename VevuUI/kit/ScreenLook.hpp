@@ -1,6 +1,6 @@
 // What a screen's root widget is given so that the screen looks like the
-// product: the canvas behind the page and the tint of its controls. Both
-// follow the appearance the widget is drawn in, as the application palette
+// product: the canvas behind the page and the tint of its controls, and the
+// red of its destructive buttons. All follow the appearance the widget is drawn in, as the application palette
 // or an ancestor's palette changes.
 #pragma once
 
@@ -17,5 +17,9 @@ void vevuCanvas(QWidget& widget);
 // colour, the colour of selections and of checked and default controls (Qt
 // 6.4 has no accent role).
 void vevuTint(QWidget& widget);
+
+// The widget (a button that deletes or revokes something) draws its text in
+// the red of the appearance it is drawn in, light or dark, as it changes.
+void vevuDestructive(QWidget& widget);
 
 }  // namespace vevu

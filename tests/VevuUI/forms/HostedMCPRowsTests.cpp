@@ -16,6 +16,7 @@
 #include "forms/WriteBrainToggles.hpp"
 #include "kit/AccessibilityHidden.hpp"
 #include "kit/BrainMark.hpp"
+#include "kit/Colors.hpp"
 #include "kit/TextLabel.hpp"
 #include "support/BrainFixtures.hpp"
 #include "support/WidgetProbe.hpp"
@@ -96,6 +97,23 @@ TEST_F(HostedMCPRowsTest, APendingWriteRowIsOneElementWithADiscardAction) {
     EXPECT_EQ(row.discardButton().text(), "Discard");
     row.discardButton().click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return discards == 2; }, 1000));
+}
+
+// The row is made before the screen places it: its Discard still takes the
+// red of the appearance it is shown in, and of any later one.
+TEST_F(HostedMCPRowsTest, TheDiscardRedFollowsTheAppearance) {
+    auto* row = new PendingWriteRow(pendingWrite(kNow - 5 * kMinute, "Milk"), "Work", moment(), [] {});
+    QWidget screen;
+    screen.setPalette(appearancePalette(Appearance::dark));
+    (new QHBoxLayout(&screen))->addWidget(row);
+    EXPECT_EQ(row->discardButton().palette().color(QPalette::ButtonText), roleColor(ColorRole::red, Appearance::dark));
+    useAppearance(Appearance::dark);
+    screen.setPalette(QPalette());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->discardButton().palette().color(QPalette::ButtonText), roleColor(ColorRole::red, Appearance::dark));
+    useAppearance(Appearance::light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->discardButton().palette().color(QPalette::ButtonText), roleColor(ColorRole::red, Appearance::light));
 }
 
 TEST_F(HostedMCPRowsTest, WriteTogglesShowTheListAndReportFlipsWithoutChangingThemselves) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -159,4 +160,37 @@ TEST_F(ScreenLookTest, SelectedTextIsDrawnOnTheTint) {
         }
         EXPECT_TRUE(found) << (appearance == Appearance::dark ? "dark" : "light");
     }
+}
+
+// A destructive button made before it has a parent draws in the red of the
+// appearance it ends up in, and follows every later change of it.
+TEST_F(ScreenLookTest, DestructiveButtonsTakeTheRedOfTheirAppearance) {
+    const QColor lightRed = roleColor(ColorRole::red, Appearance::light);
+    const QColor darkRed = roleColor(ColorRole::red, Appearance::dark);
+    ASSERT_NE(lightRed, darkRed);
+    const auto red = [](const QPushButton& button) { return button.palette().color(QPalette::ButtonText); };
+
+    auto* discard = new QPushButton(QStringLiteral("Discard"));
+    vevuDestructive(*discard);
+    EXPECT_EQ(red(*discard), lightRed);
+
+    QWidget darkFrame;
+    darkFrame.setPalette(appearancePalette(Appearance::dark));
+    auto* layout = new QVBoxLayout(&darkFrame);
+    layout->addWidget(discard);
+    EXPECT_EQ(red(*discard), darkRed);
+    // The rest of its palette is still the frame's.
+    EXPECT_EQ(discard->palette().color(QPalette::Window), darkFrame.palette().color(QPalette::Window));
+
+    darkFrame.setPalette(appearancePalette(Appearance::light));
+    EXPECT_EQ(red(*discard), lightRed);
+
+    QPushButton revoke(QStringLiteral("Revoke"));
+    vevuDestructive(revoke);
+    vevuDestructive(revoke);
+    switchAppearance(Appearance::dark);
+    EXPECT_EQ(red(revoke), darkRed);
+    switchAppearance(Appearance::light);
+    EXPECT_EQ(red(revoke), lightRed);
+    EXPECT_EQ(revoke.findChildren<QObject*>(QStringLiteral("vevuDestructive")).size(), 1);
 }
