@@ -1,6 +1,9 @@
 #include "identity/VaultRecordPage.hpp"
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "model/JSONObjectReader.hpp"
 
@@ -19,26 +22,48 @@ VaultRecordPage VaultRecordPage::fromJSON(const JSONValue& json) {
     };
 }
 
+namespace {
+
+// What a record gives up before the page is read: its payload (left null,
+// which reads as absent) and the text of its "id" (left empty, still a text,
+// so the record reads exactly as before).
+struct TakenParts {
+    std::optional<JSONValue> payload;
+    std::string id;
+};
+
+TakenParts takeParts(JSONValue& element) {
+    TakenParts parts;
+    JSONObject* record = element.objectValue();
+    if (record == nullptr) return parts;
+    if (JSONValue* payload = record->find("payload"); payload != nullptr && !payload->isNull()) {
+        parts.payload = std::exchange(*payload, JSONValue());
+    }
+    if (JSONValue* id = record->find("id")) {
+        if (std::string* text = id->stringValue()) parts.id = std::exchange(*text, std::string());
+    }
+    return parts;
+}
+
+}  // namespace
+
 VaultRecordPage VaultRecordPage::fromJSON(JSONValue&& json) {
-    // Each payload is taken out first, leaving a null that reads as absent;
-    // the page is then read as always, so it fails exactly as the other form
-    // does, and the payloads go back into their records (one record per
-    // element, in order).
-    std::vector<std::optional<JSONValue>> payloads;
+    // Each payload and id text is taken out first; the page is then read as
+    // always, so it fails exactly as the other form does, and the taken
+    // parts go back into their records (one record per element, in order).
+    std::vector<TakenParts> taken;
     JSONObject* object = json.objectValue();
     JSONValue* list = object ? object->find("records") : nullptr;
     if (JSONArray* elements = list ? list->arrayValue() : nullptr) {
-        payloads.resize(elements->size());
-        for (std::size_t i = 0; i < elements->size(); ++i) {
-            JSONObject* record = (*elements)[i].objectValue();
-            JSONValue* payload = record ? record->find("payload") : nullptr;
-            if (payload != nullptr && !payload->isNull()) payloads[i] = std::exchange(*payload, JSONValue());
-        }
+        taken.reserve(elements->size());
+        for (JSONValue& element : *elements) taken.push_back(takeParts(element));
     }
     VaultRecordPage page = fromJSON(std::as_const(json));
     if (page.records) {
-        for (std::size_t i = 0; i < payloads.size() && i < page.records->size(); ++i) {
-            if (payloads[i]) (*page.records)[i].payload = std::move(payloads[i]);
+        for (std::size_t i = 0; i < taken.size() && i < page.records->size(); ++i) {
+            VaultRecord& record = (*page.records)[i];
+            if (taken[i].payload) record.payload = std::move(taken[i].payload);
+            if (!taken[i].id.empty()) record.id = std::move(taken[i].id);
         }
     }
     return page;
