@@ -4,8 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/RowOverlay.hpp"
-#include "model/TextEquality.hpp"
+#include "model/OwnedRowOverlay.hpp"
 
 namespace vevu::VaultRecordSync::detail {
 
@@ -14,16 +13,16 @@ namespace {
 using Key = VaultSnapshot::CodingKeys;
 
 // The row the vault reads from a JSON row, if it reads one (as
-// JSONValue::decodeRows reads each element). The row is lent to the list
-// it is read from and comes back as it was.
+// JSONValue::decodeRows reads each element).
 template <class Row>
-std::optional<Row> typedRow(JSONValue& row) {
-    JSONArray one;
-    one.push_back(std::move(row));
-    std::vector<Row> rows = JSONValue::decodeRows<Row>(one);
-    row = std::move(one.front());
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
+std::optional<Row> typedRow(const JSONValue& row) {
+    // decodeRows' rule for one element, without the lists it works on.
+    if (!row.survivesJSONText()) return std::nullopt;
+    try {
+        return Row::fromJSON(row);
+    } catch (const JSONDecodeError&) {
+        return std::nullopt;
+    }
 }
 
 // Where each row of a typed list stands, when the list is in the one shape
@@ -32,8 +31,8 @@ std::optional<Row> typedRow(JSONValue& row) {
 // standing on the received row of its id. The document then holds the
 // received rows in their order, each with its typed row laid over it.
 struct RowShape {
-    std::unordered_map<std::string, std::size_t> positions;  // by canonical id
-    std::vector<std::optional<std::size_t>> typedAt;         // by position: its typed row
+    IdMap<std::size_t> positions;                     // by canonical id
+    std::vector<std::optional<std::size_t>> typedAt;  // by position: its typed row
 
     // None when the list has another shape.
     template <class Row>
@@ -42,11 +41,11 @@ struct RowShape {
         shape.positions.reserve(raw.size());
         for (std::size_t position = 0; position < raw.size(); ++position) {
             const std::string* id = rowStringId(raw[position]);
-            if (id != nullptr && !shape.positions.try_emplace(canonicalText(*id), position).second) return std::nullopt;
+            if (id != nullptr && !shape.add(*id, position)) return std::nullopt;
         }
         shape.typedAt.resize(raw.size());
         for (std::size_t index = 0; index < typed.size(); ++index) {
-            const auto found = shape.positions.find(canonicalText(typed[index].id));
+            const auto found = shape.find(typed[index].id);
             if (found == shape.positions.end() || shape.typedAt[found->second]) return std::nullopt;
             shape.typedAt[found->second] = index;
         }
@@ -58,11 +57,23 @@ struct RowShape {
     template <class Row>
     [[nodiscard]] JSONValue written(const std::vector<Row>& typed, const JSONArray& raw, std::size_t position) const {
         if (!typedAt[position]) return raw[position];
-        const Row& row = typed[*typedAt[position]];
-        std::vector<std::pair<std::string, std::optional<JSONValue>>> one;
-        one.emplace_back(row.id, JSONValue::from(row));
-        JSONArray rows = VaultMerge::overlayRowsWith(std::move(one), JSONArray{raw[position]}, &normalizedRow<Row>);
-        return std::move(rows.front());
+        // One raw row with the typed row's id: the list overlay reduces to
+        // the overlay of that row, with no lists or id tables to build.
+        std::optional<JSONValue> json = JSONValue::from(typed[*typedAt[position]]);
+        if (!json) return raw[position];
+        return overlayOwnedRowWith(std::move(*json), raw[position], &normalizedRow<Row>);
+    }
+
+    // The position of a canonical id; end() when there is none.
+    [[nodiscard]] auto find(std::string_view id) const { return positions.find(IdKey(id).view()); }
+    [[nodiscard]] auto find(std::string_view id) { return positions.find(IdKey(id).view()); }
+
+    // False when the id (canonically) has a position already.
+    bool add(std::string_view id, std::size_t position) {
+        const IdKey key(id);
+        if (positions.find(key.view()) != positions.end()) return false;
+        positions.emplace(std::string(key.view()), position);
+        return true;
     }
 };
 
@@ -81,7 +92,7 @@ public:
     void store() override { stored_ = true; }
 
     std::optional<DocumentLists::Found> firstRow(const std::string& id) override {
-        const auto found = shape_.positions.find(canonicalText(id));
+        const auto found = shape_.find(id);
         if (found == shape_.positions.end()) return std::nullopt;
         const std::size_t position = found->second;
         // A row a record brought stands in the document as it came.
@@ -92,7 +103,7 @@ public:
 
     std::size_t append(JSONValue row) override {
         const std::size_t position = raw_.size();
-        if (const std::string* id = rowStringId(row)) shape_.positions.try_emplace(canonicalText(*id), position);
+        if (const std::string* id = rowStringId(row)) (void)shape_.add(*id, position);
         pulled_[position] = typedRow<Row>(row);
         raw_.push_back(std::move(row));
         shape_.typedAt.emplace_back();
@@ -106,7 +117,7 @@ public:
     }
 
     void remove(const std::string& id) override {
-        const auto found = shape_.positions.find(canonicalText(id));
+        const auto found = shape_.find(id);
         if (found == shape_.positions.end()) return;
         removed_[found->second] = true;
         shape_.positions.erase(found);
@@ -116,7 +127,7 @@ public:
         if (position >= raw_.size()) return;
         removed_[position] = true;
         if (const std::string* id = rowStringId(raw_[position])) {
-            const auto found = shape_.positions.find(canonicalText(*id));
+            const auto found = shape_.find(*id);
             if (found != shape_.positions.end() && found->second == position) shape_.positions.erase(found);
         }
     }
@@ -166,7 +177,7 @@ std::optional<JSONArray> writtenRowsOf(const std::vector<Row>& typed, const JSON
     if (!shape) return std::nullopt;
     JSONArray rows;
     for (const std::string& id : ids) {
-        const auto found = shape->positions.find(canonicalText(id));
+        const auto found = shape->find(id);
         if (found == shape->positions.end()) continue;
         JSONValue row = shape->written(typed, raw, found->second);
         if (const std::string* writtenId = rowStringId(row); writtenId != nullptr && *writtenId == id) {

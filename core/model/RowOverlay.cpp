@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "model/JSONTextEstimate.hpp"
+#include "model/OwnedRowOverlay.hpp"
 #include "model/TextEquality.hpp"
 
 namespace vevu {
@@ -74,6 +75,11 @@ JSONArray dedupeRows(JSONArray rows) {
 JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const RowNormalizer& normalize) {
     if (!typed || !typed->isObject()) return raw;
     return overlayOwnedRow(*typed, raw, normalize);
+}
+
+JSONValue overlayOwnedRowWith(JSONValue typed, const JSONValue& raw, const RowNormalizer& normalize) {
+    if (!typed.isObject()) return raw;
+    return overlayOwnedRow(std::move(typed), raw, normalize);
 }
 
 void JSONValue::updateObject(JSONObject& target, const JSONObject& raw, const JSONObject& normalized) {

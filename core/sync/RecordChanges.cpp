@@ -8,9 +8,14 @@ namespace {
 
 using detail::RowTable;
 
-Synced hashesOf(const RowTable& table) {
+// The table's keys and hashes are moved, not copied: a vault's table holds a
+// key and a hash text for every row.
+Synced hashesOf(RowTable table) {
     Synced hashes;
-    for (const auto& [recordKey, row] : table.rows) hashes.emplace_hint(hashes.end(), recordKey, row.hash);
+    while (!table.rows.empty()) {
+        auto node = table.rows.extract(table.rows.begin());
+        hashes.emplace_hint(hashes.end(), std::move(node.key()), std::move(node.mapped().hash));
+    }
     return hashes;
 }
 
