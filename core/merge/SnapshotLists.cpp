@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/OwnedRowOverlay.hpp"
+#include "model/RowOverlay.hpp"
 
 namespace vevu::VaultRecordSync::detail {
 

@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "model/JSONTextEstimate.hpp"
-#include "model/OwnedRowOverlay.hpp"
 #include "model/TextEquality.hpp"
 
 namespace vevu {

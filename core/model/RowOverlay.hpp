@@ -55,6 +55,11 @@ using RowNormalizer = std::function<std::optional<JSONObject>(const JSONValue& r
 // needed). `typed` is the typed row's JSON, or nullptr for none.
 [[nodiscard]] JSONValue overlayRowWith(const JSONValue* typed, const JSONValue& raw, const RowNormalizer& normalize);
 
+// overlayRowWith for typed JSON the caller gives up, for a writer that made
+// the JSON only to lay it over its raw row: the typed members become the
+// result's instead of being copied first.
+[[nodiscard]] JSONValue overlayOwnedRowWith(JSONValue typed, const JSONValue& raw, const RowNormalizer& normalize);
+
 // The normalizer of a row type.
 template <JSONCodable Row>
 [[nodiscard]] std::optional<JSONObject> normalizedRow(const JSONValue& raw) {
