@@ -84,7 +84,18 @@ void appendJSONNumber(std::string& out, double d) {
         out.append(buffer, result.ptr);
         return;
     }
-    appendShortest(out, d, kTwoTo63);
+    // Not integral, or beyond the integers: the shortest round-trip digits,
+    // laid out by to_chars without a copy. Its positional form has the
+    // digits of its exponential form, and the decimal exponent is below -4
+    // exactly when the value is below the double nearest 0.0001 (rounding is
+    // monotonic, so no value below it reads as 0.0001 or more).
+    const double magnitude = std::fabs(d);
+    const std::chars_format form =
+        magnitude < 1e-4 || magnitude >= kTwoTo63 ? std::chars_format::scientific : std::chars_format::fixed;
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, form);
+    if (result.ec != std::errc()) return appendShortest(out, d, kTwoTo63);  // never for a finite double
+    out.append(buffer, result.ptr);
 }
 
 std::string doubleDescription(double d) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/JSONNumberText.hpp"
 #include "model/JSONTextEstimate.hpp"
@@ -63,48 +66,57 @@ std::size_t wellFormedSequenceLength(const unsigned char* p, std::size_t left) {
     return 0;
 }
 
-// Whether none of the eight bytes needs a look of its own: no byte at or
-// above 0x80, below 0x20, or equal to '"', '\\' or '/'. (The zero-byte tests
-// may flag a clean word, never miss a byte.)
-bool isPlainWord(std::uint64_t word) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    constexpr auto everyByte = [](char c) { return ones * static_cast<unsigned char>(c); };
-    const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    const std::uint64_t flagged = (word & highs) | ((word - everyByte(' ')) & ~word & highs) |
-                                  hasZeroByte(word ^ everyByte('"')) | hasZeroByte(word ^ everyByte('\\')) |
-                                  hasZeroByte(word ^ everyByte('/'));
-    return flagged == 0;
+// Whether the byte is written as it is, without a look of its own: ASCII
+// that needs no escape.
+constexpr bool isPlainByte(unsigned char c) { return c < 0x80 && !kEscape[c]; }
+
+// The place of the first byte at or after `i` that is not plain, or `size`.
+// Sealed values (base64, where a "/" comes every 64 bytes or so) and ids are
+// nearly all of a vault's text, so runs are skipped 16 bytes at a time.
+std::size_t skipPlain(const unsigned char* data, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i solidus = _mm_set1_epi8('/');
+    const __m128i space = _mm_set1_epi8(' ');
+    for (; size - i >= 16; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        // As signed bytes, everything from 0x80 up is negative: one compare
+        // finds the control characters and the non-ASCII bytes.
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, solidus)));
+        if (const int mask = _mm_movemask_epi8(special); mask != 0) {
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
+    while (i < size && isPlainByte(data[i])) ++i;
+    return i;
 }
 
 // Appends the string literal of well-formed UTF-8 text in one pass that both
-// checks the text and finds the bytes to escape, skipping plain ASCII eight
-// bytes at a time. False, with `out` partly written, at the first ill-formed
-// byte.
+// checks the text and finds the bytes to escape, copying the plain runs
+// between them whole. False, with `out` partly written, at the first
+// ill-formed byte.
 [[nodiscard]] bool appendWellFormedString(std::string& out, std::string_view text) {
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     out += '"';
     std::size_t runStart = 0;
-    std::size_t i = 0;
+    std::size_t i = skipPlain(data, 0, size);
     while (i < size) {
-        for (std::uint64_t word; size - i >= sizeof word; i += sizeof word) {
-            std::memcpy(&word, data + i, sizeof word);
-            if (!isPlainWord(word)) break;
-        }
-        if (i == size) break;
         const unsigned char c = data[i];
         if (c >= 0x80) {
             const std::size_t length = wellFormedSequenceLength(data + i, size - i);
             if (length == 0) return false;
             i += length;
-        } else if (kEscape[c]) {
+        } else {
             out.append(text.data() + runStart, i - runStart);
             appendEscape(out, c);
             runStart = ++i;
-        } else {
-            ++i;
         }
+        i = skipPlain(data, i, size);
     }
     out.append(text.data() + runStart, size - runStart);
     out += '"';

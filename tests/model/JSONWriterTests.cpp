@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <random>
@@ -121,6 +123,23 @@ TEST(JSONWriter, StringsOfEveryMixWriteAsEachByteOnItsOwnWould) {
     }
 }
 
+TEST(JSONWriter, ABytePlacedAnywhereInALongRunIsFound) {
+    // Plain runs are skipped many bytes at a time: a byte that needs a look
+    // must be found at every place relative to those steps, and at the end.
+    const std::vector<std::string> pieces = {"/", "\"", "\\", "\x01", "\x7f", "\xc3\xa9", "\xe2\x82", "\xff"};
+    for (const std::string& piece : pieces) {
+        for (std::size_t length : {15u, 16u, 17u, 33u, 64u}) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string text(length, 'Q');
+                text.insert(at, piece);
+                std::string written;
+                appendJSONString(written, text);
+                ASSERT_EQ(written, stringLiteralByteByByte(text)) << length << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(JSONWriter, NumbersAreIntegersWhenIntegralAndShortestOtherwise) {
     const double twoTo63 = 9223372036854775808.0;
     const WriteCase cases[] = {
@@ -153,6 +172,28 @@ TEST(JSONWriter, NumbersAreIntegersWhenIntegralAndShortestOtherwise) {
         const std::string text = toJSONText(c.value);
         EXPECT_EQ(text, c.expected);
         EXPECT_EQ(*JSONValue::parse(text).numberValue(), *c.value.numberValue()) << text;
+    }
+}
+
+TEST(JSONWriter, ANumberWithAFractionIsWrittenAsItsDescription) {
+    // Only whole numbers are laid out differently by the two (no ".0", and
+    // integers up to 2^63); every other double has one shortest text.
+    std::mt19937_64 random(20261217);
+    std::vector<double> values = {0.0001, std::nextafter(0.0001, 0.0), std::nextafter(0.0001, 1.0), 0.5,
+                                  1e-5,   4503599627370495.5,          -4503599627370495.5,         5e-324};
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        values.push_back(d);
+        values.push_back(static_cast<double>(random() % 100000000) /
+                         std::pow(10.0, static_cast<double>(random() % 24)));
+    }
+    for (const double d : values) {
+        if (!std::isfinite(d) || std::trunc(d) == d) continue;
+        std::string written;
+        appendJSONNumber(written, d);
+        ASSERT_EQ(written, doubleDescription(d));
     }
 }
 
