@@ -37,20 +37,9 @@ Brain Brain::fromJSON(const JSONValue& json) {
 }
 
 JSONValue Brain::toJSON() const {
-    return JSONObjectBuilder(12)
-        .add("id", id)
-        .add("name", name)
-        .add("color", color)
-        .addIfPresent("emoji", emoji)
-        .addIfPresent("parentId", parentId)
-        .add("createdAt", createdAt)
-        .addIfPresent("sharedId", sharedId)
-        .addIfPresent("sharedRole", sharedRole)
-        .addIfPresent("sharedToken", sharedToken)
-        .addIfPresent("keyEpoch", keyEpoch)
-        .addIfPresent("sharedRevision", sharedRevision)
-        .addIfPresent("archivedAt", archivedAt)
-        .build();
+    JSONObjectBuilder out(12);
+    encodeFields(out);
+    return out.build();
 }
 
 bool operator==(const Brain& a, const Brain& b) {

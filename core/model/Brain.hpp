@@ -48,9 +48,30 @@ struct Brain {
     [[nodiscard]] static Brain fromJSON(const JSONValue& json);
     // Declaration order; absent optionals are left out.
     [[nodiscard]] JSONValue toJSON() const;
+    // The members of toJSON(), handed one by one to `out` (a
+    // JSONObjectBuilder, or a writer with its add and addIfPresent), so that
+    // the text writer need not build the object first.
+    template <class Fields>
+    void encodeFields(Fields& out) const;
 
     friend bool operator==(const Brain& a, const Brain& b);
 };
+
+template <class Fields>
+void Brain::encodeFields(Fields& out) const {
+    out.add("id", id)
+        .add("name", name)
+        .add("color", color)
+        .addIfPresent("emoji", emoji)
+        .addIfPresent("parentId", parentId)
+        .add("createdAt", createdAt)
+        .addIfPresent("sharedId", sharedId)
+        .addIfPresent("sharedRole", sharedRole)
+        .addIfPresent("sharedToken", sharedToken)
+        .addIfPresent("keyEpoch", keyEpoch)
+        .addIfPresent("sharedRevision", sharedRevision)
+        .addIfPresent("archivedAt", archivedAt);
+}
 
 static_assert(Nestable<Brain>);
 

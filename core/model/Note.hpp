@@ -65,6 +65,10 @@ struct NoteRecord {
     // Declaration order; absent optionals are left out, false and empty
     // values are written.
     [[nodiscard]] JSONValue toJSON() const;
+    // The members of toJSON(), handed one by one to `out` (a
+    // JSONObjectBuilder, or a writer with its add and addIfPresent).
+    template <class Fields>
+    void encodeFields(Fields& out) const;
 
     friend bool operator==(const NoteRecord& a, const NoteRecord& b) { return a.equals(b); }
 
@@ -104,6 +108,13 @@ NoteRecord<Text, Body, People> NoteRecord<Text, Body, People>::fromJSON(const JS
 template <class Text, class Body, class People>
 JSONValue NoteRecord<Text, Body, People>::toJSON() const {
     JSONObjectBuilder out(17);
+    encodeFields(out);
+    return out.build();
+}
+
+template <class Text, class Body, class People>
+template <class Fields>
+void NoteRecord<Text, Body, People>::encodeFields(Fields& out) const {
     out.add("id", id).add("title", title).add("body", body).add("plainText", plainText);
     out.add("brainId", brainId).add("tagIds", tagIds);
     rowfields::FormField<People>::write(out, "personIds", personIds);
@@ -117,7 +128,6 @@ JSONValue NoteRecord<Text, Body, People>::toJSON() const {
         .add("createdAt", createdAt)
         .add("updatedAt", updatedAt)
         .addIfPresent("sealedAt", sealedAt);
-    return out.build();
 }
 
 template <class Text, class Body, class People>

@@ -60,7 +60,10 @@ template <class T>
 template <class T>
 struct FormField {
     [[nodiscard]] static T read(const JSONObjectReader& in, std::string_view key) { return in.required<T>(key); }
-    static void write(JSONObjectBuilder& out, std::string_view key, const T& value) { out.add(key, value); }
+    template <class Fields>
+    static void write(Fields& out, std::string_view key, const T& value) {
+        out.add(key, value);
+    }
 };
 
 template <class T>
@@ -68,7 +71,8 @@ struct FormField<std::optional<T>> {
     [[nodiscard]] static std::optional<T> read(const JSONObjectReader& in, std::string_view key) {
         return in.optional<T>(key);
     }
-    static void write(JSONObjectBuilder& out, std::string_view key, const std::optional<T>& value) {
+    template <class Fields>
+    static void write(Fields& out, std::string_view key, const std::optional<T>& value) {
         out.addIfPresent(key, value);
     }
 };

@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/JSONTextEstimate.hpp"
 #include "model/TextEquality.hpp"
 
 namespace vevu {
@@ -14,15 +13,6 @@ namespace {
 bool isNullOrEmptyText(const JSONValue& value) {
     const std::string* text = value.stringValue();
     return value.isNull() || (text && text->empty());
-}
-
-// A raw row's "updatedAt" matches the typed row's only when both carry one:
-// a missing time equals nothing, so rows without times (brains) always build
-// on the first raw row of their id.
-bool sameUpdateTime(const JSONValue& raw, const JSONValue& typed) {
-    const JSONValue* rawTime = raw.find("updatedAt");
-    const JSONValue* typedTime = typed.find("updatedAt");
-    return rawTime && typedTime && *rawTime == *typedTime;
 }
 
 // The row overlay on a typed JSON object that is given up to the result.
@@ -98,19 +88,6 @@ JSONArray overlayRowsWith(const std::vector<std::pair<std::string, std::optional
 
 namespace {
 
-using TypedRows = std::vector<std::pair<std::string, std::optional<JSONValue>>>;
-
-// Where the overlaid rows go, one at a time and in order: a row of the typed
-// JSON (which the sink may take) or a raw row (which it must leave).
-class RowSink {
-public:
-    virtual void owned(JSONValue&& row) = 0;
-    virtual void borrowed(const JSONValue& row) = 0;
-
-protected:
-    ~RowSink() = default;
-};
-
 // The canonical forms of ids as map keys, without copying the ids that are
 // canonical already (ASCII ones, nearly all); the others are kept here. The
 // ids viewed must outlive the keys.
@@ -125,33 +102,77 @@ private:
     std::deque<std::string> normalized_;
 };
 
-void overlayEach(TypedRows&& typed, const JSONArray& raw, const RowNormalizer& normalize, RowSink& sink) {
+using TypedRows = std::vector<std::pair<std::string, std::optional<JSONValue>>>;
+
+// The typed JSON as the overlay's source, each result collected in a list:
+// typed JSON moved in (each is used once), raw rows copied.
+class JSONRows final : public OverlaySource {
+public:
+    JSONRows(TypedRows&& typed, std::size_t rawCount, const RowNormalizer& normalize)
+        : typed_(std::move(typed)), normalize_(normalize) {
+        rows_.reserve(rawCount + typed_.size());
+    }
+
+    [[nodiscard]] std::size_t typedCount() const override { return typed_.size(); }
+    [[nodiscard]] bool writable(std::size_t row) const override { return typed_[row].second.has_value(); }
+    [[nodiscard]] const std::string& listedId(std::size_t row) const override { return typed_[row].first; }
+    [[nodiscard]] const std::string* writtenId(std::size_t row) const override {
+        return rowStringId(*typed_[row].second);
+    }
+    [[nodiscard]] bool sameUpdateTime(std::size_t row, const JSONValue& raw) const override {
+        const JSONValue* rawTime = raw.find("updatedAt");
+        const JSONValue* typedTime = typed_[row].second->find("updatedAt");
+        return rawTime && typedTime && *rawTime == *typedTime;
+    }
+
+    void typedRow(std::size_t row) override { rows_.push_back(std::move(*typed_[row].second)); }
+    void typedOver(std::size_t row, const JSONValue& base) override {
+        JSONValue& typed = *typed_[row].second;
+        if (typed.isObject()) {
+            rows_.push_back(overlayOwnedRow(std::move(typed), base, normalize_));
+        } else {
+            rows_.push_back(base);
+        }
+    }
+    void rawRow(const JSONValue& row) override { rows_.push_back(row); }
+
+    [[nodiscard]] JSONArray take() { return std::move(rows_); }
+
+private:
+    TypedRows typed_;
+    const RowNormalizer& normalize_;
+    JSONArray rows_;
+};
+
+}  // namespace
+
+void overlayEach(OverlaySource& source, const JSONArray& raw) {
+    const std::size_t typedCount = source.typedCount();
     if (raw.empty()) {
         // Later repeats of an id dropped, as dedupeRows drops them.
         std::unordered_set<std::string> seen;
-        for (auto& [id, json] : typed) {
-            if (!json) continue;
-            if (const std::string* rowId = rowStringId(*json); rowId && !seen.insert(canonicalText(*rowId)).second) {
-                continue;
-            }
-            sink.owned(std::move(*json));
+        for (std::size_t row = 0; row < typedCount; ++row) {
+            if (!source.writable(row)) continue;
+            const std::string* id = source.writtenId(row);
+            if (id && !seen.insert(canonicalText(*id)).second) continue;
+            source.typedRow(row);
         }
         return;
     }
 
-    // (1) The typed JSON of each id; a later row replaces an earlier one.
+    // (1) The typed row of each id; a later row replaces an earlier one.
     CanonicalIds ids;
-    std::unordered_map<std::string_view, JSONValue*> typedById;
-    typedById.reserve(typed.size());
-    for (auto& [id, json] : typed) {
-        if (json) typedById[ids.of(id)] = &*json;
+    std::unordered_map<std::string_view, std::size_t> typedById;
+    typedById.reserve(typedCount);
+    for (std::size_t row = 0; row < typedCount; ++row) {
+        if (source.writable(row)) typedById[ids.of(source.listedId(row))] = row;
     }
 
     // (2) The base raw row of each id.
     std::unordered_map<std::string_view, const JSONValue*> firstRaw;
     std::unordered_map<std::string_view, const JSONValue*> matchingRaw;
     firstRaw.reserve(raw.size());
-    matchingRaw.reserve(typed.size());
+    matchingRaw.reserve(typedCount);
     for (const JSONValue& row : raw) {
         const std::string* id = rowStringId(row);
         if (!id) continue;
@@ -159,91 +180,42 @@ void overlayEach(TypedRows&& typed, const JSONArray& raw, const RowNormalizer& n
         firstRaw.try_emplace(key, &row);
         const auto typedRow = typedById.find(key);
         if (typedRow == typedById.end() || matchingRaw.contains(key)) continue;
-        if (sameUpdateTime(row, *typedRow->second)) {
-            matchingRaw.emplace(key, &row);
-        }
+        if (source.sameUpdateTime(typedRow->second, row)) matchingRaw.emplace(key, &row);
     }
 
     // (3) The raw rows in order, each id once.
     std::unordered_set<std::string_view> written;
-    written.reserve(raw.size() + typed.size());
+    written.reserve(raw.size() + typedCount);
     for (const JSONValue& row : raw) {
         const std::string* id = rowStringId(row);
         if (!id) {
-            sink.borrowed(row);
+            source.rawRow(row);
             continue;
         }
         const std::string_view key = ids.of(*id);
         if (!written.insert(key).second) continue;
         const auto typedRow = typedById.find(key);
         if (typedRow == typedById.end()) {
-            sink.borrowed(row);  // the first row with this id, unchanged
+            source.rawRow(row);  // the first row with this id, unchanged
             continue;
         }
         const auto matching = matchingRaw.find(key);
-        const JSONValue& base = matching != matchingRaw.end() ? *matching->second : *firstRaw.at(key);
-        // Each id is written once, so its typed JSON can be given up here;
-        // step (4) only takes rows whose id no raw row carries.
-        JSONValue& typedJSON = *typedRow->second;
-        if (typedJSON.isObject()) {
-            sink.owned(overlayOwnedRow(std::move(typedJSON), base, normalize));
-        } else {
-            sink.borrowed(base);
-        }
+        // Each id is written once, so the source may give up its typed row
+        // here; step (4) only takes rows whose id no raw row carries.
+        source.typedOver(typedRow->second, matching != matchingRaw.end() ? *matching->second : *firstRaw.at(key));
     }
 
     // (4) Typed rows that no raw row carries, in typed order; `written` holds
     // every raw id by now, and the first typed row of an id takes it.
-    for (auto& [id, json] : typed) {
-        if (json && written.insert(ids.of(id)).second) sink.owned(std::move(*json));
+    for (std::size_t row = 0; row < typedCount; ++row) {
+        if (source.writable(row) && written.insert(ids.of(source.listedId(row))).second) source.typedRow(row);
     }
 }
-
-class ArraySink final : public RowSink {
-public:
-    explicit ArraySink(std::size_t capacity) { rows_.reserve(capacity); }
-    void owned(JSONValue&& row) override { rows_.push_back(std::move(row)); }
-    void borrowed(const JSONValue& row) override { rows_.push_back(row); }
-    [[nodiscard]] JSONArray take() { return std::move(rows_); }
-
-private:
-    JSONArray rows_;
-};
-
-class TextSink final : public RowSink {
-public:
-    explicit TextSink(std::string& out) : out_(out) {}
-    void owned(JSONValue&& row) override { borrowed(row); }
-    void borrowed(const JSONValue& row) override {
-        if (!first_) out_ += ',';
-        first_ = false;
-        appendJSONTextUnsized(out_, row);  // the document's writer sized the text
-    }
-
-private:
-    std::string& out_;
-    bool first_ = true;
-};
-
-}  // namespace
 
 JSONArray overlayRowsWith(TypedRows&& typed, const JSONArray& raw, const RowNormalizer& normalize) {
-    ArraySink rows(raw.size() + typed.size());
-    overlayEach(std::move(typed), raw, normalize, rows);
+    JSONRows rows(std::move(typed), raw.size(), normalize);
+    overlayEach(rows, raw);
     return rows.take();
-}
-
-void appendOverlaidRowsWith(std::string& out, TypedRows&& typed, const JSONArray& raw, const RowNormalizer& normalize) {
-    const std::size_t before = out.size();
-    out += '[';
-    TextSink rows(out);
-    try {
-        overlayEach(std::move(typed), raw, normalize, rows);
-    } catch (const JSONEncodeError&) {
-        out.resize(before);
-        throw;
-    }
-    out += ']';
 }
 
 }  // namespace VaultMerge

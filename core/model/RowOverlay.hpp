@@ -99,11 +99,36 @@ namespace VaultMerge {
 [[nodiscard]] JSONArray overlayRowsWith(std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
                                         const JSONArray& raw, const RowNormalizer& normalize);
 
-// The same rows written straight to `out` as one JSON array, each row as it
-// is made: raw rows written in place, never copied. Throws JSONEncodeError
-// (a non-finite number), leaving `out` as it was.
-void appendOverlaidRowsWith(std::string& out, std::vector<std::pair<std::string, std::optional<JSONValue>>>&& typed,
-                            const JSONArray& raw, const RowNormalizer& normalize);
+// The typed side of a row list overlay, for the one walk over the raw list
+// that overlayRowsWith and appendOverlaidRows both take: the typed rows by
+// index, and where each result goes, in order.
+class OverlaySource {
+public:
+    [[nodiscard]] virtual std::size_t typedCount() const = 0;
+    // Whether the row's JSON can be written as text; the others are left out
+    // and never asked about again.
+    [[nodiscard]] virtual bool writable(std::size_t row) const = 0;
+    // The id the row is listed under, and the string "id" its JSON carries
+    // (nullptr for none).
+    [[nodiscard]] virtual const std::string& listedId(std::size_t row) const = 0;
+    [[nodiscard]] virtual const std::string* writtenId(std::size_t row) const = 0;
+    // Whether the raw row's "updatedAt" equals the typed JSON's (a missing
+    // one equals nothing).
+    [[nodiscard]] virtual bool sameUpdateTime(std::size_t row, const JSONValue& raw) const = 0;
+
+    // The results: a typed row on its own, a typed row laid over its base
+    // raw row, a raw row unchanged.
+    virtual void typedRow(std::size_t row) = 0;
+    virtual void typedOver(std::size_t row, const JSONValue& base) = 0;
+    virtual void rawRow(const JSONValue& row) = 0;
+
+protected:
+    ~OverlaySource() = default;
+};
+
+// The walk of overlayRowsWith, handing each result to `source`. (The text
+// writer of the rows, appendOverlaidRows, is in model/RowOverlayText.hpp.)
+void overlayEach(OverlaySource& source, const JSONArray& raw);
 
 // The typed rows with their ids, as overlayRowsWith takes them.
 template <JSONRow Row>
@@ -118,11 +143,6 @@ template <JSONRow Row>
 template <JSONRow Row>
 [[nodiscard]] JSONArray overlayRows(const std::vector<Row>& typed, const JSONArray& raw) {
     return overlayRowsWith(typedRowsJSON(typed), raw, &normalizedRow<Row>);
-}
-
-template <JSONRow Row>
-void appendOverlaidRows(std::string& out, const std::vector<Row>& typed, const JSONArray& raw) {
-    appendOverlaidRowsWith(out, typedRowsJSON(typed), raw, &normalizedRow<Row>);
 }
 
 }  // namespace VaultMerge

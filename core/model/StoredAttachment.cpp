@@ -25,17 +25,7 @@ StoredAttachment StoredAttachment::fromJSON(const JSONValue& json) {
 
 JSONValue StoredAttachment::toJSON() const {
     JSONObjectBuilder out(11);
-    out.add("id", id)
-        .add("noteId", noteId)
-        .add("kind", rawValue(kind))
-        .add("mimeType", mimeType)
-        .add("filename", filename)
-        .add("size", size)
-        .add("createdAt", createdAt)
-        .add("updatedAt", updatedAt)
-        .addIfPresent("durationMs", durationMs)
-        .addIfPresent("transcript", transcript);
-    if (!data.data.empty()) out.add("data", data);
+    encodeFields(out);
     return out.build();
 }
 

@@ -39,8 +39,27 @@ struct StoredAttachment {
     // Declaration order; "durationMs" and "transcript" when present; "data"
     // only when its ciphertext text is not empty.
     [[nodiscard]] JSONValue toJSON() const;
+    // The members of toJSON(), handed one by one to `out` (a
+    // JSONObjectBuilder, or a writer with its add and addIfPresent).
+    template <class Fields>
+    void encodeFields(Fields& out) const;
 
     friend bool operator==(const StoredAttachment& a, const StoredAttachment& b);
 };
+
+template <class Fields>
+void StoredAttachment::encodeFields(Fields& out) const {
+    out.add("id", id)
+        .add("noteId", noteId)
+        .add("kind", rawValue(kind))
+        .add("mimeType", mimeType)
+        .add("filename", filename)
+        .add("size", size)
+        .add("createdAt", createdAt)
+        .add("updatedAt", updatedAt)
+        .addIfPresent("durationMs", durationMs)
+        .addIfPresent("transcript", transcript);
+    if (!data.data.empty()) out.add("data", data);
+}
 
 }  // namespace vevu

@@ -20,13 +20,9 @@ TagRecord<Name> TagRecord<Name>::fromJSON(const JSONValue& json) {
 
 template <class Name>
 JSONValue TagRecord<Name>::toJSON() const {
-    return JSONObjectBuilder(5)
-        .add("id", id)
-        .add("name", name)
-        .addIfPresent("parentId", parentId)
-        .addIfPresent("sharedId", sharedId)
-        .addIfPresent("updatedAt", updatedAt)
-        .build();
+    JSONObjectBuilder out(5);
+    encodeFields(out);
+    return out.build();
 }
 
 template <class Name>

@@ -25,6 +25,16 @@ struct TagRecord {
     [[nodiscard]] static TagRecord fromJSON(const JSONValue& json);
     // Declaration order; absent optionals are left out.
     [[nodiscard]] JSONValue toJSON() const;
+    // The members of toJSON(), handed one by one to `out` (a
+    // JSONObjectBuilder, or a writer with its add and addIfPresent).
+    template <class Fields>
+    void encodeFields(Fields& out) const {
+        out.add("id", id)
+            .add("name", name)
+            .addIfPresent("parentId", parentId)
+            .addIfPresent("sharedId", sharedId)
+            .addIfPresent("updatedAt", updatedAt);
+    }
 
     friend bool operator==(const TagRecord& a, const TagRecord& b) { return a.equals(b); }
 

@@ -47,39 +47,9 @@ TodoRecord<Text> TodoRecord<Text>::fromJSON(const JSONValue& json) {
 
 template <class Text>
 JSONValue TodoRecord<Text>::toJSON() const {
-    return JSONObjectBuilder(31)
-        .add("id", id)
-        .add("title", title)
-        .addIfPresent("noteId", noteId)
-        .add("brainId", brainId)
-        .addIfPresent("tagIds", tagIds)
-        .add("status", status)
-        .addIfPresent("dueAt", dueAt)
-        .add("recurrence", recurrence)
-        .addIfPresent("repeat", repeatRule)
-        .addIfPresent("dateOnly", dateOnly)
-        .addIfPresent("items", items)
-        .addIfPresent("completedAt", completedAt)
-        .add("createdAt", createdAt)
-        .add("updatedAt", updatedAt)
-        .addIfPresent("ingestId", ingestId)
-        .addIfPresent("nudgeText", nudgeText)
-        .addIfPresent("nudgeAt", nudgeAt)
-        .addIfPresent("nudgeChannel", nudgeChannel)
-        .addIfPresent("nudgeTo", nudgeTo)
-        .addIfPresent("nudgeStatus", nudgeStatus)
-        .addIfPresent("personIds", personIds)
-        .addIfPresent("waitingSince", waitingSince)
-        .addIfPresent("followUpAt", followUpAt)
-        .addIfPresent("followUpCount", followUpCount)
-        .addIfPresent("lastFollowUpAt", lastFollowUpAt)
-        .addIfPresent("chaseIngestId", chaseIngestId)
-        .addIfPresent("kind", kind)
-        .addIfPresent("eventId", eventId)
-        .addIfPresent("waitingOnLabel", waitingOnLabel)
-        .addIfPresent("awaitedSince", awaitedSince)
-        .addIfPresent("awaitEndedAt", awaitEndedAt)
-        .build();
+    JSONObjectBuilder out(31);
+    encodeFields(out);
+    return out.build();
 }
 
 template <class Text>

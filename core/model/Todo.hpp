@@ -69,6 +69,10 @@ struct TodoRecord {
     // Declaration order, `repeatRule` as "repeat"; absent optionals are left
     // out, false and empty values are written.
     [[nodiscard]] JSONValue toJSON() const;
+    // The members of toJSON(), handed one by one to `out` (a
+    // JSONObjectBuilder, or a writer with its add and addIfPresent).
+    template <class Fields>
+    void encodeFields(Fields& out) const;
 
     // Exactly when `kind` is "await" (case-sensitive).
     [[nodiscard]] bool isAwait() const requires std::is_same_v<Text, std::string> { return kind && *kind == awaitKind; }
@@ -88,6 +92,42 @@ struct TodoRecord {
 private:
     [[nodiscard]] bool equals(const TodoRecord& other) const;
 };
+
+template <class Text>
+template <class Fields>
+void TodoRecord<Text>::encodeFields(Fields& out) const {
+    out.add("id", id)
+        .add("title", title)
+        .addIfPresent("noteId", noteId)
+        .add("brainId", brainId)
+        .addIfPresent("tagIds", tagIds)
+        .add("status", status)
+        .addIfPresent("dueAt", dueAt)
+        .add("recurrence", recurrence)
+        .addIfPresent("repeat", repeatRule)
+        .addIfPresent("dateOnly", dateOnly)
+        .addIfPresent("items", items)
+        .addIfPresent("completedAt", completedAt)
+        .add("createdAt", createdAt)
+        .add("updatedAt", updatedAt)
+        .addIfPresent("ingestId", ingestId)
+        .addIfPresent("nudgeText", nudgeText)
+        .addIfPresent("nudgeAt", nudgeAt)
+        .addIfPresent("nudgeChannel", nudgeChannel)
+        .addIfPresent("nudgeTo", nudgeTo)
+        .addIfPresent("nudgeStatus", nudgeStatus)
+        .addIfPresent("personIds", personIds)
+        .addIfPresent("waitingSince", waitingSince)
+        .addIfPresent("followUpAt", followUpAt)
+        .addIfPresent("followUpCount", followUpCount)
+        .addIfPresent("lastFollowUpAt", lastFollowUpAt)
+        .addIfPresent("chaseIngestId", chaseIngestId)
+        .addIfPresent("kind", kind)
+        .addIfPresent("eventId", eventId)
+        .addIfPresent("waitingOnLabel", waitingOnLabel)
+        .addIfPresent("awaitedSince", awaitedSince)
+        .addIfPresent("awaitEndedAt", awaitEndedAt);
+}
 
 using Todo = TodoRecord<std::string>;
 using StoredTodo = TodoRecord<CipherEnvelope>;

@@ -2,7 +2,7 @@
 // part, and that the document's encoding writes the row keys from.
 #include "model/JSONWriter.hpp"
 #include "model/RowFields.hpp"
-#include "model/RowOverlay.hpp"
+#include "model/RowOverlayText.hpp"
 #include "model/VaultSnapshot.hpp"
 
 namespace vevu {
