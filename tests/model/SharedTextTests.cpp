@@ -54,7 +54,9 @@ TEST(SharedText, ComparesByteForByteWithEveryTextType) {
 TEST(JSONValueSharedStrings, ChangingOneCopyLeavesTheOthers) {
     const JSONValue original = JSONValue::parse("{\"a\":[" + quoted(kLong) + "]}");
     const std::string written = toJSONText(original);
-    const auto element = [](JSONValue& value) -> JSONValue& { return (*value.objectValue()->find("a")->arrayValue())[0]; };
+    const auto element = [](JSONValue& value) -> JSONValue& {
+        return (*value.objectValue()->find("a")->arrayValue())[0];
+    };
 
     JSONValue appended = original;
     ASSERT_TRUE(appended.find("a")->arrayValue()->front().sharesStringWith(original.find("a")->arrayValue()->front()));
@@ -98,7 +100,6 @@ TEST(JSONValueSharedStrings, OnlyLongStringsAreSharedAndBothFormsAreEqual) {
     EXPECT_EQ(shared.kind(), JSONValue::Kind::string);
     EXPECT_EQ(JSONValue(SharedText("12.5")).numberValue(), 12.5);
 }
-
 
 // The typed rows of a vault read from text refer to the base64 of the rows
 // as received, and writing them back refers to it again: the bytes are held
