@@ -83,7 +83,7 @@ TEST(VaultEnvelope, InvalidEnvelopesAreRefusedBeforeOpening) {
         {"empty iv", {1, "", good.data}, Kind::invalidEnvelope},
         {"empty data", {1, good.iv, ""}, Kind::invalidEnvelope},
         {"iv not base64", {1, "not base64!!", good.data}, Kind::invalidEnvelope},
-        {"data not base64", {1, good.iv, good.data + "\n"}, Kind::invalidEnvelope},
+        {"data not base64", {1, good.iv, good.data.str() + "\n"}, Kind::invalidEnvelope},
         {"data of 15 bytes", {1, good.iv, Vault::bytesToB64(crypto::Bytes(15, 0))}, Kind::decryptFailed},
     };
     for (const Case& c : cases) {

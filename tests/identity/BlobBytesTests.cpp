@@ -47,7 +47,8 @@ TEST(BlobBytes, ReadsBothDownloadFormsAndRefusesEverythingElse) {
     const std::string nonce = countingBytes(12, 7);
     const std::string sealed = countingBytes(30, 90);
     const CipherEnvelope expected = sealedEnvelope(nonce, sealed);
-    const std::string json = R"({"v":1,"iv":")" + expected.iv + R"(","data":")" + expected.data + R"(","extra":true})";
+    const std::string json =
+        R"({"v":1,"iv":")" + expected.iv + R"(","data":")" + expected.data.str() + R"(","extra":true})";
 
     const std::vector<std::pair<std::string, std::optional<CipherEnvelope>>> cases = {
         {std::string("\x01\x0C", 2) + nonce + sealed, expected},

@@ -26,7 +26,7 @@ StoredAttachment attachment(const std::string& id, const std::string& from, doub
 std::string described(const std::vector<StoredAttachment>& rows) {
     std::string text;
     for (const StoredAttachment& row : rows) {
-        text += (text.empty() ? "" : " ") + row.id + "/" + row.noteId + "=" + row.data.data;
+        text += (text.empty() ? "" : " ") + row.id + "/" + row.noteId + "=" + row.data.data.str();
     }
     return text;
 }

@@ -39,7 +39,7 @@ std::string described(const std::optional<VaultConfigV2>& c) {
     if (!c->wrapPublicJwk) return text + ", no pair";
     text += ", pair " + *c->wrapPublicJwk->find("x")->stringValue();
     if (c->wrapKeyCreatedAt) text += "@" + std::to_string(static_cast<int>(*c->wrapKeyCreatedAt));
-    return text + " from side " + c->wrapPrivateWrap->data.substr(8);
+    return text + " from side " + c->wrapPrivateWrap->data.str().substr(8);
 }
 
 struct PickCase {
