@@ -328,7 +328,7 @@ TEST(AttachmentBlobs, FillingComparesEachRowsContentsWithItsTypedRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& blobId : {"att-1", "att-2"}) {
+        for (const char* blobId : {"att-1", "att-2"}) {
             VaultSnapshot snapshot = snapshotOf({attachment("att-1", c.typed), attachment("att-2", sealed("two"))});
             JSONObject& raw = *snapshot.rawAttachments[0].objectValue();
             raw.erase("data");

@@ -264,7 +264,7 @@ TEST_F(AttachmentFileStoreTest, AKilledWriteLeavesNoPartialSealedFile) {
         const std::optional<CipherEnvelope> envelope = files.read(*id);
         ASSERT_TRUE(envelope) << name << " is not a whole envelope";
         EXPECT_EQ(envelope->data.size(), kDataBytes);
-        EXPECT_EQ(envelope->data.find_first_not_of(envelope->data.front()), std::string::npos);
+        EXPECT_EQ(envelope->data.str().find_first_not_of(envelope->data.str().front()), std::string::npos);
     }
     for (const std::string& id : files.ids()) EXPECT_TRUE(files.read(id)) << id;
 }
