@@ -18,9 +18,7 @@
 #include <utility>
 
 #include "model/IdLookup.hpp"
-#include "model/JSONObjectReader.hpp"
 #include "model/RowOverlay.hpp"
-#include "model/TextEquality.hpp"
 #include "storage/AttachmentBlobs.hpp"
 
 namespace vevu::AttachmentBlobs {
@@ -72,66 +70,17 @@ bool holdsEveryWrittenKey(const StoredAttachment& row, const JSONObject& raw) {
            (row.data.data.empty() || raw.contains("data"));
 }
 
-// Swaps a value (when there is one) with its type's empty value for the
-// guard's lifetime.
-template <class Value>
-class SetAside {
-public:
-    explicit SetAside(Value* value) : value_(value) {
-        if (value_ != nullptr) std::swap(*value_, aside_);
-    }
-    SetAside(const SetAside&) = delete;
-    SetAside& operator=(const SetAside&) = delete;
-    ~SetAside() {
-        if (value_ != nullptr) std::swap(*value_, aside_);
-    }
-
-private:
-    Value* value_;
-    Value aside_{};
-};
-
-// Whether the envelope equals what decoding reads from a row's "data"
-// member (`value`, nullptr when missing): a value that is no envelope reads
-// as the empty one.
-bool readsAsEnvelope(const JSONValue* value, const CipherEnvelope& envelope) {
-    if (value != nullptr && value->objectValue() != nullptr) {
-        const JSONObjectReader in(*value);
-        std::optional<std::int64_t> version;
-        try {
-            version = in.required<std::int64_t>("v");
-        } catch (const JSONDecodeError&) {}
-        const JSONValue* iv = in.value("iv");
-        const JSONValue* data = in.value("data");
-        const std::string* ivText = iv ? iv->stringValue() : nullptr;
-        const std::string* dataText = data ? data->stringValue() : nullptr;
-        if (version && ivText && dataText) {
-            return *version == envelope.v && textEqual(*ivText, envelope.iv) && textEqual(*dataText, envelope.data);
-        }
-    }
-    return envelope == CipherEnvelope{};
-}
-
-// Whether decodeRow reads the raw row as the typed row. The sealed contents
-// are the bulk of a row and would be copied by decoding, so "data" is set
-// aside while the rest decodes, and compared where it stands; both rows are
-// as they were afterwards.
-bool readsAs(JSONValue& raw, StoredAttachment& typed) {
-    if (!raw.survivesJSONText() || raw.objectValue() == nullptr) return false;
-    JSONValue* data = raw.objectValue()->find("data");
-    bool same = false;
-    {
-        const SetAside<JSONValue> rawData(data);
-        const SetAside<CipherEnvelope> typedData(&typed.data);
-        const std::optional<StoredAttachment> rest = decodeRow(raw);
-        same = rest && *rest == typed;
-    }
-    return same && readsAsEnvelope(data != nullptr && !data->isNull() ? data : nullptr, typed.data);
+// Whether decodeRow reads the raw row as the typed row. Decoding shares the
+// row's sealed contents instead of copying them, so asking this of every
+// row costs no copy of the bulk of the vault.
+bool readsAs(const JSONValue& raw, const StoredAttachment& typed) {
+    const std::optional<StoredAttachment> decoded = decodeRow(raw);
+    return decoded && *decoded == typed;
 }
 
 // Whether each raw row, in order, reads as the typed row at its place, ids
 // do not repeat and each raw row holds every key the typed row writes.
-bool inStep(std::vector<StoredAttachment>& typed, JSONArray& raw) {
+bool inStep(const std::vector<StoredAttachment>& typed, const JSONArray& raw) {
     if (typed.size() != raw.size()) return false;
     CanonicalKeys keys;
     std::unordered_set<std::string_view> ids;
