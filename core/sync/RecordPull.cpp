@@ -4,7 +4,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "identity/LogPageTrail.hpp"
 #include "merge/VaultRecordSync.hpp"
 #include "model/IdLookup.hpp"
 #include "storage/AttachmentBlobs.hpp"
@@ -12,6 +11,7 @@
 #include "sync/PersonBlobs.hpp"
 #include "sync/RecordChanges.hpp"
 #include "sync/RecordSyncEngine.hpp"
+#include "sync/detail/LogPages.hpp"
 #include "sync/detail/LogRead.hpp"
 
 namespace vevu {
@@ -42,23 +42,14 @@ void setBlobFetch(RecordSyncState& state, BlobFetchBackoff backoff) {
 using Pages = std::vector<std::vector<VaultRecord>>;
 
 // Reads the log after `after` page by page, handing each page's records to
-// `take` as they arrive; the head of the last page that named one, else
-// `head`. Absent when a page says "legacy".
+// `take` as they arrive while the next page is fetched; the head of the last
+// page that named one, else `head`. Absent when a page says "legacy".
 template <class Take>
 std::optional<std::int64_t> readLog(const RecordSyncEngine& engine, std::int64_t after, std::int64_t head,
                                     const std::stop_token& stop, Take&& take) {
-    LogPageTrail trail(engine.pageLimit);
-    std::optional<std::string> cursor;
-    do {
-        VaultRecordPage page =
-            engine.retryingRateLimit([&] { return engine.server->fetchRecordPage(after, cursor, stop); }, stop);
-        if (page.legacy == true) return std::nullopt;
-        if (page.records) take(std::move(*page.records));
-        if (page.head) head = *page.head;
-        if (page.cursor && !trail.follows(*page.cursor)) throw RecordSyncError::endlessLog();
-        cursor = std::move(page.cursor);
-    } while (cursor);
-    return head;
+    detail::LogPages pages(engine, after, head, stop);
+    while (std::optional<std::vector<VaultRecord>> records = pages.next()) take(std::move(*records));
+    return pages.head();
 }
 
 // The state's blob ids after the read: those it says the service lacks go,

@@ -353,6 +353,22 @@ TEST_F(RecordPullRetries, ACancelledPullEndsPromptlyWithTheCancellation) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
+// Pages are fetched ahead while earlier ones merge: a page that fails to
+// merge ends the read at once, its error the pull's, even with a later page
+// still on its way.
+TEST_F(RecordPullRetries, APageThatFailsToMergeEndsTheReadOfThePagesAhead) {
+    fake().setFlag("records.pageSize", 1);
+    appendRecords({recordText("vault", "vault", R"({"version":"two"})"), recordText("notes", "n1", noteRow("n1", 10)),
+                   recordText("notes", "n2", noteRow("n2", 20)), recordText("notes", "n3", noteRow("n3", 30))});
+    fake().addSwitch(FakeSwitchPlan("/v1/sync/records?after=0&cursor=").skip(1).delay(10));
+    const VaultSnapshot local = localAt(0);
+    const RecordSyncState state = settledState();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(errorOf<JSONDecodeError>([&] { (void)pull(local, state, 0, true); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(local, localAt(0));
+}
+
 class RecordPullBookkeeping : public RecordPullTest {};
 
 TEST_F(RecordPullBookkeeping, PulledRowsSettleTheSyncedTableUnlessTheLocalRowWon) {
