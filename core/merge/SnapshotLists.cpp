@@ -1,9 +1,9 @@
 #include "merge/SnapshotLists.hpp"
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "merge/RowPositions.hpp"
 #include "model/RowOverlay.hpp"
 
 namespace vevu::VaultRecordSync::detail {
@@ -31,23 +31,25 @@ std::optional<Row> typedRow(const JSONValue& row) {
 // standing on the received row of its id. The document then holds the
 // received rows in their order, each with its typed row laid over it.
 struct RowShape {
-    IdMap<std::size_t> positions;                     // by canonical id
+    RowPositions positions;                           // rows by canonical id
     std::vector<std::optional<std::size_t>> typedAt;  // by position: its typed row
+
+    explicit RowShape(const JSONArray& raw) : positions(raw) {}
 
     // None when the list has another shape.
     template <class Row>
     static std::optional<RowShape> of(const std::vector<Row>& typed, const JSONArray& raw) {
-        RowShape shape;
+        RowShape shape(raw);
         shape.positions.reserve(raw.size());
         for (std::size_t position = 0; position < raw.size(); ++position) {
             const std::string* id = rowStringId(raw[position]);
-            if (id != nullptr && !shape.add(*id, position)) return std::nullopt;
+            if (id != nullptr && !shape.positions.add(*id, position)) return std::nullopt;
         }
         shape.typedAt.resize(raw.size());
         for (std::size_t index = 0; index < typed.size(); ++index) {
-            const auto found = shape.find(typed[index].id);
-            if (found == shape.positions.end() || shape.typedAt[found->second]) return std::nullopt;
-            shape.typedAt[found->second] = index;
+            const std::optional<std::size_t> found = shape.positions.find(typed[index].id);
+            if (!found || shape.typedAt[*found]) return std::nullopt;
+            shape.typedAt[*found] = index;
         }
         return shape;
     }
@@ -63,21 +65,14 @@ struct RowShape {
         if (!json) return raw[position];
         return overlayOwnedRowWith(std::move(*json), raw[position], &normalizedRow<Row>);
     }
-
-    // The position of a canonical id; end() when there is none.
-    [[nodiscard]] auto find(std::string_view id) const { return positions.find(IdKey(id).view()); }
-    [[nodiscard]] auto find(std::string_view id) { return positions.find(IdKey(id).view()); }
-
-    // False when the id (canonically) has a position already.
-    bool add(std::string_view id, std::size_t position) {
-        const IdKey key(id);
-        if (positions.find(key.view()) != positions.end()) return false;
-        positions.emplace(std::string(key.view()), position);
-        return true;
-    }
 };
 
 // A typed list in the shape of RowShape, changed row by row.
+//
+// A row a record brings is read into a typed row at once and kept in the
+// vault's own typed list: over the typed row the position had, or at the
+// end. While the typed rows stay in the order of their positions (a rebuild
+// appends every row), finish() only closes the gaps in place.
 template <class Row>
 class RowsOf final : public TypedRowList {
 public:
@@ -92,81 +87,127 @@ public:
     void store() override { stored_ = true; }
 
     std::optional<DocumentLists::Found> firstRow(const std::string& id) override {
-        const auto found = shape_.find(id);
-        if (found == shape_.positions.end()) return std::nullopt;
-        const std::size_t position = found->second;
+        const std::optional<std::size_t> found = shape_.positions.find(id);
+        if (!found) return std::nullopt;
+        const std::size_t position = *found;
         // A row a record brought stands in the document as it came.
-        if (pulled_.contains(position)) return DocumentLists::Found{position, raw_[position].objectValue()};
+        if (pulled_[position]) return DocumentLists::Found{position, raw_[position].objectValue()};
         written_ = shape_.written(typed_, raw_, position);
         return DocumentLists::Found{position, written_.objectValue()};
     }
 
     std::size_t append(JSONValue row) override {
         const std::size_t position = raw_.size();
-        if (const std::string* id = rowStringId(row)) (void)shape_.add(*id, position);
-        pulled_[position] = typedRow<Row>(row);
+        std::optional<Row> typed = typedRow<Row>(row);
+        // The positions read ids from the rows in the list.
         raw_.push_back(std::move(row));
+        if (const std::string* id = rowStringId(raw_.back())) (void)shape_.positions.add(*id, position);
         shape_.typedAt.emplace_back();
+        keepTyped(position, std::move(typed));
+        pulled_.push_back(true);
         removed_.push_back(false);
         return position;
     }
 
     void replace(std::size_t position, JSONValue row) override {
-        pulled_[position] = typedRow<Row>(row);
+        keepTyped(position, typedRow<Row>(row));
         raw_[position] = std::move(row);
+        pulled_[position] = true;
     }
 
     void remove(const std::string& id) override {
-        const auto found = shape_.find(id);
-        if (found == shape_.positions.end()) return;
-        removed_[found->second] = true;
-        shape_.positions.erase(found);
+        if (const std::optional<std::size_t> position = shape_.positions.erase(id)) removed_[*position] = true;
     }
 
     void removeAt(std::size_t position) override {
         if (position >= raw_.size()) return;
         removed_[position] = true;
-        if (const std::string* id = rowStringId(raw_[position])) {
-            const auto found = shape_.find(*id);
-            if (found != shape_.positions.end() && found->second == position) shape_.positions.erase(found);
-        }
+        if (const std::string* id = rowStringId(raw_[position])) shape_.positions.eraseAt(*id, position);
     }
 
     // The typed rows follow the received rows' order, as reading the
     // document would give them.
     void finish() override {
-        JSONArray raw;
-        std::vector<Row> typed;
-        raw.reserve(raw_.size());
-        typed.reserve(typed_.size() + pulled_.size());
-        for (std::size_t position = 0; position < raw_.size(); ++position) {
-            if (removed_[position]) continue;
-            raw.push_back(std::move(raw_[position]));
-            if (const auto pulled = pulled_.find(position); pulled != pulled_.end()) {
-                if (pulled->second) typed.push_back(std::move(*pulled->second));
-            } else if (shape_.typedAt[position]) {
-                typed.push_back(std::move(typed_[*shape_.typedAt[position]]));
+        closeGaps(raw_,
+                  [&](std::size_t position) { return removed_[position] ? std::nullopt : std::optional(position); });
+        if (typedInPositionOrder()) {
+            closeGaps(typed_, [&](std::size_t position) { return liveTypedAt(position); });
+        } else {
+            std::vector<Row> typed;
+            typed.reserve(raw_.size());
+            for (std::size_t position = 0; position < removed_.size(); ++position) {
+                if (const auto index = liveTypedAt(position)) typed.push_back(std::move(typed_[*index]));
             }
+            typed_ = std::move(typed);
         }
-        raw_ = std::move(raw);
-        typed_ = std::move(typed);
     }
 
 private:
     RowsOf(std::vector<Row>& typed, JSONArray& raw, bool alwaysPresent, RowShape shape)
         : typed_(typed), raw_(raw), alwaysPresent_(alwaysPresent), shape_(std::move(shape)) {
         removed_.assign(raw_.size(), false);
+        pulled_.assign(raw_.size(), false);
+    }
+
+    // The typed row read from the row a record brought to `position`: it
+    // takes the place of the position's typed row (no other position stands
+    // on that one), or joins the end of the list.
+    void keepTyped(std::size_t position, std::optional<Row> typed) {
+        std::optional<std::size_t>& at = shape_.typedAt[position];
+        if (!typed) {
+            at.reset();
+        } else if (at) {
+            typed_[*at] = std::move(*typed);
+        } else {
+            at = typed_.size();
+            typed_.push_back(std::move(*typed));
+        }
+    }
+
+    // The typed row of a position that stays; a typed row no position
+    // stands on any more is dropped.
+    [[nodiscard]] std::optional<std::size_t> liveTypedAt(std::size_t position) const {
+        if (removed_[position]) return std::nullopt;
+        return shape_.typedAt[position];
+    }
+
+    [[nodiscard]] bool typedInPositionOrder() const {
+        std::optional<std::size_t> previous;
+        for (std::size_t position = 0; position < removed_.size(); ++position) {
+            const auto index = liveTypedAt(position);
+            if (!index) continue;
+            if (previous && *index <= *previous) return false;
+            previous = index;
+        }
+        return true;
+    }
+
+    // Keeps, in place and in order, the elements that positions 0, 1, ...
+    // name (`source` gives none for a position that keeps nothing). The
+    // named indexes must ascend, so an element is never overwritten before
+    // it is moved.
+    template <class Element, class Source>
+    void closeGaps(std::vector<Element>& elements, const Source& source) {
+        std::size_t kept = 0;
+        for (std::size_t position = 0; position < removed_.size(); ++position) {
+            const std::optional<std::size_t> index = source(position);
+            if (!index) continue;
+            if (*index != kept) elements[kept] = std::move(elements[*index]);
+            ++kept;
+        }
+        elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
     }
 
     std::vector<Row>& typed_;
     JSONArray& raw_;
     bool alwaysPresent_;
     bool stored_ = false;
-    RowShape shape_;  // positions: rows not removed
+    // positions: rows not removed; typedAt: each position's typed row, the
+    // one read from its pulled row where a record brought one.
+    RowShape shape_;
     std::vector<bool> removed_;
-    // By position: the rows records brought, read as typed rows.
-    std::unordered_map<std::size_t, std::optional<Row>> pulled_;
-    JSONValue written_;  // the row firstRow() last gave
+    std::vector<bool> pulled_;  // by position: a record brought the row
+    JSONValue written_;         // the row firstRow() last gave
 };
 
 // The written rows of these ids (exactly), when the list has the shape of
@@ -177,9 +218,9 @@ std::optional<JSONArray> writtenRowsOf(const std::vector<Row>& typed, const JSON
     if (!shape) return std::nullopt;
     JSONArray rows;
     for (const std::string& id : ids) {
-        const auto found = shape->find(id);
-        if (found == shape->positions.end()) continue;
-        JSONValue row = shape->written(typed, raw, found->second);
+        const std::optional<std::size_t> found = shape->positions.find(id);
+        if (!found) continue;
+        JSONValue row = shape->written(typed, raw, *found);
         if (const std::string* writtenId = rowStringId(row); writtenId != nullptr && *writtenId == id) {
             rows.push_back(std::move(row));
         }
@@ -249,21 +290,18 @@ SnapshotLists::SnapshotLists(VaultSnapshot& snapshot)
 
 SnapshotLists::~SnapshotLists() = default;
 
-SnapshotLists::Holding SnapshotLists::holdingOf(std::string_view key) {
-    if (const auto known = holdings_.find(key); known != holdings_.end()) return known->second;
-    const std::optional<Key> codingKey = VaultSnapshot::codingKey(key);
-    Holding holding = Holding::extra;
-    if (codingKey) {
-        if (std::unique_ptr<TypedRowList> rows = rowListOf(snapshot_, *codingKey)) {
-            rowLists_.emplace(std::string(key), std::move(rows));
-            holding = Holding::rows;
-        } else {
-            writeWhole(*codingKey);
-            holding = Holding::written;
-        }
+SnapshotLists::Held& SnapshotLists::held(std::string_view key) {
+    if (last_ != lists_.end() && last_->first == key) return last_->second;
+    last_ = lists_.find(key);
+    if (last_ != lists_.end()) return last_->second;
+    Held held{Holding::extra, nullptr};
+    if (const std::optional<Key> codingKey = VaultSnapshot::codingKey(key)) {
+        held.rows = rowListOf(snapshot_, *codingKey);
+        held.holding = held.rows ? Holding::rows : Holding::written;
+        if (!held.rows) writeWhole(*codingKey);
     }
-    holdings_.emplace(std::string(key), holding);
-    return holding;
+    last_ = lists_.emplace(std::string(key), std::move(held)).first;
+    return last_->second;
 }
 
 void SnapshotLists::writeWhole(Key key) {
@@ -275,8 +313,9 @@ void SnapshotLists::writeWhole(Key key) {
 }
 
 bool SnapshotLists::isList(std::string_view key) {
-    switch (holdingOf(key)) {
-        case Holding::rows: return rowLists_.find(key)->second->present();
+    Held& list = held(key);
+    switch (list.holding) {
+        case Holding::rows: return list.rows->present();
         case Holding::written: return writtenLists_.isList(key);
         case Holding::extra: return extraLists_.isList(key);
     }
@@ -284,8 +323,9 @@ bool SnapshotLists::isList(std::string_view key) {
 }
 
 std::optional<SnapshotLists::Found> SnapshotLists::firstRow(std::string_view key, const std::string& id) {
-    switch (holdingOf(key)) {
-        case Holding::rows: return rowLists_.find(key)->second->firstRow(id);
+    Held& list = held(key);
+    switch (list.holding) {
+        case Holding::rows: return list.rows->firstRow(id);
         case Holding::written: return writtenLists_.firstRow(key, id);
         case Holding::extra: return extraLists_.firstRow(key, id);
     }
@@ -293,16 +333,18 @@ std::optional<SnapshotLists::Found> SnapshotLists::firstRow(std::string_view key
 }
 
 void SnapshotLists::store(std::string_view key) {
-    switch (holdingOf(key)) {
-        case Holding::rows: return rowLists_.find(key)->second->store();
+    Held& list = held(key);
+    switch (list.holding) {
+        case Holding::rows: return list.rows->store();
         case Holding::written: return writtenLists_.store(key);
         case Holding::extra: return extraLists_.store(key);
     }
 }
 
 std::size_t SnapshotLists::append(std::string_view key, JSONValue row) {
-    switch (holdingOf(key)) {
-        case Holding::rows: store(key); return rowLists_.find(key)->second->append(std::move(row));
+    Held& list = held(key);
+    switch (list.holding) {
+        case Holding::rows: list.rows->store(); return list.rows->append(std::move(row));
         case Holding::written: return writtenLists_.append(key, std::move(row));
         case Holding::extra: return extraLists_.append(key, std::move(row));
     }
@@ -310,51 +352,58 @@ std::size_t SnapshotLists::append(std::string_view key, JSONValue row) {
 }
 
 void SnapshotLists::replace(std::string_view key, std::size_t position, JSONValue row) {
-    switch (holdingOf(key)) {
-        case Holding::rows: return rowLists_.find(key)->second->replace(position, std::move(row));
+    Held& list = held(key);
+    switch (list.holding) {
+        case Holding::rows: return list.rows->replace(position, std::move(row));
         case Holding::written: return writtenLists_.replace(key, position, std::move(row));
         case Holding::extra: return extraLists_.replace(key, position, std::move(row));
     }
 }
 
 void SnapshotLists::removeFirst(std::string_view key, const std::string& id) {
-    switch (holdingOf(key)) {
+    Held& list = held(key);
+    switch (list.holding) {
         // Ids are unique in a list held row by row.
-        case Holding::rows: return rowLists_.find(key)->second->remove(id);
+        case Holding::rows: return list.rows->remove(id);
         case Holding::written: return writtenLists_.removeFirst(key, id);
         case Holding::extra: return extraLists_.removeFirst(key, id);
     }
 }
 
 void SnapshotLists::removeAll(std::string_view key, const std::string& id) {
-    switch (holdingOf(key)) {
-        case Holding::rows: return rowLists_.find(key)->second->remove(id);
+    Held& list = held(key);
+    switch (list.holding) {
+        case Holding::rows: return list.rows->remove(id);
         case Holding::written: return writtenLists_.removeAll(key, id);
         case Holding::extra: return extraLists_.removeAll(key, id);
     }
 }
 
 void SnapshotLists::removeAt(std::string_view key, std::size_t position) {
-    switch (holdingOf(key)) {
-        case Holding::rows: return rowLists_.find(key)->second->removeAt(position);
+    Held& list = held(key);
+    switch (list.holding) {
+        case Holding::rows: return list.rows->removeAt(position);
         case Holding::written: return writtenLists_.removeAt(key, position);
         case Holding::extra: return extraLists_.removeAt(key, position);
     }
 }
 
 void SnapshotLists::finish() {
-    for (auto& [key, list] : rowLists_) list->finish();
-    rowLists_.clear();
+    for (auto& [key, list] : lists_) {
+        if (list.rows) list.rows->finish();
+        list.rows.reset();
+    }
     writtenLists_.finish();
     extraLists_.finish();
     // Read as the vault reads its document, key by key; a list that was
     // absent and stayed so reads as an empty one.
     VaultSnapshot read = VaultSnapshot::fromParsedJSON(JSONValue(std::move(written_)));
-    for (const auto& [key, holding] : holdings_) {
-        if (holding == Holding::written) snapshot_.takeField(*VaultSnapshot::codingKey(key), std::move(read));
+    for (const auto& [key, list] : lists_) {
+        if (list.holding == Holding::written) snapshot_.takeField(*VaultSnapshot::codingKey(key), std::move(read));
     }
     written_ = JSONObject{};
-    holdings_.clear();
+    lists_.clear();
+    last_ = lists_.end();
 }
 
 }  // namespace vevu::VaultRecordSync::detail

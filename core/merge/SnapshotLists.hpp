@@ -94,13 +94,19 @@ public:
 private:
     // Where a list is held: row by row, written whole, or in `extras`.
     enum class Holding { rows, written, extra };
+    struct Held {
+        Holding holding;
+        std::unique_ptr<TypedRowList> rows;  // when held row by row
+    };
 
-    [[nodiscard]] Holding holdingOf(std::string_view key);
+    // The list under the key, held as its first use decides.
+    [[nodiscard]] Held& held(std::string_view key);
     void writeWhole(VaultSnapshot::CodingKeys key);
 
     VaultSnapshot& snapshot_;
-    std::map<std::string, std::unique_ptr<TypedRowList>, std::less<>> rowLists_;
-    std::map<std::string, Holding, std::less<>> holdings_;
+    std::map<std::string, Held, std::less<>> lists_;
+    // The list last asked for: a record asks for its list several times.
+    std::map<std::string, Held, std::less<>>::iterator last_ = lists_.end();
     // The lists written whole, as document members, and their rows.
     JSONObject written_;
     DocumentLists writtenLists_;
