@@ -115,7 +115,10 @@ void normaliseConfiguration(JSONObject& document) {
 template <class Lists>
 class PageApplier {
 public:
-    PageApplier(JSONObject& document, Lists& lists) : document_(document), lists_(lists) {}
+    // Without `gatherKeys` the page's record keys are not gathered: keys()
+    // is then empty.
+    PageApplier(JSONObject& document, Lists& lists, bool gatherKeys)
+        : document_(document), lists_(lists), gatherKeys_(gatherKeys) {}
 
     // Takes the record's payload.
     void apply(VaultRecord& record) {
@@ -146,14 +149,14 @@ private:
     void replaceVault(VaultRecord& record) {
         document_.set(std::string(kVault), JSONValue(takePayload(record)));
         configurationChanged_ = true;
-        applied_.insert(RecordChanges::key(record.collection, record.id));
+        note(applied_, record.collection, record.id);
     }
 
     void mergeSettings(VaultRecord& record) {
         JSONValue merged = mergeSettingsObject(document_.find(kSettings), takePayload(record));
         document_.set(std::string(kSettings), std::move(merged));
         configurationChanged_ = true;
-        applied_.insert(RecordChanges::key(record.collection, record.id));
+        note(applied_, record.collection, record.id);
     }
 
     // A pulled deletion joins its list (brain deletions keep none), then
@@ -172,52 +175,54 @@ private:
                 const std::size_t position = lists_.append(list, JSONValue(std::move(tombstone)));
                 if (unreadable) unreadableTombstones_.emplace_back(list, position);
             }
-            applied_.insert(RecordChanges::key(list, id));
+            note(applied_, list, id);
         }
         // Taking a deletion back leaves the rows alone.
         if (removes(record)) return;
 
         lists_.store(rowCollection);
-        const std::string rowKey = RecordChanges::key(rowCollection, id);
         const std::optional<DocumentLists::Found> local = lists_.firstRow(rowCollection, id);
         if (local && timeOf(*local->row, "updatedAt") > deletedAt) {
-            keptLocal_.insert(rowKey);
+            note(keptLocal_, rowCollection, id);
             return;
         }
         lists_.removeAll(rowCollection, id);
-        applied_.insert(rowKey);
+        note(applied_, rowCollection, id);
     }
 
     void applyRow(VaultRecord& record) {
         const std::string& collection = record.collection;
         const std::string& id = record.id;
-        std::string recordKey = RecordChanges::key(collection, id);
         if (removes(record)) {
             // Only the first row of the id goes; its deletion travels as a
             // record of its own.
             lists_.store(collection);
             lists_.removeFirst(collection, id);
-            applied_.insert(std::move(recordKey));
+            note(applied_, collection, id);
             return;
         }
         JSONObject pulled = takePayload(record);
         pulled.set("id", JSONValue(id));
         const double pulledAt = timeOf(pulled, "updatedAt");
         if (deletedLocallySince(collection, id, pulledAt)) {
-            keptLocal_.insert(std::move(recordKey));
+            note(keptLocal_, collection, id);
             return;
         }
         const std::optional<DocumentLists::Found> local = lists_.firstRow(collection, id);
         if (!local) {
             lists_.append(collection, JSONValue(std::move(pulled)));
         } else if (timeOf(*local->row, "updatedAt") > pulledAt) {
-            keptLocal_.insert(std::move(recordKey));
+            note(keptLocal_, collection, id);
             return;
         } else {
             JSONValue replacement = withLocalContents(std::move(pulled), collection, *local->row);
             lists_.replace(collection, local->position, std::move(replacement));
         }
-        applied_.insert(std::move(recordKey));
+        note(applied_, collection, id);
+    }
+
+    void note(StringSet& keys, std::string_view collection, std::string_view id) {
+        if (gatherKeys_) keys.insert(RecordChanges::key(collection, id));
     }
 
     // A local deletion of the id at or after the pulled row's time.
@@ -245,6 +250,7 @@ private:
     StringSet applied_;
     StringSet keptLocal_;
     std::vector<std::pair<std::string, std::size_t>> unreadableTombstones_;
+    bool gatherKeys_;
     bool configurationChanged_ = false;
 };
 
@@ -266,8 +272,8 @@ namespace {
 // Applies one page as merge() does, the configuration and the settings
 // being members of `members`.
 template <class Lists>
-PageKeys applyPage(std::vector<VaultRecord>& records, JSONObject& members, Lists& lists) {
-    PageApplier<Lists> page(members, lists);
+PageKeys applyPage(std::vector<VaultRecord>& records, JSONObject& members, Lists& lists, bool gatherKeys) {
+    PageApplier<Lists> page(members, lists, gatherKeys);
     // Deletions first, so that a page holding a row and its deletion
     // settles the same way whatever order the service listed them in.
     for (VaultRecord& record : records) {
@@ -365,14 +371,18 @@ PageKeys PageMerge::apply(const std::vector<VaultRecord>& records) {
     return apply(std::move(page));
 }
 
-PageKeys PageMerge::apply(std::vector<VaultRecord>&& records) {
+PageKeys PageMerge::apply(std::vector<VaultRecord>&& records) { return applyTaking(records, true); }
+
+void PageMerge::applyWithoutKeys(std::vector<VaultRecord>&& records) { (void)applyTaking(records, false); }
+
+PageKeys PageMerge::applyTaking(std::vector<VaultRecord>& records, bool gatherKeys) {
     check(records);
     if (rows_ && namesTheHead(records)) {
         document_ = std::make_unique<Document>(std::move(*rows_).take());
         rows_.reset();
     }
-    if (document_) return applyPage(records, *document_->json.objectValue(), *document_->lists);
-    return applyPage(records, rows_->configuration, rows_->lists);
+    if (document_) return applyPage(records, *document_->json.objectValue(), *document_->lists, gatherKeys);
+    return applyPage(records, rows_->configuration, rows_->lists, gatherKeys);
 }
 
 VaultSnapshot PageMerge::take() && {

@@ -94,6 +94,9 @@ public:
     // The same, taking the records' payloads into the vault instead of
     // copying them.
     [[nodiscard]] PageKeys apply(std::vector<VaultRecord>&& records);
+    // The same, for a read that wants the vault alone: the page's record
+    // keys are not gathered, which spares a key per record.
+    void applyWithoutKeys(std::vector<VaultRecord>&& records);
 
     // Throws what apply() throws for faults of the records alone: a payload
     // that JSON text cannot carry inside the vault's document, or a "vault"
@@ -107,6 +110,8 @@ public:
 private:
     struct Document;
     struct Rows;
+
+    PageKeys applyTaking(std::vector<VaultRecord>& records, bool gatherKeys);
 
     std::unique_ptr<Document> document_;
     std::unique_ptr<Rows> rows_;

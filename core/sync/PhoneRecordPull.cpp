@@ -79,7 +79,9 @@ Outcome run(RecordSyncServer& server, const State& state, const LocalSnapshot& c
 
     const VaultSnapshot start = current();
     const double watermark = start.updatedAt;
-    detail::LogRead read(rebuild ? detail::rebuildBase(start) : start);
+    // A rebuild settles nothing: its synced table is made from the vault.
+    detail::LogRead read(rebuild ? detail::LogRead(detail::rebuildBase(start), detail::LogRead::Keys::dropped)
+                                 : detail::LogRead(start));
     std::int64_t revision = *head;
     if (!readPages(server, incremental ? state.revision : 0, read, revision, stop, pageLimit)) return Legacy{};
 

@@ -131,7 +131,9 @@ std::optional<RecordSyncResult> pullAfterHead(const RecordSyncEngine& engine, co
     }
 
     const bool onLocal = mode != PullMode::rebuild;
-    detail::LogRead read(onLocal ? snapshot : detail::rebuildBase(snapshot));
+    // A rebuild settles nothing: its synced table is made from the vault.
+    detail::LogRead read(onLocal ? detail::LogRead(snapshot)
+                                 : detail::LogRead(detail::rebuildBase(snapshot), detail::LogRead::Keys::dropped));
     const std::optional<std::int64_t> newestHead =
         readLog(engine, mode == PullMode::incremental ? snapshot.revision : 0, head, stop,
                 [&](std::vector<VaultRecord> records) { read.take(std::move(records)); });

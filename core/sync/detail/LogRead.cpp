@@ -13,6 +13,7 @@ void LogRead::take(std::vector<VaultRecord> records) {
     if (!pages_) pages_.emplace(std::move(base_));
     // The blobs first: the merge takes the payloads.
     noteBlobs(records);
+    if (keys_ == Keys::dropped) return pages_->applyWithoutKeys(std::move(records));
     VaultRecordSync::PageKeys keys = pages_->apply(std::move(records));
     applied_.merge(keys.applied);
     keptLocal_.merge(keys.keptLocal);

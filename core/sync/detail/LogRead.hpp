@@ -16,7 +16,12 @@ namespace vevu::detail {
 
 class LogRead {
 public:
-    explicit LogRead(VaultSnapshot base) : base_(std::move(base)) {}
+    // What a read keeps besides the vault and the blobs: the record keys
+    // (applied, keptLocal, settled) serve a read merging into a local vault;
+    // a rebuild wants none of them.
+    enum class Keys { gathered, dropped };
+
+    explicit LogRead(VaultSnapshot base, Keys keys = Keys::gathered) : base_(std::move(base)), keys_(keys) {}
 
     // Merges one page's records into the vault, their payloads taken into
     // its rows, and notes their blobs; a later page overrides an earlier one
@@ -27,7 +32,8 @@ public:
     // The vault after every page; the read holds no vault after this.
     [[nodiscard]] VaultSnapshot takeMerged();
 
-    // Record keys whose pulled version was taken.
+    // Record keys whose pulled version was taken; all three are empty when
+    // the keys are dropped.
     [[nodiscard]] const StringSet& applied() const noexcept { return applied_; }
     // Record keys where the local version won.
     [[nodiscard]] const StringSet& keptLocal() const noexcept { return keptLocal_; }
@@ -43,6 +49,7 @@ private:
     void noteBlobs(const std::vector<VaultRecord>& records);
 
     VaultSnapshot base_;
+    Keys keys_;
     // The pages merge row by row, so that a page costs what its records
     // touch, not the whole vault; the merge holds the vault from the first
     // page with records on.
