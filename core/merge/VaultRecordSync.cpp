@@ -50,6 +50,14 @@ JSONObject takePayload(VaultRecord& record) {
     return {};
 }
 
+// The row takes the record's id; a payload that holds that very id already
+// keeps it, which spares a copy of the id per pulled row.
+void setRowId(JSONObject& row, const std::string& id) {
+    const JSONValue* held = row.find("id");
+    const std::string* heldId = held != nullptr ? held->stringValue() : nullptr;
+    if (heldId == nullptr || *heldId != id) row.set("id", JSONValue(id));
+}
+
 // Every payload must fit the document before anything is applied: a value
 // that JSON text cannot carry would make the whole page fail at the end.
 void requirePayloadsFit(const std::vector<VaultRecord>& records) {
@@ -170,7 +178,7 @@ private:
             lists_.store(list);
             lists_.removeAll(list, id);
             if (!removes(record)) {
-                tombstone.set("id", JSONValue(id));
+                setRowId(tombstone, id);
                 const bool unreadable = isTombstoneList(list) && !readsAsTombstone(tombstone);
                 const std::size_t position = lists_.append(list, JSONValue(std::move(tombstone)));
                 if (unreadable) unreadableTombstones_.emplace_back(list, position);
@@ -202,7 +210,7 @@ private:
             return;
         }
         JSONObject pulled = takePayload(record);
-        pulled.set("id", JSONValue(id));
+        setRowId(pulled, id);
         const double pulledAt = timeOf(pulled, "updatedAt");
         if (deletedLocallySince(collection, id, pulledAt)) {
             note(keptLocal_, collection, id);

@@ -281,5 +281,26 @@ TEST(PulledRecordsReliability, PagesMergedRowByRowWriteWhatTheWholeDocumentWrite
     }
 }
 
+TEST(PulledRecordsReliability, PagesAppliedWithoutTheirKeysGiveTheSameVault) {
+    Generator generate(20261217);
+    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const VaultSnapshot local = generate.vault(trial % 2 == 0);
+        std::vector<std::vector<VaultRecord>> pages(1 + generate.below(4));
+        for (auto& page : pages) page = generate.page();
+
+        VaultRecordSync::PageMerge withKeys(local);
+        VaultRecordSync::PageMerge withoutKeys(local);
+        for (const std::vector<VaultRecord>& page : pages) {
+            (void)withKeys.apply(page);
+            std::vector<VaultRecord> taken = page;
+            withoutKeys.applyWithoutKeys(std::move(taken));
+        }
+        EXPECT_EQ(std::move(withoutKeys).take().toJSONText(), std::move(withKeys).take().toJSONText());
+
+        if (HasFailure()) ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText(pages);
+    }
+}
+
 }  // namespace
 }  // namespace vevu
