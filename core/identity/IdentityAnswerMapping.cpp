@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "identity/IdentityClient.hpp"
 
@@ -63,9 +64,9 @@ std::optional<IdentityClientError> IdentityClient::rateLimitError(int status, co
     return IdentityClientError::rateLimited(retryAfter, std::move(message));
 }
 
-std::string IdentityClient::mapAnswer(const http::HttpResponse& response, bool acceptsConflict) {
+std::string IdentityClient::mapAnswer(http::HttpResponse&& response, bool acceptsConflict) {
     const int status = response.status;
-    const std::string& body = response.body;
+    std::string& body = response.body;
     if (status == 409) {
         if (const auto refusal = readBody<Refusal>(body)) {
             if (refusal->code == kOwnerMismatchCode) {
@@ -74,7 +75,7 @@ std::string IdentityClient::mapAnswer(const http::HttpResponse& response, bool a
             }
             if (refusal->code == kVaultExistsCode) throw IdentityClientError::vaultExists();
         }
-        if (acceptsConflict) return body;
+        if (acceptsConflict) return std::move(body);
         throw IdentityClientError::conflict();
     }
     if (status == 401) throw IdentityClientError::unauthorized();
@@ -87,7 +88,7 @@ std::string IdentityClient::mapAnswer(const http::HttpResponse& response, bool a
         }
         throw IdentityClientError::tooLarge(errorTextOf(body).value_or("That is too large to send."));
     }
-    if (status < 400) return body;
+    if (status < 400) return std::move(body);
     throw IdentityClientError::server(errorTextOf(body).value_or("Request failed."));
 }
 

@@ -154,9 +154,9 @@ std::string IdentityClient::send(std::string_view method, std::string_view path,
 std::string IdentityClient::sendPrepared(const Snapshot& state, PreparedRequest prepared, bool acceptsConflict,
                                          std::stop_token stop) {
     const std::string tokenSent = prepared.tokenSent;
-    const http::HttpResponse response = exchange(state, std::move(prepared), std::move(stop));
+    http::HttpResponse response = exchange(state, std::move(prepared), std::move(stop));
     try {
-        return mapAnswer(response, acceptsConflict);
+        return mapAnswer(std::move(response), acceptsConflict);
     } catch (const IdentityClientError& error) {
         // The service's texts are shown to the user; an echo of the token
         // must not reach the screen or a log with them.

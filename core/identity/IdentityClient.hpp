@@ -479,7 +479,9 @@ private:
                                                  bool authorized);
     [[nodiscard]] static http::HttpResponse exchange(const Snapshot& state, PreparedRequest prepared,
                                                      std::stop_token stop);
-    [[nodiscard]] static std::string mapAnswer(const http::HttpResponse& response, bool acceptsConflict);
+    // The answer's body when its status lets it through, moved out of the
+    // answer (a page of the record log is most of a megabyte).
+    [[nodiscard]] static std::string mapAnswer(http::HttpResponse&& response, bool acceptsConflict);
 
     // An authorised request without the answer mapping; fails before
     // sending as an authorised `send`.
