@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -103,10 +104,11 @@ TEST_F(HttpTransportTest, SendsExactlyTheCallersHeadersAndBody) {
 }
 
 // A server of one exchange that keeps the request head byte for byte, order
-// and spelling included.
+// and spelling included, and sends the given answer bytes as they are.
 class OneShotServer {
 public:
-    OneShotServer() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit OneShotServer(std::string answer = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n")
+        : fd_(::socket(AF_INET, SOCK_STREAM, 0)), answer_(std::move(answer)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -141,14 +143,14 @@ private:
         const std::size_t lengthAt = head.find("Content-Length: ");
         const std::size_t length = lengthAt == std::string::npos ? 0 : std::stoul(head.substr(lengthAt + 16));
         while (received.size() < headEnd + length && readMore()) {}
-        const std::string answer = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
-        (void)::write(client, answer.data(), answer.size());
+        (void)::write(client, answer_.data(), answer_.size());
         ::close(client);
         return head;
     }
 
     int fd_;
     int port_ = 0;
+    std::string answer_;
     std::future<std::string> head_;
 };
 
@@ -328,6 +330,33 @@ TEST_F(HttpTransportTest, AnAnswerOverTheCapFailsAndOneAtTheCapDoesNot) {
         } else {
             EXPECT_EQ(failureOf(sent), Kind::answerTooLarge) << each.bodyBytes;
         }
+    }
+}
+
+// The announced length sizes the body before its bytes arrive, so a sender
+// lying about it must gain nothing: a length past the cap is refused unread,
+// and one past the body (however large the cap lets it be) ends as a cut
+// connection, never in a body of that size.
+TEST_F(HttpTransportTest, AnAnnouncedLengthThatLiesEndsTheExchangeWithoutTakingItsWord) {
+    struct Case {
+        std::string announced;
+        std::size_t cap;
+        Kind failure;
+    };
+    const std::vector<Case> cases = {
+        {"1048577", 1024 * 1024, Kind::answerTooLarge},
+        {"1048576", 1024 * 1024, Kind::connectionLost},
+        {"4611686018427387904", std::numeric_limits<std::size_t>::max(), Kind::connectionLost},
+    };
+    for (const Case& each : cases) {
+        OneShotServer server("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + each.announced +
+                             "\r\n\r\nonly these bytes");
+        HttpRequest sent;
+        sent.method = "GET";
+        sent.url = server.url();
+        sent.timeoutSeconds = 10;
+        sent.maxAnswerBytes = each.cap;
+        EXPECT_EQ(failureOf(sent), each.failure) << each.announced;
     }
 }
 

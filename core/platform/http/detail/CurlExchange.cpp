@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,9 @@ using Kind = HttpExchangeError::Kind;
 constexpr long kMaxRedirects = 16;
 // The headers of one answer; more is an attack, not an answer.
 constexpr std::size_t kMaxHeaderBytes = 256 * 1024;
+// The most an answer's announced length reserves before its bytes arrive;
+// a longer body grows as it comes.
+constexpr std::size_t kLargestReservation = 64 * 1024 * 1024;
 // A time-out beyond this is as good as none (and still fits a long).
 constexpr double kLongestTimeoutSeconds = 7 * 24 * 3600;
 
@@ -165,9 +169,23 @@ std::size_t CurlExchange::onBody(char* data, std::size_t size, std::size_t count
         exchange.answerTooLarge_ = true;
         return 0;  // stops the transfer
     }
+    if (body.empty()) exchange.reserveAnnouncedBody();
     body.append(data, bytes);
     exchange.noteProgress();
     return bytes;
+}
+
+void CurlExchange::reserveAnnouncedBody() {
+    // Growing by append would copy a large body several times over and touch
+    // fresh memory at each step. The announced length is only a hint (the
+    // sender may lie either way): it is never taken beyond the cap, nor
+    // beyond kLargestReservation when the caller lifted the cap, so a false
+    // one costs no more than the bytes a true one would.
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) return;
+    if (announced <= 0) return;
+    const std::uintmax_t bound = std::min<std::uintmax_t>(request_.maxAnswerBytes, kLargestReservation);
+    response_.body.reserve(static_cast<std::size_t>(std::min(static_cast<std::uintmax_t>(announced), bound)));
 }
 
 std::size_t CurlExchange::onHeader(char* data, std::size_t size, std::size_t count, void* self) {

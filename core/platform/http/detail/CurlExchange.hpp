@@ -34,6 +34,8 @@ private:
     void setTimeout();
     void setHeaders();
     void readHeaderLine(std::string_view line);
+    // Sizes the body for the length the answer announces, within the cap.
+    void reserveAnnouncedBody();
     void noteProgress() noexcept { lastProgress_ = std::chrono::steady_clock::now(); }
     [[nodiscard]] HttpExchangeError::Kind failureKind(CURLcode code) const noexcept;
 
