@@ -14,8 +14,7 @@
 // in-run baseline fetches the same pages with HttpTransport alone (one GET
 // after another, the cursor picked out of each body). The two passes take
 // turns at going first. Ours keeps every page it read until its pass is
-// timed, as a rebuild keeps the pulled payloads in the vault it builds, so
-// the memory of the pages is fresh memory, as it is there.
+// timed, as a rebuild keeps the pulled payloads in the vault it builds.
 //
 // Counters per iteration: ours_us and bare_us, ratio (ours over bare: what
 // reading a page costs beyond its bytes), pulled_MiB (the page bodies'
@@ -26,12 +25,12 @@
 // kept until the pass is timed), against simdjson's DOM parse of the same
 // bodies with one parser kept for all of them: the bytes read and nothing
 // built. Counters as above, bare_us being simdjson's, and ours_faults the
-// page faults of one pass of ours. Before each pass the
-// heap gives its free memory back to the system, so that ours builds its
-// pages in fresh memory, as a rebuild does, rather than in the pages the
-// pass before freed.
+// page faults of one pass of ours. Before each pass the heap gives its free
+// memory back to the system, so that ours builds its pages in fresh memory,
+// as a rebuild does, rather than in the pages the pass before freed: on
+// this machine a first touch of a page costs more than building what it
+// holds.
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -41,6 +40,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <simdjson.h>
 
 #include "people/PersonBlobs.hpp"
 #include "platform/url/Url.hpp"
