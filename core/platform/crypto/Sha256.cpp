@@ -11,6 +11,10 @@ namespace vevu::crypto {
 
 using detail::check;
 
+struct Sha256Hasher::State {
+    detail::MdCtx ctx;
+};
+
 struct HmacSha256::State {
     detail::MacCtx ctx;
 };
@@ -37,6 +41,29 @@ Sha256Digest sha256(std::span<const std::uint8_t> data) {
     Sha256Digest digest{};
     unsigned int length = 0;
     check(EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr));
+    if (length != digest.size()) detail::fail(CryptoErrorCode::libraryFailure);
+    return digest;
+}
+
+Sha256Hasher::Sha256Hasher() : state_(std::make_unique<State>()) {
+    state_->ctx.reset(detail::checkNotNull(EVP_MD_CTX_new()));
+}
+
+Sha256Hasher::~Sha256Hasher() = default;
+Sha256Hasher::Sha256Hasher(Sha256Hasher&&) noexcept = default;
+Sha256Hasher& Sha256Hasher::operator=(Sha256Hasher&&) noexcept = default;
+
+Sha256Digest Sha256Hasher::digest(std::span<const std::uint8_t> data) {
+    // A moved-from object has no context left to use.
+    if (!state_) detail::fail(CryptoErrorCode::invalidParameter);
+    EVP_MD_CTX* ctx = state_->ctx.get();
+    Sha256Digest digest{};
+    unsigned int length = 0;
+    // Initialising with the fetched algorithm again resets the context
+    // without freeing what it holds.
+    check(EVP_DigestInit_ex2(ctx, &detail::sha256Algorithm(), nullptr));
+    check(EVP_DigestUpdate(ctx, data.data(), data.size()));
+    check(EVP_DigestFinal_ex(ctx, digest.data(), &length));
     if (length != digest.size()) detail::fail(CryptoErrorCode::libraryFailure);
     return digest;
 }

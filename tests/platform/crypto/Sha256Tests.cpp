@@ -18,6 +18,20 @@ TEST(Sha256, KnownDigests) {
     EXPECT_EQ(toHex(sha256({})), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
+// One hasher over text after text gives each text's own digest: nothing of
+// a text (or of its length) carries over into the next.
+TEST(Sha256, AHasherReusedFromTextToTextGivesEachTextsDigest) {
+    Sha256Hasher hasher;
+    const std::vector<std::vector<std::uint8_t>> texts = {bytesOf("abc"),
+                                                          {},
+                                                          std::vector<std::uint8_t>(1000, 0x61),
+                                                          bytesOf("abc"),
+                                                          std::vector<std::uint8_t>(55, 0),
+                                                          std::vector<std::uint8_t>(64, 0xff)};
+    for (const auto& text : texts) EXPECT_EQ(toHex(hasher.digest(text)), toHex(sha256(text)));
+    EXPECT_EQ(toHex(hasher.digest(bytesOf("abc"))), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 struct HmacVector {
     const char* name;
     std::vector<std::uint8_t> key;

@@ -7,6 +7,7 @@ namespace vevu::crypto::detail {
 namespace {
 
 using Cipher = std::unique_ptr<EVP_CIPHER, Deleter<EVP_CIPHER_free>>;
+using Md = std::unique_ptr<EVP_MD, Deleter<EVP_MD_free>>;
 using Mac = std::unique_ptr<EVP_MAC, Deleter<EVP_MAC_free>>;
 using Kdf = std::unique_ptr<EVP_KDF, Deleter<EVP_KDF_free>>;
 
@@ -20,6 +21,11 @@ const EVP_CIPHER& aes256Gcm() {
 EVP_MAC& hmacAlgorithm() {
     static const Mac mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
     return *checkNotNull(mac.get());
+}
+
+const EVP_MD& sha256Algorithm() {
+    static const Md md(EVP_MD_fetch(nullptr, "SHA256", nullptr));
+    return *checkNotNull(md.get());
 }
 
 EVP_KDF& pbkdf2Algorithm() {

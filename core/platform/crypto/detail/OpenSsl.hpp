@@ -23,6 +23,7 @@ struct Deleter {
 };
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX_free>>;
+using MdCtx = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX_free>>;
 using MacCtx = std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX_free>>;
 using KdfCtx = std::unique_ptr<EVP_KDF_CTX, Deleter<EVP_KDF_CTX_free>>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX_free>>;
@@ -37,6 +38,7 @@ using EcPoint = std::unique_ptr<EC_POINT, Deleter<EC_POINT_free>>;
 // function-local statics make the first fetch itself thread-safe.
 [[nodiscard]] const EVP_CIPHER& aes256Gcm();
 EVP_MAC& hmacAlgorithm();
+[[nodiscard]] const EVP_MD& sha256Algorithm();
 EVP_KDF& pbkdf2Algorithm();
 
 // Clears this thread's OpenSSL error queue, so a refused call leaves nothing
