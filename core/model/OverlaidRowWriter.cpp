@@ -3,26 +3,18 @@
 #include "model/JSONTextEstimate.hpp"
 
 namespace vevu {
-namespace {
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-// The place of the member with the key, as JSONObject::find finds it: the
-// same bytes, else a canonically equivalent spelling (keys are unique under
-// canonical equivalence, so there is at most one).
-std::size_t placeOf(const JSONObject& object, std::string_view key) {
+std::size_t rawMemberPlace(const JSONObject& object, std::string_view key) {
     for (std::size_t i = 0; i < object.size(); ++i) {
         if (object.keyAt(i) == key) return i;
     }
     const JSONValue* found = object.find(key);
-    if (!found) return kNone;
+    if (!found) return kNoMemberPlace;
     for (std::size_t i = 0; i < object.size(); ++i) {
         if (&object.valueAt(i) == found) return i;
     }
-    return kNone;
+    return kNoMemberPlace;
 }
-
-}  // namespace
 
 OverlaidRowWriter::OverlaidRowWriter(std::string& out, const JSONObject* raw, std::vector<std::uint8_t>& scratch)
     : out_(out), raw_(raw), taken_(scratch) {
@@ -35,8 +27,8 @@ const JSONValue* OverlaidRowWriter::takeRaw(std::string_view key) {
     // Rows this build wrote hold the typed members first and in the row's
     // order, so the next raw member is nearly always the one.
     std::size_t place = next_;
-    if (place >= raw_->size() || raw_->keyAt(place) != key) place = placeOf(*raw_, key);
-    if (place == kNone) return nullptr;
+    if (place >= raw_->size() || raw_->keyAt(place) != key) place = rawMemberPlace(*raw_, key);
+    if (place == kNoMemberPlace) return nullptr;
     next_ = place + 1;
     if (!taken_[place]) {
         taken_[place] = 1;

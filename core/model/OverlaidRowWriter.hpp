@@ -22,6 +22,14 @@
 
 namespace vevu {
 
+inline constexpr std::size_t kNoMemberPlace = static_cast<std::size_t>(-1);
+
+// The place of the member with the key, as JSONObject::find finds it: the
+// same bytes, else a canonically equivalent spelling (keys are unique under
+// canonical equivalence, so there is at most one). kNoMemberPlace when the
+// object has none.
+[[nodiscard]] std::size_t rawMemberPlace(const JSONObject& object, std::string_view key);
+
 class OverlaidRowWriter {
 public:
     // `raw` may be nullptr (a row without a raw row). `scratch` is reused

@@ -12,6 +12,9 @@ bool isAsciiText(std::string_view text) noexcept {
 }
 
 bool textEqual(std::string_view a, std::string_view b) {
+    // A sealed text shared between a typed row and the JSON it was read
+    // from is one string: megabytes that need no comparing.
+    if (a.data() == b.data() && a.size() == b.size()) return true;
     if (a == b) return true;
     // Two different ASCII texts are both in NFC already, so they differ.
     if (isAsciiText(a) && isAsciiText(b)) return false;
