@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "merge/RowPositions.hpp"
+#include "merge/TypedRowPlaces.hpp"
 #include "model/RowOverlay.hpp"
 
 namespace vevu::VaultRecordSync::detail {
@@ -58,12 +59,9 @@ struct RowShape {
     // row alone).
     template <class Row>
     [[nodiscard]] JSONValue written(const std::vector<Row>& typed, const JSONArray& raw, std::size_t position) const {
-        if (!typedAt[position]) return raw[position];
         // One raw row with the typed row's id: the list overlay reduces to
         // the overlay of that row, with no lists or id tables to build.
-        std::optional<JSONValue> json = JSONValue::from(typed[*typedAt[position]]);
-        if (!json) return raw[position];
-        return overlayOwnedRowWith(std::move(*json), raw[position], &normalizedRow<Row>);
+        return writtenRow(typedAt[position] ? &typed[*typedAt[position]] : nullptr, raw[position]);
     }
 };
 
@@ -228,15 +226,6 @@ std::optional<JSONArray> writtenRowsOf(const std::vector<Row>& typed, const JSON
     return rows;
 }
 
-template <class Row>
-bool forEachWrittenRowOf(const std::vector<Row>& typed, const JSONArray& raw,
-                         const std::function<void(JSONValue row)>& take) {
-    const std::optional<RowShape> shape = RowShape::of(typed, raw);
-    if (!shape) return false;
-    for (std::size_t position = 0; position < raw.size(); ++position) take(shape->written(typed, raw, position));
-    return true;
-}
-
 // The typed list of the key changed row by row; none when it has another
 // shape or the key is no typed list.
 std::unique_ptr<TypedRowList> rowListOf(VaultSnapshot& s, Key key) {
@@ -273,16 +262,7 @@ std::optional<JSONArray> writtenTypedRows(const VaultSnapshot& s, VaultSnapshot:
 
 bool forEachWrittenTypedRow(const VaultSnapshot& s, VaultSnapshot::CodingKeys key,
                             const std::function<void(JSONValue row)>& take) {
-    static const std::vector<StoredAttachment> kNoAttachments;
-    switch (key) {
-        case Key::brains: return forEachWrittenRowOf(s.brains, s.rawBrains, take);
-        case Key::notes: return forEachWrittenRowOf(s.notes, s.rawNotes, take);
-        case Key::tags: return forEachWrittenRowOf(s.tags, s.rawTags, take);
-        case Key::todos: return forEachWrittenRowOf(s.todos, s.rawTodos, take);
-        case Key::attachments:
-            return forEachWrittenRowOf(s.attachments ? *s.attachments : kNoAttachments, s.rawAttachments, take);
-        default: return false;
-    }
+    return forEachTypedRow(s, key, [&take](const auto* typed, const JSONValue& raw) { take(writtenRow(typed, raw)); });
 }
 
 SnapshotLists::SnapshotLists(VaultSnapshot& snapshot)
