@@ -8,17 +8,6 @@ namespace {
 
 using detail::RowTable;
 
-// The table's keys and hashes are moved, not copied: a vault's table holds a
-// key and a hash text for every row.
-Synced hashesOf(RowTable table) {
-    Synced hashes;
-    while (!table.rows.empty()) {
-        auto node = table.rows.extract(table.rows.begin());
-        hashes.emplace_hint(hashes.end(), std::move(node.key()), std::move(node.mapped().hash));
-    }
-    return hashes;
-}
-
 // Collection and id of a record key, split at its first colon; none for a
 // key without one.
 std::optional<std::pair<std::string_view, std::string_view>> split(std::string_view recordKey) {
@@ -52,13 +41,22 @@ void appendRemovals(const RowTable& table, const Synced& synced, double now, Pen
 
 }  // namespace
 
-Synced hashes(const VaultSnapshot& snapshot) { return hashesOf(detail::rows(snapshot, {.payloads = false})); }
+// The rows come in key order, so each goes in at the end of the table
+// without a search, its key and hash moved rather than copied.
+Synced hashes(const VaultSnapshot& snapshot) {
+    Synced synced;
+    for (detail::HashedRow& row : detail::hashedRows(snapshot)) {
+        synced.emplace_hint(synced.end(), std::move(row.key), std::move(row.hash));
+    }
+    return synced;
+}
 
 Synced seed(const VaultSnapshot& snapshot, double pendingAfter) {
-    const RowTable table = detail::rows(snapshot, {.payloads = false});
     Synced synced;
-    for (const auto& [recordKey, row] : table.rows) {
-        if (pendingAfter <= 0 || row.stamp <= pendingAfter) synced.emplace_hint(synced.end(), recordKey, row.hash);
+    for (detail::HashedRow& row : detail::hashedRows(snapshot)) {
+        if (pendingAfter <= 0 || row.stamp <= pendingAfter) {
+            synced.emplace_hint(synced.end(), std::move(row.key), std::move(row.hash));
+        }
     }
     return synced;
 }

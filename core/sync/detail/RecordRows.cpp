@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <span>
 
 #include "merge/SnapshotLists.hpp"
+#include "merge/TypedRowPlaces.hpp"
 #include "model/JSONWriter.hpp"
+#include "model/SortedRowText.hpp"
 #include "people/PersonBlobs.hpp"
 #include "platform/crypto/Sha256.hpp"
 #include "sync/RecordChanges.hpp"
@@ -57,27 +60,88 @@ void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
     }
 }
 
-// The hash of the payload, written into `text`, which the caller reuses
-// from row to row.
-std::string hashOf(const JSONValue& payload, std::string& text) {
-    text.clear();
-    appendJSONText(text, payload, JSONWriteOptions{.sortedKeys = true});
-    const auto digest = crypto::sha256(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+std::string hexOf(const crypto::Sha256Digest& digest) {
     std::string hex;
     hex.reserve(digest.size() * 2);
     appendHex(hex, digest);
     return hex;
 }
 
-double stampOf(const JSONValue& payload) {
-    if (const auto updated = doubleValue(payload.find("updatedAt"))) return *updated;
-    if (const auto deleted = doubleValue(payload.find("deletedAt"))) return *deleted;
+std::string hashOfText(const std::string& text, crypto::Sha256Hasher& hasher) {
+    return hexOf(hasher.digest(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+}
+
+// The hash of the payload, written into `text`, which the caller reuses
+// from row to row.
+std::string hashOf(const JSONValue& payload, std::string& text, crypto::Sha256Hasher& hasher) {
+    text.clear();
+    appendJSONText(text, payload, JSONWriteOptions{.sortedKeys = true});
+    return hashOfText(text, hasher);
+}
+
+// A row's "updatedAt", else its "deletedAt", else 0; `find` gives a
+// member's value or nullptr.
+template <class Find>
+double stampOf(const Find& find) {
+    if (const auto updated = doubleValue(find("updatedAt"))) return *updated;
+    if (const auto deleted = doubleValue(find("deletedAt"))) return *deleted;
     return 0;
+}
+
+double stampOf(const JSONValue& payload) {
+    return stampOf([&payload](std::string_view key) { return payload.find(key); });
+}
+
+// Whether the value, as a row inside a document's list, passes the check
+// that JSON text can carry it (requireJSONText(2)).
+bool fitsInList(const JSONValue& row) {
+    try {
+        row.requireJSONText(2);
+        return true;
+    } catch (const JSONEncodeError&) {
+        return false;
+    } catch (const JSONParseError&) {
+        return false;
+    }
+}
+
+bool finiteScalar(const JSONValue& value) {
+    const std::optional<double> number = value.isNumber() ? value.numberValue() : std::nullopt;
+    return !number || std::isfinite(*number);
+}
+
+// fitsInList for a row object, deciding on its own the rows whose members
+// nest at most one level (nearly all: sealed values, id lists), which stand
+// far inside the depth bound and need only their numbers checked, and
+// leaving a deeper member to the general check.
+bool rowFitsInList(const JSONValue& row) {
+    for (const auto& [key, value] : *row.objectValue()) {
+        const JSONArray* array = value.arrayValue();
+        const JSONObject* object = value.objectValue();
+        if (!array && !object) {
+            if (!finiteScalar(value)) return false;
+            continue;
+        }
+        bool shallow = true;
+        if (array) {
+            for (const JSONValue& element : *array) shallow = shallow && !element.isArray() && !element.isObject();
+        } else {
+            for (const auto& [name, member] : *object) shallow = shallow && !member.isArray() && !member.isObject();
+        }
+        if (!shallow) return fitsInList(row);
+        if (array && !std::ranges::all_of(*array, finiteScalar)) return false;
+        if (object && !std::ranges::all_of(*object, [](const auto& member) { return finiteScalar(member.second); })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 class TableBuilder {
 public:
-    explicit TableBuilder(const detail::RowChoice& choice) : choice_(choice) {
+    // A builder for hashes alone gathers (key, hash, stamp) rows and hashes
+    // the rows of typed lists straight from their fields.
+    TableBuilder(const detail::RowChoice& choice, bool hashesAlone) : choice_(choice), hashesAlone_(hashesAlone) {
         if (choice.keys == nullptr) return;
         // A collection may hold a colon itself: every prefix a key may have.
         for (const std::string& recordKey : *choice.keys) {
@@ -132,6 +196,17 @@ public:
         }
     }
 
+    // One row of a typed list: the typed row (nullptr for none) and the raw
+    // row it stands on, as the document writes them.
+    template <class Row>
+    void addTypedRow(std::string_view list, const Row* typed, const JSONValue& raw) {
+        if (hashesAlone_ && addHashed(list, typed, raw)) return;
+        JSONValue row = VaultRecordSync::detail::writtenRow(typed, raw);
+        // Rows sit inside the document and its list.
+        row.requireJSONText(2);
+        addElement(list, row);
+    }
+
     void addSingle(std::string_view name, JSONValue value) {
         if (!value.isObject()) return;
         std::string recordKey = key(name, name);
@@ -140,9 +215,61 @@ public:
 
     detail::RowTable take() { return std::move(table_); }
 
+    void reserveHashed(std::size_t rows) { hashed_.reserve(rows); }
+
+    // In code-point order of their keys, a later row with the same key in
+    // place of an earlier one.
+    std::vector<detail::HashedRow> takeHashed() {
+        std::vector<std::size_t> order(hashed_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            const int compared = hashed_[a].key.compare(hashed_[b].key);
+            return compared < 0 || (compared == 0 && a < b);
+        });
+        std::vector<detail::HashedRow> rows;
+        rows.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const bool replaced = i + 1 < order.size() && hashed_[order[i + 1]].key == hashed_[order[i]].key;
+            if (!replaced) rows.push_back(std::move(hashed_[order[i]]));
+        }
+        hashed_.clear();
+        return rows;
+    }
+
 private:
     [[nodiscard]] bool chosen(const std::string& recordKey) const {
         return choice_.keys == nullptr || choice_.keys->contains(recordKey);
+    }
+
+    // The written row's hash without writing the row as JSON first: its
+    // members gathered from the typed fields and the raw row, sorted and
+    // written as text (see SortedRowText). False, adding nothing, for a row
+    // where that might not be the written row, which then takes the
+    // overlay's way.
+    template <class Row>
+    bool addHashed(std::string_view list, const Row* typed, const JSONValue& raw) {
+        const JSONObject* object = raw.objectValue();
+        if (typed == nullptr) {
+            // The raw row is the written row: its own check fails as the
+            // written row's would.
+            raw.requireJSONText(2);
+            if (object == nullptr) return true;  // passed over, as addElement does
+            sorted_.start(object);
+        } else {
+            // A raw row that fails the check needs the overlay to tell
+            // whether the written row fails it too.
+            if (object == nullptr || !rowFitsInList(raw)) return false;
+            sorted_.start(object);
+            typed->encodeFields(sorted_);
+        }
+        if (!sorted_.finish()) return false;
+        const JSONValue* id = sorted_.find("id");
+        if (id == nullptr || !id->isString() || id->stringValue()->empty()) return true;  // as addElement
+        text_.clear();
+        sorted_.write(text_);
+        const double stamp = stampOf([this](std::string_view key) { return sorted_.find(key); });
+        hashed_.push_back(detail::HashedRow{key(list, *id->stringValue()), hashOfText(text_, hasher_), stamp});
+        return true;
     }
 
     // Steps shared by every row: the sealed "data" goes, then the stamp and
@@ -150,16 +277,24 @@ private:
     void add(std::string_view collection, std::string recordKey, std::string id, JSONValue payload) {
         payload.objectValue()->erase("data");
         const double stamp = stampOf(payload);
-        std::string hash = hashOf(payload, text_);
+        std::string hash = hashOf(payload, text_, hasher_);
+        if (hashesAlone_) {
+            hashed_.push_back(detail::HashedRow{std::move(recordKey), std::move(hash), stamp});
+            return;
+        }
         if (!choice_.payloads) payload = JSONValue();
         table_.rows.insert_or_assign(std::move(recordKey), detail::Row{std::string(collection), std::move(id),
                                                                        std::move(payload), std::move(hash), stamp});
     }
 
     const detail::RowChoice& choice_;
+    bool hashesAlone_;
     std::set<std::string, std::less<>> collections_;
     detail::RowTable table_;
+    std::vector<detail::HashedRow> hashed_;
     std::string text_;
+    crypto::Sha256Hasher hasher_;
+    SortedRowText sorted_{"data", {"id", "updatedAt", "deletedAt"}};
 };
 
 // A part of the document as a list of rows, after the check that JSON text
@@ -169,15 +304,8 @@ void addPart(TableBuilder& builder, std::string_view list, JSONValue part) {
     builder.addList(list, part);
 }
 
-}  // namespace
-
-namespace detail {
-
-bool isRecordList(std::string_view key) { return std::binary_search(recordLists.begin(), recordLists.end(), key); }
-
 // The parts in the order the document writes them (VaultSnapshot::toJSON).
-RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
-    TableBuilder builder(choice);
+void build(const VaultSnapshot& snapshot, const detail::RowChoice& choice, TableBuilder& builder) {
     JSONValue(snapshot.updatedAt).requireJSONText(1);
     const std::optional<VaultConfigV2>& resolved = snapshot.resolvedVault();
     std::optional<JSONValue> vault = resolved ? std::optional(resolved->toJSON()) : std::nullopt;
@@ -195,10 +323,9 @@ RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
                 builder.addList(name, part);
                 continue;
             }
-        } else if (VaultRecordSync::detail::forEachWrittenTypedRow(snapshot, key, [&](JSONValue row) {
-                       row.requireJSONText(2);
-                       builder.addElement(name, row);
-                   })) {
+        } else if (VaultRecordSync::detail::forEachTypedRow(
+                       snapshot, key,
+                       [&](const auto* typed, const JSONValue& raw) { builder.addTypedRow(name, typed, raw); })) {
             // Every row of a typed list, written one at a time: the list is
             // never held written whole beside the vault.
             continue;
@@ -211,7 +338,7 @@ RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
     settings.requireJSONText(1);
     for (const auto& [name, value] : snapshot.extras) {
         if (VaultSnapshot::codingKey(name)) continue;  // the document leaves it out
-        if (isRecordList(name) && builder.wants(name)) {
+        if (detail::isRecordList(name) && builder.wants(name)) {
             addPart(builder, name, value);
         } else if (choice.keys == nullptr) {
             value.requireJSONText(1);
@@ -219,14 +346,36 @@ RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
     }
     builder.addSingle("settings", std::move(settings));
     if (vault) builder.addSingle("vault", std::move(*vault));
+}
+
+}  // namespace
+
+namespace detail {
+
+bool isRecordList(std::string_view key) { return std::binary_search(recordLists.begin(), recordLists.end(), key); }
+
+RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
+    TableBuilder builder(choice, false);
+    build(snapshot, choice, builder);
     return builder.take();
+}
+
+std::vector<HashedRow> hashedRows(const VaultSnapshot& snapshot) {
+    const RowChoice everyRow{.payloads = false};
+    TableBuilder builder(everyRow, true);
+    // The long lists, so that the rows are not moved again and again.
+    builder.reserveHashed(snapshot.rawBrains.size() + snapshot.rawNotes.size() + snapshot.rawTags.size() +
+                          snapshot.rawTodos.size() + snapshot.rawAttachments.size() + snapshot.people.size());
+    build(snapshot, everyRow, builder);
+    return builder.takeHashed();
 }
 
 }  // namespace detail
 
 std::string rowHash(const JSONValue& payload) {
     std::string text;
-    return hashOf(payload, text);
+    crypto::Sha256Hasher hasher;
+    return hashOf(payload, text, hasher);
 }
 
 }  // namespace vevu::RecordChanges

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
@@ -47,6 +48,18 @@ struct RowChoice {
 // number) or JSONParseError (nesting too deep) for a part that JSON text
 // cannot carry.
 [[nodiscard]] RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice = {});
+
+// A row's record key, hash and stamp alone.
+struct HashedRow {
+    std::string key;
+    std::string hash;
+    double stamp = 0;
+};
+
+// The rows of rows(snapshot) without their payloads, in code-point order of
+// their keys (a later row with the same key replaced an earlier one): what a
+// whole synced table is made of. Fails as rows() does.
+[[nodiscard]] std::vector<HashedRow> hashedRows(const VaultSnapshot& snapshot);
 
 // One of the thirty top-level keys whose value is a list of rows.
 [[nodiscard]] bool isRecordList(std::string_view key);

@@ -1,0 +1,196 @@
+// The synced table of a vault is taken row by row, straight from the typed
+// fields wherever a list allows; its hashes must be those of the rows as the
+// vault's document writes them, for lists of every shape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "merge/RecordChanges.hpp"
+#include "model/Brain.hpp"
+#include "model/JSONErrors.hpp"
+#include "model/Note.hpp"
+#include "model/StoredAttachment.hpp"
+#include "model/Tag.hpp"
+#include "model/Todo.hpp"
+#include "model/VaultSnapshot.hpp"
+#include "support/RowCorpus.hpp"
+#include "sync/RecordChanges.hpp"
+
+namespace vevu {
+namespace {
+
+using namespace fixtures::rowcorpus;
+using Synced = RecordChanges::Synced;
+
+const std::vector<std::string> kTypedLists = {"brains", "notes", "tags", "todos", "attachments"};
+
+const std::vector<std::string> kKeysToSort = {
+    "z", "Z", "\u00e9t\u00e9", "ete\u0301", "\u212A", "Ka", "_", "\U0001F600", "a/b", "", "x\"y", "data", "idz"};
+
+// The hash of every row of the typed lists as the document writes them,
+// without "data"; a later row with the same key replaces an earlier one.
+// With `stampedBy`, only the rows stamped at most then.
+Synced documentHashes(const VaultSnapshot& vault, std::optional<double> stampedBy = std::nullopt) {
+    const JSONValue document = vault.toJSON();
+    Synced hashes;
+    for (const std::string& list : kTypedLists) {
+        const JSONValue* rows = document.find(list);
+        if (!rows || !rows->isArray()) continue;
+        for (const JSONValue& row : *rows->arrayValue()) {
+            const JSONValue* id = row.find("id");
+            if (!row.isObject() || !id || !id->isString() || id->stringValue()->empty()) continue;
+            JSONValue payload = row;
+            payload.objectValue()->erase("data");
+            const std::string key = list + ":" + *id->stringValue();
+            double stamp = 0;
+            if (const auto updated = RecordChanges::doubleValue(payload.find("updatedAt"))) {
+                stamp = *updated;
+            } else if (const auto deleted = RecordChanges::doubleValue(payload.find("deletedAt"))) {
+                stamp = *deleted;
+            }
+            if (stampedBy && stamp > *stampedBy) {
+                hashes.erase(key);
+                continue;
+            }
+            hashes.insert_or_assign(key, RecordChanges::rowHash(payload));
+        }
+    }
+    return hashes;
+}
+
+Synced typedListsOf(const Synced& table) {
+    Synced rows;
+    for (const auto& [key, hash] : table) {
+        const std::string list = key.substr(0, key.find(':'));
+        if (std::ranges::find(kTypedLists, list) != kTypedLists.end()) rows.emplace(key, hash);
+    }
+    return rows;
+}
+
+// A list in the shape written row by row: unique ids (some non-ASCII),
+// typed rows read from their raw rows (edited, or left out) in the raw
+// rows' order, or now and then in another.
+template <class Row>
+std::pair<std::vector<Row>, JSONArray> listInShape(Corpus& corpus, const std::vector<Member>& members,
+                                                   const std::string& prefix) {
+    JSONArray raw;
+    std::vector<Row> typed;
+    for (std::size_t n = corpus.below(12); n > 0; --n) {
+        if (corpus.oneIn(10)) {
+            raw.push_back(corpus.junk());
+            continue;
+        }
+        const std::string id = prefix + (corpus.oneIn(4) ? "\u00e9" : "") + std::to_string(raw.size());
+        raw.push_back(corpus.rawRow(members, id));
+        if (corpus.oneIn(5)) continue;  // a raw row without a typed row
+        const JSONValue read = corpus.oneIn(2) ? raw.back() : corpus.edited(raw.back(), members);
+        std::optional<Row> row = decodedRow<Row>(read);
+        // An edit of the id itself would take the row off its raw row.
+        if (row && row->id == id) typed.push_back(std::move(*row));
+    }
+    if (corpus.oneIn(6)) std::reverse(typed.begin(), typed.end());
+    return {std::move(typed), std::move(raw)};
+}
+
+template <class Row>
+std::pair<std::vector<Row>, JSONArray> anyList(Corpus& corpus, const std::vector<Member>& members,
+                                               const std::string& prefix) {
+    if (corpus.oneIn(3)) return randomList<Row>(corpus, members);
+    return listInShape<Row>(corpus, members, prefix);
+}
+
+VaultSnapshot randomVault(Corpus& corpus) {
+    VaultSnapshot vault = VaultSnapshot::empty();
+    std::tie(vault.brains, vault.rawBrains) = anyList<Brain>(corpus, kBrainMembers, "brain-");
+    std::tie(vault.notes, vault.rawNotes) = anyList<StoredNote>(corpus, kNoteMembers, "note-");
+    std::tie(vault.tags, vault.rawTags) = anyList<StoredTag>(corpus, kTagMembers, "tag-");
+    std::tie(vault.todos, vault.rawTodos) = anyList<StoredTodo>(corpus, kTodoMembers, "todo-");
+    auto [attachments, rawAttachments] = anyList<StoredAttachment>(corpus, kAttachmentMembers, "att-");
+    if (!attachments.empty() || !rawAttachments.empty() || corpus.oneIn(2)) vault.attachments = attachments;
+    vault.rawAttachments = std::move(rawAttachments);
+    return vault;
+}
+
+TEST(RecordHashCorpus, EveryRowHashesAsTheDocumentWritesIt) {
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+        Corpus corpus(seed, kKeysToSort);
+        const VaultSnapshot vault = randomVault(corpus);
+        const Synced expected = documentHashes(vault);
+        const Synced table = RecordChanges::hashes(vault);
+        ASSERT_EQ(typedListsOf(table), expected) << "seed " << seed;
+        // Settling every key writes the rows through the overlay, one by one.
+        StringSet keys;
+        for (const auto& [key, hash] : table) keys.insert(key);
+        Synced settled;
+        RecordChanges::settle(keys, vault, settled);
+        ASSERT_EQ(settled, table) << "seed " << seed;
+        const double pendingAfter = 1e6;
+        ASSERT_EQ(typedListsOf(RecordChanges::seed(vault, pendingAfter)), documentHashes(vault, pendingAfter))
+            << "seed " << seed;
+    }
+}
+
+// The JSON error a call throws, by type and case; empty for none.
+std::string jsonErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const JSONEncodeError& error) {
+        return "JSONEncodeError " + std::to_string(static_cast<int>(error.kind()));
+    } catch (const JSONParseError& error) {
+        return "JSONParseError " + std::to_string(static_cast<int>(error.kind()));
+    }
+    return "";
+}
+
+// A row JSON text cannot carry fails the table with the error writing the
+// document gives, whether its list is taken row by row or whole.
+TEST(RecordHashCorpus, ARowTheDocumentCannotCarryFailsWithTheDocumentsError) {
+    const auto nested = [](std::size_t levels) {
+        JSONValue value = JSONValue(1);
+        for (std::size_t level = 0; level < levels; ++level) value = JSONValue(JSONArray{std::move(value)});
+        return value;
+    };
+    const auto tagRow = [](std::string id, JSONValue extra) {
+        return JSONValue(JSONObject{{"id", JSONValue(std::move(id))},
+                                    {"name", JSONValue::parse(R"({"v":1,"iv":"aXY=","data":"ZA=="})")},
+                                    {"extra", std::move(extra)}});
+    };
+    struct Case {
+        const char* name;
+        JSONValue extra;
+        bool typed;     // the raw row has its typed row
+        bool repeated;  // the list repeats an id, so it is written whole
+    };
+    const std::vector<Case> cases = {
+        {"nothing wrong", JSONValue(3), true, false},
+        {"not finite, under a typed row", JSONValue(std::numeric_limits<double>::quiet_NaN()), true, false},
+        {"not finite, a raw row alone", JSONValue(std::numeric_limits<double>::infinity()), false, false},
+        {"not finite, a list written whole", JSONValue(std::numeric_limits<double>::infinity()), true, true},
+        {"too deep, under a typed row", nested(510), true, false},
+        {"too deep, a raw row alone", nested(510), false, false},
+        {"too deep, a list written whole", nested(510), true, true},
+        {"as deep as a row may hold", nested(509), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultSnapshot vault = VaultSnapshot::empty();
+        vault.rawTags = {tagRow("t1", JSONValue(1)), tagRow("t2", c.extra)};
+        if (c.repeated) vault.rawTags.push_back(tagRow("t1", JSONValue(2)));
+        vault.tags = {StoredTag::fromJSON(vault.rawTags[0])};
+        if (c.typed) vault.tags.push_back(StoredTag::fromJSON(vault.rawTags[1]));
+        // The document written as text and read back.
+        const std::string expected = jsonErrorOf([&] { (void)JSONValue::parse(vault.toJSONText()); });
+        EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::hashes(vault); }), expected);
+        EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::seed(vault, 0); }), expected);
+        if (expected.empty()) {
+            EXPECT_EQ(typedListsOf(RecordChanges::hashes(vault)), documentHashes(vault));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vevu
