@@ -16,14 +16,14 @@ std::optional<std::pair<std::string_view, std::string_view>> split(std::string_v
     return std::pair(recordKey.substr(0, colon), recordKey.substr(colon + 1));
 }
 
-bool neverRemoved(std::string_view collection, const RowTable& table) {
+bool neverRemoved(std::string_view collection, const detail::HashedTable& table) {
     return tombstones().contains(collection) || collection == "settings" || collection == "vault" ||
            table.unreadableLists.contains(collection);
 }
 
-void appendRemovals(const RowTable& table, const Synced& synced, double now, Pending& pending) {
+void appendRemovals(const detail::HashedTable& table, const Synced& synced, double now, Pending& pending) {
     for (const auto& [recordKey, hash] : synced) {
-        if (table.rows.contains(recordKey)) continue;
+        if (table.contains(recordKey)) continue;
         const auto parts = split(recordKey);
         if (!parts || neverRemoved(parts->first, table)) continue;
         const auto [collection, id] = *parts;
@@ -45,7 +45,7 @@ void appendRemovals(const RowTable& table, const Synced& synced, double now, Pen
 // without a search, its key and hash moved rather than copied.
 Synced hashes(const VaultSnapshot& snapshot) {
     Synced synced;
-    for (detail::HashedRow& row : detail::hashedRows(snapshot)) {
+    for (detail::HashedRow& row : detail::hashedRows(snapshot).rows) {
         synced.emplace_hint(synced.end(), std::move(row.key), std::move(row.hash));
     }
     return synced;
@@ -53,7 +53,7 @@ Synced hashes(const VaultSnapshot& snapshot) {
 
 Synced seed(const VaultSnapshot& snapshot, double pendingAfter) {
     Synced synced;
-    for (detail::HashedRow& row : detail::hashedRows(snapshot)) {
+    for (detail::HashedRow& row : detail::hashedRows(snapshot).rows) {
         if (pendingAfter <= 0 || row.stamp <= pendingAfter) {
             synced.emplace_hint(synced.end(), std::move(row.key), std::move(row.hash));
         }
@@ -61,20 +61,28 @@ Synced seed(const VaultSnapshot& snapshot, double pendingAfter) {
     return synced;
 }
 
+// Every row is hashed from its fields; only the rows to send are then
+// written as payloads, through the table of their keys alone.
 Pending pending(const VaultSnapshot& snapshot, const Synced& synced, double now) {
-    RowTable table = detail::rows(snapshot);
-    Pending pending;
-    for (auto& [recordKey, row] : table.rows) {
-        const auto held = synced.find(recordKey);
-        if (held != synced.end() && held->second == row.hash) continue;
-        pending.sent.insert_or_assign(recordKey, row.hash);
-        pending.records.push_back(JSONObject{
-            {"collection", row.collection},
-            {"id", row.id},
-            {"payload", std::move(row.payload)},
-        });
+    const detail::HashedTable all = detail::hashedRows(snapshot);
+    StringSet changed;
+    for (const detail::HashedRow& row : all.rows) {
+        const auto held = synced.find(row.key);
+        if (held == synced.end() || held->second != row.hash) changed.insert(row.key);
     }
-    appendRemovals(table, synced, now, pending);
+    Pending pending;
+    if (!changed.empty()) {
+        RowTable table = detail::rows(snapshot, {.keys = &changed});
+        for (auto& [recordKey, row] : table.rows) {
+            pending.sent.insert_or_assign(recordKey, row.hash);
+            pending.records.push_back(JSONObject{
+                {"collection", row.collection},
+                {"id", row.id},
+                {"payload", std::move(row.payload)},
+            });
+        }
+    }
+    appendRemovals(all, synced, now, pending);
     return pending;
 }
 

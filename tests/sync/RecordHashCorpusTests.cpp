@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "merge/RecordChanges.hpp"
 #include "model/Brain.hpp"
 #include "model/JSONErrors.hpp"
+#include "model/JSONWriter.hpp"
 #include "model/Note.hpp"
 #include "model/StoredAttachment.hpp"
 #include "model/Tag.hpp"
@@ -31,35 +34,69 @@ const std::vector<std::string> kTypedLists = {"brains", "notes", "tags", "todos"
 const std::vector<std::string> kKeysToSort = {
     "z", "Z", "\u00e9t\u00e9", "ete\u0301", "\u212A", "Ka", "_", "\U0001F600", "a/b", "", "x\"y", "data", "idz"};
 
-// The hash of every row of the typed lists as the document writes them,
-// without "data"; a later row with the same key replaces an earlier one.
-// With `stampedBy`, only the rows stamped at most then.
-Synced documentHashes(const VaultSnapshot& vault, std::optional<double> stampedBy = std::nullopt) {
+// Every row of the typed lists as the document writes it, without "data",
+// by record key; a later row with the same key replaces an earlier one.
+std::map<std::string, JSONValue> documentRows(const VaultSnapshot& vault) {
     const JSONValue document = vault.toJSON();
-    Synced hashes;
+    std::map<std::string, JSONValue> rows;
     for (const std::string& list : kTypedLists) {
-        const JSONValue* rows = document.find(list);
-        if (!rows || !rows->isArray()) continue;
-        for (const JSONValue& row : *rows->arrayValue()) {
+        const JSONValue* listed = document.find(list);
+        if (!listed || !listed->isArray()) continue;
+        for (const JSONValue& row : *listed->arrayValue()) {
             const JSONValue* id = row.find("id");
             if (!row.isObject() || !id || !id->isString() || id->stringValue()->empty()) continue;
             JSONValue payload = row;
             payload.objectValue()->erase("data");
-            const std::string key = list + ":" + *id->stringValue();
-            double stamp = 0;
-            if (const auto updated = RecordChanges::doubleValue(payload.find("updatedAt"))) {
-                stamp = *updated;
-            } else if (const auto deleted = RecordChanges::doubleValue(payload.find("deletedAt"))) {
-                stamp = *deleted;
-            }
-            if (stampedBy && stamp > *stampedBy) {
-                hashes.erase(key);
-                continue;
-            }
-            hashes.insert_or_assign(key, RecordChanges::rowHash(payload));
+            rows.insert_or_assign(list + ":" + *id->stringValue(), std::move(payload));
         }
     }
+    return rows;
+}
+
+// Their hashes; with `stampedBy`, only of the rows stamped at most then
+// ("updatedAt", else "deletedAt", else 0).
+Synced documentHashes(const VaultSnapshot& vault, std::optional<double> stampedBy = std::nullopt) {
+    Synced hashes;
+    for (const auto& [key, payload] : documentRows(vault)) {
+        double stamp = 0;
+        if (const auto updated = RecordChanges::doubleValue(payload.find("updatedAt"))) {
+            stamp = *updated;
+        } else if (const auto deleted = RecordChanges::doubleValue(payload.find("deletedAt"))) {
+            stamp = *deleted;
+        }
+        if (!stampedBy || stamp <= *stampedBy) hashes.emplace(key, RecordChanges::rowHash(payload));
+    }
     return hashes;
+}
+
+// The records pending gives for a table that holds every row of the vault
+// but a third of its typed rows (given other hashes) and that holds a note
+// no longer there: those rows as the document writes them, then the
+// removal; compared as text.
+void expectPendingRowsAsTheDocumentWritesThem(const VaultSnapshot& vault, const Synced& table, std::uint64_t seed) {
+    const std::map<std::string, JSONValue> rows = documentRows(vault);
+    Synced outOfStep = table;
+    std::vector<std::string> expected;
+    RecordChanges::Sent sent;
+    std::size_t index = 0;
+    for (const auto& [key, payload] : rows) {
+        if (index++ % 3 != 0) continue;
+        outOfStep[key] = "stale";
+        const std::size_t colon = key.find(':');
+        expected.push_back(
+            toJSONText(JSONValue(JSONObject{
+                           {"collection", key.substr(0, colon)}, {"id", key.substr(colon + 1)}, {"payload", payload}}),
+                       {.sortedKeys = true}));
+        sent.emplace(key, table.at(key));
+    }
+    outOfStep.emplace("notes:gone", "old");
+    expected.emplace_back(R"({"collection":"notes","id":"gone","remove":true})");
+    sent.emplace("notes:gone", std::nullopt);
+    const RecordChanges::Pending pending = RecordChanges::pending(vault, outOfStep, 5);
+    std::vector<std::string> got;
+    for (const JSONObject& record : pending.records) got.push_back(toJSONText(JSONValue(record), {.sortedKeys = true}));
+    ASSERT_EQ(got, expected) << "seed " << seed;
+    ASSERT_EQ(pending.sent, sent) << "seed " << seed;
 }
 
 Synced typedListsOf(const Synced& table) {
@@ -115,7 +152,7 @@ VaultSnapshot randomVault(Corpus& corpus) {
     return vault;
 }
 
-TEST(RecordHashCorpus, EveryRowHashesAsTheDocumentWritesIt) {
+TEST(RecordHashCorpus, EveryRowHashesAndIsSentAsTheDocumentWritesIt) {
     for (std::uint64_t seed = 1; seed <= 150; ++seed) {
         Corpus corpus(seed, kKeysToSort);
         const VaultSnapshot vault = randomVault(corpus);
@@ -131,6 +168,7 @@ TEST(RecordHashCorpus, EveryRowHashesAsTheDocumentWritesIt) {
         const double pendingAfter = 1e6;
         ASSERT_EQ(typedListsOf(RecordChanges::seed(vault, pendingAfter)), documentHashes(vault, pendingAfter))
             << "seed " << seed;
+        expectPendingRowsAsTheDocumentWritesThem(vault, table, seed);
     }
 }
 

@@ -137,6 +137,24 @@ bool rowFitsInList(const JSONValue& row) {
     return true;
 }
 
+// Puts rows[order[i]] at place i, moving each row once along the cycles of
+// the order, so that a vault's rows are never held twice.
+void arrange(std::vector<detail::HashedRow>& rows, std::vector<std::size_t>& order) {
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (order[start] == start) continue;
+        detail::HashedRow held = std::move(rows[start]);
+        std::size_t place = start;
+        while (order[place] != start) {
+            const std::size_t from = order[place];
+            rows[place] = std::move(rows[from]);
+            order[place] = place;
+            place = from;
+        }
+        rows[place] = std::move(held);
+        order[place] = place;
+    }
+}
+
 class TableBuilder {
 public:
     // A builder for hashes alone gathers (key, hash, stamp) rows and hashes
@@ -219,21 +237,24 @@ public:
 
     // In code-point order of their keys, a later row with the same key in
     // place of an earlier one.
-    std::vector<detail::HashedRow> takeHashed() {
+    detail::HashedTable takeHashed() {
         std::vector<std::size_t> order(hashed_.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
             const int compared = hashed_[a].key.compare(hashed_[b].key);
             return compared < 0 || (compared == 0 && a < b);
         });
-        std::vector<detail::HashedRow> rows;
-        rows.reserve(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const bool replaced = i + 1 < order.size() && hashed_[order[i + 1]].key == hashed_[order[i]].key;
-            if (!replaced) rows.push_back(std::move(hashed_[order[i]]));
+        arrange(hashed_, order);
+        // Rows of one key stand together in the order they came: the last
+        // of each run stays.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < hashed_.size(); ++i) {
+            if (i + 1 < hashed_.size() && hashed_[i + 1].key == hashed_[i].key) continue;
+            if (kept != i) hashed_[kept] = std::move(hashed_[i]);
+            ++kept;
         }
-        hashed_.clear();
-        return rows;
+        hashed_.resize(kept);
+        return detail::HashedTable{std::move(hashed_), std::move(table_.unreadableLists)};
     }
 
 private:
@@ -360,7 +381,12 @@ RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
     return builder.take();
 }
 
-std::vector<HashedRow> hashedRows(const VaultSnapshot& snapshot) {
+bool HashedTable::contains(std::string_view recordKey) const {
+    const auto found = std::ranges::lower_bound(rows, recordKey, std::less<>{}, &HashedRow::key);
+    return found != rows.end() && found->key == recordKey;
+}
+
+HashedTable hashedRows(const VaultSnapshot& snapshot) {
     const RowChoice everyRow{.payloads = false};
     TableBuilder builder(everyRow, true);
     // The long lists, so that the rows are not moved again and again.

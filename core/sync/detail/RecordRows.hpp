@@ -56,10 +56,19 @@ struct HashedRow {
     double stamp = 0;
 };
 
-// The rows of rows(snapshot) without their payloads, in code-point order of
-// their keys (a later row with the same key replaced an earlier one): what a
-// whole synced table is made of. Fails as rows() does.
-[[nodiscard]] std::vector<HashedRow> hashedRows(const VaultSnapshot& snapshot);
+struct HashedTable {
+    // In code-point order of their keys; a later row with the same key
+    // replaced an earlier one.
+    std::vector<HashedRow> rows;
+    // As in RowTable.
+    std::set<std::string, std::less<>> unreadableLists;
+
+    [[nodiscard]] bool contains(std::string_view recordKey) const;
+};
+
+// The rows of rows(snapshot) without their payloads: what a whole synced
+// table is made of, and what tells the rows to push. Fails as rows() does.
+[[nodiscard]] HashedTable hashedRows(const VaultSnapshot& snapshot);
 
 // One of the thirty top-level keys whose value is a list of rows.
 [[nodiscard]] bool isRecordList(std::string_view key);
