@@ -1,5 +1,7 @@
 #include "sync/RecordChanges.hpp"
 
+#include <set>
+
 #include "sync/detail/RecordRows.hpp"
 
 namespace vevu::RecordChanges {
@@ -16,16 +18,20 @@ std::optional<std::pair<std::string_view, std::string_view>> split(std::string_v
     return std::pair(recordKey.substr(0, colon), recordKey.substr(colon + 1));
 }
 
-bool neverRemoved(std::string_view collection, const detail::HashedTable& table) {
+using UnreadableLists = std::set<std::string, std::less<>>;
+
+bool neverRemoved(std::string_view collection, const UnreadableLists& unreadable) {
     return tombstones().contains(collection) || collection == "settings" || collection == "vault" ||
-           table.unreadableLists.contains(collection);
+           unreadable.contains(collection);
 }
 
-void appendRemovals(const detail::HashedTable& table, const Synced& synced, double now, Pending& pending) {
+// `table` is a RowTable or a HashedTable.
+template <class Table>
+void appendRemovals(const Table& table, const Synced& synced, double now, Pending& pending) {
     for (const auto& [recordKey, hash] : synced) {
         if (table.contains(recordKey)) continue;
         const auto parts = split(recordKey);
-        if (!parts || neverRemoved(parts->first, table)) continue;
+        if (!parts || neverRemoved(parts->first, table.unreadableLists)) continue;
         const auto [collection, id] = *parts;
         pending.records.push_back(JSONObject{{"collection", collection}, {"id", id}, {"remove", true}});
         if (collection == "brains") {
@@ -61,26 +67,45 @@ Synced seed(const VaultSnapshot& snapshot, double pendingAfter) {
     return synced;
 }
 
-// Every row is hashed from its fields; only the rows to send are then
-// written as payloads, through the table of their keys alone.
+namespace {
+
+void appendUpserts(RowTable& table, const Synced& synced, Pending& pending) {
+    for (auto& [recordKey, row] : table.rows) {
+        const auto held = synced.find(recordKey);
+        if (held != synced.end() && held->second == row.hash) continue;
+        pending.sent.insert_or_assign(recordKey, row.hash);
+        pending.records.push_back(JSONObject{
+            {"collection", row.collection},
+            {"id", row.id},
+            {"payload", std::move(row.payload)},
+        });
+    }
+}
+
+}  // namespace
+
+// A table that holds most of the vault's rows (the everyday push) leaves a
+// few of them to send: every row is hashed from its fields, and only the
+// rows to send are written as payloads, through the table of their keys.
+// Otherwise (a first push) nearly every row is sent, and one pass writes
+// them all.
 Pending pending(const VaultSnapshot& snapshot, const Synced& synced, double now) {
+    Pending pending;
+    if (synced.size() * 2 < detail::listedRowCount(snapshot)) {
+        RowTable table = detail::rows(snapshot);
+        appendUpserts(table, synced, pending);
+        appendRemovals(table, synced, now, pending);
+        return pending;
+    }
     const detail::HashedTable all = detail::hashedRows(snapshot);
     StringSet changed;
     for (const detail::HashedRow& row : all.rows) {
         const auto held = synced.find(row.key);
         if (held == synced.end() || held->second != row.hash) changed.insert(row.key);
     }
-    Pending pending;
     if (!changed.empty()) {
         RowTable table = detail::rows(snapshot, {.keys = &changed});
-        for (auto& [recordKey, row] : table.rows) {
-            pending.sent.insert_or_assign(recordKey, row.hash);
-            pending.records.push_back(JSONObject{
-                {"collection", row.collection},
-                {"id", row.id},
-                {"payload", std::move(row.payload)},
-            });
-        }
+        appendUpserts(table, synced, pending);
     }
     appendRemovals(all, synced, now, pending);
     return pending;

@@ -69,19 +69,26 @@ Synced documentHashes(const VaultSnapshot& vault, std::optional<double> stampedB
     return hashes;
 }
 
-// The records pending gives for a table that holds every row of the vault
-// but a third of its typed rows (given other hashes) and that holds a note
-// no longer there: those rows as the document writes them, then the
-// removal; compared as text.
-void expectPendingRowsAsTheDocumentWritesThem(const VaultSnapshot& vault, const Synced& table, std::uint64_t seed) {
+// The records pending gives for a table out of step for the typed rows, and
+// that holds a note no longer there: the rows to send as the document
+// writes them, then the removal; compared as text. A table that holds most
+// rows (a third of the typed ones with other hashes) and one that lacks
+// most typed rows (it holds that third alone) go different ways.
+void expectPendingRowsAsTheDocumentWritesThem(const VaultSnapshot& vault, const Synced& table, bool holdsMostRows,
+                                              std::uint64_t seed) {
     const std::map<std::string, JSONValue> rows = documentRows(vault);
     Synced outOfStep = table;
     std::vector<std::string> expected;
     RecordChanges::Sent sent;
     std::size_t index = 0;
     for (const auto& [key, payload] : rows) {
-        if (index++ % 3 != 0) continue;
-        outOfStep[key] = "stale";
+        if (index++ % 3 == 0) {
+            outOfStep[key] = "stale";
+        } else if (!holdsMostRows) {
+            outOfStep.erase(key);
+        } else {
+            continue;
+        }
         const std::size_t colon = key.find(':');
         expected.push_back(
             toJSONText(JSONValue(JSONObject{
@@ -95,8 +102,8 @@ void expectPendingRowsAsTheDocumentWritesThem(const VaultSnapshot& vault, const 
     const RecordChanges::Pending pending = RecordChanges::pending(vault, outOfStep, 5);
     std::vector<std::string> got;
     for (const JSONObject& record : pending.records) got.push_back(toJSONText(JSONValue(record), {.sortedKeys = true}));
-    ASSERT_EQ(got, expected) << "seed " << seed;
-    ASSERT_EQ(pending.sent, sent) << "seed " << seed;
+    ASSERT_EQ(got, expected) << "seed " << seed << (holdsMostRows ? ", most rows held" : ", few rows held");
+    ASSERT_EQ(pending.sent, sent) << "seed " << seed << (holdsMostRows ? ", most rows held" : ", few rows held");
 }
 
 Synced typedListsOf(const Synced& table) {
@@ -168,7 +175,8 @@ TEST(RecordHashCorpus, EveryRowHashesAndIsSentAsTheDocumentWritesIt) {
         const double pendingAfter = 1e6;
         ASSERT_EQ(typedListsOf(RecordChanges::seed(vault, pendingAfter)), documentHashes(vault, pendingAfter))
             << "seed " << seed;
-        expectPendingRowsAsTheDocumentWritesThem(vault, table, seed);
+        expectPendingRowsAsTheDocumentWritesThem(vault, table, true, seed);
+        expectPendingRowsAsTheDocumentWritesThem(vault, table, false, seed);
     }
 }
 
@@ -226,6 +234,44 @@ TEST(RecordHashCorpus, ARowTheDocumentCannotCarryFailsWithTheDocumentsError) {
         EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::seed(vault, 0); }), expected);
         if (expected.empty()) {
             EXPECT_EQ(typedListsOf(RecordChanges::hashes(vault)), documentHashes(vault));
+        }
+    }
+}
+
+// Lists held as JSON are read where they are held. They fail where the
+// document fails, with the error the check of the list as one part of the
+// document meets first (the writer meets the rows in another order).
+TEST(RecordHashCorpus, AListHeldAsJSONFailsWithTheDocumentsErrorToo) {
+    const auto nested = [](std::size_t levels) {
+        JSONValue value = JSONValue(1);
+        for (std::size_t level = 0; level < levels; ++level) value = JSONValue(JSONArray{std::move(value)});
+        return value;
+    };
+    const auto row = [](const char* id, JSONValue extra) {
+        return JSONValue(JSONObject{{"id", JSONValue(id)}, {"extra", std::move(extra)}});
+    };
+    const JSONValue notFinite(std::numeric_limits<double>::infinity());
+    const std::vector<std::pair<const char*, JSONArray>> cases = {
+        {"not finite, then too deep", {row("a", notFinite), row("b", nested(510))}},
+        {"too deep, then not finite", {row("a", nested(510)), row("b", notFinite)}},
+        {"a value that is no row", {row("a", JSONValue(1)), notFinite}},
+        {"as deep as a row may hold", {row("a", nested(509)), JSONValue("no row")}},
+    };
+    for (const auto& [name, rows] : cases) {
+        SCOPED_TRACE(name);
+        for (JSONArray VaultSnapshot::*list : {&VaultSnapshot::themes, &VaultSnapshot::people}) {
+            VaultSnapshot vault = VaultSnapshot::empty();
+            vault.*list = rows;
+            const std::string expected = jsonErrorOf([&] { JSONValue(vault.*list).requireJSONText(1); });
+            EXPECT_EQ(expected.empty(), jsonErrorOf([&] { (void)JSONValue::parse(vault.toJSONText()); }).empty());
+            EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::hashes(vault); }), expected);
+            Synced table;
+            if (expected.empty()) table = RecordChanges::hashes(vault);
+            StringSet keys;
+            for (const auto& [key, hash] : table) keys.insert(key);
+            Synced settled;
+            if (expected.empty()) RecordChanges::settle(keys, vault, settled);
+            EXPECT_EQ(settled, table);
         }
     }
 }

@@ -214,6 +214,23 @@ public:
         }
     }
 
+    // One element of a list the vault holds as JSON, for hashes alone: read
+    // where it is held rather than from a copy of its list.
+    void addHeldElement(std::string_view list, const JSONValue& element) {
+        const JSONObject* object = element.objectValue();
+        if (object == nullptr) return;
+        const JSONValue* id = object->find("id");
+        if (id == nullptr || !id->isString() || id->stringValue()->empty()) return;
+        if (list == "people") {
+            add(list, key(list, *id->stringValue()), *id->stringValue(),
+                JSONValue(PersonBlobs::strippingBlobData(*object)));
+            return;
+        }
+        sorted_.start(object);
+        if (!sorted_.finish()) return;  // never: there are no typed members to differ
+        addSorted(list);
+    }
+
     // One row of a typed list: the typed row (nullptr for none) and the raw
     // row it stands on, as the document writes them.
     template <class Row>
@@ -234,6 +251,7 @@ public:
     detail::RowTable take() { return std::move(table_); }
 
     void reserveHashed(std::size_t rows) { hashed_.reserve(rows); }
+    [[nodiscard]] bool hashesAlone() const noexcept { return hashesAlone_; }
 
     // In code-point order of their keys, a later row with the same key in
     // place of an earlier one.
@@ -284,13 +302,19 @@ private:
             typed->encodeFields(sorted_);
         }
         if (!sorted_.finish()) return false;
+        addSorted(list);
+        return true;
+    }
+
+    // The row the sorted writer holds, added as addElement adds a row:
+    // passed over without a non-empty text "id".
+    void addSorted(std::string_view list) {
         const JSONValue* id = sorted_.find("id");
-        if (id == nullptr || !id->isString() || id->stringValue()->empty()) return true;  // as addElement
+        if (id == nullptr || !id->isString() || id->stringValue()->empty()) return;
         text_.clear();
         sorted_.write(text_);
         const double stamp = stampOf([this](std::string_view key) { return sorted_.find(key); });
         hashed_.push_back(detail::HashedRow{key(list, *id->stringValue()), hashOfText(text_, hasher_), stamp});
-        return true;
     }
 
     // Steps shared by every row: the sealed "data" goes, then the stamp and
@@ -325,6 +349,29 @@ void addPart(TableBuilder& builder, std::string_view list, JSONValue part) {
     builder.addList(list, part);
 }
 
+// The list of a key whose rows the vault holds as JSON, as they are held
+// (the part the document writes is a copy of it); nullptr for another key.
+const JSONArray* heldRows(const VaultSnapshot& snapshot, VaultSnapshot::CodingKeys key) {
+    using Key = VaultSnapshot::CodingKeys;
+    switch (key) {
+        case Key::themes: return &snapshot.themes;
+        case Key::calendarAccounts: return &snapshot.calendarAccounts;
+        case Key::calendarEvents: return &snapshot.calendarEvents;
+        case Key::mailAccounts: return &snapshot.mailAccounts;
+        case Key::emails: return &snapshot.emails;
+        case Key::people: return &snapshot.people;
+        case Key::todoTemplates: return &snapshot.todoTemplates;
+        default: return nullptr;
+    }
+}
+
+// Held rows, after the check the part would have inside the document: each
+// row two levels down, the last one first, as the part's check meets them.
+void addHeldRows(TableBuilder& builder, std::string_view list, const JSONArray& rows) {
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) row->requireJSONText(2);
+    for (const JSONValue& row : rows) builder.addHeldElement(list, row);
+}
+
 // The parts in the order the document writes them (VaultSnapshot::toJSON).
 void build(const VaultSnapshot& snapshot, const detail::RowChoice& choice, TableBuilder& builder) {
     JSONValue(snapshot.updatedAt).requireJSONText(1);
@@ -349,6 +396,10 @@ void build(const VaultSnapshot& snapshot, const detail::RowChoice& choice, Table
                        [&](const auto* typed, const JSONValue& raw) { builder.addTypedRow(name, typed, raw); })) {
             // Every row of a typed list, written one at a time: the list is
             // never held written whole beside the vault.
+            continue;
+        }
+        if (const JSONArray* held = builder.hashesAlone() ? heldRows(snapshot, key) : nullptr) {
+            addHeldRows(builder, name, *held);
             continue;
         }
         if (std::optional<JSONValue> part = snapshot.encodableField(key)) addPart(builder, name, std::move(*part));
@@ -381,6 +432,11 @@ RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice) {
     return builder.take();
 }
 
+std::size_t listedRowCount(const VaultSnapshot& snapshot) {
+    return snapshot.rawBrains.size() + snapshot.rawNotes.size() + snapshot.rawTags.size() + snapshot.rawTodos.size() +
+           snapshot.rawAttachments.size() + snapshot.people.size();
+}
+
 bool HashedTable::contains(std::string_view recordKey) const {
     const auto found = std::ranges::lower_bound(rows, recordKey, std::less<>{}, &HashedRow::key);
     return found != rows.end() && found->key == recordKey;
@@ -390,8 +446,7 @@ HashedTable hashedRows(const VaultSnapshot& snapshot) {
     const RowChoice everyRow{.payloads = false};
     TableBuilder builder(everyRow, true);
     // The long lists, so that the rows are not moved again and again.
-    builder.reserveHashed(snapshot.rawBrains.size() + snapshot.rawNotes.size() + snapshot.rawTags.size() +
-                          snapshot.rawTodos.size() + snapshot.rawAttachments.size() + snapshot.people.size());
+    builder.reserveHashed(listedRowCount(snapshot));
     build(snapshot, everyRow, builder);
     return builder.takeHashed();
 }

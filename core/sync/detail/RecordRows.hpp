@@ -29,6 +29,8 @@ struct RowTable {
     std::map<std::string, Row> rows;
     // Record lists present with a value that is not a list.
     std::set<std::string, std::less<>> unreadableLists;
+
+    [[nodiscard]] bool contains(const std::string& recordKey) const { return rows.contains(recordKey); }
 };
 
 // Which rows a table holds.
@@ -69,6 +71,10 @@ struct HashedTable {
 // The rows of rows(snapshot) without their payloads: what a whole synced
 // table is made of, and what tells the rows to push. Fails as rows() does.
 [[nodiscard]] HashedTable hashedRows(const VaultSnapshot& snapshot);
+
+// The number of rows the snapshot's long lists hold (its typed lists and
+// its people), for sizing and choosing a way through its rows.
+[[nodiscard]] std::size_t listedRowCount(const VaultSnapshot& snapshot);
 
 // One of the thirty top-level keys whose value is a list of rows.
 [[nodiscard]] bool isRecordList(std::string_view key);
