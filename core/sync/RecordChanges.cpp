@@ -47,24 +47,10 @@ void appendRemovals(const Table& table, const Synced& synced, double now, Pendin
 
 }  // namespace
 
-// The rows come in key order, so each goes in at the end of the table
-// without a search, its key and hash moved rather than copied.
-Synced hashes(const VaultSnapshot& snapshot) {
-    Synced synced;
-    for (detail::HashedRow& row : detail::hashedRows(snapshot).rows) {
-        synced.emplace_hint(synced.end(), std::move(row.key), std::move(row.hash));
-    }
-    return synced;
-}
+Synced hashes(const VaultSnapshot& snapshot) { return detail::hashedRows(snapshot).rows; }
 
 Synced seed(const VaultSnapshot& snapshot, double pendingAfter) {
-    Synced synced;
-    for (detail::HashedRow& row : detail::hashedRows(snapshot).rows) {
-        if (pendingAfter <= 0 || row.stamp <= pendingAfter) {
-            synced.emplace_hint(synced.end(), std::move(row.key), std::move(row.hash));
-        }
-    }
-    return synced;
+    return detail::hashedRows(snapshot, pendingAfter).rows;
 }
 
 namespace {
@@ -99,9 +85,9 @@ Pending pending(const VaultSnapshot& snapshot, const Synced& synced, double now)
     }
     const detail::HashedTable all = detail::hashedRows(snapshot);
     StringSet changed;
-    for (const detail::HashedRow& row : all.rows) {
-        const auto held = synced.find(row.key);
-        if (held == synced.end() || held->second != row.hash) changed.insert(row.key);
+    for (const auto& [recordKey, hash] : all.rows) {
+        const auto held = synced.find(recordKey);
+        if (held == synced.end() || held->second != hash) changed.insert(recordKey);
     }
     if (!changed.empty()) {
         RowTable table = detail::rows(snapshot, {.keys = &changed});

@@ -137,29 +137,15 @@ bool rowFitsInList(const JSONValue& row) {
     return true;
 }
 
-// Puts rows[order[i]] at place i, moving each row once along the cycles of
-// the order, so that a vault's rows are never held twice.
-void arrange(std::vector<detail::HashedRow>& rows, std::vector<std::size_t>& order) {
-    for (std::size_t start = 0; start < rows.size(); ++start) {
-        if (order[start] == start) continue;
-        detail::HashedRow held = std::move(rows[start]);
-        std::size_t place = start;
-        while (order[place] != start) {
-            const std::size_t from = order[place];
-            rows[place] = std::move(rows[from]);
-            order[place] = place;
-            place = from;
-        }
-        rows[place] = std::move(held);
-        order[place] = place;
-    }
-}
-
 class TableBuilder {
 public:
     // A builder for hashes alone gathers (key, hash, stamp) rows and hashes
     // the rows of typed lists straight from their fields.
-    TableBuilder(const detail::RowChoice& choice, bool hashesAlone) : choice_(choice), hashesAlone_(hashesAlone) {
+    // A builder for hashes alone (keeping, unless stampedBy is 0 or less,
+    // only the rows stamped at most then) hashes the rows of typed lists straight
+    // from their fields and keeps no payloads.
+    TableBuilder(const detail::RowChoice& choice, bool hashesAlone, double stampedBy = 0)
+        : choice_(choice), hashesAlone_(hashesAlone), stampedBy_(stampedBy) {
         if (choice.keys == nullptr) return;
         // A collection may hold a colon itself: every prefix a key may have.
         for (const std::string& recordKey : *choice.keys) {
@@ -250,28 +236,9 @@ public:
 
     detail::RowTable take() { return std::move(table_); }
 
-    void reserveHashed(std::size_t rows) { hashed_.reserve(rows); }
     [[nodiscard]] bool hashesAlone() const noexcept { return hashesAlone_; }
 
-    // In code-point order of their keys, a later row with the same key in
-    // place of an earlier one.
     detail::HashedTable takeHashed() {
-        std::vector<std::size_t> order(hashed_.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-            const int compared = hashed_[a].key.compare(hashed_[b].key);
-            return compared < 0 || (compared == 0 && a < b);
-        });
-        arrange(hashed_, order);
-        // Rows of one key stand together in the order they came: the last
-        // of each run stays.
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < hashed_.size(); ++i) {
-            if (i + 1 < hashed_.size() && hashed_[i + 1].key == hashed_[i].key) continue;
-            if (kept != i) hashed_[kept] = std::move(hashed_[i]);
-            ++kept;
-        }
-        hashed_.resize(kept);
         return detail::HashedTable{std::move(hashed_), std::move(table_.unreadableLists)};
     }
 
@@ -314,7 +281,17 @@ private:
         text_.clear();
         sorted_.write(text_);
         const double stamp = stampOf([this](std::string_view key) { return sorted_.find(key); });
-        hashed_.push_back(detail::HashedRow{key(list, *id->stringValue()), hashOfText(text_, hasher_), stamp});
+        keepHash(key(list, *id->stringValue()), hashOfText(text_, hasher_), stamp);
+    }
+
+    // A later row with the same key replaces an earlier one, also when it is
+    // stamped too late to be kept.
+    void keepHash(std::string recordKey, std::string hash, double stamp) {
+        if (!(stampedBy_ <= 0 || stamp <= stampedBy_)) {
+            hashed_.erase(recordKey);
+            return;
+        }
+        hashed_.insert_or_assign(std::move(recordKey), std::move(hash));
     }
 
     // Steps shared by every row: the sealed "data" goes, then the stamp and
@@ -323,10 +300,7 @@ private:
         payload.objectValue()->erase("data");
         const double stamp = stampOf(payload);
         std::string hash = hashOf(payload, text_, hasher_);
-        if (hashesAlone_) {
-            hashed_.push_back(detail::HashedRow{std::move(recordKey), std::move(hash), stamp});
-            return;
-        }
+        if (hashesAlone_) return keepHash(std::move(recordKey), std::move(hash), stamp);
         if (!choice_.payloads) payload = JSONValue();
         table_.rows.insert_or_assign(std::move(recordKey), detail::Row{std::string(collection), std::move(id),
                                                                        std::move(payload), std::move(hash), stamp});
@@ -334,9 +308,10 @@ private:
 
     const detail::RowChoice& choice_;
     bool hashesAlone_;
+    double stampedBy_;
     std::set<std::string, std::less<>> collections_;
     detail::RowTable table_;
-    std::vector<detail::HashedRow> hashed_;
+    std::map<std::string, std::string> hashed_;
     std::string text_;
     crypto::Sha256Hasher hasher_;
     SortedRowText sorted_{"data", {"id", "updatedAt", "deletedAt"}};
@@ -437,16 +412,9 @@ std::size_t listedRowCount(const VaultSnapshot& snapshot) {
            snapshot.rawAttachments.size() + snapshot.people.size();
 }
 
-bool HashedTable::contains(std::string_view recordKey) const {
-    const auto found = std::ranges::lower_bound(rows, recordKey, std::less<>{}, &HashedRow::key);
-    return found != rows.end() && found->key == recordKey;
-}
-
-HashedTable hashedRows(const VaultSnapshot& snapshot) {
+HashedTable hashedRows(const VaultSnapshot& snapshot, double stampedBy) {
     const RowChoice everyRow{.payloads = false};
-    TableBuilder builder(everyRow, true);
-    // The long lists, so that the rows are not moved again and again.
-    builder.reserveHashed(listedRowCount(snapshot));
+    TableBuilder builder(everyRow, true, stampedBy);
     build(snapshot, everyRow, builder);
     return builder.takeHashed();
 }

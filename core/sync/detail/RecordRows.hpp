@@ -51,26 +51,20 @@ struct RowChoice {
 // cannot carry.
 [[nodiscard]] RowTable rows(const VaultSnapshot& snapshot, const RowChoice& choice = {});
 
-// A row's record key, hash and stamp alone.
-struct HashedRow {
-    std::string key;
-    std::string hash;
-    double stamp = 0;
-};
-
 struct HashedTable {
-    // In code-point order of their keys; a later row with the same key
+    // Record key -> hash, in code-point order; a later row with the same key
     // replaced an earlier one.
-    std::vector<HashedRow> rows;
+    std::map<std::string, std::string> rows;
     // As in RowTable.
     std::set<std::string, std::less<>> unreadableLists;
 
-    [[nodiscard]] bool contains(std::string_view recordKey) const;
+    [[nodiscard]] bool contains(const std::string& recordKey) const { return rows.contains(recordKey); }
 };
 
-// The rows of rows(snapshot) without their payloads: what a whole synced
-// table is made of, and what tells the rows to push. Fails as rows() does.
-[[nodiscard]] HashedTable hashedRows(const VaultSnapshot& snapshot);
+// The rows of rows(snapshot) by their hashes alone: what a synced table is
+// made of, and what tells the rows to push. Unless stampedBy is 0 or less,
+// only the rows stamped at most then (as Row::stamp). Fails as rows() does.
+[[nodiscard]] HashedTable hashedRows(const VaultSnapshot& snapshot, double stampedBy = 0);
 
 // The number of rows the snapshot's long lists hold (its typed lists and
 // its people), for sizing and choosing a way through its rows.
