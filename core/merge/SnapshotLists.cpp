@@ -140,6 +140,14 @@ public:
         }
     }
 
+    // finish() keeps the typed row read from a row a record brought, and
+    // only moves rows: what the document writes for them is known now.
+    [[nodiscard]] std::optional<JSONValue> finishedRow(const std::string& id) const override {
+        const std::optional<std::size_t> found = shape_.positions.find(id);
+        if (!found) return std::nullopt;
+        return shape_.written(typed_, raw_, *found);
+    }
+
 private:
     RowsOf(std::vector<Row>& typed, JSONArray& raw, bool alwaysPresent, RowShape shape)
         : typed_(typed), raw_(raw), alwaysPresent_(alwaysPresent), shape_(std::move(shape)) {
@@ -384,6 +392,27 @@ void SnapshotLists::finish() {
     written_ = JSONObject{};
     lists_.clear();
     last_ = lists_.end();
+}
+
+WrittenRows SnapshotLists::finishedRows(const StringSet& recordKeys) const {
+    WrittenRows rows;
+    for (const auto& [name, held] : lists_) {
+        if (!held.rows) continue;
+        const TypedRowList& list = *held.rows;
+        JSONArray& written = rows[*VaultSnapshot::codingKey(name)];
+        const std::string prefix = name + ':';
+        for (const std::string& recordKey : recordKeys) {
+            if (!recordKey.starts_with(prefix)) continue;
+            const std::string id = recordKey.substr(prefix.size());
+            std::optional<JSONValue> row = list.finishedRow(id);
+            // As writtenTypedRows: only a row written under exactly that id.
+            if (!row) continue;
+            if (const std::string* writtenId = rowStringId(*row); writtenId != nullptr && *writtenId == id) {
+                written.push_back(std::move(*row));
+            }
+        }
+    }
+    return rows;
 }
 
 }  // namespace vevu::VaultRecordSync::detail

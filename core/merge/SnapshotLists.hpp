@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "merge/DocumentLists.hpp"
+#include "merge/VaultRecordSync.hpp"
 #include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/VaultSnapshot.hpp"
@@ -63,6 +64,9 @@ public:
     virtual void removeAt(std::size_t position) = 0;
     // Writes the rows back into the vault's lists.
     virtual void finish() = 0;
+    // The row of the id as the document will write it once finish() has
+    // run; none when the list holds no row of the id.
+    [[nodiscard]] virtual std::optional<JSONValue> finishedRow(const std::string& id) const = 0;
 };
 
 class SnapshotLists {
@@ -90,6 +94,12 @@ public:
     // as the vault reads its document. Throws JSONParseError or
     // JSONEncodeError only as the lists written whole may.
     void finish();
+
+    // What writtenTypedRows() will give for the ids these record keys
+    // ("notes:" and an id) name, once finish() has run, for each typed list
+    // held row by row: read from the rows held, without indexing the list
+    // again. Lists held otherwise are left out. Asked before finish().
+    [[nodiscard]] WrittenRows finishedRows(const StringSet& recordKeys) const;
 
 private:
     // Where a list is held: row by row, written whole, or in `extras`.

@@ -393,6 +393,11 @@ PageKeys PageMerge::applyTaking(std::vector<VaultRecord>& records, bool gatherKe
     return applyPage(records, rows_->configuration, rows_->lists, gatherKeys);
 }
 
+WrittenRows PageMerge::finishedRows(const StringSet& recordKeys) const {
+    if (!rows_) return {};
+    return rows_->lists.finishedRows(recordKeys);
+}
+
 VaultSnapshot PageMerge::take() && {
     if (rows_) return std::move(*rows_).take();
     document_->lists->finish();

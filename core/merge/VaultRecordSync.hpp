@@ -42,6 +42,10 @@ struct PageKeys {
     StringSet keptLocal;
 };
 
+// Rows the document writes, by typed list (brains, notes, tags, todos,
+// attachments).
+using WrittenRows = std::map<VaultSnapshot::CodingKeys, JSONArray>;
+
 // The deletion list of each row collection: the deletion lists with the
 // collections they delete from, turned around. Brains have none, so a
 // pulled brain is never held back by a deletion.
@@ -103,6 +107,14 @@ public:
     // record that leaves a configuration that does not read. The rest of a
     // page's failures come from the vault it is applied to.
     static void check(const std::vector<VaultRecord>& records);
+
+    // The rows the vault take() gives writes for the ids these record keys
+    // name, for the typed lists the pages changed row by row: what
+    // writtenTypedRows (merge/SnapshotLists.hpp) gives for them on that
+    // vault, read from the rows held instead of indexing the lists again.
+    // Other lists, and every list once the pages hold the whole document,
+    // are left out. Asked before take().
+    [[nodiscard]] WrittenRows finishedRows(const StringSet& recordKeys) const;
 
     // The vault after every page applied.
     [[nodiscard]] VaultSnapshot take() &&;

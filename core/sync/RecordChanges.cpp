@@ -108,8 +108,13 @@ void accept(const Sent& sent, Synced& synced) {
 }
 
 void settle(const StringSet& applied, const VaultSnapshot& snapshot, Synced& synced) {
+    settle(applied, snapshot, {}, synced);
+}
+
+void settle(const StringSet& applied, const VaultSnapshot& snapshot, const VaultRecordSync::WrittenRows& written,
+            Synced& synced) {
     if (applied.empty()) return;
-    const RowTable table = detail::rows(snapshot, {.keys = &applied, .payloads = false});
+    const RowTable table = detail::rows(snapshot, {.keys = &applied, .payloads = false, .written = &written});
     for (const std::string& recordKey : applied) {
         const auto row = table.rows.find(recordKey);
         if (row != table.rows.end()) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "merge/RecordChanges.hpp"
+#include "merge/VaultRecordSync.hpp"
 #include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/VaultSnapshot.hpp"
@@ -77,6 +78,12 @@ void accept(const Sent& sent, Synced& synced);
 // written, beside its head; no keys, nothing is built. On failure the table
 // is left as it was.
 void settle(const StringSet& applied, const VaultSnapshot& snapshot, Synced& synced);
+// The same, for a snapshot whose rows of the applied keys in some typed
+// lists are known written already (VaultRecordSync::PageMerge::
+// finishedRows): those lists are taken from `written` instead of being
+// indexed again. `written` must hold what writing the snapshot gives.
+void settle(const StringSet& applied, const VaultSnapshot& snapshot, const VaultRecordSync::WrittenRows& written,
+            Synced& synced);
 
 // The keys whose hash differs between the snapshots, a key that only one of
 // them has included; empty for equal snapshots without building any rows.

@@ -65,8 +65,11 @@ void noteRead(const detail::LogRead& read, RecordSyncState& pulled) {
 // `local`.
 RecordSyncResult finishOnLocal(detail::LogRead& read, RecordChanges::Synced rows, RecordSyncState pulled,
                                const VaultSnapshot& local, std::int64_t head) {
+    // The rows the merge holds are not looked for in the whole vault again.
+    const StringSet settled = read.settled();
+    const VaultRecordSync::WrittenRows written = read.finishedRows(settled);
     VaultSnapshot base = read.takeMerged();
-    RecordChanges::settle(read.settled(), base, rows);
+    RecordChanges::settle(settled, base, written, rows);
     pulled.syncedRows = std::move(rows);
     noteRead(read, pulled);
     VaultSnapshot merged = AttachmentBlobs::restore(std::move(base), local);

@@ -26,6 +26,11 @@ VaultSnapshot LogRead::takeMerged() {
     return result;
 }
 
+VaultRecordSync::WrittenRows LogRead::finishedRows(const StringSet& recordKeys) const {
+    if (!pages_) return {};
+    return pages_->finishedRows(recordKeys);
+}
+
 StringSet LogRead::settled() const {
     StringSet keys;
     for (const std::string& recordKey : applied_) {

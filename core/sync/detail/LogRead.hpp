@@ -31,6 +31,10 @@ public:
 
     // The vault after every page; the read holds no vault after this.
     [[nodiscard]] VaultSnapshot takeMerged();
+    // The rows that vault writes for these record keys where the merge
+    // holds them already (VaultRecordSync::PageMerge::finishedRows), for
+    // RecordChanges::settle. Asked before takeMerged().
+    [[nodiscard]] VaultRecordSync::WrittenRows finishedRows(const StringSet& recordKeys) const;
 
     // Record keys whose pulled version was taken; all three are empty when
     // the keys are dropped.

@@ -340,6 +340,16 @@ const JSONArray* heldRows(const VaultSnapshot& snapshot, VaultSnapshot::CodingKe
     }
 }
 
+// The written rows of these ids of a typed list: those the choice knows,
+// else those the list gives on its own; none when it cannot.
+std::optional<JSONArray> chosenRows(const VaultSnapshot& snapshot, VaultSnapshot::CodingKeys key, const StringSet& ids,
+                                    const detail::RowChoice& choice) {
+    if (choice.written != nullptr) {
+        if (const auto known = choice.written->find(key); known != choice.written->end()) return known->second;
+    }
+    return VaultRecordSync::detail::writtenTypedRows(snapshot, key, ids);
+}
+
 // Held rows, after the check the part would have inside the document: each
 // row two levels down, the last one first, as the part's check meets them.
 void addHeldRows(TableBuilder& builder, std::string_view list, const JSONArray& rows) {
@@ -359,7 +369,7 @@ void build(const VaultSnapshot& snapshot, const detail::RowChoice& choice, Table
         // A few rows of a long typed list are written on their own where the
         // list allows it.
         if (const std::optional<StringSet> ids = builder.idsIn(name)) {
-            if (std::optional<JSONArray> chosen = VaultRecordSync::detail::writtenTypedRows(snapshot, key, *ids)) {
+            if (std::optional<JSONArray> chosen = chosenRows(snapshot, key, *ids, choice)) {
                 // Rows sit inside the document and its list.
                 for (const JSONValue& row : *chosen) row.requireJSONText(2);
                 JSONValue part(std::move(*chosen));

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "merge/VaultRecordSync.hpp"
 #include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
 #include "model/VaultSnapshot.hpp"
@@ -40,6 +41,10 @@ struct RowChoice {
     // Whether each row keeps its payload (a table for its hashes alone
     // leaves them null).
     bool payloads = true;
+    // With keys chosen: typed lists whose chosen rows are known written
+    // already, as writing the snapshot gives them; those lists are not
+    // looked at.
+    const VaultRecordSync::WrittenRows* written = nullptr;
 };
 
 // The rows of the snapshot's document, each part of the document written
