@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ using Group = std::vector<std::string>;
 // back-off at `now` and not known to be larger than backgroundFileBytes,
 // grouped by groupFiles and groupBytes; the first group, or none.
 [[nodiscard]] Group backgroundPass(const std::vector<std::string>& ids, const AttachmentBlobs::Sizes& sizes,
+                                   const BlobFetchBackoff& backoff, double now, const StringSet& skipping);
+
+// The sizes of the given ids, keyed as AttachmentBlobs::sizes keys them.
+using SizesOf = std::function<AttachmentBlobs::Sizes(const std::vector<std::string>& ids)>;
+
+// backgroundPass() for ids whose sizes cost a walk over many rows to find:
+// `sizesOf` is asked only for the ids the pass looks at, in order, a few at
+// first and more while the group is still open.
+[[nodiscard]] Group backgroundPass(const std::vector<std::string>& ids, const SizesOf& sizesOf,
                                    const BlobFetchBackoff& backoff, double now, const StringSet& skipping);
 
 }  // namespace vevu::BlobFetch

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
+#include "model/IdLookup.hpp"
 #include "model/JSONCoding.hpp"
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONObjectReader.hpp"
@@ -71,6 +74,20 @@ void BlobFetchBackoff::forget(const std::vector<std::string>& ids) {
 void BlobFetchBackoff::keepOnly(const StringSet& ids) {
     const IdLookup kept(ids);
     std::erase_if(misses, [&](const auto& entry) { return !kept.contains(entry.first); });
+}
+
+void BlobFetchBackoff::keepOnlyListed(const std::vector<std::string>& ids) {
+    if (misses.empty()) return;
+    // Ids and misses meet in canonical form, a view of the text itself when
+    // it is in that form already; only the ids that meet a miss are kept.
+    CanonicalKeys keys;
+    std::unordered_set<std::string_view> missed;
+    for (const auto& [id, miss] : misses) missed.insert(keys.of(id));
+    std::unordered_set<std::string_view> kept;
+    for (const std::string& id : ids) {
+        if (const std::string_view key = keys.of(id); missed.contains(key)) kept.insert(key);
+    }
+    std::erase_if(misses, [&](const auto& entry) { return !kept.contains(keys.of(entry.first)); });
 }
 
 BlobFetchBackoff BlobFetchBackoff::fromJSON(const JSONValue& json) {

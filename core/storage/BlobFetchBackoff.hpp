@@ -69,6 +69,8 @@ struct BlobFetchBackoff {
     void forget(const std::vector<std::string>& ids);
     // Drops every miss whose id is not in the set.
     void keepOnly(const StringSet& ids);
+    // keepOnly() for ids in a list, which may be long: no copy of it is made.
+    void keepOnlyListed(const std::vector<std::string>& ids);
 
     // {"misses": {...}}; "misses" is required. Throws JSONDecodeError.
     [[nodiscard]] static BlobFetchBackoff fromJSON(const JSONValue& json);

@@ -216,11 +216,14 @@ std::optional<RecordSyncResult> RecordSyncEngine::pull(VaultSnapshot&& snapshot,
 RecordSyncResult RecordSyncEngine::fillPersonBlobs(RecordSyncResult result, std::stop_token stop) const {
     const std::vector<std::string> ids = PersonBlobs::idsMissingData(result.snapshot);
     BlobFetchBackoff backoff = result.state.blobFetch.value_or(BlobFetchBackoff{});
-    backoff.keepOnly(StringSet(ids.begin(), ids.end()));
+    backoff.keepOnlyListed(ids);
     setBlobFetch(result.state, backoff);
 
-    const BlobFetch::Group ask =
-        BlobFetch::backgroundPass(ids, PersonBlobs::sizes(result.snapshot, ids), backoff, now(), {});
+    // Every person's files may lack their bytes: only the sizes of the ids
+    // the pass looks at are read.
+    const BlobFetch::Group ask = BlobFetch::backgroundPass(
+        ids, [&](const std::vector<std::string>& open) { return PersonBlobs::sizes(result.snapshot, open); }, backoff,
+        now(), {});
     if (ask.empty()) return result;
 
     // The sizes only chose the group; the request carries none.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "model/JSONWriter.hpp"
+#include "model/TextEquality.hpp"
 #include "storage/BlobFetch.hpp"
 #include "storage/BlobFetchBackoff.hpp"
 #include "support/ErrorFixtures.hpp"
@@ -189,6 +191,109 @@ TEST(BlobFetch, TheBackgroundPassTakesOneSmallGroupOfIdsThatMayBeAsked) {
               (Group{"waited", "a", "b", "c"}));
     EXPECT_TRUE(BlobFetch::backgroundPass({}, sizes, backoff, now, {}).empty());
     EXPECT_TRUE(BlobFetch::backgroundPass({"huge", "waiting", "skipped"}, sizes, backoff, now, {"skipped"}).empty());
+}
+
+// Seeded lists of ids as the person-blob fill meets them: repeated ids, ids
+// spelled in two canonically equal ways, ids too large for a pass, waiting
+// or skipped, in long runs, so that the first group may lie far down.
+struct PassCorpus {
+    explicit PassCorpus(unsigned seed) : random(seed) {}
+
+    std::vector<std::string> ids() {
+        std::vector<std::string> list(pick(60));
+        for (std::string& id : list) id = pool[pick(pool.size())];
+        return list;
+    }
+
+    AttachmentBlobs::Sizes sizes() {
+        static const std::vector<std::int64_t> choices = {-5, 0, 1, 3 * kMiB, 7 * kMiB, 9 * kMiB, 16 * kMiB, 17 * kMiB};
+        AttachmentBlobs::Sizes sizes;
+        for (const std::string& id : pool) {
+            // Most ids too large or unknown, so that groups start late.
+            const std::size_t choice = pick(choices.size() + 4);
+            if (choice < choices.size()) sizes.insert_or_assign(canonicalText(id), choices[choice]);
+            if (choice == choices.size()) sizes.insert_or_assign(canonicalText(id), 20 * kMiB);
+        }
+        return sizes;
+    }
+
+    BlobFetchBackoff backoff(double now) {
+        BlobFetchBackoff backoff;
+        for (const std::string& id : pool) {
+            if (pick(3) == 0)
+                backoff.misses[canonicalText(id)] = Miss{static_cast<std::int64_t>(pick(3)), now - kMinute};
+        }
+        return backoff;
+    }
+
+    StringSet skipping() {
+        StringSet skipped;
+        for (const std::string& id : pool) {
+            if (pick(5) == 0) skipped.insert(id);
+        }
+        return skipped;
+    }
+
+    std::size_t pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); }
+
+    std::mt19937 random;
+    const std::vector<std::string> pool = {"a", "b", "c", "d", "e",           "f",
+                                           "g", "h", "i", "j", "caf\xC3\xA9", "cafe\xCC\x81"};
+};
+
+// The sizes of the asked ids alone, as the person-blob fill reads them.
+AttachmentBlobs::Sizes sizesAmong(const AttachmentBlobs::Sizes& all, const std::vector<std::string>& ids) {
+    AttachmentBlobs::Sizes some;
+    for (const std::string& id : ids) {
+        if (const auto found = all.find(canonicalText(id)); found != all.end()) some.insert(*found);
+    }
+    return some;
+}
+
+TEST(BlobFetch, TheBackgroundPassIsTheFirstGroupOfAllOpenIdsHoweverItsSizesAreRead) {
+    const double now = 1.7e12;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE(seed);
+        PassCorpus corpus(seed);
+        const std::vector<std::string> ids = corpus.ids();
+        const AttachmentBlobs::Sizes sizes = corpus.sizes();
+        const BlobFetchBackoff backoff = corpus.backoff(now);
+        const StringSet skipping = corpus.skipping();
+
+        // Every id that may be asked and is not too large, grouped whole.
+        const IdLookup skipped(skipping);
+        std::vector<std::string> wanted;
+        for (const std::string& id : ids) {
+            const auto size = sizes.find(canonicalText(id));
+            if (skipped.contains(id) || backoff.waits(id, now)) continue;
+            if (size != sizes.end() && size->second > BlobFetch::backgroundFileBytes) continue;
+            wanted.push_back(id);
+        }
+        const std::vector<Group> all = BlobFetch::groups(wanted, sizes, BlobFetch::groupFiles, BlobFetch::groupBytes);
+        const Group expected = all.empty() ? Group{} : all.front();
+
+        EXPECT_EQ(BlobFetch::backgroundPass(ids, sizes, backoff, now, skipping), expected);
+        const BlobFetch::SizesOf sizesOf = [&](const std::vector<std::string>& asked) {
+            return sizesAmong(sizes, asked);
+        };
+        EXPECT_EQ(BlobFetch::backgroundPass(ids, sizesOf, backoff, now, skipping), expected);
+    }
+}
+
+TEST(BlobFetchBackoff, KeepingTheMissesOfListedIdsKeepsWhatKeepingThoseOfASetKeeps) {
+    const double now = 1.7e12;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        PassCorpus corpus(seed);
+        BlobFetchBackoff fromSet = corpus.backoff(now);
+        // A miss stored under a spelling that is not the canonical one.
+        if (corpus.pick(2) == 0) fromSet.misses["cafe\xCC\x81"] = Miss{1, now};
+        BlobFetchBackoff fromList = fromSet;
+        const std::vector<std::string> ids = corpus.ids();
+        fromSet.keepOnly(StringSet(ids.begin(), ids.end()));
+        fromList.keepOnlyListed(ids);
+        EXPECT_EQ(fromList, fromSet);
+    }
 }
 
 }  // namespace
