@@ -32,6 +32,7 @@ public:
     // Keeps an envelope already there.
     void add(const std::string& id, const CipherEnvelope& envelope) { byId_.try_emplace(keys_.of(id), &envelope); }
     [[nodiscard]] bool contains(const std::string& id) { return byId_.contains(keys_.of(id)); }
+    [[nodiscard]] bool empty() const noexcept { return byId_.empty(); }
     [[nodiscard]] const CipherEnvelope* find(const std::string& id) {
         const auto found = byId_.find(keys_.of(id));
         return found == byId_.end() ? nullptr : found->second;
@@ -96,6 +97,8 @@ bool inStep(const std::vector<StoredAttachment>& typed, const JSONArray& raw) {
 // Puts the table's envelopes into the raw rows that lack ciphertext and
 // reads each such row back into its place in `decoded`.
 void fillRawRows(JSONArray& raw, DecodedRows& decoded, EnvelopeTable& table) {
+    // Nothing to put in: a pull whose rows lack no local bytes.
+    if (table.empty()) return;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         JSONValue& row = raw[i];
         const std::string* id = rawId(row);
@@ -116,6 +119,7 @@ VaultSnapshot filling(VaultSnapshot snapshot, EnvelopeTable& table) {
             // Every raw row reads as the typed row at its place, so reading
             // the rows back gives the typed rows again: only the filled rows
             // change.
+            if (table.empty()) return snapshot;
             DecodedRows decoded(snapshot.rawAttachments.size());
             fillRawRows(snapshot.rawAttachments, decoded, table);
             for (std::size_t i = 0; i < typed.size(); ++i) {
