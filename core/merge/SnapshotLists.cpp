@@ -26,6 +26,19 @@ std::optional<Row> typedRow(const JSONValue& row) {
     }
 }
 
+// Whether the typed rows stand in order on the first rows as received, each
+// carrying exactly the id of the row at its place, as reading a list whose
+// rows all read gives them.
+template <class Row>
+bool typedInPlace(const std::vector<Row>& typed, const JSONArray& raw) {
+    if (typed.size() > raw.size()) return false;
+    for (std::size_t index = 0; index < typed.size(); ++index) {
+        const std::string* id = rowStringId(raw[index]);
+        if (id == nullptr || *id != typed[index].id) return false;
+    }
+    return true;
+}
+
 // Where each row of a typed list stands, when the list is in the one shape
 // in which the document writes each row on its own: every id
 // (canonically) once among the rows as received, and every typed row
@@ -47,6 +60,12 @@ struct RowShape {
             if (id != nullptr && !shape.positions.add(*id, position)) return std::nullopt;
         }
         shape.typedAt.resize(raw.size());
+        if (typedInPlace(typed, raw)) {
+            // The ids being unique, each id finds the row at its own place:
+            // no lookups, which for a long list cost more than the rest.
+            for (std::size_t index = 0; index < typed.size(); ++index) shape.typedAt[index] = index;
+            return shape;
+        }
         for (std::size_t index = 0; index < typed.size(); ++index) {
             const std::optional<std::size_t> found = shape.positions.find(typed[index].id);
             if (!found || shape.typedAt[*found]) return std::nullopt;

@@ -134,5 +134,43 @@ TEST(PageMergeFinishedRows, AreTheRowsTheMergedVaultWrites) {
     for (const Case& c : cases) expectFinishedRowsAsWritten(c);
 }
 
+// Typed rows that stand on their rows as received in another order or
+// under another spelling of their ids: each must still be laid over its own
+// row, as the whole document lays it.
+TEST(PageMergeFinishedRows, TypedRowsOutOfPlaceAreFoundByTheirIds) {
+    const std::string decomposed = "cafe\xCC\x81";
+    const std::string precomposed = "caf\xC3\xA9";
+    struct ShapeCase {
+        const char* name;
+        std::string vault;
+        std::function<void(VaultSnapshot&)> shape;
+    };
+    const std::vector<ShapeCase> cases = {
+        {"typed rows in the reverse order",
+         R"({"notes":[)" + noteRow("n1", 5) + "," + noteRow("n2", 5, R"("pinned":true)") + "]}",
+         [](VaultSnapshot& vault) { std::swap(vault.notes[0], vault.notes[1]); }},
+        {"a typed id spelled otherwise than its row",
+         R"({"notes":[)" + noteRow(precomposed, 5) + "," + noteRow("n2", 5) + "]}",
+         [&](VaultSnapshot& vault) { vault.notes[0].id = decomposed; }},
+        {"a row in the middle that does not read",
+         R"({"notes":[)" + noteRow("n1", 5) + R"(,{"id":"odd","updatedAt":1},)" + noteRow("n2", 5) + "]}", nullptr},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        VaultSnapshot local = vaultOf(c.vault);
+        if (c.shape) c.shape(local);
+        const std::vector<VaultRecord> page = {upsert("notes", "n2", noteRow("n2", 7)),
+                                               upsert("notes", "n3", noteRow("n3", 7))};
+        VaultRecordSync::PageMerge rowByRow(local);
+        VaultRecordSync::PageMerge wholeDocument(local, VaultRecordSync::PageMerge::Form::wholeDocument);
+        (void)rowByRow.apply(page);
+        (void)wholeDocument.apply(page);
+        const VaultSnapshot rows = std::move(rowByRow).take();
+        const VaultSnapshot whole = std::move(wholeDocument).take();
+        EXPECT_EQ(rows.toJSONText(), whole.toJSONText());
+        EXPECT_TRUE(rows.notes == whole.notes);
+    }
+}
+
 }  // namespace
 }  // namespace vevu
