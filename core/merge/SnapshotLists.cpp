@@ -26,19 +26,6 @@ std::optional<Row> typedRow(const JSONValue& row) {
     }
 }
 
-// Whether the typed rows stand in order on the first rows as received, each
-// carrying exactly the id of the row at its place, as reading a list whose
-// rows all read gives them.
-template <class Row>
-bool typedInPlace(const std::vector<Row>& typed, const JSONArray& raw) {
-    if (typed.size() > raw.size()) return false;
-    for (std::size_t index = 0; index < typed.size(); ++index) {
-        const std::string* id = rowStringId(raw[index]);
-        if (id == nullptr || *id != typed[index].id) return false;
-    }
-    return true;
-}
-
 // Where each row of a typed list stands, when the list is in the one shape
 // in which the document writes each row on its own: every id
 // (canonically) once among the rows as received, and every typed row
@@ -55,12 +42,17 @@ struct RowShape {
     static std::optional<RowShape> of(const std::vector<Row>& typed, const JSONArray& raw) {
         RowShape shape(raw);
         shape.positions.reserve(raw.size());
+        // Whether the typed rows stand in order on the first rows, each with
+        // exactly that row's id, as reading a list whose rows all read gives
+        // them: seen on the same pass, each row being read once.
+        bool inPlace = typed.size() <= raw.size();
         for (std::size_t position = 0; position < raw.size(); ++position) {
             const std::string* id = rowStringId(raw[position]);
             if (id != nullptr && !shape.positions.add(*id, position)) return std::nullopt;
+            inPlace = inPlace && (position >= typed.size() || (id != nullptr && *id == typed[position].id));
         }
         shape.typedAt.resize(raw.size());
-        if (typedInPlace(typed, raw)) {
+        if (inPlace) {
             // The ids being unique, each id finds the row at its own place:
             // no lookups, which for a long list cost more than the rest.
             for (std::size_t index = 0; index < typed.size(); ++index) shape.typedAt[index] = index;
