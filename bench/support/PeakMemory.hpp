@@ -3,8 +3,10 @@
 // (clear_refs 5) and read at the end.
 #pragma once
 
+#include <dlfcn.h>
 #include <malloc.h>
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -22,11 +24,10 @@ inline double statusKiB(const std::string& field) {
 
 class PeakMemory {
 public:
-    // Hands freed memory back to the system first (malloc_trim also
-    // releases free pages inside the heap), so that the stretch starts from
-    // what is really held.
+    // Hands freed memory back to the system first, so that the stretch
+    // starts from what is really held.
     PeakMemory() {
-        malloc_trim(0);
+        releaseFreeMemory();
         std::ofstream("/proc/self/clear_refs") << "5";
         startKiB_ = statusKiB("VmRSS");
     }
@@ -35,6 +36,17 @@ public:
     [[nodiscard]] double riseMiB() const { return (statusKiB("VmHWM") - startKiB_) / 1024; }
 
 private:
+    // jemalloc, when the program allocates with it, keeps freed pages for
+    // reuse until told to purge them; glibc's malloc_trim also releases free
+    // pages inside its heap.
+    static void releaseFreeMemory() {
+        using Control = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+        if (auto* control = reinterpret_cast<Control>(dlsym(RTLD_DEFAULT, "mallctl"))) {
+            control("arena.4096.purge", nullptr, nullptr, nullptr, 0);  // 4096: every arena
+        }
+        malloc_trim(0);
+    }
+
     double startKiB_ = 0;
 };
 
