@@ -32,7 +32,6 @@
 // holds.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -45,6 +44,7 @@
 
 #include "people/PersonBlobs.hpp"
 #include "platform/url/Url.hpp"
+#include "support/PeakMemory.hpp"
 #include "support/SyncAccount.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
@@ -207,7 +207,7 @@ void BM_PageDecode(benchmark::State& state) {
     long faults = 0;
     simdjson::dom::parser parser;
     const auto runBare = [&] {
-        malloc_trim(0);
+        vevu::bench::releaseFreeMemory();
         const auto start = Clock::now();
         pulledBytes = 0;
         for (const std::string& body : bodies) {
@@ -220,7 +220,7 @@ void BM_PageDecode(benchmark::State& state) {
     const auto runOurs = [&] {
         std::vector<vevu::VaultRecordPage> pages;
         pages.reserve(bodies.size());
-        malloc_trim(0);
+        vevu::bench::releaseFreeMemory();
         const long faultsBefore = minorFaults();
         const auto start = Clock::now();
         for (const std::string& body : bodies) {

@@ -22,6 +22,18 @@ inline double statusKiB(const std::string& field) {
     return 0;
 }
 
+// Hands the memory the program freed back to the system, so that what
+// follows starts from fresh pages. jemalloc, when the program allocates with
+// it, keeps freed pages for reuse until told to purge them; glibc's
+// malloc_trim also releases free pages inside its heap.
+inline void releaseFreeMemory() {
+    using Control = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+    if (auto* control = reinterpret_cast<Control>(dlsym(RTLD_DEFAULT, "mallctl"))) {
+        control("arena.4096.purge", nullptr, nullptr, nullptr, 0);  // 4096: every arena
+    }
+    malloc_trim(0);
+}
+
 class PeakMemory {
 public:
     // Hands freed memory back to the system first, so that the stretch
@@ -36,17 +48,6 @@ public:
     [[nodiscard]] double riseMiB() const { return (statusKiB("VmHWM") - startKiB_) / 1024; }
 
 private:
-    // jemalloc, when the program allocates with it, keeps freed pages for
-    // reuse until told to purge them; glibc's malloc_trim also releases free
-    // pages inside its heap.
-    static void releaseFreeMemory() {
-        using Control = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
-        if (auto* control = reinterpret_cast<Control>(dlsym(RTLD_DEFAULT, "mallctl"))) {
-            control("arena.4096.purge", nullptr, nullptr, nullptr, 0);  // 4096: every arena
-        }
-        malloc_trim(0);
-    }
-
     double startKiB_ = 0;
 };
 
