@@ -42,9 +42,8 @@
 
 #include <simdjson.h>
 
-#include "people/PersonBlobs.hpp"
-#include "platform/url/Url.hpp"
 #include "support/PeakMemory.hpp"
+#include "support/RecordLog.hpp"
 #include "support/SyncAccount.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
@@ -52,95 +51,41 @@
 
 namespace {
 
-using vevu::JSONArray;
 using vevu::JSONObject;
 using vevu::JSONValue;
 using vevu::bench::Clock;
 using vevu::bench::secondsSince;
-using vevu::http::HttpResponse;
 
 constexpr std::size_t kLogged = 50'000;
-constexpr std::size_t kAppendChunk = 1000;
 
 void require(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(what);
 }
 
-// The row as a pushed record carries it: no sealed contents of attachments,
-// no bytes of people's files.
-JSONValue recordOf(const std::string& collection, const JSONValue& row) {
-    JSONObject payload = *row.objectValue();
-    if (collection == "attachments") payload.erase("data");
-    if (collection == "people") payload = vevu::PersonBlobs::strippingBlobData(payload);
-    JSONObject record;
-    record.append("collection", JSONValue(collection));
-    record.append("id", *row.find("id"));
-    record.append("payload", JSONValue(std::move(payload)));
-    return JSONValue(std::move(record));
-}
-
 std::vector<JSONValue> loggedRecords() {
-    const JSONValue vault = vevu::bench::makeVault({.notes = 30'000, .todos = 9'980, .people = 3'000});
-    std::vector<JSONValue> records;
-    for (const char* collection : {"brains", "tags", "notes", "todos", "attachments", "people"}) {
-        for (const JSONValue& row : *vault.find(collection)->arrayValue()) records.push_back(recordOf(collection, row));
-    }
+    std::vector<JSONValue> records = vevu::bench::pushedRecords({.notes = 30'000, .todos = 9'980, .people = 3'000});
     require(records.size() == kLogged, "not the records asked for");
     return records;
-}
-
-// The "cursor" text of a page body, unescaped ("\/" only: cursors are
-// base64); none when the page has none.
-std::optional<std::string> cursorOf(const std::string& body) {
-    constexpr std::string_view key = R"("cursor":")";
-    const std::size_t start = body.find(key);
-    if (start == std::string::npos) return std::nullopt;
-    std::string cursor;
-    for (std::size_t i = start + key.size(); i < body.size() && body[i] != '"'; ++i) {
-        if (body[i] != '\\') cursor.push_back(body[i]);
-    }
-    return cursor;
 }
 
 // One signed-in account of one fake service whose log holds the records.
 struct Setting {
     Setting() : account(fake, "pages@example.test") {
         fake.control("POST", "/_fake/capture", JSONValue(JSONObject{{"enabled", false}}));
-        const std::vector<JSONValue> records = loggedRecords();
-        for (std::size_t start = 0; start < records.size(); start += kAppendChunk) {
-            const auto first = records.begin() + static_cast<std::ptrdiff_t>(start);
-            const auto end =
-                records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), start + kAppendChunk));
-            fake.control("POST", "/_fake/records/" + account.accountId,
-                         JSONValue(JSONObject{{"records", JSONValue(JSONArray(first, end))}}));
-        }
+        vevu::bench::appendToLog(fake, account.accountId, loggedRecords());
     }
 
     // Every page fetched bare; the bytes of their bodies.
     [[nodiscard]] std::size_t fetchBare() const {
         std::size_t bytes = 0;
-        std::optional<std::string> cursor;
-        do {
-            const HttpResponse answer = account.transport->perform(account.request(
-                "GET", "/v1/sync/records?after=0" + (cursor ? "&cursor=" + vevu::url::percentEncoded(*cursor) : "")));
-            require(answer.status == 200, "page refused");
-            bytes += answer.body.size();
-            cursor = cursorOf(answer.body);
-        } while (cursor);
+        vevu::bench::fetchPagesBare(account, 0, [&](const std::string& body) { bytes += body.size(); });
         return bytes;
     }
 
     // Every page body, fetched bare.
     [[nodiscard]] std::vector<std::string> bodies() const {
         std::vector<std::string> texts;
-        std::optional<std::string> cursor;
-        do {
-            HttpResponse answer = account.transport->perform(account.request(
-                "GET", "/v1/sync/records?after=0" + (cursor ? "&cursor=" + vevu::url::percentEncoded(*cursor) : "")));
-            require(answer.status == 200, "page refused");
-            cursor = cursorOf(answer.body);
-            texts.push_back(std::move(answer.body));
-        } while (cursor);
+        vevu::bench::fetchPagesBare(account, 0, [&](std::string body) { texts.push_back(std::move(body)); });
         return texts;
     }
 

@@ -39,9 +39,8 @@
 #include <vector>
 
 #include "model/JSONWriter.hpp"
-#include "people/PersonBlobs.hpp"
-#include "platform/url/Url.hpp"
 #include "support/PeakMemory.hpp"
+#include "support/RecordLog.hpp"
 #include "support/SyncAccount.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
@@ -50,7 +49,6 @@
 
 namespace {
 
-using vevu::JSONArray;
 using vevu::JSONObject;
 using vevu::JSONValue;
 using vevu::RecordSyncResult;
@@ -60,36 +58,17 @@ using vevu::bench::Clock;
 using vevu::bench::PeakMemory;
 using vevu::bench::secondsSince;
 using vevu::bench::setRatioCounters;
-using vevu::http::HttpResponse;
 
 constexpr std::int64_t kLogged = 50'000;
 constexpr std::int64_t kSmallLogged = 5'000;
 constexpr int kLater = 100;
-constexpr std::size_t kAppendChunk = 1000;
 
 void require(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(what);
 }
 
-// The row as a pushed record carries it: no sealed contents of attachments,
-// no bytes of people's files.
-JSONValue recordOf(const std::string& collection, const JSONValue& row) {
-    JSONObject payload = *row.objectValue();
-    if (collection == "attachments") payload.erase("data");
-    if (collection == "people") payload = vevu::PersonBlobs::strippingBlobData(payload);
-    JSONObject record;
-    record.append("collection", JSONValue(collection));
-    record.append("id", *row.find("id"));
-    record.append("payload", JSONValue(std::move(payload)));
-    return JSONValue(std::move(record));
-}
-
 std::vector<JSONValue> recordsOf(const vevu::bench::VaultSize& size, std::int64_t count) {
-    const JSONValue vault = vevu::bench::makeVault(size);
-    std::vector<JSONValue> records;
-    for (const char* collection : {"brains", "tags", "notes", "todos", "attachments", "people"}) {
-        for (const JSONValue& row : *vault.find(collection)->arrayValue()) records.push_back(recordOf(collection, row));
-    }
+    std::vector<JSONValue> records = vevu::bench::pushedRecords(size);
     require(records.size() == static_cast<std::size_t>(count), "not the records asked for");
     return records;
 }
@@ -107,7 +86,9 @@ std::vector<JSONValue> smallLoggedRecords() {
 std::vector<JSONValue> laterRecords() {
     const JSONValue vault = vevu::bench::makeVault({.notes = kLater, .todos = 0, .people = 0});
     std::vector<JSONValue> records;
-    for (const JSONValue& row : *vault.find("notes")->arrayValue()) records.push_back(recordOf("notes", row));
+    for (const JSONValue& row : *vault.find("notes")->arrayValue()) {
+        records.push_back(vevu::bench::pushedRecordOf("notes", row));
+    }
     return records;
 }
 
@@ -117,43 +98,14 @@ using Logs = std::vector<std::vector<JSONValue>>;
 struct Account : vevu::bench::SyncAccount {
     Account(vevu::fixtures::FakeServiceProcess& fake, const std::string& email, const Logs& logs)
         : SyncAccount(fake, email) {
-        for (const auto& records : logs) {
-            for (std::size_t start = 0; start < records.size(); start += kAppendChunk) {
-                const auto first = records.begin() + static_cast<std::ptrdiff_t>(start);
-                const auto end =
-                    records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), start + kAppendChunk));
-                fake.control("POST", "/_fake/records/" + accountId,
-                             JSONValue(JSONObject{{"records", JSONValue(JSONArray(first, end))}}));
-            }
-        }
+        for (const auto& records : logs) vevu::bench::appendToLog(fake, accountId, records);
     }
 
     // The pages after `after`, fetched bare; the bytes of their bodies.
     [[nodiscard]] std::size_t fetchBare(std::int64_t after) const {
         std::size_t bytes = 0;
-        std::optional<std::string> cursor;
-        do {
-            const HttpResponse answer =
-                transport->perform(request("GET", "/v1/sync/records?after=" + std::to_string(after) +
-                                                      (cursor ? "&cursor=" + vevu::url::percentEncoded(*cursor) : "")));
-            require(answer.status == 200, "page refused");
-            bytes += answer.body.size();
-            cursor = cursorOf(answer.body);
-        } while (cursor);
+        vevu::bench::fetchPagesBare(*this, after, [&](const std::string& body) { bytes += body.size(); });
         return bytes;
-    }
-
-    // The "cursor" text of a page body, unescaped ("\/" only: cursors are
-    // base64); none when the page has none.
-    static std::optional<std::string> cursorOf(const std::string& body) {
-        constexpr std::string_view key = R"("cursor":")";
-        const std::size_t start = body.find(key);
-        if (start == std::string::npos) return std::nullopt;
-        std::string cursor;
-        for (std::size_t i = start + key.size(); i < body.size() && body[i] != '"'; ++i) {
-            if (body[i] != '\\') cursor.push_back(body[i]);
-        }
-        return cursor;
     }
 };
 
