@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "SyncAccount.hpp"
+#include "VaultDocument.hpp"
 #include "model/JSONValue.hpp"
 #include "people/PersonBlobs.hpp"
 #include "platform/url/Url.hpp"
-#include "SyncAccount.hpp"
-#include "VaultDocument.hpp"
 #include "tests/support/FakeServiceFixture.hpp"
 
 namespace vevu::bench {
@@ -78,9 +78,9 @@ template <class Take>
 void fetchPagesBare(const SyncAccount& account, std::int64_t after, Take&& take) {
     std::optional<std::string> cursor;
     do {
-        http::HttpResponse answer =
-            account.transport->perform(account.request("GET", "/v1/sync/records?after=" + std::to_string(after) +
-                                                                  (cursor ? "&cursor=" + url::percentEncoded(*cursor) : "")));
+        http::HttpResponse answer = account.transport->perform(
+            account.request("GET", "/v1/sync/records?after=" + std::to_string(after) +
+                                       (cursor ? "&cursor=" + url::percentEncoded(*cursor) : "")));
         if (answer.status != 200) throw std::runtime_error("page refused");
         cursor = cursorOf(answer.body);
         take(std::move(answer.body));
