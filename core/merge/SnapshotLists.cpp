@@ -13,19 +13,6 @@ namespace {
 
 using Key = VaultSnapshot::CodingKeys;
 
-// The row the vault reads from a JSON row, if it reads one (as
-// JSONValue::decodeRows reads each element).
-template <class Row>
-std::optional<Row> typedRow(const JSONValue& row) {
-    // decodeRows' rule for one element, without the lists it works on.
-    if (!row.survivesJSONText()) return std::nullopt;
-    try {
-        return Row::fromJSON(row);
-    } catch (const JSONDecodeError&) {
-        return std::nullopt;
-    }
-}
-
 // Where each row of a typed list stands, when the list is in the one shape
 // in which the document writes each row on its own: every id
 // (canonically) once among the rows as received, and every typed row
@@ -107,7 +94,7 @@ public:
 
     std::size_t append(JSONValue row) override {
         const std::size_t position = raw_.size();
-        std::optional<Row> typed = typedRow<Row>(row);
+        std::optional<Row> typed = JSONValue::decodeRow<Row>(row);
         // The positions read ids from the rows in the list.
         raw_.push_back(std::move(row));
         if (const std::string* id = rowStringId(raw_.back())) (void)shape_.positions.add(*id, position);
@@ -119,7 +106,7 @@ public:
     }
 
     void replace(std::size_t position, JSONValue row) override {
-        keepTyped(position, typedRow<Row>(row));
+        keepTyped(position, JSONValue::decodeRow<Row>(row));
         raw_[position] = std::move(row);
         pulled_[position] = true;
     }

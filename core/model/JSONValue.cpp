@@ -329,7 +329,9 @@ TextFault textFault(const JSONValue& root, std::size_t enclosing) {
 
 }  // namespace
 
-bool JSONValue::survivesJSONText() const { return textFault(*this, 0) == TextFault::none; }
+bool JSONValue::survivesJSONText(std::size_t enclosingLevels) const {
+    return textFault(*this, enclosingLevels) == TextFault::none;
+}
 
 void JSONValue::requireJSONText(std::size_t enclosingLevels) const {
     switch (textFault(*this, enclosingLevels)) {

@@ -172,8 +172,9 @@ public:
     // True when writing the value as JSON text and reading it back gives the
     // value again: every number finite and nesting within kMaxJSONDepth. A
     // value that fails this cannot make the trip through text that row
-    // decoding and conversion stand for.
-    [[nodiscard]] bool survivesJSONText() const;
+    // decoding and conversion stand for. With `enclosingLevels`, the value
+    // nested inside that many arrays or objects, as requireJSONText counts.
+    [[nodiscard]] bool survivesJSONText(std::size_t enclosingLevels = 0) const;
     // Throws what writing the value as JSON text and reading it back would,
     // with the value nested inside `enclosingLevels` arrays or objects (a row
     // about to be stored in a document's list sits inside two):
@@ -186,6 +187,9 @@ public:
     // out. Order is kept. Never fails.
     template <class Row>
     [[nodiscard]] static std::vector<Row> decodeRows(const JSONArray& values);
+    // One element as decodeRows reads it; none when it would be left out.
+    template <class Row>
+    [[nodiscard]] static std::optional<Row> decodeRow(const JSONValue& value);
 
     // The value's JSON as a JSONValue, absent when the value cannot be written
     // as JSON text (a non-finite number, say). Records convert through
@@ -277,14 +281,20 @@ std::vector<Row> JSONValue::decodeRows(const JSONArray& values) {
     std::vector<Row> rows;
     rows.reserve(values.size());
     for (const JSONValue& value : values) {
-        if (!value.survivesJSONText()) continue;
-        try {
-            rows.push_back(Row::fromJSON(value));
-        } catch (const JSONDecodeError&) {
-            // A row that does not decode is left out; the raw list keeps it.
-        }
+        // A row that does not decode is left out; the raw list keeps it.
+        if (std::optional<Row> row = decodeRow<Row>(value)) rows.push_back(std::move(*row));
     }
     return rows;
+}
+
+template <class Row>
+std::optional<Row> JSONValue::decodeRow(const JSONValue& value) {
+    if (!value.survivesJSONText()) return std::nullopt;
+    try {
+        return Row::fromJSON(value);
+    } catch (const JSONDecodeError&) {
+        return std::nullopt;
+    }
 }
 
 template <class T>

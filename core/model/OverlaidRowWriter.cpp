@@ -16,6 +16,11 @@ std::size_t rawMemberPlace(const JSONObject& object, std::string_view key) {
     return kNoMemberPlace;
 }
 
+std::size_t rawMemberPlaceFrom(const JSONObject& object, std::size_t expected, std::string_view key) {
+    if (expected < object.size() && object.keyAt(expected) == key) return expected;
+    return rawMemberPlace(object, key);
+}
+
 OverlaidRowWriter::OverlaidRowWriter(std::string& out, const JSONObject* raw, std::vector<std::uint8_t>& scratch)
     : out_(out), raw_(raw), taken_(scratch) {
     taken_.assign(raw_ ? raw_->size() : 0, 0);
@@ -24,10 +29,7 @@ OverlaidRowWriter::OverlaidRowWriter(std::string& out, const JSONObject* raw, st
 
 const JSONValue* OverlaidRowWriter::takeRaw(std::string_view key) {
     if (!raw_) return nullptr;
-    // Rows this build wrote hold the typed members first and in the row's
-    // order, so the next raw member is nearly always the one.
-    std::size_t place = next_;
-    if (place >= raw_->size() || raw_->keyAt(place) != key) place = rawMemberPlace(*raw_, key);
+    const std::size_t place = rawMemberPlaceFrom(*raw_, next_, key);
     if (place == kNoMemberPlace) return nullptr;
     next_ = place + 1;
     if (!taken_[place]) {

@@ -29,6 +29,10 @@ inline constexpr std::size_t kNoMemberPlace = static_cast<std::size_t>(-1);
 // canonical equivalence, so there is at most one). kNoMemberPlace when the
 // object has none.
 [[nodiscard]] std::size_t rawMemberPlace(const JSONObject& object, std::string_view key);
+// rawMemberPlace, trying the member at `expected` first: rows this build
+// wrote hold the typed members first and in the row's order, so a writer
+// going through them finds the next raw member is nearly always the one.
+[[nodiscard]] std::size_t rawMemberPlaceFrom(const JSONObject& object, std::size_t expected, std::string_view key);
 
 class OverlaidRowWriter {
 public:

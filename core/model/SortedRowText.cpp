@@ -17,19 +17,6 @@ bool sameKey(std::string_view a, std::string_view b) {
     return textEqual(a, b);
 }
 
-// Whether the value can be written as a member of a row inside a
-// document's list (three levels down), as the document's check would find.
-bool fitsInRow(const JSONValue& value) {
-    try {
-        value.requireJSONText(3);
-        return true;
-    } catch (const JSONEncodeError&) {
-        return false;
-    } catch (const JSONParseError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 SortedRowText::SortedRowText(std::string_view leftOut, std::vector<std::string> kept)
@@ -46,10 +33,7 @@ void SortedRowText::start(const JSONObject* raw) {
 
 const JSONValue* SortedRowText::takeRaw(std::string_view key) {
     if (!raw_) return nullptr;
-    // Rows this build wrote hold the typed members first and in the row's
-    // order, so the next raw member is nearly always the one.
-    std::size_t place = next_;
-    if (place >= raw_->size() || raw_->keyAt(place) != key) place = rawMemberPlace(*raw_, key);
+    const std::size_t place = rawMemberPlaceFrom(*raw_, next_, key);
     if (place == kNoMemberPlace) return nullptr;
     next_ = place + 1;
     taken_[place] = 1;
@@ -86,7 +70,8 @@ void SortedRowText::addRaw(std::string_view key, const JSONValue* raw) {
 }
 
 void SortedRowText::addEncoded(std::string_view key, JSONValue json) {
-    if (!fitsInRow(json)) return stop();
+    // A member of a row inside a document's list sits three levels down.
+    if (!json.survivesJSONText(3)) return stop();
     const JSONValue* raw = takeRaw(key);
     if (leftOut(key)) return;
     const std::string* text = json.stringValue();

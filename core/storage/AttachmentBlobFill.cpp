@@ -45,19 +45,10 @@ private:
 
 using DecodedRows = std::vector<std::optional<StoredAttachment>>;
 
-std::optional<StoredAttachment> decodeRow(const JSONValue& raw) {
-    if (!raw.survivesJSONText()) return std::nullopt;
-    try {
-        return StoredAttachment::fromJSON(raw);
-    } catch (const JSONDecodeError&) {
-        return std::nullopt;
-    }
-}
-
 DecodedRows decodeEach(const JSONArray& raw) {
     DecodedRows decoded;
     decoded.reserve(raw.size());
-    for (const JSONValue& row : raw) decoded.push_back(decodeRow(row));
+    for (const JSONValue& row : raw) decoded.push_back(JSONValue::decodeRow<StoredAttachment>(row));
     return decoded;
 }
 
@@ -71,11 +62,11 @@ bool holdsEveryWrittenKey(const StoredAttachment& row, const JSONObject& raw) {
            (row.data.data.empty() || raw.contains("data"));
 }
 
-// Whether decodeRow reads the raw row as the typed row. Decoding shares the
+// Whether JSONValue::decodeRow reads the raw row as the typed row. Decoding shares the
 // row's sealed contents instead of copying them, so asking this of every
 // row costs no copy of the bulk of the vault.
 bool readsAs(const JSONValue& raw, const StoredAttachment& typed) {
-    const std::optional<StoredAttachment> decoded = decodeRow(raw);
+    const std::optional<StoredAttachment> decoded = JSONValue::decodeRow<StoredAttachment>(raw);
     return decoded && *decoded == typed;
 }
 
@@ -107,7 +98,7 @@ void fillRawRows(JSONArray& raw, DecodedRows& decoded, EnvelopeTable& table) {
         if (!envelope) continue;
         if (std::optional<JSONValue> json = JSONValue::from(*envelope)) {
             row.objectValue()->set("data", std::move(*json));
-            decoded[i] = decodeRow(row);
+            decoded[i] = JSONValue::decodeRow<StoredAttachment>(row);
         }
     }
 }

@@ -92,19 +92,6 @@ double stampOf(const JSONValue& payload) {
     return stampOf([&payload](std::string_view key) { return payload.find(key); });
 }
 
-// Whether the value, as a row inside a document's list, passes the check
-// that JSON text can carry it (requireJSONText(2)).
-bool fitsInList(const JSONValue& row) {
-    try {
-        row.requireJSONText(2);
-        return true;
-    } catch (const JSONEncodeError&) {
-        return false;
-    } catch (const JSONParseError&) {
-        return false;
-    }
-}
-
 bool finiteScalar(const JSONValue& value) {
     const std::optional<double> number = value.isNumber() ? value.numberValue() : std::nullopt;
     return !number || std::isfinite(*number);
@@ -128,7 +115,7 @@ bool rowFitsInList(const JSONValue& row) {
         } else {
             for (const auto& [name, member] : *object) shallow = shallow && !member.isArray() && !member.isObject();
         }
-        if (!shallow) return fitsInList(row);
+        if (!shallow) return row.survivesJSONText(2);  // a row inside a document's list
         if (array && !std::ranges::all_of(*array, finiteScalar)) return false;
         if (object && !std::ranges::all_of(*object, [](const auto& member) { return finiteScalar(member.second); })) {
             return false;
