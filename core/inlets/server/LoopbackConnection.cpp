@@ -22,26 +22,30 @@ bool LoopbackConnection::isLoopbackPeer(const std::optional<net::Endpoint>& peer
 }
 
 std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scratch, Clock::time_point now) {
-    if (phase_ != Phase::reading) return std::nullopt;
-    const net::ReadOutcome read = net::readSome(socket_, scratch);
-    switch (read.kind) {
-        case net::ReadOutcome::Kind::wouldBlock: return std::nullopt;
-        case net::ReadOutcome::Kind::endOfStream:
-        case net::ReadOutcome::Kind::failed:
-            // Nothing new came, so the buffer still waits for more: the
-            // peer stopped before its request was whole.
-            phase_ = Phase::done;
+    // Chunk after chunk while they come: the parser's limits settle the
+    // request within a few chunks.
+    while (phase_ == Phase::reading) {
+        const net::ReadOutcome read = net::readSome(socket_, scratch);
+        switch (read.kind) {
+            case net::ReadOutcome::Kind::wouldBlock: return std::nullopt;
+            case net::ReadOutcome::Kind::endOfStream:
+            case net::ReadOutcome::Kind::failed:
+                // Nothing new came, so the buffer still waits for more: the
+                // peer stopped before its request was whole.
+                phase_ = Phase::done;
+                return std::nullopt;
+            case net::ReadOutcome::Kind::data: break;
+        }
+        LocalHttpParse parsed = receiver_.append(std::string_view(scratch.data(), read.bytes));
+        if (parsed.kind == LocalHttpParse::Kind::needMore) continue;
+        if (const std::optional<LocalAnswer> refusal = LocalExchange::parseResponse(parsed)) {
+            startWriting(refusal->bytes(), now);
             return std::nullopt;
-        case net::ReadOutcome::Kind::data: break;
+        }
+        phase_ = Phase::awaitingReply;
+        return std::move(parsed.request);
     }
-    LocalHttpParse parsed = receiver_.append(std::string_view(scratch.data(), read.bytes));
-    if (parsed.kind == LocalHttpParse::Kind::needMore) return std::nullopt;
-    if (const std::optional<LocalAnswer> refusal = LocalExchange::parseResponse(parsed)) {
-        startWriting(refusal->bytes(), now);
-        return std::nullopt;
-    }
-    phase_ = Phase::awaitingReply;
-    return std::move(parsed.request);
+    return std::nullopt;
 }
 
 void LoopbackConnection::reply(std::string bytes, Clock::time_point now) {
@@ -83,13 +87,30 @@ void LoopbackConnection::writeSome(Clock::time_point now) {
 }
 
 void LoopbackConnection::onClosingReadable(std::span<char> scratch) {
-    if (phase_ != Phase::closing) return;
-    const net::ReadOutcome read = net::readSome(socket_, scratch);
-    if (read.kind == net::ReadOutcome::Kind::wouldBlock) return;
-    if (read.kind == net::ReadOutcome::Kind::data) {
+    if (phase_ == Phase::closing && !drain(scratch)) phase_ = Phase::done;
+}
+
+bool LoopbackConnection::drain(std::span<char> scratch) {
+    while (true) {
+        const net::ReadOutcome read = net::readSome(socket_, scratch);
+        if (read.kind == net::ReadOutcome::Kind::wouldBlock) return true;
+        if (read.kind != net::ReadOutcome::Kind::data) return false;
         drained_ += read.bytes;
-        if (drained_ <= limits_.lingerBytes) return;
+        if (drained_ > limits_.lingerBytes) return false;
     }
+}
+
+void LoopbackConnection::onPeerReset() {
+    if (phase_ == Phase::awaitingReply) phase_ = Phase::done;
+}
+
+bool LoopbackConnection::canGiveWay() const noexcept { return phase_ == Phase::reading || phase_ == Phase::closing; }
+
+void LoopbackConnection::giveWay(std::span<char> scratch) {
+    if (!canGiveWay()) return;
+    // Closing with unread bytes would reset the connection, and a reset can
+    // cost the peer an answer it has not read yet.
+    if (phase_ == Phase::closing) static_cast<void>(drain(scratch));
     phase_ = Phase::done;
 }
 
@@ -102,7 +123,7 @@ std::optional<net::Interest> LoopbackConnection::interest() const noexcept {
         case Phase::reading:
         case Phase::closing: return net::Interest{.read = true, .write = false};
         case Phase::writing: return net::Interest{.read = false, .write = true};
-        case Phase::awaitingReply:
+        case Phase::awaitingReply: return net::Interest{.read = false, .write = false};
         case Phase::done: break;
     }
     return std::nullopt;

@@ -9,6 +9,11 @@
 // waits, for a short while, for the peer to close: whatever the peer still
 // sends is drained unseen, so that closing with unread bytes never resets
 // the connection before the peer has read its answer.
+//
+// When the server is full, a connection may have to give way to a newcomer
+// (evict): one whose answer is written yields before one still reading its
+// request; one whose request is with the model, or whose answer is still
+// being written, never yields.
 #pragma once
 
 #include <chrono>
@@ -44,10 +49,10 @@ public:
     // (::ffff:127.0.0.1) are refused, as is a peer of another family.
     [[nodiscard]] static bool isLoopbackPeer(const std::optional<net::Endpoint>& peer);
 
-    // Reading: takes one chunk (scratch is where it lands) and judges the
-    // whole buffer. Gives the request once it is whole; the connection then
-    // awaits its reply and reads no more. Bytes that no request can come of
-    // get their fixed answer at once.
+    // Reading: takes the chunks that have arrived (scratch is where each
+    // lands) and judges the whole buffer after each. Gives the request once
+    // it is whole; the connection then awaits its reply and reads no more.
+    // Bytes that no request can come of get their fixed answer at once.
     [[nodiscard]] std::optional<LocalHttpRequest> receive(std::span<char> scratch, Clock::time_point now);
 
     // Awaiting the reply: writes the answer (or starts to).
@@ -59,11 +64,23 @@ public:
     void onWritable(Clock::time_point now);
     void onClosingReadable(std::span<char> scratch);
 
+    // Awaiting the reply: the peer reset the connection, so no answer can
+    // reach it; the connection ends.
+    void onPeerReset();
+
+    // Whether the connection would give way to a newcomer: closing or
+    // reading.
+    [[nodiscard]] bool canGiveWay() const noexcept;
+    // Ends the connection to make room for a newcomer, unanswered if it was
+    // still reading. A closing one drains what the peer sent first.
+    void giveWay(std::span<char> scratch);
+
     // Ends the connection at once when its phase's deadline has passed.
     void expire(Clock::time_point now);
 
     [[nodiscard]] Phase phase() const noexcept { return phase_; }
-    // What to wait for in the phase; nothing while the reply is awaited.
+    // What to wait for in the phase: while the reply is awaited, only a reset
+    // (which every watch reports); nothing once done.
     [[nodiscard]] std::optional<net::Interest> interest() const noexcept;
     // When the phase ends by itself; nothing while the reply is awaited.
     [[nodiscard]] std::optional<Clock::time_point> deadline() const noexcept;
@@ -72,6 +89,9 @@ public:
 private:
     void startWriting(std::string bytes, Clock::time_point now);
     void writeSome(Clock::time_point now);
+    // Reads and drops what the peer sent after its answer; false once the
+    // peer has closed, failed or sent more than the linger allows.
+    [[nodiscard]] bool drain(std::span<char> scratch);
 
     net::Descriptor socket_;
     Limits limits_;

@@ -13,12 +13,32 @@
 //     }, [&model](std::optional<std::string> error) { model.setListenerError(error); });
 //     server.start();
 //
-// Two limits protect the model from a hostile local client: a connection
-// that has not sent a whole request within the request deadline, counted from
-// accept and never extended by further bytes, is closed unanswered; and at
-// most kLoopbackMaxConnections are open at once, any further one being
-// accepted and closed at once, so the backlog never fills and the server
-// keeps answering.
+// What it promises a hostile local client, which needs no token to connect:
+// - Bounded cost. A connection that has not sent a whole request within the
+//   request deadline, counted from accept and never extended by further
+//   bytes, is closed unanswered; so is one whose answer is not taken within
+//   the deadline. At most kLoopbackMaxConnections are open at once. The
+//   head and body limits of LocalHttpParser hold, and a request trickled a
+//   byte at a time costs linear time.
+// - Good clients keep their answers while others connect, leave, reset or
+//   trickle:
+//   - A connection reaches the server with its first bytes; one that
+//     connects and says nothing waits in the system, not in the server's
+//     places. A new connection is read at once, so a request that came with
+//     it goes straight on, and one whose peer has already left never takes
+//     a place.
+//   - A peer that has gone stops counting toward the cap before anyone else
+//     is turned away: when full, the server first serves what has arrived on
+//     the open connections.
+//   - When it is still full, a newcomer takes the place of the oldest
+//     connection whose answer is already written, else of the oldest still
+//     short of a whole request, which is closed unanswered. A client that
+//     sends its request at once therefore keeps its place however many
+//     others trickle or churn; one that trickles its request (the deadline
+//     allows that) is answered as long as the server is not full.
+//   - Requests with the model and answers being written are never dropped
+//     to make room; while they fill every place, newcomers wait in the
+//     system's backlog instead of being closed.
 #pragma once
 
 #include <chrono>
@@ -41,8 +61,8 @@ namespace detail {
 class LoopbackEventLoop;
 }
 
-// At most this many connections are open at once; a further one is closed
-// as soon as it is accepted.
+// At most this many connections are open at once; a further one takes the
+// place of one that gives way, or waits in the backlog.
 inline constexpr std::size_t kLoopbackMaxConnections = 64;
 // A connection has this long from accept to send a whole request, and the
 // same from the answer to its last byte.

@@ -2,20 +2,24 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/net/NetError.hpp"
 
 namespace vevu::net {
 namespace {
 
-void enable(const Descriptor& socket, int level, int option) {
-    const int on = 1;
-    if (::setsockopt(socket.get(), level, option, &on, sizeof on) != 0) throw NetError(NetStep::setOption, errno);
+void set(const Descriptor& socket, int level, int option, int value) {
+    if (::setsockopt(socket.get(), level, option, &value, sizeof value) != 0) throw NetError(NetStep::setOption, errno);
 }
+
+void enable(const Descriptor& socket, int level, int option) { set(socket, level, option, 1); }
 
 void bindLoopback(const Descriptor& socket, AddressFamily family, std::uint16_t port) {
     int result = 0;
@@ -88,6 +92,11 @@ Descriptor listenOnLoopback(AddressFamily family, std::uint16_t port) {
     bindLoopback(socket, family, port);
     if (::listen(socket.get(), SOMAXCONN) != 0) throw NetError(NetStep::listen, errno);
     return socket;
+}
+
+void deferAcceptUntilData(const Descriptor& listener, std::chrono::seconds wait) {
+    const auto seconds = std::clamp<std::chrono::seconds::rep>(wait.count(), 1, std::numeric_limits<int>::max());
+    set(listener, IPPROTO_TCP, TCP_DEFER_ACCEPT, static_cast<int>(seconds));
 }
 
 std::uint16_t localPort(const Descriptor& socket) {

@@ -2,6 +2,7 @@
 // Nothing here blocks, and nothing raises SIGPIPE.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,13 @@ namespace vevu::net {
 // the same port beside it. The IPv6 socket takes IPv6 peers only, never
 // mapped IPv4 ones. Port 0 picks a free port. Throws NetError.
 [[nodiscard]] Descriptor listenOnLoopback(AddressFamily family, std::uint16_t port);
+
+// For protocols in which the client speaks first: the listener hands a
+// connection to accept only once its first bytes (or its end of stream) have
+// arrived, so a peer that connects and says nothing is held by the system,
+// not by the server; after about `wait` it is handed over all the same.
+// Throws NetError.
+void deferAcceptUntilData(const Descriptor& listener, std::chrono::seconds wait);
 
 // The port a socket is bound to. Throws NetError.
 [[nodiscard]] std::uint16_t localPort(const Descriptor& socket);

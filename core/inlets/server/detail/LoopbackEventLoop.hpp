@@ -1,14 +1,24 @@
 // Internal to the loopback server: the I/O thread. It owns the listening
 // sockets and every connection, and talks to the model only through the main
 // executor and the reply inbox.
+//
+// Each turn serves the open connections before it accepts new ones. A new
+// connection is read at once, so a request that is already there goes on
+// without waiting for a turn, and a peer that has already gone never takes a
+// place. When every place is taken, accepting first serves whatever has
+// arrived on the open connections (peers that left free their places,
+// requests that became whole go on to the model); if the server is still
+// full, the connection that has waited longest without an answer to show
+// gives way (see LoopbackConnection); and when none can, accepting rests and
+// newcomers wait in the system's backlog until a place frees.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "inlets/server/LoopbackConnection.hpp"
@@ -50,12 +60,32 @@ private:
         std::optional<net::Interest> registered;  // what the poller watches for
     };
 
+    // Connections by id; ids grow with every accept, so the first in order is
+    // the oldest.
+    using Connections = std::map<std::uint64_t, Entry>;
+
     void run();
+    // Handles one event; a failure gives up its connection, never the loop.
+    void handleSafely(const net::PollEvent& event, Clock::time_point now);
     void handle(const net::PollEvent& event, Clock::time_point now);
+    void serveConnection(std::uint64_t id, Entry& entry, const net::PollEvent& event, Clock::time_point now);
+    [[nodiscard]] bool isListener(std::uint64_t token) const noexcept;
     void acceptFrom(Listener& listener, Clock::time_point now);
+    // Whether one more connection can be taken, making room if need be
+    // without closing anyone yet.
+    [[nodiscard]] bool roomForOneMore(Clock::time_point now);
+    // Handles what is ready on the open connections and the inbox now,
+    // without waiting and without accepting.
+    void serveWhatArrived(Clock::time_point now);
+    // The connection to close for a newcomer: the oldest answered one still
+    // lingering, else the oldest still reading its request; end() if none.
+    [[nodiscard]] Connections::iterator yieldingConnection();
+    void admit(net::Descriptor socket, Clock::time_point now);
     void listenerFailed(Listener& listener, int error);
     void pauseAccepting(Clock::time_point now);
+    void holdAcceptingWhileFull();
     void resumeAcceptingIfDue(Clock::time_point now);
+    void watchListeners(bool accepting);
     void takeReplies(Clock::time_point now);
     void handOn(std::uint64_t id, LocalHttpRequest request);
     // Brings the poller in line with the connection's phase; forgets the
@@ -73,9 +103,15 @@ private:
     LoopbackConnection::Limits limits_;
     net::Poller poller_;
     std::shared_ptr<ReplyInbox> inbox_;
-    std::unordered_map<std::uint64_t, Entry> connections_;
+    Connections connections_;
     std::uint64_t nextConnection_;
+    // Accepting rests until then: the process is out of descriptors.
     std::optional<Clock::time_point> acceptResumesAt_;
+    // Accepting rests until a place frees: none can give way.
+    bool heldWhileFull_ = false;
+    bool accepting_ = true;
+    // Events of a look at the connections in the middle of a turn.
+    std::vector<net::PollEvent> arrived_;
     std::vector<char> scratch_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
