@@ -10,6 +10,7 @@ namespace vevu {
 
 LoopbackConnection::LoopbackConnection(net::Descriptor socket, Clock::time_point acceptedAt, const Limits& limits)
     : socket_(std::move(socket)),
+      acceptedAt_(acceptedAt),
       limits_(limits),
       phaseEnds_(acceptedAt + limits.requestDeadline),
       receiver_(LocalHttpParser::kMaxBodyBytes) {}
@@ -32,7 +33,7 @@ std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scra
             case net::ReadOutcome::Kind::failed:
                 // Nothing new came, so the buffer still waits for more: the
                 // peer stopped before its request was whole.
-                phase_ = Phase::done;
+                end();
                 return std::nullopt;
             case net::ReadOutcome::Kind::data: break;
         }
@@ -54,7 +55,7 @@ void LoopbackConnection::reply(std::string bytes, Clock::time_point now) {
 }
 
 void LoopbackConnection::abandon() {
-    if (phase_ == Phase::awaitingReply) phase_ = Phase::done;
+    if (phase_ == Phase::awaitingReply) end();
 }
 
 void LoopbackConnection::startWriting(std::string bytes, Clock::time_point now) {
@@ -75,7 +76,7 @@ void LoopbackConnection::writeSome(Clock::time_point now) {
         if (written.kind == net::WriteOutcome::Kind::wouldBlock) return;
         if (written.kind == net::WriteOutcome::Kind::failed) {
             // Send errors end the connection all the same.
-            phase_ = Phase::done;
+            end();
             return;
         }
         answerWritten_ += written.bytes;
@@ -84,10 +85,15 @@ void LoopbackConnection::writeSome(Clock::time_point now) {
     net::shutdownWrite(socket_);
     phase_ = Phase::closing;
     phaseEnds_ = now + limits_.lingerTime;
+    // A peer that sent nothing after its request is owed nothing more. One
+    // that did is drained for a while: closing with its bytes unread would
+    // reset the connection, and a reset can cost it an answer it has not
+    // read yet.
+    if (!net::hasUnreadBytes(socket_)) end();
 }
 
 void LoopbackConnection::onClosingReadable(std::span<char> scratch) {
-    if (phase_ == Phase::closing && !drain(scratch)) phase_ = Phase::done;
+    if (phase_ == Phase::closing && !drain(scratch)) end();
 }
 
 bool LoopbackConnection::drain(std::span<char> scratch) {
@@ -101,7 +107,7 @@ bool LoopbackConnection::drain(std::span<char> scratch) {
 }
 
 void LoopbackConnection::onPeerReset() {
-    if (phase_ == Phase::awaitingReply) phase_ = Phase::done;
+    if (phase_ == Phase::awaitingReply) end();
 }
 
 bool LoopbackConnection::canGiveWay() const noexcept { return phase_ == Phase::reading || phase_ == Phase::closing; }
@@ -111,11 +117,20 @@ void LoopbackConnection::giveWay(std::span<char> scratch) {
     // Closing with unread bytes would reset the connection, and a reset can
     // cost the peer an answer it has not read yet.
     if (phase_ == Phase::closing) static_cast<void>(drain(scratch));
-    phase_ = Phase::done;
+    end();
 }
 
 void LoopbackConnection::expire(Clock::time_point now) {
-    if (const auto ends = deadline(); ends && now >= *ends) phase_ = Phase::done;
+    if (const auto ends = deadline(); ends && now >= *ends) end();
+}
+
+void LoopbackConnection::end() {
+    // Once the whole answer is written the connection ends in order, so the
+    // peer reads it to the end. Before, nothing is owed: a reset spares both
+    // ends the closing handshake and the wait that follows it, which adds up
+    // when a local client opens and drops connections as fast as it can.
+    if (phase_ != Phase::closing) net::resetOnClose(socket_);
+    phase_ = Phase::done;
 }
 
 std::optional<net::Interest> LoopbackConnection::interest() const noexcept {

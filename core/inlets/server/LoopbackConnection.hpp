@@ -1,14 +1,18 @@
 // One accepted loopback connection: it reads exactly one request, waits for
 // the one answer, writes it, and closes.
 //
-//   reading ──ready──> awaitingReply ──reply──> writing ──> closing ──> done
+//   reading ──ready──> awaitingReply ──reply──> writing ──> (closing) ──> done
 //      │  └─invalid / tooLarge: the fixed answer──────┘
 //      └─ end of stream, error or deadline before a whole request: done
 //
+// A connection that ends before its whole answer is written ends with a
+// reset; one that was answered ends in order.
+//
 // After the answer is written the connection sends its end of stream and
-// waits, for a short while, for the peer to close: whatever the peer still
-// sends is drained unseen, so that closing with unread bytes never resets
-// the connection before the peer has read its answer.
+// closes. A peer that sent more than its request is waited for, for a short
+// while, until it closes: whatever it still sends is drained unseen, so that
+// closing with unread bytes never resets the connection before the peer has
+// read its answer.
 //
 // When the server is full, a connection may have to give way to a newcomer
 // (evict): one whose answer is written yields before one still reading its
@@ -79,6 +83,7 @@ public:
     void expire(Clock::time_point now);
 
     [[nodiscard]] Phase phase() const noexcept { return phase_; }
+    [[nodiscard]] Clock::time_point acceptedAt() const noexcept { return acceptedAt_; }
     // What to wait for in the phase: while the reply is awaited, only a reset
     // (which every watch reports); nothing once done.
     [[nodiscard]] std::optional<net::Interest> interest() const noexcept;
@@ -89,11 +94,15 @@ public:
 private:
     void startWriting(std::string bytes, Clock::time_point now);
     void writeSome(Clock::time_point now);
+    // Ends the connection: in order once its answer is written, else with a
+    // reset.
+    void end();
     // Reads and drops what the peer sent after its answer; false once the
     // peer has closed, failed or sent more than the linger allows.
     [[nodiscard]] bool drain(std::span<char> scratch);
 
     net::Descriptor socket_;
+    Clock::time_point acceptedAt_;
     Limits limits_;
     Phase phase_ = Phase::reading;
     Clock::time_point phaseEnds_;

@@ -19,7 +19,9 @@
 //   bytes, is closed unanswered; so is one whose answer is not taken within
 //   the deadline. At most kLoopbackMaxConnections are open at once. The
 //   head and body limits of LocalHttpParser hold, and a request trickled a
-//   byte at a time costs linear time.
+//   byte at a time costs linear time. A connection closed before its answer
+//   is reset, which spares both ends the closing handshake; an answered one
+//   ends in order.
 // - Good clients keep their answers while others connect, leave, reset or
 //   trickle:
 //   - A connection reaches the server with its first bytes; one that
@@ -32,10 +34,14 @@
 //     the open connections.
 //   - When it is still full, a newcomer takes the place of the oldest
 //     connection whose answer is already written, else of the oldest still
-//     short of a whole request, which is closed unanswered. A client that
-//     sends its request at once therefore keeps its place however many
-//     others trickle or churn; one that trickles its request (the deadline
-//     allows that) is answered as long as the server is not full.
+//     short of a whole request, which is closed unanswered. A newcomer that
+//     is itself still short of its request takes such a place only from one
+//     that has been reading for kLoopbackReadingHeadStart, and is closed
+//     otherwise. So a client that sends its request at once gets a place
+//     however many others trickle or churn, trickling clients cannot push
+//     each other (or a client whose request is on its way) out as fast as
+//     they reconnect, and one that trickles its request within the deadline
+//     is answered as long as the server is not full.
 //   - Requests with the model and answers being written are never dropped
 //     to make room; while they fill every place, newcomers wait in the
 //     system's backlog instead of being closed.
@@ -68,13 +74,21 @@ inline constexpr std::size_t kLoopbackMaxConnections = 64;
 // same from the answer to its last byte.
 inline constexpr std::chrono::milliseconds kLoopbackRequestDeadline{10000};
 
+// When the server is full, a connection still short of its request keeps its
+// place this long against a newcomer in the same state.
+inline constexpr std::chrono::milliseconds kLoopbackReadingHeadStart{1000};
+
 struct LoopbackServerOptions {
     // 0 binds a free port, for tests; port() then tells which.
     std::uint16_t port = LocalListener::port;
     std::chrono::milliseconds requestDeadline = kLoopbackRequestDeadline;
     std::size_t maxConnections = kLoopbackMaxConnections;
-    // After an answer, how long the peer has to close, and how much it may
-    // still send meanwhile.
+    // When the server is full, a newcomer still short of its request takes
+    // the place of one still short of its own only once that one has been
+    // reading this long.
+    std::chrono::milliseconds readingHeadStart = kLoopbackReadingHeadStart;
+    // After an answer, how long a peer that sent more than its request has
+    // to close, and how much more it may send meanwhile.
     std::chrono::milliseconds lingerTime{2000};
     std::size_t lingerBytes = 1 << 20;
 };

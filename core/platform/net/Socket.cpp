@@ -147,6 +147,20 @@ WriteOutcome writeSome(const Descriptor& socket, std::string_view bytes) {
     }
 }
 
+bool hasUnreadBytes(const Descriptor& socket) noexcept {
+    char byte = 0;
+    while (true) {
+        const ssize_t got = ::recv(socket.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        return got > 0;
+    }
+}
+
+void resetOnClose(const Descriptor& socket) noexcept {
+    const linger abort{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
 void shutdownWrite(const Descriptor& socket) noexcept { ::shutdown(socket.get(), SHUT_WR); }
 
 int pendingError(const Descriptor& socket) noexcept {

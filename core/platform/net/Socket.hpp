@@ -68,6 +68,14 @@ struct WriteOutcome {
 // One send of as much of the bytes as the socket takes.
 [[nodiscard]] WriteOutcome writeSome(const Descriptor& socket, std::string_view bytes);
 
+// Whether bytes from the peer wait to be read (closing the socket now would
+// reset the connection). Reads nothing.
+[[nodiscard]] bool hasUnreadBytes(const Descriptor& socket) noexcept;
+
+// Makes closing the socket reset the connection instead of ending it in
+// order: unsent bytes are dropped and neither end waits after the close.
+void resetOnClose(const Descriptor& socket) noexcept;
+
 // Sends the end of stream after what was written; reading goes on.
 void shutdownWrite(const Descriptor& socket) noexcept;
 

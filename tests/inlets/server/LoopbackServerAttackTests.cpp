@@ -98,7 +98,7 @@ TEST_P(LoopbackServerUnderAttack, GoodClientsKeepTheirAnswersAndNothingIsLeftOpe
         ASSERT_EQ(good.requests, kGoodClients * kRequestsPerClient);
         // At least 99% answered as they would be with nobody else around.
         EXPECT_LE(good.wrongAnswers.size() * 100, static_cast<std::size_t>(good.requests))
-            << "first wrong answer: " << good.wrongAnswers.front();
+            << good.wrongAnswers.size() << " wrong answers; the first: \"" << good.wrongAnswers.front() << '"';
         std::set<std::string> queued;
         for (const LocalCapture& capture : running.model.queue()) queued.insert(capture.id);
         for (const std::string& id : good.queuedIds) EXPECT_TRUE(queued.contains(id)) << id;

@@ -247,15 +247,42 @@ TEST(LoopbackServer, AtTheCapAnAnsweredConnectionGivesWayFirstThenTheOldestUnfin
     EXPECT_TRUE(oldest.closed);
     EXPECT_EQ(oldest.bytes, "");
 
-    // Full again, one place held by an answered peer that does not close.
+    // Full again, one place held by an answered peer that sent more than its
+    // request and does not close.
     LoopbackClient lingering = LoopbackClient::connect(port);
-    lingering.send(authorized("GET /x HTTP/1.1"));
+    lingering.send(authorized("GET /x HTTP/1.1") + "more");
     EXPECT_EQ(lingering.readToClose(2s).bytes, answer);
     // It gives way before any unanswered one.
     EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), answer);
     EXPECT_FALSE(waiting[1].readableWithin(100ms));
     waiting[1].send(restOfRequest());
     EXPECT_EQ(waiting[1].readToClose(2s).bytes, answer);
+}
+
+TEST(LoopbackServer, AtTheCapUnfinishedRequestsDisplaceEachOtherOnlyAfterTheHeadStart) {
+    LoopbackServerOptions options = testOptions();
+    options.readingHeadStart = 300ms;
+    RunningServer running(options);
+    const std::uint16_t port = running.port();
+    std::vector<LoopbackClient> waiting = fillWithUnfinishedRequests(port, kLoopbackMaxConnections);
+
+    // Too early: the newcomer, short of its request too, is the one closed.
+    LoopbackClient early = LoopbackClient::connect(port);
+    early.send("G");
+    const auto refused = early.readToClose(2s);
+    EXPECT_TRUE(refused.closed);
+    EXPECT_EQ(refused.bytes, "");
+    EXPECT_FALSE(waiting[0].readableWithin(0ms));
+
+    // Once the oldest has had its head start, it gives way.
+    std::this_thread::sleep_for(options.readingHeadStart);
+    LoopbackClient late = LoopbackClient::connect(port);
+    late.send("G");
+    const auto oldest = waiting[0].readToClose(2s);
+    EXPECT_TRUE(oldest.closed);
+    EXPECT_EQ(oldest.bytes, "");
+    late.send(restOfRequest());
+    EXPECT_EQ(late.readToClose(2s).bytes, errorResponse(404, "not found"));
 }
 
 TEST(LoopbackServer, APeerThatHasGoneMakesRoomBeforeAnyoneGivesWay) {
@@ -445,11 +472,11 @@ TEST(LoopbackServer, StoppingClosesEveryConnectionAndDescriptor) {
             kept.push_back(reply);
         });
         // One request waits with the model, one is not whole yet, and one
-        // peer has its answer and lingers.
+        // peer that sent more than its request has its answer and lingers.
         for (int i = 0; i < 3; ++i) clients.push_back(LoopbackClient::connect(running.port()));
         clients[0].send(authorized("GET /catalog HTTP/1.1"));
         clients[1].send("GET /cat");
-        clients[2].send("GET\r\n\r\n");
+        clients[2].send("GET\r\n\r\nmore");
         std::this_thread::sleep_for(50ms);
     }
     const std::string answers[] = {"", "", errorResponse(400, "Bad request.")};

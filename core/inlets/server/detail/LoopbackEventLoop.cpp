@@ -172,14 +172,18 @@ void LoopbackEventLoop::acceptFrom(Listener& listener, Clock::time_point now) {
     }
 }
 
+bool LoopbackEventLoop::full() const noexcept { return connections_.size() >= options_.maxConnections; }
+
 bool LoopbackEventLoop::roomForOneMore(Clock::time_point now) {
-    if (connections_.size() < options_.maxConnections) return true;
-    expire(now);
-    serveWhatArrived(now);
-    return connections_.size() < options_.maxConnections || yieldingConnection() != connections_.end();
+    if (!full() || yieldingConnection() != connections_.end()) return true;
+    // Every place holds a request with the model or an answer being written:
+    // some may be done by now.
+    freePlaces(now);
+    return !full() || yieldingConnection() != connections_.end();
 }
 
-void LoopbackEventLoop::serveWhatArrived(Clock::time_point now) {
+void LoopbackEventLoop::freePlaces(Clock::time_point now) {
+    expire(now);
     poller_.wait(arrived_, std::chrono::milliseconds(0));
     for (const net::PollEvent& event : arrived_) {
         if (!isListener(event.token)) handleSafely(event, now);
@@ -204,16 +208,32 @@ void LoopbackEventLoop::admit(net::Descriptor socket, Clock::time_point now) {
     // loop, and the second never takes a place.
     std::optional<LocalHttpRequest> request = connection->receive(scratch_, now);
     if (connection->phase() == LoopbackConnection::Phase::done) return;
-    if (connections_.size() >= options_.maxConnections) {
-        const auto yielding = yieldingConnection();
-        if (yielding == connections_.end()) return;  // roomForOneMore said otherwise: keep the cap
-        yielding->second.connection->giveWay(scratch_);
-        settle(yielding->first);
+    // A peer that has gone stops counting before anyone is turned away.
+    if (full()) freePlaces(now);
+    if (full() && !makeRoomFor(*connection, now)) {
+        connection->giveWay(scratch_);
+        return;
     }
     const std::uint64_t id = nextConnection_++;
     connections_.emplace(id, Entry{std::move(connection), std::nullopt});
     if (request) handOn(id, std::move(*request));
     settle(id);
+}
+
+bool LoopbackEventLoop::makeRoomFor(const LoopbackConnection& newcomer, Clock::time_point now) {
+    const auto yielding = yieldingConnection();
+    if (yielding == connections_.end()) return false;
+    LoopbackConnection& held = *yielding->second.connection;
+    // Between two connections still short of a request, the one that has had
+    // its head start keeps its place; so connections that trickle cannot
+    // push each other out as fast as they reconnect, and a good client that
+    // has just connected is not pushed out before its request has arrived.
+    const bool bothReading =
+        newcomer.phase() == LoopbackConnection::Phase::reading && held.phase() == LoopbackConnection::Phase::reading;
+    if (bothReading && now - held.acceptedAt() < options_.readingHeadStart) return false;
+    held.giveWay(scratch_);
+    settle(yielding->first);
+    return true;
 }
 
 void LoopbackEventLoop::listenerFailed(Listener& listener, int error) {

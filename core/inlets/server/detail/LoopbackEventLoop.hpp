@@ -5,12 +5,13 @@
 // Each turn serves the open connections before it accepts new ones. A new
 // connection is read at once, so a request that is already there goes on
 // without waiting for a turn, and a peer that has already gone never takes a
-// place. When every place is taken, accepting first serves whatever has
-// arrived on the open connections (peers that left free their places,
-// requests that became whole go on to the model); if the server is still
-// full, the connection that has waited longest without an answer to show
-// gives way (see LoopbackConnection); and when none can, accepting rests and
-// newcomers wait in the system's backlog until a place frees.
+// place. When a newcomer finds every place taken, the server first serves
+// whatever has arrived on the open connections (peers that left free their
+// places, requests that became whole go on to the model); if it is still
+// full, the newcomer takes the place of a connection that gives way (see
+// makeRoomFor) or, if none does, is closed; and when none could give way to
+// anyone, accepting rests and newcomers wait in the system's backlog until a
+// place frees.
 #pragma once
 
 #include <atomic>
@@ -71,16 +72,25 @@ private:
     void serveConnection(std::uint64_t id, Entry& entry, const net::PollEvent& event, Clock::time_point now);
     [[nodiscard]] bool isListener(std::uint64_t token) const noexcept;
     void acceptFrom(Listener& listener, Clock::time_point now);
-    // Whether one more connection can be taken, making room if need be
-    // without closing anyone yet.
+    [[nodiscard]] bool full() const noexcept;
+    // Whether a newcomer could have a place: one is free, or some connection
+    // could give way to it, or one frees up by what has already arrived.
     [[nodiscard]] bool roomForOneMore(Clock::time_point now);
-    // Handles what is ready on the open connections and the inbox now,
-    // without waiting and without accepting.
-    void serveWhatArrived(Clock::time_point now);
+    // Frees the places of connections that are done without waiting for the
+    // next turn: handles what is ready on the open connections and the inbox
+    // now (peers that have gone, requests that became whole, replies), and
+    // ends those past their deadlines. Accepts nothing.
+    void freePlaces(Clock::time_point now);
     // The connection to close for a newcomer: the oldest answered one still
     // lingering, else the oldest still reading its request; end() if none.
     [[nodiscard]] Connections::iterator yieldingConnection();
+    // Takes a new connection: reads what came with it, then gives it a place
+    // if it still needs one and one is free or can be made; else it ends.
     void admit(net::Descriptor socket, Clock::time_point now);
+    // Full: closes the connection that gives way to the newcomer, if any
+    // does. One still reading gives way to a newcomer that is still reading
+    // only after the reading head start.
+    [[nodiscard]] bool makeRoomFor(const LoopbackConnection& newcomer, Clock::time_point now);
     void listenerFailed(Listener& listener, int error);
     void pauseAccepting(Clock::time_point now);
     void holdAcceptingWhileFull();
