@@ -6,6 +6,9 @@
 //            accept, one read, a fixed 100-byte answer, close);
 //   calm_*   ours with no attack; calm_vs_bare is its rate over the bare
 //            server's (aims: capture 0.7, catalog 0.5, with one client);
+//   inline_* ours with no attack and the handler run on the I/O thread
+//            itself: the transport without the two thread hops to the
+//            model's thread and back that every real request makes;
 //   <shape>_* ours under each shape of attack; <shape>_vs_calm is the rate
 //            over calm_rps (aim at least 0.5), <shape>_p99_ms the good
 //            requests' 99th percentile (aim under 100 ms), <shape>_failed the
@@ -120,6 +123,14 @@ void report(benchmark::State& state, const std::string& name, Load& load) {
     state.counters[name + "_p99_ms"] = load.percentile(0.99) / 1000;
 }
 
+Load inlineModel(Model& model, int clients, vevu::bench::LoadBudget phase, const GoodRequest& good) {
+    vevu::LoopbackServerOptions options;
+    options.port = 0;
+    vevu::LoopbackServer server([](vevu::exec::Task task) { task(); }, model.handler(), nullptr, options);
+    server.start();
+    return vevu::bench::drive(server.port(), clients, phase, good.bytes, good.expected);
+}
+
 void underAttack(benchmark::State& state, const GoodRequest& good) {
     const int clients = static_cast<int>(state.range(0));
     const vevu::bench::LoadBudget phase{.duration = kPhase};
@@ -133,6 +144,9 @@ void underAttack(benchmark::State& state, const GoodRequest& good) {
         report(state, "calm", calm);
         state.counters["calm_vs_bare"] = baseline.rate() > 0 ? calm.rate() / baseline.rate() : 0;
         state.counters["calm_failed"] = calm.failures;
+        Load direct = inlineModel(model, clients, phase, good);
+        report(state, "inline", direct);
+        state.counters["inline_vs_bare"] = baseline.rate() > 0 ? direct.rate() / baseline.rate() : 0;
         for (const vevu::fixtures::AttackShape& shape : vevu::fixtures::attackShapes()) {
             vevu::fixtures::Attack attack(served.port(), shape.attackers);
             const auto start = Clock::now();

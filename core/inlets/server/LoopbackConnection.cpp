@@ -1,5 +1,6 @@
 #include "inlets/server/LoopbackConnection.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +15,10 @@ LoopbackConnection::LoopbackConnection(net::Descriptor socket, Clock::time_point
       limits_(limits),
       phaseEnds_(acceptedAt + limits.requestDeadline),
       receiver_(LocalHttpParser::kMaxBodyBytes) {}
+
+LoopbackConnection::~LoopbackConnection() {
+    if (phase_ != Phase::done) end();
+}
 
 bool LoopbackConnection::isLoopbackPeer(const std::optional<net::Endpoint>& peer) {
     if (!peer) return false;
@@ -40,7 +45,7 @@ std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scra
         LocalHttpParse parsed = receiver_.append(std::string_view(scratch.data(), read.bytes));
         if (parsed.kind == LocalHttpParse::Kind::needMore) continue;
         if (const std::optional<LocalAnswer> refusal = LocalExchange::parseResponse(parsed)) {
-            startWriting(refusal->bytes(), now);
+            startWriting(refusal->bytes(), 0, now);
             return std::nullopt;
         }
         phase_ = Phase::awaitingReply;
@@ -49,18 +54,24 @@ std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scra
     return std::nullopt;
 }
 
-void LoopbackConnection::reply(std::string bytes, Clock::time_point now) {
+std::shared_ptr<detail::ReplyDoor> LoopbackConnection::openReplyDoor() {
+    if (phase_ != Phase::awaitingReply) return nullptr;
+    if (!door_) door_ = std::make_shared<detail::ReplyDoor>(socket_);
+    return door_;
+}
+
+void LoopbackConnection::reply(std::string bytes, std::size_t written, Clock::time_point now) {
     if (phase_ != Phase::awaitingReply) return;
-    startWriting(std::move(bytes), now);
+    startWriting(std::move(bytes), written, now);
 }
 
 void LoopbackConnection::abandon() {
     if (phase_ == Phase::awaitingReply) end();
 }
 
-void LoopbackConnection::startWriting(std::string bytes, Clock::time_point now) {
+void LoopbackConnection::startWriting(std::string bytes, std::size_t written, Clock::time_point now) {
     answer_ = std::move(bytes);
-    answerWritten_ = 0;
+    answerWritten_ = std::min(written, answer_.size());
     phase_ = Phase::writing;
     phaseEnds_ = now + limits_.requestDeadline;
     writeSome(now);
@@ -106,7 +117,7 @@ bool LoopbackConnection::drain(std::span<char> scratch) {
     }
 }
 
-void LoopbackConnection::onPeerReset() {
+void LoopbackConnection::onHangUp() {
     if (phase_ == Phase::awaitingReply) end();
 }
 
@@ -129,7 +140,8 @@ void LoopbackConnection::end() {
     // peer reads it to the end. Before, nothing is owed: a reset spares both
     // ends the closing handshake and the wait that follows it, which adds up
     // when a local client opens and drops connections as fast as it can.
-    if (phase_ != Phase::closing) net::resetOnClose(socket_);
+    const bool passedWhole = door_ && door_->shut() == detail::ReplyDoor::Passed::whole;
+    if (phase_ != Phase::closing && !passedWhole) net::resetOnClose(socket_);
     phase_ = Phase::done;
 }
 

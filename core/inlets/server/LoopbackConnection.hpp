@@ -5,6 +5,8 @@
 //      │  └─invalid / tooLarge: the fixed answer──────┘
 //      └─ end of stream, error or deadline before a whole request: done
 //
+// The answer is written by the thread that gives it, as far as the socket
+// takes it at once (see detail::ReplyDoor); the I/O thread writes the rest.
 // A connection that ends before its whole answer is written ends with a
 // reset; one that was answered ends in order.
 //
@@ -21,13 +23,16 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "inlets/LocalHttpParser.hpp"
 #include "inlets/LocalHttpRequest.hpp"
+#include "inlets/server/detail/ReplyDoor.hpp"
 #include "platform/net/Descriptor.hpp"
 #include "platform/net/Endpoint.hpp"
 #include "platform/net/Poller.hpp"
@@ -47,6 +52,10 @@ public:
     };
 
     LoopbackConnection(net::Descriptor socket, Clock::time_point acceptedAt, const Limits& limits);
+    // Shuts the reply door first: the socket closes only after that.
+    ~LoopbackConnection();
+    LoopbackConnection(const LoopbackConnection&) = delete;
+    LoopbackConnection& operator=(const LoopbackConnection&) = delete;
 
     // True only for a peer on the loopback address: an IPv4 address of
     // 127.0.0.0/8 or the IPv6 address ::1. IPv4 addresses mapped into IPv6
@@ -59,8 +68,12 @@ public:
     // Bytes that no request can come of get their fixed answer at once.
     [[nodiscard]] std::optional<LocalHttpRequest> receive(std::span<char> scratch, Clock::time_point now);
 
-    // Awaiting the reply: writes the answer (or starts to).
-    void reply(std::string bytes, Clock::time_point now);
+    // Awaiting the reply: the door through which the thread that gives the
+    // reply writes what the socket takes at once.
+    [[nodiscard]] std::shared_ptr<detail::ReplyDoor> openReplyDoor();
+    // Awaiting the reply: writes the rest of the answer, after the first
+    // `written` bytes that went through the door.
+    void reply(std::string bytes, std::size_t written, Clock::time_point now);
     // Awaiting the reply: nobody will answer; the connection ends.
     void abandon();
 
@@ -69,8 +82,9 @@ public:
     void onClosingReadable(std::span<char> scratch);
 
     // Awaiting the reply: the peer reset the connection, so no answer can
-    // reach it; the connection ends.
-    void onPeerReset();
+    // reach it, or it closed after the whole answer went through the door;
+    // either way the connection ends.
+    void onHangUp();
 
     // Whether the connection would give way to a newcomer: closing or
     // reading.
@@ -92,7 +106,7 @@ public:
     [[nodiscard]] const net::Descriptor& socket() const noexcept { return socket_; }
 
 private:
-    void startWriting(std::string bytes, Clock::time_point now);
+    void startWriting(std::string bytes, std::size_t written, Clock::time_point now);
     void writeSome(Clock::time_point now);
     // Ends the connection: in order once its answer is written, else with a
     // reset.
@@ -107,6 +121,7 @@ private:
     Phase phase_ = Phase::reading;
     Clock::time_point phaseEnds_;
     LocalHttpParser::Receiver receiver_;
+    std::shared_ptr<detail::ReplyDoor> door_;
     std::string answer_;
     std::size_t answerWritten_ = 0;
     std::size_t drained_ = 0;

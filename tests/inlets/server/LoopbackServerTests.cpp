@@ -353,6 +353,53 @@ TEST(LoopbackServer, WhileEveryPlaceAwaitsTheModelNewcomersWaitInTheBacklog) {
     for (const LoopbackReply& reply : held) reply(first);
 }
 
+TEST(LoopbackServer, PeersThatResetWhileTheirRequestsAreWithTheModelFreeTheirPlaces) {
+    std::mutex lock;
+    std::vector<LoopbackReply> held;
+    RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) {
+        const std::lock_guard guard(lock);
+        if (held.size() < kLoopbackMaxConnections) {
+            held.push_back(reply);
+        } else {
+            reply(errorResponse(404, "not found"));
+        }
+    });
+    const auto heldCount = [&] {
+        const std::lock_guard guard(lock);
+        return held.size();
+    };
+    {
+        std::vector<LoopbackClient> gone;
+        for (std::size_t i = 0; i < kLoopbackMaxConnections; ++i) {
+            gone.push_back(LoopbackClient::connect(running.port()));
+            gone.back().send(authorized("GET /catalog HTTP/1.1"));
+        }
+        for (int wait = 0; wait < 500 && heldCount() < kLoopbackMaxConnections; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(heldCount(), kLoopbackMaxConnections);
+        for (LoopbackClient& client : gone) client.reset();
+    }
+    // Their answers could reach nobody: the places are free while the model
+    // still holds every request.
+    EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1"), 3s), errorResponse(404, "not found"));
+    const std::lock_guard guard(lock);
+    for (const LoopbackReply& reply : held) reply(errorResponse(423, "locked"));
+}
+
+TEST(LoopbackServer, AnAnswerLargerThanTheSocketTakesAtOnceArrivesWhole) {
+    const std::string answer = LocalHttp::response(200, JSONObject{{"blob", std::string(8 << 20, 'b')}});
+    RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) { reply(answer); });
+    LoopbackClient client = LoopbackClient::connect(running.port());
+    client.send(catalogRequest());
+    // Not read for a while: the socket fills and the rest waits its turn.
+    std::this_thread::sleep_for(200ms);
+    const auto received = client.readToClose(10s);
+    EXPECT_TRUE(received.closed);
+    EXPECT_EQ(received.bytes.size(), answer.size());
+    EXPECT_TRUE(received.bytes == answer);
+}
+
 TEST(LoopbackServer, TheReplyMayComeLaterFromAnyThreadAndOnlyOnce) {
     std::mutex lock;
     std::vector<std::thread> repliers;

@@ -121,25 +121,23 @@ void LoopbackEventLoop::handle(const net::PollEvent& event, Clock::time_point no
     }
     const auto found = connections_.find(event.token);
     if (found == connections_.end()) return;
-    serveConnection(found->first, found->second, event, now);
+    std::optional<LocalHttpRequest> request = serveConnection(*found->second.connection, event, now);
     settle(event.token);
+    if (request) handOn(event.token, std::move(*request));
 }
 
-void LoopbackEventLoop::serveConnection(std::uint64_t id, Entry& entry, const net::PollEvent& event,
-                                        Clock::time_point now) {
-    LoopbackConnection& connection = *entry.connection;
+std::optional<LocalHttpRequest> LoopbackEventLoop::serveConnection(LoopbackConnection& connection,
+                                                                   const net::PollEvent& event, Clock::time_point now) {
     // A hang-up or an error shows in the next read or write.
     const bool trouble = event.hangUp || event.error;
     switch (connection.phase()) {
         case LoopbackConnection::Phase::reading:
-            if (event.readable || trouble) {
-                if (auto request = connection.receive(scratch_, now)) handOn(id, std::move(*request));
-            }
+            if (event.readable || trouble) return connection.receive(scratch_, now);
             break;
         case LoopbackConnection::Phase::awaitingReply:
             // Only a reset is watched for here: the peer may still have
             // half-closed and wait for its answer.
-            if (trouble) connection.onPeerReset();
+            if (trouble) connection.onHangUp();
             break;
         case LoopbackConnection::Phase::writing:
             if (event.writable || trouble) connection.onWritable(now);
@@ -149,6 +147,7 @@ void LoopbackEventLoop::serveConnection(std::uint64_t id, Entry& entry, const ne
             break;
         case LoopbackConnection::Phase::done: break;
     }
+    return std::nullopt;
 }
 
 void LoopbackEventLoop::acceptFrom(Listener& listener, Clock::time_point now) {
@@ -216,8 +215,8 @@ void LoopbackEventLoop::admit(net::Descriptor socket, Clock::time_point now) {
     }
     const std::uint64_t id = nextConnection_++;
     connections_.emplace(id, Entry{std::move(connection), std::nullopt});
-    if (request) handOn(id, std::move(*request));
     settle(id);
+    if (request) handOn(id, std::move(*request));
 }
 
 bool LoopbackEventLoop::makeRoomFor(const LoopbackConnection& newcomer, Clock::time_point now) {
@@ -279,7 +278,7 @@ void LoopbackEventLoop::takeReplies(Clock::time_point now) {
         if (found == connections_.end()) continue;
         LoopbackConnection& connection = *found->second.connection;
         if (delivery.bytes) {
-            connection.reply(std::move(*delivery.bytes), now);
+            connection.reply(std::move(*delivery.bytes), delivery.written, now);
         } else {
             connection.abandon();
         }
@@ -288,7 +287,11 @@ void LoopbackEventLoop::takeReplies(Clock::time_point now) {
 }
 
 void LoopbackEventLoop::handOn(std::uint64_t id, LocalHttpRequest request) {
-    LoopbackReply reply(inbox_, id);
+    // Last of what the loop does with the connection: the model's thread may
+    // take the request up at once.
+    const auto found = connections_.find(id);
+    if (found == connections_.end()) return;
+    LoopbackReply reply(inbox_, id, found->second.connection->openReplyDoor());
     if (!main_) return;  // nobody to answer: the reply's end frees the connection
     main_([callbacks = callbacks_, request = std::move(request), reply]() mutable {
         const auto target = callbacks.lock();

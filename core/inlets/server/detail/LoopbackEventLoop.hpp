@@ -1,6 +1,7 @@
 // Internal to the loopback server: the I/O thread. It owns the listening
 // sockets and every connection, and talks to the model only through the main
-// executor and the reply inbox.
+// executor, the reply inbox and the reply doors (through which a reply is
+// written by the thread that gives it).
 //
 // Each turn serves the open connections before it accepts new ones. A new
 // connection is read at once, so a request that is already there goes on
@@ -69,7 +70,9 @@ private:
     // Handles one event; a failure gives up its connection, never the loop.
     void handleSafely(const net::PollEvent& event, Clock::time_point now);
     void handle(const net::PollEvent& event, Clock::time_point now);
-    void serveConnection(std::uint64_t id, Entry& entry, const net::PollEvent& event, Clock::time_point now);
+    // Gives the request once it is whole, for the model.
+    [[nodiscard]] std::optional<LocalHttpRequest> serveConnection(LoopbackConnection& connection,
+                                                                  const net::PollEvent& event, Clock::time_point now);
     [[nodiscard]] bool isListener(std::uint64_t token) const noexcept;
     void acceptFrom(Listener& listener, Clock::time_point now);
     [[nodiscard]] bool full() const noexcept;
@@ -97,6 +100,7 @@ private:
     void resumeAcceptingIfDue(Clock::time_point now);
     void watchListeners(bool accepting);
     void takeReplies(Clock::time_point now);
+    // Posts the request to the model, with the reply that answers it.
     void handOn(std::uint64_t id, LocalHttpRequest request);
     // Brings the poller in line with the connection's phase; forgets the
     // connection once it is done.
