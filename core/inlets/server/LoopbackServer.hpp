@@ -3,7 +3,10 @@
 //
 // One I/O thread owns every socket. A whole request is handed to the model
 // through the main executor: the handler runs on the model's thread and
-// answers through its LoopbackReply, at once or later, from any thread.
+// answers through its LoopbackReply, at once or later, from any thread. The
+// thread that replies writes the answer itself as far as the socket takes it
+// at once, so the peer need not wait for the I/O thread to wake; the I/O
+// thread writes the rest and closes.
 // Bytes that are no request get their fixed answers (400, 413) from the I/O
 // thread itself. Peers that are not on the loopback address are dropped
 // unanswered.
@@ -29,9 +32,10 @@
 //     places. A new connection is read at once, so a request that came with
 //     it goes straight on, and one whose peer has already left never takes
 //     a place.
-//   - A peer that has gone stops counting toward the cap before anyone else
-//     is turned away: when full, the server first serves what has arrived on
-//     the open connections.
+//   - A peer that has gone (closed or reset, also while its request is with
+//     the model) stops counting toward the cap before anyone else is turned
+//     away: when full, the server first serves what has arrived on the open
+//     connections.
 //   - When it is still full, a newcomer takes the place of the oldest
 //     connection whose answer is already written, else of the oldest still
 //     short of a whole request, which is closed unanswered. A newcomer that

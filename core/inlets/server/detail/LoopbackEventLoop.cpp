@@ -135,8 +135,9 @@ std::optional<LocalHttpRequest> LoopbackEventLoop::serveConnection(LoopbackConne
             if (event.readable || trouble) return connection.receive(scratch_, now);
             break;
         case LoopbackConnection::Phase::awaitingReply:
-            // Only a reset is watched for here: the peer may still have
-            // half-closed and wait for its answer.
+            // Only a hang-up is reported here: a reset, or the peer closing
+            // after its whole answer went out through the reply door. A peer
+            // that half-closed still waits for its answer.
             if (trouble) connection.onHangUp();
             break;
         case LoopbackConnection::Phase::writing:
@@ -257,7 +258,7 @@ void LoopbackEventLoop::holdAcceptingWhileFull() {
 
 void LoopbackEventLoop::resumeAcceptingIfDue(Clock::time_point now) {
     if (acceptResumesAt_ && now >= *acceptResumesAt_) acceptResumesAt_.reset();
-    if (heldWhileFull_ && connections_.size() < options_.maxConnections) heldWhileFull_ = false;
+    if (heldWhileFull_ && !full()) heldWhileFull_ = false;
     watchListeners(!acceptResumesAt_ && !heldWhileFull_);
 }
 
