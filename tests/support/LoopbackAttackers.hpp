@@ -69,11 +69,16 @@ inline constexpr std::size_t kTrickleHeld = 70;
 
 inline void trickleHolders(std::uint16_t port, AttackState& state) {
     constexpr auto kByteEvery = std::chrono::milliseconds(50);
+    // A connection that could not be made is tried again on the next round.
     const auto open = [&] {
-        LoopbackClient client = LoopbackClient::connect(port);
-        client.send("GET /catalog HTTP/1.1\r\nX-Slow: ");
-        ++state.connections;
-        return client;
+        try {
+            LoopbackClient client = LoopbackClient::connect(port);
+            client.send("GET /catalog HTTP/1.1\r\nX-Slow: ");
+            ++state.connections;
+            return client;
+        } catch (const std::runtime_error&) {
+            return LoopbackClient();
+        }
     };
     std::vector<LoopbackClient> held;
     for (std::size_t i = 0; i < kTrickleHeld; ++i) held.push_back(open());
@@ -85,7 +90,7 @@ inline void trickleHolders(std::uint16_t port, AttackState& state) {
         ::poll(watched.data(), watched.size(), 5);
         const bool byteDue = std::chrono::steady_clock::now() >= nextByte;
         for (std::size_t i = 0; i < kTrickleHeld; ++i) {
-            const bool letGo = (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+            const bool letGo = held[i].fd() < 0 || (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
             if (letGo || (byteDue && !held[i].send("a"))) held[i] = open();
         }
         if (byteDue) nextByte += kByteEvery;
