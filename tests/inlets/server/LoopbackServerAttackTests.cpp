@@ -124,9 +124,13 @@ TEST(LoopbackServerUnderAttack, ASlowGoodClientIsAnsweredBesideFastOnes) {
             "GET /catalog HTTP/1.1\r\nAuthorization: Bearer " + std::string(kToken) + "\r\n\r\n";
         const auto start = std::chrono::steady_clock::now();
         LoopbackClient client = LoopbackClient::connect(running.port());
+        // Paced from the start, so that late wakes on a busy machine do not
+        // add up and push the request past the deadline.
+        auto nextByte = start;
         for (const char byte : request) {
+            std::this_thread::sleep_until(nextByte);
             if (!client.send(std::string(1, byte))) break;
-            std::this_thread::sleep_for(100ms);
+            nextByte += 100ms;
         }
         slowAnswer = client.readToClose(kAnswerWait).bytes;
         slowTook = std::chrono::steady_clock::now() - start;

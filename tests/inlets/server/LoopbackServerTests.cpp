@@ -220,6 +220,10 @@ TEST(LoopbackServer, ARequestNotWholeWithinTheDeadlineIsClosedUnanswered) {
     EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
 }
 
+// How long a test waits for an answer or a close it expects: ample on a busy
+// machine, and no cost when all is well, since a wait ends with the close.
+constexpr auto kClosePatience = 10s;
+
 // Fills every place of the server with connections that have sent the first
 // byte of a request and no more, oldest first.
 std::vector<LoopbackClient> fillWithUnfinishedRequests(std::uint16_t port, std::size_t count) {
@@ -243,7 +247,7 @@ TEST(LoopbackServer, AtTheCapAnAnsweredConnectionGivesWayFirstThenTheOldestUnfin
     // Full: the oldest connection still short of a request makes room, closed
     // unanswered; the next oldest keeps its place.
     EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), answer);
-    const auto oldest = waiting[0].readToClose(2s);
+    const auto oldest = waiting[0].readToClose(kClosePatience);
     EXPECT_TRUE(oldest.closed);
     EXPECT_EQ(oldest.bytes, "");
 
@@ -251,17 +255,17 @@ TEST(LoopbackServer, AtTheCapAnAnsweredConnectionGivesWayFirstThenTheOldestUnfin
     // request and does not close.
     LoopbackClient lingering = LoopbackClient::connect(port);
     lingering.send(authorized("GET /x HTTP/1.1") + "more");
-    EXPECT_EQ(lingering.readToClose(2s).bytes, answer);
+    EXPECT_EQ(lingering.readToClose(kClosePatience).bytes, answer);
     // It gives way before any unanswered one.
     EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), answer);
     EXPECT_FALSE(waiting[1].readableWithin(100ms));
     waiting[1].send(restOfRequest());
-    EXPECT_EQ(waiting[1].readToClose(2s).bytes, answer);
+    EXPECT_EQ(waiting[1].readToClose(kClosePatience).bytes, answer);
 }
 
 TEST(LoopbackServer, AtTheCapUnfinishedRequestsDisplaceEachOtherOnlyAfterTheHeadStart) {
     LoopbackServerOptions options = testOptions();
-    options.readingHeadStart = 300ms;
+    options.readingHeadStart = 2s;
     RunningServer running(options);
     const std::uint16_t port = running.port();
     std::vector<LoopbackClient> waiting = fillWithUnfinishedRequests(port, kLoopbackMaxConnections);
@@ -269,7 +273,7 @@ TEST(LoopbackServer, AtTheCapUnfinishedRequestsDisplaceEachOtherOnlyAfterTheHead
     // Too early: the newcomer, short of its request too, is the one closed.
     LoopbackClient early = LoopbackClient::connect(port);
     early.send("G");
-    const auto refused = early.readToClose(2s);
+    const auto refused = early.readToClose(kClosePatience);
     EXPECT_TRUE(refused.closed);
     EXPECT_EQ(refused.bytes, "");
     EXPECT_FALSE(waiting[0].readableWithin(0ms));
@@ -278,11 +282,11 @@ TEST(LoopbackServer, AtTheCapUnfinishedRequestsDisplaceEachOtherOnlyAfterTheHead
     std::this_thread::sleep_for(options.readingHeadStart);
     LoopbackClient late = LoopbackClient::connect(port);
     late.send("G");
-    const auto oldest = waiting[0].readToClose(2s);
+    const auto oldest = waiting[0].readToClose(kClosePatience);
     EXPECT_TRUE(oldest.closed);
     EXPECT_EQ(oldest.bytes, "");
     late.send(restOfRequest());
-    EXPECT_EQ(late.readToClose(2s).bytes, errorResponse(404, "not found"));
+    EXPECT_EQ(late.readToClose(kClosePatience).bytes, errorResponse(404, "not found"));
 }
 
 TEST(LoopbackServer, APeerThatHasGoneMakesRoomBeforeAnyoneGivesWay) {
@@ -296,7 +300,7 @@ TEST(LoopbackServer, APeerThatHasGoneMakesRoomBeforeAnyoneGivesWay) {
     }
     EXPECT_FALSE(waiting[0].readableWithin(100ms));
     waiting[0].send(restOfRequest());
-    EXPECT_EQ(waiting[0].readToClose(2s).bytes, errorResponse(404, "not found"));
+    EXPECT_EQ(waiting[0].readToClose(kClosePatience).bytes, errorResponse(404, "not found"));
 }
 
 TEST(LoopbackServer, ConnectionsThatSayNothingTakeNoPlace) {
@@ -309,7 +313,7 @@ TEST(LoopbackServer, ConnectionsThatSayNothingTakeNoPlace) {
     // Nobody had to give way.
     EXPECT_FALSE(waiting[0].readableWithin(100ms));
     waiting[0].send(restOfRequest());
-    EXPECT_EQ(waiting[0].readToClose(2s).bytes, errorResponse(404, "not found"));
+    EXPECT_EQ(waiting[0].readToClose(kClosePatience).bytes, errorResponse(404, "not found"));
 }
 
 TEST(LoopbackServer, WhileEveryPlaceAwaitsTheModelNewcomersWaitInTheBacklog) {
@@ -332,7 +336,7 @@ TEST(LoopbackServer, WhileEveryPlaceAwaitsTheModelNewcomersWaitInTheBacklog) {
         withTheModel.push_back(LoopbackClient::connect(running.port()));
         withTheModel.back().send(authorized("GET /catalog HTTP/1.1"));
     }
-    for (int wait = 0; wait < 500 && heldCount() < kLoopbackMaxConnections; ++wait) std::this_thread::sleep_for(10ms);
+    for (int wait = 0; wait < 1000 && heldCount() < kLoopbackMaxConnections; ++wait) std::this_thread::sleep_for(10ms);
     ASSERT_EQ(heldCount(), kLoopbackMaxConnections);
 
     // Neither answered nor closed while no place is free...
@@ -345,9 +349,9 @@ TEST(LoopbackServer, WhileEveryPlaceAwaitsTheModelNewcomersWaitInTheBacklog) {
         const std::lock_guard guard(lock);
         held.front()(first);
     }
-    EXPECT_EQ(withTheModel.front().readToClose(2s).bytes, first);
+    EXPECT_EQ(withTheModel.front().readToClose(kClosePatience).bytes, first);
     withTheModel.front().close();
-    EXPECT_EQ(newcomer.readToClose(3s).bytes, errorResponse(404, "not found"));
+    EXPECT_EQ(newcomer.readToClose(kClosePatience).bytes, errorResponse(404, "not found"));
 
     const std::lock_guard guard(lock);
     for (const LoopbackReply& reply : held) reply(first);
@@ -374,7 +378,7 @@ TEST(LoopbackServer, PeersThatResetWhileTheirRequestsAreWithTheModelFreeTheirPla
             gone.push_back(LoopbackClient::connect(running.port()));
             gone.back().send(authorized("GET /catalog HTTP/1.1"));
         }
-        for (int wait = 0; wait < 500 && heldCount() < kLoopbackMaxConnections; ++wait) {
+        for (int wait = 0; wait < 1000 && heldCount() < kLoopbackMaxConnections; ++wait) {
             std::this_thread::sleep_for(10ms);
         }
         ASSERT_EQ(heldCount(), kLoopbackMaxConnections);
@@ -382,7 +386,8 @@ TEST(LoopbackServer, PeersThatResetWhileTheirRequestsAreWithTheModelFreeTheirPla
     }
     // Their answers could reach nobody: the places are free while the model
     // still holds every request.
-    EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1"), 3s), errorResponse(404, "not found"));
+    EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1"), kClosePatience),
+              errorResponse(404, "not found"));
     const std::lock_guard guard(lock);
     for (const LoopbackReply& reply : held) reply(errorResponse(423, "locked"));
 }
