@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,9 +240,22 @@ std::vector<LoopbackClient> fillWithUnfinishedRequests(std::uint16_t port, std::
 std::string restOfRequest() { return authorized("GET /x HTTP/1.1").substr(1); }
 
 TEST(LoopbackServer, AtTheCapAnAnsweredConnectionGivesWayFirstThenTheOldestUnfinishedOne) {
-    RunningServer running;
-    const std::uint16_t port = running.port();
+    // /linger waits for the test to answer it; anything else is answered at
+    // once.
+    std::mutex lock;
+    std::optional<LoopbackReply> lingerReply;
     const std::string answer = errorResponse(404, "not found");
+    LoopbackServerOptions options = testOptions();
+    options.lingerTime = 60s;  // longer than the test, however busy the machine
+    RunningServer running(options, [&](LocalHttpRequest request, LoopbackReply reply) {
+        if (request.path != "/linger") {
+            reply(answer);
+            return;
+        }
+        const std::lock_guard guard(lock);
+        lingerReply = reply;
+    });
+    const std::uint16_t port = running.port();
     std::vector<LoopbackClient> waiting = fillWithUnfinishedRequests(port, kLoopbackMaxConnections);
 
     // Full: the oldest connection still short of a request makes room, closed
@@ -251,11 +265,25 @@ TEST(LoopbackServer, AtTheCapAnAnsweredConnectionGivesWayFirstThenTheOldestUnfin
     EXPECT_TRUE(oldest.closed);
     EXPECT_EQ(oldest.bytes, "");
 
-    // Full again, one place held by an answered peer that sent more than its
-    // request and does not close.
+    // Full again, one place held by an answered peer that sent more after its
+    // request and does not close: the server lingers, draining it.
     LoopbackClient lingering = LoopbackClient::connect(port);
-    lingering.send(authorized("GET /x HTTP/1.1") + "more");
-    EXPECT_EQ(lingering.readToClose(kClosePatience).bytes, answer);
+    lingering.send(authorized("GET /linger HTTP/1.1"));
+    const auto held = [&] {
+        const std::lock_guard guard(lock);
+        return lingerReply.has_value();
+    };
+    for (int wait = 0; wait < 1000 && !held(); ++wait) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(held());
+    lingering.send("more");
+    {
+        const std::lock_guard guard(lock);
+        (*lingerReply)(answer);
+    }
+    const auto lingered = lingering.readToClose(kClosePatience);
+    EXPECT_TRUE(lingered.closed);
+    EXPECT_EQ(lingered.bytes, answer);
+
     // It gives way before any unanswered one.
     EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), answer);
     EXPECT_FALSE(waiting[1].readableWithin(100ms));
