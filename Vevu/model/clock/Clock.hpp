@@ -56,9 +56,10 @@ public:
     virtual void pauseUntil(MonotonicTime deadline, std::stop_token stop) const = 0;
 
     // Awaited inside a task: resumes it on a later turn once `seconds` have
-    // passed on the continuous clock (at once for 0, below 0 or not a
-    // number; a huge number waits until the clock's largest reading), or
-    // with async::TaskCancelled as soon as its task is cancelled.
+    // passed on the continuous clock (at once for 0, below 0 or not finite;
+    // a finite number beyond the clock's range waits until its largest
+    // reading), or with async::TaskCancelled as soon as its task is
+    // cancelled.
     [[nodiscard]] detail::SleepAwaiter sleep(double seconds);
 };
 

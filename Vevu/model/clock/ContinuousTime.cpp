@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -32,7 +33,7 @@ MonotonicTime saturatingAfter(MonotonicTime from, std::uint64_t waitNanoseconds)
 std::uint64_t nanosecondsOf(double seconds) noexcept {
     // 2^64 as a double: every double below it converts in range.
     constexpr double beyond = 18446744073709551616.0;
-    if (!(seconds > 0)) return 0;
+    if (!std::isfinite(seconds) || seconds <= 0) return 0;
     const double nanoseconds = seconds * 1e9;
     if (!(nanoseconds < beyond)) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(nanoseconds);

@@ -20,9 +20,10 @@ namespace vevu {
 // after boot) instead of wrapping.
 [[nodiscard]] MonotonicTime saturatingAfter(MonotonicTime from, std::uint64_t waitNanoseconds) noexcept;
 
-// A wait in seconds as whole nanoseconds: 0 for a number below zero or not a
-// number, truncated otherwise, and held at the largest 64-bit count beyond
-// it. No double reaches an integer conversion out of range.
+// A wait in seconds as whole nanoseconds: 0 for a number below zero or not
+// finite, truncated otherwise, and held at the largest 64-bit count for a
+// finite number beyond it. No double reaches an integer conversion out of
+// range.
 [[nodiscard]] std::uint64_t nanosecondsOf(double seconds) noexcept;
 
 }  // namespace vevu

@@ -17,7 +17,7 @@ namespace vevu {
 
 // Blocks for `seconds` on the continuous clock, or throws
 // RecordSyncCancelled as soon as `stop` is requested. A wait below zero or
-// not a number lasts 0 seconds; one past the largest 64-bit count of
+// not finite lasts 0 seconds; a finite one past the largest 64-bit count of
 // nanoseconds lasts that count (nanosecondsOf).
 void recordSyncSleep(const Clock& clock, double seconds, std::stop_token stop);
 

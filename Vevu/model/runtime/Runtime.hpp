@@ -15,8 +15,10 @@
 //
 // Main thread only (but for what WorkPool and the executor allow). When the
 // runtime goes, the tasks that have not ended are destroyed where they wait,
-// their work on the pool is asked to stop, and no resumption runs afterwards;
-// the runtime must therefore outlive the model and everything its tasks use.
+// their work on the pool is asked to stop, and no resumption runs
+// afterwards. So the runtime goes before what its tasks use: the model keeps
+// it as its last member, or its owner destroys it first. The executor and
+// the clock it was given outlive it.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,11 @@
 // Task<T>: an asynchronous function of the app model, a C++20 coroutine that
 // runs on the main thread and returns a T (or fails with an exception).
 //
-//     async::Task<int> AppModel::countLater() {
-//         co_await runtime_.clock().sleep(2);          // other turns run meanwhile
-//         const auto key = co_await async::offMain([config] { return Vault::unlock(config); });
-//         co_return 3;
+//     async::Task<std::size_t> AppModel::countLater() {
+//         co_await runtime_.clock().sleep(2);                     // other turns run meanwhile
+//         auto decode = [text = stored] { return decodeRows(text); };
+//         const auto rows = co_await async::offMain(decode);      // on the pool
+//         co_return rows.size();
 //     }
 //
 // Rules (see Vevu/README.md for the whole runtime):

@@ -77,7 +77,7 @@ TEST_F(ClockTest, ASleepCancelledFromAnotherTaskEndsAtOnceWithTheCancellation) {
 }
 
 TEST_F(ClockTest, AWaitOfNothingEndsOnTheNextTurnWithoutTheClock) {
-    for (const double seconds : {0.0, -5.0, std::nan("")}) {
+    for (const double seconds : {0.0, -5.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         rt.drain();
         woken.clear();
         (void)sleeper(seconds, "now");
@@ -110,7 +110,7 @@ TEST(WaitConversion, SecondsBecomeWholeNanosecondsInRange) {
         {0.0000000019, 1},  // truncated, not rounded
         {18446744073.709551615, std::numeric_limits<std::uint64_t>::max()},
         {1e300, std::numeric_limits<std::uint64_t>::max()},
-        {std::numeric_limits<double>::infinity(), std::numeric_limits<std::uint64_t>::max()},
+        {std::numeric_limits<double>::infinity(), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(nanosecondsOf(c.seconds), c.nanoseconds) << c.seconds;
 }
@@ -154,6 +154,7 @@ TEST(RecordSyncClock, ThePauseWaitsForTheClockAndEndsWhenStopped) {
     // Nothing to wait for, and a pause already stopped, end at once.
     EXPECT_NO_THROW(pause(-1, {}));
     EXPECT_NO_THROW(pause(std::nan(""), {}));
+    EXPECT_NO_THROW(pause(std::numeric_limits<double>::infinity(), {}));
     EXPECT_THROW(pause(0, stop.get_token()), RecordSyncCancelled);
 }
 

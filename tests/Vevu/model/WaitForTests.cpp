@@ -60,6 +60,18 @@ TEST_F(WaitForTest, ATaskThatNeverEndsReturnsAtTheBoundAndKeepsRunning) {
     EXPECT_NO_THROW(task.get());
 }
 
+TEST_F(WaitForTest, TheBoundCountsOnTheContinuousClockNotTheWallClock) {
+    const TaskHandle<> task = work(1e9);
+    const TaskHandle<> wait = waitFor(task, 8);
+    rt.drain();
+    // The user sets the wall clock an hour ahead: the bound has not passed.
+    rt.clock.setWallMillis(rt.clock.nowMillis() + 3'600'000);
+    rt.advance(7);
+    EXPECT_FALSE(wait.done());
+    rt.advance(1);
+    EXPECT_TRUE(wait.done());
+}
+
 TEST_F(WaitForTest, ABoundOfZeroReturnsWhileTheTaskRuns) {
     const TaskHandle<> task = work(5);
     const TaskHandle<> wait = waitFor(task, 0);
