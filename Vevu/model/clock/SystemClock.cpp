@@ -35,6 +35,14 @@ timespec kernelTime(MonotonicTime deadline) {
     return at;
 }
 
+// Empties a non-blocking timer or event descriptor.
+void drain(int descriptor) {
+    std::uint64_t count = 0;
+    if (::read(descriptor, &count, sizeof count) < 0) {
+        // EAGAIN: this one did not fire.
+    }
+}
+
 }  // namespace
 
 // The wake-ups owed, ordered by deadline (ties in the order asked), and the
@@ -90,8 +98,9 @@ public:
 private:
     void signal() const {
         const std::uint64_t one = 1;
-        // Only fails when the counter is full, and then the thread wakes anyway.
-        (void)::write(changed_, &one, sizeof one);
+        if (::write(changed_, &one, sizeof one) < 0) {
+            // Only when the counter is full, and then the thread wakes anyway.
+        }
     }
 
     // The wake-ups due now, taken out of the list; arms the timer for the
@@ -121,10 +130,8 @@ private:
             }
             for (const auto& wake : takeDue()) wake();
             if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
-            std::uint64_t count = 0;
-            // Both are non-blocking: read what fired, ignore what did not.
-            (void)::read(timer_, &count, sizeof count);
-            (void)::read(changed_, &count, sizeof count);
+            drain(timer_);
+            drain(changed_);
         }
     }
 
