@@ -27,7 +27,7 @@
 // holds counts and flags only, never what the user wrote. Main thread only.
 //
 // The trace points of the app, in the order they occur within each method
-// (the model's methods come with their own issues; "async" marks
+// (some of these methods are still to be written; "async" marks
 // bootMeasureAsync, "interval" bootMeasure):
 //
 //   "did finish launching"         mark      the app's start, its first step

@@ -1,4 +1,4 @@
-// The key store as the model uses it: the Part-level operations over a
+// The key store as the model uses it: the operations it calls over a
 // backend's primitives, the default security state, failures that never
 // reach the model, and a session token that never reaches the log.
 #include <gtest/gtest.h>
