@@ -83,7 +83,7 @@ protected:
         for (std::size_t i = 0; i < devices_.size(); ++i) {
             IdentityEndpoints endpoints = IdentityEndpoints::local();
             endpoints.origin = *url::Url::parse(fake_->origin());
-            devices_[i].client = std::make_unique<IdentityClient>(endpoints, sessions_[i],
+            devices_[i].client = std::make_unique<IdentityClient>(endpoints, crypto::SecretString(sessions_[i]),
                                                                   "Vevu/0.1 (Linux; Debian GNU/Linux 12) VevuBuild/7",
                                                                   "Device", std::make_shared<http::HttpTransport>());
             devices_[i].client->setExchangeLimits({.timeoutSeconds = 15, .maxAnswerBytes = 4 * 1024 * 1024});
