@@ -59,10 +59,10 @@ using WrittenRows = std::map<VaultSnapshot::CodingKeys, JSONArray>;
 // the deletion that stays, a pulled removal spares a row edited strictly
 // after its local deletion, and a pulled row yields to a local deletion at
 // or after its "updatedAt". A row that comes without "data" keeps the local
-// row's. Settings merge with the
-// pulled side as base; a "vault" record replaces the configuration. Records
-// of collections this build does not know land in `extras`. Elements of a
-// list that are no row object stay where they are.
+// row's. Settings merge with the pulled side as base; a "vault" record
+// replaces the configuration. Records of collections this build does not
+// know land in `extras`. Elements of a list that are no row object stay
+// where they are.
 //
 // Throws, applying nothing: JSONEncodeError or JSONParseError when the vault
 // or a record's payload cannot make the trip through JSON text, and

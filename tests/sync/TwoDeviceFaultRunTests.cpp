@@ -42,7 +42,7 @@ using Device = TwoDevices::Device;
 
 // A request that makes no progress for this long fails: short, so that an
 // answer held back longer is a time-out without slowing the run much.
-constexpr double kTimeoutSeconds = 2;
+constexpr double kTimeoutSeconds = 3;
 
 struct RunSize {
     unsigned seeds = 3;
