@@ -1,16 +1,26 @@
-// Markdown import over a generated note of about 200 KB: headings, nested
-// bullet and numbered lists, aligned tables, quotes, code, links and inline
-// emphasis in the proportions of a long pasted document.
+// Markdown import over generated notes of 50 KB, 500 KB and 5 MB: headings,
+// nested bullet and numbered lists, aligned tables, quotes, code, links and
+// inline emphasis in the proportions of a long pasted document.
+//
+// Counters of BM_MarkdownAgainstCmark/<KB>: ratio is our import's time
+// (text to document tree, and the tree's destruction) over cmark's parse of
+// the same text into its own tree and that tree's destruction (aim: <= 2 at
+// every size); ours_MB_per_s and cmark_MB_per_s the two throughputs.
 #include <benchmark/benchmark.h>
 
+#include <cmark.h>
+
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 #include "richtext/RichMarkdownImport.hpp"
+#include "support/Timing.hpp"
 
 namespace {
 
-constexpr std::size_t kTargetBytes = 200 * 1024;
+using vevu::bench::Clock;
+using vevu::bench::seconds;
 
 void appendSection(std::string& out, int n) {
     const std::string k = std::to_string(n);
@@ -38,27 +48,48 @@ void appendSection(std::string& out, int n) {
     out += "```\nlet total = items.reduce(0, +)\nprint(total)\n```\n\n";
 }
 
-std::string generatedMarkdown() {
+std::string generatedMarkdown(std::size_t bytes) {
     std::string text;
-    for (int n = 1; text.size() < kTargetBytes; ++n) appendSection(text, n);
+    for (int n = 1; text.size() < bytes; ++n) appendSection(text, n);
     return text;
 }
 
-void BM_MarkdownToDoc(benchmark::State& state) {
-    const std::string markdown = generatedMarkdown();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(vevu::RichMarkdown::toDoc(markdown));
+double timeOurs(const std::string& markdown) {
+    const auto start = Clock::now();
+    {
+        const vevu::TipTapDoc doc = vevu::RichMarkdown::toDoc(markdown);
+        benchmark::DoNotOptimize(&doc);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(markdown.size()));
-    state.counters["input_kb"] = static_cast<double>(markdown.size()) / 1024.0;
+    return seconds(Clock::now() - start);
 }
-BENCHMARK(BM_MarkdownToDoc)->Unit(benchmark::kMillisecond);
+
+double timeCmark(const std::string& markdown) {
+    const auto start = Clock::now();
+    cmark_node* document = cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT);
+    if (document == nullptr) throw std::runtime_error("cmark refused the text");
+    benchmark::DoNotOptimize(document);
+    cmark_node_free(document);
+    return seconds(Clock::now() - start);
+}
+
+void BM_MarkdownAgainstCmark(benchmark::State& state) {
+    const std::string markdown = generatedMarkdown(static_cast<std::size_t>(state.range(0)) * 1024);
+    double ours = 0, bare = 0;
+    vevu::bench::takeTurns(
+        state, [&] { bare += timeCmark(markdown); }, [&] { ours += timeOurs(markdown); });
+    const double megabytes = static_cast<double>(markdown.size()) / 1e6 * static_cast<double>(state.iterations());
+    state.counters["input_kb"] = static_cast<double>(markdown.size()) / 1024.0;
+    state.counters["ours_MB_per_s"] = megabytes / ours;
+    state.counters["cmark_MB_per_s"] = megabytes / bare;
+    state.counters["ratio"] = ours / bare;
+}
+BENCHMARK(BM_MarkdownAgainstCmark)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The test that decides whether a plain body is converted at all; plain text
 // without any marker is its slowest case, as every line is looked at.
 void BM_LooksLikeMarkdownPlain(benchmark::State& state) {
     std::string text;
-    while (text.size() < kTargetBytes) text += "A plain line of a long captured note, nothing to format here.\n";
+    while (text.size() < 200 * 1024) text += "A plain line of a long captured note, nothing to format here.\n";
     for (auto _ : state) {
         benchmark::DoNotOptimize(vevu::RichMarkdown::looksLikeMarkdown(text));
     }
