@@ -5,10 +5,13 @@
 // Counters of BM_MarkdownAgainstCmark/<KB>: ratio is our import's time
 // (text to document tree, and the tree's destruction) over cmark's parse of
 // the same text into its own tree and that tree's destruction (aim: <= 2 at
-// every size); ours_MB_per_s and cmark_MB_per_s the two throughputs.
+// every size); ours_MB_per_s and cmark_MB_per_s the two throughputs;
+// cpu_ratio the same ratio in the thread's processor time, which a busy
+// machine's waits for a processor leave out (page faults stay in).
 #include <benchmark/benchmark.h>
 
 #include <cmark.h>
+#include <time.h>
 
 #include <cstddef>
 #include <stdexcept>
@@ -54,34 +57,51 @@ std::string generatedMarkdown(std::size_t bytes) {
     return text;
 }
 
-double timeOurs(const std::string& markdown) {
-    const auto start = Clock::now();
-    {
-        const vevu::TipTapDoc doc = vevu::RichMarkdown::toDoc(markdown);
-        benchmark::DoNotOptimize(&doc);
-    }
-    return seconds(Clock::now() - start);
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double timeCmark(const std::string& markdown) {
+// Wall-clock and processor seconds of one pass, added to the totals.
+struct Totals {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <class Pass>
+void timed(Totals& totals, const Pass& pass) {
+    const double cpuStart = threadSeconds();
     const auto start = Clock::now();
+    pass();
+    totals.wall += seconds(Clock::now() - start);
+    totals.cpu += threadSeconds() - cpuStart;
+}
+
+void importOurs(const std::string& markdown) {
+    const vevu::TipTapDoc doc = vevu::RichMarkdown::toDoc(markdown);
+    benchmark::DoNotOptimize(&doc);
+}
+
+void parseWithCmark(const std::string& markdown) {
     cmark_node* document = cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT);
     if (document == nullptr) throw std::runtime_error("cmark refused the text");
     benchmark::DoNotOptimize(document);
     cmark_node_free(document);
-    return seconds(Clock::now() - start);
 }
 
 void BM_MarkdownAgainstCmark(benchmark::State& state) {
     const std::string markdown = generatedMarkdown(static_cast<std::size_t>(state.range(0)) * 1024);
-    double ours = 0, bare = 0;
+    Totals ours, bare;
     vevu::bench::takeTurns(
-        state, [&] { bare += timeCmark(markdown); }, [&] { ours += timeOurs(markdown); });
+        state, [&] { timed(bare, [&] { parseWithCmark(markdown); }); },
+        [&] { timed(ours, [&] { importOurs(markdown); }); });
     const double megabytes = static_cast<double>(markdown.size()) / 1e6 * static_cast<double>(state.iterations());
     state.counters["input_kb"] = static_cast<double>(markdown.size()) / 1024.0;
-    state.counters["ours_MB_per_s"] = megabytes / ours;
-    state.counters["cmark_MB_per_s"] = megabytes / bare;
-    state.counters["ratio"] = ours / bare;
+    state.counters["ours_MB_per_s"] = megabytes / ours.wall;
+    state.counters["cmark_MB_per_s"] = megabytes / bare.wall;
+    state.counters["ratio"] = ours.wall / bare.wall;
+    state.counters["cpu_ratio"] = ours.cpu / bare.cpu;
 }
 BENCHMARK(BM_MarkdownAgainstCmark)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
