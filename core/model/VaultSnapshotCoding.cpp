@@ -17,7 +17,7 @@ using Key = VaultSnapshot::CodingKeys;
 // Where the document came from, which says what is known of its values.
 enum class Origin {
     code,    // built in code: any member may hold what JSON text cannot
-    parsed,  // handed over as read from text, but not necessarily all of it
+    parsed,  // said by the caller to be read from text: members are taken as they are
     text,    // read from text here: every value survives the trip through text
 };
 

@@ -19,8 +19,8 @@ namespace vevu::RichMarkdown {
 namespace {
 
 std::vector<std::u16string> seededLines(std::size_t count) {
-    static const std::vector<std::u16string_view> pieces = {u" ", u"\t", u"-", u"*", u"+", u"#", u">", u"1",
-                                                            u"42", u".", u"a", u"b c", u"|", u"`", u"~", u"\\"};
+    static const std::vector<std::u16string_view> pieces = {u" ",  u"\t", u"-", u"*",   u"+", u"#", u">", u"1",
+                                                            u"42", u".",  u"a", u"b c", u"|", u"`", u"~", u"\\"};
     std::mt19937 random(20261217);
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
     std::uniform_int_distribution<int> length(0, 9);
@@ -84,9 +84,9 @@ TEST(MarkdownPlainLines, HeadingsAndQuotesAgreeWithThePatterns) {
 // the list reading there is still the pattern's.
 TEST(MarkdownPlainLines, LinesWithOtherCharactersAreLeftToThePatterns) {
     const std::vector<std::u16string> lines = {
-        u"-\u00A0milk",  u"-\u2003milk", u"-\vmilk",        u"-\fmilk",       u"- milk\r",
-        u"- a\u0085b",   u"- a\u2028b",  u"\u0661. one",    u"\uFF11. one",   u"- caf\u00E9",
-        u"-\x1Fmilk",    u"- a\x7F",     u"1.\u3000three",  u"- \U0001F642",  u"\r- a",
+        u"-\u00A0milk", u"-\u2003milk", u"-\vmilk",       u"-\fmilk",      u"- milk\r",
+        u"- a\u0085b",  u"- a\u2028b",  u"\u0661. one",   u"\uFF11. one",  u"- caf\u00E9",
+        u"-\x1Fmilk",   u"- a\x7F",     u"1.\u3000three", u"- \U0001F642", u"\r- a",
     };
     const text::Regex pattern(patterns::listLine);
     for (const std::u16string& line : lines) {
