@@ -8,11 +8,14 @@
 // reads the document after a pause). The baseline is a bare text edit
 // holding the same characters, given the same key events in the same run;
 // both are laid out to the end before typing, as an editor is once the user
-// has looked at the note. Reported: the medians per keystroke, their ratio,
-// and the median time of a load (against the bare text edit taking the same
-// characters as plain text). BM_OwnCostByLength types into a 2,000 and a
-// 200,000 character note in one run and reports the view's own cost (its
-// keystroke less the bare one's) at both, and their ratio.
+// has looked at the note. A keystroke is timed in the processor time of the
+// main thread, where both do all their work, so that the time other
+// processes of a busy machine hold the core counts against neither.
+// Reported: the medians per keystroke, their ratio, and the median time of a
+// load (against the bare text edit taking the same characters as plain
+// text). BM_OwnCostByLength types into a 2,000 and a 200,000 character note
+// in one run and reports the view's own cost (its keystroke less the bare
+// one's) at both, and their ratio.
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
@@ -36,6 +39,7 @@ namespace {
 using vevu::bench::Clock;
 using vevu::bench::secondsSince;
 using vevu::bench::setMedianCounters;
+using vevu::bench::threadSeconds;
 
 const QString sentence = QStringLiteral("Typing a short sentence into the note.");
 constexpr int viewWidth = 600;
@@ -98,9 +102,9 @@ public:
         for (qsizetype i = 0; i < sentence.size(); ++i) {
             const char key = static_cast<char>(sentence.at(i).unicode());
             const auto timeOne = [key](QWidget& widget, std::vector<double>& times) {
-                const auto start = Clock::now();
+                const double start = threadSeconds();
                 QTest::keyClick(&widget, key);
-                times.push_back(secondsSince(start));
+                times.push_back(threadSeconds() - start);
             };
             if (i % 2 == 0) {
                 timeOne(view_, ours);
