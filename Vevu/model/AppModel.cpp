@@ -26,9 +26,7 @@ int AppModel::initialRecentLimit(const SettingsStore& settings) {
     return settings.get<std::int64_t>(recentLimitSettingsKey) == 5 ? 5 : 10;
 }
 
-bool AppModel::needsVaultSetup() const {
-    return signedIn.get() && !vaultExists.get() && !vaultSyncFailed.get();
-}
+bool AppModel::needsVaultSetup() const { return signedIn.get() && !vaultExists.get() && !vaultSyncFailed.get(); }
 
 void AppModel::installPropertyObservers() {
     // The app's cloud-poll timer follows the failure count.

@@ -86,10 +86,10 @@ private:
 
 public:
     // --- The state, in declaration order. ---
-    Observable<bool> bootstrapped{false};     // the launch sequence has finished
-    Observable<bool> signedIn{false};         // a session with the identity service is held
-    Observable<bool> vaultExists{false};      // the account has a vault, here, on the service or just made
-    Observable<bool> vaultSyncFailed{false};  // a sync ended without the account's vault reaching this computer
+    Observable<bool> bootstrapped{false};        // the launch sequence has finished
+    Observable<bool> signedIn{false};            // a session with the identity service is held
+    Observable<bool> vaultExists{false};         // the account has a vault, here, on the service or just made
+    Observable<bool> vaultSyncFailed{false};     // a sync ended without the account's vault reaching this computer
     Observable<bool> vaultLookupSettled{false};  // whether the service holds a vault is known
     Observable<bool> isProvisioning{false};      // a new vault is being made
     Observable<bool> isBusy{false};              // a long account or vault action runs
@@ -152,8 +152,8 @@ public:
     Observable<std::vector<SearchFile>> searchFiles;
 
     // The windows.
-    Observable<std::int64_t> captureFocusRequest{0};  // each raise focuses the capture field
-    Observable<int> recentLimit;                       // 5 or 10
+    Observable<std::int64_t> captureFocusRequest{0};        // each raise focuses the capture field
+    Observable<int> recentLimit;                            // 5 or 10
     Observable<std::optional<std::string>> captureBrainId;  // none: the default brain
     Observable<std::optional<std::string>> selectedNoteId;
     Observable<std::optional<std::string>> windowNoteId;  // opening a note closes the todo
@@ -199,13 +199,13 @@ public:
     Observable<Strings> filesLoading;   // attachment files being downloaded, own or shared
     Observable<BlobFetchBackoff> fileFetch;
     Observable<std::map<std::string, Strings>> sharedFilesOnDevice;  // by shared brain
-    Observable<BlobFetchBackoff> sharedFetch;  // apart from fileFetch
+    Observable<BlobFetchBackoff> sharedFetch;                        // apart from fileFetch
 
-    TaskField vaultWriteTail;  // the last write of the serial chain
-    TaskField listenerFlush;   // the hand-off of the listener's queue
-    Observable<std::optional<std::string>> listenerError;  // why the loopback listener is not running
-    Observable<bool> armVoiceVevu{false};         // record after the next unlock
-    Observable<bool> wantsImmediateVoice{false};  // the voice widget asked to record at once
+    TaskField vaultWriteTail;                                // the last write of the serial chain
+    TaskField listenerFlush;                                 // the hand-off of the listener's queue
+    Observable<std::optional<std::string>> listenerError;    // why the loopback listener is not running
+    Observable<bool> armVoiceVevu{false};                    // record after the next unlock
+    Observable<bool> wantsImmediateVoice{false};             // the voice widget asked to record at once
     Observable<std::optional<std::string>> pendingNoteLink;  // opened after the next unlock
     Observable<std::optional<Date>> lastSyncedAt;
     Observable<std::optional<std::string>> justStartedAwaitId;  // the window follows it into the awaits

@@ -13,10 +13,10 @@
 namespace vevu {
 
 struct AccountSwitch {
-    LoginResponse result;     // the new sign-in: session token and account
+    LoginResponse result;       // the new sign-in: session token and account
     std::int64_t unsynced = 0;  // local changes of the account held here that the switch would delete
-    bool clears = false;      // the switch signs this computer out of the account held here
-    bool link = false;        // the sign-in came from an e-mail link not requested on this computer
+    bool clears = false;        // the switch signs this computer out of the account held here
+    bool link = false;          // the sign-in came from an e-mail link not requested on this computer
 };
 
 }  // namespace vevu

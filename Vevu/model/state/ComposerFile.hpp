@@ -15,7 +15,7 @@ struct ComposerFile {
     std::string filename;
     std::string mimeType;
     std::vector<std::uint8_t> bytes;
-    std::optional<double> durationMs;     // a recording's length
+    std::optional<double> durationMs;       // a recording's length
     std::optional<std::string> transcript;  // a recording's on-device transcript
 
     // Every field; the bytes byte for byte, the duration numerically.

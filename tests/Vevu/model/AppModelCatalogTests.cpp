@@ -60,7 +60,12 @@ TEST_F(AppModelCatalog, TheCaptureBrainFollowsTheChoiceThenTheSettingsThenTheInb
     const std::vector<Case> cases = {
         {"no brains", {}, "brain-a", nullopt, nullopt, nullopt},
         {"the chosen brain", {"brain-a", "brain-b"}, "brain-b", "brain-a", nullopt, "brain-b"},
-        {"a chosen brain that is gone gives the first", {"brain-a", "brain-b"}, "brain-x", "brain-b", nullopt, "brain-a"},
+        {"a chosen brain that is gone gives the first",
+         {"brain-a", "brain-b"},
+         "brain-x",
+         "brain-b",
+         nullopt,
+         "brain-a"},
         {"the default brain", {"brain-a", "brain-b"}, nullopt, "brain-b", "brain-a", "brain-b"},
         {"the inbox brain of the settings", {"brain-a", "brain-b"}, nullopt, nullopt, "brain-b", "brain-b"},
         {"the standard inbox", {"brain-a", "brain-inbox"}, nullopt, nullopt, nullopt, "brain-inbox"},

@@ -61,7 +61,8 @@ TEST(AppDataFolder, LocalServicesKeepTheirDataAndSecretsApart) {
     const std::vector<Case> cases = {
         {{"vevu"}, "Vevu", "app.vevu.macos.vault"},
         {{"vevu", "-VevuLocalServices"}, "Vevu Local Services", "app.vevu.macos.vault.local-services"},
-        {{"vevu", "-VevuLocalServices", "-VevuLocalPortOffset", "3"}, "Vevu Local Services",
+        {{"vevu", "-VevuLocalServices", "-VevuLocalPortOffset", "3"},
+         "Vevu Local Services",
          "app.vevu.macos.vault.local-services"},
         {{"vevu", "-VevuLocalPortOffset", "3"}, "Vevu", "app.vevu.macos.vault"},
     };

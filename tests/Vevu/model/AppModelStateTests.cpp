@@ -184,38 +184,80 @@ TEST_F(AppModelState, EqualValuesStaySilentAndChangedOnesNotify) {
     };
     AppModel& m = *model;
     const std::vector<Case> cases = {
-        {"an equal list of brains", [&] { return notificationsOf(m.brains, [&] { m.brains.set({blue, fixtures::brainNamed("brain-b", "B")}); }); }, 0},
-        {"one brain's colour changed", [&] { return notificationsOf(m.brains, [&] { m.brains.set({red, fixtures::brainNamed("brain-b", "B")}); }); }, 1},
-        {"the same list in another order", [&] { return notificationsOf(m.brains, [&] { m.brains.set({fixtures::brainNamed("brain-b", "B"), red}); }); }, 1},
-        {"a set with the same members", [&] { return notificationsOf(m.filesOnDevice, [&] { m.filesOnDevice.set({"att-2", "att-1"}); }); }, 0},
-        {"a set with one more member", [&] { return notificationsOf(m.filesOnDevice, [&] { m.filesOnDevice.set({"att-1", "att-2", "att-3"}); }); }, 1},
-        {"a map with a key of the same bytes", [&] { return notificationsOf(m.sharedKeys, [&] { m.sharedKeys.set({{"shared-1", keyOf(1)}}); }); }, 0},
-        {"a map with another key", [&] { return notificationsOf(m.sharedKeys, [&] { m.sharedKeys.set({{"shared-1", keyOf(2)}}); }); }, 1},
-        {"a map with the same instant", [&] { return notificationsOf(m.sharedReadAt, [&] { m.sharedReadAt.set({{"shared-1", 1000.0}}); }); }, 0},
+        {"an equal list of brains",
+         [&] { return notificationsOf(m.brains, [&] {
+                   m.brains.set({blue, fixtures::brainNamed("brain-b", "B")});
+               }); },
+         0},
+        {"one brain's colour changed",
+         [&] { return notificationsOf(m.brains, [&] {
+                   m.brains.set({red, fixtures::brainNamed("brain-b", "B")});
+               }); },
+         1},
+        {"the same list in another order",
+         [&] { return notificationsOf(m.brains, [&] {
+                   m.brains.set({fixtures::brainNamed("brain-b", "B"), red});
+               }); },
+         1},
+        {"a set with the same members",
+         [&] { return notificationsOf(m.filesOnDevice, [&] {
+                   m.filesOnDevice.set({"att-2", "att-1"});
+               }); }, 0},
+        {"a set with one more member",
+         [&] { return notificationsOf(m.filesOnDevice, [&] {
+                   m.filesOnDevice.set({"att-1", "att-2", "att-3"});
+               }); },
+         1},
+        {"a map with a key of the same bytes",
+         [&] { return notificationsOf(m.sharedKeys, [&] {
+                   m.sharedKeys.set({{"shared-1", keyOf(1)}});
+               }); }, 0},
+        {"a map with another key",
+         [&] { return notificationsOf(m.sharedKeys, [&] {
+                   m.sharedKeys.set({{"shared-1", keyOf(2)}});
+               }); }, 1},
+        {"a map with the same instant",
+         [&] { return notificationsOf(m.sharedReadAt, [&] {
+                   m.sharedReadAt.set({{"shared-1", 1000.0}});
+               }); }, 0},
         {"the data key of the same bytes", [&] { return notificationsOf(m.dek, [&] { m.dek.set(keyOf(3)); }); }, 0},
         {"a time over none", [&] { return notificationsOf(m.lastCloudPull, [&] { m.lastCloudPull.set(2000.0); }); }, 1},
-        {"the same time again", [&] { return notificationsOf(m.lastCloudPull, [&] { m.lastCloudPull.set(2000.0); }); }, 0},
-        {"none over a time", [&] { return notificationsOf(m.lastCloudPull, [&] { m.lastCloudPull.set(std::nullopt); }); }, 1},
-        {"none over none", [&] { return notificationsOf(m.lastCloudPull, [&] { m.lastCloudPull.set(std::nullopt); }); }, 0},
-        {"an empty snapshot over the empty one", [&] { return notificationsOf(m.remoteSnapshot, [&] { m.remoteSnapshot.set(VaultSnapshot::empty()); }); }, 0},
-        {"a fresh sync state", [&] { return notificationsOf(m.recordSync, [&] { m.recordSync.set(RecordSyncState{}); }); }, 0},
-        {"a fresh back-off", [&] { return notificationsOf(m.fileFetch, [&] { m.fileFetch.set(BlobFetchBackoff{}); }); }, 0},
+        {"the same time again", [&] { return notificationsOf(m.lastCloudPull, [&] { m.lastCloudPull.set(2000.0); }); },
+         0},
+        {"none over a time",
+         [&] { return notificationsOf(m.lastCloudPull, [&] { m.lastCloudPull.set(std::nullopt); }); }, 1},
+        {"none over none", [&] { return notificationsOf(m.lastCloudPull, [&] { m.lastCloudPull.set(std::nullopt); }); },
+         0},
+        {"an empty snapshot over the empty one",
+         [&] { return notificationsOf(m.remoteSnapshot, [&] { m.remoteSnapshot.set(VaultSnapshot::empty()); }); }, 0},
+        {"a fresh sync state",
+         [&] { return notificationsOf(m.recordSync, [&] { m.recordSync.set(RecordSyncState{}); }); }, 0},
+        {"a fresh back-off", [&] { return notificationsOf(m.fileFetch, [&] { m.fileFetch.set(BlobFetchBackoff{}); }); },
+         0},
         {"the same task", [&] { return notificationsOf(m.syncRetry, [&] { m.syncRetry.set(first); }); }, 0},
         {"another task", [&] { return notificationsOf(m.syncRetry, [&] { m.syncRetry.set(second); }); }, 1},
-        {"a time that is not a number, twice", [&] {
+        {"a time that is not a number, twice",
+         [&] {
              const double nan = std::numeric_limits<double>::quiet_NaN();
              return notificationsOf(m.sharedRollFailedAt, [&] {
                  m.sharedRollFailedAt.set({{"shared-1", nan}});
                  m.sharedRollFailedAt.set({{"shared-1", nan}});
              });
-         }, 2},
-        {"an id already loading, in place", [&] {
+         },
+         2},
+        {"an id already loading, in place",
+         [&] {
              m.filesLoading.set({"att-1"});
-             return notificationsOf(m.filesLoading, [&] { m.filesLoading.modify([](auto& ids) { ids.insert("att-1"); }); });
-         }, 1},
-        {"one entry of the seen marks, in place", [&] {
-             return notificationsOf(m.sharedSeenMarked, [&] { m.sharedSeenMarked.modify([](auto& marks) { marks["shared-1"] = 3; }); });
-         }, 1},
+             return notificationsOf(m.filesLoading,
+                                    [&] { m.filesLoading.modify([](auto& ids) { ids.insert("att-1"); }); });
+         },
+         1},
+        {"one entry of the seen marks, in place",
+         [&] {
+             return notificationsOf(m.sharedSeenMarked,
+                                    [&] { m.sharedSeenMarked.modify([](auto& marks) { marks["shared-1"] = 3; }); });
+         },
+         1},
     };
     for (const Case& c : cases) EXPECT_EQ(c.notifications(), c.expected) << c.name;
 }
@@ -257,27 +299,37 @@ TEST_F(AppModelState, TheDetailPaneShowsOneNoteOrOneTodo) {
         {"a todo opens", [](AppModel& m) { m.setWindowTodoId("todo-1"); }, nullopt, "todo-1", nullopt, false},
         {"a note replaces it", [](AppModel& m) { m.setWindowNoteId("note-1"); }, "note-1", nullopt, nullopt, false},
         {"focus mode on the note", [](AppModel& m) { m.setWindowFocus(true); }, "note-1", nullopt, nullopt, true},
-        {"a todo leaves focus mode", [](AppModel& m) { m.setWindowTodoId("todo-2"); }, nullopt, "todo-2", nullopt, false},
+        {"a todo leaves focus mode", [](AppModel& m) { m.setWindowTodoId("todo-2"); }, nullopt, "todo-2", nullopt,
+         false},
         {"no note leaves the todo", [](AppModel& m) { m.setWindowNoteId(nullopt); }, nullopt, "todo-2", nullopt, false},
-        {"the same todo again leaves focus mode", [](AppModel& m) {
+        {"the same todo again leaves focus mode",
+         [](AppModel& m) {
              m.setWindowFocus(true);
              m.storeWindowTodoId("todo-2");
-         }, nullopt, "todo-2", nullopt, false},
-        {"a started await is kept on the switch to it", [](AppModel& m) {
+         },
+         nullopt, "todo-2", nullopt, false},
+        {"a started await is kept on the switch to it",
+         [](AppModel& m) {
              m.setWindowTodoId(nullopt);
              m.justStartedAwaitId.set("todo-3");
              m.setWindowTodoId("todo-3");
-         }, nullopt, "todo-3", "todo-3", false},
-        {"and forgotten when the same id comes again", [](AppModel& m) { m.setWindowTodoId("todo-3"); }, nullopt, "todo-3", nullopt, false},
-        {"and when another todo opens", [](AppModel& m) {
+         },
+         nullopt, "todo-3", "todo-3", false},
+        {"and forgotten when the same id comes again", [](AppModel& m) { m.setWindowTodoId("todo-3"); }, nullopt,
+         "todo-3", nullopt, false},
+        {"and when another todo opens",
+         [](AppModel& m) {
              m.setWindowTodoId(nullopt);
              m.justStartedAwaitId.set("todo-3");
              m.setWindowTodoId("todo-4");
-         }, nullopt, "todo-4", nullopt, false},
-        {"and when the pane closes", [](AppModel& m) {
+         },
+         nullopt, "todo-4", nullopt, false},
+        {"and when the pane closes",
+         [](AppModel& m) {
              m.justStartedAwaitId.set("todo-4");
              m.setWindowTodoId(nullopt);
-         }, nullopt, nullopt, nullopt, false},
+         },
+         nullopt, nullopt, nullopt, false},
     };
     for (const Step& step : steps) {
         step.act(*model);
@@ -294,8 +346,10 @@ TEST_F(AppModelState, OpeningANoteTellsTheTodoPaneOnlyWhenItHeldATodo) {
     model->setWindowTodoId("todo-1");
     // The todo's subscribers hear of it before the note's subscribers.
     std::vector<std::string> calls;
-    const auto todoToken = model->windowTodoId.observe([&](const auto& id) { calls.push_back("todo " + id.value_or("-")); });
-    const auto noteToken = model->windowNoteId.observe([&](const auto& id) { calls.push_back("note " + id.value_or("-")); });
+    const auto todoToken =
+        model->windowTodoId.observe([&](const auto& id) { calls.push_back("todo " + id.value_or("-")); });
+    const auto noteToken =
+        model->windowNoteId.observe([&](const auto& id) { calls.push_back("note " + id.value_or("-")); });
     model->setWindowNoteId("note-3");
     model->windowTodoId.unobserve(todoToken);
     model->windowNoteId.unobserve(noteToken);
