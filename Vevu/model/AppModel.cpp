@@ -31,7 +31,9 @@ bool AppModel::needsVaultSetup() const { return signedIn.get() && !vaultExists.g
 void AppModel::installPropertyObservers() {
     // The app's cloud-poll timer follows the failure count.
     syncFailures.setStoreHook([this](std::int64_t before) {
-        if (syncFailures.get() != before && onBeatChange) onBeatChange();
+        if (syncFailures.get() == before || !onBeatChange) return;
+        const auto beat = onBeatChange;  // a copy: the beat may replace itself
+        beat();
     });
 
     // The detail pane shows one note or one todo, never both.
