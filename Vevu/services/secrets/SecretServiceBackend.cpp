@@ -1,0 +1,187 @@
+#include "Vevu/services/secrets/SecretServiceBackend.hpp"
+
+#include <libsecret/secret.h>
+
+#include <memory>
+
+namespace vevu::secrets {
+namespace {
+
+const SecretSchema kVaultSchema = {
+    "app.vevu.vault",
+    SECRET_SCHEMA_NONE,
+    {
+        {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+        {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+    },
+    0,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+struct GObjectRelease {
+    void operator()(gpointer object) const noexcept { g_object_unref(object); }
+};
+struct ErrorRelease {
+    void operator()(GError* error) const noexcept { g_error_free(error); }
+};
+struct TableRelease {
+    void operator()(GHashTable* table) const noexcept { g_hash_table_unref(table); }
+};
+struct ValueRelease {
+    // The library's own release, which clears the secret's memory.
+    void operator()(SecretValue* value) const noexcept { secret_value_unref(value); }
+};
+struct ContextRelease {
+    void operator()(GMainContext* context) const noexcept {
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }
+};
+
+using Error = std::unique_ptr<GError, ErrorRelease>;
+using Connection = std::unique_ptr<GDBusConnection, GObjectRelease>;
+using Service = std::unique_ptr<SecretService, GObjectRelease>;
+using Attributes = std::unique_ptr<GHashTable, TableRelease>;
+using Value = std::unique_ptr<SecretValue, ValueRelease>;
+using PrivateContext = std::unique_ptr<GMainContext, ContextRelease>;
+
+// The main context of one operation, so that nothing the bus objects attach
+// lands on a context of the caller's thread that may never run.
+PrivateContext operationContext() {
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    return PrivateContext(context);
+}
+
+// A failure that means nothing answers for the Secret Service: no bus, or
+// nobody owning (or able to start) the service's name.
+bool meansNoService(const GError* error) {
+    if (error->domain != G_DBUS_ERROR) return false;
+    switch (error->code) {
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_NO_SERVER:
+        case G_DBUS_ERROR_DISCONNECTED:
+        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+        case G_DBUS_ERROR_SPAWN_FAILED:
+        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+        case G_DBUS_ERROR_SPAWN_FILE_INVALID: return true;
+        default: return false;
+    }
+}
+
+int statusOf(const GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return status::cancelled;
+    if (meansNoService(error)) return status::noSecretService;
+    return status::notAvailable;
+}
+
+// The Secret Service on the bus, or the status that says why there is none.
+class ServiceSession {
+public:
+    explicit ServiceSession(const std::string& busAddress) {
+        GError* failure = nullptr;
+        gchar* address = busAddress.empty() ? g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &failure)
+                                            : g_strdup(busAddress.c_str());
+        Error addressError(failure);
+        if (address == nullptr) return;
+        const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+        connection_.reset(g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &failure));
+        g_free(address);
+        Error connectError(failure);
+        if (!connection_) return;
+        // libsecret's own constructor always takes the login session's bus;
+        // the proxy is made on this connection instead, so the store can be
+        // pointed at another bus.
+        const auto proxyFlags = static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
+                                                             G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS);
+        service_.reset(static_cast<SecretService*>(
+            g_initable_new(SECRET_TYPE_SERVICE, nullptr, &failure, "g-flags", proxyFlags, "g-connection",
+                           connection_.get(), "g-name", "org.freedesktop.secrets", "g-object-path",
+                           "/org/freedesktop/secrets", "g-interface-name", "org.freedesktop.Secret.Service", nullptr)));
+        Error proxyError(failure);
+    }
+    ~ServiceSession() {
+        service_.reset();
+        if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
+    }
+    ServiceSession(const ServiceSession&) = delete;
+    ServiceSession& operator=(const ServiceSession&) = delete;
+
+    [[nodiscard]] SecretService* service() const noexcept { return service_.get(); }
+
+private:
+    PrivateContext context_ = operationContext();
+    Connection connection_;
+    Service service_;
+};
+
+Attributes itemAttributes(const std::string& service, std::string_view account) {
+    const std::string accountText(account);
+    return Attributes(
+        secret_attributes_build(&kVaultSchema, "service", service.c_str(), "account", accountText.c_str(), nullptr));
+}
+
+}  // namespace
+
+SecretServiceBackend::SecretServiceBackend(std::string service, std::string busAddress)
+    : service_(std::move(service)), busAddress_(std::move(busAddress)) {}
+
+int SecretServiceBackend::add(std::string_view account, const crypto::SecretString& value) {
+    std::lock_guard lock(mutex_);
+    const ServiceSession session(busAddress_);
+    if (session.service() == nullptr) return status::noSecretService;
+    const Value secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "application/octet-stream"));
+    const auto attributes = itemAttributes(service_, account);
+    const std::string label = "Vevu " + std::string(account);
+    GError* failure = nullptr;
+    const gboolean stored =
+        secret_service_store_sync(session.service(), &kVaultSchema, attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                  label.c_str(), secret.get(), nullptr, &failure);
+    const Error error(failure);
+    if (error) return statusOf(error.get());
+    return stored ? status::found : status::notAvailable;
+}
+
+SecretRead SecretServiceBackend::read(std::string_view account) {
+    std::lock_guard lock(mutex_);
+    const ServiceSession session(busAddress_);
+    if (session.service() == nullptr) return {status::noSecretService, std::nullopt};
+    const auto attributes = itemAttributes(service_, account);
+    GError* failure = nullptr;
+    const Value secret(
+        secret_service_lookup_sync(session.service(), &kVaultSchema, attributes.get(), nullptr, &failure));
+    const Error error(failure);
+    if (error) return {statusOf(error.get()), std::nullopt};
+    if (!secret) return {status::noSuchItem, std::nullopt};
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(secret.get(), &length);
+    return {status::found, crypto::SecretString(std::string_view(bytes, length))};
+}
+
+int SecretServiceBackend::remove(std::string_view account) {
+    std::lock_guard lock(mutex_);
+    const ServiceSession session(busAddress_);
+    if (session.service() == nullptr) return status::noSecretService;
+    const auto attributes = itemAttributes(service_, account);
+    GError* failure = nullptr;
+    const gboolean removed =
+        secret_service_clear_sync(session.service(), &kVaultSchema, attributes.get(), nullptr, &failure);
+    const Error error(failure);
+    if (error) return statusOf(error.get());
+    return removed ? status::found : status::noSuchItem;
+}
+
+}  // namespace vevu::secrets
