@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Vevu/model/ports/KeyStore.hpp"
 #include "platform/crypto/P256.hpp"
 
 namespace vevu::secrets {
