@@ -40,13 +40,15 @@ struct ValueRelease {
 };
 struct ContextRelease {
     void operator()(GMainContext* context) const noexcept {
+        // The proxy's signal subscriptions release their data from this
+        // context once they are gone: let them, or it is never freed.
+        while (g_main_context_iteration(context, FALSE)) {}
         g_main_context_pop_thread_default(context);
         g_main_context_unref(context);
     }
 };
 
 using Error = std::unique_ptr<GError, ErrorRelease>;
-using Connection = std::unique_ptr<GDBusConnection, GObjectRelease>;
 using Service = std::unique_ptr<SecretService, GObjectRelease>;
 using Attributes = std::unique_ptr<GHashTable, TableRelease>;
 using Value = std::unique_ptr<SecretValue, ValueRelease>;
@@ -87,44 +89,22 @@ int statusOf(const GError* error) {
     return status::notAvailable;
 }
 
-// The Secret Service on the bus, or the status that says why there is none.
+// A Secret Service proxy of its own for one operation, on the login
+// session's bus (the process's shared connection to it, which GLib drops
+// when nothing holds it any more, so the next operation connects anew). No
+// proxy when the bus cannot be reached.
 class ServiceSession {
 public:
-    explicit ServiceSession(const std::string& busAddress) {
+    ServiceSession() {
         GError* failure = nullptr;
-        gchar* address = busAddress.empty() ? g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &failure)
-                                            : g_strdup(busAddress.c_str());
-        Error addressError(failure);
-        if (address == nullptr) return;
-        const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-        connection_.reset(g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &failure));
-        g_free(address);
-        Error connectError(failure);
-        if (!connection_) return;
-        // libsecret's own constructor always takes the login session's bus;
-        // the proxy is made on this connection instead, so the store can be
-        // pointed at another bus.
-        const auto proxyFlags = static_cast<GDBusProxyFlags>(G_DBUS_PROXY_FLAGS_DO_NOT_LOAD_PROPERTIES |
-                                                             G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS);
-        service_.reset(static_cast<SecretService*>(
-            g_initable_new(SECRET_TYPE_SERVICE, nullptr, &failure, "g-flags", proxyFlags, "g-connection",
-                           connection_.get(), "g-name", "org.freedesktop.secrets", "g-object-path",
-                           "/org/freedesktop/secrets", "g-interface-name", "org.freedesktop.Secret.Service", nullptr)));
-        Error proxyError(failure);
+        service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &failure));
+        const Error error(failure);
     }
-    ~ServiceSession() {
-        service_.reset();
-        if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
-    }
-    ServiceSession(const ServiceSession&) = delete;
-    ServiceSession& operator=(const ServiceSession&) = delete;
 
     [[nodiscard]] SecretService* service() const noexcept { return service_.get(); }
 
 private:
     PrivateContext context_ = operationContext();
-    Connection connection_;
     Service service_;
 };
 
@@ -136,12 +116,11 @@ Attributes itemAttributes(const std::string& service, std::string_view account) 
 
 }  // namespace
 
-SecretServiceBackend::SecretServiceBackend(std::string service, std::string busAddress)
-    : service_(std::move(service)), busAddress_(std::move(busAddress)) {}
+SecretServiceBackend::SecretServiceBackend(std::string service) : service_(std::move(service)) {}
 
 int SecretServiceBackend::add(std::string_view account, const crypto::SecretString& value) {
     std::lock_guard lock(mutex_);
-    const ServiceSession session(busAddress_);
+    const ServiceSession session;
     if (session.service() == nullptr) return status::noSecretService;
     const Value secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "application/octet-stream"));
     const auto attributes = itemAttributes(service_, account);
@@ -157,7 +136,7 @@ int SecretServiceBackend::add(std::string_view account, const crypto::SecretStri
 
 SecretRead SecretServiceBackend::read(std::string_view account) {
     std::lock_guard lock(mutex_);
-    const ServiceSession session(busAddress_);
+    const ServiceSession session;
     if (session.service() == nullptr) return {status::noSecretService, std::nullopt};
     const auto attributes = itemAttributes(service_, account);
     GError* failure = nullptr;
@@ -173,7 +152,7 @@ SecretRead SecretServiceBackend::read(std::string_view account) {
 
 int SecretServiceBackend::remove(std::string_view account) {
     std::lock_guard lock(mutex_);
-    const ServiceSession session(busAddress_);
+    const ServiceSession session;
     if (session.service() == nullptr) return status::noSecretService;
     const auto attributes = itemAttributes(service_, account);
     GError* failure = nullptr;

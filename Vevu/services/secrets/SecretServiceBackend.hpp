@@ -3,8 +3,9 @@
 // the schema "app.vevu.vault" with the attributes "service" and "account",
 // live in the default collection and hold their values as binary secrets.
 //
-// Each operation opens its own connection, so a keyring that starts, stops
-// or restarts while the app runs is found again. Calls are serialised. A
+// Each operation opens its own proxy on the login session's bus
+// (DBUS_SESSION_BUS_ADDRESS), so a keyring that starts, stops or restarts
+// while the app runs is found again. Calls are serialised. A
 // bus that cannot be reached, or on which nobody answers for the Secret
 // Service, gives status::noSecretService; an unlock prompt the user
 // dismisses gives status::cancelled.
@@ -19,8 +20,7 @@ namespace vevu::secrets {
 
 class SecretServiceBackend final : public SecretBackend {
 public:
-    // `busAddress` empty: the login session's bus.
-    explicit SecretServiceBackend(std::string service, std::string busAddress = {});
+    explicit SecretServiceBackend(std::string service);
 
     [[nodiscard]] int add(std::string_view account, const crypto::SecretString& value) override;
     [[nodiscard]] SecretRead read(std::string_view account) override;
@@ -28,7 +28,6 @@ public:
 
 private:
     std::string service_;
-    std::string busAddress_;
     std::mutex mutex_;
 };
 
