@@ -12,6 +12,7 @@
 #include "Vevu/services/secrets/SecretServiceBackend.hpp"
 #include "support/LogCapture.hpp"
 #include "support/PrivateSessionBus.hpp"
+#include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
 
 namespace vevu::secrets {
@@ -113,6 +114,22 @@ TEST(SecretServiceBackend, WithoutASecretServiceTheStoreFallsBackToItsFilesAndSa
     EXPECT_TRUE(log.contains("[keychain] info: load session: -34018"));
     EXPECT_FALSE(log.contains("sess-7f3a"));
     EXPECT_FALSE(log.contains("ZGF0YQ=="));
+}
+
+TEST(SecretServiceBackend, TheSessionsStoreKeepsLocalServiceItemsApartInTheUsersDataHome) {
+    const fixtures::PrivateSessionBus bus;
+    const fixtures::SessionBusAddress sessionBus(bus.address());
+    const fixtures::TempFolder home("vevu-home");
+    const fixtures::ScopedVariable dataHome("XDG_DATA_HOME", (home / "data").string());
+
+    const auto store = KeychainStore::forSession(IdentityEndpoints::local());
+    store->saveSession(SecretString("sess-7f3a"));
+
+    EXPECT_EQ(store->service(), "app.vevu.macos.vault.local-services");
+    const fs::path folder = home / "data" / "Vevu" / "keystore" / "app.vevu.macos.vault.local-services";
+    EXPECT_EQ(fixtures::entryNames(folder), std::vector<std::string>{"session"});
+    EXPECT_EQ(fixtures::modeOf(folder), 0700U);
+    EXPECT_EQ(fixtures::modeOf(folder / "session"), 0600U);
 }
 
 }  // namespace
