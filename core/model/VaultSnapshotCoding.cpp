@@ -80,13 +80,13 @@ void readKey(VaultSnapshot& s, Key key, JSONValue& value, Origin origin) {
             return;
         case Key::updatedAt: s.updatedAt = value.isNumber() ? *value.numberValue() : 0; return;
         case Key::vault: s.vault = readVault(value); return;
-        case Key::brains: return readTypedRows(value, s.brains, s.rawBrains, origin);
-        case Key::notes: return readTypedRows(value, s.notes, s.rawNotes, origin);
-        case Key::tags: return readTypedRows(value, s.tags, s.rawTags, origin);
-        case Key::todos: return readTypedRows(value, s.todos, s.rawTodos, origin);
+        case Key::brains: return readTypedRows(value, s.brains.edit(), s.rawBrains.edit(), origin);
+        case Key::notes: return readTypedRows(value, s.notes.edit(), s.rawNotes.edit(), origin);
+        case Key::tags: return readTypedRows(value, s.tags.edit(), s.rawTags.edit(), origin);
+        case Key::todos: return readTypedRows(value, s.todos.edit(), s.rawTodos.edit(), origin);
         case Key::attachments: {
             std::vector<StoredAttachment> typed;
-            readTypedRows(value, typed, s.rawAttachments, origin);
+            readTypedRows(value, typed, s.rawAttachments.edit(), origin);
             // Present once any row was received, even when none decoded.
             if (!typed.empty() || !s.rawAttachments.empty()) s.attachments = std::move(typed);
             return;
@@ -181,9 +181,9 @@ namespace {
 // laid over raw rows write about as long as those.
 std::size_t estimatedTextSize(const VaultSnapshot& s) {
     std::size_t size = 4096 + estimatedJSONTextSize(JSONValue(s.extras));
-    for (const JSONArray* list :
-         {&s.rawBrains, &s.rawNotes, &s.rawTags, &s.rawTodos, &s.rawAttachments, &s.themes, &s.calendarAccounts,
-          &s.calendarEvents, &s.mailAccounts, &s.emails, &s.people, &s.todoTemplates}) {
+    for (const JSONArray* list : {&s.rawBrains.rows(), &s.rawNotes.rows(), &s.rawTags.rows(), &s.rawTodos.rows(),
+                                  &s.rawAttachments.rows(), &s.themes, &s.calendarAccounts, &s.calendarEvents,
+                                  &s.mailAccounts, &s.emails, &s.people.rows(), &s.todoTemplates}) {
         size += estimatedJSONTextSize(*list);
     }
     return size;

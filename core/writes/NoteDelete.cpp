@@ -29,7 +29,7 @@ double deletionTime(const StoredNote& row, const VaultSnapshot& snapshot, double
 }
 
 void removeNoteRows(const std::string& noteId, VaultSnapshot& snapshot, double deletedAt) {
-    std::erase_if(snapshot.notes, [&](const StoredNote& row) { return textEqual(row.id, noteId); });
+    std::erase_if(snapshot.notes.edit(), [&](const StoredNote& row) { return textEqual(row.id, noteId); });
     snapshot.rawNotes = rawRows(std::move(snapshot.rawNotes), IdSet(std::vector{noteId}));
     snapshot.deletedNotes = addingTombstones({Tombstone(noteId, deletedAt)}, std::move(snapshot.deletedNotes));
 }
@@ -59,7 +59,8 @@ void removeAttachments(const std::string& noteId, VaultSnapshot& snapshot, doubl
     if (ids.empty()) return;
     const IdSet removed(ids);
     if (snapshot.attachments) {
-        std::erase_if(*snapshot.attachments, [&](const StoredAttachment& row) { return removed.contains(row.id); });
+        std::erase_if(snapshot.attachments->edit(),
+                      [&](const StoredAttachment& row) { return removed.contains(row.id); });
     }
     snapshot.rawAttachments = rawRows(std::move(snapshot.rawAttachments), removed);
     std::vector<Tombstone> tombstones;
