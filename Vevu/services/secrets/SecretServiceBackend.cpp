@@ -48,10 +48,10 @@ struct ContextRelease {
     }
 };
 
-using Error = std::unique_ptr<GError, ErrorRelease>;
-using Service = std::unique_ptr<SecretService, GObjectRelease>;
-using Attributes = std::unique_ptr<GHashTable, TableRelease>;
-using Value = std::unique_ptr<SecretValue, ValueRelease>;
+using ErrorHandle = std::unique_ptr<GError, ErrorRelease>;
+using ServiceHandle = std::unique_ptr<SecretService, GObjectRelease>;
+using AttributeTable = std::unique_ptr<GHashTable, TableRelease>;
+using SecretValueHandle = std::unique_ptr<SecretValue, ValueRelease>;
 using PrivateContext = std::unique_ptr<GMainContext, ContextRelease>;
 
 // The main context of one operation, so that nothing the bus objects attach
@@ -98,19 +98,19 @@ public:
     ServiceSession() {
         GError* failure = nullptr;
         service_.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &failure));
-        const Error error(failure);
+        const ErrorHandle error(failure);
     }
 
     [[nodiscard]] SecretService* service() const noexcept { return service_.get(); }
 
 private:
     PrivateContext context_ = operationContext();
-    Service service_;
+    ServiceHandle service_;
 };
 
-Attributes itemAttributes(const std::string& service, std::string_view account) {
+AttributeTable itemAttributes(const std::string& service, std::string_view account) {
     const std::string accountText(account);
-    return Attributes(
+    return AttributeTable(
         secret_attributes_build(&kVaultSchema, "service", service.c_str(), "account", accountText.c_str(), nullptr));
 }
 
@@ -122,14 +122,15 @@ int SecretServiceBackend::add(std::string_view account, const crypto::SecretStri
     std::lock_guard lock(mutex_);
     const ServiceSession session;
     if (session.service() == nullptr) return status::noSecretService;
-    const Value secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "application/octet-stream"));
+    const SecretValueHandle secret(
+        secret_value_new(value.data(), static_cast<gssize>(value.size()), "application/octet-stream"));
     const auto attributes = itemAttributes(service_, account);
     const std::string label = "Vevu " + std::string(account);
     GError* failure = nullptr;
     const gboolean stored =
         secret_service_store_sync(session.service(), &kVaultSchema, attributes.get(), SECRET_COLLECTION_DEFAULT,
                                   label.c_str(), secret.get(), nullptr, &failure);
-    const Error error(failure);
+    const ErrorHandle error(failure);
     if (error) return statusOf(error.get());
     return stored ? status::found : status::notAvailable;
 }
@@ -140,9 +141,9 @@ SecretRead SecretServiceBackend::read(std::string_view account) {
     if (session.service() == nullptr) return {status::noSecretService, std::nullopt};
     const auto attributes = itemAttributes(service_, account);
     GError* failure = nullptr;
-    const Value secret(
+    const SecretValueHandle secret(
         secret_service_lookup_sync(session.service(), &kVaultSchema, attributes.get(), nullptr, &failure));
-    const Error error(failure);
+    const ErrorHandle error(failure);
     if (error) return {statusOf(error.get()), std::nullopt};
     if (!secret) return {status::noSuchItem, std::nullopt};
     gsize length = 0;
@@ -158,7 +159,7 @@ int SecretServiceBackend::remove(std::string_view account) {
     GError* failure = nullptr;
     const gboolean removed =
         secret_service_clear_sync(session.service(), &kVaultSchema, attributes.get(), nullptr, &failure);
-    const Error error(failure);
+    const ErrorHandle error(failure);
     if (error) return statusOf(error.get());
     return removed ? status::found : status::noSuchItem;
 }

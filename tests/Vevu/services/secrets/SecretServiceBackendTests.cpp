@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using crypto::SecretString;
 
-constexpr std::string_view kService = "app.vevu.macos.vault";
+constexpr std::string_view kKeyringService = "app.vevu.macos.vault";
 
 class SecretServiceKeyring : public ::testing::Test {
 protected:
@@ -32,7 +32,8 @@ protected:
     fixtures::PrivateSessionBus bus;
     fixtures::SessionBusAddress sessionBus{bus.address()};
     fixtures::KeyringDaemon daemon{bus.address()};
-    std::shared_ptr<SecretServiceBackend> keyring = std::make_shared<SecretServiceBackend>(std::string(kService));
+    std::shared_ptr<SecretServiceBackend> keyring =
+        std::make_shared<SecretServiceBackend>(std::string(kKeyringService));
 };
 
 TEST_F(SecretServiceKeyring, StoresReplacesAndRemovesBinaryItems) {
@@ -64,9 +65,9 @@ TEST_F(SecretServiceKeyring, ItemsOfAnotherServiceNameAreNotSeen) {
 
 TEST_F(SecretServiceKeyring, TheStoreKeepsItemsInTheKeyringAndMovesFiledOnesThere) {
     const fixtures::TempFolder home("vevu-keystore");
-    const fs::path folder = home / "keystore" / std::string(kService);
+    const fs::path folder = home / "keystore" / std::string(kKeyringService);
     auto file = std::make_shared<PrivateFileBackend>(folder);
-    KeychainStore store(std::string(kService), keyring, file, folder.string());
+    KeychainStore store(std::string(kKeyringService), keyring, file, folder.string());
     ASSERT_EQ(file->add("security-policy", SecretString("{\"policy\":\"5m\",\"hasWrappedDek\":false}")), status::found);
     const fixtures::LogCapture log;
 
@@ -87,7 +88,7 @@ TEST(SecretServiceBackend, WithoutASecretServiceOnTheBusEveryCallSaysSo) {
     for (const std::string& address : {bus.address(), std::string("unix:path=/nonexistent/vevu-bus-socket")}) {
         SCOPED_TRACE(address);
         const fixtures::SessionBusAddress sessionBus(address);
-        SecretServiceBackend backend{std::string(kService)};
+        SecretServiceBackend backend{std::string(kKeyringService)};
         EXPECT_EQ(backend.add("session", SecretString("sess-7f3a")), status::noSecretService);
         EXPECT_EQ(backend.read("session").status, status::noSecretService);
         EXPECT_EQ(backend.remove("session"), status::noSecretService);
@@ -98,8 +99,9 @@ TEST(SecretServiceBackend, WithoutASecretServiceTheStoreFallsBackToItsFilesAndSa
     const fixtures::PrivateSessionBus bus;
     const fixtures::SessionBusAddress sessionBus(bus.address());
     const fixtures::TempFolder home("vevu-keystore");
-    const fs::path folder = home / "keystore" / std::string(kService);
-    KeychainStore store(std::string(kService), std::make_shared<SecretServiceBackend>(std::string(kService)),
+    const fs::path folder = home / "keystore" / std::string(kKeyringService);
+    KeychainStore store(std::string(kKeyringService),
+                        std::make_shared<SecretServiceBackend>(std::string(kKeyringService)),
                         std::make_shared<PrivateFileBackend>(folder), folder.string());
     const fixtures::LogCapture log;
 
