@@ -1,0 +1,203 @@
+// A process that keeps a local vault record with real writes (thoughts,
+// tags and people deleted, todos made and deleted, syncs completed) killed
+// in the middle of its saves: right after each rename a run of saves makes,
+// and at random moments. Whatever the moment, the folder then loads as the
+// record of the last save that completed or of the one under way, exactly,
+// and leaves nothing of the cut save behind.
+//
+// The writer is a child process (children/RecordWriter.cpp) that forks a
+// process for each run of writes and kills it; each run announces the digest
+// of each record before saving it. The test reads the folders the runs left
+// as the app would and compares digests.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "storage/RecordFiles.hpp"
+#include "storage/VaultFileStore.hpp"
+#include "support/ChildProcess.hpp"
+#include "support/TempFolder.hpp"
+
+namespace vevu {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::uint64_t kSeed = 20250610;
+// The scripted writes that change the most files at once: thoughts deleted
+// with and without their todos, a tag and a person deleted, a sync, an edit.
+// (The random moments see every kind.)
+constexpr int kWrites = 6;
+constexpr int kRandomRounds = 30;
+constexpr int kMostPauseMs = 250;
+
+// What one run of writes printed, and how it ended.
+struct WriterRun {
+    std::string loaded;                    // the digest of what it loaded, "-" for no vault
+    std::map<int, std::string> announced;  // save number -> digest of its record
+    std::set<int> done;
+    std::vector<std::string> end;  // its closing line's words: "cut", then numbers; or "end", ...
+
+    [[nodiscard]] bool cut() const { return !end.empty() && end[0] == "cut"; }
+    // The save under way when the run ended, or the last one done.
+    [[nodiscard]] std::optional<int> lastSave() const {
+        if (announced.empty()) return std::nullopt;
+        return announced.rbegin()->first;
+    }
+    // What the folder held before save n.
+    [[nodiscard]] std::string before(int n) const {
+        const auto previous = announced.find(n - 1);
+        return previous == announced.end() ? loaded : previous->second;
+    }
+};
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t space = std::min(line.find(' ', start), line.size());
+        result.push_back(line.substr(start, space - start));
+        start = space + 1;
+    }
+    return result;
+}
+
+// The runs of the writer's output, in order. A run begins with its "loaded"
+// line, or was killed before it (its "loaded" is then empty); those closed
+// by a "cut" or "end" line carry it.
+std::vector<WriterRun> parseRuns(const std::vector<std::string>& lines) {
+    std::vector<WriterRun> runs;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> said = words(line);
+        if (said[0] == "loaded") {
+            runs.push_back(WriterRun{said.at(1), {}, {}, {}});
+            continue;
+        }
+        if (runs.empty() || !runs.back().end.empty()) runs.emplace_back();
+        WriterRun& run = runs.back();
+        if (said[0] == "done") {
+            run.done.insert(std::stoi(said.at(1)));
+        } else if (said[0] == "saving") {
+            run.announced[std::stoi(said.at(1))] = said.at(2);
+        } else if (said[0] == "cut" || said[0] == "end") {
+            run.end = said;
+        } else {
+            ADD_FAILURE() << "the writer printed " << line;
+        }
+    }
+    return runs;
+}
+
+class RecordCrashTest : public ::testing::Test {
+protected:
+    fixtures::TempFolder temp_;
+
+    // The writer's output once it ended by itself.
+    static std::vector<WriterRun> runWriter(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{VEVU_CHILD_RecordWriter};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        fixtures::Descriptor readEnd;
+        fixtures::Descriptor writeEnd;
+        fixtures::openPipe(readEnd, writeEnd);
+        const pid_t pid = fixtures::spawnChild(command, writeEnd.get());
+        writeEnd.reset();
+        const std::vector<std::string> lines = fixtures::readLinesUntilClosed(readEnd.get(), 600s);
+        const std::optional<int> status = fixtures::waitForExit(pid, 60s);
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the writer failed";
+        return parseRuns(lines);
+    }
+
+    // The folder as the next launch loads it: the digest of the record it
+    // reads as, "-" for no vault, "unreadable" for files that hold no whole
+    // record. Nothing of a cut save may be left beside them.
+    static std::string loadedDigest(const fs::path& folder) {
+        VaultFileStore store(folder, std::nullopt);
+        const std::optional<LoadedParts> loaded = store.load();
+        for (const std::string& entry : fixtures::entryNames(folder)) {
+            EXPECT_TRUE(entry.ends_with(".json")) << entry << " was left after loading";
+        }
+        if (!loaded) return "-";
+        return fixtures::recordfiles::digestOf(*loaded).value_or("unreadable");
+    }
+};
+
+TEST_F(RecordCrashTest, AKillRightAfterAnyRenameOfASaveLoadsAsThatSave) {
+    const fs::path work = temp_ / "work";
+    fs::create_directories(work);
+    const std::vector<WriterRun> runs = runWriter(
+        {"renames", (temp_ / "base").string(), work.string(), std::to_string(kSeed), std::to_string(kWrites)});
+    ASSERT_GE(runs.size(), static_cast<std::size_t>(2 + kWrites)) << "every save renames a file at least";
+
+    // The runs that made the vault and every save in turn, uncut.
+    const WriterRun& whole = runs[1];
+    ASSERT_EQ(whole.done.size(), static_cast<std::size_t>(kWrites));
+    for (int n = 1; n <= kWrites; ++n) {
+        EXPECT_EQ(loadedDigest(work / ("after-" + std::to_string(n))), whole.announced.at(n)) << "save " << n;
+    }
+
+    std::set<int> savesCut;
+    for (std::size_t i = 2; i < runs.size(); ++i) {
+        const WriterRun& run = runs[i];
+        ASSERT_EQ(run.end.size(), 3u);
+        const int save = std::stoi(run.end[1]);
+        SCOPED_TRACE("save " + run.end[1] + " cut after rename " + run.end[2]);
+        ASSERT_TRUE(run.cut()) << "the save made as many renames as the same save before";
+        ASSERT_EQ(run.announced.size(), 1u);
+        ASSERT_TRUE(run.announced.contains(save));
+        EXPECT_FALSE(run.done.contains(save));
+        EXPECT_EQ(run.loaded, whole.before(save)) << "each run starts from the save before";
+        // Every rename of a save comes at or after its commit: the load
+        // finishes what was begun.
+        EXPECT_EQ(loadedDigest(work / ("cut-" + run.end[1] + "-" + run.end[2])), run.announced.at(save));
+        savesCut.insert(save);
+    }
+    EXPECT_EQ(savesCut.size(), static_cast<std::size_t>(kWrites));
+    RecordProperty("kills", static_cast<int>(runs.size() - 2));
+}
+
+TEST_F(RecordCrashTest, AKillAtARandomMomentLoadsAsThePreviousOrTheNewSave) {
+    const fs::path folder = temp_ / "vault";
+    const fs::path copies = temp_ / "cut";
+    const std::uint64_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::vector<WriterRun> runs = runWriter({"moments", folder.string(), copies.string(), std::to_string(seed),
+                                                   std::to_string(kRandomRounds), std::to_string(kMostPauseMs)});
+
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(kRandomRounds));
+
+    std::string expected = "-";
+    int cutSaves = 0;
+    for (int round = 0; round < kRandomRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const WriterRun& run = runs[static_cast<std::size_t>(round)];
+        ASSERT_EQ(run.end, (std::vector<std::string>{"cut", std::to_string(round)}));
+        std::set<std::string> allowed{expected};
+        if (!run.loaded.empty()) {
+            EXPECT_EQ(run.loaded, expected) << "the round loaded what the last check loaded";
+            if (const std::optional<int> save = run.lastSave()) {
+                allowed = {run.before(*save), run.announced.at(*save)};
+                if (!run.done.contains(*save)) ++cutSaves;
+            }
+        }
+        const std::string loaded = loadedDigest(copies.string() + "-" + std::to_string(round));
+        EXPECT_TRUE(allowed.contains(loaded)) << "the folder loads as " << loaded;
+        expected = loaded;
+    }
+    // Not an outcome to require (the moments are random), but a run whose
+    // kills all fell between saves would have shown little.
+    RecordProperty("cut saves", cutSaves);
+}
+
+}  // namespace
+}  // namespace vevu
