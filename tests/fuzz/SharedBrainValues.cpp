@@ -9,13 +9,12 @@
 //  - A list that decodes offers each invitation at most once, and none for a
 //    brain it lists.
 // What does not decode fails with the decoding error only.
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
-#include "FuzzSupport.hpp"
-#include "model/JSONErrors.hpp"
+#include "RecordChecks.hpp"
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 #include "shared/PendingSharedBrainInvite.hpp"
@@ -32,24 +31,11 @@ using namespace vevu;
 
 namespace {
 
-template <class Value>
-std::optional<Value> decoded(const JSONValue& json) {
-    try {
-        return Value::fromJSON(json);
-    } catch (const JSONDecodeError&) {
-        return std::nullopt;
-    }
-}
-
-template <class Value>
-void requireRoundTrip(const Value& value) {
-    const Value again = Value::fromJSON(JSONValue::parse(toJSONText(value.toJSON())));
-    fuzz::require(again == value, "a kept value encodes to JSON that decodes to the same value");
-}
+using fuzz::decoded;
 
 template <class Value>
 void checkKept(const JSONValue& json) {
-    if (const std::optional<Value> value = decoded<Value>(json)) requireRoundTrip(*value);
+    if (const std::optional<Value> value = decoded<Value>(json)) fuzz::requireSameThroughJSON(*value);
 }
 
 void checkView(const JSONValue& json) {
@@ -57,7 +43,7 @@ void checkView(const JSONValue& json) {
     if (!view) return;
     const SharedBrainSnapshot content = view->snapshot.value_or(SharedBrainSnapshot{});
     const SharedBrainScope made = SharedBrainScope::fromView(*view, content.revision, content.rows, content.paged);
-    requireRoundTrip(SharedBrainScope::fromJSON(JSONValue::parse(toJSONText(made.toJSON()))));
+    fuzz::requireSameThroughJSON(SharedBrainScope::fromJSON(JSONValue::parse(toJSONText(made.toJSON()))));
 }
 
 void checkList(const JSONValue& json) {
@@ -77,8 +63,7 @@ void checkRead(const JSONValue& json) {
     (void)decoded<Value>(json);
 }
 
-using Check = void (*)(const JSONValue&);
-const std::vector<Check> checks = {
+const std::array<fuzz::JSONCheck, 9> checks = {
     checkKept<SharedBrainScope>,
     checkKept<SharedBrainMemberView>,
     checkKept<PendingSharedTodo>,
@@ -94,9 +79,6 @@ const std::vector<Check> checks = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::pinEnvironment();
-    if (size == 0) return 0;
-    const std::optional<JSONValue> json = JSONValue::tryParse(fuzz::asText(data + 1, size - 1));
-    if (!json) return 0;
-    checks[data[0] % checks.size()](*json);
+    fuzz::runPickedCheck(data, size, checks);
     return 0;
 }
