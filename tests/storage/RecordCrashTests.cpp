@@ -142,6 +142,8 @@ TEST_F(RecordCrashTest, AKillRightAfterAnyRenameOfASaveLoadsAsThatSave) {
     // The runs that made the vault and every save in turn, uncut.
     const WriterRun& whole = runs[1];
     ASSERT_EQ(whole.done.size(), static_cast<std::size_t>(kWrites));
+    // The folders each cut run starts from.
+    EXPECT_EQ(loadedDigest(work / "after-0"), whole.loaded);
     for (int n = 1; n <= kWrites; ++n) {
         EXPECT_EQ(loadedDigest(work / ("after-" + std::to_string(n))), whole.announced.at(n)) << "save " << n;
     }
@@ -156,7 +158,6 @@ TEST_F(RecordCrashTest, AKillRightAfterAnyRenameOfASaveLoadsAsThatSave) {
         ASSERT_EQ(run.announced.size(), 1u);
         ASSERT_TRUE(run.announced.contains(save));
         EXPECT_FALSE(run.done.contains(save));
-        EXPECT_EQ(run.loaded, whole.before(save)) << "each run starts from the save before";
         // Every rename of a save comes at or after its commit: the load
         // finishes what was begun.
         EXPECT_EQ(loadedDigest(work / ("cut-" + run.end[1] + "-" + run.end[2])), run.announced.at(save));

@@ -30,7 +30,9 @@
 //       carries on in <folder>.
 //
 // Output, one line per event, each written whole:
-//   "loaded <digest>"          a run loaded this record ("loaded -": none)
+//   "loaded <digest>"          a run loaded this record ("loaded -": none);
+//                              the runs cut at a rename say nothing of it
+//                              (the test reads the folder they start from)
 //   "saving <n> <digest>"      before save n
 //   "done <n>"                 after save n returned true
 //   "cut <n> <m>"              the run of save n cut after rename m was killed
@@ -219,11 +221,17 @@ Record nextRecord(const Record& record, std::uint64_t seed, int n, bool scripted
     }
 }
 
+// Whether a run announces the digest of what it loaded: reading the record
+// a second time for it doubles what a short run costs.
+enum class LoadLine { announced, omitted };
+
 // The record the folder holds, remembered by the store as the app remembers
 // it; none for a folder without a vault.
-std::optional<Record> load(VaultFileStore& store) {
+std::optional<Record> load(VaultFileStore& store, LoadLine line) {
     const std::optional<LoadedParts> loaded = store.load();
-    say("loaded " + (loaded ? fixtures::recordfiles::digestOf(*loaded).value_or("unreadable") : std::string("-")));
+    if (line == LoadLine::announced) {
+        say("loaded " + (loaded ? fixtures::recordfiles::digestOf(*loaded).value_or("unreadable") : std::string("-")));
+    }
     if (!loaded) return std::nullopt;
     std::optional<Record> record = fixtures::recordfiles::read(*loaded);
     if (record) store.remember(fixtures::recordfiles::parts(*record));
@@ -241,9 +249,9 @@ bool save(VaultFileStore& store, const Record& record, int n) {
 // keeps a copy of the folder after each save n in "<keep>-<n>" and the
 // number of renames the save made in "<keep>-<n>.renames". Its exit status.
 int writeRecords(const fs::path& folder, std::uint64_t seed, int first, std::optional<int> last, bool scripted,
-                 const std::optional<fs::path>& keep = std::nullopt) {
+                 const std::optional<fs::path>& keep = std::nullopt, LoadLine line = LoadLine::announced) {
     VaultFileStore store(folder, std::nullopt);
-    std::optional<Record> record = load(store);
+    std::optional<Record> record = load(store, line);
     if (!record && store.hasHead()) return 3;  // a vault that does not read
     if (!record) {
         record = newVault();
@@ -307,7 +315,8 @@ int cutAtRenames(const fs::path& base, const fs::path& work, std::uint64_t seed,
         for (long m = 1; m <= renames; ++m) {
             const fs::path folder = work / ("cut-" + std::to_string(n) + "-" + std::to_string(m));
             copyFolder(after + std::to_string(n - 1), folder);
-            const bool cut = killed(runForked([&] { return writeRecords(folder, seed, n, n, true); }, m));
+            const bool cut = killed(
+                runForked([&] { return writeRecords(folder, seed, n, n, true, std::nullopt, LoadLine::omitted); }, m));
             say((cut ? "cut " : "end ") + std::to_string(n) + " " + std::to_string(m));
         }
     }
