@@ -202,6 +202,11 @@ void RichTextView::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+        if (key == RichKey::newline) {
+            startNewLine();
+            event->accept();
+            return;
+        }
     }
     const bool undo = event->matches(QKeySequence::Undo);
     if ((undo || event->matches(QKeySequence::Redo)) && !composing_) {
@@ -216,6 +221,16 @@ void RichTextView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+// Qt's own Return, in an empty paragraph with a format of its own, only
+// clears that format and starts no line (a word processor's way out of a
+// list); here every paragraph has a format, and Return always starts a line.
+void RichTextView::startNewLine() {
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 // A composition shown but not committed leaves the text alone; its end

@@ -1,6 +1,8 @@
 // A Qt application that needs no display and looks the same on every
 // machine: the gallery, the UI tests and the UI benchmarks start with one.
-//  - the offscreen platform unless QT_QPA_PLATFORM names another;
+//  - the hermetic environment (HermeticEnvironment.hpp): the offscreen
+//    platform unless QT_QPA_PLATFORM names another, the project's own fonts,
+//    a private HOME, none of the desktop's settings;
 //  - QLocale en_US;
 //  - the Fusion style and the pinned application font, DejaVu Sans at 13
 //    pixels (the size at which text styles have their nominal sizes), so that
@@ -9,6 +11,8 @@
 #pragma once
 
 #include <QApplication>
+
+#include "headless/HermeticEnvironment.hpp"
 
 namespace vevu {
 
@@ -24,12 +28,8 @@ public:
     [[nodiscard]] QApplication& app() { return app_; }
 
 private:
-    // Runs before the application object exists.
-    struct Platform {
-        Platform();
-    };
-
-    Platform platform_;
+    // Made before the application object exists, ended after it.
+    HermeticEnvironment environment_;
     QApplication app_;
 };
 

@@ -14,7 +14,7 @@ namespace vevu {
 // What a request needs of the client's state, read at once under the lock.
 struct IdentityClient::Snapshot {
     url::Url origin;
-    std::optional<std::string> sessionToken;
+    std::optional<crypto::SecretString> sessionToken;
     std::string userAgent;
     std::optional<std::string> deviceName;
     std::shared_ptr<const http::HttpTransport> session;
@@ -24,7 +24,7 @@ struct IdentityClient::Snapshot {
 struct IdentityClient::PreparedRequest {
     http::HttpRequest request;
     // The token the request carries, if any, to keep it out of error texts.
-    std::string tokenSent;
+    crypto::SecretString tokenSent;
 };
 
 }  // namespace vevu
