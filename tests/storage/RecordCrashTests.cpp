@@ -9,18 +9,26 @@
 // process for each run of writes and kills it; each run announces the digest
 // of each record before saving it. The test reads the folders the runs left
 // as the app would and compares digests.
+//
+// The suite runs a bounded count; for a longer run set VEVU_KILL_WRITES (the
+// scripted writes cut at every rename; the kinds come round every ten) and
+// VEVU_KILL_ROUNDS (the kills at random moments). The figures of a run are
+// the test's properties (--gtest_output=xml).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/RecordFiles.hpp"
@@ -41,6 +49,16 @@ constexpr std::uint64_t kSeed = 20250610;
 constexpr int kWrites = 6;
 constexpr int kRandomRounds = 30;
 constexpr int kMostPauseMs = 250;
+
+// The positive count the variable names; the suite's own otherwise.
+int killRunLength(const char* variable, int suiteCount) {
+    const char* given = std::getenv(variable);
+    if (given == nullptr) return suiteCount;
+    const std::string_view text(given);
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    return error == std::errc() && end == text.data() + text.size() && count > 0 ? count : suiteCount;
+}
 
 // What one run of writes printed, and how it ended.
 struct WriterRun {
@@ -133,22 +151,24 @@ protected:
 };
 
 TEST_F(RecordCrashTest, AKillRightAfterAnyRenameOfASaveLoadsAsThatSave) {
+    const int writes = killRunLength("VEVU_KILL_WRITES", kWrites);
     const fs::path work = temp_ / "work";
     fs::create_directories(work);
-    const std::vector<WriterRun> runs = runWriter(
-        {"renames", (temp_ / "base").string(), work.string(), std::to_string(kSeed), std::to_string(kWrites)});
-    ASSERT_GE(runs.size(), static_cast<std::size_t>(2 + kWrites)) << "every save renames a file at least";
+    const std::vector<WriterRun> runs =
+        runWriter({"renames", (temp_ / "base").string(), work.string(), std::to_string(kSeed), std::to_string(writes)});
+    ASSERT_GE(runs.size(), static_cast<std::size_t>(2 + writes)) << "every save renames a file at least";
 
     // The runs that made the vault and every save in turn, uncut.
     const WriterRun& whole = runs[1];
-    ASSERT_EQ(whole.done.size(), static_cast<std::size_t>(kWrites));
+    ASSERT_EQ(whole.done.size(), static_cast<std::size_t>(writes));
     // The folders each cut run starts from.
     EXPECT_EQ(loadedDigest(work / "after-0"), whole.loaded);
-    for (int n = 1; n <= kWrites; ++n) {
+    for (int n = 1; n <= writes; ++n) {
         EXPECT_EQ(loadedDigest(work / ("after-" + std::to_string(n))), whole.announced.at(n)) << "save " << n;
     }
 
     std::set<int> savesCut;
+    int otherLoads = 0;
     for (std::size_t i = 2; i < runs.size(); ++i) {
         const WriterRun& run = runs[i];
         ASSERT_EQ(run.end.size(), 3u);
@@ -160,32 +180,40 @@ TEST_F(RecordCrashTest, AKillRightAfterAnyRenameOfASaveLoadsAsThatSave) {
         EXPECT_FALSE(run.done.contains(save));
         // Every rename of a save comes at or after its commit: the load
         // finishes what was begun.
-        EXPECT_EQ(loadedDigest(work / ("cut-" + run.end[1] + "-" + run.end[2])), run.announced.at(save));
+        const std::string loaded = loadedDigest(work / ("cut-" + run.end[1] + "-" + run.end[2]));
+        EXPECT_EQ(loaded, run.announced.at(save));
+        if (loaded != run.announced.at(save)) ++otherLoads;
         savesCut.insert(save);
     }
-    EXPECT_EQ(savesCut.size(), static_cast<std::size_t>(kWrites));
+    EXPECT_EQ(savesCut.size(), static_cast<std::size_t>(writes));
+    RecordProperty("saves", writes);
     RecordProperty("kills", static_cast<int>(runs.size() - 2));
+    RecordProperty("loads other than the new save", otherLoads);
 }
 
 TEST_F(RecordCrashTest, AKillAtARandomMomentLoadsAsThePreviousOrTheNewSave) {
+    const int rounds = killRunLength("VEVU_KILL_ROUNDS", kRandomRounds);
     const fs::path folder = temp_ / "vault";
     const fs::path copies = temp_ / "cut";
     const std::uint64_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     const std::vector<WriterRun> runs = runWriter({"moments", folder.string(), copies.string(), std::to_string(seed),
-                                                   std::to_string(kRandomRounds), std::to_string(kMostPauseMs)});
+                                                   std::to_string(rounds), std::to_string(kMostPauseMs)});
 
-    ASSERT_EQ(runs.size(), static_cast<std::size_t>(kRandomRounds));
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(rounds));
 
     std::string expected = "-";
+    int saves = 0;
     int cutSaves = 0;
-    for (int round = 0; round < kRandomRounds; ++round) {
+    int otherLoads = 0;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const WriterRun& run = runs[static_cast<std::size_t>(round)];
         ASSERT_EQ(run.end, (std::vector<std::string>{"cut", std::to_string(round)}));
         std::set<std::string> allowed{expected};
         if (!run.loaded.empty()) {
             EXPECT_EQ(run.loaded, expected) << "the round loaded what the last check loaded";
+            saves += static_cast<int>(run.announced.size());
             if (const std::optional<int> save = run.lastSave()) {
                 allowed = {run.before(*save), run.announced.at(*save)};
                 if (!run.done.contains(*save)) ++cutSaves;
@@ -193,11 +221,15 @@ TEST_F(RecordCrashTest, AKillAtARandomMomentLoadsAsThePreviousOrTheNewSave) {
         }
         const std::string loaded = loadedDigest(copies.string() + "-" + std::to_string(round));
         EXPECT_TRUE(allowed.contains(loaded)) << "the folder loads as " << loaded;
+        if (!allowed.contains(loaded)) ++otherLoads;
         expected = loaded;
     }
     // Not an outcome to require (the moments are random), but a run whose
     // kills all fell between saves would have shown little.
+    RecordProperty("kills", rounds);
+    RecordProperty("saves begun", saves);
     RecordProperty("cut saves", cutSaves);
+    RecordProperty("loads neither previous nor new", otherLoads);
 }
 
 }  // namespace
