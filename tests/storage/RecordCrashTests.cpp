@@ -200,32 +200,33 @@ TEST_F(RecordCrashTest, AKillAtARandomMomentLoadsAsThePreviousOrTheNewSave) {
     const std::vector<WriterRun> runs = runWriter({"moments", folder.string(), copies.string(), std::to_string(seed),
                                                    std::to_string(rounds), std::to_string(kMostPauseMs)});
 
-    ASSERT_EQ(runs.size(), static_cast<std::size_t>(rounds));
-
-    std::string expected = "-";
+    // The run that made the vault, then the rounds.
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(rounds) + 1);
+    ASSERT_TRUE(runs[0].done.contains(0));
+    std::string expected = runs[0].announced.at(0);
     int saves = 0;
     int cutSaves = 0;
     int otherLoads = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const WriterRun& run = runs[static_cast<std::size_t>(round)];
+        const WriterRun& run = runs[static_cast<std::size_t>(round) + 1];
         ASSERT_EQ(run.end, (std::vector<std::string>{"cut", std::to_string(round)}));
+        // Each round is killed only once it has loaded.
+        EXPECT_EQ(run.loaded, expected) << "the round loaded what the last check loaded";
         std::set<std::string> allowed{expected};
-        if (!run.loaded.empty()) {
-            EXPECT_EQ(run.loaded, expected) << "the round loaded what the last check loaded";
-            saves += static_cast<int>(run.announced.size());
-            if (const std::optional<int> save = run.lastSave()) {
-                allowed = {run.before(*save), run.announced.at(*save)};
-                if (!run.done.contains(*save)) ++cutSaves;
-            }
+        saves += static_cast<int>(run.announced.size());
+        if (const std::optional<int> save = run.lastSave()) {
+            allowed = {run.before(*save), run.announced.at(*save)};
+            if (!run.done.contains(*save)) ++cutSaves;
         }
         const std::string loaded = loadedDigest(copies.string() + "-" + std::to_string(round));
         EXPECT_TRUE(allowed.contains(loaded)) << "the folder loads as " << loaded;
         if (!allowed.contains(loaded)) ++otherLoads;
         expected = loaded;
     }
-    // Not an outcome to require (the moments are random), but a run whose
-    // kills all fell between saves would have shown little.
+    // Which moments the kills hit is random, but a run in which no save
+    // began would have shown nothing.
+    EXPECT_GT(saves, 0);
     RecordProperty("kills", rounds);
     RecordProperty("saves begun", saves);
     RecordProperty("cut saves", cutSaves);

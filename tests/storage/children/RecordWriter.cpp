@@ -24,10 +24,12 @@
 //       makes write n there in a process that kills itself right after its
 //       m-th rename of a file;
 //   RecordWriter moments <folder> <copies> <seed> <rounds> <most ms>
-//       makes random writes in <folder> without end, round after round, and
-//       kills the process after a pause drawn from 0 to <most ms>; then
-//       copies what it left to "<copies>-<round>" before the next round
-//       carries on in <folder>.
+//       makes the vault in <folder> when it holds none; then, round after
+//       round, makes random writes there without end and kills the process
+//       after a pause drawn from 0 to <most ms>, counted from the moment it
+//       has loaded the vault (making and reading a vault takes longer than
+//       a pause); then copies what it left to "<copies>-<round>" before the
+//       next round carries on in <folder>.
 //
 // Output, one line per event, each written whole:
 //   "loaded <digest>"          a run loaded this record ("loaded -": none);
@@ -46,6 +48,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -80,6 +83,9 @@ namespace fs = std::filesystem;
 
 std::atomic<long> renamesMade{0};
 long killAfterRename = 0;
+// Where a run of the random form tells its parent that it has loaded the
+// vault and starts writing; -1 in the other runs.
+int loadedSignal = -1;
 
 // One write of a short line: the parent never sees half a line.
 void say(const std::string& line) {
@@ -257,6 +263,7 @@ int writeRecords(const fs::path& folder, std::uint64_t seed, int first, std::opt
         record = newVault();
         if (!save(store, *record, 0)) return 4;
     }
+    if (loadedSignal >= 0 && ::write(loadedSignal, "L", 1) != 1) return 8;
     for (int n = first; !last || n <= *last; ++n) {
         record = nextRecord(*record, seed, n, scripted);
         const long renamesBefore = renamesMade;
@@ -323,11 +330,34 @@ int cutAtRenames(const fs::path& base, const fs::path& work, std::uint64_t seed,
     return 0;
 }
 
+// Waits until the run has loaded the vault (or ended); false when it ended
+// first.
+bool waitUntilLoaded(int signal) {
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(signal, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    return got == 1;
+}
+
 int cutAtMoments(const fs::path& folder, const fs::path& copies, std::uint64_t seed, int rounds, int mostMs) {
+    if (killed(runForked([&] { return writeRecords(folder, seed, 1, 0, false); }))) return 6;
     std::mt19937_64 draw(seed);
     int first = 1;
     for (int round = 0; round < rounds; ++round, first += 1000) {
+        int signal[2];
+        if (::pipe(signal) != 0) return 9;
+        loadedSignal = signal[1];
         const pid_t pid = runForked([&] { return writeRecords(folder, seed, first, std::nullopt, false); });
+        loadedSignal = -1;
+        ::close(signal[1]);
+        const bool loaded = waitUntilLoaded(signal[0]);
+        ::close(signal[0]);
+        if (!loaded) {
+            (void)killed(pid);  // stops the program with the run's failure
+            return 7;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, mostMs)(draw)));
         ::kill(pid, SIGKILL);
         if (!killed(pid)) return 7;  // endless writes never end by themselves
