@@ -211,7 +211,7 @@ TEST_F(RecordCrashTest, AKillAtARandomMomentLoadsAsThePreviousOrTheNewSave) {
         SCOPED_TRACE("round " + std::to_string(round));
         const WriterRun& run = runs[static_cast<std::size_t>(round) + 1];
         ASSERT_EQ(run.end, (std::vector<std::string>{"cut", std::to_string(round)}));
-        // Each round is killed only once it has loaded.
+        // Each round is killed only once its first save began.
         EXPECT_EQ(run.loaded, expected) << "the round loaded what the last check loaded";
         std::set<std::string> allowed{expected};
         saves += static_cast<int>(run.announced.size());
@@ -224,9 +224,7 @@ TEST_F(RecordCrashTest, AKillAtARandomMomentLoadsAsThePreviousOrTheNewSave) {
         if (!allowed.contains(loaded)) ++otherLoads;
         expected = loaded;
     }
-    // Which moments the kills hit is random, but a run in which no save
-    // began would have shown nothing.
-    EXPECT_GT(saves, 0);
+    EXPECT_GE(saves, rounds);
     RecordProperty("kills", rounds);
     RecordProperty("saves begun", saves);
     RecordProperty("cut saves", cutSaves);

@@ -26,10 +26,10 @@
 //   RecordWriter moments <folder> <copies> <seed> <rounds> <most ms>
 //       makes the vault in <folder> when it holds none; then, round after
 //       round, makes random writes there without end and kills the process
-//       after a pause drawn from 0 to <most ms>, counted from the moment it
-//       has loaded the vault (making and reading a vault takes longer than
-//       a pause); then copies what it left to "<copies>-<round>" before the
-//       next round carries on in <folder>.
+//       after a pause drawn from 0 to <most ms>, counted from the moment its
+//       first save begins (on a busy machine, reading the vault and making
+//       the first write can outlast any pause); then copies what it left to
+//       "<copies>-<round>" before the next round carries on in <folder>.
 //
 // Output, one line per event, each written whole:
 //   "loaded <digest>"          a run loaded this record ("loaded -": none);
@@ -83,9 +83,9 @@ namespace fs = std::filesystem;
 
 std::atomic<long> renamesMade{0};
 long killAfterRename = 0;
-// Where a run of the random form tells its parent that it has loaded the
-// vault and starts writing; -1 in the other runs.
-int loadedSignal = -1;
+// Where a run of the random form tells its parent that its first save
+// begins; -1 in the other runs and once told.
+int savingSignal = -1;
 
 // One write of a short line: the parent never sees half a line.
 void say(const std::string& line) {
@@ -246,6 +246,10 @@ std::optional<Record> load(VaultFileStore& store, LoadLine line) {
 
 bool save(VaultFileStore& store, const Record& record, int n) {
     say("saving " + std::to_string(n) + " " + fixtures::recordfiles::savedDigest(record));
+    if (savingSignal >= 0) {
+        if (::write(savingSignal, "S", 1) != 1) return false;
+        savingSignal = -1;
+    }
     if (!store.save(fixtures::recordfiles::parts(record))) return false;
     say("done " + std::to_string(n));
     return true;
@@ -263,7 +267,6 @@ int writeRecords(const fs::path& folder, std::uint64_t seed, int first, std::opt
         record = newVault();
         if (!save(store, *record, 0)) return 4;
     }
-    if (loadedSignal >= 0 && ::write(loadedSignal, "L", 1) != 1) return 8;
     for (int n = first; !last || n <= *last; ++n) {
         record = nextRecord(*record, seed, n, scripted);
         const long renamesBefore = renamesMade;
@@ -330,9 +333,9 @@ int cutAtRenames(const fs::path& base, const fs::path& work, std::uint64_t seed,
     return 0;
 }
 
-// Waits until the run has loaded the vault (or ended); false when it ended
-// first.
-bool waitUntilLoaded(int signal) {
+// Waits until the run's first save begins (or the run ended); false when it
+// ended first.
+bool waitUntilSaving(int signal) {
     char byte = 0;
     ssize_t got = 0;
     do {
@@ -348,13 +351,13 @@ int cutAtMoments(const fs::path& folder, const fs::path& copies, std::uint64_t s
     for (int round = 0; round < rounds; ++round, first += 1000) {
         int signal[2];
         if (::pipe(signal) != 0) return 9;
-        loadedSignal = signal[1];
+        savingSignal = signal[1];
         const pid_t pid = runForked([&] { return writeRecords(folder, seed, first, std::nullopt, false); });
-        loadedSignal = -1;
+        savingSignal = -1;
         ::close(signal[1]);
-        const bool loaded = waitUntilLoaded(signal[0]);
+        const bool saving = waitUntilSaving(signal[0]);
         ::close(signal[0]);
-        if (!loaded) {
+        if (!saving) {
             (void)killed(pid);  // stops the program with the run's failure
             return 7;
         }
