@@ -377,7 +377,9 @@ TEST(PulledRecordsReliability, ReadsThatKeepTheirIndexForTheNextGiveWhatReadsTha
             EXPECT_EQ(kept.toJSONText(), fresh.toJSONText());
             // Changed in place, the typed and raw lists of the two forms may
             // pair up differently; until then they write the same.
-            if (!changed) EXPECT_EQ(kept.toJSONText(), wholeDocument.toJSONText());
+            if (!changed) {
+                EXPECT_EQ(kept.toJSONText(), wholeDocument.toJSONText());
+            }
         }
 
         if (HasFailure()) ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText(pages);
