@@ -17,14 +17,9 @@
 // echo server that answers bytes of the same size: what the transport costs.
 #include <benchmark/benchmark.h>
 
-#include <poll.h>
-
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "inlets/LocalCaptureQueue.hpp"
@@ -32,117 +27,27 @@
 #include "inlets/LocalExchange.hpp"
 #include "inlets/LocalRouter.hpp"
 #include "inlets/server/LoopbackServer.hpp"
-#include "platform/exec/ManualExecutor.hpp"
-#include "platform/net/Socket.hpp"
 #include "support/CatalogInputs.hpp"
-#include "tests/support/LoopbackClient.hpp"
+#include "support/LoopbackLoad.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using vevu::bench::EchoServer;
+using vevu::bench::Load;
+using vevu::bench::ServedModel;
 
 constexpr int kClientThreads = 8;
 constexpr std::string_view kToken = "bench-token-0123456789abcdefghijklmnopqrstuv";
 
-// --- The load ----------------------------------------------------------------
-
-struct Load {
-    double seconds = 0;
-    std::vector<double> latenciesUs;
-    std::size_t responseBytes = 0;
-
-    double rate() const { return seconds > 0 ? static_cast<double>(latenciesUs.size()) / seconds : 0; }
-    double percentile(double p) {
-        if (latenciesUs.empty()) return 0;
-        std::sort(latenciesUs.begin(), latenciesUs.end());
-        const auto at = static_cast<std::size_t>(p * static_cast<double>(latenciesUs.size() - 1));
-        return latenciesUs[at];
-    }
-};
-
-// `request(thread, i)` gives each request's bytes; every answer must start
-// with `expected`.
 template <class Request>
 Load drive(std::uint16_t port, int requestsPerThread, Request request, const std::string& expected) {
-    std::vector<std::vector<double>> latencies(kClientThreads);
-    std::vector<std::size_t> sizes(kClientThreads);
-    std::atomic<int> failures{0};
-    const auto start = Clock::now();
-    std::vector<std::thread> clients;
-    for (int t = 0; t < kClientThreads; ++t) {
-        clients.emplace_back([&, t] {
-            latencies[static_cast<std::size_t>(t)].reserve(static_cast<std::size_t>(requestsPerThread));
-            for (int i = 0; i < requestsPerThread; ++i) {
-                const std::string bytes = request(t, i);
-                const auto sent = Clock::now();
-                const std::string answer = vevu::fixtures::roundTrip(port, bytes, 10s);
-                latencies[static_cast<std::size_t>(t)].push_back(
-                    std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
-                if (answer.compare(0, expected.size(), expected) != 0) ++failures;
-                sizes[static_cast<std::size_t>(t)] = answer.size();
-            }
-        });
-    }
-    for (std::thread& client : clients) client.join();
-    Load load;
-    load.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (auto& list : latencies) load.latenciesUs.insert(load.latenciesUs.end(), list.begin(), list.end());
-    load.responseBytes = sizes.front();
-    if (failures > 0) throw std::runtime_error(std::to_string(failures.load()) + " answers were not the expected ones");
+    Load load = vevu::bench::drive(port, kClientThreads, {.requestsPerClient = requestsPerThread}, request, expected);
+    if (load.failures > 0)
+        throw std::runtime_error(std::to_string(load.failures) + " answers were not the expected ones");
     return load;
 }
-
-// --- The baseline: a plain echo server ---------------------------------------
-
-class EchoServer {
-public:
-    // Without an answer it sends back what it read; with one, that answer.
-    explicit EchoServer(std::string answer = {})
-        : answer_(std::move(answer)),
-          listener_(vevu::net::listenOnLoopback(vevu::net::AddressFamily::ipv4, 0)),
-          port_(vevu::net::localPort(listener_)),
-          thread_([this] { serve(); }) {}
-    ~EchoServer() {
-        stop_ = true;
-        thread_.join();
-    }
-    std::uint16_t port() const { return port_; }
-
-private:
-    void serve() {
-        std::vector<char> buffer(65536);
-        while (!stop_) {
-            pollfd ready{listener_.get(), POLLIN, 0};
-            if (::poll(&ready, 1, 50) <= 0) continue;
-            const int fd = ::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
-            if (got > 0) {
-                const std::string_view reply =
-                    answer_.empty() ? std::string_view(buffer.data(), static_cast<std::size_t>(got)) : answer_;
-                sendAll(fd, reply);
-            }
-            ::close(fd);
-        }
-    }
-
-    static void sendAll(int fd, std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (sent <= 0) return;
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-        }
-    }
-
-    std::string answer_;
-    vevu::net::Descriptor listener_;
-    std::uint16_t port_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-// --- Our server with a model thread ------------------------------------------
 
 // The handler's own time, summed on the model's thread.
 struct ModelTime {
@@ -158,35 +63,6 @@ struct ModelTime {
         };
     }
     double perRequestUs() const { return requests > 0 ? seconds / static_cast<double>(requests) * 1e6 : 0; }
-};
-
-class ServedModel {
-public:
-    explicit ServedModel(vevu::LoopbackServer::RequestHandler handler)
-        : pump_([this] {
-              while (!stop_) executor_.runFor(50ms);
-          }),
-          server_(executor_.port(), std::move(handler), nullptr, options()) {
-        server_.start();
-        if (!server_.isListening()) throw std::runtime_error("the server did not start");
-    }
-    ~ServedModel() {
-        stop_ = true;
-        pump_.join();
-    }
-    std::uint16_t port() const { return server_.port(); }
-
-private:
-    static vevu::LoopbackServerOptions options() {
-        vevu::LoopbackServerOptions options;
-        options.port = 0;
-        return options;
-    }
-
-    vevu::exec::ManualExecutor executor_;
-    std::atomic<bool> stop_{false};
-    std::thread pump_;
-    vevu::LoopbackServer server_;
 };
 
 std::string authorized(const std::string& line, const std::string& body = "") {

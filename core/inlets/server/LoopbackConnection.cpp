@@ -1,5 +1,6 @@
 #include "inlets/server/LoopbackConnection.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -10,9 +11,14 @@ namespace vevu {
 
 LoopbackConnection::LoopbackConnection(net::Descriptor socket, Clock::time_point acceptedAt, const Limits& limits)
     : socket_(std::move(socket)),
+      acceptedAt_(acceptedAt),
       limits_(limits),
       phaseEnds_(acceptedAt + limits.requestDeadline),
       receiver_(LocalHttpParser::kMaxBodyBytes) {}
+
+LoopbackConnection::~LoopbackConnection() {
+    if (phase_ != Phase::done) end();
+}
 
 bool LoopbackConnection::isLoopbackPeer(const std::optional<net::Endpoint>& peer) {
     if (!peer) return false;
@@ -22,40 +28,50 @@ bool LoopbackConnection::isLoopbackPeer(const std::optional<net::Endpoint>& peer
 }
 
 std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scratch, Clock::time_point now) {
-    if (phase_ != Phase::reading) return std::nullopt;
-    const net::ReadOutcome read = net::readSome(socket_, scratch);
-    switch (read.kind) {
-        case net::ReadOutcome::Kind::wouldBlock: return std::nullopt;
-        case net::ReadOutcome::Kind::endOfStream:
-        case net::ReadOutcome::Kind::failed:
-            // Nothing new came, so the buffer still waits for more: the
-            // peer stopped before its request was whole.
-            phase_ = Phase::done;
+    // Chunk after chunk while they come: the parser's limits settle the
+    // request within a few chunks.
+    while (phase_ == Phase::reading) {
+        const net::ReadOutcome read = net::readSome(socket_, scratch);
+        switch (read.kind) {
+            case net::ReadOutcome::Kind::wouldBlock: return std::nullopt;
+            case net::ReadOutcome::Kind::endOfStream:
+            case net::ReadOutcome::Kind::failed:
+                // Nothing new came, so the buffer still waits for more: the
+                // peer stopped before its request was whole.
+                end();
+                return std::nullopt;
+            case net::ReadOutcome::Kind::data: break;
+        }
+        LocalHttpParse parsed = receiver_.append(std::string_view(scratch.data(), read.bytes));
+        if (parsed.kind == LocalHttpParse::Kind::needMore) continue;
+        if (const std::optional<LocalAnswer> refusal = LocalExchange::parseResponse(parsed)) {
+            startWriting(refusal->bytes(), 0, now);
             return std::nullopt;
-        case net::ReadOutcome::Kind::data: break;
+        }
+        phase_ = Phase::awaitingReply;
+        return std::move(parsed.request);
     }
-    LocalHttpParse parsed = receiver_.append(std::string_view(scratch.data(), read.bytes));
-    if (parsed.kind == LocalHttpParse::Kind::needMore) return std::nullopt;
-    if (const std::optional<LocalAnswer> refusal = LocalExchange::parseResponse(parsed)) {
-        startWriting(refusal->bytes(), now);
-        return std::nullopt;
-    }
-    phase_ = Phase::awaitingReply;
-    return std::move(parsed.request);
+    return std::nullopt;
 }
 
-void LoopbackConnection::reply(std::string bytes, Clock::time_point now) {
+std::shared_ptr<detail::ReplyDoor> LoopbackConnection::openReplyDoor() {
+    if (phase_ != Phase::awaitingReply) return nullptr;
+    if (!door_) door_ = std::make_shared<detail::ReplyDoor>(socket_);
+    return door_;
+}
+
+void LoopbackConnection::reply(std::string bytes, std::size_t written, Clock::time_point now) {
     if (phase_ != Phase::awaitingReply) return;
-    startWriting(std::move(bytes), now);
+    startWriting(std::move(bytes), written, now);
 }
 
 void LoopbackConnection::abandon() {
-    if (phase_ == Phase::awaitingReply) phase_ = Phase::done;
+    if (phase_ == Phase::awaitingReply) end();
 }
 
-void LoopbackConnection::startWriting(std::string bytes, Clock::time_point now) {
+void LoopbackConnection::startWriting(std::string bytes, std::size_t written, Clock::time_point now) {
     answer_ = std::move(bytes);
-    answerWritten_ = 0;
+    answerWritten_ = std::min(written, answer_.size());
     phase_ = Phase::writing;
     phaseEnds_ = now + limits_.requestDeadline;
     writeSome(now);
@@ -71,7 +87,7 @@ void LoopbackConnection::writeSome(Clock::time_point now) {
         if (written.kind == net::WriteOutcome::Kind::wouldBlock) return;
         if (written.kind == net::WriteOutcome::Kind::failed) {
             // Send errors end the connection all the same.
-            phase_ = Phase::done;
+            end();
             return;
         }
         answerWritten_ += written.bytes;
@@ -80,21 +96,53 @@ void LoopbackConnection::writeSome(Clock::time_point now) {
     net::shutdownWrite(socket_);
     phase_ = Phase::closing;
     phaseEnds_ = now + limits_.lingerTime;
+    // A peer that sent nothing after its request is owed nothing more. One
+    // that did is drained for a while: closing with its bytes unread would
+    // reset the connection, and a reset can cost it an answer it has not
+    // read yet.
+    if (!net::hasUnreadBytes(socket_)) end();
 }
 
 void LoopbackConnection::onClosingReadable(std::span<char> scratch) {
-    if (phase_ != Phase::closing) return;
-    const net::ReadOutcome read = net::readSome(socket_, scratch);
-    if (read.kind == net::ReadOutcome::Kind::wouldBlock) return;
-    if (read.kind == net::ReadOutcome::Kind::data) {
+    if (phase_ == Phase::closing && !drain(scratch)) end();
+}
+
+bool LoopbackConnection::drain(std::span<char> scratch) {
+    while (true) {
+        const net::ReadOutcome read = net::readSome(socket_, scratch);
+        if (read.kind == net::ReadOutcome::Kind::wouldBlock) return true;
+        if (read.kind != net::ReadOutcome::Kind::data) return false;
         drained_ += read.bytes;
-        if (drained_ <= limits_.lingerBytes) return;
+        if (drained_ > limits_.lingerBytes) return false;
     }
-    phase_ = Phase::done;
+}
+
+void LoopbackConnection::onHangUp() {
+    if (phase_ == Phase::awaitingReply) end();
+}
+
+bool LoopbackConnection::canGiveWay() const noexcept { return phase_ == Phase::reading || phase_ == Phase::closing; }
+
+void LoopbackConnection::giveWay(std::span<char> scratch) {
+    if (!canGiveWay()) return;
+    // Closing with unread bytes would reset the connection, and a reset can
+    // cost the peer an answer it has not read yet.
+    if (phase_ == Phase::closing) static_cast<void>(drain(scratch));
+    end();
 }
 
 void LoopbackConnection::expire(Clock::time_point now) {
-    if (const auto ends = deadline(); ends && now >= *ends) phase_ = Phase::done;
+    if (const auto ends = deadline(); ends && now >= *ends) end();
+}
+
+void LoopbackConnection::end() {
+    // Once the whole answer is written the connection ends in order, so the
+    // peer reads it to the end. Before, nothing is owed: a reset spares both
+    // ends the closing handshake and the wait that follows it, which adds up
+    // when a local client opens and drops connections as fast as it can.
+    const bool passedWhole = door_ && door_->shut() == detail::ReplyDoor::Passed::whole;
+    if (phase_ != Phase::closing && !passedWhole) net::resetOnClose(socket_);
+    phase_ = Phase::done;
 }
 
 std::optional<net::Interest> LoopbackConnection::interest() const noexcept {
@@ -102,7 +150,7 @@ std::optional<net::Interest> LoopbackConnection::interest() const noexcept {
         case Phase::reading:
         case Phase::closing: return net::Interest{.read = true, .write = false};
         case Phase::writing: return net::Interest{.read = false, .write = true};
-        case Phase::awaitingReply:
+        case Phase::awaitingReply: return net::Interest{.read = false, .write = false};
         case Phase::done: break;
     }
     return std::nullopt;

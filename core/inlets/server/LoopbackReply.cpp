@@ -3,6 +3,7 @@
 #include <atomic>
 #include <utility>
 
+#include "inlets/server/detail/ReplyDoor.hpp"
 #include "inlets/server/detail/ReplyInbox.hpp"
 
 namespace vevu {
@@ -10,9 +11,11 @@ namespace vevu {
 struct LoopbackReply::Slot {
     std::weak_ptr<detail::ReplyInbox> inbox;
     std::uint64_t connection = 0;
+    std::shared_ptr<detail::ReplyDoor> door;
     std::atomic<bool> used{false};
 
-    Slot(std::weak_ptr<detail::ReplyInbox> to, std::uint64_t id) : inbox(std::move(to)), connection(id) {}
+    Slot(std::weak_ptr<detail::ReplyInbox> to, std::uint64_t id, std::shared_ptr<detail::ReplyDoor> way)
+        : inbox(std::move(to)), connection(id), door(std::move(way)) {}
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
 
@@ -27,17 +30,21 @@ struct LoopbackReply::Slot {
         }
     }
 
-    void deliver(std::optional<std::string> bytes) const {
-        if (const auto target = inbox.lock()) target->deliver(connection, std::move(bytes));
+    void deliver(std::optional<std::string> bytes, std::size_t written = 0) const {
+        if (const auto target = inbox.lock()) target->deliver({connection, std::move(bytes), written});
     }
 };
 
-LoopbackReply::LoopbackReply(std::weak_ptr<detail::ReplyInbox> inbox, std::uint64_t connection)
-    : slot_(std::make_shared<Slot>(std::move(inbox), connection)) {}
+LoopbackReply::LoopbackReply(std::weak_ptr<detail::ReplyInbox> inbox, std::uint64_t connection,
+                             std::shared_ptr<detail::ReplyDoor> door)
+    : slot_(std::make_shared<Slot>(std::move(inbox), connection, std::move(door))) {}
 
 void LoopbackReply::operator()(std::string responseBytes) const {
     if (slot_->used.exchange(true)) return;
-    slot_->deliver(std::move(responseBytes));
+    // The peer has what the socket took at once; the I/O thread writes the
+    // rest, if any, and closes the connection.
+    const std::size_t written = slot_->door ? slot_->door->pass(responseBytes) : 0;
+    slot_->deliver(std::move(responseBytes), written);
 }
 
 }  // namespace vevu

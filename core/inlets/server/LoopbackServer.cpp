@@ -24,6 +24,15 @@ std::string startFailure(const net::NetError& error) {
     return std::string(LoopbackServer::kDidNotStart) + " " + error.description();
 }
 
+// A client speaks first, so a connection reaches the server only with its
+// first bytes: one that connects and says nothing waits in the system, not in
+// one of the server's places, for as long as a request may take.
+net::Descriptor listenFor(net::AddressFamily family, const LoopbackServerOptions& options) {
+    net::Descriptor listener = net::listenOnLoopback(family, options.port);
+    net::deferAcceptUntilData(listener, std::chrono::ceil<std::chrono::seconds>(options.requestDeadline));
+    return listener;
+}
+
 }  // namespace
 
 struct LoopbackServer::Callbacks : detail::LoopbackCallbacks {};
@@ -41,10 +50,12 @@ void LoopbackServer::start() {
     std::optional<std::string> failure;
     try {
         std::vector<net::Descriptor> listeners;
-        listeners.push_back(net::listenOnLoopback(net::AddressFamily::ipv4, options_.port));
+        listeners.push_back(listenFor(net::AddressFamily::ipv4, options_));
         const std::uint16_t bound = net::localPort(listeners.front());
         try {
-            listeners.push_back(net::listenOnLoopback(net::AddressFamily::ipv6, bound));
+            LoopbackServerOptions same = options_;
+            same.port = bound;
+            listeners.push_back(listenFor(net::AddressFamily::ipv6, same));
         } catch (const net::NetError&) {
             // IPv6 off, or ::1 taken at this port: 127.0.0.1 alone serves.
             kLog.notice("::1 could not be bound; listening on 127.0.0.1 only");

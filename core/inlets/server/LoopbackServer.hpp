@@ -3,7 +3,10 @@
 //
 // One I/O thread owns every socket. A whole request is handed to the model
 // through the main executor: the handler runs on the model's thread and
-// answers through its LoopbackReply, at once or later, from any thread.
+// answers through its LoopbackReply, at once or later, from any thread. The
+// thread that replies writes the answer itself as far as the socket takes it
+// at once, so the peer need not wait for the I/O thread to wake; the I/O
+// thread writes the rest and closes.
 // Bytes that are no request get their fixed answers (400, 413) from the I/O
 // thread itself. Peers that are not on the loopback address are dropped
 // unanswered.
@@ -13,12 +16,39 @@
 //     }, [&model](std::optional<std::string> error) { model.setListenerError(error); });
 //     server.start();
 //
-// Two limits protect the model from a hostile local client: a connection
-// that has not sent a whole request within the request deadline, counted from
-// accept and never extended by further bytes, is closed unanswered; and at
-// most kLoopbackMaxConnections are open at once, any further one being
-// accepted and closed at once, so the backlog never fills and the server
-// keeps answering.
+// What it promises a hostile local client, which needs no token to connect:
+// - Bounded cost. A connection that has not sent a whole request within the
+//   request deadline, counted from accept and never extended by further
+//   bytes, is closed unanswered; so is one whose answer is not taken within
+//   the deadline. At most kLoopbackMaxConnections are open at once. The
+//   head and body limits of LocalHttpParser hold, and a request trickled a
+//   byte at a time costs linear time. A connection closed before its answer
+//   is reset, which spares both ends the closing handshake; an answered one
+//   ends in order.
+// - Good clients keep their answers while others connect, leave, reset or
+//   trickle:
+//   - A connection reaches the server with its first bytes; one that
+//     connects and says nothing waits in the system, not in the server's
+//     places. A new connection is read at once, so a request that came with
+//     it goes straight on, and one whose peer has already left never takes
+//     a place.
+//   - A peer that has gone (closed or reset, also while its request is with
+//     the model) stops counting toward the cap before anyone else is turned
+//     away: when full, the server first serves what has arrived on the open
+//     connections.
+//   - When it is still full, a newcomer takes the place of the oldest
+//     connection whose answer is already written, else of the oldest still
+//     short of a whole request, which is closed unanswered. A newcomer that
+//     is itself still short of its request takes such a place only from one
+//     that has been reading for kLoopbackReadingHeadStart, and is closed
+//     otherwise. So a client that sends its request at once gets a place
+//     however many others trickle or churn, trickling clients cannot push
+//     each other (or a client whose request is on its way) out as fast as
+//     they reconnect, and one that trickles its request within the deadline
+//     is answered as long as the server is not full.
+//   - Requests with the model and answers being written are never dropped
+//     to make room; while they fill every place, newcomers wait in the
+//     system's backlog instead of being closed.
 #pragma once
 
 #include <chrono>
@@ -41,20 +71,28 @@ namespace detail {
 class LoopbackEventLoop;
 }
 
-// At most this many connections are open at once; a further one is closed
-// as soon as it is accepted.
+// At most this many connections are open at once; a further one takes the
+// place of one that gives way, or waits in the backlog.
 inline constexpr std::size_t kLoopbackMaxConnections = 64;
 // A connection has this long from accept to send a whole request, and the
 // same from the answer to its last byte.
 inline constexpr std::chrono::milliseconds kLoopbackRequestDeadline{10000};
+
+// When the server is full, a connection still short of its request keeps its
+// place this long against a newcomer in the same state.
+inline constexpr std::chrono::milliseconds kLoopbackReadingHeadStart{1000};
 
 struct LoopbackServerOptions {
     // 0 binds a free port, for tests; port() then tells which.
     std::uint16_t port = LocalListener::port;
     std::chrono::milliseconds requestDeadline = kLoopbackRequestDeadline;
     std::size_t maxConnections = kLoopbackMaxConnections;
-    // After an answer, how long the peer has to close, and how much it may
-    // still send meanwhile.
+    // When the server is full, a newcomer still short of its request takes
+    // the place of one still short of its own only once that one has been
+    // reading this long.
+    std::chrono::milliseconds readingHeadStart = kLoopbackReadingHeadStart;
+    // After an answer, how long a peer that sent more than its request has
+    // to close, and how much more it may send meanwhile.
     std::chrono::milliseconds lingerTime{2000};
     std::size_t lingerBytes = 1 << 20;
 };

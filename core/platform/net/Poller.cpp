@@ -31,6 +31,8 @@ Poller::Poller() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
     if (!epoll_) throw NetError(NetStep::createSocket, errno);
 }
 
+Poller::~Poller() = default;
+
 bool Poller::add(const Descriptor& descriptor, std::uint64_t token, Interest interest) {
     epoll_event event = eventFor(token, interest);
     return ::epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, descriptor.get(), &event) == 0;
@@ -46,11 +48,11 @@ void Poller::remove(const Descriptor& descriptor) noexcept {
 }
 
 void Poller::wait(std::vector<PollEvent>& events, std::chrono::milliseconds timeout) {
-    std::vector<epoll_event> ready(std::max(events.capacity(), kMinimumBatch));
+    ready_.resize(std::max(events.capacity(), kMinimumBatch));
     events.clear();
-    const int count = ::epoll_wait(epoll_.get(), ready.data(), static_cast<int>(ready.size()), timeoutMs(timeout));
+    const int count = ::epoll_wait(epoll_.get(), ready_.data(), static_cast<int>(ready_.size()), timeoutMs(timeout));
     for (int i = 0; i < count; ++i) {
-        const epoll_event& event = ready[static_cast<std::size_t>(i)];
+        const epoll_event& event = ready_[static_cast<std::size_t>(i)];
         events.push_back({event.data.u64, (event.events & (EPOLLIN | EPOLLRDHUP)) != 0, (event.events & EPOLLOUT) != 0,
                           (event.events & EPOLLHUP) != 0, (event.events & EPOLLERR) != 0});
     }

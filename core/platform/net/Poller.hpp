@@ -9,8 +9,11 @@
 
 #include "platform/net/Descriptor.hpp"
 
+struct epoll_event;
+
 namespace vevu::net {
 
+// With neither, a watched descriptor still reports errors and hang-ups.
 struct Interest {
     bool read = false;
     bool write = false;
@@ -28,6 +31,9 @@ class Poller {
 public:
     // Throws NetError.
     Poller();
+    ~Poller();
+    Poller(const Poller&) = delete;
+    Poller& operator=(const Poller&) = delete;
 
     // False when the system refuses (out of memory, or the watch limit is
     // reached); the caller then gives the descriptor up.
@@ -43,6 +49,8 @@ public:
 
 private:
     Descriptor epoll_;
+    // What one wait hands back, kept between waits.
+    std::vector<epoll_event> ready_;
 };
 
 }  // namespace vevu::net

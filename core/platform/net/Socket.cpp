@@ -2,20 +2,24 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/net/NetError.hpp"
 
 namespace vevu::net {
 namespace {
 
-void enable(const Descriptor& socket, int level, int option) {
-    const int on = 1;
-    if (::setsockopt(socket.get(), level, option, &on, sizeof on) != 0) throw NetError(NetStep::setOption, errno);
+void set(const Descriptor& socket, int level, int option, int value) {
+    if (::setsockopt(socket.get(), level, option, &value, sizeof value) != 0) throw NetError(NetStep::setOption, errno);
 }
+
+void enable(const Descriptor& socket, int level, int option) { set(socket, level, option, 1); }
 
 void bindLoopback(const Descriptor& socket, AddressFamily family, std::uint16_t port) {
     int result = 0;
@@ -90,6 +94,11 @@ Descriptor listenOnLoopback(AddressFamily family, std::uint16_t port) {
     return socket;
 }
 
+void deferAcceptUntilData(const Descriptor& listener, std::chrono::seconds wait) {
+    const auto seconds = std::clamp<std::chrono::seconds::rep>(wait.count(), 1, std::numeric_limits<int>::max());
+    set(listener, IPPROTO_TCP, TCP_DEFER_ACCEPT, static_cast<int>(seconds));
+}
+
 std::uint16_t localPort(const Descriptor& socket) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
@@ -136,6 +145,20 @@ WriteOutcome writeSome(const Descriptor& socket, std::string_view bytes) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) return {WriteOutcome::Kind::wouldBlock, 0, 0};
         return {WriteOutcome::Kind::failed, 0, errno};
     }
+}
+
+bool hasUnreadBytes(const Descriptor& socket) noexcept {
+    char byte = 0;
+    while (true) {
+        const ssize_t got = ::recv(socket.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        return got > 0;
+    }
+}
+
+void resetOnClose(const Descriptor& socket) noexcept {
+    const linger abort{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
 }
 
 void shutdownWrite(const Descriptor& socket) noexcept { ::shutdown(socket.get(), SHUT_WR); }

@@ -2,6 +2,7 @@
 // Nothing here blocks, and nothing raises SIGPIPE.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,13 @@ namespace vevu::net {
 // the same port beside it. The IPv6 socket takes IPv6 peers only, never
 // mapped IPv4 ones. Port 0 picks a free port. Throws NetError.
 [[nodiscard]] Descriptor listenOnLoopback(AddressFamily family, std::uint16_t port);
+
+// For protocols in which the client speaks first: the listener hands a
+// connection to accept only once its first bytes (or its end of stream) have
+// arrived, so a peer that connects and says nothing is held by the system,
+// not by the server; after about `wait` it is handed over all the same.
+// Throws NetError.
+void deferAcceptUntilData(const Descriptor& listener, std::chrono::seconds wait);
 
 // The port a socket is bound to. Throws NetError.
 [[nodiscard]] std::uint16_t localPort(const Descriptor& socket);
@@ -59,6 +67,14 @@ struct WriteOutcome {
 
 // One send of as much of the bytes as the socket takes.
 [[nodiscard]] WriteOutcome writeSome(const Descriptor& socket, std::string_view bytes);
+
+// Whether bytes from the peer wait to be read (closing the socket now would
+// reset the connection). Reads nothing.
+[[nodiscard]] bool hasUnreadBytes(const Descriptor& socket) noexcept;
+
+// Makes closing the socket reset the connection instead of ending it in
+// order: unsent bytes are dropped and neither end waits after the close.
+void resetOnClose(const Descriptor& socket) noexcept;
 
 // Sends the end of stream after what was written; reading goes on.
 void shutdownWrite(const Descriptor& socket) noexcept;

@@ -28,7 +28,8 @@ inline constexpr std::string_view kToken = "tok-7Qx";
 inline constexpr double kNow = 1'750'000'000'000.0;
 
 // What the model answers, kept as simple as the protocol allows: the vault
-// is open or not, and a capture is filed the moment it is received.
+// is open or not, and a capture is filed the moment it is received, or,
+// with `filesAtOnce` off, waits in the queue as when filing comes later.
 class TestModel {
 public:
     std::string answer(const LocalHttpRequest& request) {
@@ -40,7 +41,7 @@ public:
         LocalCaptureDecision decision =
             LocalCaptureQueue::receive(route.id, route.text, unlocked, queue_, kNow, std::nullopt);
         queue_ = std::move(decision.queue);
-        if (decision.shouldFile) {
+        if (decision.shouldFile && filesAtOnce) {
             const std::string noteId = "note-" + decision.receipt.id;
             queue_ = LocalCaptureQueue::markFiled(decision.receipt.id, noteId, route.text, queue_, kNow);
             decision.receipt = {decision.receipt.id, LocalCaptureStatus::filed, noteId, std::nullopt};
@@ -53,7 +54,13 @@ public:
         return requests_;
     }
 
+    std::vector<LocalCapture> queue() {
+        const std::lock_guard guard(lock_);
+        return queue_;
+    }
+
     bool unlocked = true;
+    bool filesAtOnce = true;
     JSONValue catalog = JSONObject{{"brains", JSONArray{}}, {"defaultBrain", JSONObject{{"id", "brain-inbox"}}}};
 
 private:

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,29 +221,216 @@ TEST(LoopbackServer, ARequestNotWholeWithinTheDeadlineIsClosedUnanswered) {
     EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
 }
 
-TEST(LoopbackServer, ConnectionsBeyondTheCapAreClosedAtOnceUnanswered) {
-    RunningServer running;
-    std::vector<LoopbackClient> idle;
-    for (std::size_t i = 0; i < kLoopbackMaxConnections; ++i) {
-        idle.push_back(LoopbackClient::connect(running.port()));
+// How long a test waits for an answer or a close it expects: ample on a busy
+// machine, and no cost when all is well, since a wait ends with the close.
+constexpr auto kClosePatience = 10s;
+
+// Fills every place of the server with connections that have sent the first
+// byte of a request and no more, oldest first.
+std::vector<LoopbackClient> fillWithUnfinishedRequests(std::uint16_t port, std::size_t count) {
+    std::vector<LoopbackClient> waiting;
+    for (std::size_t i = 0; i < count; ++i) {
+        waiting.push_back(LoopbackClient::connect(port));
+        waiting.back().send("G");
     }
-    // Each idle connection is accepted before the next check is made.
-    idle.back().send("G");
-    LoopbackClient beyond = LoopbackClient::connect(running.port());
-    beyond.send(authorized("GET /x HTTP/1.1"));
-    const auto refused = beyond.readToClose(3s);
+    return waiting;
+}
+
+// The rest of a request whose first byte was sent.
+std::string restOfRequest() { return authorized("GET /x HTTP/1.1").substr(1); }
+
+TEST(LoopbackServer, AtTheCapAnAnsweredConnectionGivesWayFirstThenTheOldestUnfinishedOne) {
+    // /linger waits for the test to answer it; anything else is answered at
+    // once.
+    std::mutex lock;
+    std::optional<LoopbackReply> lingerReply;
+    const std::string answer = errorResponse(404, "not found");
+    LoopbackServerOptions options = testOptions();
+    options.lingerTime = 60s;  // longer than the test, however busy the machine
+    RunningServer running(options, [&](LocalHttpRequest request, LoopbackReply reply) {
+        if (request.path != "/linger") {
+            reply(answer);
+            return;
+        }
+        const std::lock_guard guard(lock);
+        lingerReply = reply;
+    });
+    const std::uint16_t port = running.port();
+    std::vector<LoopbackClient> waiting = fillWithUnfinishedRequests(port, kLoopbackMaxConnections);
+
+    // Full: the oldest connection still short of a request makes room, closed
+    // unanswered; the next oldest keeps its place.
+    EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), answer);
+    const auto oldest = waiting[0].readToClose(kClosePatience);
+    EXPECT_TRUE(oldest.closed);
+    EXPECT_EQ(oldest.bytes, "");
+
+    // Full again, one place held by an answered peer that sent more after its
+    // request and does not close: the server lingers, draining it.
+    LoopbackClient lingering = LoopbackClient::connect(port);
+    lingering.send(authorized("GET /linger HTTP/1.1"));
+    const auto held = [&] {
+        const std::lock_guard guard(lock);
+        return lingerReply.has_value();
+    };
+    for (int wait = 0; wait < 1000 && !held(); ++wait) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(held());
+    lingering.send("more");
+    {
+        const std::lock_guard guard(lock);
+        (*lingerReply)(answer);
+    }
+    const auto lingered = lingering.readToClose(kClosePatience);
+    EXPECT_TRUE(lingered.closed);
+    EXPECT_EQ(lingered.bytes, answer);
+
+    // It gives way before any unanswered one.
+    EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), answer);
+    EXPECT_FALSE(waiting[1].readableWithin(100ms));
+    waiting[1].send(restOfRequest());
+    EXPECT_EQ(waiting[1].readToClose(kClosePatience).bytes, answer);
+}
+
+TEST(LoopbackServer, AtTheCapUnfinishedRequestsDisplaceEachOtherOnlyAfterTheHeadStart) {
+    LoopbackServerOptions options = testOptions();
+    options.readingHeadStart = 2s;
+    RunningServer running(options);
+    const std::uint16_t port = running.port();
+    std::vector<LoopbackClient> waiting = fillWithUnfinishedRequests(port, kLoopbackMaxConnections);
+
+    // Too early: the newcomer, short of its request too, is the one closed.
+    LoopbackClient early = LoopbackClient::connect(port);
+    early.send("G");
+    const auto refused = early.readToClose(kClosePatience);
     EXPECT_TRUE(refused.closed);
     EXPECT_EQ(refused.bytes, "");
+    EXPECT_FALSE(waiting[0].readableWithin(0ms));
 
-    // One slot frees up: the next client is served.
-    idle.front().close();
-    std::string answer;
-    for (int attempt = 0; attempt < 50 && answer.empty(); ++attempt) {
-        answer = roundTrip(running.port(), authorized("GET /x HTTP/1.1"), 2s);
-        if (answer.empty()) std::this_thread::sleep_for(10ms);
+    // Once the oldest has had its head start, it gives way.
+    std::this_thread::sleep_for(options.readingHeadStart);
+    LoopbackClient late = LoopbackClient::connect(port);
+    late.send("G");
+    const auto oldest = waiting[0].readToClose(kClosePatience);
+    EXPECT_TRUE(oldest.closed);
+    EXPECT_EQ(oldest.bytes, "");
+    late.send(restOfRequest());
+    EXPECT_EQ(late.readToClose(kClosePatience).bytes, errorResponse(404, "not found"));
+}
+
+TEST(LoopbackServer, APeerThatHasGoneMakesRoomBeforeAnyoneGivesWay) {
+    RunningServer running;
+    const std::uint16_t port = running.port();
+    std::vector<LoopbackClient> waiting = fillWithUnfinishedRequests(port, kLoopbackMaxConnections);
+    for (int round = 0; round < 8; ++round) {
+        // The newest leaves, and a newcomer arrives at once.
+        waiting.pop_back();
+        EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
     }
-    EXPECT_EQ(answer, errorResponse(404, "not found"));
-    EXPECT_TRUE(running.model.requests().size() >= 1u);
+    EXPECT_FALSE(waiting[0].readableWithin(100ms));
+    waiting[0].send(restOfRequest());
+    EXPECT_EQ(waiting[0].readToClose(kClosePatience).bytes, errorResponse(404, "not found"));
+}
+
+TEST(LoopbackServer, ConnectionsThatSayNothingTakeNoPlace) {
+    RunningServer running;
+    const std::uint16_t port = running.port();
+    std::vector<LoopbackClient> waiting = fillWithUnfinishedRequests(port, kLoopbackMaxConnections - 1);
+    std::vector<LoopbackClient> silent;
+    for (int i = 0; i < 200; ++i) silent.push_back(LoopbackClient::connect(port));
+    EXPECT_EQ(roundTrip(port, authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
+    // Nobody had to give way.
+    EXPECT_FALSE(waiting[0].readableWithin(100ms));
+    waiting[0].send(restOfRequest());
+    EXPECT_EQ(waiting[0].readToClose(kClosePatience).bytes, errorResponse(404, "not found"));
+}
+
+TEST(LoopbackServer, WhileEveryPlaceAwaitsTheModelNewcomersWaitInTheBacklog) {
+    std::mutex lock;
+    std::vector<LoopbackReply> held;
+    RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) {
+        const std::lock_guard guard(lock);
+        if (held.size() < kLoopbackMaxConnections) {
+            held.push_back(reply);
+        } else {
+            reply(errorResponse(404, "not found"));
+        }
+    });
+    const auto heldCount = [&] {
+        const std::lock_guard guard(lock);
+        return held.size();
+    };
+    std::vector<LoopbackClient> withTheModel;
+    for (std::size_t i = 0; i < kLoopbackMaxConnections; ++i) {
+        withTheModel.push_back(LoopbackClient::connect(running.port()));
+        withTheModel.back().send(authorized("GET /catalog HTTP/1.1"));
+    }
+    for (int wait = 0; wait < 1000 && heldCount() < kLoopbackMaxConnections; ++wait) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(heldCount(), kLoopbackMaxConnections);
+
+    // Neither answered nor closed while no place is free...
+    LoopbackClient newcomer = LoopbackClient::connect(running.port());
+    newcomer.send(authorized("GET /x HTTP/1.1"));
+    EXPECT_FALSE(newcomer.readableWithin(300ms));
+    // ...and served once one is.
+    const std::string first = errorResponse(423, "locked");
+    {
+        const std::lock_guard guard(lock);
+        held.front()(first);
+    }
+    EXPECT_EQ(withTheModel.front().readToClose(kClosePatience).bytes, first);
+    withTheModel.front().close();
+    EXPECT_EQ(newcomer.readToClose(kClosePatience).bytes, errorResponse(404, "not found"));
+
+    const std::lock_guard guard(lock);
+    for (const LoopbackReply& reply : held) reply(first);
+}
+
+TEST(LoopbackServer, PeersThatResetWhileTheirRequestsAreWithTheModelFreeTheirPlaces) {
+    std::mutex lock;
+    std::vector<LoopbackReply> held;
+    RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) {
+        const std::lock_guard guard(lock);
+        if (held.size() < kLoopbackMaxConnections) {
+            held.push_back(reply);
+        } else {
+            reply(errorResponse(404, "not found"));
+        }
+    });
+    const auto heldCount = [&] {
+        const std::lock_guard guard(lock);
+        return held.size();
+    };
+    {
+        std::vector<LoopbackClient> gone;
+        for (std::size_t i = 0; i < kLoopbackMaxConnections; ++i) {
+            gone.push_back(LoopbackClient::connect(running.port()));
+            gone.back().send(authorized("GET /catalog HTTP/1.1"));
+        }
+        for (int wait = 0; wait < 1000 && heldCount() < kLoopbackMaxConnections; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(heldCount(), kLoopbackMaxConnections);
+        for (LoopbackClient& client : gone) client.reset();
+    }
+    // Their answers could reach nobody: the places are free while the model
+    // still holds every request.
+    EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1"), kClosePatience),
+              errorResponse(404, "not found"));
+    const std::lock_guard guard(lock);
+    for (const LoopbackReply& reply : held) reply(errorResponse(423, "locked"));
+}
+
+TEST(LoopbackServer, AnAnswerLargerThanTheSocketTakesAtOnceArrivesWhole) {
+    const std::string answer = LocalHttp::response(200, JSONObject{{"blob", std::string(8 << 20, 'b')}});
+    RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) { reply(answer); });
+    LoopbackClient client = LoopbackClient::connect(running.port());
+    client.send(catalogRequest());
+    // Not read for a while: the socket fills and the rest waits its turn.
+    std::this_thread::sleep_for(200ms);
+    const auto received = client.readToClose(10s);
+    EXPECT_TRUE(received.closed);
+    EXPECT_EQ(received.bytes.size(), answer.size());
+    EXPECT_TRUE(received.bytes == answer);
 }
 
 TEST(LoopbackServer, TheReplyMayComeLaterFromAnyThreadAndOnlyOnce) {
@@ -363,15 +551,19 @@ TEST(LoopbackServer, StoppingClosesEveryConnectionAndDescriptor) {
             static std::vector<LoopbackReply> kept;
             kept.push_back(reply);
         });
+        // One request waits with the model, one is not whole yet, and one
+        // peer that sent more than its request has its answer and lingers.
         for (int i = 0; i < 3; ++i) clients.push_back(LoopbackClient::connect(running.port()));
         clients[0].send(authorized("GET /catalog HTTP/1.1"));
         clients[1].send("GET /cat");
+        clients[2].send("GET\r\n\r\nmore");
         std::this_thread::sleep_for(50ms);
     }
-    for (LoopbackClient& client : clients) {
-        const auto received = client.readToClose(2s);
+    const std::string answers[] = {"", "", errorResponse(400, "Bad request.")};
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const auto received = clients[i].readToClose(2s);
         EXPECT_TRUE(received.closed);
-        EXPECT_EQ(received.bytes, "");
+        EXPECT_EQ(received.bytes, answers[i]);
     }
     clients.clear();
     EXPECT_EQ(fixtures::openDescriptorCount(), before);

@@ -23,11 +23,13 @@ constexpr std::uint64_t kFirstConnectionToken = 16;
 
 // Connections taken per wake of a listener, so that a flood of them cannot
 // starve the connections already open.
-constexpr int kAcceptBatch = 256;
+constexpr int kAcceptBatch = 64;
 // How long accepting rests when the process is out of descriptors.
 constexpr auto kAcceptPause = 100ms;
 // The longest sleep without a deadline in sight.
 constexpr auto kIdleWait = 1000ms;
+
+constexpr net::Interest kReadable{.read = true, .write = false};
 
 bool sameInterest(const std::optional<net::Interest>& a, const std::optional<net::Interest>& b) {
     if (!a || !b) return a.has_value() == b.has_value();
@@ -45,12 +47,14 @@ LoopbackEventLoop::LoopbackEventLoop(std::vector<net::Descriptor> listeners, exe
       inbox_(std::make_shared<ReplyInbox>()),
       nextConnection_(kFirstConnectionToken),
       scratch_(static_cast<std::size_t>(LocalHttpParser::kMaxBodyBytes)) {
-    if (!poller_.add(inbox_->descriptor(), kInboxToken, {.read = true, .write = false})) {
+    // Room for every descriptor watched, so one look sees all that is ready.
+    arrived_.reserve(options.maxConnections + listeners.size() + 1);
+    if (!poller_.add(inbox_->descriptor(), kInboxToken, kReadable)) {
         throw net::NetError(net::NetStep::createSocket, errno);
     }
     std::uint64_t token = kFirstListenerToken;
     for (net::Descriptor& socket : listeners) {
-        if (!poller_.add(socket, token, {.read = true, .write = false})) {
+        if (!poller_.add(socket, token, kReadable)) {
             throw net::NetError(net::NetStep::listen, errno);
         }
         listeners_.push_back({std::move(socket), token++});
@@ -73,19 +77,32 @@ void LoopbackEventLoop::run() {
     while (!stopping_) {
         poller_.wait(events, timeoutFrom(Clock::now()));
         const Clock::time_point now = Clock::now();
+        // The open connections first: a peer that has gone frees its place,
+        // and a request that has arrived goes on, before anyone new is let in.
         for (const net::PollEvent& event : events) {
-            try {
-                handle(event, now);
-            } catch (const std::exception&) {
-                // Out of memory, or a main executor that refused the task:
-                // the connection is given up, the server goes on.
-                kLog.error("a loopback connection was given up after a failure");
-                drop(event.token);
-            }
+            if (!isListener(event.token)) handleSafely(event, now);
+        }
+        for (const net::PollEvent& event : events) {
+            if (isListener(event.token)) handleSafely(event, now);
         }
         expire(now);
         resumeAcceptingIfDue(now);
     }
+}
+
+void LoopbackEventLoop::handleSafely(const net::PollEvent& event, Clock::time_point now) {
+    try {
+        handle(event, now);
+    } catch (const std::exception&) {
+        // Out of memory, or a main executor that refused the task: the
+        // connection is given up, the server goes on.
+        kLog.error("a loopback connection was given up after a failure");
+        drop(event.token);
+    }
+}
+
+bool LoopbackEventLoop::isListener(std::uint64_t token) const noexcept {
+    return token >= kFirstListenerToken && token < kFirstConnectionToken;
 }
 
 void LoopbackEventLoop::handle(const net::PollEvent& event, Clock::time_point now) {
@@ -102,17 +119,26 @@ void LoopbackEventLoop::handle(const net::PollEvent& event, Clock::time_point no
         }
         return;
     }
-
     const auto found = connections_.find(event.token);
     if (found == connections_.end()) return;
-    LoopbackConnection& connection = *found->second.connection;
+    std::optional<LocalHttpRequest> request = serveConnection(*found->second.connection, event, now);
+    settle(event.token);
+    if (request) handOn(event.token, std::move(*request));
+}
+
+std::optional<LocalHttpRequest> LoopbackEventLoop::serveConnection(LoopbackConnection& connection,
+                                                                   const net::PollEvent& event, Clock::time_point now) {
     // A hang-up or an error shows in the next read or write.
     const bool trouble = event.hangUp || event.error;
     switch (connection.phase()) {
         case LoopbackConnection::Phase::reading:
-            if (event.readable || trouble) {
-                if (auto request = connection.receive(scratch_, now)) handOn(event.token, std::move(*request));
-            }
+            if (event.readable || trouble) return connection.receive(scratch_, now);
+            break;
+        case LoopbackConnection::Phase::awaitingReply:
+            // Only a hang-up is reported here: a reset, or the peer closing
+            // after its whole answer went out through the reply door. A peer
+            // that half-closed still waits for its answer.
+            if (trouble) connection.onHangUp();
             break;
         case LoopbackConnection::Phase::writing:
             if (event.writable || trouble) connection.onWritable(now);
@@ -120,14 +146,17 @@ void LoopbackEventLoop::handle(const net::PollEvent& event, Clock::time_point no
         case LoopbackConnection::Phase::closing:
             if (event.readable || trouble) connection.onClosingReadable(scratch_);
             break;
-        case LoopbackConnection::Phase::awaitingReply:
         case LoopbackConnection::Phase::done: break;
     }
-    settle(event.token);
+    return std::nullopt;
 }
 
 void LoopbackEventLoop::acceptFrom(Listener& listener, Clock::time_point now) {
-    for (int taken = 0; taken < kAcceptBatch && listener.socket; ++taken) {
+    for (int taken = 0; taken < kAcceptBatch && listener.socket && accepting_; ++taken) {
+        if (!roomForOneMore(now)) {
+            holdAcceptingWhileFull();
+            return;
+        }
         net::Accepted accepted = net::acceptConnection(listener.socket);
         switch (accepted.outcome) {
             case net::AcceptOutcome::none: return;
@@ -136,15 +165,75 @@ void LoopbackEventLoop::acceptFrom(Listener& listener, Clock::time_point now) {
             case net::AcceptOutcome::failed: listenerFailed(listener, accepted.error); return;
             case net::AcceptOutcome::accepted: break;
         }
-        // Beyond the cap, and from any peer off the loopback address, the
-        // connection is closed at once, unanswered, as `accepted` goes.
-        if (connections_.size() >= options_.maxConnections) continue;
+        // A peer off the loopback address is closed at once, unanswered, as
+        // `accepted` goes.
         if (!LoopbackConnection::isLoopbackPeer(accepted.peer)) continue;
-        const std::uint64_t id = nextConnection_++;
-        connections_.emplace(
-            id, Entry{std::make_unique<LoopbackConnection>(std::move(accepted.socket), now, limits_), std::nullopt});
-        settle(id);
+        admit(std::move(accepted.socket), now);
     }
+}
+
+bool LoopbackEventLoop::full() const noexcept { return connections_.size() >= options_.maxConnections; }
+
+bool LoopbackEventLoop::roomForOneMore(Clock::time_point now) {
+    if (!full() || yieldingConnection() != connections_.end()) return true;
+    // Every place holds a request with the model or an answer being written:
+    // some may be done by now.
+    freePlaces(now);
+    return !full() || yieldingConnection() != connections_.end();
+}
+
+void LoopbackEventLoop::freePlaces(Clock::time_point now) {
+    expire(now);
+    poller_.wait(arrived_, std::chrono::milliseconds(0));
+    for (const net::PollEvent& event : arrived_) {
+        if (!isListener(event.token)) handleSafely(event, now);
+    }
+}
+
+LoopbackEventLoop::Connections::iterator LoopbackEventLoop::yieldingConnection() {
+    auto oldestReading = connections_.end();
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        const LoopbackConnection& connection = *it->second.connection;
+        // An answered connection loses nothing by closing now.
+        if (connection.phase() == LoopbackConnection::Phase::closing) return it;
+        if (oldestReading == connections_.end() && connection.canGiveWay()) oldestReading = it;
+    }
+    return oldestReading;
+}
+
+void LoopbackEventLoop::admit(net::Descriptor socket, Clock::time_point now) {
+    auto connection = std::make_unique<LoopbackConnection>(std::move(socket), now, limits_);
+    // The request is often there already, and a peer that connected only to
+    // leave is often gone already: both are settled without a turn of the
+    // loop, and the second never takes a place.
+    std::optional<LocalHttpRequest> request = connection->receive(scratch_, now);
+    if (connection->phase() == LoopbackConnection::Phase::done) return;
+    // A peer that has gone stops counting before anyone is turned away.
+    if (full()) freePlaces(now);
+    if (full() && !makeRoomFor(*connection, now)) {
+        connection->giveWay(scratch_);
+        return;
+    }
+    const std::uint64_t id = nextConnection_++;
+    connections_.emplace(id, Entry{std::move(connection), std::nullopt});
+    settle(id);
+    if (request) handOn(id, std::move(*request));
+}
+
+bool LoopbackEventLoop::makeRoomFor(const LoopbackConnection& newcomer, Clock::time_point now) {
+    const auto yielding = yieldingConnection();
+    if (yielding == connections_.end()) return false;
+    LoopbackConnection& held = *yielding->second.connection;
+    // Between two connections still short of a request, the one that has had
+    // its head start keeps its place; so connections that trickle cannot
+    // push each other out as fast as they reconnect, and a good client that
+    // has just connected is not pushed out before its request has arrived.
+    const bool bothReading =
+        newcomer.phase() == LoopbackConnection::Phase::reading && held.phase() == LoopbackConnection::Phase::reading;
+    if (bothReading && now - held.acceptedAt() < options_.readingHeadStart) return false;
+    held.giveWay(scratch_);
+    settle(yielding->first);
+    return true;
 }
 
 void LoopbackEventLoop::listenerFailed(Listener& listener, int error) {
@@ -155,21 +244,30 @@ void LoopbackEventLoop::listenerFailed(Listener& listener, int error) {
 }
 
 void LoopbackEventLoop::pauseAccepting(Clock::time_point now) {
-    if (acceptResumesAt_) return;
-    kLog.notice("out of descriptors: accepting rests");
-    for (Listener& listener : listeners_) {
-        if (listener.socket && !poller_.change(listener.socket, listener.token, {})) {
-            listenerFailed(listener, errno);
-        }
+    if (!acceptResumesAt_) {
+        kLog.notice("out of descriptors: accepting rests");
+        acceptResumesAt_ = now + kAcceptPause;
     }
-    acceptResumesAt_ = now + kAcceptPause;
+    watchListeners(false);
+}
+
+void LoopbackEventLoop::holdAcceptingWhileFull() {
+    heldWhileFull_ = true;
+    watchListeners(false);
 }
 
 void LoopbackEventLoop::resumeAcceptingIfDue(Clock::time_point now) {
-    if (!acceptResumesAt_ || now < *acceptResumesAt_) return;
-    acceptResumesAt_.reset();
+    if (acceptResumesAt_ && now >= *acceptResumesAt_) acceptResumesAt_.reset();
+    if (heldWhileFull_ && !full()) heldWhileFull_ = false;
+    watchListeners(!acceptResumesAt_ && !heldWhileFull_);
+}
+
+void LoopbackEventLoop::watchListeners(bool accepting) {
+    if (accepting_ == accepting) return;
+    accepting_ = accepting;
     for (Listener& listener : listeners_) {
-        if (listener.socket && !poller_.change(listener.socket, listener.token, {.read = true, .write = false})) {
+        if (listener.socket &&
+            !poller_.change(listener.socket, listener.token, accepting ? kReadable : net::Interest{})) {
             listenerFailed(listener, errno);
         }
     }
@@ -181,7 +279,7 @@ void LoopbackEventLoop::takeReplies(Clock::time_point now) {
         if (found == connections_.end()) continue;
         LoopbackConnection& connection = *found->second.connection;
         if (delivery.bytes) {
-            connection.reply(std::move(*delivery.bytes), now);
+            connection.reply(std::move(*delivery.bytes), delivery.written, now);
         } else {
             connection.abandon();
         }
@@ -190,7 +288,11 @@ void LoopbackEventLoop::takeReplies(Clock::time_point now) {
 }
 
 void LoopbackEventLoop::handOn(std::uint64_t id, LocalHttpRequest request) {
-    LoopbackReply reply(inbox_, id);
+    // Last of what the loop does with the connection: the model's thread may
+    // take the request up at once.
+    const auto found = connections_.find(id);
+    if (found == connections_.end()) return;
+    LoopbackReply reply(inbox_, id, found->second.connection->openReplyDoor());
     if (!main_) return;  // nobody to answer: the reply's end frees the connection
     main_([callbacks = callbacks_, request = std::move(request), reply]() mutable {
         const auto target = callbacks.lock();

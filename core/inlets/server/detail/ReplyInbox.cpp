@@ -4,10 +4,10 @@
 
 namespace vevu::detail {
 
-void ReplyInbox::deliver(std::uint64_t connection, std::optional<std::string> bytes) {
+void ReplyInbox::deliver(ReplyDelivery delivery) {
     {
         const std::lock_guard guard(lock_);
-        deliveries_.push_back({connection, std::move(bytes)});
+        deliveries_.push_back(std::move(delivery));
     }
     wake_.notify();
 }

@@ -2,6 +2,7 @@
 // thread, which the inbox wakes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@ namespace vevu::detail {
 struct ReplyDelivery {
     std::uint64_t connection = 0;
     std::optional<std::string> bytes;  // absent: the request will never be answered
+    std::size_t written = 0;           // how many of them the replier wrote itself
 };
 
 class ReplyInbox {
@@ -23,7 +25,7 @@ public:
     ReplyInbox() = default;
 
     // Any thread.
-    void deliver(std::uint64_t connection, std::optional<std::string> bytes);
+    void deliver(ReplyDelivery delivery);
     // Any thread: wakes the I/O thread without a delivery.
     void notify() noexcept { wake_.notify(); }
     // The I/O thread: everything delivered so far, in order.

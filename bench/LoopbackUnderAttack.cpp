@@ -1,0 +1,173 @@
+// Good clients of the loopback server while hostile local clients churn and
+// trickle (tests/support/LoopbackAttackers.hpp), each request on a
+// connection of its own. In one run, for each kind of good request and
+// number of good clients:
+//   bare_*   the same clients against a plain blocking server (one thread:
+//            accept, one read, a fixed 100-byte answer, close);
+//   calm_*   ours with no attack; calm_vs_bare is its rate over the bare
+//            server's (aims: capture 0.7, catalog 0.5, with one client);
+//   inline_* ours with no attack and the handler run on the I/O thread
+//            itself: the transport without the two thread hops to the
+//            model's thread and back that every real request makes;
+//   <shape>_* ours under each shape of attack; <shape>_vs_calm is the rate
+//            over calm_rps (aim at least 0.5), <shape>_p99_ms the good
+//            requests' 99th percentile (aim under 100 ms), <shape>_failed the
+//            good requests not answered as normal, <shape>_attack_cps the
+//            connections the attackers opened per second.
+// Rates count answers as expected per second; latencies are in ms.
+//
+// BM_Capture: POST /capture, queued (202). BM_Catalog: GET /catalog of an
+// everyday vault (12 brains, 80 tags, 40 people, 200 events, 3 of them
+// today), built once and written for every request: building it takes
+// several times the whole exchange and is bench_LocalCatalog's to measure.
+// model_us is the handler's time per request on the model's thread.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "inlets/LocalCaptureQueue.hpp"
+#include "inlets/LocalCatalog.hpp"
+#include "inlets/LocalExchange.hpp"
+#include "inlets/LocalRouter.hpp"
+#include "support/CatalogInputs.hpp"
+#include "support/LoopbackLoad.hpp"
+#include "tests/support/LoopbackAttackers.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using vevu::bench::EchoServer;
+using vevu::bench::Load;
+using vevu::bench::ServedModel;
+
+constexpr std::string_view kToken = "bench-token-0123456789abcdefghijklmnopqrstuv";
+constexpr auto kPhase = 1500ms;
+
+std::string authorized(const std::string& line, const std::string& body = "") {
+    std::string bytes = line + "\r\nHost: 127.0.0.1:47221\r\nUser-Agent: bench\r\nAuthorization: Bearer " +
+                        std::string(kToken) + "\r\n";
+    if (!body.empty()) {
+        bytes += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    }
+    return bytes + "\r\n" + body;
+}
+
+// The bare server's answer: a whole response of exactly 100 bytes.
+std::string bareAnswer() {
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: ";
+    std::string body = R"({"ok":true})";
+    const std::size_t fixed = head.size() + 2 + 4;  // the length's two digits, then the blank line
+    body.append(100 - fixed - body.size(), ' ');
+    return head + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::optional<vevu::JSONValue> everydayCatalog() {
+    const vevu::bench::CatalogInputs in = vevu::bench::CatalogVault().make(12, 80, 40, 200, 3);
+    const auto catalog = vevu::LocalCatalog::make(in.brains, in.tags, in.people, std::nullopt, in.events,
+                                                  in.deletedEventIds, in.dataKey, in.now, in.calendar);
+    return vevu::JSONValue::from(catalog);
+}
+
+// The model: captures wait in the queue (kept short, as filing or handing on
+// keeps it); the catalog is written for every request.
+class Model {
+public:
+    vevu::LoopbackServer::RequestHandler handler() {
+        return [this](vevu::LocalHttpRequest request, vevu::LoopbackReply reply) {
+            const auto start = Clock::now();
+            reply(answer(request));
+            seconds_ += std::chrono::duration<double>(Clock::now() - start).count();
+            ++requests_;
+        };
+    }
+    [[nodiscard]] double perRequestUs() const {
+        return requests_ > 0 ? seconds_ / static_cast<double>(requests_) * 1e6 : 0;
+    }
+
+private:
+    std::string answer(const vevu::LocalHttpRequest& request) {
+        const vevu::LocalRoute route = vevu::LocalRouter::route(request, kToken);
+        if (const auto fixed = vevu::LocalExchange::routeResponse(route)) return fixed->bytes();
+        if (route.kind == vevu::LocalRoute::Kind::catalog) {
+            return vevu::LocalExchange::catalogResponse(true, catalog_).bytes();
+        }
+        if (queue_.size() > 64) queue_.clear();
+        auto decision = vevu::LocalCaptureQueue::receive(route.id, route.text, false, queue_, 1.75e12, std::nullopt);
+        queue_ = std::move(decision.queue);
+        return vevu::LocalExchange::captureResponse(decision.receipt).bytes();
+    }
+
+    std::optional<vevu::JSONValue> catalog_ = everydayCatalog();
+    std::vector<vevu::LocalCapture> queue_;
+    double seconds_ = 0;
+    std::size_t requests_ = 0;
+};
+
+struct GoodRequest {
+    std::string (*bytes)(int thread, int i);
+    std::string expected;  // how a normal answer starts
+};
+
+std::string capture(int thread, int i) {
+    return authorized("POST /capture HTTP/1.1", R"({"id":"c-)" + std::to_string(thread) + "-" + std::to_string(i) +
+                                                    R"(","text":"call the dentist tomorrow at 3pm #health @Anna"})");
+}
+
+std::string catalog(int, int) { return authorized("GET /catalog HTTP/1.1"); }
+
+void report(benchmark::State& state, const std::string& name, Load& load) {
+    state.counters[name + "_rps"] = load.rate();
+    state.counters[name + "_p99_ms"] = load.percentile(0.99) / 1000;
+}
+
+Load inlineModel(Model& model, int clients, vevu::bench::LoadBudget phase, const GoodRequest& good) {
+    vevu::LoopbackServerOptions options;
+    options.port = 0;
+    vevu::LoopbackServer server([](vevu::exec::Task task) { task(); }, model.handler(), nullptr, options);
+    server.start();
+    return vevu::bench::drive(server.port(), clients, phase, good.bytes, good.expected);
+}
+
+void underAttack(benchmark::State& state, const GoodRequest& good) {
+    const int clients = static_cast<int>(state.range(0));
+    const vevu::bench::LoadBudget phase{.duration = kPhase};
+    Model model;
+    ServedModel served(model.handler());
+    EchoServer bare(bareAnswer());
+    for (auto _ : state) {
+        Load baseline = vevu::bench::drive(bare.port(), clients, phase, good.bytes, "HTTP/1.1 200 OK\r\n");
+        Load calm = vevu::bench::drive(served.port(), clients, phase, good.bytes, good.expected);
+        report(state, "bare", baseline);
+        report(state, "calm", calm);
+        state.counters["calm_vs_bare"] = baseline.rate() > 0 ? calm.rate() / baseline.rate() : 0;
+        state.counters["calm_failed"] = calm.failures;
+        Load direct = inlineModel(model, clients, phase, good);
+        report(state, "inline", direct);
+        state.counters["inline_vs_bare"] = baseline.rate() > 0 ? direct.rate() / baseline.rate() : 0;
+        for (const vevu::fixtures::AttackShape& shape : vevu::fixtures::attackShapes()) {
+            vevu::fixtures::Attack attack(served.port(), shape.attackers);
+            const auto start = Clock::now();
+            Load attacked = vevu::bench::drive(served.port(), clients, phase, good.bytes, good.expected);
+            const int connections = attack.stop();
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const std::string name = shape.name;
+            report(state, name, attacked);
+            state.counters[name + "_vs_calm"] = calm.rate() > 0 ? attacked.rate() / calm.rate() : 0;
+            state.counters[name + "_failed"] = attacked.failures;
+            state.counters[name + "_attack_cps"] = connections / seconds;
+        }
+    }
+    state.counters["model_us"] = model.perRequestUs();
+}
+
+void BM_Capture(benchmark::State& state) { underAttack(state, {capture, "HTTP/1.1 202 Accepted\r\n"}); }
+
+void BM_Catalog(benchmark::State& state) { underAttack(state, {catalog, "HTTP/1.1 200 OK\r\n"}); }
+
+}  // namespace
+
+BENCHMARK(BM_Capture)->ArgName("clients")->Arg(1)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Catalog)->ArgName("clients")->Arg(1)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
