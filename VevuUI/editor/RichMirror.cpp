@@ -1,4 +1,5 @@
 #include "editor/RichMirror.hpp"
+#include "editor/QtPosition.hpp"
 
 #include <QString>
 #include <QTextBlock>
@@ -7,7 +8,6 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <climits>
 
 #include "editor/RichFormats.hpp"
 #include "editor/RichStyle.hpp"
@@ -15,11 +15,6 @@
 namespace vevu {
 
 namespace {
-
-// Qt counts positions in int; no document it holds reaches past that.
-[[nodiscard]] int position(std::size_t offset) {
-    return static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(INT_MAX)));
-}
 
 [[nodiscard]] bool isLineEnd(char16_t unit) { return unit == u'\n' || unit == u'\r' || unit == u'\u2029'; }
 
@@ -44,13 +39,13 @@ namespace {
 }
 
 void select(QTextCursor& cursor, std::size_t from, std::size_t to) {
-    cursor.setPosition(position(from));
-    cursor.setPosition(position(to), QTextCursor::KeepAnchor);
+    cursor.setPosition(qtPosition(from));
+    cursor.setPosition(qtPosition(to), QTextCursor::KeepAnchor);
 }
 
 void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichObjectRegistry& objects) {
     const std::size_t start = paragraph.range.location;
-    cursor.setPosition(position(start));
+    cursor.setPosition(qtPosition(start));
     cursor.setBlockFormat(blockFormat(paragraph.metrics));
     for (const StyledRun& run : paragraph.runs) {
         select(cursor, start + run.offset, start + run.offset + run.length);
@@ -73,7 +68,7 @@ void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichO
 // whose line end a selection reaches: the look of its first run.
 void writeBlockCharFormat(QTextCursor& cursor, const StyledParagraph& paragraph, Appearance appearance) {
     if (paragraph.runs.empty()) return;
-    cursor.setPosition(position(paragraph.range.location));
+    cursor.setPosition(qtPosition(paragraph.range.location));
     const StyledRun& first = paragraph.runs.front();
     cursor.setBlockCharFormat(charFormat(first.look, first.link, appearance));
 }

@@ -3,14 +3,11 @@
 #include <stdexcept>
 
 #include "identity/IdentityClientParts.hpp"
-#include "platform/log/Log.hpp"
 #include "platform/text/PercentEncoding.hpp"
 
 namespace vevu {
 
 namespace {
-
-constexpr log::Logger logger("identity");
 
 // The reference's path, without its query and fragment.
 std::string_view pathPart(std::string_view reference) { return reference.substr(0, reference.find_first_of("?#")); }
@@ -135,10 +132,10 @@ http::HttpResponse IdentityClient::exchange(const Snapshot& state, PreparedReque
     const std::string method = prepared.request.method;
     try {
         http::HttpResponse response = state.session->perform(prepared.request, std::move(stop));
-        logger.debug(method + " answered with status " + std::to_string(response.status));
+        identityLog.debug(method + " answered with status " + std::to_string(response.status));
         return response;
     } catch (const http::HttpExchangeError& error) {
-        logger.debug(method + " failed: " + http::describe(error.kind()));
+        identityLog.debug(method + " failed: " + http::describe(error.kind()));
         throw;
     }
 }

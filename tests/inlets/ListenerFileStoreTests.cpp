@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using fixtures::inlets::filedCapture;
 using fixtures::inlets::pendingCapture;
 
-constexpr const char* kToken = "tKn-Zm9vYmFyLWJhei1xdXV4LXNlY3JldA";
+constexpr const char* kStoredToken = "tKn-Zm9vYmFyLWJhei1xdXV4LXNlY3JldA";
 constexpr const char* kCaptureText = "ring the dentist about the crown";
 
 unsigned modeOf(const fs::path& path) {
@@ -33,7 +33,7 @@ unsigned modeOf(const fs::path& path) {
 }
 
 ListenerState sampleState() {
-    return {kToken, {pendingCapture("cap-1", kCaptureText, "acct"), filedCapture("cap-2", "note-2")}};
+    return {kStoredToken, {pendingCapture("cap-1", kCaptureText, "acct"), filedCapture("cap-2", "note-2")}};
 }
 
 // Log lines written while a test runs.
@@ -118,7 +118,7 @@ TEST_F(ListenerFileStoreTest, SkipsALocationThatFailsAndLogsNoSecret) {
 
     EXPECT_TRUE(ListenerFileStore::read({other}) == sampleState());
     EXPECT_NE(capturedLog().find("could not be written"), std::string::npos);
-    EXPECT_EQ(capturedLog().find(kToken), std::string::npos);
+    EXPECT_EQ(capturedLog().find(kStoredToken), std::string::npos);
     EXPECT_EQ(capturedLog().find(kCaptureText), std::string::npos);
     EXPECT_EQ(capturedLog().find(blocked.string()), std::string::npos);
 }
