@@ -28,7 +28,9 @@
 // one of 50,000, both handed over, taking turns at going first. An
 // incremental pull should cost what it pulls: small_us and large_us are the
 // two pulls, size_ratio large over small (near 1 when no step of the pull
-// walks the whole vault).
+// walks the whole vault). nothing_us: a pull into the 50,000-record vault
+// once up to date, which brings no records (aim: within 5 ms), handed over
+// as the app hands it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -226,13 +228,25 @@ BENCHMARK(BM_IncrementalPull)->Iterations(5)->Unit(benchmark::kMillisecond)->Use
 
 // The later records pulled into a copy of `rebuilt` handed over; the seconds
 // the pull took.
-double incrementalPull(const Account& account, const RecordSyncResult& rebuilt, std::int64_t logged) {
+double incrementalPull(const Account& account, const RecordSyncResult& rebuilt, std::int64_t logged,
+                       std::optional<RecordSyncResult>* pulled = nullptr) {
     VaultSnapshot vault = rebuilt.snapshot;
     RecordSyncState synced = rebuilt.state;
     const auto start = Clock::now();
-    const auto result = account.engine.pull(std::move(vault), std::move(synced), 0, false);
+    auto result = account.engine.pull(std::move(vault), std::move(synced), 0, false);
     const double seconds = secondsSince(start);
     require(result && result->snapshot.revision == logged + kLater, "not up to date");
+    if (pulled != nullptr) *pulled = std::move(result);
+    return seconds;
+}
+
+// A pull into a vault that is up to date, handed over; the seconds it took.
+double pullBringingNothing(const Account& account, RecordSyncResult upToDate) {
+    const std::int64_t revision = upToDate.snapshot.revision;
+    const auto start = Clock::now();
+    const auto result = account.engine.pull(std::move(upToDate.snapshot), std::move(upToDate.state), 0, false);
+    const double seconds = secondsSince(start);
+    require(result && result->snapshot.revision == revision, "not up to date");
     return seconds;
 }
 
@@ -243,13 +257,19 @@ void BM_IncrementalPullByVaultSize(benchmark::State& state) {
     const RecordSyncResult large = rebuild(s);
     double smallSeconds = 0;
     double largeSeconds = 0;
+    double nothingSeconds = 0;
     vevu::bench::takeTurns(
         state, [&] { smallSeconds += incrementalPull(*s.smallCatchingUp, small, kSmallLogged); },
-        [&] { largeSeconds += incrementalPull(*s.catchingUp, large, kLogged); });
+        [&] {
+            std::optional<RecordSyncResult> upToDate;
+            largeSeconds += incrementalPull(*s.catchingUp, large, kLogged, &upToDate);
+            nothingSeconds += pullBringingNothing(*s.catchingUp, std::move(*upToDate));
+        });
     const double runs = static_cast<double>(state.iterations());
     state.counters["small_us"] = smallSeconds / runs * 1e6;
     state.counters["large_us"] = largeSeconds / runs * 1e6;
     state.counters["size_ratio"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
+    state.counters["nothing_us"] = nothingSeconds / runs * 1e6;
 }
 BENCHMARK(BM_IncrementalPullByVaultSize)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,9 +16,10 @@ if(VEVU_WERROR)
   add_compile_options(-Werror)
 endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  # g++ 12 reports impossible overlaps in inlined std::string concatenation
-  # when optimising (a known false positive, fixed in 13).
-  add_compile_options(-Wno-restrict)
+  # g++ 12 reports impossible overlaps and impossible sizes (above PTRDIFF_MAX)
+  # in inlined std::string concatenation when optimising: known false
+  # positives of libstdc++'s own code, fixed in 13.
+  add_compile_options(-Wno-restrict "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow>")
 endif()
 
 # Position-independent executables, so the loader can place them at random.

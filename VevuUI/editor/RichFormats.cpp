@@ -52,12 +52,18 @@ constexpr double largestIndent = 1e6;
 
 }  // namespace
 
+// Only values other than Qt's defaults are set: Qt reads the properties of
+// every block after an edit to place it again, searching each format's list
+// of properties, so a shorter list makes every keystroke in a long note
+// cheaper.
 QTextBlockFormat blockFormat(const ParagraphMetrics& metrics) {
     QTextBlockFormat format;
-    format.setLeftMargin(indent(metrics.headIndent));
-    format.setTextIndent(indent(metrics.firstLineIndent) - indent(metrics.headIndent));
-    format.setTopMargin(metrics.spacingBefore);
-    format.setBottomMargin(metrics.paragraphSpacing);
+    const double head = indent(metrics.headIndent);
+    const double firstLine = indent(metrics.firstLineIndent) - head;
+    if (head != 0) format.setLeftMargin(head);
+    if (firstLine != 0) format.setTextIndent(firstLine);
+    if (metrics.spacingBefore != 0) format.setTopMargin(metrics.spacingBefore);
+    if (metrics.paragraphSpacing != 0) format.setBottomMargin(metrics.paragraphSpacing);
     format.setLineHeight(metrics.lineSpacing, QTextBlockFormat::LineDistanceHeight);
     if (metrics.tabStop) {
         // Qt measures tab stops from where the first line starts, not from
@@ -65,7 +71,8 @@ QTextBlockFormat blockFormat(const ParagraphMetrics& metrics) {
         const double stop = indent(*metrics.tabStop) - indent(metrics.firstLineIndent);
         format.setTabPositions({QTextOption::Tab(stop, QTextOption::LeftTab)});
     }
-    format.setAlignment(metrics.alignment == ParagraphAlignment::center ? Qt::AlignHCenter : Qt::AlignLeading);
+    // Without an alignment a block takes the document's, which is leading.
+    if (metrics.alignment == ParagraphAlignment::center) format.setAlignment(Qt::AlignHCenter);
     return format;
 }
 

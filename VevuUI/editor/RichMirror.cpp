@@ -1,5 +1,4 @@
 #include "editor/RichMirror.hpp"
-#include "editor/QtPosition.hpp"
 
 #include <QString>
 #include <QTextBlock>
@@ -8,7 +7,13 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "editor/ParagraphFormatting.hpp"
 #include "editor/RichFormats.hpp"
 #include "editor/RichStyle.hpp"
 
@@ -38,39 +43,30 @@ namespace {
     return {start, std::max(a.end(), b.end()) - start};
 }
 
-void select(QTextCursor& cursor, std::size_t from, std::size_t to) {
-    cursor.setPosition(qtPosition(from));
-    cursor.setPosition(qtPosition(to), QTextCursor::KeepAnchor);
+// Where the document's units `shown` and the editor text's `wanted` differ:
+// everything between their longest common start and end, as a range of
+// each.
+struct Difference {
+    TextRange shown;
+    TextRange wanted;
+};
+
+[[nodiscard]] std::optional<Difference> difference(std::u16string_view shown, std::u16string_view wanted) {
+    const std::size_t common = std::min(shown.size(), wanted.size());
+    std::size_t prefix = 0;
+    while (prefix < common && sameUnit(shown[prefix], wanted[prefix])) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < common - prefix && sameUnit(shown[shown.size() - 1 - suffix], wanted[wanted.size() - 1 - suffix])) {
+        ++suffix;
+    }
+    if (prefix + suffix == shown.size() && prefix + suffix == wanted.size()) return std::nullopt;
+    return Difference{{prefix, shown.size() - suffix - prefix}, {prefix, wanted.size() - suffix - prefix}};
 }
 
-void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichObjectRegistry& objects) {
-    const std::size_t start = paragraph.range.location;
-    cursor.setPosition(qtPosition(start));
-    cursor.setBlockFormat(blockFormat(paragraph.metrics));
-    for (const StyledRun& run : paragraph.runs) {
-        select(cursor, start + run.offset, start + run.offset + run.length);
-        cursor.setCharFormat(charFormat(run.look, run.link, objects.appearance));
-    }
-    for (const StyledObject& object : paragraph.objects) {
-        QTextCharFormat format;
-        if (object.kind == StyledObjectKind::table) {
-            objects.table(object.source);
-            setTableObject(format, object.source);
-        } else {
-            setRuleObject(format);
-        }
-        select(cursor, start + object.offset, start + object.offset + 1);
-        cursor.mergeCharFormat(format);
-    }
-}
-
-// The format an empty block shows its caret in, and that Qt gives the block
-// whose line end a selection reaches: the look of its first run.
-void writeBlockCharFormat(QTextCursor& cursor, const StyledParagraph& paragraph, Appearance appearance) {
-    if (paragraph.runs.empty()) return;
-    cursor.setPosition(qtPosition(paragraph.range.location));
-    const StyledRun& first = paragraph.runs.front();
-    cursor.setBlockCharFormat(charFormat(first.look, first.link, appearance));
+// `total` less what comes before and after a stretch: the stretch's length,
+// or none when they do not fit.
+[[nodiscard]] std::size_t lengthBetween(std::size_t before, std::size_t total, std::size_t after) {
+    return before + after <= total ? total - before - after : 0;
 }
 
 }  // namespace
@@ -100,23 +96,41 @@ void RichMirror::update(const AttributedText& text, const StyledText& pass, std:
     const QString raw = document_.toRawText();
     const std::u16string_view shown(reinterpret_cast<const char16_t*>(raw.constData()), length());
     const std::u16string& wanted = text.string();
-    const std::size_t common = std::min(shown.size(), wanted.size());
-    std::size_t prefix = 0;
-    while (prefix < common && sameUnit(shown[prefix], wanted[prefix])) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < common - prefix && sameUnit(shown[shown.size() - 1 - suffix], wanted[wanted.size() - 1 - suffix])) {
-        ++suffix;
-    }
-    if (prefix + suffix < shown.size() || prefix + suffix < wanted.size()) {
-        const TextRange rewritten{prefix, wanted.size() - suffix - prefix};
-        QTextCursor cursor(&document_);
-        cursor.beginEditBlock();
-        select(cursor, prefix, shown.size() - suffix);
-        cursor.insertText(documentCharacters(std::u16string_view(wanted).substr(prefix, rewritten.length)));
-        cursor.endEditBlock();
-        edited = edited ? covering(*edited, rewritten) : rewritten;
+    if (const std::optional<Difference> differs = difference(shown, wanted)) {
+        replaceCharacters(differs->shown,
+                          std::u16string_view(wanted).substr(differs->wanted.location, differs->wanted.length));
+        edited = edited ? covering(*edited, differs->wanted) : differs->wanted;
     }
     apply(pass, edited);
+}
+
+void RichMirror::updateParagraphs(const AttributedText& text, TextRange span, StyledText part) {
+    // What follows the span is the same in the text, in the document and in
+    // the text of the shown pass.
+    const TextRange edited = span.clamped(text.length());
+    const std::size_t following = text.length() - edited.end();
+    const TextRange shownSpan{edited.location, lengthBetween(edited.location, length(), following)};
+    const std::u16string wanted = text.copyCharacters(edited);
+    if (const std::optional<Difference> differs = difference(characters(shownSpan), wanted)) {
+        replaceCharacters({edited.location + differs->shown.location, differs->shown.length},
+                          std::u16string_view(wanted).substr(differs->wanted.location, differs->wanted.length));
+    }
+    const TextRange replaced{edited.location, lengthBetween(edited.location, shownLength_, following)};
+    const bool tablesReplaced = shown_.showsTables(shown_.startingIn(replaced));
+    const ChangedParagraphs written = shown_.splice(replaced, edited, std::move(part));
+    shownLength_ = text.length();
+    writeWhereDifferent(written);
+    // A table no paragraph shows any more can only be one that was replaced.
+    if (tablesReplaced) objects_.keepOnly(shown_.tableSources());
+}
+
+void RichMirror::replaceCharacters(TextRange shownRange, std::u16string_view wanted) {
+    QTextCursor cursor(&document_);
+    cursor.beginEditBlock();
+    cursor.setPosition(documentPosition(shownRange.location));
+    cursor.setPosition(documentPosition(shownRange.end()), QTextCursor::KeepAnchor);
+    cursor.insertText(documentCharacters(wanted));
+    cursor.endEditBlock();
 }
 
 std::size_t RichMirror::length() const {
@@ -124,14 +138,22 @@ std::size_t RichMirror::length() const {
     return count > 1 ? static_cast<std::size_t>(count - 1) : 0;
 }
 
+// Read block by block: a cursor placed in the document would lay out the
+// text around it first.
 std::u16string RichMirror::characters(TextRange range) const {
     const TextRange clamped = range.clamped(length());
-    QTextCursor cursor(&document_);
-    select(cursor, clamped.location, clamped.end());
-    const QString selected = cursor.selectedText();
-    std::u16string units(reinterpret_cast<const char16_t*>(selected.constData()),
-                         static_cast<std::size_t>(selected.size()));
-    std::replace(units.begin(), units.end(), u'\u2029', u'\n');
+    std::u16string units;
+    units.reserve(clamped.length);
+    for (QTextBlock block = document_.findBlock(documentPosition(clamped.location));
+         block.isValid() && units.size() < clamped.length; block = block.next()) {
+        const QString shown = block.text();
+        const std::u16string_view text(reinterpret_cast<const char16_t*>(shown.constData()),
+                                       static_cast<std::size_t>(shown.size()));
+        const std::size_t start = static_cast<std::size_t>(block.position());
+        const std::size_t from = std::min(clamped.location > start ? clamped.location - start : 0, text.size());
+        units.append(text.substr(from, clamped.length - units.size()));
+        if (units.size() < clamped.length) units.push_back(u'\n');
+    }
     return units;
 }
 
@@ -166,6 +188,31 @@ void RichMirror::write(const StyledText& pass, ChangedParagraphs paragraphs) {
     }
     objects_.keepOnly(pass.tableSources());
     shown_ = pass;
+    shownLength_ = length();
+}
+
+void RichMirror::writeWhereDifferent(ChangedParagraphs paragraphs) {
+    QTextCursor cursor(&document_);
+    bool writing = false;
+    const auto startWriting = [&cursor, &writing] {
+        if (!std::exchange(writing, true)) cursor.beginEditBlock();
+    };
+    for (std::size_t i = paragraphs.first; i < paragraphs.end; ++i) {
+        const StyledParagraph& paragraph = shown_.paragraphs[i];
+        if (showsParagraph(document_, paragraph, objects_)) continue;
+        startWriting();
+        writeParagraph(cursor, paragraph, objects_);
+    }
+    // Written line ends change the block character format of the block
+    // after them, so these are compared once every paragraph is written.
+    const std::size_t last = std::min(paragraphs.end + 1, shown_.paragraphs.size());
+    for (std::size_t i = paragraphs.first; i < last; ++i) {
+        const StyledParagraph& paragraph = shown_.paragraphs[i];
+        if (showsBlockCharFormat(document_, paragraph, objects_.appearance)) continue;
+        startWriting();
+        writeBlockCharFormat(cursor, paragraph, objects_.appearance);
+    }
+    if (writing) cursor.endEditBlock();
 }
 
 }  // namespace vevu

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "editor/RichObjects.hpp"
 #include "editor/StyledText.hpp"
@@ -47,6 +48,15 @@ public:
     // changed, already in both).
     void update(const AttributedText& text, const StyledText& pass, std::optional<TextRange> edited = std::nullopt);
 
+    // Brings the document to `text` after an edit that changed only the
+    // paragraphs of `span` since the last pass: a stretch of whole
+    // paragraphs of `text` with their line ends, whose pass is `part`. The
+    // document may differ from `text` inside the span alone (it may hold the
+    // widget's own change there). The characters that differ are written
+    // again, then the looks of the span's paragraphs where the document does
+    // not show them yet. Costs what the span holds, not what the text does.
+    void updateParagraphs(const AttributedText& text, TextRange span, StyledText part);
+
     // How many units the document shows; its last block end is not counted.
     [[nodiscard]] std::size_t length() const;
     // The document's characters in `range` (clamped) as units of the editor
@@ -74,11 +84,19 @@ public:
 
 private:
     void write(const StyledText& pass, ChangedParagraphs paragraphs);
+    // Writes the paragraphs of the shown pass, and the block character format
+    // of the one after them, where the document does not show them yet.
+    void writeWhereDifferent(ChangedParagraphs paragraphs);
+    // Makes the document's characters in `shownRange` read `wanted`,
+    // writing only the units between their common start and end.
+    void replaceCharacters(TextRange shownRange, std::u16string_view wanted);
 
     QTextDocument& document_;
     RichObjectRegistry objects_;
     std::unique_ptr<RichObjectHandler> handler_;
     StyledText shown_;
+    // The length of the text `shown_` is the pass over.
+    std::size_t shownLength_ = 0;
 };
 
 }  // namespace vevu

@@ -13,6 +13,7 @@
 #include "richtext/AttributedText.hpp"
 #include "richtext/Attributes.hpp"
 #include "richtext/RichBlock.hpp"
+#include "richtext/TextRange.hpp"
 
 namespace vevu::RichStyle {
 
@@ -55,5 +56,16 @@ struct TypingStyle {
 // the `attachment` key is removed everywhere but in rule paragraphs and on
 // table characters, which are the only characters drawn as objects.
 [[nodiscard]] StyledText restyle(AttributedText& text);
+
+// The same pass over the paragraphs of `span` alone, a stretch of whole
+// paragraphs with their line ends (as paragraphsAround gives): what the
+// whole pass gives for them.
+[[nodiscard]] StyledText restyle(AttributedText& text, TextRange span);
+
+// The whole paragraphs, line ends included, that a change of the characters
+// or attributes of `changed` may restyle: those holding its ends and those
+// between. A paragraph's look depends on its own characters alone, so every
+// other paragraph keeps the look the last pass gave it.
+[[nodiscard]] TextRange paragraphsAround(const AttributedText& text, TextRange changed);
 
 }  // namespace vevu::RichStyle

@@ -1,9 +1,10 @@
-// The pass over the whole editor text (RichStyle::restyle).
+// The styling pass (RichStyle::restyle): over the whole editor text, or over
+// the paragraphs around a change.
 #include <utility>
 
 #include "editor/RichStyle.hpp"
 #include "richtext/AttributeKey.hpp"
-#include "richtext/editor/RichEditor.hpp"
+#include "richtext/editor/TextScan.hpp"
 
 namespace vevu::RichStyle {
 
@@ -71,22 +72,37 @@ ParagraphPass styleParagraph(const AttributedText& text, TextRange content) {
 
 }  // namespace
 
-StyledText restyle(AttributedText& text) {
+StyledText restyle(AttributedText& text) { return restyle(text, {0, text.length()}); }
+
+StyledText restyle(AttributedText& text, TextRange span) {
     StyledText result;
     std::vector<TextRange> strayAttachments;
-    const std::vector<TextRange> paragraphs = RichEditor::paragraphRanges(text.string());
-    result.paragraphs.reserve(paragraphs.size());
-    for (const TextRange& content : paragraphs) {
+    const TextRange whole = span.clamped(text.length());
+    std::size_t position = whole.location;
+    while (position < whole.end()) {
+        const editing::ParagraphSpan paragraph = editing::paragraphSpan(text, position);
         // Only an empty last paragraph has nothing to style.
-        if (content.length == 0 && content.end() >= text.length()) continue;
-        ParagraphPass pass = styleParagraph(text, content);
-        result.paragraphs.push_back(std::move(pass.styled));
-        strayAttachments.insert(strayAttachments.end(), pass.strayAttachments.begin(), pass.strayAttachments.end());
+        if (!paragraph.range.empty() || paragraph.range.end() < text.length()) {
+            ParagraphPass pass = styleParagraph(text, paragraph.range);
+            result.paragraphs.push_back(std::move(pass.styled));
+            strayAttachments.insert(strayAttachments.end(), pass.strayAttachments.begin(), pass.strayAttachments.end());
+        }
+        if (paragraph.terminatorLength == 0) break;
+        position = paragraph.next();
     }
     // Only attributes change, so every range found above stays valid.
     for (const TextRange& range : strayAttachments) text.removeAttribute(AttributeKey::attachment, range);
     result.strippedAttachments = std::move(strayAttachments);
     return result;
+}
+
+TextRange paragraphsAround(const AttributedText& text, TextRange changed) {
+    const TextRange stretch = changed.clamped(text.length());
+    // The paragraph holding a position on a line end is the one it ends, so
+    // a stretch that took or lost a line end reaches the paragraph before.
+    const std::size_t start = editing::paragraphSpan(text, stretch.location).range.location;
+    const std::size_t end = editing::paragraphSpan(text, stretch.end()).next();
+    return {start, end - start};
 }
 
 }  // namespace vevu::RichStyle

@@ -58,6 +58,7 @@ void RichTextController::setLinkDraft(std::optional<RichLinkDraft> draft) {
 void RichTextController::load(const TipTapDoc& document) {
     RichTextModel::LoadedText loaded = RichTextModel::loaded(document);
     text_ = std::move(loaded.text);
+    textChanged();
     // An empty last paragraph has no characters to hold its block.
     typing_ = Attributes{{AttributeKey::vevuBlock, loaded.emptyEndBlock.encoded()}};
     unsettled_ = Unsettled::nothing();
@@ -70,10 +71,14 @@ void RichTextController::load(const TipTapDoc& document) {
     editor.refreshTyping(true);
     selection_ = editor.selection;
     if (view_) view_->mirror().show(text_, pass);
+    settled_ = text_;
     finish(editor, false);
 }
 
-TipTapDoc RichTextController::document() const { return RichTextModel::doc(text_); }
+const TipTapDoc& RichTextController::document() const {
+    if (!document_) document_ = RichTextModel::doc(text_);
+    return *document_;
+}
 
 RichEditor RichTextController::makeEditor() {
     RichEditor editor(text_, selection_, typing_);
@@ -82,6 +87,7 @@ RichEditor RichTextController::makeEditor() {
 }
 
 StyledText RichTextController::restyle() {
+    textChanged();
     StyledText pass = RichStyle::restyle(text_);
     // An object character the pass took the attachment key from may now be
     // one the repair pass deletes.
@@ -95,6 +101,7 @@ void RichTextController::attach(RichTextView& view) {
     FlagScope applying(applying_);
     changePending_ = false;
     view.mirror().show(text_, pass);
+    settled_ = text_;
     RichEditor editor = makeEditor();
     editor.selection = editor.snapped({0, 0});
     editor.refreshTyping(true);
@@ -172,7 +179,6 @@ void RichTextController::edit(const Body& body) {
 
 bool RichTextController::editWhen(const std::function<bool(RichEditor&)>& body) {
     if (!view_) return false;
-    const AttributedText before = text_;
     const TextRange selectionBefore = selection_;
     RichEditor editor = makeEditor();
     bool acted = false;
@@ -182,12 +188,45 @@ bool RichTextController::editWhen(const std::function<bool(RichEditor&)>& body) 
     }
     if (!acted) return false;
     unsettled_ = editor.unsettled;
-    const StyledText pass = restyle();
-    if (editor.changedCharacters || !(text_ == before)) history_.recordChange(before, selectionBefore);
+    recordEdit(showEdited(editor.edited), editor.changedCharacters, selectionBefore);
     selection_ = editor.selection.clamped(text_.length());
-    showText(pass);
     finish(editor, true);
     return true;
+}
+
+Unsettled RichTextController::showEdited(Unsettled edited) {
+    if (edited.isNothing() && !changePending_) return edited;
+    textChanged();
+    // A change the view made that no pass has taken yet may lie anywhere:
+    // the whole document is compared then.
+    if (!view_ || !edited.stretch() || changePending_) {
+        const StyledText pass = restyle();
+        showText(pass);
+        return Unsettled::everything();
+    }
+    const TextRange span = RichStyle::paragraphsAround(text_, *edited.stretch());
+    StyledText part = RichStyle::restyle(text_, span);
+    for (const TextRange& range : part.strippedAttachments) {
+        unsettled_.restyled(range);
+        edited.restyled(range);
+    }
+    FlagScope applying(applying_);
+    view_->mirror().updateParagraphs(text_, span, std::move(part));
+    return edited;
+}
+
+// Outside `edited` the text is what the last pass left, so the stretch alone
+// tells whether the pass changed anything and what to put back on undo.
+void RichTextController::recordEdit(const Unsettled& edited, bool changedCharacters, TextRange selectionBefore) {
+    if (edited.isNothing()) return;
+    const TextRange now = edited.stretch() ? edited.stretch()->clamped(text_.length()) : TextRange{0, text_.length()};
+    const std::size_t following = text_.length() - now.end();
+    const std::size_t settledEnd = settled_.length() >= following ? settled_.length() - following : 0;
+    const TextRange was{now.location, settledEnd >= now.location ? settledEnd - now.location : 0};
+    AttributedText before = settled_.substring(was);
+    const AttributedText after = text_.substring(now);
+    if (changedCharacters || !(before == after)) history_.recordChange(now, std::move(before), selectionBefore);
+    settled_.replace(was, after);
 }
 
 void RichTextController::finish(const RichEditor& editor, bool edited) {
@@ -199,13 +238,13 @@ void RichTextController::finish(const RichEditor& editor, bool edited) {
     if (!edited) return;
     ++revision_;
     emit revisionChanged();
-    if (onEdit) onEdit(document());
+    if (onEdit) onEdit(RichEditedDocument(*this));
 }
 
-void RichTextController::showText(const StyledText& pass, std::optional<TextRange> edited) {
+void RichTextController::showText(const StyledText& pass) {
     if (!view_) return;
     FlagScope applying(applying_);
-    view_->mirror().update(text_, pass, edited);
+    view_->mirror().update(text_, pass);
 }
 
 void RichTextController::showSelection() {
@@ -249,9 +288,9 @@ void RichTextController::runTypingPass() {
     if (applying_ || !view_ || view_->hasMarkedText() || !changePending_) return;
     changePending_ = false;
     RichMirror& mirror = view_->mirror();
-    const std::optional<TypedSplice> splice =
-        typedSplice(text_.string(), mirror.length(), std::exchange(pendingWindow_, std::nullopt),
-                    [&mirror](TextRange range) { return mirror.characters(range); });
+    const std::optional<TypedSplice> splice = typedSplice(
+        text_.length(), [this](TextRange range) { return text_.copyCharacters(range); }, mirror.length(),
+        std::exchange(pendingWindow_, std::nullopt), [&mirror](TextRange range) { return mirror.characters(range); });
     if (!splice) return;
 
     const TextRange selectionBefore = selection_;
@@ -260,22 +299,22 @@ void RichTextController::runTypingPass() {
     unsettled_.replaced(splice->replaced, splice->inserted.size());
     const TextRange insertedRange{splice->replaced.location, splice->inserted.size()};
     selection_ = view_->selectedRange().clamped(text_.length());
-    history_.recordTyping(splice->replaced.location, removed, text_.substring(insertedRange), selectionBefore,
-                          selection_);
+    const AttributedText inserted = text_.substring(insertedRange);
+    history_.recordTyping(splice->replaced.location, removed, inserted, selectionBefore, selection_);
+    settled_.replace(splice->replaced, inserted);
 
     const std::optional<std::string> typed = oneCharacter(splice->inserted);
-    const AttributedText before = text_;
     RichEditor editor = makeEditor();
+    // The mirror's pass was made before the splice: the pass shows it too.
+    editor.edited = Unsettled::within(insertedRange);
     {
         FlagScope applying(applying_);
         editor.normalize();
         if (typed) (void)editor.applyInputRules(*typed);
     }
     unsettled_ = editor.unsettled;
-    const StyledText pass = restyle();
-    if (editor.changedCharacters || !(text_ == before)) history_.recordChange(before, selection_);
+    recordEdit(showEdited(editor.edited), editor.changedCharacters, selection_);
     selection_ = editor.selection.clamped(text_.length());
-    showText(pass, insertedRange);
     finish(editor, true);
 }
 
@@ -329,6 +368,7 @@ void RichTextController::restored(std::optional<TextRange> selection) {
     unsettled_ = Unsettled::everything();
     const StyledText pass = restyle();
     showText(pass);
+    settled_ = text_;
     RichEditor editor = makeEditor();
     editor.refreshTyping(false);
     finish(editor, true);

@@ -6,6 +6,12 @@
 // brought up to date, the observable state refreshed, the revision counted
 // and the new document handed to `onEdit`.
 //
+// A keystroke or a command costs what it changed, not the length of the
+// note: the styling pass and the mirror take only the paragraphs around the
+// stretch the engine reports as edited, the undo step keeps only that
+// stretch, and the document is converted only when someone reads it. Undo
+// and redo restyle the whole text.
+//
 // The owning screen loads a document, receives every edit through `onEdit`
 // and reads the document back with document(). The text stays with the
 // controller when its view goes away, and moves into any view attached
@@ -26,6 +32,7 @@
 #include "catalog/ComposerToken.hpp"
 #include "catalog/MentionCatalogTypes.hpp"
 #include "editor/RichAction.hpp"
+#include "editor/RichEditedDocument.hpp"
 #include "editor/RichKey.hpp"
 #include "editor/RichUndoHistory.hpp"
 #include "editor/TypedSplice.hpp"
@@ -79,14 +86,16 @@ public:
     [[nodiscard]] QRectF mentionCaret() const { return mentionCaret_; }
 
     // Called with the new document as the last step of every edit pass.
-    std::function<void(const TipTapDoc&)> onEdit;
+    std::function<void(const RichEditedDocument&)> onEdit;
 
     // ---- Text --------------------------------------------------------------
     // Replaces the whole text: clears the undo history, puts the caret at
     // the first position outside a list marker, and neither counts a
     // revision nor calls `onEdit`.
     void load(const TipTapDoc& document);
-    [[nodiscard]] TipTapDoc document() const;
+    // The text as a document, converted on the first read after a change;
+    // valid until the text next changes.
+    [[nodiscard]] const TipTapDoc& document() const;
     [[nodiscard]] const AttributedText& text() const { return text_; }
     [[nodiscard]] TextRange selection() const { return selection_; }
     [[nodiscard]] const Attributes& typingAttributes() const { return typing_; }
@@ -174,6 +183,13 @@ private:
     [[nodiscard]] RichEditor makeEditor();
     // The styling pass over the text.
     [[nodiscard]] StyledText restyle();
+    // The styling pass over the paragraphs around what an editor reports as
+    // edited, shown in the view; gives everything the pass changed, the
+    // styling pass's own changes included.
+    [[nodiscard]] Unsettled showEdited(Unsettled edited);
+    // The undo step of a pass that changed `edited` (when it changed
+    // anything, or `changedCharacters`), and `settled_` brought up to date.
+    void recordEdit(const Unsettled& edited, bool changedCharacters, TextRange selectionBefore);
     // The edit pass around `body`.
     void edit(const Body& body);
     // A draft of the link at the selection, or of the link run around a caret.
@@ -184,8 +200,10 @@ private:
     // Ends a pass: selection and typing attributes into the view, the state
     // refreshed, and when `edited` the revision counted and `onEdit` called.
     void finish(const RichEditor& editor, bool edited);
+    // The text changed: the document converted from it is gone.
+    void textChanged() { document_.reset(); }
     // Brings the view's document to the text.
-    void showText(const StyledText& pass, std::optional<TextRange> edited = std::nullopt);
+    void showText(const StyledText& pass);
     void showSelection();
     // The typing pass over a change the view made.
     void runTypingPass();
@@ -205,6 +223,11 @@ private:
     void setMentionCaret(QRectF caret);
 
     AttributedText text_;
+    // The text as a document, once read; reset whenever the text changes.
+    mutable std::optional<TipTapDoc> document_;
+    // The text as the last pass left it: what a pass's undo step puts back
+    // is read from here, for the stretch the pass changed alone.
+    AttributedText settled_;
     TextRange selection_;
     Attributes typing_;
     // What the next repair pass must look at: the splices and changes made

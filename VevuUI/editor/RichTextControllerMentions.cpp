@@ -56,7 +56,9 @@ void RichTextController::refreshMention(bool edited) {
     std::optional<ComposerToken> token;
     const bool codeHere = state_.block.kind() == RichBlock::Kind::code || state_.marks.contains(RichMark::code);
     if (view_ && mentionChoices && selection_.empty() && !view_->hasMarkedText() && !codeHere) {
-        token = MentionCatalog::token(std::u16string_view(text_.string()),
+        // The token lies before the caret, and so do the characters read
+        // here: where the last keystroke left the text open, nothing moves.
+        token = MentionCatalog::token(text_.characters({0, selection_.location}),
                                       static_cast<std::int64_t>(std::min<std::size_t>(selection_.location, INT64_MAX)));
     }
     if (edited) {

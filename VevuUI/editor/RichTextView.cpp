@@ -17,7 +17,7 @@
 #include <system_error>
 
 #include "editor/LinkCursor.hpp"
-#include "editor/QtPosition.hpp"
+#include "editor/ParagraphFormatting.hpp"
 #include "editor/RichShortcut.hpp"
 #include "editor/RichTextController.hpp"
 #include "editor/TypedSplice.hpp"
@@ -102,8 +102,8 @@ void RichTextView::select(TextRange range) {
     const TextRange wanted = range.clamped(mirror_.length());
     QTextCursor cursor = textCursor();
     const bool movingStart = cursor.position() < cursor.anchor();
-    const int anchor = qtPosition(movingStart ? wanted.end() : wanted.location);
-    const int moving = qtPosition(movingStart ? wanted.location : wanted.end());
+    const int anchor = documentPosition(movingStart ? wanted.end() : wanted.location);
+    const int moving = documentPosition(movingStart ? wanted.location : wanted.end());
     if (cursor.anchor() == anchor && cursor.position() == moving) return;
     cursor.setPosition(anchor);
     cursor.setPosition(moving, QTextCursor::KeepAnchor);
@@ -124,7 +124,7 @@ void RichTextView::setPlaceholder(const QString& placeholder) {
 
 QRectF RichTextView::caretRect() const {
     QTextCursor caret(document());
-    caret.setPosition(qtPosition(controller_ ? controller_->selection().location : selectedRange().location));
+    caret.setPosition(documentPosition(controller_ ? controller_->selection().location : selectedRange().location));
     QRectF rect(cursorRect(caret));
     rect.moveTopLeft(viewport()->mapTo(this, rect.topLeft().toPoint()));
     if (rect.height() < 1) rect.setHeight(fallbackCaretHeight);
@@ -197,6 +197,11 @@ void RichTextView::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
+        if (key == RichKey::newline) {
+            startNewLine();
+            event->accept();
+            return;
+        }
     }
     const bool undo = event->matches(QKeySequence::Undo);
     if ((undo || event->matches(QKeySequence::Redo)) && !composing_) {
@@ -211,6 +216,16 @@ void RichTextView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+// Qt's own Return, in an empty paragraph with a format of its own, only
+// clears that format and starts no line (a word processor's way out of a
+// list); here every paragraph has a format, and Return always starts a line.
+void RichTextView::startNewLine() {
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 // A composition shown but not committed leaves the text alone; its end

@@ -100,6 +100,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A line end typed at the cursor, in place of its selection.
+    void startNewLine();
     void setUpDocument();
     void connectDocument();
 

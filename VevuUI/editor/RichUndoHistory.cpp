@@ -86,19 +86,25 @@ private:
     TextRange after_;
 };
 
-// A full copy of the text on the other side of the step.
-class SnapshotChange final : public RichUndoHistory::Change {
+// A stretch of the text and what stands there on the other side of the
+// step, with the selection shown there.
+class StretchChange final : public RichUndoHistory::Change {
 public:
-    SnapshotChange(AttributedText other, TextRange selection) : other_(std::move(other)), selection_(selection) {}
+    StretchChange(TextRange stretch, AttributedText other, TextRange selection)
+        : stretch_(stretch), other_(std::move(other)), selection_(selection) {}
 
     TextRange apply(AttributedText& text, bool /*forward*/, TextRange selection) override {
-        std::swap(text, other_);
+        AttributedText shown = text.substring(stretch_);
+        text.replace(stretch_, other_);
+        stretch_.length = other_.length();
+        other_ = std::move(shown);
         return std::exchange(selection_, selection);
     }
 
     [[nodiscard]] std::size_t bytes() const override { return costOf(other_); }
 
 private:
+    TextRange stretch_;
     AttributedText other_;
     TextRange selection_;
 };
@@ -149,8 +155,8 @@ void RichUndoHistory::recordTyping(std::size_t location, const AttributedText& r
     typingOpen_ = true;
 }
 
-void RichUndoHistory::recordChange(AttributedText before, TextRange selectionBefore) {
-    push(std::make_shared<SnapshotChange>(std::move(before), selectionBefore), false);
+void RichUndoHistory::recordChange(TextRange changed, AttributedText before, TextRange selectionBefore) {
+    push(std::make_shared<StretchChange>(changed, std::move(before), selectionBefore), false);
     typingOpen_ = false;
 }
 

@@ -1,12 +1,12 @@
 // The undo history of one rich-text editor: typed changes, which coalesce
-// while the user keeps typing, and the controller's own steps, each a full
-// copy of the text. Both change the editor text in place. Undoing or redoing
-// a step swaps what it holds with what the text shows, so one copy serves
-// both directions.
+// while the user keeps typing, and the controller's own steps, each a copy
+// of the stretch of text it changed. Both change the editor text in place.
+// Undoing or redoing a controller step swaps what it holds with what the
+// text shows there, so one copy serves both directions.
 //
-// The copies make a long stretch of editing in a large note costly, so the
-// history keeps at most `byteLimit` bytes of them, dropping the oldest steps
-// first; undo then stops at the oldest step kept.
+// The copies make a long stretch of editing costly, so the history keeps at
+// most `byteLimit` bytes of them, dropping the oldest steps first; undo then
+// stops at the oldest step kept.
 #pragma once
 
 #include <QObject>
@@ -34,9 +34,10 @@ public:
     // `inserted`. It joins the typing step before it while typing goes on.
     void recordTyping(std::size_t location, const AttributedText& removed, const AttributedText& inserted,
                       TextRange selectionBefore, TextRange selectionAfter);
-    // A change of the controller's: the text was `before` with the selection
-    // `selectionBefore`. Ends the typing step before it.
-    void recordChange(AttributedText before, TextRange selectionBefore);
+    // A change of the controller's, already in the text: `changed` held
+    // `before`, and the selection was `selectionBefore`; the rest of the
+    // text is as it was. Ends the typing step before it.
+    void recordChange(TextRange changed, AttributedText before, TextRange selectionBefore);
     // The next typed change starts a step of its own.
     void endTyping() { typingOpen_ = false; }
     void clear();

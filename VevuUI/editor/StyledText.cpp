@@ -19,6 +19,48 @@ std::vector<std::string> StyledText::tableSources() const {
     return sources;
 }
 
+bool StyledText::showsTables(ChangedParagraphs range) const {
+    for (std::size_t i = range.first; i < range.end && i < paragraphs.size(); ++i) {
+        for (const StyledObject& object : paragraphs[i].objects) {
+            if (object.kind == StyledObjectKind::table) return true;
+        }
+    }
+    return false;
+}
+
+ChangedParagraphs StyledText::startingIn(TextRange range) const {
+    // The first paragraph that starts at or after `position`.
+    const auto firstFrom = [this](std::size_t position) {
+        return static_cast<std::size_t>(
+            std::lower_bound(paragraphs.begin(), paragraphs.end(), position,
+                             [](const StyledParagraph& p, std::size_t at) { return p.range.location < at; }) -
+            paragraphs.begin());
+    };
+    const std::size_t first = firstFrom(range.location);
+    return {first, std::max(first, firstFrom(range.end()))};
+}
+
+ChangedParagraphs StyledText::splice(TextRange replaced, TextRange span, StyledText part) {
+    const auto [first, last] = startingIn(replaced);
+    for (std::size_t i = last; i < paragraphs.size(); ++i) {
+        paragraphs[i].range.location = paragraphs[i].range.location - replaced.length + span.length;
+    }
+    std::vector<StyledParagraph>& added = part.paragraphs;
+    // Paragraphs replaced one for one are assigned, so that the vector only
+    // moves its tail when the count of paragraphs changes.
+    const std::size_t common = std::min(last - first, added.size());
+    const auto at = [this](std::size_t index) { return paragraphs.begin() + static_cast<std::ptrdiff_t>(index); };
+    std::move(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(common), at(first));
+    if (added.size() > common) {
+        paragraphs.insert(at(first + common),
+                          std::make_move_iterator(added.begin() + static_cast<std::ptrdiff_t>(common)),
+                          std::make_move_iterator(added.end()));
+    } else {
+        paragraphs.erase(at(first + common), at(last));
+    }
+    return {first, first + added.size()};
+}
+
 namespace {
 
 // The paragraphs of `paragraphs` that touch `edited`, ends included: a

@@ -52,6 +52,14 @@ struct StyledParagraph {
     [[nodiscard]] bool sameLook(const StyledParagraph& other) const;
 };
 
+// Paragraphs [first, end) of a pass.
+struct ChangedParagraphs {
+    std::size_t first = 0;
+    std::size_t end = 0;
+
+    [[nodiscard]] bool empty() const { return first >= end; }
+};
+
 struct StyledText {
     // In text order; an empty last paragraph has none.
     std::vector<StyledParagraph> paragraphs;
@@ -60,19 +68,24 @@ struct StyledText {
 
     // Every table source the text shows.
     [[nodiscard]] std::vector<std::string> tableSources() const;
+    // True when a paragraph of `paragraphs` shows a table.
+    [[nodiscard]] bool showsTables(ChangedParagraphs paragraphs) const;
+    // The paragraphs that start inside `range`.
+    [[nodiscard]] ChangedParagraphs startingIn(TextRange range) const;
+
+    // Brings this pass over a text to the pass over its edited form: `part`
+    // is the pass over `span` of the edited text, which stands where
+    // `replaced` of the text before stood. Both are stretches of whole
+    // paragraphs with their line ends, starting at the same place, and the
+    // text outside them did not change. The paragraphs after the stretch move
+    // with the change in length. Gives where the part's paragraphs now stand.
+    ChangedParagraphs splice(TextRange replaced, TextRange span, StyledText part);
 };
 
-// The paragraphs of `next`, [first, end), that must be written again over a
-// document that shows `previous`: everything between the longest run of
-// same-looking paragraphs at the start and the longest one at the end, plus
-// whatever `edited` (a range of the new text whose characters changed) meets.
-struct ChangedParagraphs {
-    std::size_t first = 0;
-    std::size_t end = 0;
-
-    [[nodiscard]] bool empty() const { return first >= end; }
-};
-
+// The paragraphs of `next` that must be written again over a document that
+// shows `previous`: everything between the longest run of same-looking
+// paragraphs at the start and the longest one at the end, plus whatever
+// `edited` (a range of the new text whose characters changed) meets.
 [[nodiscard]] ChangedParagraphs changedParagraphs(const StyledText& previous, const StyledText& next,
                                                   std::optional<TextRange> edited = std::nullopt);
 

@@ -6,11 +6,9 @@ namespace vevu {
 
 namespace {
 
-// The part of `text` from `from` to `textEnd` against `shown` from `from`
-// to `shownEnd`, both taken from the same start, narrowed from both ends.
-std::optional<TypedSplice> narrowed(std::u16string_view text, std::size_t from, std::size_t textEnd,
-                                    std::u16string shown) {
-    const std::u16string_view before = text.substr(from, textEnd - from);
+// The editor text's units `before`, which start at `from`, against the
+// document's units `shown` from the same start, narrowed from both ends.
+std::optional<TypedSplice> narrowed(std::u16string_view before, std::size_t from, std::u16string shown) {
     const std::size_t common = std::min(before.size(), shown.size());
     std::size_t prefix = 0;
     while (prefix < common && before[prefix] == shown[prefix]) ++prefix;
@@ -25,22 +23,28 @@ std::optional<TypedSplice> narrowed(std::u16string_view text, std::size_t from, 
 
 }  // namespace
 
-std::optional<TypedSplice> typedSplice(std::u16string_view text, std::size_t shownLength,
+std::optional<TypedSplice> typedSplice(std::size_t textLength, const ShownCharacters& text, std::size_t shownLength,
                                        std::optional<ReportedChange> window, const ShownCharacters& shown) {
     if (window) {
         // The window's end in both texts, cut to their lengths; what follows
         // it must be equally long in both.
-        const std::size_t start = std::min({window->position, text.size(), shownLength});
-        const std::size_t textEnd = std::min(text.size(), start + std::min(window->removed, text.size()));
-        const std::size_t tail = text.size() - textEnd;
+        const std::size_t start = std::min({window->position, textLength, shownLength});
+        const std::size_t textEnd = std::min(textLength, start + std::min(window->removed, textLength));
+        const std::size_t tail = textLength - textEnd;
         if (tail <= shownLength - start) {
             const std::size_t shownEnd = shownLength - tail;
             if (shownEnd - start <= window->added) {
-                return narrowed(text, start, textEnd, shown({start, shownEnd - start}));
+                return narrowed(text({start, textEnd - start}), start, shown({start, shownEnd - start}));
             }
         }
     }
-    return narrowed(text, 0, text.size(), shown({0, shownLength}));
+    return narrowed(text({0, textLength}), 0, shown({0, shownLength}));
+}
+
+std::optional<TypedSplice> typedSplice(std::u16string_view text, std::size_t shownLength,
+                                       std::optional<ReportedChange> window, const ShownCharacters& shown) {
+    const auto read = [text](TextRange range) { return std::u16string(text.substr(range.location, range.length)); };
+    return typedSplice(text.size(), read, shownLength, window, shown);
 }
 
 std::u16string withLineFeeds(std::u16string_view text) {

@@ -30,13 +30,19 @@ struct TypedSplice {
     friend bool operator==(const TypedSplice&, const TypedSplice&) = default;
 };
 
-// Reads the document's characters in a range, as units of the editor text.
+// Reads a text's characters in a range: the document's as units of the
+// editor text, or the editor text's own.
 using ShownCharacters = std::function<std::u16string(TextRange)>;
 
-// The splice that turns `text` (the editor text before the change) into the
-// document of length `shownLength`. With a window, only it is read; a window
-// that does not fit both lengths, or none, compares everything. Nothing when
-// the characters are the same.
+// The splice that turns the editor text before the change, `textLength`
+// units read through `text`, into the document of length `shownLength`.
+// With a window, only it is read from both; a window that does not fit both
+// lengths, or none, compares everything. Nothing when the characters are
+// the same.
+[[nodiscard]] std::optional<TypedSplice> typedSplice(std::size_t textLength, const ShownCharacters& text,
+                                                     std::size_t shownLength, std::optional<ReportedChange> window,
+                                                     const ShownCharacters& shown);
+// The same with the editor text at hand.
 [[nodiscard]] std::optional<TypedSplice> typedSplice(std::u16string_view text, std::size_t shownLength,
                                                      std::optional<ReportedChange> window,
                                                      const ShownCharacters& shown);

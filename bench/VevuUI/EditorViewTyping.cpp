@@ -3,12 +3,23 @@
 // offscreen editor view, and a sentence is typed into it character by
 // character with key events, once in the middle of a list item and once in a
 // plain paragraph. Each keystroke's time holds the splice, the repair pass,
-// the input rules, the styling pass, the mirror's update and the document
-// conversion handed to onEdit. The baseline is a bare text edit holding the
-// same characters, given the same key events in the same run. Reported: the
-// medians per keystroke, their ratio, and the median time of a load (against
-// the bare text edit taking the same characters as plain text).
+// the input rules, the styling pass and the mirror's update; onEdit notes
+// the edit without reading the document, as the thought editor does (it
+// reads the document after a pause). The baseline is a bare text edit
+// holding the same characters, given the same key events in the same run;
+// both are laid out to the end before typing, as an editor is once the user
+// has looked at the note. A keystroke is timed in the processor time of the
+// main thread, where both do all their work, so that the time other
+// processes of a busy machine hold the core counts against neither.
+// Reported: the medians per keystroke, their ratio, and the median time of a
+// load (against the bare text edit taking the same characters as plain
+// text). BM_OwnCostByLength types into a 2,000 and a 200,000 character note
+// in one run and reports the view's own cost (its keystroke less the bare
+// one's) at both, and their ratio.
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +39,7 @@ namespace {
 using vevu::bench::Clock;
 using vevu::bench::secondsSince;
 using vevu::bench::setMedianCounters;
+using vevu::bench::threadSeconds;
 
 const QString sentence = QStringLiteral("Typing a short sentence into the note.");
 constexpr int viewWidth = 600;
@@ -45,6 +57,15 @@ int caretIn(const vevu::AttributedText& text, const std::string& encoded) {
     return static_cast<int>(characters.size());
 }
 
+// Qt lays a long document out in steps while the event loop is idle; a
+// user typing into a note has waited that long. Both editors are laid out
+// to the end before typing, so that a keystroke moves every line after it in
+// both.
+void layOutFully(QTextEdit& edit) {
+    QTextDocument& document = *edit.document();
+    (void)document.documentLayout()->blockBoundingRect(document.lastBlock());
+}
+
 void placeCaret(QTextEdit& edit, int position) {
     QTextCursor cursor = edit.textCursor();
     cursor.setPosition(position);
@@ -55,7 +76,7 @@ class Editors {
 public:
     explicit Editors(std::size_t noteLength = 20000)
         : document_(vevu::RichTextModel::doc(vevu::bench::mixedNote(noteLength))), view_(controller_) {
-        controller_.onEdit = [](const vevu::TipTapDoc& document) { benchmark::DoNotOptimize(&document); };
+        controller_.onEdit = [](const vevu::RichEditedDocument& edited) { benchmark::DoNotOptimize(&edited); };
         for (QTextEdit* edit : {static_cast<QTextEdit*>(&view_), &bare_}) {
             edit->resize(viewWidth, viewHeight);
             edit->show();
@@ -73,15 +94,17 @@ public:
     void typeInto(const std::string& block, std::vector<double>& ours, std::vector<double>& bare) {
         loadOurs();
         loadBare();
+        layOutFully(view_);
+        layOutFully(bare_);
         const int caret = caretIn(controller_.text(), block);
         placeCaret(view_, caret);
         placeCaret(bare_, caret);
         for (qsizetype i = 0; i < sentence.size(); ++i) {
             const char key = static_cast<char>(sentence.at(i).unicode());
             const auto timeOne = [key](QWidget& widget, std::vector<double>& times) {
-                const auto start = Clock::now();
+                const double start = threadSeconds();
                 QTest::keyClick(&widget, key);
-                times.push_back(secondsSince(start));
+                times.push_back(threadSeconds() - start);
             };
             if (i % 2 == 0) {
                 timeOne(view_, ours);
@@ -112,6 +135,29 @@ void typeSentence(benchmark::State& state, const std::string& block) {
     state.counters["note_chars"] = static_cast<double>(editors.noteLength());
 }
 
+// The view's own cost at the two lengths, typed in turns.
+void BM_OwnCostByLength(benchmark::State& state) {
+    constexpr std::size_t shortNote = 2000;
+    constexpr std::size_t longNote = 200000;
+    Editors shortEditors(shortNote);
+    Editors longEditors(longNote);
+    std::vector<double> shortOurs;
+    std::vector<double> shortBare;
+    std::vector<double> longOurs;
+    std::vector<double> longBare;
+    for (auto _ : state) {
+        shortEditors.typeInto("p", shortOurs, shortBare);
+        longEditors.typeInto("p", longOurs, longBare);
+    }
+    using vevu::bench::median;
+    const double shortOwn = median(shortOurs) - median(shortBare);
+    const double longOwn = median(longOurs) - median(longBare);
+    state.counters["own_2k_us"] = shortOwn * 1e6;
+    state.counters["own_200k_us"] = longOwn * 1e6;
+    state.counters["own_ratio"] = shortOwn > 0 ? longOwn / shortOwn : 0;
+    state.counters["ratio_200k"] = median(longBare) > 0 ? median(longOurs) / median(longBare) : 0;
+}
+
 void BM_TypeInListItem(benchmark::State& state) { typeSentence(state, "i:b"); }
 void BM_TypeInParagraph(benchmark::State& state) { typeSentence(state, "p"); }
 
@@ -136,4 +182,5 @@ void BM_LoadNote(benchmark::State& state) {
 
 BENCHMARK(BM_TypeInListItem)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TypeInParagraph)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OwnCostByLength)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadNote)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <ctime>
 #include <vector>
 
 namespace vevu::bench {
@@ -18,6 +19,15 @@ inline double seconds(Clock::duration d) { return std::chrono::duration<double>(
 inline double secondsSince(Clock::time_point start) { return seconds(Clock::now() - start); }
 
 inline double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time the calling thread has used, in seconds. Unlike the wall
+// clock it leaves out the time other processes hold the core, so work that
+// runs on one thread compares fairly on a busy machine.
+inline double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The middle value (the upper one of an even count); 0 for none.
 inline double median(std::vector<double> values) {

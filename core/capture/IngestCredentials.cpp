@@ -16,21 +16,21 @@ bool isClientIdByte(unsigned char c) noexcept {
 
 }  // namespace
 
-std::optional<IngestCredentials> IngestCredentials::make(std::string token, std::string origin) {
+std::optional<IngestCredentials> IngestCredentials::make(crypto::SecretString token, std::string origin) {
     if (!url::isAbsolute(origin)) return std::nullopt;
     return IngestCredentials{std::move(token), std::move(origin)};
 }
 
 IngestCredentials IngestCredentials::fromJSON(const JSONValue& json) {
     const JSONObjectReader in(json);
-    auto token = in.required<std::string>("token");
+    crypto::SecretString token(in.required<std::string>("token"));
     auto origin = in.required<std::string>("origin");
     if (!url::isAbsolute(origin)) throw JSONDecodeError(JSONDecodeError::Kind::dataCorrupted, {"origin"});
     return IngestCredentials{std::move(token), std::move(origin)};
 }
 
 JSONValue IngestCredentials::toJSON() const {
-    return JSONObjectBuilder(2).add("token", token).add("origin", origin).build();
+    return JSONObjectBuilder(2).add("token", std::string(token.view())).add("origin", origin).build();
 }
 
 bool isIngestClientId(std::string_view id) noexcept {

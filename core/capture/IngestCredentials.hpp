@@ -1,6 +1,7 @@
 // What it takes to reach the ingest service: the account's ingest token and
 // the service's origin. The watch capture hands these to a watch; the ingest
-// client of the capture inlets holds them.
+// client of the capture inlets holds them. The token is a secret from end to
+// end, so credentials are moved, or copied on purpose with clone().
 #pragma once
 
 #include <optional>
@@ -8,16 +9,20 @@
 #include <string_view>
 
 #include "model/JSONValue.hpp"
+#include "platform/crypto/SecretString.hpp"
 
 namespace vevu {
 
 struct IngestCredentials {
-    std::string token;   // a secret: never logged
-    std::string origin;  // the service's absolute URL, as given
+    crypto::SecretString token;  // never logged
+    std::string origin;          // the service's absolute URL, as given
 
     // Nothing unless `origin` is an absolute URL (a scheme and what follows,
     // as a URL parser accepts it).
-    [[nodiscard]] static std::optional<IngestCredentials> make(std::string token, std::string origin);
+    [[nodiscard]] static std::optional<IngestCredentials> make(crypto::SecretString token, std::string origin);
+
+    // A second copy, its token wiped in its own time.
+    [[nodiscard]] IngestCredentials clone() const { return {token.clone(), origin}; }
 
     // "token" and "origin", both required strings; an origin that is not an
     // absolute URL fails. Throws JSONDecodeError.

@@ -112,14 +112,15 @@ std::optional<PendingCapture> voiceCapture(const std::optional<JSONObject>& meta
 
 JSONObject context(const std::optional<IngestCredentials>& credentials) {
     if (!credentials) return {};
-    return JSONObject{{"ingestToken", JSONValue(credentials->token)}, {"ingestOrigin", JSONValue(credentials->origin)}};
+    return JSONObject{{"ingestToken", JSONValue(std::string(credentials->token.view()))},
+                      {"ingestOrigin", JSONValue(credentials->origin)}};
 }
 
 std::optional<IngestCredentials> credentials(const JSONObject& message) {
     const std::string* token = message.findString("ingestToken");
     const std::string* origin = message.findString("ingestOrigin");
     if (!token || token->empty() || !origin) return std::nullopt;
-    return IngestCredentials::make(*token, *origin);
+    return IngestCredentials::make(crypto::SecretString(*token), *origin);
 }
 
 bool canPushContext(bool activated, bool paired, bool watchAppInstalled) noexcept {

@@ -8,11 +8,11 @@ namespace vevu {
 
 LoginResponse LoginResponse::fromJSON(const JSONValue& json) {
     const JSONObjectReader in(json);
-    return {in.required<std::string>("session"), in.required<VevuAccount>("account")};
+    return {crypto::SecretString(in.required<std::string>("session")), in.required<VevuAccount>("account")};
 }
 
 JSONValue LoginResponse::toJSON() const {
-    return JSONObjectBuilder(2).add("session", session).add("account", account).build();
+    return JSONObjectBuilder(2).add("session", std::string(session.view())).add("account", account).build();
 }
 
 AccountEnvelope AccountEnvelope::fromJSON(const JSONValue& json) {
@@ -23,11 +23,15 @@ JSONValue AccountEnvelope::toJSON() const { return JSONObjectBuilder(1).addIfPre
 
 IssuedSession IssuedSession::fromJSON(const JSONValue& json) {
     const JSONObjectReader in(json);
-    return {in.optional<std::string>("session"), in.optional<VevuAccount>("account")};
+    std::optional<crypto::SecretString> session;
+    if (auto text = in.optional<std::string>("session")) session.emplace(std::move(*text));
+    return {std::move(session), in.optional<VevuAccount>("account")};
 }
 
 JSONValue IssuedSession::toJSON() const {
-    return JSONObjectBuilder(2).addIfPresent("session", session).addIfPresent("account", account).build();
+    std::optional<std::string> text;
+    if (session) text.emplace(session->view());
+    return JSONObjectBuilder(2).addIfPresent("session", text).addIfPresent("account", account).build();
 }
 
 AccountDeletionReceipt::Payload AccountDeletionReceipt::Payload::fromJSON(const JSONValue& json) {

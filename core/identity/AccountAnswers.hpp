@@ -11,13 +11,14 @@
 #include "identity/VevuAccount.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONValue.hpp"
+#include "platform/crypto/SecretString.hpp"
 
 namespace vevu {
 
 // A sign-in's result: the new session and its account. The session is a
-// bearer token: never logged.
+// bearer token: never logged, held as a secret from the answer on.
 struct LoginResponse {
-    std::string session;
+    crypto::SecretString session;
     VevuAccount account;
 
     // Both keys required.
@@ -39,7 +40,7 @@ struct AccountEnvelope {
 // The answer to a request for a sign-in mail: a session and account when the
 // service signs in at once, nothing of either when it mailed a link.
 struct IssuedSession {
-    std::optional<std::string> session;
+    std::optional<crypto::SecretString> session;
     std::optional<VevuAccount> account;
 
     static IssuedSession fromJSON(const JSONValue& json);

@@ -106,7 +106,7 @@ AccountDeletionReceipt IdentityClient::deleteAccount(std::stop_token stop) {
 }
 
 void IdentityClient::logout(std::stop_token stop) noexcept {
-    std::optional<std::string> token;
+    std::optional<crypto::SecretString> token;
     {
         std::lock_guard lock(mutex_);
         token = std::exchange(sessionToken_, std::nullopt);
@@ -115,7 +115,7 @@ void IdentityClient::logout(std::stop_token stop) noexcept {
     if (token) revoke(*token, std::move(stop));
 }
 
-void IdentityClient::revoke(const std::string& session, std::stop_token stop) const noexcept {
+void IdentityClient::revoke(const crypto::SecretString& session, std::stop_token stop) const noexcept {
     if (session.empty()) return;
     try {
         const Snapshot state = snapshot();
@@ -126,7 +126,8 @@ void IdentityClient::revoke(const std::string& session, std::stop_token stop) co
         request.url = url->text();
         request.timeoutSeconds = revokeTimeoutSeconds;
         request.maxAnswerBytes = state.limits.maxAnswerBytes;
-        request.headers = {{"User-Agent", state.userAgent}, {"Authorization", "Bearer " + session}};
+        request.headers = {{"User-Agent", state.userAgent},
+                           {"Authorization", std::string("Bearer ").append(session.view())}};
         (void)state.session->perform(request, std::move(stop));
     } catch (...) {
         // The outcome is not wanted: the session is given up either way.

@@ -93,11 +93,12 @@ std::optional<IdentityClient::BlobUpload> IdentityClient::uploadBlobWithTicket(s
     const http::HttpResponse& answer = asked.response;
     const Ticket ticket = readBody<Ticket>(answer.body).value_or(Ticket{});
     if (answer.status == 401) throw IdentityClientError::unauthorized();
-    if (auto limit = rateLimitError(answer.status, answer, answer.body)) throw without(*limit, {asked.tokenSent});
+    if (auto limit = rateLimitError(answer.status, answer, answer.body))
+        throw without(*limit, {asked.tokenSent.view()});
     if (answer.status == 409) {
         if (ticket.code == kDirectUploadOffCode) return std::nullopt;
         throw without(IdentityClientError::server(ticket.error.value_or(std::string(kCouldNotUpload))),
-                      {asked.tokenSent});
+                      {asked.tokenSent.view()});
     }
     if (answer.status == 413) {
         if (ticket.code == kStorageFullCode) return BlobUpload::storageFull;
@@ -119,7 +120,7 @@ std::optional<IdentityClient::BlobUpload> IdentityClient::uploadBlobWithTicket(s
     try {
         return blobUploadResult(confirmed.response);
     } catch (const IdentityClientError& error) {
-        throw without(error, {confirmed.tokenSent, *ticket.upload, *address});
+        throw without(error, {confirmed.tokenSent.view(), *ticket.upload, *address});
     }
 }
 
@@ -183,7 +184,7 @@ IdentityClient::BlobUpload IdentityClient::putBlobInline(std::string_view id, st
     const std::string path = blobPath(id);
     const Snapshot state = snapshot();
     PreparedRequest prepared = prepare(state, "PUT", path, true);
-    const std::string tokenSent = prepared.tokenSent;
+    const crypto::SecretString tokenSent = prepared.tokenSent.clone();
     prepared.request.body = toJSONText(JSONObjectBuilder(4)
                                            .add("noteId", std::string(noteId))
                                            .add("updatedAt", updatedAt)
@@ -194,7 +195,7 @@ IdentityClient::BlobUpload IdentityClient::putBlobInline(std::string_view id, st
     try {
         return blobUploadResult(answer);
     } catch (const IdentityClientError& error) {
-        throw without(error, {tokenSent});
+        throw without(error, {tokenSent.view()});
     }
 }
 

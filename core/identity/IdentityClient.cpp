@@ -9,6 +9,12 @@ namespace vevu {
 
 namespace {
 
+// A copy of a held token, which SecretString makes only on request.
+std::optional<crypto::SecretString> cloned(const std::optional<crypto::SecretString>& token) {
+    if (!token) return std::nullopt;
+    return token->clone();
+}
+
 // The reference's path, without its query and fragment.
 std::string_view pathPart(std::string_view reference) { return reference.substr(0, reference.find_first_of("?#")); }
 
@@ -22,7 +28,7 @@ bool keepsTokenOnOrigin(const url::Url& origin, const url::Url& url, std::string
 
 }  // namespace
 
-IdentityClient::IdentityClient(IdentityEndpoints endpoints, std::optional<std::string> sessionToken,
+IdentityClient::IdentityClient(IdentityEndpoints endpoints, std::optional<crypto::SecretString> sessionToken,
                                std::string userAgent, std::optional<std::string> deviceName,
                                std::shared_ptr<const http::HttpTransport> session)
     : endpoints_(std::move(endpoints)),
@@ -43,12 +49,12 @@ void IdentityClient::setEndpoints(IdentityEndpoints endpoints) {
     endpoints_ = std::move(endpoints);
 }
 
-std::optional<std::string> IdentityClient::sessionToken() const {
+std::optional<crypto::SecretString> IdentityClient::sessionToken() const {
     std::lock_guard lock(mutex_);
-    return sessionToken_;
+    return cloned(sessionToken_);
 }
 
-void IdentityClient::setSessionToken(std::optional<std::string> token) {
+void IdentityClient::setSessionToken(std::optional<crypto::SecretString> token) {
     std::lock_guard lock(mutex_);
     sessionToken_ = std::move(token);
 }
@@ -88,7 +94,7 @@ void IdentityClient::setExchangeLimits(ExchangeLimits limits) {
     limits_ = limits;
 }
 
-void IdentityClient::applySession(std::string token) { setSessionToken(std::move(token)); }
+void IdentityClient::applySession(crypto::SecretString token) { setSessionToken(std::move(token)); }
 
 void IdentityClient::clearSession() { setSessionToken(std::nullopt); }
 
@@ -99,7 +105,7 @@ void IdentityClient::setVaultOwner(std::optional<std::string> accountId) {
 
 IdentityClient::Snapshot IdentityClient::snapshot() const {
     std::lock_guard lock(mutex_);
-    return Snapshot{endpoints_.origin, sessionToken_, userAgent_, deviceName_, session_, limits_};
+    return Snapshot{endpoints_.origin, cloned(sessionToken_), userAgent_, deviceName_, session_, limits_};
 }
 
 IdentityClient::PreparedRequest IdentityClient::prepare(const Snapshot& state, std::string_view method,
@@ -118,8 +124,8 @@ IdentityClient::PreparedRequest IdentityClient::prepare(const Snapshot& state, s
     if (authorized) {
         if (!state.sessionToken || state.sessionToken->empty()) throw IdentityClientError::unauthorized();
         if (!keepsTokenOnOrigin(state.origin, *url, path)) throw IdentityClientError::transport();
-        prepared.tokenSent = *state.sessionToken;
-        request.headers.push_back({"Authorization", "Bearer " + prepared.tokenSent});
+        prepared.tokenSent = state.sessionToken->clone();
+        request.headers.push_back({"Authorization", std::string("Bearer ").append(prepared.tokenSent.view())});
     } else if (state.deviceName) {
         if (auto encoded = text::percentEncodeKeepingAlphanumerics(*state.deviceName)) {
             request.headers.push_back({"X-Vevu-Device-Name", std::move(*encoded)});
@@ -150,14 +156,14 @@ std::string IdentityClient::send(std::string_view method, std::string_view path,
 
 std::string IdentityClient::sendPrepared(const Snapshot& state, PreparedRequest prepared, bool acceptsConflict,
                                          std::stop_token stop) {
-    const std::string tokenSent = prepared.tokenSent;
+    const crypto::SecretString tokenSent = prepared.tokenSent.clone();
     http::HttpResponse response = exchange(state, std::move(prepared), std::move(stop));
     try {
         return mapAnswer(std::move(response), acceptsConflict);
     } catch (const IdentityClientError& error) {
         // The service's texts are shown to the user; an echo of the token
         // must not reach the screen or a log with them.
-        throw error.redacting(tokenSent);
+        throw error.redacting(tokenSent.view());
     }
 }
 
@@ -166,7 +172,7 @@ IdentityClient::Exchanged IdentityClient::exchangeAuthorized(std::string_view me
     const Snapshot state = snapshot();
     PreparedRequest prepared = prepare(state, method, path, true);
     prepared.request.body = std::move(body);
-    std::string tokenSent = prepared.tokenSent;
+    crypto::SecretString tokenSent = prepared.tokenSent.clone();
     return {exchange(state, std::move(prepared), std::move(stop)), std::move(tokenSent)};
 }
 

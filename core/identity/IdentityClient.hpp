@@ -53,6 +53,7 @@
 #include "model/JSONWriter.hpp"
 #include "model/VaultRecord.hpp"
 #include "model/VaultSnapshot.hpp"
+#include "platform/crypto/SecretString.hpp"
 #include "platform/http/HttpMessage.hpp"
 #include "platform/http/HttpTransport.hpp"
 
@@ -117,7 +118,7 @@ public:
 
     // Nothing is checked and nothing is sent. `session` performs the
     // requests; the app passes the one transport of the process.
-    IdentityClient(IdentityEndpoints endpoints, std::optional<std::string> sessionToken, std::string userAgent,
+    IdentityClient(IdentityEndpoints endpoints, std::optional<crypto::SecretString> sessionToken, std::string userAgent,
                    std::optional<std::string> deviceName, std::shared_ptr<const http::HttpTransport> session);
 
     IdentityClient(const IdentityClient&) = delete;
@@ -127,8 +128,9 @@ public:
     [[nodiscard]] IdentityEndpoints endpoints() const;
     void setEndpoints(IdentityEndpoints endpoints);
     // The bearer token of the signed-in session: a secret, never logged.
-    [[nodiscard]] std::optional<std::string> sessionToken() const;
-    void setSessionToken(std::optional<std::string> token);
+    // The reading is a copy of its own (SecretString::clone).
+    [[nodiscard]] std::optional<crypto::SecretString> sessionToken() const;
+    void setSessionToken(std::optional<crypto::SecretString> token);
     // The account that owns the vault on this device; see setVaultOwner.
     [[nodiscard]] std::optional<std::string> vaultAccountId() const;
     [[nodiscard]] std::string userAgent() const;
@@ -140,7 +142,7 @@ public:
 
     // Installs the token as given; an empty token is stored, and authorised
     // requests then fail as if there were none.
-    void applySession(std::string token);
+    void applySession(crypto::SecretString token);
     void clearSession();
     // An absent or empty id makes the vault owner absent.
     void setVaultOwner(std::optional<std::string> accountId);
@@ -322,7 +324,7 @@ public:
     // "/v1/logout" with exactly "User-Agent" and "Authorization", no body,
     // and a 5 second time-out. Nothing for an empty session; the outcome is
     // not read. Never fails.
-    void revoke(const std::string& session, std::stop_token stop = {}) const noexcept;
+    void revoke(const crypto::SecretString& session, std::stop_token stop = {}) const noexcept;
 
     // How long revoke waits for the service.
     static constexpr double revokeTimeoutSeconds = 5;
@@ -471,7 +473,7 @@ private:
     // An authorised exchange and the token it carried.
     struct Exchanged {
         http::HttpResponse response;
-        std::string tokenSent;
+        crypto::SecretString tokenSent;
     };
 
     [[nodiscard]] Snapshot snapshot() const;
@@ -501,7 +503,7 @@ private:
 
     mutable std::mutex mutex_;
     IdentityEndpoints endpoints_;
-    std::optional<std::string> sessionToken_;
+    std::optional<crypto::SecretString> sessionToken_;
     std::optional<std::string> vaultAccountId_;
     std::string userAgent_;
     std::optional<std::string> deviceName_;

@@ -18,7 +18,7 @@ inline constexpr log::Logger identityLog("identity");
 // What a request needs of the client's state, read at once under the lock.
 struct IdentityClient::Snapshot {
     url::Url origin;
-    std::optional<std::string> sessionToken;
+    std::optional<crypto::SecretString> sessionToken;
     std::string userAgent;
     std::optional<std::string> deviceName;
     std::shared_ptr<const http::HttpTransport> session;
@@ -28,7 +28,7 @@ struct IdentityClient::Snapshot {
 struct IdentityClient::PreparedRequest {
     http::HttpRequest request;
     // The token the request carries, if any, to keep it out of error texts.
-    std::string tokenSent;
+    crypto::SecretString tokenSent;
 };
 
 }  // namespace vevu

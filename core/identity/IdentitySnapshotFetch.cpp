@@ -10,9 +10,9 @@ namespace {
 
 // The service's own text as a failure, cleared of the session token as every
 // text of a failing answer is: it is shown to the user.
-IdentityClientError serviceText(std::string text, const std::optional<std::string>& token) {
+IdentityClientError serviceText(std::string text, const std::optional<crypto::SecretString>& token) {
     IdentityClientError error = IdentityClientError::server(std::move(text));
-    return token ? error.redacting(*token) : error;
+    return token ? error.redacting(token->view()) : error;
 }
 
 }  // namespace

@@ -94,14 +94,19 @@ void carryTyped(std::vector<Row>& rows, JSONArray& raw, const std::vector<Row>& 
 
 // A list that may be absent, taken over only when base and local differ;
 // a missing list then counts as empty and the result is present.
-template <class Row>
-void carryOptional(std::optional<std::vector<Row>>& rows, const std::optional<std::vector<Row>>& base,
-                   const std::optional<std::vector<Row>>& local, const RowReading<Row>& reading,
-                   const NewTombstones& deleted, const std::function<void(const KeptEdits<Row>&)>& onCarried) {
-    if (base == local) return;
+template <class Row, class List>
+const std::vector<Row>& rowsIn(const std::optional<List>& list) {
     static const std::vector<Row> kNone;
-    KeptEdits<Row> kept =
-        detail::keepEdits(base ? *base : kNone, local ? *local : kNone, rows ? *rows : kNone, reading, deleted);
+    if (!list) return kNone;
+    return *list;
+}
+
+template <class Row, class List>
+void carryOptional(std::optional<List>& rows, const std::optional<List>& base, const std::optional<List>& local,
+                   const RowReading<Row>& reading, const NewTombstones& deleted,
+                   const std::function<void(const KeptEdits<Row>&)>& onCarried) {
+    if (base == local) return;
+    KeptEdits<Row> kept = detail::keepEdits(rowsIn<Row>(base), rowsIn<Row>(local), rowsIn<Row>(rows), reading, deleted);
     if (kept.untouched) {
         if (!rows) rows.emplace();
         return;
@@ -149,8 +154,8 @@ JSONArray rawRowsWithCarried(const JSONArray& raw, const JSONArray& localRaw, co
 VaultSnapshot keepingLocalEdits(const VaultSnapshot& local, double newerThan, const VaultSnapshot& pulled) {
     if (!(newerThan > 0)) return pulled;
     VaultSnapshot result = pulled;
-    appendNewer(result.notes, result.rawNotes, local.notes, local.rawNotes, newerThan);
-    appendNewer(result.todos, result.rawTodos, local.todos, local.rawTodos, newerThan);
+    appendNewer(result.notes.edit(), result.rawNotes.edit(), local.notes.rows(), local.rawNotes, newerThan);
+    appendNewer(result.todos.edit(), result.rawTodos.edit(), local.todos.rows(), local.rawTodos, newerThan);
     return result;
 }
 
@@ -159,13 +164,14 @@ VaultSnapshot keepingEdits(const VaultSnapshot& base, const VaultSnapshot& local
     static const NewTombstones kNoDeletions;
     VaultSnapshot result = pulled;
 
-    carryTyped(result.brains, result.rawBrains, base.brains, local.brains, local.rawBrains, kUnstamped<Brain>,
-               kNoDeletions);
-    carryTyped(result.notes, result.rawNotes, base.notes, local.notes, local.rawNotes, kStamped<StoredNote>,
-               newTombstones(orEmpty(pulled.deletedNotes), orEmpty(local.deletedNotes)));
-    carryTyped(result.tags, result.rawTags, base.tags, local.tags, local.rawTags, kUnstamped<StoredTag>, kNoDeletions);
-    carryTyped(result.todos, result.rawTodos, base.todos, local.todos, local.rawTodos, kStamped<StoredTodo>,
-               newTombstones(orEmpty(pulled.deletedTodos), orEmpty(local.deletedTodos)));
+    carryTyped(result.brains.edit(), result.rawBrains.edit(), base.brains.rows(), local.brains.rows(), local.rawBrains,
+               kUnstamped<Brain>, kNoDeletions);
+    carryTyped(result.notes.edit(), result.rawNotes.edit(), base.notes.rows(), local.notes.rows(), local.rawNotes,
+               kStamped<StoredNote>, newTombstones(orEmpty(pulled.deletedNotes), orEmpty(local.deletedNotes)));
+    carryTyped(result.tags.edit(), result.rawTags.edit(), base.tags.rows(), local.tags.rows(), local.rawTags,
+               kUnstamped<StoredTag>, kNoDeletions);
+    carryTyped(result.todos.edit(), result.rawTodos.edit(), base.todos.rows(), local.todos.rows(), local.rawTodos,
+               kStamped<StoredTodo>, newTombstones(orEmpty(pulled.deletedTodos), orEmpty(local.deletedTodos)));
     carryOptional<StoredAttachment>(
         result.attachments, base.attachments, local.attachments, kStamped<StoredAttachment>,
         newTombstones(orEmpty(pulled.deletedAttachments), orEmpty(local.deletedAttachments)),
@@ -173,7 +179,7 @@ VaultSnapshot keepingEdits(const VaultSnapshot& base, const VaultSnapshot& local
             result.rawAttachments =
                 rawRowsFollowing(result.rawAttachments, local.rawAttachments, kept.carried, kept.removed);
         });
-    carryUntyped(result.people, base.people, local.people, kJSONRows,
+    carryUntyped(result.people.edit(), base.people.rows(), local.people.rows(), kJSONRows,
                  newTombstones(pulled.deletedPeople, local.deletedPeople));
     carryUntyped(result.todoTemplates, base.todoTemplates, local.todoTemplates, kJSONRows,
                  newTombstones(pulled.deletedTodoTemplates, local.deletedTodoTemplates));

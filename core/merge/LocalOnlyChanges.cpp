@@ -17,8 +17,9 @@ bool holdsIdsOthersLack(const std::vector<Row>& mine, const std::vector<Row>& th
 }  // namespace
 
 bool localOnlyChanges(const VaultSnapshot& local, const VaultSnapshot& remote) {
-    return holdsIdsOthersLack(local.notes, remote.notes) || holdsIdsOthersLack(local.brains, remote.brains) ||
-           holdsIdsOthersLack(local.todos, remote.todos);
+    return holdsIdsOthersLack(local.notes.rows(), remote.notes.rows()) ||
+           holdsIdsOthersLack(local.brains.rows(), remote.brains.rows()) ||
+           holdsIdsOthersLack(local.todos.rows(), remote.todos.rows());
 }
 
 }  // namespace vevu::VaultMerge

@@ -22,9 +22,9 @@ std::uint64_t hashOf(std::string_view key) { return std::hash<std::string_view>{
 
 void RowPositions::reserve(std::size_t count) { growFor(count); }
 
-std::optional<std::size_t> RowPositions::find(std::string_view id) const {
+std::optional<std::size_t> RowPositions::findIn(const JSONArray& rows, std::string_view id) const {
     const IdKey key(id);
-    const std::optional<std::size_t> slot = slotOf(key.view(), hashOf(key.view()));
+    const std::optional<std::size_t> slot = slotIn(rows, key.view(), hashOf(key.view()));
     if (!slot) return std::nullopt;
     return slots_[*slot].position;
 }
@@ -54,18 +54,18 @@ void RowPositions::eraseAt(std::string_view id, std::size_t position) {
     if (slot && slots_[*slot].position == position) forget(*slot);
 }
 
-std::optional<std::size_t> RowPositions::slotOf(std::string_view key, std::uint64_t hash) const {
+std::optional<std::size_t> RowPositions::slotIn(const JSONArray& rows, std::string_view key, std::uint64_t hash) const {
     if (slots_.empty()) return std::nullopt;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         if (slots_[slot].position == kEmpty) return std::nullopt;
-        if (holds(slots_[slot], key, hash)) return slot;
+        if (holds(rows, slots_[slot], key, hash)) return slot;
     }
 }
 
-bool RowPositions::holds(const Slot& slot, std::string_view key, std::uint64_t hash) const {
+bool RowPositions::holds(const JSONArray& rows, const Slot& slot, std::string_view key, std::uint64_t hash) {
     if (slot.position == kErased || slot.hash != hash) return false;
-    const std::string* id = rowStringId((*rows_)[slot.position]);
+    const std::string* id = rowStringId(rows[slot.position]);
     return id != nullptr && IdKey(*id).view() == key;
 }
 

@@ -24,10 +24,17 @@ public:
     // Looks ids up in `rows`, which must outlive this.
     explicit RowPositions(const JSONArray& rows) : rows_(&rows) {}
 
+    // Looks ids up in `rows` from now on: a copy of the list this was made
+    // for, say, whose rows hold the same ids at the same positions.
+    void lookIn(const JSONArray& rows) noexcept { rows_ = &rows; }
+
     // Room for `count` ids without growing.
     void reserve(std::size_t count);
 
-    [[nodiscard]] std::optional<std::size_t> find(std::string_view id) const;
+    [[nodiscard]] std::optional<std::size_t> find(std::string_view id) const { return findIn(*rows_, id); }
+    // find() in `rows`, which hold the same ids at the same positions as the
+    // rows this looks in.
+    [[nodiscard]] std::optional<std::size_t> findIn(const JSONArray& rows, std::string_view id) const;
     // False, changing nothing, when the id already has a position.
     bool add(std::string_view id, std::size_t position);
     // The position the id had; none when it had none.
@@ -47,8 +54,12 @@ private:
     };
 
     // The slot holding the id, else none.
-    [[nodiscard]] std::optional<std::size_t> slotOf(std::string_view key, std::uint64_t hash) const;
-    [[nodiscard]] bool holds(const Slot& slot, std::string_view key, std::uint64_t hash) const;
+    [[nodiscard]] std::optional<std::size_t> slotOf(std::string_view key, std::uint64_t hash) const {
+        return slotIn(*rows_, key, hash);
+    }
+    [[nodiscard]] std::optional<std::size_t> slotIn(const JSONArray& rows, std::string_view key,
+                                                    std::uint64_t hash) const;
+    [[nodiscard]] static bool holds(const JSONArray& rows, const Slot& slot, std::string_view key, std::uint64_t hash);
     void growFor(std::size_t count);
     void place(std::uint64_t hash, std::size_t position);
     void forget(std::size_t slot);

@@ -18,48 +18,86 @@ using Key = VaultSnapshot::CodingKeys;
 // (canonically) once among the rows as received, and every typed row
 // standing on the received row of its id. The document then holds the
 // received rows in their order, each with its typed row laid over it.
-struct RowShape {
+//
+// A read of the record log that changed the list row by row leaves this
+// with the list's two row lists (RowList knowledge), so that the next read
+// touching the list does not index it again; any change to either list
+// drops it.
+struct TypedRowIndex final : RowKnowledge {
+    explicit TypedRowIndex(const JSONArray& raw) : positions(raw) {}
+
     RowPositions positions;                           // rows by canonical id
     std::vector<std::optional<std::size_t>> typedAt;  // by position: its typed row
+};
 
-    explicit RowShape(const JSONArray& raw) : positions(raw) {}
+struct RowShape {
+    // Shared with the lists it was kept with until it is changed.
+    std::shared_ptr<const TypedRowIndex> index;
 
-    // None when the list has another shape.
+    // The index the lists keep, else one worked out from them; none when
+    // the list has another shape.
+    template <class Row>
+    static std::optional<RowShape> of(const RowList<Row>& typed, const RowList<JSONValue>& raw) {
+        if (std::shared_ptr<const TypedRowIndex> known = sharedKnowledge<TypedRowIndex>(typed, raw)) {
+            return RowShape{std::move(known)};
+        }
+        return of(typed.rows(), raw.rows());
+    }
+
     template <class Row>
     static std::optional<RowShape> of(const std::vector<Row>& typed, const JSONArray& raw) {
-        RowShape shape(raw);
-        shape.positions.reserve(raw.size());
+        auto index = std::make_shared<TypedRowIndex>(raw);
+        RowPositions& positions = index->positions;
+        positions.reserve(raw.size());
         // Whether the typed rows stand in order on the first rows, each with
         // exactly that row's id, as reading a list whose rows all read gives
         // them: seen on the same pass, each row being read once.
         bool inPlace = typed.size() <= raw.size();
         for (std::size_t position = 0; position < raw.size(); ++position) {
             const std::string* id = rowStringId(raw[position]);
-            if (id != nullptr && !shape.positions.add(*id, position)) return std::nullopt;
+            if (id != nullptr && !positions.add(*id, position)) return std::nullopt;
             inPlace = inPlace && (position >= typed.size() || (id != nullptr && *id == typed[position].id));
         }
-        shape.typedAt.resize(raw.size());
+        std::vector<std::optional<std::size_t>>& typedAt = index->typedAt;
+        typedAt.resize(raw.size());
         if (inPlace) {
             // The ids being unique, each id finds the row at its own place:
             // no lookups, which for a long list cost more than the rest.
-            for (std::size_t index = 0; index < typed.size(); ++index) shape.typedAt[index] = index;
-            return shape;
+            for (std::size_t i = 0; i < typed.size(); ++i) typedAt[i] = i;
+            return RowShape{std::move(index)};
         }
-        for (std::size_t index = 0; index < typed.size(); ++index) {
-            const std::optional<std::size_t> found = shape.positions.find(typed[index].id);
-            if (!found || shape.typedAt[*found]) return std::nullopt;
-            shape.typedAt[*found] = index;
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            const std::optional<std::size_t> found = positions.find(typed[i].id);
+            if (!found || typedAt[*found]) return std::nullopt;
+            typedAt[*found] = i;
         }
-        return shape;
+        return RowShape{std::move(index)};
+    }
+
+    // The position of the id among `raw`, the rows the index was made for
+    // or a copy of them.
+    [[nodiscard]] std::optional<std::size_t> find(const JSONArray& raw, std::string_view id) const {
+        return index->positions.findIn(raw, id);
+    }
+
+    // The index to change, looking ids up in `raw`: this one when nobody
+    // else holds it any more, else a copy.
+    TypedRowIndex& changeable(const JSONArray& raw) {
+        std::shared_ptr<TypedRowIndex> own = index.use_count() == 1 ? std::const_pointer_cast<TypedRowIndex>(index)
+                                                                    : std::make_shared<TypedRowIndex>(*index);
+        own->positions.lookIn(raw);
+        index = own;
+        return *own;
     }
 
     // The row as the document writes it (VaultMerge::overlayRows, for this
     // row alone).
-    template <class Row>
-    [[nodiscard]] JSONValue written(const std::vector<Row>& typed, const JSONArray& raw, std::size_t position) const {
+    template <class Typed>
+    [[nodiscard]] JSONValue written(const Typed& typed, const JSONArray& raw, std::size_t position) const {
         // One raw row with the typed row's id: the list overlay reduces to
         // the overlay of that row, with no lists or id tables to build.
-        return writtenRow(typedAt[position] ? &typed[*typedAt[position]] : nullptr, raw[position]);
+        const std::optional<std::size_t>& at = index->typedAt[position];
+        return writtenRow(at ? &typed[*at] : nullptr, raw[position]);
     }
 };
 
@@ -68,13 +106,14 @@ struct RowShape {
 // A row a record brings is read into a typed row at once and kept in the
 // vault's own typed list: over the typed row the position had, or at the
 // end. While the typed rows stay in the order of their positions (a rebuild
-// appends every row), finish() only closes the gaps in place.
+// appends every row), finish() only closes the gaps in place. A list that
+// lost no row keeps its index for the next read.
 template <class Row>
 class RowsOf final : public TypedRowList {
 public:
     // None when the list has another shape.
-    static std::unique_ptr<RowsOf> over(std::vector<Row>& typed, JSONArray& raw, bool alwaysPresent) {
-        std::optional<RowShape> shape = RowShape::of(typed, raw);
+    static std::unique_ptr<RowsOf> over(RowList<Row>& typed, RowList<JSONValue>& raw, bool alwaysPresent) {
+        std::optional<RowShape> shape = RowShape::of(std::as_const(typed), std::as_const(raw));
         if (!shape) return nullptr;
         return std::unique_ptr<RowsOf>(new RowsOf(typed, raw, alwaysPresent, std::move(*shape)));
     }
@@ -83,7 +122,7 @@ public:
     void store() override { stored_ = true; }
 
     std::optional<DocumentLists::Found> firstRow(const std::string& id) override {
-        const std::optional<std::size_t> found = shape_.positions.find(id);
+        const std::optional<std::size_t> found = index_.positions.find(id);
         if (!found) return std::nullopt;
         const std::size_t position = *found;
         // A row a record brought stands in the document as it came.
@@ -97,8 +136,8 @@ public:
         std::optional<Row> typed = JSONValue::decodeRow<Row>(row);
         // The positions read ids from the rows in the list.
         raw_.push_back(std::move(row));
-        if (const std::string* id = rowStringId(raw_.back())) (void)shape_.positions.add(*id, position);
-        shape_.typedAt.emplace_back();
+        if (const std::string* id = rowStringId(raw_.back())) (void)index_.positions.add(*id, position);
+        index_.typedAt.emplace_back();
         keepTyped(position, std::move(typed));
         pulled_.push_back(true);
         removed_.push_back(false);
@@ -112,13 +151,17 @@ public:
     }
 
     void remove(const std::string& id) override {
-        if (const std::optional<std::size_t> position = shape_.positions.erase(id)) removed_[*position] = true;
+        if (const std::optional<std::size_t> position = index_.positions.erase(id)) {
+            removed_[*position] = true;
+            anyRemoved_ = true;
+        }
     }
 
     void removeAt(std::size_t position) override {
         if (position >= raw_.size()) return;
         removed_[position] = true;
-        if (const std::string* id = rowStringId(raw_[position])) shape_.positions.eraseAt(*id, position);
+        anyRemoved_ = true;
+        if (const std::string* id = rowStringId(raw_[position])) index_.positions.eraseAt(*id, position);
     }
 
     // The typed rows follow the received rows' order, as reading the
@@ -136,19 +179,27 @@ public:
             }
             typed_ = std::move(typed);
         }
+        keepIndex();
     }
 
     // finish() keeps the typed row read from a row a record brought, and
     // only moves rows: what the document writes for them is known now.
     [[nodiscard]] std::optional<JSONValue> finishedRow(const std::string& id) const override {
-        const std::optional<std::size_t> found = shape_.positions.find(id);
+        const std::optional<std::size_t> found = index_.positions.find(id);
         if (!found) return std::nullopt;
         return shape_.written(typed_, raw_, *found);
     }
 
 private:
-    RowsOf(std::vector<Row>& typed, JSONArray& raw, bool alwaysPresent, RowShape shape)
-        : typed_(typed), raw_(raw), alwaysPresent_(alwaysPresent), shape_(std::move(shape)) {
+    // Changing the lists drops what they knew; the shape holds the index.
+    RowsOf(RowList<Row>& typed, RowList<JSONValue>& raw, bool alwaysPresent, RowShape shape)
+        : typedList_(typed),
+          rawList_(raw),
+          typed_(typed.edit()),
+          raw_(raw.edit()),
+          alwaysPresent_(alwaysPresent),
+          shape_(std::move(shape)),
+          index_(shape_.changeable(raw_)) {
         removed_.assign(raw_.size(), false);
         pulled_.assign(raw_.size(), false);
     }
@@ -157,7 +208,7 @@ private:
     // takes the place of the position's typed row (no other position stands
     // on that one), or joins the end of the list.
     void keepTyped(std::size_t position, std::optional<Row> typed) {
-        std::optional<std::size_t>& at = shape_.typedAt[position];
+        std::optional<std::size_t>& at = index_.typedAt[position];
         if (!typed) {
             at.reset();
         } else if (at) {
@@ -172,7 +223,7 @@ private:
     // stands on any more is dropped.
     [[nodiscard]] std::optional<std::size_t> liveTypedAt(std::size_t position) const {
         if (removed_[position]) return std::nullopt;
-        return shape_.typedAt[position];
+        return index_.typedAt[position];
     }
 
     [[nodiscard]] bool typedInPositionOrder() const {
@@ -184,6 +235,20 @@ private:
             previous = index;
         }
         return true;
+    }
+
+    // After finish(), when no row went, every position is still the
+    // position of its id and the typed rows stand in position order: the
+    // index, with the typed rows counted afresh, describes the lists as they
+    // are, and the lists keep it. A list that lost rows is indexed anew
+    // when next touched.
+    void keepIndex() {
+        if (anyRemoved_) return;
+        std::size_t next = 0;
+        for (std::optional<std::size_t>& at : index_.typedAt) {
+            if (at) at = next++;
+        }
+        shareKnowledge(typedList_, rawList_, std::move(shape_.index));
     }
 
     // Keeps, in place and in order, the elements that positions 0, 1, ...
@@ -202,13 +267,18 @@ private:
         elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kept), elements.end());
     }
 
+    RowList<Row>& typedList_;
+    RowList<JSONValue>& rawList_;
     std::vector<Row>& typed_;
     JSONArray& raw_;
     bool alwaysPresent_;
     bool stored_ = false;
-    // positions: rows not removed; typedAt: each position's typed row, the
-    // one read from its pulled row where a record brought one.
+    bool anyRemoved_ = false;
+    // index_ (the shape's, owned here): positions of rows not removed;
+    // typedAt: each position's typed row, the one read from its pulled row
+    // where a record brought one.
     RowShape shape_;
+    TypedRowIndex& index_;
     std::vector<bool> removed_;
     std::vector<bool> pulled_;  // by position: a record brought the row
     JSONValue written_;         // the row firstRow() last gave
@@ -217,12 +287,12 @@ private:
 // The written rows of these ids (exactly), when the list has the shape of
 // RowShape.
 template <class Row>
-std::optional<JSONArray> writtenRowsOf(const std::vector<Row>& typed, const JSONArray& raw, const StringSet& ids) {
+std::optional<JSONArray> writtenRowsOf(const RowList<Row>& typed, const RowList<JSONValue>& raw, const StringSet& ids) {
     const std::optional<RowShape> shape = RowShape::of(typed, raw);
     if (!shape) return std::nullopt;
     JSONArray rows;
     for (const std::string& id : ids) {
-        const std::optional<std::size_t> found = shape->positions.find(id);
+        const std::optional<std::size_t> found = shape->find(raw, id);
         if (!found) continue;
         JSONValue row = shape->written(typed, raw, *found);
         if (const std::string* writtenId = rowStringId(row); writtenId != nullptr && *writtenId == id) {
@@ -254,7 +324,7 @@ std::unique_ptr<TypedRowList> rowListOf(VaultSnapshot& s, Key key) {
 }  // namespace
 
 std::optional<JSONArray> writtenTypedRows(const VaultSnapshot& s, VaultSnapshot::CodingKeys key, const StringSet& ids) {
-    static const std::vector<StoredAttachment> kNoAttachments;
+    static const RowList<StoredAttachment> kNoAttachments;
     switch (key) {
         case Key::brains: return writtenRowsOf(s.brains, s.rawBrains, ids);
         case Key::notes: return writtenRowsOf(s.notes, s.rawNotes, ids);

@@ -130,10 +130,10 @@ struct Starters {
 // list.
 template <JSONRow Row>
 Tombs mergeTyped(const VaultSnapshot& local, const VaultSnapshot& remote, VaultSnapshot& result,
-                 std::vector<Row> VaultSnapshot::*typed, JSONArray VaultSnapshot::*raw, Tombs tombs,
+                 RowList<Row> VaultSnapshot::*typed, RowList<JSONValue> VaultSnapshot::*raw, Tombs tombs,
                  const Starters* starters) {
-    JSONArray localRows = VaultMerge::overlayRows(local.*typed, local.*raw);
-    JSONArray remoteRows = VaultMerge::overlayRows(remote.*typed, remote.*raw);
+    JSONArray localRows = VaultMerge::overlayRows((local.*typed).rows(), (local.*raw).rows());
+    JSONArray remoteRows = VaultMerge::overlayRows((remote.*typed).rows(), (remote.*raw).rows());
     const IdSet localIds = starters ? rowIds(localRows) : IdSet();
     const IdSet remoteIds = starters ? rowIds(remoteRows) : IdSet();
     JSONArray merged = mergeRows(std::move(localRows), std::move(remoteRows), tombs ? &*tombs : nullptr, rowStamp);
@@ -207,14 +207,18 @@ VaultSnapshot merge(const VaultSnapshot& local, const VaultSnapshot& remote, dou
 
     result.deletedAttachments = mergeTombstones(local.deletedAttachments, remote.deletedAttachments);
     static const std::vector<StoredAttachment> noAttachments;
+    const auto typedAttachments = [](const VaultSnapshot& s) -> const std::vector<StoredAttachment>& {
+        return s.attachments ? s.attachments->rows() : noAttachments;
+    };
     JSONArray attachmentRows =
-        mergeRows(VaultMerge::overlayRows(local.attachments.value_or(noAttachments), local.rawAttachments),
-                  VaultMerge::overlayRows(remote.attachments.value_or(noAttachments), remote.rawAttachments),
+        mergeRows(VaultMerge::overlayRows(typedAttachments(local), local.rawAttachments.rows()),
+                  VaultMerge::overlayRows(typedAttachments(remote), remote.rawAttachments.rows()),
                   result.deletedAttachments ? &*result.deletedAttachments : nullptr, rowStamp);
     result.attachments = JSONValue::decodeRows<StoredAttachment>(attachmentRows);
     result.rawAttachments = std::move(attachmentRows);
 
-    const auto jsonCollection = [&](JSONArray VaultSnapshot::*rows, std::vector<Tombstone> VaultSnapshot::*tombs) {
+    const auto jsonCollection = [&]<class List>(List VaultSnapshot::*rows,
+                                                std::vector<Tombstone> VaultSnapshot::*tombs) {
         result.*tombs = mergeTombstones(local.*tombs, remote.*tombs);
         result.*rows = mergeRows(local.*rows, remote.*rows, &(result.*tombs), rowStamp);
     };

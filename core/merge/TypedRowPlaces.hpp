@@ -67,13 +67,13 @@ bool forEachTypedRow(const VaultSnapshot& s, VaultSnapshot::CodingKeys key, Visi
     };
     using Key = VaultSnapshot::CodingKeys;
     switch (key) {
-        case Key::brains: return each(s.brains, s.rawBrains);
-        case Key::notes: return each(s.notes, s.rawNotes);
-        case Key::tags: return each(s.tags, s.rawTags);
-        case Key::todos: return each(s.todos, s.rawTodos);
+        case Key::brains: return each(s.brains.rows(), s.rawBrains);
+        case Key::notes: return each(s.notes.rows(), s.rawNotes);
+        case Key::tags: return each(s.tags.rows(), s.rawTags);
+        case Key::todos: return each(s.todos.rows(), s.rawTodos);
         case Key::attachments: {
             static const std::vector<StoredAttachment> kNoAttachments;
-            return each(s.attachments ? *s.attachments : kNoAttachments, s.rawAttachments);
+            return each(s.attachments ? s.attachments->rows() : kNoAttachments, s.rawAttachments);
         }
         default: return false;
     }

@@ -167,23 +167,32 @@ private:
         note(applied_, record.collection, record.id);
     }
 
-    // A pulled deletion joins its list (brain deletions keep none), then
-    // removes the row unless that was edited strictly after it.
+    // A pulled deletion joins its list (brain deletions keep none) unless a
+    // later local deletion of the row holds it: of two deletions of one row
+    // the later stays, and the local one then goes out again with the next
+    // push. Then the row goes unless it was edited strictly after the
+    // deletion that stays.
     void applyDeletion(VaultRecord& record, const std::string& rowCollection) {
         const std::string& list = record.collection;
         const std::string& id = record.id;
         JSONObject tombstone = takePayload(record);
-        const double deletedAt = timeOf(tombstone, "deletedAt");
+        double deletedAt = timeOf(tombstone, "deletedAt");
         if (list != RecordChanges::brainTombstone) {
             lists_.store(list);
-            lists_.removeAll(list, id);
-            if (!removes(record)) {
-                setRowId(tombstone, id);
-                const bool unreadable = isTombstoneList(list) && !readsAsTombstone(tombstone);
-                const std::size_t position = lists_.append(list, JSONValue(std::move(tombstone)));
-                if (unreadable) unreadableTombstones_.emplace_back(list, position);
+            const std::optional<double> heldAt = removes(record) ? std::nullopt : deletionTime(list, id);
+            if (heldAt && *heldAt > deletedAt) {
+                note(keptLocal_, list, id);
+                deletedAt = *heldAt;
+            } else {
+                lists_.removeAll(list, id);
+                if (!removes(record)) {
+                    setRowId(tombstone, id);
+                    const bool unreadable = isTombstoneList(list) && !readsAsTombstone(tombstone);
+                    const std::size_t position = lists_.append(list, JSONValue(std::move(tombstone)));
+                    if (unreadable) unreadableTombstones_.emplace_back(list, position);
+                }
+                note(applied_, list, id);
             }
-            note(applied_, list, id);
         }
         // Taking a deletion back leaves the rows alone.
         if (removes(record)) return;
@@ -202,9 +211,16 @@ private:
         const std::string& collection = record.collection;
         const std::string& id = record.id;
         if (removes(record)) {
-            // Only the first row of the id goes; its deletion travels as a
-            // record of its own.
+            // Only the first row of the id goes, and not when it was edited
+            // after the row's deletion: a removal follows its deletion
+            // record, which kept such a row (a removal without a local
+            // deletion to go by removes the row whatever its time). The
+            // deletion travels as a record of its own.
             lists_.store(collection);
+            if (editedSinceDeletion(collection, id)) {
+                note(keptLocal_, collection, id);
+                return;
+            }
             lists_.removeFirst(collection, id);
             note(applied_, collection, id);
             return;
@@ -233,12 +249,35 @@ private:
         if (gatherKeys_) keys.insert(RecordChanges::key(collection, id));
     }
 
+    // The deletion time of the id's first entry in the deletion list; none
+    // without one.
+    std::optional<double> deletionTime(std::string_view list, const std::string& id) {
+        if (!lists_.isList(list)) return std::nullopt;
+        const std::optional<DocumentLists::Found> tombstone = lists_.firstRow(list, id);
+        if (!tombstone) return std::nullopt;
+        return timeOf(*tombstone->row, "deletedAt");
+    }
+
+    // The local deletion time of a row of the collection; none for a
+    // collection without a deletion list or a row never deleted here.
+    std::optional<double> localDeletionTime(const std::string& collection, const std::string& id) {
+        const auto list = tombstoneKeyByCollection().find(collection);
+        if (list == tombstoneKeyByCollection().end()) return std::nullopt;
+        return deletionTime(list->second, id);
+    }
+
     // A local deletion of the id at or after the pulled row's time.
     bool deletedLocallySince(const std::string& collection, const std::string& id, double pulledAt) {
-        const auto list = tombstoneKeyByCollection().find(collection);
-        if (list == tombstoneKeyByCollection().end() || !lists_.isList(list->second)) return false;
-        const std::optional<DocumentLists::Found> tombstone = lists_.firstRow(list->second, id);
-        return tombstone && timeOf(*tombstone->row, "deletedAt") >= pulledAt;
+        const std::optional<double> deletedAt = localDeletionTime(collection, id);
+        return deletedAt && *deletedAt >= pulledAt;
+    }
+
+    // The id's first local row was edited strictly after its local deletion.
+    bool editedSinceDeletion(const std::string& collection, const std::string& id) {
+        const std::optional<double> deletedAt = localDeletionTime(collection, id);
+        if (!deletedAt) return false;
+        const std::optional<DocumentLists::Found> row = lists_.firstRow(collection, id);
+        return row && timeOf(*row->row, "updatedAt") > *deletedAt;
     }
 
     // Sealed contents travel apart from their rows: a pulled row without

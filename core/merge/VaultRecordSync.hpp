@@ -54,12 +54,15 @@ using WrittenRows = std::map<VaultSnapshot::CodingKeys, JSONArray>;
 // Applies a page of records to the vault, deletion records first, then the
 // rest, each group in page order. Ties go to the pulled side: a pulled row
 // replaces a local row unless that is strictly newer ("updatedAt"), a pulled
-// deletion removes a row unless that was edited strictly after it, and a
-// pulled row yields to a local deletion at or after its "updatedAt". A row
-// that comes without "data" keeps the local row's. Settings merge with the
-// pulled side as base; a "vault" record replaces the configuration. Records
-// of collections this build does not know land in `extras`. Elements of a
-// list that are no row object stay where they are.
+// deletion replaces the row's local deletion unless that is strictly later
+// ("deletedAt") and removes the row unless that was edited strictly after
+// the deletion that stays, a pulled removal spares a row edited strictly
+// after its local deletion, and a pulled row yields to a local deletion at
+// or after its "updatedAt". A row that comes without "data" keeps the local
+// row's. Settings merge with the pulled side as base; a "vault" record
+// replaces the configuration. Records of collections this build does not
+// know land in `extras`. Elements of a list that are no row object stay
+// where they are.
 //
 // Throws, applying nothing: JSONEncodeError or JSONParseError when the vault
 // or a record's payload cannot make the trip through JSON text, and

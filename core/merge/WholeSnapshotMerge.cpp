@@ -104,23 +104,29 @@ VaultSnapshot snapshots(const VaultSnapshot& local, const VaultSnapshot& remote,
     result.vault = picked;
 
     const std::vector<Tombstone> deletedAttachments = mergedTombs(local.deletedAttachments, remote.deletedAttachments);
-    auto notes = mergeTracked(local.notes, remote.notes, mergedTombs(local.deletedNotes, remote.deletedNotes),
-                              starterNoteIds(), starterStamp);
-    auto todos = mergeTracked(local.todos, remote.todos, mergedTombs(local.deletedTodos, remote.deletedTodos),
-                              starterTodoIds(), starterStamp);
+    auto notes = mergeTracked(local.notes.rows(), remote.notes.rows(),
+                              mergedTombs(local.deletedNotes, remote.deletedNotes), starterNoteIds(), starterStamp);
+    auto todos = mergeTracked(local.todos.rows(), remote.todos.rows(),
+                              mergedTombs(local.deletedTodos, remote.deletedTodos), starterTodoIds(), starterStamp);
     static const std::vector<StoredAttachment> noAttachments;
-    const std::vector<StoredAttachment>& localAttachments = local.attachments.value_or(noAttachments);
-    const std::vector<StoredAttachment>& remoteAttachments = remote.attachments.value_or(noAttachments);
+    const std::vector<StoredAttachment>& localAttachments =
+        local.attachments ? local.attachments->rows() : noAttachments;
+    const std::vector<StoredAttachment>& remoteAttachments =
+        remote.attachments ? remote.attachments->rows() : noAttachments;
 
-    result.brains = mergeList(local.brains, remote.brains, brainStamp);
-    result.tags = mergeList(local.tags, remote.tags, tagStamp);
+    result.brains = mergeList(local.brains.rows(), remote.brains.rows(), brainStamp);
+    result.tags = mergeList(local.tags.rows(), remote.tags.rows(), tagStamp);
     result.attachments = mergeAttachments(localAttachments, remoteAttachments, deletedAttachments);
-    result.rawBrains = mergedRaw(local.rawBrains, remote.rawBrains, local.brains, remote.brains, result.brains);
-    result.rawTags = mergedRaw(local.rawTags, remote.rawTags, local.tags, remote.tags, result.tags);
-    result.rawNotes = mergedRaw(local.rawNotes, remote.rawNotes, local.notes, remote.notes, notes.items, &notes.tombs);
-    result.rawTodos = mergedRaw(local.rawTodos, remote.rawTodos, local.todos, remote.todos, todos.items, &todos.tombs);
+    result.rawBrains =
+        mergedRaw(local.rawBrains, remote.rawBrains, local.brains.rows(), remote.brains.rows(), result.brains.rows());
+    result.rawTags =
+        mergedRaw(local.rawTags, remote.rawTags, local.tags.rows(), remote.tags.rows(), result.tags.rows());
+    result.rawNotes =
+        mergedRaw(local.rawNotes, remote.rawNotes, local.notes.rows(), remote.notes.rows(), notes.items, &notes.tombs);
+    result.rawTodos =
+        mergedRaw(local.rawTodos, remote.rawTodos, local.todos.rows(), remote.todos.rows(), todos.items, &todos.tombs);
     result.rawAttachments = mergedRaw(local.rawAttachments, remote.rawAttachments, localAttachments, remoteAttachments,
-                                      *result.attachments, &deletedAttachments);
+                                      result.attachments->rows(), &deletedAttachments);
     result.notes = std::move(notes.items);
     result.deletedNotes = std::move(notes.tombs);
     result.todos = std::move(todos.items);
@@ -128,7 +134,8 @@ VaultSnapshot snapshots(const VaultSnapshot& local, const VaultSnapshot& remote,
     result.deletedAttachments = deletedAttachments;
 
     result.themes = mergeJSONRows(local.themes, remote.themes);
-    const auto jsonCollection = [&](JSONArray VaultSnapshot::*rows, std::vector<Tombstone> VaultSnapshot::*tombs) {
+    const auto jsonCollection = [&]<class List>(List VaultSnapshot::*rows,
+                                                std::vector<Tombstone> VaultSnapshot::*tombs) {
         result.*tombs = mergedTombs(local.*tombs, remote.*tombs);
         result.*rows = mergeJSONRows(local.*rows, remote.*rows, result.*tombs);
     };

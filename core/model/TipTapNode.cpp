@@ -7,6 +7,14 @@
 #include "model/TipTapCoding.hpp"
 
 namespace vevu {
+namespace {
+
+// How deep destruction may recurse before it takes the rest of a tree apart
+// with a heap worklist.
+constexpr int kMaxRecursion = 64;
+thread_local int destroyRecursion = 0;
+
+}  // namespace
 
 TipTapNode::TipTapNode(std::string nodeType, std::optional<std::string> nodeText,
                        std::optional<std::vector<TipTapNode>> children, std::optional<JSONValue> nodeAttrs,
@@ -45,10 +53,17 @@ TipTapNode& TipTapNode::operator=(const TipTapNode& other) {
     return *this;
 }
 
-// Children are moved out into a flat list before they die, so no destructor
-// ever meets a node that still has children.
+// Children die in place down to a fixed depth. Below it they are moved out
+// into a flat list before they die, so no destructor there ever meets a node
+// that still has children.
 TipTapNode::~TipTapNode() {
     if (!content || content->empty()) return;
+    if (destroyRecursion < kMaxRecursion) {
+        ++destroyRecursion;
+        content.reset();
+        --destroyRecursion;
+        return;
+    }
     std::vector<TipTapNode> pending = std::move(*content);
     content.reset();
     while (!pending.empty()) {

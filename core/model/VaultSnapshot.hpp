@@ -18,6 +18,13 @@
 // Whoever changes a typed list keeps its raw list in step: a row disappears
 // from the written document only when it is gone from both, and a field
 // cleared in the typed row (left out, null or "") comes back from the raw row.
+//
+// The typed lists, their raw lists and the people are RowLists: beside their
+// rows they carry what the record sync last worked out about them (where
+// each id stands, that the attachment lists are in step, which people lack
+// their files' bytes), so that a pull costs what it pulls rather than what
+// the vault holds. Copies share that knowledge; any change to a list drops
+// it (model/RowList.hpp), so it never describes rows that are no longer so.
 #pragma once
 
 #include <array>
@@ -31,6 +38,7 @@
 #include "model/Brain.hpp"
 #include "model/JSONValue.hpp"
 #include "model/Note.hpp"
+#include "model/RowList.hpp"
 #include "model/SnapshotSettings.hpp"
 #include "model/StoredAttachment.hpp"
 #include "model/Tag.hpp"
@@ -76,12 +84,12 @@ struct VaultSnapshot {
     double updatedAt = 0;  // ms since 1970
     // Absent means the configuration kept in `settings.vault` is used.
     std::optional<VaultConfigV2> vault;
-    std::vector<Brain> brains;
-    std::vector<StoredNote> notes;
-    std::vector<StoredTag> tags;
-    std::vector<StoredTodo> todos;
+    RowList<Brain> brains;
+    RowList<StoredNote> notes;
+    RowList<StoredTag> tags;
+    RowList<StoredTodo> todos;
     // Absent and empty differ: only a present list is written.
-    std::optional<std::vector<StoredAttachment>> attachments;
+    std::optional<RowList<StoredAttachment>> attachments;
     std::optional<std::vector<Tombstone>> deletedAttachments;
     std::optional<std::vector<Tombstone>> deletedNotes;
     std::optional<std::vector<Tombstone>> deletedTodos;
@@ -91,7 +99,7 @@ struct VaultSnapshot {
     JSONArray calendarEvents;
     JSONArray mailAccounts;
     JSONArray emails;
-    JSONArray people;
+    RowList<JSONValue> people;
     std::vector<Tombstone> deletedCalendarAccounts;
     std::vector<Tombstone> deletedCalendarEvents;
     std::vector<Tombstone> deletedMailAccounts;
@@ -103,11 +111,11 @@ struct VaultSnapshot {
     // keeps them out, and an entry added under one is not written.
     JSONObject extras;
     // The typed collections' arrays as received.
-    JSONArray rawNotes;
-    JSONArray rawTags;
-    JSONArray rawTodos;
-    JSONArray rawAttachments;
-    JSONArray rawBrains;
+    RowList<JSONValue> rawNotes;
+    RowList<JSONValue> rawTags;
+    RowList<JSONValue> rawTodos;
+    RowList<JSONValue> rawAttachments;
+    RowList<JSONValue> rawBrains;
 
     // The 21 row keys (every document key but "revision", "updatedAt",
     // "vault" and "settings"), in document order: the parts the on-disk vault

@@ -14,19 +14,44 @@ namespace {
 
 using Key = VaultSnapshot::CodingKeys;
 
+// Where the document came from, which says what is known of its values.
+enum class Origin {
+    code,    // built in code: any member may hold what JSON text cannot
+    parsed,  // said by the caller to be read from text: members are taken as they are
+    text,    // read from text here: every value survives the trip through text
+};
+
+// The rows of a list that decode, as JSONValue::decodeRows gives them. A row
+// read from text needs no check that it survives the trip through text: the
+// text held no non-finite number and nested within the limit.
+template <class Row>
+std::vector<Row> decodeRows(const JSONArray& values, Origin origin) {
+    if (origin != Origin::text) return JSONValue::decodeRows<Row>(values);
+    std::vector<Row> rows;
+    rows.reserve(values.size());
+    for (const JSONValue& value : values) {
+        try {
+            rows.push_back(Row::fromJSON(value));
+        } catch (const JSONDecodeError&) {
+            // Left out; the raw list keeps it.
+        }
+    }
+    return rows;
+}
+
 // The elements of an array value as typed rows, and the array itself as the
 // raw list; both empty for any other value.
 template <class Row>
-void readTypedRows(JSONValue& value, std::vector<Row>& typed, JSONArray& raw) {
+void readTypedRows(JSONValue& value, std::vector<Row>& typed, JSONArray& raw, Origin origin) {
     JSONArray* array = value.arrayValue();
     if (!array) return;
-    typed = JSONValue::decodeRows<Row>(*array);
+    typed = decodeRows<Row>(*array, origin);
     raw = std::move(*array);
 }
 
-std::vector<Tombstone> readTombstones(const JSONValue& value) {
+std::vector<Tombstone> readTombstones(const JSONValue& value, Origin origin) {
     const JSONArray* array = value.arrayValue();
-    return array ? JSONValue::decodeRows<Tombstone>(*array) : std::vector<Tombstone>();
+    return array ? decodeRows<Tombstone>(*array, origin) : std::vector<Tombstone>();
 }
 
 JSONArray readUntyped(JSONValue& value) {
@@ -48,27 +73,27 @@ SnapshotSettings readSettings(const JSONValue& value) {
 
 // Reads one document key; a value it cannot use leaves the field at its
 // default. Arrays are moved out of `value`.
-void readKey(VaultSnapshot& s, Key key, JSONValue& value) {
+void readKey(VaultSnapshot& s, Key key, JSONValue& value, Origin origin) {
     switch (key) {
         case Key::revision:
             s.revision = value.isNumber() ? int64TowardZero(*value.numberValue()).value_or(0) : 0;
             return;
         case Key::updatedAt: s.updatedAt = value.isNumber() ? *value.numberValue() : 0; return;
         case Key::vault: s.vault = readVault(value); return;
-        case Key::brains: return readTypedRows(value, s.brains, s.rawBrains);
-        case Key::notes: return readTypedRows(value, s.notes, s.rawNotes);
-        case Key::tags: return readTypedRows(value, s.tags, s.rawTags);
-        case Key::todos: return readTypedRows(value, s.todos, s.rawTodos);
+        case Key::brains: return readTypedRows(value, s.brains.edit(), s.rawBrains.edit(), origin);
+        case Key::notes: return readTypedRows(value, s.notes.edit(), s.rawNotes.edit(), origin);
+        case Key::tags: return readTypedRows(value, s.tags.edit(), s.rawTags.edit(), origin);
+        case Key::todos: return readTypedRows(value, s.todos.edit(), s.rawTodos.edit(), origin);
         case Key::attachments: {
             std::vector<StoredAttachment> typed;
-            readTypedRows(value, typed, s.rawAttachments);
+            readTypedRows(value, typed, s.rawAttachments.edit(), origin);
             // Present once any row was received, even when none decoded.
             if (!typed.empty() || !s.rawAttachments.empty()) s.attachments = std::move(typed);
             return;
         }
-        case Key::deletedAttachments: s.deletedAttachments = readTombstones(value); return;
-        case Key::deletedNotes: s.deletedNotes = readTombstones(value); return;
-        case Key::deletedTodos: s.deletedTodos = readTombstones(value); return;
+        case Key::deletedAttachments: s.deletedAttachments = readTombstones(value, origin); return;
+        case Key::deletedNotes: s.deletedNotes = readTombstones(value, origin); return;
+        case Key::deletedTodos: s.deletedTodos = readTombstones(value, origin); return;
         case Key::themes: s.themes = readUntyped(value); return;
         case Key::settings: s.settings = readSettings(value); return;
         case Key::calendarAccounts: s.calendarAccounts = readUntyped(value); return;
@@ -76,20 +101,19 @@ void readKey(VaultSnapshot& s, Key key, JSONValue& value) {
         case Key::mailAccounts: s.mailAccounts = readUntyped(value); return;
         case Key::emails: s.emails = readUntyped(value); return;
         case Key::people: s.people = readUntyped(value); return;
-        case Key::deletedCalendarAccounts: s.deletedCalendarAccounts = readTombstones(value); return;
-        case Key::deletedCalendarEvents: s.deletedCalendarEvents = readTombstones(value); return;
-        case Key::deletedMailAccounts: s.deletedMailAccounts = readTombstones(value); return;
-        case Key::deletedMailMessages: s.deletedMailMessages = readTombstones(value); return;
-        case Key::deletedPeople: s.deletedPeople = readTombstones(value); return;
+        case Key::deletedCalendarAccounts: s.deletedCalendarAccounts = readTombstones(value, origin); return;
+        case Key::deletedCalendarEvents: s.deletedCalendarEvents = readTombstones(value, origin); return;
+        case Key::deletedMailAccounts: s.deletedMailAccounts = readTombstones(value, origin); return;
+        case Key::deletedMailMessages: s.deletedMailMessages = readTombstones(value, origin); return;
+        case Key::deletedPeople: s.deletedPeople = readTombstones(value, origin); return;
         case Key::todoTemplates: s.todoTemplates = readUntyped(value); return;
-        case Key::deletedTodoTemplates: s.deletedTodoTemplates = readTombstones(value); return;
+        case Key::deletedTodoTemplates: s.deletedTodoTemplates = readTombstones(value, origin); return;
     }
 }
 
-// `checkNumbers`: the object was built in code rather than read from text,
-// so a member may hold a value that JSON text cannot (a non-finite number);
-// such a member is unreadable like any other bad value.
-VaultSnapshot decodeDocument(JSONValue& json, bool checkNumbers) {
+// A document built in code may hold a member that JSON text cannot (a
+// non-finite number); such a member is unreadable like any other bad value.
+VaultSnapshot decodeDocument(JSONValue& json, Origin origin) {
     JSONObject* object = json.objectValue();
     if (!object) throw JSONDecodeError(JSONDecodeError::Kind::typeMismatch, {});
 
@@ -100,12 +124,12 @@ VaultSnapshot decodeDocument(JSONValue& json, bool checkNumbers) {
     s.deletedTodos.emplace();
     for (std::size_t i = 0; i < object->size(); ++i) {
         JSONValue& value = object->valueAt(i);
-        if (checkNumbers && !value.survivesJSONText()) continue;
+        if (origin == Origin::code && !value.survivesJSONText()) continue;
         const std::optional<Key> key = VaultSnapshot::codingKey(object->keyAt(i));
         if (!key) {
             s.extras.append(object->keyAt(i), std::move(value));  // keys of an object are unique
         } else if (!value.isNull()) {
-            readKey(s, *key, value);
+            readKey(s, *key, value, origin);
         }
     }
     if (!s.vault) s.vault = s.settings.vault;
@@ -117,14 +141,17 @@ VaultSnapshot decodeDocument(JSONValue& json, bool checkNumbers) {
 VaultSnapshot VaultSnapshot::fromJSON(const JSONValue& json) {
     if (!json.isObject()) throw JSONDecodeError(JSONDecodeError::Kind::typeMismatch, {});
     JSONValue copy = json;
-    return decodeDocument(copy, true);
+    return decodeDocument(copy, Origin::code);
 }
 
-VaultSnapshot VaultSnapshot::fromJSON(JSONValue&& json) { return decodeDocument(json, true); }
+VaultSnapshot VaultSnapshot::fromJSON(JSONValue&& json) { return decodeDocument(json, Origin::code); }
 
-VaultSnapshot VaultSnapshot::fromParsedJSON(JSONValue&& json) { return decodeDocument(json, false); }
+VaultSnapshot VaultSnapshot::fromParsedJSON(JSONValue&& json) { return decodeDocument(json, Origin::parsed); }
 
-VaultSnapshot VaultSnapshot::fromJSONText(std::string_view text) { return fromParsedJSON(JSONValue::parse(text)); }
+VaultSnapshot VaultSnapshot::fromJSONText(std::string_view text) {
+    JSONValue json = JSONValue::parse(text);
+    return decodeDocument(json, Origin::text);
+}
 
 JSONValue VaultSnapshot::toJSON() const {
     JSONObject out;
@@ -154,9 +181,9 @@ namespace {
 // laid over raw rows write about as long as those.
 std::size_t estimatedTextSize(const VaultSnapshot& s) {
     std::size_t size = 4096 + estimatedJSONTextSize(JSONValue(s.extras));
-    for (const JSONArray* list :
-         {&s.rawBrains, &s.rawNotes, &s.rawTags, &s.rawTodos, &s.rawAttachments, &s.themes, &s.calendarAccounts,
-          &s.calendarEvents, &s.mailAccounts, &s.emails, &s.people, &s.todoTemplates}) {
+    for (const JSONArray* list : {&s.rawBrains.rows(), &s.rawNotes.rows(), &s.rawTags.rows(), &s.rawTodos.rows(),
+                                  &s.rawAttachments.rows(), &s.themes, &s.calendarAccounts, &s.calendarEvents,
+                                  &s.mailAccounts, &s.emails, &s.people.rows(), &s.todoTemplates}) {
         size += estimatedJSONTextSize(*list);
     }
     return size;

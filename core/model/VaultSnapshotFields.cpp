@@ -16,15 +16,19 @@ JSONValue tombstonesJSON(const std::vector<Tombstone>& list) { return encodeJSON
 // A typed collection with its raw list: always written.
 template <class Row>
 struct TypedRows {
-    std::vector<Row> S::*typed;
-    JSONArray S::*raw;
+    RowList<Row> S::*typed;
+    RowList<JSONValue> S::*raw;
 
-    std::optional<JSONValue> encode(const S& s) const { return JSONValue(VaultMerge::overlayRows(s.*typed, s.*raw)); }
+    std::optional<JSONValue> encode(const S& s) const {
+        return JSONValue(VaultMerge::overlayRows((s.*typed).rows(), (s.*raw).rows()));
+    }
     bool append(const S& s, std::string& out) const {
-        VaultMerge::appendOverlaidRows(out, s.*typed, s.*raw);
+        VaultMerge::appendOverlaidRows(out, (s.*typed).rows(), (s.*raw).rows());
         return true;
     }
-    bool same(const S& a, const S& b) const { return rowfields::same(a.*typed, b.*typed) && a.*raw == b.*raw; }
+    bool same(const S& a, const S& b) const {
+        return rowfields::same((a.*typed).rows(), (b.*typed).rows()) && a.*raw == b.*raw;
+    }
     void copy(S& to, const S& from) const {
         to.*typed = from.*typed;
         to.*raw = from.*raw;
@@ -39,20 +43,20 @@ struct TypedRows {
 // the raw list holds a row.
 template <class Row>
 struct OptionalTypedRows {
-    std::optional<std::vector<Row>> S::*typed;
-    JSONArray S::*raw;
+    std::optional<RowList<Row>> S::*typed;
+    RowList<JSONValue> S::*raw;
 
     std::optional<JSONValue> encode(const S& s) const {
-        const std::optional<std::vector<Row>>& rows = s.*typed;
+        const std::optional<RowList<Row>>& rows = s.*typed;
         if ((!rows || rows->empty()) && (s.*raw).empty()) return std::nullopt;
         static const std::vector<Row> kNoRows;
-        return JSONValue(VaultMerge::overlayRows(rows ? *rows : kNoRows, s.*raw));
+        return JSONValue(VaultMerge::overlayRows(rows ? rows->rows() : kNoRows, (s.*raw).rows()));
     }
     bool append(const S& s, std::string& out) const {
-        const std::optional<std::vector<Row>>& rows = s.*typed;
+        const std::optional<RowList<Row>>& rows = s.*typed;
         if ((!rows || rows->empty()) && (s.*raw).empty()) return false;
         static const std::vector<Row> kNoRows;
-        VaultMerge::appendOverlaidRows(out, rows ? *rows : kNoRows, s.*raw);
+        VaultMerge::appendOverlaidRows(out, rows ? rows->rows() : kNoRows, (s.*raw).rows());
         return true;
     }
     bool same(const S& a, const S& b) const { return rowfields::same(a.*typed, b.*typed) && a.*raw == b.*raw; }
@@ -92,11 +96,12 @@ struct Tombstones {
 };
 
 // Rows held as JSON: written as held when not empty.
+template <class List>
 struct UntypedRows {
-    JSONArray S::*list;
+    List S::*list;
 
     std::optional<JSONValue> encode(const S& s) const {
-        return (s.*list).empty() ? std::nullopt : std::optional(JSONValue(s.*list));
+        return (s.*list).empty() ? std::nullopt : std::optional(JSONValue(static_cast<const JSONArray&>(s.*list)));
     }
     bool append(const S& s, std::string& out) const {
         if ((s.*list).empty()) return false;
@@ -145,18 +150,18 @@ decltype(auto) onField(Key key, F&& f) {
         case Key::deletedAttachments: return f(OptionalTombstones{&S::deletedAttachments});
         case Key::deletedNotes: return f(OptionalTombstones{&S::deletedNotes});
         case Key::deletedTodos: return f(OptionalTombstones{&S::deletedTodos});
-        case Key::themes: return f(UntypedRows{&S::themes});
-        case Key::calendarAccounts: return f(UntypedRows{&S::calendarAccounts});
-        case Key::calendarEvents: return f(UntypedRows{&S::calendarEvents});
-        case Key::mailAccounts: return f(UntypedRows{&S::mailAccounts});
-        case Key::emails: return f(UntypedRows{&S::emails});
-        case Key::people: return f(UntypedRows{&S::people});
+        case Key::themes: return f(UntypedRows<JSONArray>{&S::themes});
+        case Key::calendarAccounts: return f(UntypedRows<JSONArray>{&S::calendarAccounts});
+        case Key::calendarEvents: return f(UntypedRows<JSONArray>{&S::calendarEvents});
+        case Key::mailAccounts: return f(UntypedRows<JSONArray>{&S::mailAccounts});
+        case Key::emails: return f(UntypedRows<JSONArray>{&S::emails});
+        case Key::people: return f(UntypedRows<RowList<JSONValue>>{&S::people});
         case Key::deletedCalendarAccounts: return f(Tombstones{&S::deletedCalendarAccounts});
         case Key::deletedCalendarEvents: return f(Tombstones{&S::deletedCalendarEvents});
         case Key::deletedMailAccounts: return f(Tombstones{&S::deletedMailAccounts});
         case Key::deletedMailMessages: return f(Tombstones{&S::deletedMailMessages});
         case Key::deletedPeople: return f(Tombstones{&S::deletedPeople});
-        case Key::todoTemplates: return f(UntypedRows{&S::todoTemplates});
+        case Key::todoTemplates: return f(UntypedRows<JSONArray>{&S::todoTemplates});
         case Key::deletedTodoTemplates: return f(Tombstones{&S::deletedTodoTemplates});
         case Key::revision:
         case Key::updatedAt:

@@ -75,12 +75,12 @@ std::optional<VaultSnapshot> VaultSnapshot::extractVaultOnly(const JSONValue& va
     s.settings.vault = std::move(config);
     s.revision = revisionFrom(object.find("revision"));
     s.updatedAt = timeFrom(object.find("updatedAt"));
-    copyArray(object, "notes", s.rawNotes);
-    copyArray(object, "tags", s.rawTags);
-    copyArray(object, "todos", s.rawTodos);
-    copyArray(object, "attachments", s.rawAttachments);
-    copyArray(object, "brains", s.rawBrains);
-    copyArray(object, "people", s.people);
+    copyArray(object, "notes", s.rawNotes.edit());
+    copyArray(object, "tags", s.rawTags.edit());
+    copyArray(object, "todos", s.rawTodos.edit());
+    copyArray(object, "attachments", s.rawAttachments.edit());
+    copyArray(object, "brains", s.rawBrains.edit());
+    copyArray(object, "people", s.people.edit());
     copyArray(object, "calendarAccounts", s.calendarAccounts);
     copyArray(object, "calendarEvents", s.calendarEvents);
     copyArray(object, "mailAccounts", s.mailAccounts);

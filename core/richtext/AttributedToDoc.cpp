@@ -10,6 +10,7 @@
 #include "platform/text/Utf.hpp"
 #include "richtext/InlineFromAttributed.hpp"
 #include "richtext/ListRebuild.hpp"
+#include "richtext/OnlyChild.hpp"
 #include "richtext/OpaqueNode.hpp"
 #include "richtext/ParsedParagraph.hpp"
 #include "richtext/RichTextCharacters.hpp"
@@ -72,7 +73,7 @@ TipTapNode codeNode(std::span<const ParsedParagraph> lines) {
         joined += lines[i].plain;
     }
     TipTapNode node("codeBlock");
-    if (!joined.empty()) node.content = std::vector<TipTapNode>{TipTapNode("text", std::move(joined))};
+    if (!joined.empty()) node.content = onlyChild(TipTapNode("text", std::move(joined)));
     return node;
 }
 

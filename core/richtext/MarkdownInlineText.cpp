@@ -41,7 +41,9 @@ InlineText::InlineText(std::u32string_view scalars) : InlineText(text::toUtf16(t
 
 void InlineText::buildTables() {
     const std::size_t n = scalars_.size();
-    next_.assign(n + 1, Next{npos, npos, npos, npos, npos, npos});
+    // Every entry is written below, the end's first: none is filled twice.
+    next_.reset(new Next[n + 1]);
+    next_[n] = Next{npos, npos, npos, npos, npos, npos};
     for (std::size_t k = n; k-- > 0;) {
         Next next = next_[k + 1];
         const char32_t c = scalars_[k];

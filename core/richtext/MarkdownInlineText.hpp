@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,7 +70,7 @@ private:
     std::u32string scalars_;
     std::u16string utf16_;
     std::vector<std::size_t> offsets_;  // UTF-16 offset of each scalar, and of the end
-    std::vector<Next> next_;            // one per scalar, and one for the end
+    std::unique_ptr<Next[]> next_;      // one per scalar, and one for the end
 };
 
 }  // namespace vevu::RichMarkdown

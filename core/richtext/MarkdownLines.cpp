@@ -30,4 +30,15 @@ std::u16string joinCarriageReturns(std::u16string_view text) {
 
 std::u16string trimmedLine(std::u16string_view line) { return text::trim(line, text::TrimSet::spaces); }
 
+// Every space and the tab are single units outside the surrogates, so the
+// line is trimmed unit by unit.
+std::u16string_view trimmedLineView(std::u16string_view line) {
+    const auto isSpace = [](char16_t unit) { return text::isSpaceOrTab(unit); };
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && isSpace(line[begin])) ++begin;
+    while (end > begin && isSpace(line[end - 1])) --end;
+    return line.substr(begin, end - begin);
+}
+
 }  // namespace vevu::RichMarkdown

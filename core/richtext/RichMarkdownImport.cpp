@@ -11,6 +11,8 @@
 #include "richtext/MarkdownLines.hpp"
 #include "richtext/MarkdownLinkScan.hpp"
 #include "richtext/MarkdownPatterns.hpp"
+#include "richtext/MarkdownPlainLines.hpp"
+#include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 #include "richtext/RichMarkdownLists.hpp"
 #include "richtext/RichMarkdownTables.hpp"
@@ -28,7 +30,7 @@ const text::StaticRegex quoteMarker(patterns::quoteMarker);
 const text::StaticRegex emphasisHint(patterns::emphasisHint);
 
 bool startsLineMarkdown(const MarkdownLines& lines, std::size_t i) {
-    const std::u16string trimmed = trimmedLine(lines[i]);
+    const std::u16string_view trimmed = trimmedLineView(lines[i]);
     if (mayMatchLineStart(trimmed) && lineStart.matches(trimmed)) return true;
     return startsTable(lines, i);
 }
@@ -36,7 +38,7 @@ bool startsLineMarkdown(const MarkdownLines& lines, std::size_t i) {
 // The nodes of one document, built line by line.
 class DocumentBuilder {
 public:
-    explicit DocumentBuilder(MarkdownLines lines) : lines_(std::move(lines)) {}
+    explicit DocumentBuilder(std::u16string text) : text_(std::move(text)), lines_(splitLines(text_)) {}
 
     TipTapDoc build() {
         std::size_t i = 0;
@@ -48,7 +50,7 @@ public:
 private:
     // Reads the block that starts at line i; gives the line after it.
     std::size_t readBlock(std::size_t i) {
-        const std::u16string t = trimmedLine(lines_[i]);
+        const std::u16string_view t = trimmedLineView(lines_[i]);
         if (t.empty()) return i + 1;
         if (t.starts_with(kFence)) return readCode(i);
         if (std::optional<TableBlock> table = tableBlock(lines_, i)) {
@@ -71,24 +73,45 @@ private:
         std::u16string code;
         std::size_t j = i + 1;
         for (; j < lines_.size(); ++j) {
-            if (trimmedLine(lines_[j]).starts_with(kFence)) break;
+            if (trimmedLineView(lines_[j]).starts_with(kFence)) break;
             if (j > i + 1) code.push_back(u'\n');
             code += lines_[j];
         }
         TipTapNode block("codeBlock");
-        if (!code.empty()) block.content = std::vector<TipTapNode>{TipTapNode("text", text::toUtf8(code))};
+        if (!code.empty()) block.content = onlyChild(TipTapNode("text", text::toUtf8(code)));
         nodes_.push_back(std::move(block));
         return j < lines_.size() ? j + 1 : j;
     }
 
-    bool readHeading(const std::u16string& t) {
+    bool readHeading(std::u16string_view t) {
         if (!t.starts_with(u'#')) return false;
+        if (isPlainAsciiLine(t)) {
+            const std::optional<HeadingGroups> groups = plainHeading(t);
+            return groups && addHeading(groups->hashes.size(), groups->text);
+        }
         const std::optional<std::vector<std::u16string>> groups = captures(heading, t);
         if (!groups || groups->size() < 2) return false;
-        const double level = (*groups)[0].size() <= 2 ? 2 : 3;
-        nodes_.emplace_back("heading", std::nullopt, inlineNodes((*groups)[1]),
+        return addHeading((*groups)[0].size(), (*groups)[1]);
+    }
+
+    bool addHeading(std::size_t hashes, std::u16string_view text) {
+        const double level = hashes <= 2 ? 2 : 3;
+        nodes_.emplace_back("heading", std::nullopt, inlineNodes(text),
                             JSONValue(JSONObject{{"level", JSONValue(level)}}));
         return true;
+    }
+
+    static bool isQuoteLine(std::u16string_view t) {
+        if (!t.starts_with(u'>')) return false;
+        return isPlainAsciiLine(t) ? plainQuoteLine(t) : quoteLine.matches(t);
+    }
+
+    static void appendQuoteText(std::u16string& joined, std::u16string_view t) {
+        if (isPlainAsciiLine(t)) {
+            joined += plainQuoteText(t);
+        } else {
+            joined += quoteMarker.replaceFirst(t, u"");
+        }
     }
 
     // Consecutive quote lines become one quoted paragraph, joined with spaces.
@@ -96,18 +119,19 @@ private:
         std::u16string joined;
         std::size_t j = i;
         for (; j < lines_.size(); ++j) {
-            const std::u16string t = trimmedLine(lines_[j]);
-            if (!t.starts_with(u'>') || !quoteLine.matches(t)) break;
+            const std::u16string_view t = trimmedLineView(lines_[j]);
+            if (!isQuoteLine(t)) break;
             if (j > i) joined.push_back(u' ');
-            joined += quoteMarker.replaceFirst(t, u"");
+            appendQuoteText(joined, t);
         }
         if (j == i) return std::nullopt;
         TipTapNode paragraph("paragraph", std::nullopt, inlineNodes(joined));
-        nodes_.emplace_back("blockquote", std::nullopt, std::vector<TipTapNode>{std::move(paragraph)});
+        nodes_.emplace_back("blockquote", std::nullopt, onlyChild(std::move(paragraph)));
         return j;
     }
 
-    MarkdownLines lines_;
+    std::u16string text_;
+    MarkdownLines lines_;  // views into text_
     std::vector<TipTapNode> nodes_;
 };
 
@@ -126,7 +150,7 @@ bool looksLikeMarkdown(std::string_view text) {
 }
 
 TipTapDoc toDoc(std::string_view markdown) {
-    return DocumentBuilder(splitLines(joinCarriageReturns(text::toUtf16(markdown)))).build();
+    return DocumentBuilder(joinCarriageReturns(text::toUtf16(markdown))).build();
 }
 
 }  // namespace vevu::RichMarkdown

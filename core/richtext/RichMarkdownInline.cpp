@@ -13,6 +13,24 @@ namespace {
 
 JSONValue markOfType(std::string_view type) { return JSONValue(JSONObject{{"type", JSONValue(type)}}); }
 
+// The marks without attributes, made once.
+const JSONValue& boldMark() {
+    static const JSONValue mark = markOfType("bold");
+    return mark;
+}
+const JSONValue& italicMark() {
+    static const JSONValue mark = markOfType("italic");
+    return mark;
+}
+const JSONValue& strikeMark() {
+    static const JSONValue mark = markOfType("strike");
+    return mark;
+}
+const JSONValue& codeMark() {
+    static const JSONValue mark = markOfType("code");
+    return mark;
+}
+
 JSONValue linkMark(std::string href) {
     return JSONValue(JSONObject{{"type", JSONValue("link")},
                                 {"attrs", JSONValue(JSONObject{{"href", JSONValue(std::move(href))}})}});
@@ -67,7 +85,7 @@ private:
     bool bold(std::size_t& i, std::size_t end, std::size_t depth) {
         const std::size_t j = s_.findDoubleStar(i + 2, end);
         if (j == InlineText::npos || j <= i + 2) return false;
-        marked(i + 2, j, depth, markOfType("bold"));
+        marked(i + 2, j, depth, boldMark());
         i = j + 2;
         return true;
     }
@@ -75,7 +93,7 @@ private:
     bool italic(std::size_t& i, std::size_t end, std::size_t depth) {
         const std::size_t k = s_.findItalicCloser(i + 1, end);
         if (k == InlineText::npos || k <= i + 1) return false;
-        marked(i + 1, k, depth, markOfType("italic"));
+        marked(i + 1, k, depth, italicMark());
         i = k + 1;
         return true;
     }
@@ -83,7 +101,7 @@ private:
     bool strike(std::size_t& i, std::size_t end, std::size_t depth) {
         const std::optional<std::size_t> j = strikeEnd(s_, i, end);
         if (!j) return false;
-        marked(i + 2, *j, depth, markOfType("strike"));
+        marked(i + 2, *j, depth, strikeMark());
         i = *j + 2;
         return true;
     }
@@ -100,7 +118,7 @@ private:
     bool code(std::size_t& i, std::size_t end) {
         const std::size_t j = s_.findBacktick(i + 1, end);
         if (j == InlineText::npos || j <= i + 1) return false;
-        out_.emplace_back("text", s_.utf8(i + 1, j), std::nullopt, std::nullopt, JSONArray{markOfType("code")});
+        out_.emplace_back("text", s_.utf8(i + 1, j), std::nullopt, std::nullopt, JSONArray{codeMark()});
         i = j + 1;
         return true;
     }
@@ -133,6 +151,13 @@ std::vector<TipTapNode> inlineNodes(const InlineText& text, std::size_t begin, s
 }
 
 std::vector<TipTapNode> inlineNodes(std::u16string_view text) {
+    // Text holding none of the characters a span starts with is one plain
+    // run, as the rules would read it.
+    if (text.find_first_of(u"[\\`~*") == std::u16string_view::npos) {
+        std::vector<TipTapNode> nodes;
+        if (!text.empty()) nodes.emplace_back("text", text::toUtf8(text));
+        return nodes;
+    }
     const InlineText prepared(text);
     return inlineNodes(prepared, 0, prepared.size());
 }

@@ -7,6 +7,8 @@
 #include "platform/text/StaticRegex.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/MarkdownPatterns.hpp"
+#include "richtext/MarkdownPlainLines.hpp"
+#include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 
 namespace vevu::RichMarkdown {
@@ -31,24 +33,37 @@ std::int64_t startNumber(std::u16string_view digits) {
 
 TipTapNode listItem(std::u16string_view text) {
     TipTapNode paragraph("paragraph", std::nullopt, inlineNodes(text));
-    return TipTapNode("listItem", std::nullopt, std::vector<TipTapNode>{std::move(paragraph)});
+    return TipTapNode("listItem", std::nullopt, onlyChild(std::move(paragraph)));
 }
 
 }  // namespace
 
 const text::StaticRegex listLinePattern(patterns::listLine);
 
+namespace {
+
+ListLine itemOf(const ListLineGroups& groups) {
+    ListLine item;
+    item.indent = columns(groups.indent);
+    const bool bullet = !groups.bullet.empty();
+    item.type = bullet ? "bulletList" : "orderedList";
+    item.start = bullet ? 1 : startNumber(groups.digits);
+    item.text = trimmedLine(groups.text);
+    return item;
+}
+
+}  // namespace
+
 std::optional<ListLine> listLine(std::u16string_view line) {
     if (!mayMatchListLine(line)) return std::nullopt;
+    if (isPlainAsciiLine(line)) {
+        const std::optional<ListLineGroups> groups = plainListLine(line);
+        if (!groups) return std::nullopt;
+        return itemOf(*groups);
+    }
     const std::optional<std::vector<std::u16string>> groups = captures(listLinePattern, line);
     if (!groups || groups->size() < 4) return std::nullopt;
-    ListLine item;
-    item.indent = columns((*groups)[0]);
-    const bool bullet = !(*groups)[1].empty();
-    item.type = bullet ? "bulletList" : "orderedList";
-    item.start = bullet ? 1 : startNumber((*groups)[2]);
-    item.text = trimmedLine((*groups)[3]);
-    return item;
+    return itemOf(ListLineGroups{(*groups)[0], (*groups)[1], (*groups)[2], (*groups)[3]});
 }
 
 void closeFrame(std::vector<Frame>& stack, std::vector<TipTapNode>& output) {

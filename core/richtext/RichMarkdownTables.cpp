@@ -5,6 +5,7 @@
 #include "model/JSONValue.hpp"
 #include "platform/text/StaticRegex.hpp"
 #include "richtext/MarkdownPatterns.hpp"
+#include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 
 namespace vevu::RichMarkdown {
@@ -32,6 +33,8 @@ struct TableHead {
 
 std::optional<TableHead> readHead(const MarkdownLines& lines, std::size_t at) {
     if (at >= lines.size() || at + 1 >= lines.size()) return std::nullopt;
+    // Trimming takes only spaces, never a bar.
+    if (!hasBar(lines[at]) || !hasBar(lines[at + 1])) return std::nullopt;
     const std::u16string header = trimmedLine(lines[at]);
     const std::u16string separator = trimmedLine(lines[at + 1]);
     if (!hasBar(header) || !hasBar(separator)) return std::nullopt;
@@ -46,7 +49,7 @@ std::optional<TableHead> readHead(const MarkdownLines& lines, std::size_t at) {
 TipTapNode cellNode(std::string_view type, std::u16string_view text, std::string_view alignment) {
     TipTapNode paragraph("paragraph");
     if (!text.empty()) paragraph.content = inlineNodes(text);
-    TipTapNode cell(std::string(type), std::nullopt, std::vector<TipTapNode>{std::move(paragraph)});
+    TipTapNode cell(std::string(type), std::nullopt, onlyChild(std::move(paragraph)));
     if (!alignment.empty()) cell.attrs = JSONValue(JSONObject{{"align", JSONValue(alignment)}});
     return cell;
 }

@@ -100,12 +100,12 @@ bool stageResealedFile(IdentityClient& client, std::string_view brainId, std::st
     fields.append("resealId", JSONValue(std::string(resealId)));
     std::optional<http::HttpResponse> answer = client.uploadWithTicket(path, fields, envelope, stop);
     if (!answer) answer = client.putJSON(path, fields, envelope, std::move(stop));
-    const std::optional<std::string> token = client.sessionToken();
+    const std::optional<crypto::SecretString> token = client.sessionToken();
     try {
         return stagedAnswer(*answer);
     } catch (const IdentityClientError& error) {
         // The service's texts are shown; an echo of the token must not be.
-        throw token && !token->empty() ? error.redacting(*token) : error;
+        throw token && !token->empty() ? error.redacting(token->view()) : error;
     }
 }
 

@@ -13,6 +13,7 @@
 // every key the typed row writes) laying one over the other gives the raw
 // rows unchanged, so that case skips it.
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -70,26 +71,31 @@ bool readsAs(const JSONValue& raw, const StoredAttachment& typed) {
     return decoded && *decoded == typed;
 }
 
-// Whether each raw row, in order, reads as the typed row at its place, ids
-// do not repeat and each raw row holds every key the typed row writes.
-bool inStep(const std::vector<StoredAttachment>& typed, const JSONArray& raw) {
-    if (typed.size() != raw.size()) return false;
+// The lists' knowledge when each raw row, in order, reads as the typed row
+// at its place, ids do not repeat and each raw row holds every key the
+// typed row writes; null when they are not so.
+std::shared_ptr<const InStepRows> inStep(const std::vector<StoredAttachment>& typed, const JSONArray& raw) {
+    if (typed.size() != raw.size()) return nullptr;
     CanonicalKeys keys;
     std::unordered_set<std::string_view> ids;
     ids.reserve(typed.size());
     for (std::size_t i = 0; i < typed.size(); ++i) {
-        if (!readsAs(raw[i], typed[i])) return false;
-        if (!ids.insert(keys.of(typed[i].id)).second) return false;
-        if (!holdsEveryWrittenKey(typed[i], *raw[i].objectValue())) return false;
+        if (!readsAs(raw[i], typed[i])) return nullptr;
+        if (!ids.insert(keys.of(typed[i].id)).second) return nullptr;
+        if (!holdsEveryWrittenKey(typed[i], *raw[i].objectValue())) return nullptr;
     }
-    return true;
+    auto known = std::make_shared<InStepRows>();
+    known->holders = holdersAmong(typed, raw, {});
+    return known;
 }
 
 // Puts the table's envelopes into the raw rows that lack ciphertext and
-// reads each such row back into its place in `decoded`.
-void fillRawRows(JSONArray& raw, DecodedRows& decoded, EnvelopeTable& table) {
+// reads each such row back into its place in `decoded`; the positions
+// filled, in order.
+std::vector<std::size_t> fillRawRows(JSONArray& raw, DecodedRows& decoded, EnvelopeTable& table) {
+    std::vector<std::size_t> filled;
     // Nothing to put in: a pull whose rows lack no local bytes.
-    if (table.empty()) return;
+    if (table.empty()) return filled;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         JSONValue& row = raw[i];
         const std::string* id = rawId(row);
@@ -99,30 +105,48 @@ void fillRawRows(JSONArray& raw, DecodedRows& decoded, EnvelopeTable& table) {
         if (std::optional<JSONValue> json = JSONValue::from(*envelope)) {
             row.objectValue()->set("data", std::move(*json));
             decoded[i] = JSONValue::decodeRow<StoredAttachment>(row);
+            filled.push_back(i);
         }
     }
+    return filled;
+}
+
+// Fills lists that are in step: every raw row reads as the typed row at its
+// place, so reading the rows back gives the typed rows again and only the
+// filled rows change. The lists stay in step, and keep knowing it, when
+// each filled row reads back as a typed row whose keys it holds.
+void fillInStep(VaultSnapshot& snapshot, EnvelopeTable& table) {
+    std::vector<StoredAttachment>& typed = snapshot.attachments->edit();
+    JSONArray& raw = snapshot.rawAttachments.edit();
+    DecodedRows decoded(raw.size());
+    bool stillInStep = true;
+    for (const std::size_t i : fillRawRows(raw, decoded, table)) {
+        if (decoded[i]) typed[i] = std::move(*decoded[i]);
+        stillInStep = stillInStep && decoded[i] && holdsEveryWrittenKey(typed[i], *raw[i].objectValue());
+    }
+    if (!stillInStep) return;
+    auto known = std::make_shared<InStepRows>();
+    known->holders = holdersAmong(typed, raw, {});
+    shareKnowledge(*snapshot.attachments, snapshot.rawAttachments, known);
 }
 
 VaultSnapshot filling(VaultSnapshot snapshot, EnvelopeTable& table) {
     if (snapshot.attachments && !snapshot.attachments->empty() && !snapshot.rawAttachments.empty()) {
-        std::vector<StoredAttachment>& typed = *snapshot.attachments;
-        if (inStep(typed, snapshot.rawAttachments)) {
-            // Every raw row reads as the typed row at its place, so reading
-            // the rows back gives the typed rows again: only the filled rows
-            // change.
-            if (table.empty()) return snapshot;
-            DecodedRows decoded(snapshot.rawAttachments.size());
-            fillRawRows(snapshot.rawAttachments, decoded, table);
-            for (std::size_t i = 0; i < typed.size(); ++i) {
-                if (decoded[i]) typed[i] = std::move(*decoded[i]);
+        std::shared_ptr<const InStepRows> known = knownInStep(snapshot);
+        if (!known) known = inStep(*snapshot.attachments, snapshot.rawAttachments);
+        if (known) {
+            if (table.empty()) {
+                shareKnowledge(*snapshot.attachments, snapshot.rawAttachments, known);
+                return snapshot;
             }
+            fillInStep(snapshot, table);
             return snapshot;
         }
-        snapshot.rawAttachments = VaultMerge::overlayRows(typed, snapshot.rawAttachments);
+        snapshot.rawAttachments = VaultMerge::overlayRows(snapshot.attachments->rows(), snapshot.rawAttachments.rows());
     }
 
     DecodedRows decoded = decodeEach(snapshot.rawAttachments);
-    fillRawRows(snapshot.rawAttachments, decoded, table);
+    (void)fillRawRows(snapshot.rawAttachments.edit(), decoded, table);
     std::vector<StoredAttachment> rebuilt;
     rebuilt.reserve(decoded.size());
     for (std::optional<StoredAttachment>& row : decoded) {
@@ -162,6 +186,11 @@ VaultSnapshot fillingFrom(VaultSnapshot snapshot, const VaultSnapshot& other) {
 }
 
 }  // namespace
+
+std::shared_ptr<const InStepRows> knownInStep(const VaultSnapshot& snapshot) {
+    if (!snapshot.attachments) return nullptr;
+    return sharedKnowledge<InStepRows>(*snapshot.attachments, snapshot.rawAttachments);
+}
 
 VaultSnapshot apply(const std::vector<BlobEnvelope>& blobs, VaultSnapshot snapshot) {
     EnvelopeTable table;

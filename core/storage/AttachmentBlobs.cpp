@@ -11,7 +11,7 @@ namespace {
 
 const std::vector<StoredAttachment>& typedRows(const VaultSnapshot& snapshot) {
     static const std::vector<StoredAttachment> none;
-    return snapshot.attachments ? *snapshot.attachments : none;
+    return snapshot.attachments ? snapshot.attachments->rows() : none;
 }
 
 // A set kept in each id's first spelling, with removal by canonical form.

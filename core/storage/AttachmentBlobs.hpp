@@ -14,7 +14,9 @@
 // and never throw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -114,5 +116,38 @@ struct FilledSnapshot {
 
 // fillingMissingData's snapshot.
 [[nodiscard]] VaultSnapshot restore(VaultSnapshot snapshot, const VaultSnapshot& keeping);
+
+// Where the rows stand that could put ciphertext into a row lacking it:
+// typed rows with ciphertext and raw rows holding an envelope (rawEnvelope),
+// of the ids of rows lacking ciphertext and of the ids named besides.
+struct CiphertextHolders {
+    std::vector<std::size_t> typed;  // positions in the typed list, in order
+    std::vector<std::size_t> raw;    // positions in the raw list, in order
+
+    friend bool operator==(const CiphertextHolders&, const CiphertextHolders&) = default;
+};
+
+// Those rows of the lists, with these ids named besides.
+[[nodiscard]] CiphertextHolders holdersAmong(const std::vector<StoredAttachment>& typed, const JSONArray& raw,
+                                             const std::vector<std::string>& named);
+
+// Those rows of the snapshot as a snapshot of attachment rows alone (its
+// typed list present when the snapshot's is): all that filling from it
+// reads of the snapshot, for rows lacking ciphertext there or named here.
+[[nodiscard]] VaultSnapshot ciphertextHolders(const VaultSnapshot& snapshot, const std::vector<std::string>& named);
+
+// What a fill leaves known with the two attachment lists while they stay as
+// they are: they are in step (each raw row, in order, reads as the typed row
+// at its place, ids do not repeat and each raw row holds every key the typed
+// row writes), and where the rows stand that ciphertextHolders gives with
+// no ids named. A later fill or pull then needs no pass over every row to
+// know either.
+struct InStepRows final : RowKnowledge {
+    CiphertextHolders holders;
+};
+
+// What the snapshot's attachment lists keep of that; null when they do not
+// know it (they may still be in step).
+[[nodiscard]] std::shared_ptr<const InStepRows> knownInStep(const VaultSnapshot& snapshot);
 
 }  // namespace vevu::AttachmentBlobs

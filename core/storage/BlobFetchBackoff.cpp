@@ -90,6 +90,14 @@ void BlobFetchBackoff::keepOnlyListed(const std::vector<std::string>& ids) {
     std::erase_if(misses, [&](const auto& entry) { return !kept.contains(keys.of(entry.first)); });
 }
 
+void BlobFetchBackoff::keepOnlyCanonical(const StringSet& canonicalIds) {
+    CanonicalKeys keys;
+    std::erase_if(misses, [&](const auto& entry) {
+        const std::string_view key = keys.of(entry.first);
+        return !canonicalIds.contains(std::string(key));
+    });
+}
+
 BlobFetchBackoff BlobFetchBackoff::fromJSON(const JSONValue& json) {
     const JSONObjectReader in(json);
     BlobFetchBackoff backoff;

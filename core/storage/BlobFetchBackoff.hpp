@@ -71,6 +71,9 @@ struct BlobFetchBackoff {
     void keepOnly(const StringSet& ids);
     // keepOnly() for ids in a list, which may be long: no copy of it is made.
     void keepOnlyListed(const std::vector<std::string>& ids);
+    // keepOnly() for a set of ids in canonical form: one probe per miss,
+    // however long the set.
+    void keepOnlyCanonical(const StringSet& canonicalIds);
 
     // {"misses": {...}}; "misses" is required. Throws JSONDecodeError.
     [[nodiscard]] static BlobFetchBackoff fromJSON(const JSONValue& json);

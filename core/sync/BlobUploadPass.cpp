@@ -27,7 +27,8 @@ public:
 
     void run() {
         static const std::vector<StoredAttachment> kNoRows;
-        for (const StoredAttachment& row : result_.snapshot.attachments ? *result_.snapshot.attachments : kNoRows) {
+        for (const StoredAttachment& row :
+             result_.snapshot.attachments ? result_.snapshot.attachments->rows() : kNoRows) {
             if (!AttachmentBlobs::hasCiphertext(row) || onServer_.contains(row.id)) continue;
             offer(row.id, row.noteId, row.updatedAt, row.data);
         }

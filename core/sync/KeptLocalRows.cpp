@@ -16,10 +16,10 @@ namespace vevu {
 namespace {
 
 // An absent list counts as empty.
-template <class Row>
-void addIds(IdSet& ids, const std::optional<std::vector<Row>>& rows) {
+template <class List>
+void addIds(IdSet& ids, const std::optional<List>& rows) {
     if (!rows) return;
-    for (const Row& row : *rows) ids.add(row.id);
+    for (const auto& row : *rows) ids.add(row.id);
 }
 
 IdSet personIdsOf(const JSONArray& people) {
@@ -31,10 +31,10 @@ IdSet personIdsOf(const JSONArray& people) {
 }
 
 // The local rows by canonical id: the first row of an id is the one named.
-template <class Row>
-IdMap<const std::string*> localIds(const std::vector<Row>& rows) {
+template <class List>
+IdMap<const std::string*> localIds(const List& rows) {
     IdMap<const std::string*> ids;
-    for (const Row& row : rows) {
+    for (const auto& row : rows) {
         const IdKey key(row.id);
         ids.try_emplace(std::string(key.view()), &row.id);
     }
@@ -139,18 +139,18 @@ StringSet RecordSyncEngine::localKeysToKeep(const VaultSnapshot& local, const Va
 VaultSnapshot RecordSyncEngine::carryingKeptRows(const StringSet& keys, const VaultSnapshot& local,
                                                  VaultSnapshot base) {
     if (keys.empty()) return base;
-    (void)carry(base.notes, base.rawNotes, local.notes, local.rawNotes, "notes", keys);
-    (void)carry(base.todos, base.rawTodos, local.todos, local.rawTodos, "todos", keys);
-    (void)carry(base.tags, base.rawTags, local.tags, local.rawTags, "tags", keys);
-    (void)carry(base.brains, base.rawBrains, local.brains, local.rawBrains, "brains", keys);
+    (void)carry(base.notes.edit(), base.rawNotes.edit(), local.notes.rows(), local.rawNotes, "notes", keys);
+    (void)carry(base.todos.edit(), base.rawTodos.edit(), local.todos.rows(), local.rawTodos, "todos", keys);
+    (void)carry(base.tags.edit(), base.rawTags.edit(), local.tags.rows(), local.rawTags, "tags", keys);
+    (void)carry(base.brains.edit(), base.rawBrains.edit(), local.brains.rows(), local.rawBrains, "brains", keys);
     for (const JSONValue& person : local.people) {
         const std::string* id = rowStringId(person);
         if (keys.contains(RecordChanges::key("people", id ? *id : std::string()))) base.people.push_back(person);
     }
     if (local.attachments) {
         std::vector<StoredAttachment> attachments = base.attachments.value_or(std::vector<StoredAttachment>{});
-        const IdSet carried =
-            carry(attachments, base.rawAttachments, *local.attachments, local.rawAttachments, "attachments", keys);
+        const IdSet carried = carry(attachments, base.rawAttachments.edit(), local.attachments->rows(),
+                                    local.rawAttachments, "attachments", keys);
         if (!carried.empty()) base.attachments = std::move(attachments);
     }
     return base;

@@ -149,6 +149,26 @@ AttachmentBlobs::Sizes sizes(const VaultSnapshot& snapshot, const std::vector<st
     return sizesOf(snapshot, [&](const std::string& id) { return wanted.contains(keys.of(id)); });
 }
 
+AttachmentBlobs::Sizes MissingData::sizesOf(const std::vector<std::string>& some) const {
+    AttachmentBlobs::Sizes result;
+    CanonicalKeys keys;
+    for (const std::string& id : some) {
+        const std::string_view key = keys.of(id);
+        if (const auto size = sizes.find(std::string(key)); size != sizes.end()) result.insert(*size);
+    }
+    return result;
+}
+
+std::shared_ptr<const MissingData> missingData(VaultSnapshot& snapshot) {
+    if (std::shared_ptr<const MissingData> known = snapshot.people.known<MissingData>()) return known;
+    auto missing = std::make_shared<MissingData>();
+    missing->ids = idsMissingData(snapshot);
+    for (const std::string& id : missing->ids) missing->canonicalIds.insert(canonicalText(id));
+    missing->sizes = sizes(snapshot, missing->ids);
+    snapshot.people.know(missing);
+    return missing;
+}
+
 StringSet ids(const std::vector<VaultRecord>& records) {
     StringSet named;
     for (const VaultRecord& record : records) {

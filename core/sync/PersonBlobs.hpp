@@ -17,6 +17,7 @@
 // is pure and never fails.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,22 @@ struct Upload {
 // Ids of the blob entries without usable sealed data, each once, in the
 // order first met across all people.
 [[nodiscard]] std::vector<std::string> idsMissingData(const VaultSnapshot& snapshot);
+
+// What the people list keeps known while it stays as it is: the blob
+// entries without usable sealed data, with their sizes, so that a pull that
+// brings no people does not walk every person again.
+struct MissingData final : RowKnowledge {
+    std::vector<std::string> ids;  // idsMissingData, in order
+    StringSet canonicalIds;        // their canonical forms
+    AttachmentBlobs::Sizes sizes;  // sizes(snapshot, ids)
+
+    // sizes(snapshot, ids) for some of `ids` (canonically).
+    [[nodiscard]] AttachmentBlobs::Sizes sizesOf(const std::vector<std::string>& some) const;
+};
+
+// The snapshot's missing data as its people list knows it; worked out and
+// kept there when it does not.
+[[nodiscard]] std::shared_ptr<const MissingData> missingData(VaultSnapshot& snapshot);
 
 // Blob id (canonical form) -> the entry's "size" (a number or a numeric
 // text) cut toward zero; a later entry of an id wins. An entry whose size is

@@ -1,5 +1,6 @@
 #include "sync/RecordChanges.hpp"
 
+#include <map>
 #include <set>
 
 #include "sync/detail/RecordRows.hpp"
@@ -25,14 +26,46 @@ bool neverRemoved(std::string_view collection, const UnreadableLists& unreadable
            unreadable.contains(collection);
 }
 
+// Record key -> whether the synced table holds it (the table then forgets
+// it once the removal is accepted).
+using Removals = std::map<std::string, bool, std::less<>>;
+
 // `table` is a RowTable or a HashedTable.
 template <class Table>
-void appendRemovals(const Table& table, const Synced& synced, double now, Pending& pending) {
+void addSyncedRemovals(const Table& table, const Synced& synced, Removals& removals) {
     for (const auto& [recordKey, hash] : synced) {
         if (table.contains(recordKey)) continue;
         const auto parts = split(recordKey);
         if (!parts || neverRemoved(parts->first, table.unreadableLists)) continue;
-        const auto [collection, id] = *parts;
+        removals.insert_or_assign(recordKey, true);
+    }
+}
+
+// The rows behind the deletions about to be sent that no row of the vault
+// and no key of the synced table stands for any more: a write of the row
+// may have reached the service without its answer coming back (or within a
+// push that failed later), so its removal goes too. The removal of a row
+// the service never had changes nothing there.
+template <class Table>
+void addRemovalsBehindDeletions(const Table& table, const Synced& synced, const Sent& upserts, Removals& removals) {
+    for (const auto& [recordKey, hash] : upserts) {
+        const auto parts = split(recordKey);
+        if (!parts || parts->first == brainTombstone) continue;
+        const auto deleted = tombstones().find(parts->first);
+        if (deleted == tombstones().end() || neverRemoved(deleted->second, table.unreadableLists)) continue;
+        std::string rowKey = key(deleted->second, parts->second);
+        if (table.contains(rowKey) || synced.contains(rowKey)) continue;
+        removals.emplace(std::move(rowKey), false);
+    }
+}
+
+template <class Table>
+void appendRemovals(const Table& table, const Synced& synced, double now, Pending& pending) {
+    Removals removals;
+    addSyncedRemovals(table, synced, removals);
+    addRemovalsBehindDeletions(table, synced, pending.sent, removals);
+    for (const auto& [recordKey, forgets] : removals) {
+        const auto [collection, id] = *split(recordKey);
         pending.records.push_back(JSONObject{{"collection", collection}, {"id", id}, {"remove", true}});
         if (collection == "brains") {
             pending.records.push_back(JSONObject{
@@ -41,7 +74,7 @@ void appendRemovals(const Table& table, const Synced& synced, double now, Pendin
                 {"payload", JSONObject{{"id", id}, {"deletedAt", now}}},
             });
         }
-        pending.sent.insert_or_assign(recordKey, std::nullopt);
+        if (forgets) pending.sent.insert_or_assign(recordKey, std::nullopt);
     }
 }
 

@@ -47,7 +47,9 @@ struct Pending {
     // keys, then removals {"collection", "id", "remove": true} in the same
     // order, a removed brain followed by its "deletedBrains" record.
     std::vector<JSONObject> records;
-    // One entry per changed or removed row.
+    // One entry per changed row and per removed key of the synced table
+    // (a removal behind a deletion, for a key the table does not hold, adds
+    // none).
     Sent sent;
 };
 
@@ -61,11 +63,13 @@ struct Pending {
 [[nodiscard]] Synced seed(const VaultSnapshot& snapshot, double pendingAfter);
 
 // The rows whose hash the synced table does not hold, then the removals of
-// synced keys no row has any more. Never removed: keys without a colon, keys
-// of deletion lists, "settings", "vault", and keys of a record list whose
-// value in the snapshot is not a list (its rows cannot be read, which is no
-// sign that they are gone). A removed brain also gets a "deletedBrains"
-// record {"id", "deletedAt": now}.
+// synced keys no row has any more, and of the rows behind the deletions
+// sent that neither a row nor the synced table holds (their write may have
+// reached the service unanswered). Never removed: keys without a colon,
+// keys of deletion lists, "settings", "vault", and keys of a record list
+// whose value in the snapshot is not a list (its rows cannot be read, which
+// is no sign that they are gone). A removed brain also gets a
+// "deletedBrains" record {"id", "deletedAt": now}.
 [[nodiscard]] Pending pending(const VaultSnapshot& snapshot, const Synced& synced, double now);
 
 // Takes what a page the service accepted carried: a key with a hash is set

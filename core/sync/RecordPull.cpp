@@ -1,8 +1,8 @@
 // The record pull: the head, then the log page by page into a base vault,
 // then the synced table, the service's blob ids and the person-blob fill.
-#include <string_view>
-#include <unordered_set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "merge/VaultRecordSync.hpp"
 #include "model/IdLookup.hpp"
@@ -85,42 +85,15 @@ RecordSyncResult finishOnLocal(detail::LogRead& read, RecordChanges::Synced rows
 // vault, and these ids keep every row they had, so it fills as from the
 // whole local vault.
 VaultSnapshot ciphertextSource(const VaultSnapshot& local, const Pages& pages) {
-    // Every attachment row of the vault is looked at: the ids are views of
-    // the rows' and records' own strings, copied for none of them.
-    CanonicalKeys keys;
-    std::unordered_set<std::string_view> ids;
+    std::vector<std::string> named;
     for (const std::vector<VaultRecord>& records : pages) {
         for (const VaultRecord& record : records) {
             if (record.collection == "attachments" || record.collection == "deletedAttachments") {
-                ids.insert(keys.of(record.id));
+                named.push_back(record.id);
             }
         }
     }
-    if (local.attachments) {
-        for (const StoredAttachment& row : *local.attachments) {
-            if (!AttachmentBlobs::hasCiphertext(row)) ids.insert(keys.of(row.id));
-        }
-    }
-    for (const JSONValue& row : local.rawAttachments) {
-        const std::string* id = AttachmentBlobs::rawId(row);
-        if (id != nullptr && !AttachmentBlobs::hasCiphertext(row)) ids.insert(keys.of(*id));
-    }
-
-    VaultSnapshot source;
-    if (local.attachments) {
-        source.attachments.emplace();
-        for (const StoredAttachment& row : *local.attachments) {
-            if (AttachmentBlobs::hasCiphertext(row) && ids.contains(keys.of(row.id)))
-                source.attachments->push_back(row);
-        }
-    }
-    for (const JSONValue& row : local.rawAttachments) {
-        const std::string* id = AttachmentBlobs::rawId(row);
-        if (id != nullptr && ids.contains(keys.of(*id)) && AttachmentBlobs::rawEnvelope(row)) {
-            source.rawAttachments.push_back(row);
-        }
-    }
-    return source;
+    return AttachmentBlobs::ciphertextHolders(local, named);
 }
 
 // The pull once the head is known, on the caller's values as they are.
@@ -214,16 +187,17 @@ std::optional<RecordSyncResult> RecordSyncEngine::pull(VaultSnapshot&& snapshot,
 }
 
 RecordSyncResult RecordSyncEngine::fillPersonBlobs(RecordSyncResult result, std::stop_token stop) const {
-    const std::vector<std::string> ids = PersonBlobs::idsMissingData(result.snapshot);
+    // Known with the people list until it changes: a pull that brings no
+    // people does not walk them all again.
+    const std::shared_ptr<const PersonBlobs::MissingData> missing = PersonBlobs::missingData(result.snapshot);
     BlobFetchBackoff backoff = result.state.blobFetch.value_or(BlobFetchBackoff{});
-    backoff.keepOnlyListed(ids);
+    backoff.keepOnlyCanonical(missing->canonicalIds);
     setBlobFetch(result.state, backoff);
 
     // Every person's files may lack their bytes: only the sizes of the ids
     // the pass looks at are read.
     const BlobFetch::Group ask = BlobFetch::backgroundPass(
-        ids, [&](const std::vector<std::string>& open) { return PersonBlobs::sizes(result.snapshot, open); }, backoff,
-        now(), {});
+        missing->ids, [&](const std::vector<std::string>& open) { return missing->sizesOf(open); }, backoff, now(), {});
     if (ask.empty()) return result;
 
     // The sizes only chose the group; the request carries none.

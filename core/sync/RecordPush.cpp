@@ -3,6 +3,7 @@
 // revision and refusals a completed push leaves.
 #include <utility>
 
+#include "identity/IdentityClientError.hpp"
 #include "identity/LogPageTrail.hpp"
 #include "merge/VaultRecordSync.hpp"
 #include "storage/AttachmentBlobs.hpp"
@@ -81,8 +82,12 @@ private:
             takeConflict(answer);
             return RecordSyncEngine::PageResult::stop;
         }
+        // A write the service took says which revision it reached. An
+        // answer that says neither that nor a conflict does not show that
+        // the page was written: its rows stay pending.
+        if (!answer.revision) throw IdentityClientError::unreadableAnswer();
         conflicts_ = 0;
-        if (answer.revision) base_ = *answer.revision;
+        base_ = *answer.revision;
         acceptSent(page);
         return RecordSyncEngine::PageResult::sent;
     }

@@ -199,7 +199,9 @@ struct RecordSyncEngine {
     // Throws the final failure of a service call (after one rate-limit
     // retry), of the blob upload pass, of the merge or of hashing and
     // measuring rows; a conflict's pages that do not end fail with
-    // RecordSyncError endlessLog. A failure changes nothing of the caller's.
+    // RecordSyncError endlessLog, and a write answered with neither a
+    // "revision" nor a conflict fails with IdentityClientError server
+    // (unreadableAnswerMessage). A failure changes nothing of the caller's.
     [[nodiscard]] std::optional<RecordSyncResult> push(const VaultSnapshot& snapshot, const RecordSyncState& state,
                                                        bool uploadingBlobs, const StringSet& filesOnDisk,
                                                        std::stop_token stop = {}) const;

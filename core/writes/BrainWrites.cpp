@@ -44,7 +44,7 @@ void checkMove(std::size_t position, const std::string& parentId, const VaultSna
     if (isSharedBrain(parentId, snapshot)) throw OrganizeError::sharedBrain();
     // The brains below move along, so the deepest of them must stay within
     // the levels too, not only the brain itself.
-    if (!Nesting::canMoveWithSubtree(brain.id, parentId, snapshot.brains)) throw OrganizeError::badNest();
+    if (!Nesting::canMoveWithSubtree(brain.id, parentId, snapshot.brains.rows())) throw OrganizeError::badNest();
 }
 
 // The positions of the rows filed in the brain, each refiled in `to` and
@@ -90,7 +90,7 @@ MadeBrain createBrain(const BrainChange& change, VaultSnapshot snapshot, double 
         const Brain* parent = storedBrain(*change.parentId, snapshot);
         if (!parent) throw VaultWriteError::missing();
         if (parent->sharedId) throw OrganizeError::sharedBrain();
-        if (Nesting::wouldExceedDepth(change.parentId, snapshot.brains)) throw OrganizeError::tooDeep();
+        if (Nesting::wouldExceedDepth(change.parentId, snapshot.brains.rows())) throw OrganizeError::tooDeep();
     }
     Brain brain = Brain::personal(VevuIds::newId("brain"), std::move(name), change.color, mark(change), change.parentId,
                                   writeTime(now));
@@ -124,9 +124,9 @@ VaultSnapshot deleteBrain(std::string_view brainId, VaultSnapshot snapshot, doub
     const std::string deleted = snapshot.brains[position].id;
     const std::optional<std::string> grandparent = snapshot.brains[position].parentId;
 
-    const std::vector<std::size_t> notes = refile(snapshot.notes, deleted, inbox, at);
+    const std::vector<std::size_t> notes = refile(snapshot.notes.edit(), deleted, inbox, at);
     snapshot.rawNotes = syncRawRows(snapshot.notes, notes, std::move(snapshot.rawNotes));
-    const std::vector<std::size_t> todos = refile(snapshot.todos, deleted, inbox, at);
+    const std::vector<std::size_t> todos = refile(snapshot.todos.edit(), deleted, inbox, at);
     snapshot.rawTodos = syncRawRows(snapshot.todos, todos, std::move(snapshot.rawTodos));
 
     std::vector<std::size_t> children;
@@ -138,7 +138,7 @@ VaultSnapshot deleteBrain(std::string_view brainId, VaultSnapshot snapshot, doub
     }
     snapshot.rawBrains = syncRawRows(snapshot.brains, children, std::move(snapshot.rawBrains));
 
-    std::erase_if(snapshot.brains, [&](const Brain& brain) { return textEqual(brain.id, deleted); });
+    std::erase_if(snapshot.brains.edit(), [&](const Brain& brain) { return textEqual(brain.id, deleted); });
     snapshot.rawBrains = rawRows(std::move(snapshot.rawBrains), IdSet(std::vector<std::string>{deleted}));
     settleSettings(snapshot.settings, deleted, inbox, at);
     return snapshot;

@@ -15,18 +15,21 @@ namespace vevu::VaultWrites {
 
 namespace {
 
-// A thought deleted before keeps the time of its first tombstone.
-double deletionTime(const std::string& noteId, const VaultSnapshot& snapshot, double at) {
+// A thought deleted before keeps the time of its first tombstone, unless it
+// was edited after that deletion (an edit made elsewhere outlives an older
+// deletion): a tombstone of that time would not cover the edit, and every
+// device keeps a row edited after its deletion.
+double deletionTime(const StoredNote& row, const VaultSnapshot& snapshot, double at) {
     if (snapshot.deletedNotes) {
         for (const Tombstone& tombstone : *snapshot.deletedNotes) {
-            if (textEqual(tombstone.id, noteId)) return tombstone.deletedAt;
+            if (textEqual(tombstone.id, row.id)) return row.updatedAt > tombstone.deletedAt ? at : tombstone.deletedAt;
         }
     }
     return at;
 }
 
 void removeNoteRows(const std::string& noteId, VaultSnapshot& snapshot, double deletedAt) {
-    std::erase_if(snapshot.notes, [&](const StoredNote& row) { return textEqual(row.id, noteId); });
+    std::erase_if(snapshot.notes.edit(), [&](const StoredNote& row) { return textEqual(row.id, noteId); });
     snapshot.rawNotes = rawRows(std::move(snapshot.rawNotes), IdSet(std::vector{noteId}));
     snapshot.deletedNotes = addingTombstones({Tombstone(noteId, deletedAt)}, std::move(snapshot.deletedNotes));
 }
@@ -56,7 +59,8 @@ void removeAttachments(const std::string& noteId, VaultSnapshot& snapshot, doubl
     if (ids.empty()) return;
     const IdSet removed(ids);
     if (snapshot.attachments) {
-        std::erase_if(*snapshot.attachments, [&](const StoredAttachment& row) { return removed.contains(row.id); });
+        std::erase_if(snapshot.attachments->edit(),
+                      [&](const StoredAttachment& row) { return removed.contains(row.id); });
     }
     snapshot.rawAttachments = rawRows(std::move(snapshot.rawAttachments), removed);
     std::vector<Tombstone> tombstones;
@@ -93,7 +97,7 @@ VaultSnapshot deleteNote(std::string_view noteId, bool deleteLinkedTodos, VaultS
     const double at = writeTime(now);
     requireUnsharedBrain(row->brainId, snapshot);
     const std::string id = row->id;
-    const double deletedAt = deletionTime(id, snapshot, at);
+    const double deletedAt = deletionTime(*row, snapshot, at);
 
     removeNoteRows(id, snapshot, deletedAt);
     removeAttachments(id, snapshot, deletedAt);

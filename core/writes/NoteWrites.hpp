@@ -35,8 +35,9 @@ namespace vevu::VaultWrites {
 // The thought removed behind a tombstone, with its attachments (raw-only
 // rows included) and its todos deleted or, without `deleteLinkedTodos`,
 // detached and stamped. A thought deleted before keeps its first deletion
-// time, which its attachments and deleted todos share. The row is not
-// opened; a thought in a shared brain is refused before anything changes.
+// time unless it was edited after that (then it is deleted `now`); its
+// attachments and deleted todos share the time. The row is not opened; a
+// thought in a shared brain is refused before anything changes.
 [[nodiscard]] VaultSnapshot deleteNote(std::string_view noteId, bool deleteLinkedTodos, VaultSnapshot snapshot,
                                        const SymmetricKey& key, double now);
 

@@ -13,6 +13,7 @@
 
 #include "model/IdLookup.hpp"
 #include "model/JSONValue.hpp"
+#include "model/RowList.hpp"
 #include "model/RowOverlay.hpp"
 
 namespace vevu::VaultWrites {
@@ -57,6 +58,11 @@ template <JSONRow Row>
         }
     }
     return raw;
+}
+
+template <JSONRow Row>
+[[nodiscard]] JSONArray syncRawRows(const RowList<Row>& rows, const std::vector<std::size_t>& changed, JSONArray raw) {
+    return syncRawRows(rows.rows(), changed, std::move(raw));
 }
 
 // Where the first typed row of each id stands in `rows`: the position a

@@ -42,8 +42,8 @@ public:
         : snapshot_(snapshot),
           key_(key),
           at_(at),
-          firstNote_(firstPositions(snapshot.notes)),
-          firstTodo_(firstPositions(snapshot.todos)) {}
+          firstNote_(firstPositions(snapshot.notes.rows())),
+          firstTodo_(firstPositions(snapshot.todos.rows())) {}
 
     void putNote(Note thought) {
         requireUnsharedBrain(thought.brainId, snapshot_);

@@ -167,7 +167,7 @@ VaultSnapshot updateTag(std::string_view tagId, std::string_view name, const std
     const std::optional<std::size_t> opened = positionOf(tagId, tags);
     if (!opened) throw VaultWriteError::missing();
     const Tag& old = tags[*opened];
-    const std::optional<std::size_t> stored = positionOf(tagId, snapshot.tags);
+    const std::optional<std::size_t> stored = positionOf(tagId, snapshot.tags.rows());
     if (!stored) throw VaultWriteError::missing();
     requireOwnTag(old);
     std::string normalized = requireName(name);
@@ -193,9 +193,9 @@ VaultSnapshot deleteTag(std::string_view tagId, const std::vector<Tag>& tags, Va
     requireOwnTag(tag);
     const double at = writeTime(now);
 
-    const std::vector<std::size_t> notes = unlinkTag(snapshot.notes, tag.id, at);
+    const std::vector<std::size_t> notes = unlinkTag(snapshot.notes.edit(), tag.id, at);
     snapshot.rawNotes = syncRawRows(snapshot.notes, notes, std::move(snapshot.rawNotes));
-    const std::vector<std::size_t> todos = unlinkTag(snapshot.todos, tag.id, at);
+    const std::vector<std::size_t> todos = unlinkTag(snapshot.todos.edit(), tag.id, at);
     snapshot.rawTodos = syncRawRows(snapshot.todos, todos, std::move(snapshot.rawTodos));
 
     std::vector<std::size_t> children;
@@ -208,7 +208,7 @@ VaultSnapshot deleteTag(std::string_view tagId, const std::vector<Tag>& tags, Va
     }
     snapshot.rawTags = syncRawRows(snapshot.tags, children, std::move(snapshot.rawTags));
 
-    std::erase_if(snapshot.tags, [&](const StoredTag& row) { return textEqual(row.id, tag.id); });
+    std::erase_if(snapshot.tags.edit(), [&](const StoredTag& row) { return textEqual(row.id, tag.id); });
     snapshot.rawTags = rawRows(std::move(snapshot.rawTags), IdSet(std::vector<std::string>{tag.id}));
     snapshot.extras.set(std::string(tagTombstonesKey), withTombstone(snapshot.extras, tag.id, at));
     return snapshot;

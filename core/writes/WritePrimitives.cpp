@@ -53,11 +53,11 @@ double exactWriteTime(double now) {
 double writeTime(double now) { return std::trunc(exactWriteTime(now)); }
 
 const StoredTodo* storedTodo(std::string_view id, const VaultSnapshot& snapshot) {
-    return firstWithId(snapshot.todos, id);
+    return firstWithId(snapshot.todos.rows(), id);
 }
 
 const StoredNote* storedNote(std::string_view id, const VaultSnapshot& snapshot) {
-    return firstWithId(snapshot.notes, id);
+    return firstWithId(snapshot.notes.rows(), id);
 }
 
 Todo findTodo(std::string_view id, const VaultSnapshot& snapshot, const SymmetricKey& key) {
@@ -79,7 +79,7 @@ Note openNote(const StoredNote& stored, const SymmetricKey& key) {
 }
 
 const Brain* storedBrain(std::string_view id, const VaultSnapshot& snapshot) {
-    return firstWithId(snapshot.brains, id);
+    return firstWithId(snapshot.brains.rows(), id);
 }
 
 bool isSharedBrain(std::string_view brainId, const VaultSnapshot& snapshot) {
@@ -95,7 +95,7 @@ VaultSnapshot put(const Todo& todo, VaultSnapshot snapshot, const SymmetricKey& 
     requireUnsharedBrain(governingBrain(todo, snapshot), snapshot);
     StoredTodo sealed = Seal::todo(todo, key);
     snapshot.rawTodos = syncRawRow(sealed, std::move(snapshot.rawTodos));
-    replaceOrAppend(snapshot.todos, std::move(sealed));
+    replaceOrAppend(snapshot.todos.edit(), std::move(sealed));
     return snapshot;
 }
 
@@ -103,7 +103,7 @@ VaultSnapshot put(const Note& note, VaultSnapshot snapshot, const SymmetricKey& 
     requireUnsharedBrain(note.brainId, snapshot);
     StoredNote sealed = Seal::note(note, key);
     snapshot.rawNotes = syncRawRow(sealed, std::move(snapshot.rawNotes));
-    replaceOrAppend(snapshot.notes, std::move(sealed));
+    replaceOrAppend(snapshot.notes.edit(), std::move(sealed));
     return snapshot;
 }
 
@@ -118,7 +118,7 @@ VaultSnapshot restampNote(const std::optional<std::string>& noteId, VaultSnapsho
 VaultSnapshot removingTodos(const std::vector<std::string>& ids, VaultSnapshot snapshot, double deletedAt) {
     if (ids.empty()) return snapshot;
     const IdSet removed(ids);
-    std::erase_if(snapshot.todos, [&](const StoredTodo& row) { return removed.contains(row.id); });
+    std::erase_if(snapshot.todos.edit(), [&](const StoredTodo& row) { return removed.contains(row.id); });
     snapshot.rawTodos = rawRows(std::move(snapshot.rawTodos), removed);
     std::vector<Tombstone> tombstones;
     tombstones.reserve(ids.size());

@@ -96,7 +96,7 @@ TEST(WatchCapture, VoiceCaptureFromMetadata) {
 }
 
 TEST(WatchCapture, ContextCarriesCredentials) {
-    const auto credentials = IngestCredentials::make("tok", "https://ingest.example.com");
+    const auto credentials = IngestCredentials::make(crypto::SecretString("tok"), "https://ingest.example.com");
     ASSERT_TRUE(credentials);
     const JSONObject context = WatchCapture::context(credentials);
     EXPECT_EQ(*context.find("ingestToken"), JSONValue("tok"));
@@ -118,7 +118,7 @@ TEST(WatchCapture, ContextCarriesCredentials) {
 }
 
 TEST(IngestCredentials, JSONAndClientIds) {
-    const IngestCredentials credentials{"tok", "https://ingest.example.com"};
+    const IngestCredentials credentials{crypto::SecretString("tok"), "https://ingest.example.com"};
     EXPECT_EQ(IngestCredentials::fromJSON(credentials.toJSON()), credentials);
     EXPECT_THROW(IngestCredentials::fromJSON(JSONValue(JSONObject{{"token", JSONValue("t")}})), JSONDecodeError);
     EXPECT_THROW(

@@ -292,23 +292,23 @@ TEST_F(AccountCallTest, LogoutClearsTheClientFirstAndRevokesWithExactlyTwoHeader
 
 TEST_F(AccountCallTest, RevokeEndsAnySessionAndNeverFails) {
     const std::string unwanted = fake().openSession(account.accountId);
-    client->revoke(unwanted);
+    client->revoke(crypto::SecretString(unwanted));
     EXPECT_EQ(identityErrorOf([&] { (void)makeClient(unwanted)->me(); }), IdentityClientError::unauthorized());
     EXPECT_EQ(client->me().id, account.accountId);  // the client's own session lives on
     EXPECT_EQ(client->sessionToken(), account.session);
 
     fake().clearRequests();
-    client->revoke("");
+    client->revoke(crypto::SecretString());
     EXPECT_TRUE(fake().requests().empty());
 
     // Refusals, dropped connections and an unreachable service are dropped.
     fake().addSwitch(FakeSwitchPlan("/v1/logout").status(500));
-    client->revoke("unknown");
+    client->revoke(crypto::SecretString("unknown"));
     fake().addSwitch(FakeSwitchPlan("/v1/logout").count(2).dropBefore());
-    client->revoke("unknown");
+    client->revoke(crypto::SecretString("unknown"));
     fake().clearSwitches();
-    const auto unreachable = std::make_unique<IdentityClient>(endpointsAt("http://127.0.0.1:1"), account.session,
-                                                              kUserAgent, std::nullopt, transport);
+    const auto unreachable = std::make_unique<IdentityClient>(
+        endpointsAt("http://127.0.0.1:1"), crypto::SecretString(account.session), kUserAgent, std::nullopt, transport);
     unreachable->logout();
     EXPECT_EQ(unreachable->sessionToken(), std::nullopt);
 }

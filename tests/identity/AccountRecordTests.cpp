@@ -136,7 +136,7 @@ TEST(PhoneCodeRequestCoding, BothKeysAreOptionalAndOnlyTheirTypesCanFail) {
 TEST(LoginResponseCoding, BothKeysAreRequiredAndWrittenBack) {
     const char* json = R"({"session":"sess-1","account":{"id":"acct-1","email":"ana@example.com"}})";
     const LoginResponse login = LoginResponse::fromJSON(JSONValue::parse(json));
-    EXPECT_EQ(login, (LoginResponse{"sess-1", accountOf("acct-1", "ana@example.com")}));
+    EXPECT_EQ(login, (LoginResponse{crypto::SecretString("sess-1"), accountOf("acct-1", "ana@example.com")}));
     EXPECT_EQ(toJSONText(login.toJSON()), json);
     for (const char* unreadable : {R"({"session":"s"})", R"({"session":null,"account":{"id":"a","email":"e"}})",
                                    R"({"session":"s","account":{"id":"a"}})", R"({"session":1,"account":null})"}) {

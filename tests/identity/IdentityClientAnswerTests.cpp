@@ -306,7 +306,7 @@ TEST_F(IdentityClientAnswerTest, TheTokenReachesNoLogErrorTextOrExceptionMessage
     fake().clearSwitches();
     keep([&] { (void)client->send("GET", "//elsewhere.test/v1/me", std::nullopt, true, false); });
     keep([&] { (void)client->getDecoded<AccountAnswer>("/v1/me"); });
-    client->setSessionToken(token + "\r\nX-Injected: 1");
+    client->setSessionToken(vevu::crypto::SecretString(token + "\r\nX-Injected: 1"));
     keep([&] { (void)client->send("GET", "/v1/me", std::nullopt, true, false); });
 
     vevu::log::setSink(nullptr);

@@ -68,7 +68,7 @@ TEST_F(IdentityClientRequestTest, AnAuthorisedCallWithoutAUsableTokenSendsNothin
     const auto client = makeClient(std::nullopt);
     EXPECT_EQ(identityErrorOf([&] { (void)client->send("GET", "/v1/me", std::nullopt, true, false); }),
               IdentityClientError::unauthorized());
-    client->applySession("");
+    client->applySession(vevu::crypto::SecretString());
     EXPECT_EQ(client->sessionToken(), "");
     EXPECT_EQ(identityErrorOf([&] { (void)client->send("GET", "/v1/me", std::nullopt, true, false); }),
               IdentityClientError::unauthorized());
@@ -169,7 +169,7 @@ TEST_F(IdentityClientRequestTest, TheTokenIsReadWhenARequestIsBuilt) {
     auto inFlight =
         std::async(std::launch::async, [&] { return client->send("GET", "/v1/me", std::nullopt, true, false); });
     while (fake().requests().empty()) std::this_thread::sleep_for(20ms);
-    client->applySession(second);
+    client->applySession(vevu::crypto::SecretString(second));
     (void)client->send("GET", "/v1/me", std::nullopt, true, false);
     client->clearSession();
     EXPECT_EQ(identityErrorOf([&] { (void)client->send("GET", "/v1/me", std::nullopt, true, false); }),

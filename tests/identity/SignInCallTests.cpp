@@ -133,7 +133,8 @@ TEST_F(SignInCallTest, AMailRequestSignsInAtOnceOnlyWithASessionAndAnAccount) {
         {R"({"session":"s-1"})", std::nullopt},
         {R"({"session":"s-1","account":null})", std::nullopt},
         {R"({"account":{"id":"acct-1","email":"anna@example.test"}})", std::nullopt},
-        {R"({"session":"s-1","account":{"id":"acct-1","email":"anna@example.test"}})", LoginResponse{"s-1", anna}},
+        {R"({"session":"s-1","account":{"id":"acct-1","email":"anna@example.test"}})",
+         LoginResponse{crypto::SecretString("s-1"), anna}},
     };
     const auto client = makeClient();
     for (const Case& c : cases) {

@@ -31,7 +31,7 @@ protected:
     // What the app does with a sign-in's answer, then the account read back
     // and its time zone filled in from the computer's.
     VevuAccount completeSignIn(IdentityClient& client, const LoginResponse& login) {
-        client.applySession(login.session);
+        client.applySession(login.session.clone());
         client.setVaultOwner(login.account.id);
         const VevuAccount account = client.me();
         EXPECT_EQ(account, login.account);
@@ -39,11 +39,12 @@ protected:
     }
 
     // Signs out and checks that the session is over on the service too.
-    void signOut(IdentityClient& client, const std::string& session) {
+    void signOut(IdentityClient& client, const crypto::SecretString& session) {
         client.logout();
         EXPECT_EQ(client.sessionToken(), std::nullopt);
         EXPECT_EQ(client.vaultAccountId(), std::nullopt);
-        EXPECT_EQ(identityErrorOf([&] { (void)makeClient(session)->me(); }), IdentityClientError::unauthorized());
+        EXPECT_EQ(identityErrorOf([&] { (void)makeClient(std::string(session.view()))->me(); }),
+                  IdentityClientError::unauthorized());
     }
 };
 
@@ -68,7 +69,9 @@ TEST_F(SignInFlowTest, ByTheEmailedLink) {
     EXPECT_EQ(client->vaultAccountId(), login.account.id);
 
     signOut(*client, login.session);
-    for (const std::string& secret : {token, login.session}) EXPECT_FALSE(log.contains(secret));
+    for (const std::string_view secret : {std::string_view(token), login.session.view()}) {
+        EXPECT_FALSE(log.contains(secret));
+    }
 }
 
 TEST_F(SignInFlowTest, ByAPasskeyRegisteredEarlier) {
@@ -87,7 +90,7 @@ TEST_F(SignInFlowTest, ByAPasskeyRegisteredEarlier) {
     EXPECT_EQ(registered.passkeys->front().id, webauthn::base64URL(credentialId));
     EXPECT_EQ(registered.passkeys->front().lastUsed(), std::nullopt);
     EXPECT_EQ(client->passkeyRegisterOptions().excludedCredentialIds(), std::vector<crypto::Bytes>{credentialId});
-    signOut(*client, created.session);
+    signOut(*client, crypto::SecretString(created.session));
 
     // Sign-in by the passkey.
     fixtures::LogCapture log;
@@ -105,7 +108,7 @@ TEST_F(SignInFlowTest, ByAPasskeyRegisteredEarlier) {
 
     const VevuAccount account = completeSignIn(*client, login);
     EXPECT_EQ(account.timeZone, "Europe/Paris");
-    for (const std::string& secret : {login.session, assertion.response.signature}) {
+    for (const std::string_view secret : {login.session.view(), std::string_view(assertion.response.signature)}) {
         EXPECT_FALSE(log.contains(secret));
     }
 

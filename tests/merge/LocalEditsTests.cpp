@@ -39,7 +39,7 @@ VaultSnapshot notesVault(std::string_view notes, std::string_view deleted = "") 
 
 // The typed rows as "id@updatedAt".
 template <class Row>
-std::string stamped(const std::vector<Row>& rows) {
+std::string stamped(const RowList<Row>& rows) {
     std::string text;
     for (const Row& row : rows) text += (text.empty() ? "" : " ") + row.id + "@" + toJSONText(JSONValue(row.updatedAt));
     return text;

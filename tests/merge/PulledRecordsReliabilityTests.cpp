@@ -7,6 +7,7 @@
 // is lost, and the result reads back as itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <set>
@@ -300,6 +301,89 @@ TEST(PulledRecordsReliability, PagesAppliedWithoutTheirKeysGiveTheSameVault) {
 
         if (HasFailure()) ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText(pages);
     }
+}
+
+// Changes a vault between two reads as a writer might, in place: the notes
+// turned around, a note given another id (one the list may hold already),
+// or a row dropped from one list of the pair.
+void changeInPlace(VaultSnapshot& vault, std::size_t how) {
+    if (vault.notes.empty() || vault.rawNotes.empty()) return;
+    switch (how) {
+        case 0:
+            std::reverse(vault.notes.begin(), vault.notes.end());
+            std::reverse(vault.rawNotes.begin(), vault.rawNotes.end());
+            return;
+        case 1: {
+            const std::string id = vault.notes.back().id == "a" ? "b" : "a";
+            vault.notes.front().id = id;
+            if (JSONObject* row = vault.rawNotes.front().objectValue()) row->set("id", JSONValue(id));
+            return;
+        }
+        default: vault.rawNotes.pop_back(); return;
+    }
+}
+
+// The vault with the same rows and nothing known about its lists.
+VaultSnapshot forgetting(VaultSnapshot vault) {
+    for (RowList<JSONValue>* list : {&vault.rawNotes, &vault.rawBrains, &vault.people}) *list = list->rows();
+    vault.notes = vault.notes.rows();
+    vault.brains = vault.brains.rows();
+    return vault;
+}
+
+TEST(PulledRecordsReliability, ReadsThatKeepTheirIndexForTheNextGiveWhatReadsThatKnowNothingGive) {
+    Generator generate(20261219);
+    int keptIndexes = 0;
+    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const VaultSnapshot local = generate.vault(true);
+        std::vector<std::vector<VaultRecord>> pages(2 + generate.below(3));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            pages[i] = generate.page();
+            // A note the vault does not hold yet: the list is changed row by
+            // row and keeps its index for the next read.
+            const std::string id = "n" + std::to_string(i);
+            pages[i].push_back(upsert("notes", id, noteRow(id, 1)));
+        }
+
+        // Each read takes the vault the one before left, with what its lists
+        // know; now and then the vault is changed in place between two reads.
+        // The same reads on a vault that knows nothing must give the same.
+        VaultSnapshot kept = local;
+        VaultSnapshot fresh = local;
+        VaultSnapshot wholeDocument = local;
+        bool changed = false;
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE("read " + std::to_string(i));
+            if (i > 0 && generate.below(2) == 0) {
+                const std::size_t how = generate.below(3);
+                changeInPlace(kept, how);
+                changeInPlace(fresh, how);
+                changed = true;
+            }
+            keptIndexes += kept.notes.knowsSomething() ? 1 : 0;
+            VaultRecordSync::PageMerge keeping(std::move(kept));
+            VaultRecordSync::PageMerge knowingNothing(forgetting(std::move(fresh)));
+            VaultRecordSync::PageMerge whole(wholeDocument, VaultRecordSync::PageMerge::Form::wholeDocument);
+            const VaultRecordSync::PageKeys keptKeys = keeping.apply(pages[i]);
+            const VaultRecordSync::PageKeys freshKeys = knowingNothing.apply(pages[i]);
+            (void)whole.apply(pages[i]);
+            EXPECT_EQ(keysText(keptKeys.applied), keysText(freshKeys.applied));
+            EXPECT_EQ(keysText(keptKeys.keptLocal), keysText(freshKeys.keptLocal));
+            kept = std::move(keeping).take();
+            fresh = std::move(knowingNothing).take();
+            wholeDocument = std::move(whole).take();
+            EXPECT_EQ(kept, fresh);
+            EXPECT_EQ(kept.toJSONText(), fresh.toJSONText());
+            // Changed in place, the typed and raw lists of the two forms may
+            // pair up differently; until then they write the same.
+            if (!changed) EXPECT_EQ(kept.toJSONText(), wholeDocument.toJSONText());
+        }
+
+        if (HasFailure()) ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText(pages);
+    }
+    // The reads did go through indexes kept from the read before.
+    EXPECT_GT(keptIndexes, kTrials);
 }
 
 }  // namespace

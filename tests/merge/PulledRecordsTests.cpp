@@ -210,6 +210,60 @@ TEST(PulledRecordsTest, PulledDeletionsJoinTheirListAndRemoveRowsNotEditedSince)
     for (const PageCase& c : cases) expectPage(c);
 }
 
+// A deletion travels as its tombstone and the row's removal. An edit made
+// after the deletion, elsewhere, outlives both; of two deletions of a row
+// the later one stays.
+TEST(PulledRecordsTest, LaterLocalEditsAndDeletionsOutliveAPulledDeletion) {
+    const char* edited = R"({"emails":[{"id":"a","updatedAt":20}],"deletedMailMessages":[{"id":"a","deletedAt":10}]})";
+    const char* deleted = R"({"emails":[],"deletedMailMessages":[{"id":"a","deletedAt":30}]})";
+    const std::vector<PageCase> cases = {
+        {"a removal spares a row edited after its deletion",
+         edited,
+         {removal("emails", "a")},
+         "emails",
+         R"([{"id":"a","updatedAt":20}])",
+         "",
+         "emails:a"},
+        {"a removal takes a row edited at its deletion's time",
+         R"({"emails":[{"id":"a","updatedAt":10}],"deletedMailMessages":[{"id":"a","deletedAt":10}]})",
+         {removal("emails", "a")},
+         "emails",
+         "-",
+         "emails:a",
+         ""},
+        {"a deletion with its removal spares a row edited after it",
+         R"({"emails":[{"id":"a","updatedAt":20}]})",
+         {removal("emails", "a"), upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":10})")},
+         "emails",
+         R"([{"id":"a","updatedAt":20}])",
+         "deletedMailMessages:a",
+         "emails:a"},
+        {"an older pulled deletion leaves the later local one",
+         deleted,
+         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":10})"), removal("emails", "a")},
+         "deletedMailMessages",
+         R"([{"id":"a","deletedAt":30}])",
+         "emails:a",
+         "deletedMailMessages:a"},
+        {"a pulled deletion of the same time replaces the local one",
+         R"({"deletedMailMessages":[{"id":"a","deletedAt":30,"sharedId":"s"}]})",
+         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":30})")},
+         "deletedMailMessages",
+         R"([{"id":"a","deletedAt":30}])",
+         "deletedMailMessages:a emails:a",
+         ""},
+        {"a pulled row between the two deletions stays deleted",
+         deleted,
+         {upsert("deletedMailMessages", "a", R"({"id":"a","deletedAt":10})"),
+          upsert("emails", "a", R"({"id":"a","updatedAt":20})")},
+         "emails",
+         "-",
+         "emails:a",
+         "deletedMailMessages:a emails:a"},
+    };
+    for (const PageCase& c : cases) expectPage(c);
+}
+
 TEST(PulledRecordsTest, BrainDeletionsKeepNoListAndAreNeverHeldAgainstPulledBrains) {
     const char* local = R"({"brains":[{"id":"b1","name":"One","color":"#6B756E","createdAt":1}]})";
     const std::vector<PageCase> cases = {

@@ -82,6 +82,11 @@ inline std::string ids(const JSONArray& rows) {
     return text;
 }
 
+template <class Row>
+std::string ids(const RowList<Row>& rows) {
+    return ids(rows.rows());
+}
+
 inline std::string tombs(const std::vector<Tombstone>& list) {
     std::string text;
     for (const Tombstone& t : list) text += (text.empty() ? "" : " ") + t.id + "@" + number(t.deletedAt);

@@ -39,6 +39,7 @@ public:
     }
 
     void step() {
+        edited_ = vevu::Unsettled::nothing();
         switch (pick(14)) {
             case 0: selectSomewhere(); break;
             case 1: pressReturn(); break;
@@ -80,6 +81,25 @@ public:
         editor.normalize();
         ASSERT_EQ(conventionFaults(copy), "") << "step " << step << ": " << renderEditorText(copy, editor.selection);
     }
+
+    // Outside what the step reports as edited, the text is what it was.
+    void expectChangesWithinEdited(const AttributedText& before, int step) const {
+        if (edited_.isNothing()) {
+            ASSERT_TRUE(text_ == before) << "step " << step << ": " << rendered();
+            return;
+        }
+        ASSERT_TRUE(edited_.stretch().has_value()) << "step " << step;
+        const TextRange stretch = *edited_.stretch();
+        ASSERT_LE(stretch.end(), text_.length()) << "step " << step;
+        const std::size_t tail = text_.length() - stretch.end();
+        ASSERT_LE(stretch.location + tail, before.length()) << "step " << step;
+        EXPECT_TRUE(text_.substring({0, stretch.location}) == before.substring({0, stretch.location}))
+            << "step " << step << ": " << rendered();
+        EXPECT_TRUE(text_.substring({stretch.end(), tail}) == before.substring({before.length() - tail, tail}))
+            << "step " << step << ": " << rendered();
+    }
+
+    [[nodiscard]] const AttributedText& text() const { return text_; }
 
     [[nodiscard]] bool sameState(const Session& other) const {
         return text_ == other.text_ && selection_ == other.selection_ && typing_ == other.typing_;
@@ -160,6 +180,22 @@ TEST(EditorRandomEdits, RepairAroundChangesKeepsStepWithRepairOfTheWholeText) {
             around.step();
             ASSERT_TRUE(around.sameState(whole))
                 << "step " << step << "\nwhole:  " << whole.rendered() << "\naround: " << around.rendered();
+        }
+    }
+}
+
+// A view brings only what an operation reports as edited up to date, so
+// the report must hold every change, the repairs after it included.
+TEST(EditorRandomEdits, EachStepReportsEveryChangeItMade) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        Session session(seed, true, seed % 2 == 0 ? AttributedText() : listsText(random, 80));
+        for (int step = 0; step < 400; ++step) {
+            const AttributedText before = session.text();
+            session.step();
+            session.expectChangesWithinEdited(before, step);
+            if (::testing::Test::HasFailure()) return;
         }
     }
 }

@@ -34,6 +34,7 @@ protected:
         selection_ = editor.selection;
         typing_ = editor.typing;
         unsettled_ = editor.unsettled;
+        edited_ = editor.edited;
     }
 
     // Runs an engine command; when the engine declines it, the view's own
@@ -55,6 +56,7 @@ protected:
         const TextRange at = editor.selection.clamped(text_.length());
         text_.replace(at, characters, editor.typing);
         editor.unsettled.replaced(at, characters.size());
+        editor.edited.replaced(at, characters.size());
         editor.selection = {at.location + characters.size(), 0};
         editor.normalize();
         editor.refreshTyping(false);
@@ -69,6 +71,7 @@ protected:
         at = at.clamped(text_.length());
         text_.erase(at);
         editor.unsettled.replaced(at, 0);
+        editor.edited.replaced(at, 0);
         editor.selection = {at.location, 0};
         editor.normalize();
         editor.refreshTyping(false);
@@ -89,6 +92,7 @@ protected:
         const TextRange at = editor.selection.clamped(text_.length());
         text_.replace(at, typed, editor.typing);
         editor.unsettled.replaced(at, typed.size());
+        editor.edited.replaced(at, typed.size());
         editor.selection = {at.location + 1, 0};
         editor.normalize();
         (void)editor.applyInputRules(text::toUtf8(typed));
@@ -99,6 +103,8 @@ protected:
     TextRange selection_;
     Attributes typing_;
     Unsettled unsettled_ = Unsettled::everything();
+    // What the last operation changed, its own splices included.
+    Unsettled edited_ = Unsettled::nothing();
 
 private:
     bool keepsUnsettled_;

@@ -140,6 +140,44 @@ TEST(MarkdownInline, LinkLookupAgreesWithThePattern) {
     EXPECT_GT(links, 100);
 }
 
+// A text without any character a span starts with is taken as one plain run
+// without preparing it for the rules; the rules read such texts, and texts
+// one marker away from them, the same way.
+TEST(MarkdownInline, TextsWithoutMarkersReadAsTheRulesReadThem) {
+    static const std::vector<std::u16string> pieces = {u"a",
+                                                       u" ",
+                                                       u"\t",
+                                                       u"\u00e9",
+                                                       u"e\u0301",
+                                                       u"\U0001F642",
+                                                       u"]",
+                                                       u"(",
+                                                       u")",
+                                                       u"_",
+                                                       u"#",
+                                                       u"|",
+                                                       std::u16string(1, char16_t(0xD83D)),
+                                                       std::u16string(1, char16_t(0xDE42)),
+                                                       u"*",
+                                                       u"~",
+                                                       u"`",
+                                                       u"[",
+                                                       u"\\"};
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<std::size_t> plainPiece(0, pieces.size() - 6);
+    std::uniform_int_distribution<std::size_t> anyPiece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 12);
+    std::bernoulli_distribution markerless(0.7);
+    for (int n = 0; n < 20000; ++n) {
+        const bool plain = markerless(random);
+        std::u16string text;
+        for (int k = length(random); k > 0; --k) text += pieces[plain ? plainPiece(random) : anyPiece(random)];
+        const vevu::RichMarkdown::InlineText prepared(text);
+        ASSERT_EQ(describe(inlineNodes(text)), describe(inlineNodes(prepared, 0, prepared.size())))
+            << vevu::text::toUtf8(text);
+    }
+}
+
 // Inputs built to make a naive reading rescan the text once per marker:
 // each must come back quickly and with the text intact.
 TEST(MarkdownInline, PathologicalInputsStayLinear) {

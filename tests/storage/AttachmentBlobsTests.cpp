@@ -221,7 +221,7 @@ VaultSnapshot filledTheLongWay(VaultSnapshot snapshot, const std::vector<BlobEnv
     };
     JSONArray raw = snapshot.rawAttachments;
     if (snapshot.attachments && !snapshot.attachments->empty() && !raw.empty()) {
-        raw = VaultMerge::overlayRows(*snapshot.attachments, raw);
+        raw = VaultMerge::overlayRows(snapshot.attachments->rows(), raw);
     }
     for (JSONValue& row : raw) {
         const std::string* id = AttachmentBlobs::rawId(row);

@@ -106,6 +106,11 @@ FakeSwitchPlan& FakeSwitchPlan::dropAfter() {
     return *this;
 }
 
+FakeSwitchPlan& FakeSwitchPlan::cutAnswer() {
+    plan_.set("drop", "midway");
+    return *this;
+}
+
 FakeSwitchPlan& FakeSwitchPlan::status(int status) {
     plan_.set("status", status);
     return *this;

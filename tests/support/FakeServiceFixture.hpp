@@ -63,6 +63,9 @@ public:
     FakeSwitchPlan& delayAfter(double seconds);
     FakeSwitchPlan& dropBefore();
     FakeSwitchPlan& dropAfter();
+    // The route runs, then half of its answer goes out and the connection
+    // closes.
+    FakeSwitchPlan& cutAnswer();
     FakeSwitchPlan& status(int status);
     FakeSwitchPlan& header(std::string name, std::string value);
     FakeSwitchPlan& body(std::string text, int repeat = 1);

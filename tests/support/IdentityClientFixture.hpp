@@ -40,7 +40,9 @@ protected:
 
     std::unique_ptr<IdentityClient> makeClient(std::optional<std::string> token = std::nullopt,
                                                std::optional<std::string> deviceName = std::string(kDeviceName)) {
-        auto client = std::make_unique<IdentityClient>(endpointsAt(fake().origin()), std::move(token), kUserAgent,
+        std::optional<crypto::SecretString> secret;
+        if (token) secret.emplace(std::move(*token));
+        auto client = std::make_unique<IdentityClient>(endpointsAt(fake().origin()), std::move(secret), kUserAgent,
                                                        std::move(deviceName), transport);
         // Tests that wait on the fake do so on purpose; none needs a minute.
         client->setExchangeLimits({.timeoutSeconds = 15, .maxAnswerBytes = 1024 * 1024});

@@ -6,6 +6,7 @@
 // bookkeeping of its final ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -223,6 +224,77 @@ TEST_F(IncrementalPull, ANoteDeletedAndWrittenAgainSettlesItsFinalRow) {
         const StoredAttachment* held = attachmentOf(result.snapshot, "a-held");
         ASSERT_NE(held, nullptr);
         EXPECT_EQ(held->data, localBytes());
+    }
+}
+
+// The vault with the same rows and nothing known about its lists.
+VaultSnapshot forgetting(VaultSnapshot vault) {
+    for (RowList<JSONValue>* list :
+         {&vault.rawNotes, &vault.rawTags, &vault.rawTodos, &vault.rawAttachments, &vault.rawBrains, &vault.people}) {
+        *list = list->rows();
+    }
+    vault.notes = vault.notes.rows();
+    vault.brains = vault.brains.rows();
+    vault.tags = vault.tags.rows();
+    vault.todos = vault.todos.rows();
+    if (vault.attachments) *vault.attachments = vault.attachments->rows();
+    return vault;
+}
+
+TEST_F(IncrementalPull, AVaultChangedInPlaceSinceThePullBeforePullsAsAVaultThatKnowsNothing) {
+    struct Case {
+        const char* name;
+        void (*change)(VaultSnapshot&);
+    };
+    const std::vector<Case> cases = {
+        {"a typed attachment given bytes, its raw row left as it was",
+         [](VaultSnapshot& v) {
+             for (StoredAttachment& row : *v.attachments) {
+                 if (row.id == "a-lacking") row.data = sealedEnvelope(8, 3);
+             }
+         }},
+        {"a note and its raw row given the id of a later record",
+         [](VaultSnapshot& v) {
+             v.notes.front().id = "n4";
+             v.rawNotes.front().objectValue()->set("id", JSONValue("n4"));
+         }},
+        {"the notes turned around",
+         [](VaultSnapshot& v) {
+             std::reverse(v.notes.begin(), v.notes.end());
+             std::reverse(v.rawNotes.begin(), v.rawNotes.end());
+         }},
+        {"a raw attachment row dropped", [](VaultSnapshot& v) { v.rawAttachments.pop_back(); }},
+        {"a person's file given its bytes",
+         [](VaultSnapshot& v) {
+             JSONValue& file = v.people.front().objectValue()->find("files")->arrayValue()->front();
+             file.objectValue()->set("data", localBytes().toJSON());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        // The pull before touches notes, attachments and people, so the
+        // vault it leaves knows where their rows stand.
+        const RecordSyncResult before = pullOnto(
+            {recordText("notes", "n3", noteRow("n3", 6)),
+             recordText("attachments", "a-new", attachmentRow("a-new", "n3", 6, std::nullopt)),
+             recordText("people", "p1", R"({"id":"p1","updatedAt":2,"files":[{"id":"pf-2","blob":true,"size":4}]})")},
+            settledState());
+        EXPECT_TRUE(before.snapshot.notes.knowsSomething());
+        EXPECT_TRUE(before.snapshot.attachments->knowsSomething());
+        EXPECT_TRUE(before.snapshot.people.knowsSomething());
+
+        VaultSnapshot changed = before.snapshot;
+        c.change(changed);
+        appendRecords({recordText("notes", "n4", noteRow("n4", 7)),
+                       recordText("attachments", "a-lacking", attachmentRow("a-lacking", "n1", 7, std::nullopt)),
+                       recordText("notes", "n5", noteRow("n5", 7))});
+        const auto fresh = engine.pull(forgetting(changed), RecordSyncState(before.state), 0, false);
+        const auto kept = engine.pull(std::move(changed), RecordSyncState(before.state), 0, false);
+        ASSERT_TRUE(fresh && kept);
+        EXPECT_EQ(kept->snapshot, fresh->snapshot);
+        EXPECT_EQ(kept->snapshot.toJSONText(), fresh->snapshot.toJSONText());
+        EXPECT_EQ(kept->state, fresh->state);
     }
 }
 

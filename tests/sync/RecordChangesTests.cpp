@@ -193,6 +193,26 @@ TEST(RecordChangesPending, AnUnreadableListRemovesNoneOfItsSyncedRows) {
     EXPECT_EQ(describe(gone.records), (Strings{"people:p1", "people:p2", "settings:settings", "habits:h1 remove"}));
 }
 
+// A deletion sent for a row that neither the vault nor the synced table
+// holds takes the row's removal along: a write of the row may have reached
+// the service without its answer. The table has nothing of it to forget.
+TEST(RecordChangesPending, ADeletionOfARowTheTableNeverHeldTakesItsRemovalAlong) {
+    const VaultSnapshot snapshot =
+        snapshotOf(R"({"notes": [)" + vevu::fixtures::recordsync::noteRow("n-kept", 9) + R"(],
+        "deletedNotes": [{"id": "n-new", "deletedAt": 5}, {"id": "n-synced", "deletedAt": 5},
+                         {"id": "n-kept", "deletedAt": 5}, {"id": "n-sent", "deletedAt": 5}],
+        "deletedHabits": [{"id": "h1", "deletedAt": 5}]})");
+    const Synced synced = {{"notes:n-synced", "h"}, {"deletedNotes:n-sent", hashOf(snapshot, "deletedNotes:n-sent")}};
+    const auto pending = RecordChanges::pending(snapshot, synced, 0);
+    EXPECT_EQ(describe(pending.records), (Strings{"deletedHabits:h1", "deletedNotes:n-kept", "deletedNotes:n-new",
+                                                  "deletedNotes:n-synced", "notes:n-kept", "settings:settings",
+                                                  "habits:h1 remove", "notes:n-new remove", "notes:n-synced remove"}));
+    EXPECT_FALSE(pending.sent.contains("habits:h1"));
+    EXPECT_FALSE(pending.sent.contains("notes:n-new"));
+    ASSERT_TRUE(pending.sent.contains("notes:n-synced"));
+    EXPECT_EQ(pending.sent.at("notes:n-synced"), std::nullopt);
+}
+
 TEST(RecordChangesTable, AcceptTakesHashesAndDropsRemovals) {
     Synced synced = {{"B", "b"}, {"C", "c"}};
     RecordChanges::accept({{"A", "a"}, {"B", std::nullopt}}, synced);

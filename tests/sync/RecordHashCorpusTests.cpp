@@ -259,10 +259,15 @@ TEST(RecordHashCorpus, AListHeldAsJSONFailsWithTheDocumentsErrorToo) {
     };
     for (const auto& [name, rows] : cases) {
         SCOPED_TRACE(name);
-        for (JSONArray VaultSnapshot::*list : {&VaultSnapshot::themes, &VaultSnapshot::people}) {
+        for (const bool people : {false, true}) {
             VaultSnapshot vault = VaultSnapshot::empty();
-            vault.*list = rows;
-            const std::string expected = jsonErrorOf([&] { JSONValue(vault.*list).requireJSONText(1); });
+            if (people) {
+                vault.people = rows;
+            } else {
+                vault.themes = rows;
+            }
+            const JSONArray& list = people ? vault.people.rows() : vault.themes;
+            const std::string expected = jsonErrorOf([&] { JSONValue(list).requireJSONText(1); });
             EXPECT_EQ(expected.empty(), jsonErrorOf([&] { (void)JSONValue::parse(vault.toJSONText()); }).empty());
             EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::hashes(vault); }), expected);
             Synced table;

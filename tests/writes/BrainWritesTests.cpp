@@ -295,7 +295,7 @@ TEST(BrainWrites, ThingsMoveToTheInboxIdEvenWithoutSuchABrain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         VaultSnapshot vault = organized();
-        std::erase_if(vault.brains, [](const Brain& brain) { return brain.id == kPersonalBrain; });
+        std::erase_if(vault.brains.edit(), [](const Brain& brain) { return brain.id == kPersonalBrain; });
         vault.settings.inboxBrainId = c.inboxSetting;
         const VaultSnapshot written = roundTrip(VaultWrites::deleteBrain("brain-home", vault, kNow));
         EXPECT_EQ(noteIn(written, "note-home").brainId, c.inbox);

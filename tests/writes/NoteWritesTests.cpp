@@ -103,6 +103,20 @@ TEST(NoteWrites, DeletingAThoughtTakesItsAttachmentsAndTodosUnderOneTime) {
     expectUnknownsKept(deleted, "attachments", {deleted.attachments->front().id});
 }
 
+// An edit made elsewhere after the earlier deletion kept the thought: that
+// deletion's time would not cover it, so deleting it again takes now.
+TEST(NoteWrites, AThoughtEditedAfterItsEarlierDeletionIsDeletedNow) {
+    Note edited = tripNote();
+    edited.updatedAt = kBefore + 1000;
+    VaultSnapshot vault = received({edited}, {linkedTodo("todo-1", "note-1")});
+    vault.deletedNotes = std::vector<Tombstone>{Tombstone("note-1", kBefore)};
+
+    const VaultSnapshot deleted = roundTrip(VaultWrites::deleteNote("note-1", true, vault, key(), kNow));
+
+    EXPECT_EQ(tombstones(deleted.deletedNotes), (std::vector<std::pair<std::string, double>>{{"note-1", kNowMs}}));
+    EXPECT_EQ(tombstones(deleted.deletedTodos), (std::vector<std::pair<std::string, double>>{{"todo-1", kNowMs}}));
+}
+
 TEST(NoteWrites, DeletingAThoughtButKeepingItsTodosDetachesThemInPlace) {
     const VaultSnapshot vault = received(
         {tripNote()}, {linkedTodo("todo-1", "note-1"), linkedTodo("todo-2", "note-9"), linkedTodo("todo-3", "note-1")});

@@ -117,7 +117,7 @@ TEST(UpdateTag, RefusalsComeInTheirOrder) {
     tags.push_back(tagNamed("tag-stored-gone", "stored-gone"));
     tags.push_back(tagNamed("tag-under-team", "under-team", "tag-team"));
     VaultSnapshot vault = withTags(received({}, {}), tags);
-    std::erase_if(vault.tags, [](const StoredTag& row) { return row.id == "tag-stored-gone"; });
+    std::erase_if(vault.tags.edit(), [](const StoredTag& row) { return row.id == "tag-stored-gone"; });
 
     struct Case {
         const char* tagId;
@@ -229,7 +229,7 @@ TEST(DeleteTag, ARootTagsChildrenBecomeRootsAndAGoneRowStillGetsItsTombstone) {
     EXPECT_EQ(openedTags(written)[0], Tag("tag-urgent", "urgent", std::nullopt, std::nullopt, kNowMs));
 
     VaultSnapshot gone = vault;
-    std::erase_if(gone.tags, [](const StoredTag& row) { return row.id == "tag-home"; });
+    std::erase_if(gone.tags.edit(), [](const StoredTag& row) { return row.id == "tag-home"; });
     const VaultSnapshot first = VaultWrites::deleteTag("tag-home", forest(), gone, kNow);
     const VaultSnapshot second = VaultWrites::deleteTag("tag-home", forest(), first, kNow + 5000);
     EXPECT_EQ(second.tags, gone.tags);

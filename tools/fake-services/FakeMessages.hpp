@@ -59,6 +59,9 @@ struct FakeResponse {
     // first: a slow answer that still moves.
     std::size_t pieces = 1;
     double pauseSeconds = 0;
+    // Only the first half of the body goes out, under the length of the
+    // whole; then the connection closes: an answer cut off on its way.
+    bool cutHalfway = false;
 
     // The value as JSON text.
     [[nodiscard]] static FakeResponse json(const JSONValue& body, int status = 200);

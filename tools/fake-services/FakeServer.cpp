@@ -93,7 +93,32 @@ struct PiecewiseBody {
     static void release(void* self) { delete static_cast<PiecewiseBody*>(self); }
 };
 
+// A body of which only the first half goes out: the reader then ends the
+// answer with an error, and the library closes the connection short of the
+// length it announced.
+struct HalfBody {
+    std::string body;
+
+    static ssize_t read(void* self, std::uint64_t position, char* buffer, std::size_t room) {
+        const std::string& body = static_cast<HalfBody*>(self)->body;
+        const std::size_t half = body.size() / 2;
+        const auto at = static_cast<std::size_t>(position);
+        if (at >= half) return MHD_CONTENT_READER_END_WITH_ERROR;
+        const std::size_t count = std::min(room, half - at);
+        std::copy_n(body.data() + at, count, buffer);
+        return static_cast<ssize_t>(count);
+    }
+    static void release(void* self) { delete static_cast<HalfBody*>(self); }
+};
+
 MHD_Response* makeResponse(const FakeResponse& response) {
+    if (response.cutHalfway) {
+        auto* body = new HalfBody{response.body};
+        MHD_Response* out =
+            MHD_create_response_from_callback(body->body.size(), 4096, &HalfBody::read, body, &HalfBody::release);
+        if (!out) delete body;
+        return out;
+    }
     if (response.pieces <= 1 || response.body.size() < 2) {
         return MHD_create_response_from_buffer(response.body.size(), const_cast<char*>(response.body.data()),
                                                MHD_RESPMEM_MUST_COPY);
@@ -190,6 +215,7 @@ std::optional<FakeResponse> FakeServer::answer(FakeRequest& request) {
     FakeResponse response = acting->answer ? *acting->answer : runRoute(service_.routes, request);
     sleepFor(acting->delayAfterSeconds);
     if (acting->drop == FakeSwitch::Drop::after) return std::nullopt;
+    response.cutHalfway = acting->drop == FakeSwitch::Drop::midway;
     return response;
 }
 

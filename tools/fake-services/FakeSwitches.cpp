@@ -26,7 +26,8 @@ FakeSwitch::Drop readDrop(const JSONObjectReader& in) {
     if (!drop) return FakeSwitch::Drop::none;
     if (*drop == "before") return FakeSwitch::Drop::before;
     if (*drop == "after") return FakeSwitch::Drop::after;
-    refuse("\"drop\" is \"before\" or \"after\".");
+    if (*drop == "midway") return FakeSwitch::Drop::midway;
+    refuse("\"drop\" is \"before\", \"after\" or \"midway\".");
 }
 
 std::optional<FakeResponse> readAnswer(const JSONObjectReader& in) {
@@ -72,6 +73,7 @@ std::string_view dropName(FakeSwitch::Drop drop) {
     switch (drop) {
         case FakeSwitch::Drop::before: return "before";
         case FakeSwitch::Drop::after: return "after";
+        case FakeSwitch::Drop::midway: return "midway";
         case FakeSwitch::Drop::none: break;
     }
     return "";

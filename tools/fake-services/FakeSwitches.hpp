@@ -11,7 +11,8 @@
 //   "drop"               "before": close the connection without an answer
 //                        and without running the route; "after": run the
 //                        route (its change is saved), then close without an
-//                        answer
+//                        answer; "midway": run the route, then send the
+//                        status, the headers and half of the body and close
 //   "delayAfterSeconds"  wait after the route ran, before answering
 //   "status"             answer this instead of running the route, with
 //   "headers"            {name: value} and
@@ -37,7 +38,7 @@
 namespace vevu::fake {
 
 struct FakeSwitch {
-    enum class Drop { none, before, after };
+    enum class Drop { none, before, after, midway };
 
     std::uint64_t id = 0;
     std::optional<std::string> method;

@@ -49,7 +49,8 @@ IngestClient::IngestClient(std::optional<IngestCredentials> credentials,
 
 std::optional<IngestCredentials> IngestClient::credentials() const {
     std::lock_guard lock(mutex_);
-    return credentials_;
+    if (!credentials_) return std::nullopt;
+    return credentials_->clone();
 }
 
 void IngestClient::apply(std::optional<IngestCredentials> credentials) {
@@ -80,7 +81,7 @@ std::string IngestClient::send(std::string_view method, std::string_view path, c
     request.maxAnswerBytes = options_.maxAnswerBytes;
     request.headers = {
         {"Content-Type", "application/json"},
-        {"Authorization", "Bearer " + credentials->token},
+        {"Authorization", std::string("Bearer ").append(credentials->token.view())},
         {"User-Agent", userAgent_},
     };
     if (body) request.body = toJSONText(*body);

@@ -73,7 +73,8 @@ public:
     IngestClient(const IngestClient&) = delete;
     IngestClient& operator=(const IngestClient&) = delete;
 
-    // The credentials; absent makes every request fail with `unauthorized`.
+    // The credentials (a copy of their own); absent makes every request fail
+    // with `unauthorized`.
     [[nodiscard]] std::optional<IngestCredentials> credentials() const;
     void apply(std::optional<IngestCredentials> credentials);
     // The device id sent with every claim.

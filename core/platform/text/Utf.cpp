@@ -85,9 +85,15 @@ std::u16string toUtf16(std::string_view utf8) {
 }
 
 std::string toUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size());
-    forEachScalar(utf16, [&](UChar32 c) { appendUtf8(out, c); });
+    // An ASCII lead, the whole text more often than not, is copied unit for
+    // byte; the rest is converted scalar by scalar.
+    std::size_t ascii = 0;
+    while (ascii < utf16.size() && utf16[ascii] < 0x80) ++ascii;
+    std::string out(ascii, '\0');
+    for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(utf16[i]);
+    if (ascii == utf16.size()) return out;
+    out.reserve(utf16.size() + utf16.size() / 2);
+    forEachScalar(utf16.substr(ascii), [&](UChar32 c) { appendUtf8(out, c); });
     return out;
 }
 

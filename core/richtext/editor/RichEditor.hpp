@@ -68,6 +68,10 @@ public:
     // make and emptied by normalize(). A new editor knows nothing of its text,
     // so its first repair pass walks all of it.
     Unsettled unsettled = Unsettled::everything();
+    // Every stretch the operations changed, characters or attributes, the
+    // repairs of normalize() included; unlike `unsettled` it is never emptied.
+    // A view showing the text need only bring this stretch up to date.
+    Unsettled edited = Unsettled::nothing();
 
     // ---- Paragraph geometry ----------------------------------------------
 

@@ -98,6 +98,7 @@ void RichEditor::replace(TextRange range, const AttributedText& replacement) {
     const TextRange r = range.clamped(length());
     text_->replace(r, replacement);
     unsettled.replaced(r, replacement.length());
+    edited.replaced(r, replacement.length());
     changedCharacters = true;
     const std::size_t start = remappedPosition(selection.location, r, replacement.length());
     const std::size_t end = remappedPosition(selection.end(), r, replacement.length());
@@ -113,11 +114,13 @@ void RichEditor::erase(TextRange range) { replace(range, AttributedText()); }
 void RichEditor::addAttribute(AttributeKey key, const AttributeValue& value, TextRange range) {
     text_->addAttribute(key, value, range);
     unsettled.restyled(range.clamped(length()));
+    edited.restyled(range.clamped(length()));
 }
 
 void RichEditor::removeAttribute(AttributeKey key, TextRange range) {
     text_->removeAttribute(key, range);
     unsettled.restyled(range.clamped(length()));
+    edited.restyled(range.clamped(length()));
 }
 
 TextRange RichEditor::snapped(TextRange range) const {

@@ -112,7 +112,9 @@ private:
     // The repaired stretch replaces what it was made from.
     void finish() {
         if (!rebuilding_) return;
-        editor_.text().replace({base_, copied_ - base_}, rebuilt_);
+        const TextRange replaced{base_, copied_ - base_};
+        editor_.text().replace(replaced, rebuilt_);
+        editor_.edited.replaced(replaced, rebuilt_.length());
     }
 
     // The list numbers running into the settled paragraph at `start`: read

@@ -321,7 +321,7 @@ const JSONArray* heldRows(const VaultSnapshot& snapshot, VaultSnapshot::CodingKe
         case Key::calendarEvents: return &snapshot.calendarEvents;
         case Key::mailAccounts: return &snapshot.mailAccounts;
         case Key::emails: return &snapshot.emails;
-        case Key::people: return &snapshot.people;
+        case Key::people: return &snapshot.people.rows();
         case Key::todoTemplates: return &snapshot.todoTemplates;
         default: return nullptr;
     }

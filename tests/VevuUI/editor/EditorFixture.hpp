@@ -29,7 +29,7 @@ class EditorFixture : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        controller.onEdit = [this](const TipTapDoc& document) { edits.push_back(document); };
+        controller.onEdit = [this](const RichEditedDocument& edited) { edits.push_back(edited.document()); };
         view = std::make_unique<RichTextView>(controller);
         view->resize(400, 300);
         ASSERT_TRUE(showAndWait(*view));

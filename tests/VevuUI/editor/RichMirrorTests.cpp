@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "EditorTextFixtures.hpp"
+#include "MirrorLooks.hpp"
 #include "editor/LinkCursor.hpp"
 #include "editor/RichFormats.hpp"
 #include "editor/RichStyle.hpp"
@@ -34,6 +35,8 @@ namespace {
 class Mirror : public fixtures::WidgetTest {};
 
 using fixtures::block;
+using fixtures::formatAt;
+using fixtures::shownBy;
 using fixtures::with;
 
 const std::string tableJSON =
@@ -65,33 +68,6 @@ AttributedText sampleText() {
                 with(with(block("p"), AttributeKey::vevuTable, true), AttributeKey::vevuOpaqueBlock, tableJSON));
     text.append(u"\nend", block("p"));
     return text;
-}
-
-// The format of the character at `position`; a line end reads as the format
-// of its block.
-QTextCharFormat formatAt(QTextDocument& document, int position) {
-    const QTextBlock block = document.findBlock(position);
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        if (it.fragment().contains(position)) return it.fragment().charFormat();
-    }
-    return block.charFormat();
-}
-
-// Everything the pass decides about a document, character by character.
-struct Shown {
-    std::vector<QTextCharFormat> characters;
-    std::vector<QTextBlockFormat> blocks;
-    friend bool operator==(const Shown&, const Shown&) = default;
-};
-
-Shown shownBy(QTextDocument& document) {
-    Shown shown;
-    for (int at = 0; at + 1 < document.characterCount(); ++at) shown.characters.push_back(formatAt(document, at));
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        shown.blocks.push_back(b.blockFormat());
-        shown.characters.push_back(b.charFormat());
-    }
-    return shown;
 }
 
 }  // namespace
@@ -231,6 +207,71 @@ TEST_F(Mirror, WritingOnlyWhatChangedShowsWhatAFreshShowShows) {
     for (int at = 0; at + 1 < incremental.characterCount(); ++at) {
         EXPECT_FALSE(formatAt(incremental, at).hasProperty(QTextFormat::BackgroundBrush)) << at;
     }
+}
+
+// An edit shown by restyling only the paragraphs around it leaves the
+// document as a fresh show of the whole text leaves it: whatever the widget
+// typed there first, in whatever format, and whatever the edit changed that
+// the document does not show yet.
+TEST_F(Mirror, UpdatingTheParagraphsAroundAnEditShowsWhatAFreshShowShows) {
+    QTextDocument incremental;
+    RichMirror mirror(incremental);
+    AttributedText text = sampleText();
+    mirror.show(text, RichStyle::restyle(text));
+
+    QTextCharFormat staleBold;
+    staleBold.setFontWeight(QFont::Black);
+    struct Edit {
+        const char* name;
+        TextRange range;
+        std::u16string characters;
+        Attributes attributes;
+        // Whether the widget typed the characters into the document itself,
+        // and in which format.
+        bool typed;
+        QTextCharFormat format;
+    };
+    // Each edit applies to the text the one before it left.
+    const Edit edits[] = {
+        {"typed into plain text", {bodyAt + 1, 0}, u"xyz", block("p"), true, {}},
+        {"typed in a stale format", {bodyAt + 2, 0}, u"Q", block("p"), true, staleBold},
+        {"a quote split in two", {quoteAt + 3 + 4, 0}, u"\n", block("q"), true, {}},
+        {"a marker the document does not show yet",
+         {itemAt + 5, 2},
+         u"\u2022\t",
+         with(block("i:b"), AttributeKey::vevuMarker, true),
+         false,
+         {}},
+        {"the heading removed", {0, 6}, u"", block("p"), true, {}},
+        {"the rule removed", {ruleAt - 1, 2}, u"", block("p"), true, {}},
+        {"typed before the table", {ruleAt - 1, 0}, u"t", block("p"), true, {}},
+        {"typed at the end", {46, 0}, u"!", block("p"), true, staleBold},
+    };
+    for (const Edit& edit : edits) {
+        text.replace(edit.range, edit.characters, edit.attributes);
+        if (edit.typed) {
+            QTextCursor cursor(&incremental);
+            cursor.setPosition(static_cast<int>(edit.range.location));
+            cursor.setPosition(static_cast<int>(edit.range.end()), QTextCursor::KeepAnchor);
+            cursor.insertText(QString::fromStdU16String(edit.characters), edit.format);
+        }
+        const TextRange span = RichStyle::paragraphsAround(text, {edit.range.location, edit.characters.size()});
+        mirror.updateParagraphs(text, span, RichStyle::restyle(text, span));
+
+        AttributedText whole = text;
+        const StyledText pass = RichStyle::restyle(whole);
+        QTextDocument fresh;
+        RichMirror freshMirror(fresh);
+        freshMirror.show(whole, pass);
+        ASSERT_EQ(incremental.toPlainText(), fresh.toPlainText()) << edit.name;
+        EXPECT_TRUE(shownBy(incremental) == shownBy(fresh)) << edit.name;
+        ASSERT_EQ(mirror.shown().paragraphs.size(), pass.paragraphs.size()) << edit.name;
+        for (std::size_t i = 0; i < pass.paragraphs.size(); ++i) {
+            EXPECT_EQ(mirror.shown().paragraphs[i].range, pass.paragraphs[i].range) << edit.name << ", paragraph " << i;
+            EXPECT_TRUE(mirror.shown().paragraphs[i].sameLook(pass.paragraphs[i])) << edit.name << ", paragraph " << i;
+        }
+    }
+    EXPECT_EQ(mirror.objects().tableCount(), 1U);
 }
 
 TEST_F(Mirror, TablesKeepTheirAttachmentWhileTheirJSONStays) {

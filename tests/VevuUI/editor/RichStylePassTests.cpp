@@ -191,3 +191,46 @@ TEST(RichStylePassChanges, OnlyParagraphsWhoseLookChangedAreWrittenAgain) {
     EXPECT_EQ(atLineEnd.first, 0U);
     EXPECT_EQ(atLineEnd.end, 2U);
 }
+
+// The pass over the paragraphs around an edit, spliced into the pass before
+// it, is the pass over the whole edited text, and takes in only the
+// paragraphs the edit reached.
+TEST(RichStylePassChanges, APassAroundAnEditSplicedInIsTheWholePass) {
+    // The sample's paragraphs: "Title" 0, the body 6, the rule 25, the table
+    // 27 and "end" 29; 32 units in all.
+    struct Edit {
+        const char* name;
+        TextRange range;
+        std::u16string characters;
+        Attributes attributes;
+        std::size_t restyled;
+    };
+    const Edit edits[] = {
+        {"typed into a paragraph", {8, 0}, u"x", block("p"), 1},
+        {"a paragraph split", {8, 0}, u"\n", block("p"), 2},
+        {"two paragraphs joined", {5, 1}, u"", block("p"), 1},
+        {"typed at the end", {32, 0}, u"!\n", block("p"), 1},
+        {"the last paragraph emptied", {29, 3}, u"", block("p"), 0},
+        {"typed before the table", {27, 0}, u"t", block("p"), 1},
+        {"a rule removed with its line end", {25, 2}, u"", block("p"), 1},
+        {"a line end typed after the rule", {26, 0}, u"\n", block("p"), 2},
+        {"everything replaced", {0, 32}, u"new", block("h2"), 1},
+    };
+    for (const Edit& edit : edits) {
+        AttributedText text = sampleText();
+        StyledText pass = RichStyle::restyle(text);
+        const std::size_t before = text.length();
+        text.replace(edit.range, edit.characters, edit.attributes);
+        const TextRange span = RichStyle::paragraphsAround(text, {edit.range.location, edit.characters.size()});
+        StyledText part = RichStyle::restyle(text, span);
+        EXPECT_EQ(part.paragraphs.size(), edit.restyled) << edit.name;
+        pass.splice({span.location, span.length + before - text.length()}, span, std::move(part));
+
+        AttributedText copy = text;
+        const StyledText whole = RichStyle::restyle(copy);
+        ASSERT_EQ(rangesOf(pass), rangesOf(whole)) << edit.name;
+        for (std::size_t i = 0; i < whole.paragraphs.size(); ++i) {
+            EXPECT_TRUE(pass.paragraphs[i].sameLook(whole.paragraphs[i])) << edit.name << ", paragraph " << i;
+        }
+    }
+}

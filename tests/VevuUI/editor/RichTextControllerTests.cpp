@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <string>
 
 #include "EditorFixture.hpp"
+#include "MirrorLooks.hpp"
+#include "editor/RichMirror.hpp"
+#include "editor/RichStyle.hpp"
 #include "editor/RichTextView.hpp"
 #include "richtext/AttributedToDoc.hpp"
 
@@ -73,7 +77,7 @@ TEST_F(Controller, OnEditMayLoadOrPerform) {
     load(paragraphs({"ab"}));
     placeCaret(2);
     bool once = true;
-    controller.onEdit = [&](const TipTapDoc&) {
+    controller.onEdit = [&](const RichEditedDocument&) {
         if (std::exchange(once, false)) controller.perform(RichAction::blockAction(RichBlockChoice::quote()));
     };
     QTest::keyClick(view.get(), Qt::Key_C);
@@ -83,7 +87,7 @@ TEST_F(Controller, OnEditMayLoadOrPerform) {
     expectInStep();
 
     once = true;
-    controller.onEdit = [&](const TipTapDoc&) {
+    controller.onEdit = [&](const RichEditedDocument&) {
         if (std::exchange(once, false)) load(paragraphs({"replaced"}));
     };
     QTest::keyClick(view.get(), Qt::Key_D);
@@ -94,7 +98,7 @@ TEST_F(Controller, OnEditMayLoadOrPerform) {
     expectInStep();
 
     once = true;
-    controller.onEdit = [&](const TipTapDoc&) {
+    controller.onEdit = [&](const RichEditedDocument&) {
         if (std::exchange(once, false)) controller.perform(RichAction::markAction(RichMark::italic));
     };
     QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -106,6 +110,23 @@ TEST_F(Controller, OnEditMayLoadOrPerform) {
 // the document loaded.
 class RandomRun : public Controller {
 protected:
+    // The mirror, brought up to date paragraph by paragraph, shows the pass
+    // over the whole text, as a fresh mirror of it does.
+    void expectLooksInStep() const {
+        AttributedText whole = controller.text();
+        const StyledText pass = RichStyle::restyle(whole);
+        const StyledText& shown = view->mirror().shown();
+        ASSERT_EQ(shown.paragraphs.size(), pass.paragraphs.size());
+        for (std::size_t i = 0; i < pass.paragraphs.size(); ++i) {
+            EXPECT_EQ(shown.paragraphs[i].range, pass.paragraphs[i].range) << "paragraph " << i;
+            EXPECT_TRUE(shown.paragraphs[i].sameLook(pass.paragraphs[i])) << "paragraph " << i;
+        }
+        QTextDocument fresh;
+        RichMirror freshMirror(fresh, view->mirror().appearance());
+        freshMirror.show(whole, pass);
+        EXPECT_TRUE(fixtures::shownBy(*view->document()) == fixtures::shownBy(fresh));
+    }
+
     void step(std::mt19937& random) {
         std::uniform_int_distribution<int> pick(0, 15);
         const auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
@@ -170,11 +191,40 @@ TEST_F(RandomRun, TextMirrorAndReportsStayInStep) {
             step(random);
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(i));
             expectInStep();
+            expectLooksInStep();
             if (HasFailure()) return;
         }
         while (controller.canUndo()) controller.undo();
         EXPECT_EQ(controller.document(), loaded) << "seed " << seed;
         expectInStep();
+    }
+}
+
+// A screen that saves after a pause reads the document now and then, not
+// at every edit, and the capture composer reads the one each edit hands
+// over: whichever is read, its stored text is that of a conversion of the
+// whole text at that moment.
+TEST_F(RandomRun, EverySavedTextIsTheWholeTextsConversion) {
+    for (const unsigned seed : {3u, 99u}) {
+        load(mixedNote);
+        std::mt19937 random(seed);
+        const auto oneIn = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random) == 0; };
+        int saves = 0;
+        controller.onEdit = [&](const RichEditedDocument& edited) {
+            if (!oneIn(4)) return;
+            ++saves;
+            EXPECT_EQ(edited.document().toJSONText(), RichTextModel::doc(controller.text()).toJSONText());
+        };
+        for (int i = 0; i < 300; ++i) {
+            step(random);
+            if (oneIn(5)) {
+                ++saves;
+                EXPECT_EQ(controller.document().toJSONText(), RichTextModel::doc(controller.text()).toJSONText())
+                    << "seed " << seed << " step " << i;
+            }
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(saves, 50);
     }
 }
 

@@ -55,21 +55,29 @@ TEST(RichUndoHistory, BackwardDeletionsCoalesceAndComeBackInOrder) {
     EXPECT_EQ(text, plain(u"abcd"));
 }
 
-// A controller step swaps its copy with the text, so undo, redo and undo
-// alternate between the same two states.
+// A controller step swaps its copy with the stretch of text it changed, so
+// undo, redo and undo alternate between the same two states, and the step
+// holds that stretch alone.
 TEST(RichUndoHistory, AChangeStepAlternatesBetweenTwoStates) {
-    AttributedText text = plain(u"# ");
+    const AttributedText before = [] {
+        AttributedText text = plain(u"first\n");
+        text.append(u"# \n", block("p"));
+        text.append(u"a long last line that the change leaves alone", block("p"));
+        return text;
+    }();
+    AttributedText text = before;
     RichUndoHistory history(text);
-    const AttributedText before = text;
-    text = AttributedText(u"", block("h1"));
-    history.recordChange(before, {2, 0});
+    const TextRange changed{6, 1};
+    text.replace({6, 3}, u"\n", block("h1"));
+    history.recordChange(changed, before.substring({6, 3}), {8, 0});
     const AttributedText after = text;
+    EXPECT_LT(history.bytes(), before.length() * sizeof(char16_t));
 
-    EXPECT_EQ(history.undo({0, 0}), (TextRange{2, 0}));
+    EXPECT_EQ(history.undo({6, 0}), (TextRange{8, 0}));
     EXPECT_EQ(text, before);
-    EXPECT_EQ(history.redo({2, 0}), (TextRange{0, 0}));
+    EXPECT_EQ(history.redo({8, 0}), (TextRange{6, 0}));
     EXPECT_EQ(text, after);
-    EXPECT_EQ(history.undo({0, 0}), (TextRange{2, 0}));
+    EXPECT_EQ(history.undo({6, 0}), (TextRange{8, 0}));
     EXPECT_EQ(text, before);
 }
 
@@ -82,7 +90,7 @@ TEST(RichUndoHistory, KeepsTheNewestStepsWithinItsByteLimit) {
     for (char16_t round = u'a'; round < u'f'; ++round) {
         const AttributedText before = text;
         text.replace({0, 1}, std::u16string(1, round));
-        history.recordChange(before, {0, 0});
+        history.recordChange({0, text.length()}, before, {0, 0});
     }
     EXPECT_EQ(history.count(), 2);
     EXPECT_LE(history.bytes(), limit);
@@ -92,7 +100,7 @@ TEST(RichUndoHistory, KeepsTheNewestStepsWithinItsByteLimit) {
     RichUndoHistory tiny(text, 10);
     const AttributedText before = text;
     text.append(plain(u"!"));
-    tiny.recordChange(before, {0, 0});
+    tiny.recordChange({0, text.length()}, before, {0, 0});
     EXPECT_EQ(tiny.count(), 1);
 }
 

@@ -180,7 +180,7 @@ TEST_F(IngestClientRequestTest, EveryPathStartsAtTheRootOfTheOrigin) {
     answerEverything();
     for (const std::string suffix : {"", "/", "/ingest/", "/a/b?x=1", "/deep/path#frag"}) {
         fake().clearRequests();
-        const auto client = makeClient(IngestCredentials{token, fake().origin() + suffix});
+        const auto client = makeClient(IngestCredentials{crypto::SecretString(token), fake().origin() + suffix});
         (void)client->claim("msg-1");
         (void)client->waiting();
         const auto captured = fake().requests();
@@ -193,7 +193,7 @@ TEST_F(IngestClientRequestTest, EveryPathStartsAtTheRootOfTheOrigin) {
     // An origin that makes no URL fails before anything is sent.
     fake().clearRequests();
     for (const std::string origin : {"", "not a url", "/v1", "http://127.0.0.1:99999", "http://[::1"}) {
-        const auto client = makeClient(IngestCredentials{token, origin});
+        const auto client = makeClient(IngestCredentials{crypto::SecretString(token), origin});
         EXPECT_EQ(ingestErrorOf([&] { (void)client->pending(); }), IngestClientError::transport()) << origin;
     }
     EXPECT_TRUE(fake().requests().empty());
@@ -239,7 +239,7 @@ TEST_F(IngestClientRequestTest, ARequestKeepsTheCredentialsItBeganWith) {
 
     auto inFlight = std::async(std::launch::async, [&] { return client->waiting(); });
     while (fake().requests().empty()) std::this_thread::sleep_for(20ms);
-    client->apply(IngestCredentials{otherToken, fake().origin()});
+    client->apply(IngestCredentials{crypto::SecretString(otherToken), fake().origin()});
     EXPECT_EQ(client->waiting(), 0);
     EXPECT_EQ(inFlight.get(), 0);
 
@@ -266,7 +266,7 @@ TEST_F(IngestClientRequestTest, ExchangeFailuresPassThroughUnchanged) {
     FakeServiceProcess gone;
     const std::string goneOrigin = gone.origin();
     gone.stop();
-    const auto away = makeClient(IngestCredentials{token, goneOrigin});
+    const auto away = makeClient(IngestCredentials{crypto::SecretString(token), goneOrigin});
     EXPECT_EQ(errorOf<http::HttpExchangeError>([&] { (void)away->waiting(); })->kind(), ExchangeKind::cannotConnect);
 }
 

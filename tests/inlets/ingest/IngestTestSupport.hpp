@@ -43,7 +43,7 @@ protected:
         return JSONObjectReader(answer).required<std::string>("ingestToken");
     }
 
-    IngestCredentials credentials() const { return {token, fake().origin()}; }
+    IngestCredentials credentials() const { return {crypto::SecretString(token), fake().origin()}; }
 
     // A client of the account, claiming as `device`.
     std::unique_ptr<IngestClient> makeClient(std::optional<IngestCredentials> given,

@@ -46,6 +46,27 @@ TEST(Utf, UnpairedSurrogatesBecomeReplacementCharacters) {
     EXPECT_EQ(toUtf8(std::u32string{0xD800, 0x110000, U'x'}), "\uFFFD\uFFFDx");
 }
 
+// Text is copied unit for byte up to its first non-ASCII unit: whatever
+// stands there (a pair, a lone surrogate, DEL's neighbour U+0080) converts as
+// it would anywhere else.
+TEST(Utf, TextAfterAnAsciiLeadConvertsAsAnywhere) {
+    struct Case {
+        std::u16string utf16;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"plain", "plain"},
+        {u"\x7F\u0080", "\x7F\xC2\x80"},
+        {u"caf\u00e9 au lait", "caf\u00e9 au lait"},
+        {u"ab\U0001F600", "ab\U0001F600"},
+        {std::u16string{u'a', u'b', char16_t(0xD83D)}, "ab\uFFFD"},
+        {std::u16string{u'a', char16_t(0xDE00), u'c'}, "a\uFFFDc"},
+        {std::u16string{char16_t(0xD83D), u'a'}, "\uFFFDa"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(toUtf8(c.utf16), c.utf8);
+}
+
 TEST(Utf, CountsScalarsInUtf16Ranges) {
     const std::u16string text = u"a\U0001F600b\u00e9";  // units: a, hi, lo, b, é
     EXPECT_EQ(scalarCount(text), 4u);

@@ -194,23 +194,31 @@ TEST_F(FakeServiceTest, SwitchAnswersCarryTheirHeadersAndBodies) {
     EXPECT_EQ(text.header("Content-Type"), "text/plain");
 }
 
-TEST_F(FakeServiceTest, ADropBeforeLeavesTheStateAndADropAfterChangesIt) {
+TEST_F(FakeServiceTest, ADropBeforeLeavesTheStateAndADropAfterOrMidwayChangesIt) {
     const auto account = fake().createAccount();
-    const auto lost = [&] {
+    const auto lost = [&](const std::string& session) {
         try {
-            (void)call("POST", "/v1/logout", account.session, "");
+            (void)call("POST", "/v1/logout", session, "");
         } catch (const vevu::http::HttpExchangeError& error) {
             return error.kind() == vevu::http::HttpExchangeError::Kind::connectionLost;
         }
         return false;
     };
     fake().addSwitch(FakeSwitchPlan("/v1/logout").count(2).dropBefore());
-    EXPECT_TRUE(lost());
+    EXPECT_TRUE(lost(account.session));
     EXPECT_EQ(call("GET", "/v1/me", account.session).status, 200);
     fake().clearSwitches();
     fake().addSwitch(FakeSwitchPlan("/v1/logout").count(2).dropAfter());
-    EXPECT_TRUE(lost());
+    EXPECT_TRUE(lost(account.session));
     EXPECT_EQ(call("GET", "/v1/me", account.session).status, 401);
+    fake().clearSwitches();
+    // Cut off after the status and the headers: no second try.
+    const auto other = fake().createAccount();
+    fake().clearRequests();
+    fake().addSwitch(FakeSwitchPlan("/v1/logout").cutAnswer());
+    EXPECT_TRUE(lost(other.session));
+    EXPECT_EQ(fake().requests().size(), 1U) << "the logout, sent once";
+    EXPECT_EQ(call("GET", "/v1/me", other.session).status, 401);
 }
 
 TEST_F(FakeServiceTest, RefusesSwitchesThatDoNotReadOrMakeNoSense) {

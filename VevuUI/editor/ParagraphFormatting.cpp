@@ -1,0 +1,123 @@
+#include "editor/ParagraphFormatting.hpp"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "editor/RichFormats.hpp"
+
+namespace vevu {
+
+namespace {
+
+void select(QTextCursor& cursor, std::size_t from, std::size_t to) {
+    cursor.setPosition(documentPosition(from));
+    cursor.setPosition(documentPosition(to), QTextCursor::KeepAnchor);
+}
+
+// What an object's character carries besides its run's look.
+[[nodiscard]] QTextCharFormat objectFormat(const StyledObject& object, RichObjectRegistry& objects) {
+    QTextCharFormat format;
+    if (object.kind == StyledObjectKind::table) {
+        objects.table(object.source);
+        setTableObject(format, object.source);
+    } else {
+        setRuleObject(format);
+    }
+    return format;
+}
+
+// A stretch of a paragraph's characters that all take one format.
+struct FormatSegment {
+    std::size_t start = 0;  // from the paragraph's start
+    std::size_t end = 0;
+    QTextCharFormat format;
+};
+
+// The formats writeParagraph gives the paragraph's characters: its runs',
+// with each object character on its own, its object merged in.
+[[nodiscard]] std::vector<FormatSegment> wantedFormats(const StyledParagraph& paragraph, RichObjectRegistry& objects) {
+    std::vector<const StyledObject*> placed;
+    for (const StyledObject& object : paragraph.objects) placed.push_back(&object);
+    std::sort(placed.begin(), placed.end(),
+              [](const StyledObject* a, const StyledObject* b) { return a->offset < b->offset; });
+    std::vector<FormatSegment> segments;
+    auto next = placed.begin();
+    for (const StyledRun& run : paragraph.runs) {
+        const QTextCharFormat format = charFormat(run.look, run.link, objects.appearance);
+        std::size_t at = run.offset;
+        const std::size_t end = run.offset + run.length;
+        for (; next != placed.end() && (*next)->offset < end; ++next) {
+            const StyledObject& object = **next;
+            if (object.offset < at) continue;
+            if (object.offset > at) segments.push_back({at, object.offset, format});
+            QTextCharFormat merged = format;
+            merged.merge(objectFormat(object, objects));
+            segments.push_back({object.offset, object.offset + 1, merged});
+            at = object.offset + 1;
+        }
+        if (at < end) segments.push_back({at, end, format});
+    }
+    return segments;
+}
+
+}  // namespace
+
+int documentPosition(std::size_t offset) {
+    return static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(INT_MAX)));
+}
+
+void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichObjectRegistry& objects) {
+    const std::size_t start = paragraph.range.location;
+    cursor.setPosition(documentPosition(start));
+    cursor.setBlockFormat(blockFormat(paragraph.metrics));
+    for (const StyledRun& run : paragraph.runs) {
+        select(cursor, start + run.offset, start + run.offset + run.length);
+        cursor.setCharFormat(charFormat(run.look, run.link, objects.appearance));
+    }
+    for (const StyledObject& object : paragraph.objects) {
+        select(cursor, start + object.offset, start + object.offset + 1);
+        cursor.mergeCharFormat(objectFormat(object, objects));
+    }
+}
+
+void writeBlockCharFormat(QTextCursor& cursor, const StyledParagraph& paragraph, Appearance appearance) {
+    if (paragraph.runs.empty()) return;
+    cursor.setPosition(documentPosition(paragraph.range.location));
+    const StyledRun& first = paragraph.runs.front();
+    cursor.setBlockCharFormat(charFormat(first.look, first.link, appearance));
+}
+
+bool showsParagraph(const QTextDocument& document, const StyledParagraph& paragraph, RichObjectRegistry& objects) {
+    const QTextBlock block = document.findBlock(documentPosition(paragraph.range.location));
+    if (!block.isValid() || block.position() != documentPosition(paragraph.range.location)) return false;
+    if (block.blockFormat() != blockFormat(paragraph.metrics)) return false;
+    const std::vector<FormatSegment> segments = wantedFormats(paragraph, objects);
+    auto segment = segments.begin();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const std::size_t start = static_cast<std::size_t>(fragment.position() - block.position());
+        const std::size_t end = start + static_cast<std::size_t>(fragment.length());
+        const QTextCharFormat format = fragment.charFormat();
+        while (segment != segments.end() && segment->end <= start) ++segment;
+        for (auto covering = segment; covering != segments.end() && covering->start < end; ++covering) {
+            if (covering->format != format) return false;
+        }
+        if (segment == segments.end() || segment->start > start) return false;
+    }
+    return true;
+}
+
+bool showsBlockCharFormat(const QTextDocument& document, const StyledParagraph& paragraph, Appearance appearance) {
+    if (paragraph.runs.empty()) return true;
+    const StyledRun& first = paragraph.runs.front();
+    return document.findBlock(documentPosition(paragraph.range.location)).charFormat() ==
+           charFormat(first.look, first.link, appearance);
+}
+
+}  // namespace vevu

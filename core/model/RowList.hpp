@@ -1,0 +1,222 @@
+// A list of a vault's rows that carries what was once worked out about it
+// (where each id stands, say) for as long as the rows stay as they were.
+//
+// It reads like the std::vector it holds. Every access that could change
+// the rows drops what is known: a non-const element, iterator or data
+// pointer, an insertion, removal or assignment, a conversion to a mutable
+// vector and edit(). Knowledge therefore never outlives the rows it was
+// worked out from, whoever changes the list and however. (A reference or
+// iterator got before knowledge was kept must not be written through
+// afterwards, as it must not be used after the list reallocates.)
+//
+// Copies share the knowledge, which is immutable and reference counted, so a
+// copy costs its rows and nothing more, and knows what the original knew.
+// Two lists carrying the same knowledge object hold the rows it was worked
+// out from: knowledge about a pair of lists (typed rows and the rows as
+// received) is kept by both and counts only while both still carry it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace vevu {
+
+// What a list knows about its rows; each kind of knowledge derives from it.
+class RowKnowledge {
+public:
+    virtual ~RowKnowledge() = default;
+
+protected:
+    RowKnowledge() = default;
+    RowKnowledge(const RowKnowledge&) = default;
+    RowKnowledge& operator=(const RowKnowledge&) = default;
+};
+
+template <class T>
+class RowList {
+public:
+    using Vector = std::vector<T>;
+    using value_type = T;
+    using size_type = typename Vector::size_type;
+    using difference_type = typename Vector::difference_type;
+    using reference = T&;
+    using const_reference = const T&;
+    using pointer = T*;
+    using const_pointer = const T*;
+    using iterator = typename Vector::iterator;
+    using const_iterator = typename Vector::const_iterator;
+    using reverse_iterator = typename Vector::reverse_iterator;
+    using const_reverse_iterator = typename Vector::const_reverse_iterator;
+    using allocator_type = typename Vector::allocator_type;
+
+    RowList() = default;
+    RowList(Vector rows) noexcept : rows_(std::move(rows)) {}
+    RowList(std::initializer_list<T> rows) : rows_(rows) {}
+    template <class Iterator>
+    RowList(Iterator first, Iterator last) : rows_(first, last) {}
+
+    RowList(const RowList&) = default;
+    RowList& operator=(const RowList&) = default;
+    // The list moved from holds no rows and knows nothing.
+    RowList(RowList&& other) noexcept : rows_(std::move(other.rows_)), known_(std::move(other.known_)) {
+        other.rows_.clear();
+        other.known_.clear();
+    }
+    RowList& operator=(RowList&& other) noexcept {
+        rows_ = std::move(other.rows_);
+        known_ = std::move(other.known_);
+        other.rows_.clear();
+        other.known_.clear();
+        return *this;
+    }
+    RowList& operator=(Vector rows) noexcept {
+        rows_ = std::move(rows);
+        known_.clear();
+        return *this;
+    }
+    RowList& operator=(std::initializer_list<T> rows) {
+        rows_ = rows;
+        known_.clear();
+        return *this;
+    }
+
+    // ---- Reading -------------------------------------------------------------
+
+    [[nodiscard]] const Vector& rows() const noexcept { return rows_; }
+    operator const Vector&() const noexcept { return rows_; }
+
+    [[nodiscard]] size_type size() const noexcept { return rows_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return rows_.empty(); }
+    [[nodiscard]] size_type capacity() const noexcept { return rows_.capacity(); }
+    [[nodiscard]] const_iterator begin() const noexcept { return rows_.begin(); }
+    [[nodiscard]] const_iterator end() const noexcept { return rows_.end(); }
+    [[nodiscard]] const_iterator cbegin() const noexcept { return rows_.cbegin(); }
+    [[nodiscard]] const_iterator cend() const noexcept { return rows_.cend(); }
+    [[nodiscard]] const_reverse_iterator rbegin() const noexcept { return rows_.rbegin(); }
+    [[nodiscard]] const_reverse_iterator rend() const noexcept { return rows_.rend(); }
+    [[nodiscard]] const T& operator[](size_type i) const noexcept { return rows_[i]; }
+    [[nodiscard]] const T& at(size_type i) const { return rows_.at(i); }
+    [[nodiscard]] const T& front() const noexcept { return rows_.front(); }
+    [[nodiscard]] const T& back() const noexcept { return rows_.back(); }
+    [[nodiscard]] const T* data() const noexcept { return rows_.data(); }
+
+    // ---- Changing: each drops what is known ----------------------------------
+
+    [[nodiscard]] Vector& edit() noexcept {
+        known_.clear();
+        return rows_;
+    }
+    // Explicit, so that handing the list to a reader of a const vector keeps
+    // what is known.
+    explicit operator Vector&() & noexcept { return edit(); }
+    // The rows, moved out; the list is left empty.
+    operator Vector() && noexcept { return take(); }
+    [[nodiscard]] Vector take() noexcept {
+        known_.clear();
+        Vector rows = std::move(rows_);
+        rows_.clear();
+        return rows;
+    }
+
+    [[nodiscard]] iterator begin() noexcept { return edit().begin(); }
+    [[nodiscard]] iterator end() noexcept { return edit().end(); }
+    [[nodiscard]] reverse_iterator rbegin() noexcept { return edit().rbegin(); }
+    [[nodiscard]] reverse_iterator rend() noexcept { return edit().rend(); }
+    [[nodiscard]] T& operator[](size_type i) noexcept { return edit()[i]; }
+    [[nodiscard]] T& at(size_type i) { return edit().at(i); }
+    [[nodiscard]] T& front() noexcept { return edit().front(); }
+    [[nodiscard]] T& back() noexcept { return edit().back(); }
+    [[nodiscard]] T* data() noexcept { return edit().data(); }
+
+    void push_back(const T& row) { edit().push_back(row); }
+    void push_back(T&& row) { edit().push_back(std::move(row)); }
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        return edit().emplace_back(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    iterator insert(const_iterator at, Args&&... args) {
+        return edit().insert(at, std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    iterator emplace(const_iterator at, Args&&... args) {
+        return edit().emplace(at, std::forward<Args>(args)...);
+    }
+    iterator erase(const_iterator at) { return edit().erase(at); }
+    iterator erase(const_iterator first, const_iterator last) { return edit().erase(first, last); }
+    void pop_back() { edit().pop_back(); }
+    void clear() noexcept { edit().clear(); }
+    void resize(size_type count) { edit().resize(count); }
+    template <class... Args>
+    void assign(Args&&... args) {
+        edit().assign(std::forward<Args>(args)...);
+    }
+    void swap(RowList& other) noexcept {
+        rows_.swap(other.rows_);
+        known_.swap(other.known_);
+    }
+    // Room for more rows changes none of them: what is known stays.
+    void reserve(size_type count) { rows_.reserve(count); }
+    void shrink_to_fit() { rows_.shrink_to_fit(); }
+
+    // ---- Knowledge -----------------------------------------------------------
+
+    // What is known about the rows as they are, of type K; null when
+    // nothing of that kind is.
+    template <class K>
+    [[nodiscard]] std::shared_ptr<const K> known() const noexcept {
+        for (const std::shared_ptr<const RowKnowledge>& knowledge : known_) {
+            if (auto kind = std::dynamic_pointer_cast<const K>(knowledge)) return kind;
+        }
+        return nullptr;
+    }
+    // Whether anything at all is known.
+    [[nodiscard]] bool knowsSomething() const noexcept { return !known_.empty(); }
+    // Whether this very knowledge is kept here.
+    [[nodiscard]] bool keeps(const std::shared_ptr<const RowKnowledge>& knowledge) const noexcept {
+        return std::find(known_.begin(), known_.end(), knowledge) != known_.end();
+    }
+    // Keeps what was just worked out from the rows as they are now, beside
+    // what else is known, until they next change; it takes the place of
+    // knowledge of the same kind.
+    void know(std::shared_ptr<const RowKnowledge> knowledge) {
+        const RowKnowledge& added = *knowledge;
+        for (std::shared_ptr<const RowKnowledge>& held : known_) {
+            if (typeid(*held) == typeid(added)) {
+                held = std::move(knowledge);
+                return;
+            }
+        }
+        known_.push_back(std::move(knowledge));
+    }
+
+    friend bool operator==(const RowList& a, const RowList& b) { return a.rows_ == b.rows_; }
+    friend bool operator==(const RowList& a, const Vector& b) { return a.rows_ == b; }
+
+private:
+    Vector rows_;
+    std::vector<std::shared_ptr<const RowKnowledge>> known_;
+};
+
+// The knowledge of type K that a pair of lists (typed rows and the rows as
+// received) shares; null unless both keep the same one.
+template <class K, class A, class B>
+[[nodiscard]] std::shared_ptr<const K> sharedKnowledge(const RowList<A>& a, const RowList<B>& b) noexcept {
+    std::shared_ptr<const K> known = a.template known<K>();
+    if (!known || !b.keeps(known)) return nullptr;
+    return known;
+}
+
+// Gives both lists of a pair the same knowledge.
+template <class A, class B>
+void shareKnowledge(RowList<A>& a, RowList<B>& b, const std::shared_ptr<const RowKnowledge>& knowledge) {
+    a.know(knowledge);
+    b.know(knowledge);
+}
+
+}  // namespace vevu
