@@ -157,7 +157,8 @@ SharedBrainContents open(const SharedBrainScope& scope, const std::optional<Symm
     std::vector<Brain> brains = sharedBrainRows(scope, now);
     if (!key) return lockedContents(scope, std::move(brains));
     std::vector<Note> notes = openNotes(scope.rows, *key);
-    std::vector<StoredAttachment> attachments = scope.rows.attachments.value_or(std::vector<StoredAttachment>{});
+    std::vector<StoredAttachment> attachments =
+        scope.rows.attachments ? scope.rows.attachments->rows() : std::vector<StoredAttachment>{};
     std::vector<SearchFile> searchFiles = searchEntries(attachments, notes, *key);
     SharedBrainContents contents{
         .id = scope.id,

@@ -148,7 +148,8 @@ VaultSnapshot RecordSyncEngine::carryingKeptRows(const StringSet& keys, const Va
         if (keys.contains(RecordChanges::key("people", id ? *id : std::string()))) base.people.push_back(person);
     }
     if (local.attachments) {
-        std::vector<StoredAttachment> attachments = base.attachments.value_or(std::vector<StoredAttachment>{});
+        std::vector<StoredAttachment> attachments =
+            base.attachments ? base.attachments->rows() : std::vector<StoredAttachment>{};
         const IdSet carried = carry(attachments, base.rawAttachments.edit(), local.attachments->rows(),
                                     local.rawAttachments, "attachments", keys);
         if (!carried.empty()) base.attachments = std::move(attachments);
