@@ -332,9 +332,9 @@ VaultSnapshot forgetting(VaultSnapshot vault) {
 }
 
 TEST(PulledRecordsReliability, ReadsThatKeepTheirIndexForTheNextGiveWhatReadsThatKnowNothingGive) {
-    Generator generate(20261219);
+    PullGenerator generate(20261219);
     int keptIndexes = 0;
-    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+    for (int trial = 0; trial < kPullTrials && !HasFailure(); ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const VaultSnapshot local = generate.vault(true);
         std::vector<std::vector<VaultRecord>> pages(2 + generate.below(3));
@@ -377,13 +377,15 @@ TEST(PulledRecordsReliability, ReadsThatKeepTheirIndexForTheNextGiveWhatReadsTha
             EXPECT_EQ(kept.toJSONText(), fresh.toJSONText());
             // Changed in place, the typed and raw lists of the two forms may
             // pair up differently; until then they write the same.
-            if (!changed) EXPECT_EQ(kept.toJSONText(), wholeDocument.toJSONText());
+            if (!changed) {
+                EXPECT_EQ(kept.toJSONText(), wholeDocument.toJSONText());
+            }
         }
 
         if (HasFailure()) ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText(pages);
     }
     // The reads did go through indexes kept from the read before.
-    EXPECT_GT(keptIndexes, kTrials);
+    EXPECT_GT(keptIndexes, kPullTrials);
 }
 
 }  // namespace

@@ -68,7 +68,10 @@ TEST(RowList, EveryWayOfChangingTheRowsDropsWhatIsKnown) {
              r = {"a", "b", "c"};
          }},
         {"mutable vector", [](Rows& r) { std::erase(static_cast<std::vector<std::string>&>(r), "b"); }},
-        {"moved out", [](Rows& r) { std::vector<std::string> taken = std::move(r); }},
+        // Called by name: GCC warns of the implicit form, since a list also
+        // reads as a const vector.
+        {"moved out",
+         [](Rows& r) { std::vector<std::string> taken = std::move(r).operator std::vector<std::string>(); }},
         {"taken", [](Rows& r) { (void)r.take(); }},
     };
     for (const Case& c : cases) {
