@@ -97,7 +97,7 @@ inline VaultSnapshot received(const std::vector<Note>& notes, const std::vector<
 }
 
 // The id and deletion time of each tombstone of a list, in order.
-std::vector<std::pair<std::string, double>> tombstones(const std::optional<std::vector<Tombstone>>& list) {
+inline std::vector<std::pair<std::string, double>> tombstones(const std::optional<std::vector<Tombstone>>& list) {
     std::vector<std::pair<std::string, double>> out;
     for (const Tombstone& t : list.value_or(std::vector<Tombstone>{})) out.emplace_back(t.id, t.deletedAt);
     return out;

@@ -26,6 +26,7 @@
 
 #include "TwoDeviceFixture.hpp"
 #include "model/RichText.hpp"
+#include "model/RowList.hpp"
 #include "support/KeyFixtures.hpp"
 #include "support/LogCapture.hpp"
 #include "support/NoteFixtures.hpp"
@@ -113,6 +114,18 @@ template <class Row>
 void addChangedRows(StringSet& keys, std::string_view list, const std::optional<std::vector<Row>>& before,
                     const std::optional<std::vector<Row>>& after) {
     addChangedRows(keys, list, before.value_or(std::vector<Row>{}), after.value_or(std::vector<Row>{}));
+}
+
+template <class Row>
+void addChangedRows(StringSet& keys, std::string_view list, const RowList<Row>& before, const RowList<Row>& after) {
+    addChangedRows(keys, list, before.rows(), after.rows());
+}
+
+template <class Row>
+void addChangedRows(StringSet& keys, std::string_view list, const std::optional<RowList<Row>>& before,
+                    const std::optional<RowList<Row>>& after) {
+    addChangedRows(keys, list, before ? before->rows() : std::vector<Row>{},
+                   after ? after->rows() : std::vector<Row>{});
 }
 
 // The keys of the rows the writes of this run change, found by comparing
