@@ -217,7 +217,7 @@ TEST(RichStylePassChanges, APassAroundAnEditSplicedInIsTheWholePass) {
         {"everything replaced", {0, 32}, u"new", block("h2"), 1},
     };
     for (const Edit& edit : edits) {
-        AttributedText text = sampleText();
+        AttributedText text = styledSample();
         StyledText pass = RichStyle::restyle(text);
         const std::size_t before = text.length();
         text.replace(edit.range, edit.characters, edit.attributes);
