@@ -58,7 +58,7 @@ TEST(RowList, EveryWayOfChangingTheRowsDropsWhatIsKnown) {
         {"pop_back", [](Rows& r) { r.pop_back(); }},
         {"clear", [](Rows& r) { r.clear(); }},
         {"resize", [](Rows& r) { r.resize(1); }},
-        {"assign", [](Rows& r) { r.assign(2, std::string("z")); }},
+        {"assign", [](Rows& r) { r.assign(2U, std::string("z")); }},
         {"vector assigned",
          [](Rows& r) {
              r = std::vector<std::string>{"a", "b", "c"};

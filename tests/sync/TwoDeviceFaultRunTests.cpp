@@ -189,8 +189,8 @@ protected:
         const SymmetricKey& key = vaultKey();
         const double& now = devices.clock;
         const std::string n = std::to_string(++ids_);
-        const auto note = anyId(device.snapshot.notes, random);
-        const auto todo = anyId(device.snapshot.todos, random);
+        const auto note = anyId(device.snapshot.notes.rows(), random);
+        const auto todo = anyId(device.snapshot.todos.rows(), random);
         switch (std::uniform_int_distribution<int>(0, 11)(random)) {
             case 0:
             case 1:
