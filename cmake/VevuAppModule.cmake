@@ -6,13 +6,15 @@
 #
 # TARGET names the library. APP names the app folders it stands on (folders
 # listed before it in Vevu/CMakeLists.txt), CORE core folders (vevu_<name>),
-# UI VevuUI folders (vevu_ui_<name>), QT Qt modules (Qt6::<name>); the model
+# UI VevuUI folders (vevu_ui_<name>), QT Qt modules (Qt6::<name>),
+# PRIVATE_LIBS system libraries that only the folder's own sources include
+# (PkgConfig::LIBSECRET); the model
 # names no Qt, so Qt's include paths never reach it. Add a folder or module
 # when a file first needs it. Sources are every .cpp below the folder (and
 # its .hpp files for moc when it uses Qt). Headers are included from the
 # root of the tree: #include "Vevu/model/runtime/Task.hpp".
 function(vevu_app_module folder)
-  cmake_parse_arguments(ARG "" "TARGET" "APP;CORE;UI;QT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET" "APP;CORE;UI;QT;PRIVATE_LIBS" ${ARGN})
   if(NOT ARG_TARGET)
     message(FATAL_ERROR "vevu_app_module(${folder}) needs a TARGET name")
   endif()
@@ -42,7 +44,7 @@ function(vevu_app_module folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   add_library(${ARG_TARGET} STATIC ${sources})
   target_include_directories(${ARG_TARGET} PUBLIC "${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${ARG_TARGET} PUBLIC ${links})
+  target_link_libraries(${ARG_TARGET} PUBLIC ${links} PRIVATE ${ARG_PRIVATE_LIBS})
   if(ARG_QT)
     set_target_properties(${ARG_TARGET} PROPERTIES AUTOMOC ON)
   else()

@@ -8,3 +8,5 @@ find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# The Secret Service client of the app's secret store (Vevu/services/secrets).
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)

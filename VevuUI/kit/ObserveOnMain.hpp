@@ -5,8 +5,8 @@
 // when the value changes there, as a queued call when it changes on another
 // thread. A queued call whose context is gone by then is dropped.
 //
-// The observed value must outlive the Observation (the app keeps its stores
-// longer than any screen that shows them).
+// The Observation may outlive the observed value: cutting it then does
+// nothing, and the value calls nobody once it is gone.
 //
 //   observations_.push_back(observeOnMain(*this, store.tokens, [this](const auto&) { render(); }));
 #pragma once
@@ -60,7 +60,7 @@ template <class T>
         QMetaObject::invokeMethod(
             guard.data(), [changed, value] { changed(value); }, Qt::QueuedConnection);
     });
-    return Observation([&observable, token] { observable.unobserve(token); });
+    return Observation(observable.unobserver(token));
 }
 
 }  // namespace vevu

@@ -114,8 +114,9 @@ public:
     // Explicit, so that handing the list to a reader of a const vector keeps
     // what is known.
     explicit operator Vector&() & noexcept { return edit(); }
-    // The rows, moved out; the list is left empty.
-    operator Vector() && noexcept { return take(); }
+    // The rows, moved out; the list is left empty. (No implicit conversion
+    // from an rvalue list does this: beside the one to a const vector it
+    // would make every such conversion ambiguous to the reader.)
     [[nodiscard]] Vector take() noexcept {
         known_.clear();
         Vector rows = std::move(rows_);

@@ -10,6 +10,7 @@
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/files/AtomicFile.hpp"
+#include "platform/files/TemporaryFiles.hpp"
 #include "reminders/NotificationLog.hpp"
 
 namespace vevu {
@@ -142,6 +143,7 @@ std::vector<ScheduledNotification> decodeScheduledNotifications(std::string_view
 }
 
 std::vector<ScheduledNotification> loadScheduledNotifications(const std::filesystem::path& path) {
+    files::removeTemporaryFilesOf(path);
     std::string text;
     try {
         text = files::readFile(path);

@@ -35,10 +35,13 @@ struct ScheduledNotification {
 [[nodiscard]] std::vector<ScheduledNotification> decodeScheduledNotifications(std::string_view text);
 
 // The file's requests; none when it does not exist. A damaged file is moved
-// aside to "<name>.damaged" (nothing of it is logged) and gives none.
+// aside to "<name>.damaged" (nothing of it is logged) and gives none. The
+// temporary files that killed writes of it left are removed first: the
+// caller owns the file and reads it before it writes.
 [[nodiscard]] std::vector<ScheduledNotification> loadScheduledNotifications(const std::filesystem::path& path);
 
-// Writes the file atomically. Throws files::FileError.
+// Writes the file atomically (removing what killed writes left). Throws
+// files::FileError.
 void saveScheduledNotifications(const std::filesystem::path& path, const std::vector<ScheduledNotification>& scheduled);
 
 }  // namespace vevu

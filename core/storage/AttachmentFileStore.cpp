@@ -6,6 +6,7 @@
 #include "model/JSONWriter.hpp"
 #include "platform/files/AtomicFile.hpp"
 #include "platform/files/RegularFile.hpp"
+#include "platform/files/TemporaryFiles.hpp"
 #include "platform/text/PercentEncoding.hpp"
 
 namespace vevu {
@@ -36,6 +37,7 @@ std::optional<fs::path> AttachmentFileStore::pathOf(std::string_view id) const {
 }
 
 StringSet AttachmentFileStore::ids() const {
+    files::removeTemporaryFiles(directory_, [](std::string_view target) { return idFromFileName(target).has_value(); });
     StringSet ids;
     std::error_code error;
     fs::directory_iterator entries(directory_, error);
@@ -76,7 +78,9 @@ bool AttachmentFileStore::write(const CipherEnvelope& envelope, const std::strin
     const std::optional<fs::path> path = pathOf(id);
     if (!path) return false;
     try {
-        files::writeAtomically(*path, toJSONText(envelope.toJSON()));
+        // ids() sweeps what killed writes left: a folder of many files is
+        // not listed at every write.
+        files::writeAtomically(*path, toJSONText(envelope.toJSON()), files::Leftovers::sweptByOwner);
         return true;
     } catch (const std::exception&) {
         // A full disk, a folder that cannot be made, ...: the caller keeps

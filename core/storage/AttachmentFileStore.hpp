@@ -14,8 +14,11 @@
 //
 // Nothing invalid is ever written, and a file that does not read as a valid
 // envelope counts as absent. Entries that are not sealed files (other names,
-// a write's ".tmp" leftover, links, folders) are ignored by every operation
-// but clear(), and a link is never followed.
+// links, folders) are ignored by every operation but clear(), and a link is
+// never followed. The temporary files that killed writes of sealed files
+// left (".<name>.sealed.<uuid>.tmp") are removed by ids(), which lists the
+// folder anyway; a write under way on another thread then fails and is
+// tried again at the caller's next save.
 //
 // No operation throws: writing reports success, reading gives nothing on any
 // failure, deletions ignore their errors. Files are written atomically,
@@ -46,7 +49,7 @@ public:
     // The ids of the sealed files in the folder; empty when the folder is
     // missing or cannot be listed. A name counts when it ends in ".sealed"
     // (exactly that case), is a regular file and is the encoding of the id it
-    // decodes to.
+    // decodes to. Removes the leftovers of killed writes on the way.
     [[nodiscard]] StringSet ids() const;
     // True when the id's sealed file exists.
     [[nodiscard]] bool has(const std::string& id) const;

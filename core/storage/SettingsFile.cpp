@@ -3,14 +3,18 @@
 #include <utility>
 
 #include "platform/files/Folders.hpp"
+#include "platform/files/TemporaryFiles.hpp"
 #include "storage/detail/SettingsFileText.hpp"
 
 namespace vevu {
 namespace fs = std::filesystem;
 namespace {
 
-// The stored values; a damaged file is moved aside and gives none.
+// The stored values; a damaged file is moved aside and gives none. The store
+// owns the file, so no write of it is under way: what killed writes left is
+// removed now rather than at the next change, which may never come.
 JSONObject load(const fs::path& path) {
+    files::removeTemporaryFilesOf(path);
     detail::StoredSettings stored = detail::readSettings(path);
     if (stored.damaged) detail::keepDamagedSettingsAside(path);
     return std::move(stored.values);

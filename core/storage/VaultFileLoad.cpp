@@ -4,7 +4,9 @@
 
 #include "model/NumberConversion.hpp"
 #include "platform/files/AtomicFile.hpp"
+#include "platform/files/TemporaryFiles.hpp"
 #include "storage/VaultFileStore.hpp"
+#include "storage/VaultSaveJournal.hpp"
 
 namespace vevu {
 
@@ -13,8 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kPartExtension = ".json";
-// What an atomic write's temporary file ends in (platform/files/AtomicFile).
-constexpr std::string_view kTemporaryExtension = ".tmp";
 
 std::optional<fs::file_time_type> modificationTime(const fs::path& path) {
     std::error_code error;
@@ -52,22 +52,23 @@ bool VaultFileStore::legacyIsNewer() const {
     return legacy && headTime && *legacy > *headTime;
 }
 
-// A write killed before its rename leaves its temporary file behind. Only this
-// store writes in the folder, and load() runs on its writer thread, so no
-// write is under way here.
+// The temporary files of a save cut short before its commit (and of a journal
+// cut short while written), by their exact names: a file of any other name
+// stays. Only this store writes in the folder, and this runs on its writer
+// thread, so no write is under way here.
 void VaultFileStore::removeLeftoverTemporaryFiles() const {
-    for (const std::string& name : entryNames(directory_)) {
-        if (!name.ends_with(kTemporaryExtension)) continue;
-        std::error_code ignored;
-        const fs::path path = directory_ / name;
-        if (!fs::is_directory(fs::symlink_status(path, ignored))) fs::remove(path, ignored);
-    }
+    files::removeTemporaryFiles(directory_, [](std::string_view target) {
+        return target.ends_with(kPartExtension) || target == VaultSaveJournal::fileName;
+    });
 }
 
 std::optional<LoadedParts> VaultFileStore::load() {
     std::optional<LoadedParts> loaded;
     queue_.sync([&] {
-        removeLeftoverTemporaryFiles();
+        // Whatever happens to the files since the last look: a save cut short
+        // by another run of the app is finished (or undone) before reading.
+        mayHoldInterruptedSave_ = true;
+        (void)finishInterruptedSave();
         if (!folderHoldsVault() || legacyIsNewer()) return;
         if (legacyFile_) {
             // Not newer than the head: a stale copy of an older vault.

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "storage/VaultSaveJournal.hpp"
+
 namespace vevu {
 
 namespace fs = std::filesystem;
@@ -125,7 +127,12 @@ void VaultFileStore::clear() {
         saved_.clear();
         lastWrite_.clear();
         failed_ = false;
+        mayHoldInterruptedSave_ = false;
         std::error_code ignored;
+        // The journal, then the head: a removal cut short leaves no vault and
+        // no save to finish.
+        fs::remove(directory_ / VaultSaveJournal::fileName, ignored);
+        fs::remove(fileOf(head), ignored);
         fs::remove_all(directory_, ignored);
         if (legacyFile_) fs::remove(*legacyFile_, ignored);
     });

@@ -4,14 +4,21 @@
 // The store does not know what the parts mean. A save hands it parts (a name,
 // a value to compare, a way to encode); it writes a part's file only when the
 // value differs from what it last wrote or was told is on disk, so a save
-// after a small edit rewrites only the files whose content changed. Every
-// file is written atomically (0600, in a 0700 folder). A folder holds a vault
-// exactly when it holds "head.json".
+// after a small edit rewrites only the files whose content changed. Files are
+// 0600, in a 0700 folder. A folder holds a vault exactly when it holds
+// "head.json".
+//
+// A save is one change across all the files it writes: a process killed at
+// any moment leaves the previous save or the new one, never some files of
+// each (storage/VaultSaveJournal). A save cut short after its commit is
+// finished by the next load() or save; one cut short before it left only
+// temporary files, which the next load() or save removes.
 //
 // It also moves the older single-file vault (the legacy file) into the folder:
 // a save that carries the "head" part while the legacy file exists writes
-// every part, "head" last, reads each file back, and deletes the legacy file
-// only when all of them hold exactly what was written.
+// every part, "head" last, reads each file back before the save's commit, and
+// deletes the legacy file once all of them held exactly what was written and
+// are in place.
 //
 // Threads: any thread may call the store. Disk work runs on the store's own
 // writer thread, in submission order; the lock that guards the waiting jobs
@@ -65,8 +72,9 @@ public:
     // without ".json"), when the folder holds a vault that the legacy file
     // does not supersede; none otherwise. A legacy file that is not strictly
     // newer than "head.json" is stale and deleted. Unreadable files are left
-    // out. Leftover temporary files of an interrupted write are removed first.
-    // The bytes are not judged here: their readers decide what they hold.
+    // out. First a save cut short is finished (or, before its commit, its
+    // temporary files removed). The bytes are not judged here: their readers
+    // decide what they hold.
     [[nodiscard]] std::optional<LoadedParts> load();
     // Waits. The legacy file's bytes when the folder holds no vault or the
     // legacy file is strictly newer than its head; none otherwise.
@@ -78,7 +86,10 @@ public:
     void remember(const std::vector<Part>& parts);
 
     // Waits until this job (and every earlier one) has run; true when it
-    // wrote every part that differed. Never merged with other jobs.
+    // wrote every part that differed. A save that fails writes none of them,
+    // unless it failed after its commit (a rename refused): the files then
+    // hold the save in part, and the next load() or save finishes it.
+    // Never merged with other jobs.
     [[nodiscard]] bool save(std::vector<Part> parts);
     // Queues a save and returns at once. When the last job still waiting is
     // also a saveLater with the same part names in the same order, this one
@@ -145,8 +156,22 @@ private:
     void run(Job& job);
     void runSave(SaveWork& work);
     void runRemove(RemoveWork& work);
+    // A part written under its temporary name, not yet renamed.
+    struct StagedPart {
+        const Part* part;
+        std::filesystem::path temporary;
+        std::string bytes;  // kept only by a migration, to read back
+        std::size_t size;
+    };
+
     [[nodiscard]] bool writeParts(const std::vector<Part>& parts);
-    [[nodiscard]] bool verifyMigration(const std::map<std::string, std::string>& written) const;
+    // Every part that differs from the files, written under its temporary
+    // name; none (and no temporary file left) when one fails.
+    [[nodiscard]] std::optional<std::vector<StagedPart>> stage(const std::vector<const Part*>& order, bool migrating);
+    [[nodiscard]] bool commit(const std::vector<StagedPart>& staged);
+    static void discard(const std::vector<StagedPart>& staged);
+    [[nodiscard]] bool finishInterruptedSave();
+    [[nodiscard]] bool verifyMigration(const std::vector<StagedPart>& staged) const;
     [[nodiscard]] bool isSaved(const Part& part) const;
     [[nodiscard]] std::filesystem::path fileOf(std::string_view name) const;
     [[nodiscard]] bool legacyIsNewer() const;
@@ -165,6 +190,8 @@ private:
     std::unordered_map<std::string, PartValue> saved_;
     std::map<std::string, std::size_t> lastWrite_;
     bool failed_ = false;
+    // Until the folder was looked at, or after a save failed past its commit.
+    bool mayHoldInterruptedSave_ = true;
 
     SerialQueue queue_;  // last: stopped first, while the fields its jobs use still live
 };

@@ -139,7 +139,7 @@ VaultSnapshot deleteBrain(std::string_view brainId, VaultSnapshot snapshot, doub
     snapshot.rawBrains = syncRawRows(snapshot.brains, children, std::move(snapshot.rawBrains));
 
     std::erase_if(snapshot.brains.edit(), [&](const Brain& brain) { return textEqual(brain.id, deleted); });
-    snapshot.rawBrains = rawRows(std::move(snapshot.rawBrains), IdSet(std::vector<std::string>{deleted}));
+    snapshot.rawBrains = rawRows(snapshot.rawBrains.take(), IdSet(std::vector<std::string>{deleted}));
     settleSettings(snapshot.settings, deleted, inbox, at);
     return snapshot;
 }

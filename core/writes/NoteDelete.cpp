@@ -30,7 +30,7 @@ double deletionTime(const StoredNote& row, const VaultSnapshot& snapshot, double
 
 void removeNoteRows(const std::string& noteId, VaultSnapshot& snapshot, double deletedAt) {
     std::erase_if(snapshot.notes.edit(), [&](const StoredNote& row) { return textEqual(row.id, noteId); });
-    snapshot.rawNotes = rawRows(std::move(snapshot.rawNotes), IdSet(std::vector{noteId}));
+    snapshot.rawNotes = rawRows(snapshot.rawNotes.take(), IdSet(std::vector{noteId}));
     snapshot.deletedNotes = addingTombstones({Tombstone(noteId, deletedAt)}, std::move(snapshot.deletedNotes));
 }
 
@@ -62,7 +62,7 @@ void removeAttachments(const std::string& noteId, VaultSnapshot& snapshot, doubl
         std::erase_if(snapshot.attachments->edit(),
                       [&](const StoredAttachment& row) { return removed.contains(row.id); });
     }
-    snapshot.rawAttachments = rawRows(std::move(snapshot.rawAttachments), removed);
+    snapshot.rawAttachments = rawRows(snapshot.rawAttachments.take(), removed);
     std::vector<Tombstone> tombstones;
     tombstones.reserve(ids.size());
     for (const std::string& id : ids) tombstones.emplace_back(id, deletedAt);

@@ -178,7 +178,7 @@ VaultSnapshot deletePeople(const std::vector<std::string>& personIds, VaultSnaps
         unlinked.push_back(position);
     }
     snapshot.rawNotes = syncRawRows(snapshot.notes, unlinked, std::move(snapshot.rawNotes));
-    snapshot.people = rawRows(std::move(snapshot.people), removed);
+    snapshot.people = rawRows(snapshot.people.take(), removed);
     snapshot.deletedPeople =
         addingTombstones(tombstones(deletionIds(personIds, read), at), std::move(snapshot.deletedPeople));
     return snapshot;
@@ -213,7 +213,7 @@ WrittenPerson mergePeople(std::string_view keeperId, const std::vector<std::stri
 
     moveThoughts(parties, mergedTokens(parties, everybody, newSlug), "@" + newSlug, snapshot, key, at);
     snapshot = put(merged, std::move(snapshot), key);
-    snapshot.people = rawRows(std::move(snapshot.people), parties.sourceIds);
+    snapshot.people = rawRows(snapshot.people.take(), parties.sourceIds);
     snapshot.deletedPeople = tombstonesAfterMerge(parties, merged, std::move(snapshot.deletedPeople), at);
     return WrittenPerson{std::move(snapshot), std::move(merged)};
 }

@@ -209,7 +209,7 @@ VaultSnapshot deleteTag(std::string_view tagId, const std::vector<Tag>& tags, Va
     snapshot.rawTags = syncRawRows(snapshot.tags, children, std::move(snapshot.rawTags));
 
     std::erase_if(snapshot.tags.edit(), [&](const StoredTag& row) { return textEqual(row.id, tag.id); });
-    snapshot.rawTags = rawRows(std::move(snapshot.rawTags), IdSet(std::vector<std::string>{tag.id}));
+    snapshot.rawTags = rawRows(snapshot.rawTags.take(), IdSet(std::vector<std::string>{tag.id}));
     snapshot.extras.set(std::string(tagTombstonesKey), withTombstone(snapshot.extras, tag.id, at));
     return snapshot;
 }

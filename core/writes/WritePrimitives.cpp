@@ -119,7 +119,7 @@ VaultSnapshot removingTodos(const std::vector<std::string>& ids, VaultSnapshot s
     if (ids.empty()) return snapshot;
     const IdSet removed(ids);
     std::erase_if(snapshot.todos.edit(), [&](const StoredTodo& row) { return removed.contains(row.id); });
-    snapshot.rawTodos = rawRows(std::move(snapshot.rawTodos), removed);
+    snapshot.rawTodos = rawRows(snapshot.rawTodos.take(), removed);
     std::vector<Tombstone> tombstones;
     tombstones.reserve(ids.size());
     for (const std::string& id : ids) tombstones.emplace_back(id, deletedAt);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.hpp"
+#include "RecordChecks.hpp"
 #include "model/BlobEnvelope.hpp"
 #include "model/Brain.hpp"
 #include "model/CipherEnvelope.hpp"
@@ -45,8 +45,7 @@ void checkStable(const JSONValue& json) {
     fuzz::require(toJSONText(again.toJSON()) == once, "a decoded row encodes to JSON that encodes the same again");
 }
 
-using Check = void (*)(const JSONValue&);
-const std::vector<Check> checks = {
+const std::vector<fuzz::JSONCheck> checks = {
     checkStable<StoredNote>,
     checkStable<Note>,
     checkStable<StoredTodo>,
@@ -72,9 +71,6 @@ const std::vector<Check> checks = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::pinEnvironment();
-    if (size == 0) return 0;
-    const std::optional<JSONValue> json = JSONValue::tryParse(fuzz::asText(data + 1, size - 1));
-    if (!json) return 0;
-    checks[data[0] % checks.size()](*json);
+    fuzz::runPickedCheck(data, size, checks);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "CaptureFixtures.hpp"
 #include "inlets/ListenerFileStore.hpp"
 #include "platform/files/AtomicFile.hpp"
+#include "platform/files/TemporaryFiles.hpp"
 #include "platform/log/Log.hpp"
 #include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
@@ -73,6 +75,21 @@ TEST_F(ListenerFileStoreTest, MakesAFileAndFolderLeftReadableByOthersPrivate) {
     EXPECT_EQ(modeOf(file_), 0600u);
     EXPECT_EQ(modeOf(file_.parent_path()), 0700u);
     EXPECT_TRUE(ListenerFileStore::read({file_}) == sampleState());
+}
+
+TEST_F(ListenerFileStoreTest, AWriteRemovesWhatKilledWritesOfTheFileLeft) {
+    fs::create_directories(file_.parent_path());
+    const fs::path folder = file_.parent_path();
+    const std::string leftover = files::temporaryNameFor("listener.json");
+    const std::string neighbour = files::temporaryNameFor("settings.json");
+    files::writeAtomically(folder / leftover, std::string("{\"token\":\"") + kToken);
+    files::writeAtomically(folder / neighbour, "another file's");
+
+    ListenerFileStore::write(sampleState(), {file_});
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{neighbour, "listener.json"})) << "no copy of the token is left";
 }
 
 TEST_F(ListenerFileStoreTest, ReadsAsNothingWhatIsNoState) {

@@ -58,7 +58,7 @@ TEST(RowList, EveryWayOfChangingTheRowsDropsWhatIsKnown) {
         {"pop_back", [](Rows& r) { r.pop_back(); }},
         {"clear", [](Rows& r) { r.clear(); }},
         {"resize", [](Rows& r) { r.resize(1); }},
-        {"assign", [](Rows& r) { r.assign(2U, std::string("z")); }},
+        {"assign", [](Rows& r) { r.assign(std::size_t{2}, std::string("z")); }},
         {"vector assigned",
          [](Rows& r) {
              r = std::vector<std::string>{"a", "b", "c"};
@@ -68,10 +68,6 @@ TEST(RowList, EveryWayOfChangingTheRowsDropsWhatIsKnown) {
              r = {"a", "b", "c"};
          }},
         {"mutable vector", [](Rows& r) { std::erase(static_cast<std::vector<std::string>&>(r), "b"); }},
-        // Called by name: GCC warns of the implicit form, since a list also
-        // reads as a const vector.
-        {"moved out",
-         [](Rows& r) { std::vector<std::string> taken = std::move(r).operator std::vector<std::string>(); }},
         {"taken", [](Rows& r) { (void)r.take(); }},
     };
     for (const Case& c : cases) {

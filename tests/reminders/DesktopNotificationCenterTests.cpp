@@ -14,6 +14,7 @@
 #include "ReminderTestSupport.hpp"
 #include "platform/dbus/SessionBus.hpp"
 #include "platform/exec/ManualExecutor.hpp"
+#include "platform/files/TemporaryFiles.hpp"
 #include "platform/time/Clock.hpp"
 #include "reminders/DesktopNotificationCenter.hpp"
 #include "reminders/LocalReminderRequest.hpp"
@@ -271,6 +272,19 @@ TEST_F(DesktopCenterTest, ADamagedPendingFileIsMovedAsideAndNeverLogged) {
     EXPECT_EQ(pendingIds(), Ids{});
     EXPECT_TRUE(std::filesystem::exists(pendingFile.string() + ".damaged"));
     EXPECT_EQ(logs.text().find(secretTitle), std::string::npos);
+}
+
+TEST_F(DesktopCenterTest, OpeningRemovesWhatKilledWritesOfThePendingFileLeft) {
+    center.reset();
+    std::filesystem::create_directories(pendingFile.parent_path());
+    const auto pendingFolder = pendingFile.parent_path();
+    const std::string leftover = files::temporaryNameFor("pending.json");
+    const std::string neighbour = files::temporaryNameFor("other.json");
+    fixtures::writeText(pendingFolder / leftover, "{\"pending\":[{\"identifier\":\"" + secretTitle);
+    fixtures::writeText(pendingFolder / neighbour, "not ours");
+    open();
+    EXPECT_FALSE(std::filesystem::exists(pendingFolder / leftover)) << "a copy of what the user wrote";
+    EXPECT_TRUE(std::filesystem::exists(pendingFolder / neighbour));
 }
 
 TEST_F(DesktopCenterTest, ThePendingFileReadsBackEveryFieldAndLeavesOutWhatItCannotRead) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/files/TemporaryFiles.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/StorageTestSupport.hpp"
 
@@ -176,6 +177,19 @@ TEST_F(StrayEntriesTest, ListsOnlySealedFilesWhoseNamesDecode) {
     EXPECT_EQ(store().ids(), (StringSet{"att-1", "a.b", "junk"}));
 }
 
+TEST_F(StrayEntriesTest, ListingSweepsWhatKilledWritesOfSealedFilesLeftAndNothingElse) {
+    const std::string leftover = files::temporaryNameFor("att-1.sealed");
+    const std::string notOurs = files::temporaryNameFor("notes.txt");
+    writeText(folder() / leftover, R"({"v":1,"iv":"aXY=","data":"ZA=="})");
+    writeText(folder() / notOurs, "another program's");
+    EXPECT_EQ(store().ids(), (StringSet{"att-1", "a.b", "junk"}));
+    EXPECT_FALSE(fs::exists(folder() / leftover));
+    for (const char* left : {"att-2.sealed.1f2e.tmp", ".att-3.sealed.4c5d.tmp"}) {
+        EXPECT_TRUE(fs::exists(folder() / left)) << left << " is not of a write's making";
+    }
+    EXPECT_TRUE(fs::exists(folder() / notOurs));
+}
+
 TEST_F(StrayEntriesTest, ReadsNothingThroughLinksPipesOrFolders) {
     const AttachmentFileStore files = store();
     EXPECT_EQ(files.read("att-1"), sealed("1"));
@@ -255,10 +269,7 @@ TEST_F(AttachmentFileStoreTest, AKilledWriteLeavesNoPartialSealedFile) {
     EXPECT_EQ(files.ids().size(), static_cast<std::size_t>(kIds));
     for (const fs::directory_entry& entry : fs::directory_iterator(folder())) {
         const std::string name = entry.path().filename().string();
-        if (!name.ends_with(".sealed")) {
-            EXPECT_TRUE(name.ends_with(".tmp")) << name;
-            continue;
-        }
+        ASSERT_TRUE(name.ends_with(".sealed")) << name << ": listing sweeps what the killed writes left";
         const std::optional<std::string> id = AttachmentFileStore::idFromFileName(name);
         ASSERT_TRUE(id) << name;
         const std::optional<CipherEnvelope> envelope = files.read(*id);

@@ -16,6 +16,7 @@
 
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONValue.hpp"
+#include "platform/files/TemporaryFiles.hpp"
 #include "storage/MemorySettingsStore.hpp"
 #include "storage/SettingsFile.hpp"
 #include "support/LogCapture.hpp"
@@ -192,6 +193,18 @@ TEST_F(SettingsFileTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(readText(fs::path(file_) += ".damaged"), text);
         fs::remove(file_);
     }
+}
+
+TEST_F(SettingsFileTest, OpeningRemovesWhatKilledWritesOfTheFileLeft) {
+    fs::create_directories(file_.parent_path());
+    const fs::path folder = file_.parent_path();
+    const std::string leftover = files::temporaryNameFor("settings.json");
+    const std::string neighbour = files::temporaryNameFor("listener.json");
+    writeText(folder / leftover, R"({"vevu.nudges":"call the bank about)");
+    writeText(folder / neighbour, "another file's");
+
+    SettingsFile store(file_);
+    EXPECT_EQ(entryNames(folder), std::vector<std::string>{neighbour});
 }
 
 TEST_F(SettingsFileTest, AChangeThatCannotBeWrittenHoldsInMemoryAndLogsNoValue) {

@@ -1,6 +1,7 @@
 // A process killed in the middle of large saves and migrations, again and
-// again: every part file holds its old or its new content, whole, and a
-// folder holds a vault only once a migration wrote every file.
+// again: the folder holds the last save or the next one, every part file of
+// the same one, whole, and it holds a vault only once a migration wrote every
+// file.
 //
 // The writer is a child process (children/VaultWriter.cpp) started with
 // posix_spawn and killed with SIGKILL after a random pause; the test then
@@ -108,9 +109,11 @@ protected:
         return std::chrono::milliseconds(std::uniform_int_distribution<int>(0, most)(random_));
     }
 
-    // Loads the folder as the next launch would and checks every part file.
+    // Loads the folder as the next launch would and checks every part file:
+    // all of one allowed version.
     void expectWholeVault(const std::optional<LoadedParts>& loaded, const Versions& allowed) {
         ASSERT_TRUE(loaded.has_value());
+        Versions versions;
         for (const std::string& name : partNames()) {
             const auto part = loaded->find(name);
             ASSERT_NE(part, loaded->end()) << name << " is missing";
@@ -119,11 +122,13 @@ protected:
             if (found.version) {
                 EXPECT_TRUE(allowed.contains(*found.version))
                     << name << " holds version " << *found.version << ", allowed: " << describe(allowed);
+                versions.insert(*found.version);
             }
         }
+        EXPECT_EQ(versions.size(), 1u) << "the files hold versions " << describe(versions);
         EXPECT_EQ(loaded->size(), partNames().size());
         for (const std::string& entry : fixtures::entryNames(folder_)) {
-            EXPECT_FALSE(entry.ends_with(".tmp")) << entry << " was left after loading";
+            EXPECT_TRUE(entry.ends_with(".json")) << entry << " was left after loading";
         }
     }
 

@@ -1,12 +1,14 @@
-// Loading the folder, moving the legacy single-file vault into it, and
-// keeping damaged files aside.
+// Loading the folder, finishing or undoing a save cut short, moving the
+// legacy single-file vault into it, and keeping damaged files aside.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/files/TemporaryFiles.hpp"
 #include "storage/VaultFileStore.hpp"
+#include "storage/VaultSaveJournal.hpp"
 #include "storage/VaultStoreTestSupport.hpp"
 
 namespace vevu {
@@ -83,17 +85,107 @@ TEST_F(VaultFileLoadTest, LoadTakesEveryJsonFileAndNothingElse) {
     EXPECT_EQ(store_.read("folder"), std::nullopt);
 }
 
-TEST_F(VaultFileLoadTest, LoadRemovesTemporaryFilesOfAnInterruptedWrite) {
+TEST_F(VaultFileLoadTest, LoadRemovesTheTemporaryFilesOfASaveCutShortBeforeItsCommit) {
+    const std::string ownTemporary = files::temporaryNameFor("snapshot.notes.json");
+    const std::string journalTemporary = files::temporaryNameFor("save.journal");
+    const std::string otherTemporary = files::temporaryNameFor("notes.txt");
     for (const bool head : {true, false}) {
         fs::remove_all(folder_);
         if (head) plant("head", "H");
         plant("keep", "K");
-        writeText(folder_ / ".snapshot.notes.json.0b7c1e8a-1f0e-4c1e-9d7b-3a5d2c9e8f10.tmp", "[{\"id\":");
+        writeText(folder_ / ownTemporary, "[{\"id\":");
+        writeText(folder_ / journalTemporary, "{\"renames\":[");
+        // Not of this store's making: left alone.
+        writeText(folder_ / otherTemporary, "");
         writeText(folder_ / "x.tmp", "");
 
         (void)store_.load();
-        EXPECT_EQ(entryNames(folder_), head ? (Names{"head.json", "keep.json"}) : Names{"keep.json"}) << head;
+        const Names left = head ? Names{otherTemporary, "head.json", "keep.json", "x.tmp"}
+                                : Names{otherTemporary, "keep.json", "x.tmp"};
+        EXPECT_EQ(entryNames(folder_), left) << head;
+        EXPECT_EQ(readText(fileOf("keep")), "K");
     }
+}
+
+// A save of "a" (changed), "b" (changed) and "c" (new) over the files of the
+// previous one, cut short after its journal was written and `renamesDone`
+// renames were made.
+class CutSaveTest : public VaultFileLoadTest {
+protected:
+    void plantCutSave(std::size_t renamesDone, bool withJournal = true) {
+        fs::remove_all(folder_);
+        plant("head", "H");
+        plant("a", "old a");
+        plant("b", "old b");
+        std::vector<VaultSaveJournal::Rename> renames;
+        for (const std::string name : {"a", "b", "c"}) {
+            const std::string temporary = files::temporaryNameFor(name + ".json");
+            writeText(folder_ / temporary, "new " + name);
+            renames.push_back({temporary, name + ".json"});
+        }
+        for (std::size_t i = 0; i < renamesDone; ++i) fs::rename(folder_ / renames[i].from, folder_ / renames[i].to);
+        if (withJournal) writeText(folder_ / "save.journal", VaultSaveJournal::encode(renames));
+    }
+};
+
+TEST_F(CutSaveTest, ASaveCutShortAfterItsCommitIsFinishedByTheNextLoadOrSave) {
+    for (const bool byLoad : {true, false}) {
+        for (std::size_t done = 0; done <= 3; ++done) {
+            SCOPED_TRACE(std::string(byLoad ? "load" : "save") + " after " + std::to_string(done) + " renames");
+            plantCutSave(done);
+            VaultFileStore store(folder_, std::nullopt);
+            if (byLoad) {
+                EXPECT_EQ(store.load(), (LoadedParts{{"a", "new a"}, {"b", "new b"}, {"c", "new c"}, {"head", "H"}}));
+            } else {
+                // A store that never loaded finishes it before its first save.
+                ASSERT_TRUE(store.save({logged("d", 1, log_)}));
+                EXPECT_EQ(readText(fileOf("b")), "new b");
+                EXPECT_EQ(readText(fileOf("c")), "new c");
+            }
+            const Names files = byLoad ? Names{"a.json", "b.json", "c.json", "head.json"}
+                                       : Names{"a.json", "b.json", "c.json", "d.json", "head.json"};
+            EXPECT_EQ(entryNames(folder_), files);
+        }
+    }
+}
+
+TEST_F(CutSaveTest, ASaveCutShortBeforeItsCommitIsUndone) {
+    plantCutSave(0, false);
+    EXPECT_EQ(store_.load(), (LoadedParts{{"a", "old a"}, {"b", "old b"}, {"head", "H"}}));
+    EXPECT_EQ(entryNames(folder_), (Names{"a.json", "b.json", "head.json"}));
+}
+
+TEST_F(CutSaveTest, AJournalOfAnotherShapeIsRemovedAndNothingItNamesIsMoved) {
+    const std::string temporary = files::temporaryNameFor("a.json");
+    const std::vector<std::pair<std::string, std::string>> journals{
+        {"cut short", "{\"renames\":[{\"from\":\"" + temporary + "\""},
+        {"no list", "{\"moves\":[]}"},
+        {"a file of another target", "{\"renames\":[{\"from\":\"" + temporary + "\",\"to\":\"b.json\"}]}"},
+        {"a name out of the folder",
+         "{\"renames\":[{\"from\":\"" + files::temporaryNameFor("../a.json") + "\",\"to\":\"../a.json\"}]}"},
+        {"not a part file", "{\"renames\":[{\"from\":\"" + files::temporaryNameFor("a.txt") + "\",\"to\":\"a.txt\"}]}"},
+    };
+    for (const auto& [label, journal] : journals) {
+        SCOPED_TRACE(label);
+        fs::remove_all(folder_);
+        plant("head", "H");
+        plant("a", "old a");
+        writeText(folder_ / temporary, "new a");
+        writeText(folder_ / "save.journal", journal);
+        EXPECT_EQ(VaultSaveJournal::decode(journal), std::nullopt);
+
+        EXPECT_EQ(store_.load(), (LoadedParts{{"a", "old a"}, {"head", "H"}}));
+        EXPECT_EQ(entryNames(folder_), (Names{"a.json", "head.json"}));
+        EXPECT_FALSE(fs::exists(temp_ / "a.json"));
+    }
+}
+
+TEST_F(VaultFileLoadTest, ASaveOfSeveralPartsLeavesOnlyItsFiles) {
+    ASSERT_TRUE(store_.save({logged("head", 1, log_), logged("a", 1, log_), logged("b", 1, log_)}));
+    ASSERT_TRUE(store_.save({logged("head", 2, log_), logged("a", 1, log_), logged("b", 2, log_)}));
+    EXPECT_EQ(entryNames(folder_), (Names{"a.json", "b.json", "head.json"}));
+    EXPECT_EQ(store_.load(), (LoadedParts{{"a", "1"}, {"b", "2"}, {"head", "2"}}));
+    for (const char* name : {"a", "b", "head"}) EXPECT_EQ(fixtures::modeOf(fileOf(name)), 0600u) << name;
 }
 
 TEST_F(VaultFileLoadTest, MigrationWritesEveryPartWithTheHeadLastThenDeletesTheLegacyFile) {
@@ -110,10 +202,12 @@ TEST_F(VaultFileLoadTest, MigrationWritesEveryPartWithTheHeadLastThenDeletesTheL
 
 TEST_F(VaultFileLoadTest, MigrationThatReadsBackOtherBytesLeavesNoVault) {
     writeText(legacy_, "{\"legacy\":1}");
-    // Something changes "a.json" after it was written and before it is read
-    // back: the head's encoder runs in between.
+    // Something changes the new "a" after it was written and before it is
+    // read back: the head's encoder runs in between.
     const VaultFilePart tamperingHead("head", 1, [this] {
-        writeText(fileOf("a"), "changed");
+        for (const std::string& name : entryNames(folder_)) {
+            if (name.starts_with(".a.json.")) writeText(folder_ / name, "changed");
+        }
         return std::string("1");
     });
 

@@ -28,7 +28,7 @@ protected:
         for (const std::string& name : names) parts.push_back(logged(name, value, log_));
         return parts;
     }
-    // Fails the next save: an earlier part is written, a later one never.
+    // Fails the next save, which writes nothing.
     void failOnce() {
         ASSERT_FALSE(store_.save({logged("before", 7, log_), failing("broken", 1), logged("after", 7, log_)}));
         log_.take();
@@ -81,30 +81,47 @@ TEST_F(VaultFileStoreTest, AValueOfAnotherTypeIsAlwaysDifferent) {
     EXPECT_EQ(log_.take(), Names{"a"});
 }
 
-TEST_F(VaultFileStoreTest, AFailedEncodeKeepsTheFilesWrittenBeforeIt) {
+TEST_F(VaultFileStoreTest, AFailedEncodeWritesNoPartOfTheSave) {
+    const Names names{"p1", "p2", "p3", "p4", "p5"};
+    ASSERT_TRUE(store_.save(numbered(names, 0)));
+    log_.take();
+
     EXPECT_FALSE(store_.save({logged("p1", 1, log_), logged("p2", 1, log_), failing("p3", 1), logged("p4", 1, log_),
                               logged("p5", 1, log_)}));
-
-    EXPECT_TRUE(exists("p1") && exists("p2"));
-    EXPECT_FALSE(exists("p3") || exists("p4") || exists("p5"));
-    EXPECT_EQ(store_.lastSaveBytes(), (std::map<std::string, std::size_t>{{"p1", 1}, {"p2", 1}}));
+    for (const std::string& name : names) EXPECT_EQ(contentsOf(name), "0") << name << " holds the previous save";
+    EXPECT_EQ(fixtures::entryNames(folder_), (Names{"p1.json", "p2.json", "p3.json", "p4.json", "p5.json"}))
+        << "no temporary file is left";
+    EXPECT_TRUE(store_.lastSaveBytes().empty());
     EXPECT_TRUE(store_.lastSaveFailed());
     EXPECT_FALSE(store_.written().get());
 
-    // The written parts stay remembered: the retry writes only the rest.
+    // Nothing of the failed save counts as written: the retry writes every
+    // part that differs from the files.
     log_.take();
-    EXPECT_TRUE(store_.save(numbered({"p1", "p2", "p3", "p4", "p5"}, 1)));
-    EXPECT_EQ(log_.take(), (Names{"p3", "p4", "p5"}));
+    EXPECT_TRUE(store_.save(numbered(names, 1)));
+    EXPECT_EQ(log_.take(), names);
     EXPECT_TRUE(store_.written().get());
 }
 
-TEST_F(VaultFileStoreTest, AFailedFileWriteFailsTheSave) {
+TEST_F(VaultFileStoreTest, ARenameRefusedAfterTheCommitIsFinishedBeforeTheNextSave) {
     // A folder where the part's file should go: the rename cannot replace it.
     fs::create_directories(fileOf("b") / "inside");
     EXPECT_FALSE(store_.save(numbered({"a", "b", "c"}, 1)));
     EXPECT_TRUE(exists("a"));
     EXPECT_FALSE(exists("c"));
     EXPECT_TRUE(store_.lastSaveFailed());
+    EXPECT_TRUE(fs::exists(folder_ / "save.journal")) << "the save was committed: its journal stays";
+
+    // While that save cannot be finished, no later one may replace its journal.
+    EXPECT_FALSE(store_.save(numbered({"d"}, 1)));
+    EXPECT_FALSE(exists("d"));
+
+    fs::remove_all(fileOf("b"));
+    EXPECT_TRUE(store_.save(numbered({"c", "d"}, 2)));
+    EXPECT_EQ(contentsOf("b"), "1") << "finished from the journal";
+    EXPECT_EQ(contentsOf("c"), "2");
+    EXPECT_EQ(contentsOf("d"), "2");
+    EXPECT_EQ(fixtures::entryNames(folder_), (Names{"a.json", "b.json", "c.json", "d.json"}));
 }
 
 TEST_F(VaultFileStoreTest, AnAllUnchangedSaveSucceedsAndClearsAFailure) {

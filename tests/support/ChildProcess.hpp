@@ -1,5 +1,6 @@
 // Programs that tests start as child processes and talk to through their
-// standard output: the fake service, a private dbus-daemon.
+// standard output: the fake service, a private dbus-daemon, the writers the
+// crash tests kill.
 //
 //     Descriptor readEnd, writeEnd;  openPipe(readEnd, writeEnd);
 //     pid_t pid = spawnChild({"/path/to/program", "--flag"}, writeEnd.get());
@@ -21,6 +22,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -92,6 +94,34 @@ inline std::string readFirstLine(int fd, std::chrono::steady_clock::duration lim
         line.push_back(c);
     }
     throw std::runtime_error("the child process printed no line in time");
+}
+
+// Every line written to the descriptor until its last writer closed it (a
+// child that ended), without line ends; a last line without one counts too.
+// Throws std::runtime_error when it is still open after the limit.
+inline std::vector<std::string> readLinesUntilClosed(int fd, std::chrono::steady_clock::duration limit) {
+    std::vector<std::string> lines;
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (!line.empty()) lines.push_back(line);
+            return lines;
+        }
+        for (const char c : std::string_view(buffer, static_cast<std::size_t>(got))) {
+            if (c != '\n') {
+                line.push_back(c);
+                continue;
+            }
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+    }
+    throw std::runtime_error("the child process did not end in time");
 }
 
 // The child's exit status once it has ended; nothing when it is still

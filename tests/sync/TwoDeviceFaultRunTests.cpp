@@ -79,8 +79,8 @@ JSONValue envelopeOf(const std::string& seed) {
     return JSONValue::parse(R"({"v":1,"iv":"aXY=","data":")" + bytes + "AAAA" + R"("})");
 }
 
-template <class Row>
-std::optional<std::string> anyId(const std::vector<Row>& rows, std::mt19937& random) {
+template <class Rows>
+std::optional<std::string> anyId(const Rows& rows, std::mt19937& random) {
     if (rows.empty()) return std::nullopt;
     return rows[std::uniform_int_distribution<std::size_t>(0, rows.size() - 1)(random)].id;
 }
@@ -97,9 +97,9 @@ std::string_view idOf(const Row& row) {
 
 // The keys of the rows of one list that differ between two vaults, a row
 // on one side only included.
-template <class Row>
-void addChangedRows(StringSet& keys, std::string_view list, const std::vector<Row>& before,
-                    const std::vector<Row>& after) {
+template <class Rows>
+void addChangedRows(StringSet& keys, std::string_view list, const Rows& before, const Rows& after) {
+    using Row = typename Rows::value_type;
     std::map<std::string_view, const Row*> held;
     for (const Row& row : before) held.emplace(idOf(row), &row);
     for (const Row& row : after) {
@@ -110,10 +110,10 @@ void addChangedRows(StringSet& keys, std::string_view list, const std::vector<Ro
     for (const auto& [id, row] : held) keys.insert(RecordChanges::key(list, id));
 }
 
-template <class Row>
-void addChangedRows(StringSet& keys, std::string_view list, const std::optional<std::vector<Row>>& before,
-                    const std::optional<std::vector<Row>>& after) {
-    addChangedRows(keys, list, before.value_or(std::vector<Row>{}), after.value_or(std::vector<Row>{}));
+template <class Rows>
+void addChangedRows(StringSet& keys, std::string_view list, const std::optional<Rows>& before,
+                    const std::optional<Rows>& after) {
+    addChangedRows(keys, list, before.value_or(Rows{}), after.value_or(Rows{}));
 }
 
 template <class Row>

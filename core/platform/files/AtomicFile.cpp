@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/TemporaryFiles.hpp"
 #include "platform/files/detail/Descriptor.hpp"
-#include "platform/ids/Uuid.hpp"
 
 namespace vevu::files {
 namespace fs = std::filesystem;
@@ -34,17 +34,6 @@ void writeAll(int fd, std::string_view contents, const fs::path& path) {
     }
 }
 
-void syncFolder(const fs::path& folder) {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) throw FileError("open folder", folder, errno);
-    if (::fsync(fd.get()) != 0) throw FileError("sync folder", folder, errno);
-}
-
-fs::path temporaryBeside(const fs::path& path) {
-    // A random part keeps two writers of the same file from sharing a temp file.
-    return path.parent_path() / ("." + path.filename().string() + "." + ids::uuidV4() + ".tmp");
-}
-
 }  // namespace
 
 void makePrivateFolder(const fs::path& folder) {
@@ -62,18 +51,39 @@ void restrictFolderToOwner(const fs::path& folder) {
     if (::chmod(folder.c_str(), info.st_mode & 0700) != 0) throw FileError("restrict folder", folder, errno);
 }
 
-void writeAtomically(const fs::path& path, std::string_view contents) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    makePrivateFolder(folder);
-    const fs::path temporary = temporaryBeside(folder / path.filename());
-
+fs::path writeTemporaryBeside(const fs::path& path, std::string_view contents) {
+    const fs::path temporary = path.parent_path() / temporaryNameFor(path.filename().native());
     Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) throw FileError("create", temporary, errno);
     try {
         writeAll(fd.get(), contents, temporary);
         if (::fsync(fd.get()) != 0) throw FileError("sync", temporary, errno);
         if (::close(fd.release()) != 0) throw FileError("close", temporary, errno);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError("rename", path, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    return temporary;
+}
+
+void renameFile(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) throw FileError("rename", to, errno);
+}
+
+void syncFolder(const fs::path& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) throw FileError("open folder", folder, errno);
+    if (::fsync(fd.get()) != 0) throw FileError("sync folder", folder, errno);
+}
+
+void writeAtomically(const fs::path& path, std::string_view contents, Leftovers leftovers) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    makePrivateFolder(folder);
+    const fs::path target = folder / path.filename();
+    if (leftovers == Leftovers::removedFirst) removeTemporaryFilesOf(target);
+    const fs::path temporary = writeTemporaryBeside(target, contents);
+    try {
+        renameFile(temporary, target);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;

@@ -25,8 +25,30 @@ private:
 // gets mode 0600; missing parent folders are made with mode 0700.
 //
 // The temporary name ends in ".tmp", never ".json" or ".sealed", so that a
-// folder scan for vault files can never pick up a half-written one.
-void writeAtomically(const std::filesystem::path& path, std::string_view contents);
+// folder scan for vault files can never pick up a half-written one
+// (platform/files/TemporaryFiles). Before writing, the temporary files that
+// killed writes of this same file left are removed, so a copy of what the
+// file once held does not outlive the next write; writers of one file must
+// therefore take turns. A store of many files in one folder, which would list
+// it at every write, sweeps the folder itself instead
+// (`Leftovers::sweptByOwner`).
+enum class Leftovers { removedFirst, sweptByOwner };
+void writeAtomically(const std::filesystem::path& path, std::string_view contents,
+                     Leftovers leftovers = Leftovers::removedFirst);
+
+// The first half of an atomic write, for a caller that replaces several files
+// as one change: `contents` in a new temporary file beside `path` (named as
+// writeAtomically names its own), mode 0600, flushed to disk; its path. The
+// folder must exist; `path` itself is not touched. Throws FileError, leaving
+// no temporary file.
+[[nodiscard]] std::filesystem::path writeTemporaryBeside(const std::filesystem::path& path, std::string_view contents);
+
+// Renames `from` over `to` (the second half). Throws FileError.
+void renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Flushes the folder's entries to disk, so that the renames and removals made
+// in it survive a crash. Throws FileError.
+void syncFolder(const std::filesystem::path& folder);
 
 // The whole file; a missing or unreadable file throws FileError (whose
 // errorNumber() is ENOENT when it does not exist).

@@ -94,4 +94,15 @@ TEST_F(MainThreadBridgeTest, AnObservationHeldByAWidgetIsCutWithIt) {
     EXPECT_EQ(heard, 1);
 }
 
+TEST_F(MainThreadBridgeTest, AnObservationOutlivingItsValueIsCutSafely) {
+    QWidget context;
+    int heard = 0;
+    auto value = std::make_unique<Observable<int>>(0);
+    Observation observation = observeOnMain<int>(context, *value, [&](const int&) { ++heard; });
+    value->set(1);
+    value.reset();
+    observation.reset();  // under the address sanitizer: no use of the freed value
+    EXPECT_EQ(heard, 1);
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -100,8 +103,80 @@ TEST(Folders, FollowTheXdgRules) {
 
     setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
     EXPECT_EQ(vevu::files::runtimeFolder(), fs::path("/run/user/1000"));
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_TRUE(vevu::files::runtimeFolder().is_absolute());
+}
+
+// Without XDG_RUNTIME_DIR the runtime folder is a predictable name in a
+// folder every user may write to: whoever made it first decides what it is.
+class RuntimeFolderFallbackTest : public AtomicFileTest {
+protected:
+    using Kind = vevu::files::RuntimeFolderError::Kind;
+
+    void SetUp() override {
+        AtomicFileTest::SetUp();
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("TMPDIR", root_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("TMPDIR");
+        AtomicFileTest::TearDown();
+    }
+    fs::path expected() const { return root_ / ("vevu-" + std::to_string(::getuid())); }
+
+    std::optional<Kind> refusal() {
+        try {
+            (void)vevu::files::runtimeFolder();
+            return std::nullopt;
+        } catch (const vevu::files::RuntimeFolderError& error) {
+            return error.kind();
+        }
+    }
+};
+
+TEST_F(RuntimeFolderFallbackTest, IsMadePrivateAndUsedWhileItStaysSo) {
+    const mode_t umask = ::umask(0277);  // would take the owner's write bit off
+    const fs::path made = vevu::files::runtimeFolder();
+    ::umask(umask);
+    EXPECT_EQ(made, expected());
+    EXPECT_EQ(modeOf(made), 0700u);
+    EXPECT_EQ(vevu::files::runtimeFolder(), expected()) << "the folder made before is taken";
+}
+
+TEST_F(RuntimeFolderFallbackTest, RefusesAFolderItCannotTrust) {
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0700), 0);
+
+    struct Case {
+        const char* planted;
+        std::function<void(const fs::path&)> plant;
+        Kind kind;
+    };
+    const std::vector<Case> cases{
+        {"a link to a private folder", [&](const fs::path& at) { fs::create_directory_symlink(elsewhere, at); },
+         Kind::notAFolder},
+        {"a dangling link", [&](const fs::path& at) { fs::create_symlink(root_ / "nowhere", at); }, Kind::notAFolder},
+        {"a file", [](const fs::path& at) { vevu::files::writeAtomically(at, "x"); }, Kind::notAFolder},
+        {"a folder open to the group",
+         [](const fs::path& at) {
+             fs::create_directory(at);
+             ::chmod(at.c_str(), 0750);
+         },
+         Kind::wrongMode},
+        {"a folder open to all",
+         [](const fs::path& at) {
+             fs::create_directory(at);
+             ::chmod(at.c_str(), 01777);
+         },
+         Kind::wrongMode},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(expected());
+        c.plant(expected());
+        EXPECT_EQ(refusal(), std::optional(c.kind)) << c.planted;
+    }
+    EXPECT_EQ(modeOf(expected()), 0777u) << "a refused folder is left as it was";
+    EXPECT_FALSE(fs::exists(root_ / "nowhere")) << "nothing is made through a link";
+    EXPECT_EQ(modeOf(elsewhere), 0700u);
 }
 
 }  // namespace

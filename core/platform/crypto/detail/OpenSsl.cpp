@@ -33,6 +33,11 @@ EVP_KDF& pbkdf2Algorithm() {
     return *checkNotNull(kdf.get());
 }
 
+EVP_KDF& hkdfAlgorithm() {
+    static const Kdf kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr));
+    return *checkNotNull(kdf.get());
+}
+
 void fail(CryptoErrorCode code) {
     ERR_clear_error();
     throw CryptoError(code);

@@ -40,6 +40,7 @@ using EcPoint = std::unique_ptr<EC_POINT, Deleter<EC_POINT_free>>;
 EVP_MAC& hmacAlgorithm();
 [[nodiscard]] const EVP_MD& sha256Algorithm();
 EVP_KDF& pbkdf2Algorithm();
+EVP_KDF& hkdfAlgorithm();
 
 // Clears this thread's OpenSSL error queue, so a refused call leaves nothing
 // behind for unrelated code, and throws.

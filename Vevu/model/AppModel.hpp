@@ -1,0 +1,267 @@
+// The app's one model: the state every screen reads, in observed fields,
+// and the services it owns. The app makes one at launch and keeps it for the
+// life of the process; tests build one around fakes (AppServices.hpp).
+//
+// An observed field is an Observable (model/Observable.hpp): read it with
+// get(), follow it with observe() (a widget with observeOnMain), change it
+// with set() for a new value or modify() for a change in place. set()
+// notifies only when the value differs by its type's equality: records
+// field by field, lists in order, sets and maps by their entries, task
+// handles by identity, keys by their bytes in constant time. accountSwitch
+// has no equality and notifies on every store. modify() always notifies.
+// Three fields have property observers of the model's own: they run after
+// every store into their field, an equal one too, before its subscribers.
+// Plain fields are read and written directly and notify nobody.
+//
+// Main thread only, as every model operation.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Vevu/model/AppServices.hpp"
+#include "Vevu/model/runtime/TaskHandle.hpp"
+#include "Vevu/model/state/AccountSwitch.hpp"
+#include "Vevu/model/state/CaptureMode.hpp"
+#include "Vevu/model/state/ComposerFile.hpp"
+#include "Vevu/model/state/WindowSection.hpp"
+#include "capture/RecordingClock.hpp"
+#include "catalog/MentionCatalogTypes.hpp"
+#include "catalog/NoteSearchHit.hpp"
+#include "crypto/DeviceSecurityState.hpp"
+#include "identity/VevuAccount.hpp"
+#include "model/Brain.hpp"
+#include "model/Note.hpp"
+#include "model/Observable.hpp"
+#include "model/Tag.hpp"
+#include "model/TipTapDoc.hpp"
+#include "model/Todo.hpp"
+#include "model/TodoItem.hpp"
+#include "model/TodoTemplate.hpp"
+#include "model/VaultConfigV2.hpp"
+#include "model/VaultSnapshot.hpp"
+#include "people/VaultPerson.hpp"
+#include "planning/CalendarEvent.hpp"
+#include "platform/crypto/SymmetricKey.hpp"
+#include "shared/PendingSharedBrainInvite.hpp"
+#include "shared/SharedBrainContents.hpp"
+#include "shared/SharedBrainScope.hpp"
+#include "storage/AttachmentFileStore.hpp"
+#include "storage/BlobFetchBackoff.hpp"
+#include "sync/RecordSyncState.hpp"
+
+namespace vevu {
+
+class AppModel {
+public:
+    // A point in time: milliseconds since 1970.
+    using Date = double;
+    // A running task of the model's own, held to cancel it or wait for it.
+    using TaskField = Observable<std::optional<async::TaskHandle<>>>;
+    using Strings = std::set<std::string>;
+
+    // Takes the services; starts no task and calls no service.
+    explicit AppModel(AppServices services);
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    // The length of the recent list as the settings hold it: 5 when the
+    // stored integer is 5, 10 otherwise (absent, another number, another
+    // type).
+    [[nodiscard]] static int initialRecentLimit(const SettingsStore& settings);
+
+private:
+    // What the fields below are built from; first, so that they are there
+    // for the fields' first values.
+    async::Runtime& runtime_;
+    SettingsStore& settings_;
+    LocalReminderScheduler& reminderScheduler_;
+    LocalReminderCenter& reminders_;
+
+public:
+    // --- The state, in declaration order. ---
+    Observable<bool> bootstrapped{false};        // the launch sequence has finished
+    Observable<bool> signedIn{false};            // a session with the identity service is held
+    Observable<bool> vaultExists{false};         // the account has a vault, here, on the service or just made
+    Observable<bool> vaultSyncFailed{false};     // a sync ended without the account's vault reaching this computer
+    Observable<bool> vaultLookupSettled{false};  // whether the service holds a vault is known
+    Observable<bool> isProvisioning{false};      // a new vault is being made
+    Observable<bool> isBusy{false};              // a long account or vault action runs
+    Observable<bool> holdsPanel{false};          // a prompt or picker started from the panel is up
+    Observable<std::optional<std::string>> errorMessage;   // the error sentence shown
+    Observable<std::optional<std::string>> notice;         // a transient confirmation or hint
+    Observable<std::optional<std::string>> mailboxNotice;  // the mailbox pull's message
+    Observable<std::int64_t> waitingCaptures{0};           // captures waiting in the ingest mailbox
+    Observable<bool> online{true};                         // reachability as shown to the user
+    bool pathOnline = true;                                // plain: the network monitor's last report
+    // Consecutive failed cloud refreshes; a real change calls onBeatChange.
+    Observable<std::int64_t> syncFailures{0};
+    std::function<void()> onBeatChange;  // plain: re-arms the app's cloud-poll timer
+    Observable<bool> isDeletingAccount{false};
+    Observable<std::optional<std::string>> deleteAccountError;
+    Observable<std::optional<AccountSwitch>> accountSwitch;  // notifies on every store
+    Observable<std::optional<std::string>> linkSentTo;       // where a sign-in link was last sent
+    Observable<std::optional<VevuAccount>> account;
+    Observable<std::optional<std::string>> recoveryKit;  // the recovery kit text shown
+    Observable<DeviceSecurityState> security;            // five minutes, never unlocked, no wrapped key, no gate
+
+    // The capture composer and the recording.
+    Observable<std::string> captureDraft;
+    Observable<std::optional<TipTapDoc>> captureRich;  // none for a plain draft
+    Observable<CaptureMode> captureMode{CaptureMode::thought};
+    Observable<std::int64_t> captureCursor{0};  // UTF-16 offset in the draft
+    Observable<std::vector<ComposerFile>> pendingFiles;
+    Observable<bool> isRecording{false};
+    Observable<std::optional<RecordingClock>> recordingClock;
+    TaskField ceilingWatch;  // ends a recording that reaches its size limit
+    Observable<bool> captureDropActive{false};
+    Observable<std::int64_t> mentionSelection{0};
+
+    // The decrypted catalog and the shared brains.
+    Observable<std::vector<Brain>> brains;
+    Observable<std::vector<Tag>> tags;
+    Observable<std::vector<MentionPerson>> mentionPeople;
+    Observable<std::vector<Note>> notes;
+    Observable<std::vector<SharedBrainContents>> sharedBrains;
+    Observable<std::vector<SharedBrainScope>> sharedScopes;
+    Observable<bool> sharedPullRunning{false};
+    Observable<std::map<std::string, crypto::SymmetricKey>> sharedKeys;
+    Observable<bool> sharedSyncAgain{false};
+    Observable<std::optional<std::string>> openSharedBrainId;
+    Observable<std::map<std::string, std::int64_t>> sharedSeenMarked;  // revision last marked seen
+    Observable<std::map<std::string, Date>> sharedReadAt;
+    Observable<std::vector<PendingSharedBrainInvite>> sharedInvites;
+    Observable<Strings> sharedInviteBusy;
+    Observable<std::map<std::string, std::string>> sharedBrainNotes;
+    Observable<std::map<std::string, Date>> sharedRollFailedAt;
+    Observable<std::map<std::string, std::string>> sharedRollIds;
+    Observable<Strings> sharedRollBusy;
+    Observable<std::vector<Todo>> todos;
+    Observable<std::vector<VaultPerson>> people;
+    Observable<std::vector<TodoTemplate>> todoTemplates;
+    Observable<std::map<std::string, std::vector<TodoItem>>> todoItems;  // by todo id
+    Observable<std::vector<CalendarEvent>> calendarEvents;
+    Observable<std::vector<CalendarEvent>> referenceCalendarEvents;
+    Observable<std::map<std::string, std::string>> calendarColors;  // by calendar key
+    Observable<std::vector<SearchFile>> searchFiles;
+
+    // The windows.
+    Observable<std::int64_t> captureFocusRequest{0};        // each raise focuses the capture field
+    Observable<int> recentLimit;                            // 5 or 10
+    Observable<std::optional<std::string>> captureBrainId;  // none: the default brain
+    Observable<std::optional<std::string>> selectedNoteId;
+    Observable<std::optional<std::string>> windowNoteId;  // opening a note closes the todo
+    Observable<bool> windowFocus{false};
+    Observable<std::optional<std::string>> windowTodoId;  // opening a todo closes the note and focus mode
+    Observable<WindowSection> windowSection;              // the stream
+    Observable<std::string> searchQuery;
+    Observable<std::int64_t> searchFocusRequest{0};
+
+    // The vault and its sync.
+    Observable<std::optional<crypto::SymmetricKey>> dek;  // while the vault is unlocked
+    std::int64_t vaultKeyEpoch = 0;                       // plain: raised whenever the key is dropped
+    Observable<std::optional<VaultConfigV2>> vaultConfig;
+    Observable<VaultSnapshot> remoteSnapshot;
+    Observable<bool> recoveryAcknowledged{false};
+    Observable<bool> needsPush{false};
+    Observable<bool> conflictWipesVault{false};
+    Observable<RecordSyncState> recordSync;
+    Observable<std::optional<Date>> lastCloudPull;
+    TaskField syncRetry;  // the delayed retry after a rate limit
+    Observable<std::optional<Date>> lastNudgeRetry;
+    Observable<std::optional<Date>> lastMailboxPull;
+    Observable<std::optional<Date>> lastWaitingCheck;
+    Observable<std::optional<Date>> lastReminderPlan;
+    // Constant: "linux", "-" and a new UUID, made once per model.
+    const std::string mailboxClaimDevice;
+    Observable<std::optional<std::string>> composerMenuDismissed;  // key of the token whose menu was dismissed
+    Observable<bool> vevuInFlight{false};
+    Observable<bool> didStartBootstrap{false};
+    Observable<bool> didWireRecording{false};
+    Observable<bool> speechHoldsPanel{false};
+    Observable<std::optional<Date>> pasteboardDropAt;
+    const std::int64_t minimumRecordingBytes = 200;  // smaller recordings are refused
+
+    // The owned services (constants).
+    const std::unique_ptr<IdentityClient> identity;  // no session until the launch loads one
+    const std::unique_ptr<KeyStore> keyStore;
+    const std::unique_ptr<LocalVaultStore> local;
+    const AttachmentFileStore files;  // "Files" in the data folder, beside the vault's own folder
+
+    // Attachment files.
+    Observable<Strings> filesOnDevice;  // own attachments whose sealed file is on this computer
+    Observable<Strings> filesLoading;   // attachment files being downloaded, own or shared
+    Observable<BlobFetchBackoff> fileFetch;
+    Observable<std::map<std::string, Strings>> sharedFilesOnDevice;  // by shared brain
+    Observable<BlobFetchBackoff> sharedFetch;                        // apart from fileFetch
+
+    TaskField vaultWriteTail;                                // the last write of the serial chain
+    TaskField listenerFlush;                                 // the hand-off of the listener's queue
+    Observable<std::optional<std::string>> listenerError;    // why the loopback listener is not running
+    Observable<bool> armVoiceVevu{false};                    // record after the next unlock
+    Observable<bool> wantsImmediateVoice{false};             // the voice widget asked to record at once
+    Observable<std::optional<std::string>> pendingNoteLink;  // opened after the next unlock
+    Observable<std::optional<Date>> lastSyncedAt;
+    Observable<std::optional<std::string>> justStartedAwaitId;  // the window follows it into the awaits
+
+    // --- Derived state. ---
+
+    // Signed in, without a vault, and no failed sync hiding one: the panel
+    // offers to make a vault.
+    [[nodiscard]] bool needsVaultSetup() const;
+
+    // --- Setters the screens call: assignments by the change rule. ---
+    void setCaptureDraft(std::string draft) { captureDraft.set(std::move(draft)); }
+    void setCaptureRich(std::optional<TipTapDoc> doc) { captureRich.set(std::move(doc)); }
+    void setCaptureBrainId(std::optional<std::string> id) { captureBrainId.set(std::move(id)); }
+    void setComposerMenuDismissed(std::optional<std::string> key) { composerMenuDismissed.set(std::move(key)); }
+    void setErrorMessage(std::optional<std::string> text) { errorMessage.set(std::move(text)); }
+    void setNotice(std::optional<std::string> text) { notice.set(std::move(text)); }
+    void setOpenSharedBrainId(std::optional<std::string> id) { openSharedBrainId.set(std::move(id)); }
+    void setRecoveryAcknowledged(bool acknowledged) { recoveryAcknowledged.set(acknowledged); }
+    void setRecoveryKit(std::optional<std::string> kit) { recoveryKit.set(std::move(kit)); }
+    void setSearchQuery(std::string query) { searchQuery.set(std::move(query)); }
+    void setSharedScopes(std::vector<SharedBrainScope> scopes) { sharedScopes.set(std::move(scopes)); }
+    void setWindowFocus(bool focus) { windowFocus.set(focus); }
+    void setWindowNoteId(std::optional<std::string> id) { windowNoteId.set(std::move(id)); }
+    void setWindowSection(WindowSection section) { windowSection.set(std::move(section)); }
+    // Both run the field's observer, also for the id already open.
+    void setWindowTodoId(std::optional<std::string> id) { windowTodoId.set(std::move(id)); }
+    void storeWindowTodoId(std::optional<std::string> id) { windowTodoId.set(std::move(id)); }
+
+    // --- Selection and catalog helpers. ---
+
+    // Empties the decrypted catalog except the brains, forgets the selected
+    // note and a note link waiting for the unlock, and clears the search.
+    void clearCatalog();
+    // The brain new captures go into: the chosen one, else the settings'
+    // default brain, else their inbox brain, else "brain-inbox"; the first
+    // brain when none has that id; none without brains.
+    [[nodiscard]] std::optional<Brain> captureBrain() const;
+    // The selected note; none when nothing is selected or it is gone.
+    [[nodiscard]] std::optional<Note> selectedNote() const;
+    // Selects the note when the catalog holds it; otherwise keeps the
+    // earlier selection.
+    void selectNote(const std::string& id);
+    // Stores 5 for 5 and 10 for anything else, in the field and the
+    // settings.
+    void saveRecentLimit(std::int64_t requested);
+    void setLastSyncedAt(std::optional<Date> at) { lastSyncedAt.set(at); }
+
+    // The services the model shares with the rest of the process.
+    [[nodiscard]] async::Runtime& runtime() const noexcept { return runtime_; }
+    [[nodiscard]] SettingsStore& settings() const noexcept { return settings_; }
+    [[nodiscard]] LocalReminderScheduler& reminderScheduler() const noexcept { return reminderScheduler_; }
+    [[nodiscard]] LocalReminderCenter& reminders() const noexcept { return reminders_; }
+
+private:
+    void installPropertyObservers();
+};
+
+}  // namespace vevu

@@ -1,0 +1,47 @@
+// What the app model is built around: its runtime and settings, the
+// services it owns, and the reminder parts it shares with the rest of the
+// process. The app passes the production forms (the bridge's
+// DesktopReminders, the settings file, the Secret Service store); tests pass
+// fakes and clients of the fake service on loopback.
+//
+//     AppModel model({.runtime = runtime, .settings = settings,
+//                     .identity = makeIdentityClient(endpoints, transport),
+//                     .keyStore = std::move(keyStore), .local = std::move(local),
+//                     .reminderScheduler = reminders.scheduler(), .reminders = reminders.center()});
+#pragma once
+
+#include <memory>
+
+#include "Vevu/model/ports/KeyStore.hpp"
+#include "Vevu/model/ports/LocalVaultStore.hpp"
+#include "Vevu/model/runtime/Runtime.hpp"
+#include "identity/IdentityClient.hpp"
+#include "identity/IdentityEndpoints.hpp"
+#include "platform/http/HttpTransport.hpp"
+#include "reminders/LocalReminderCenter.hpp"
+#include "reminders/LocalReminderScheduler.hpp"
+#include "storage/SettingsStore.hpp"
+
+namespace vevu {
+
+struct AppServices {
+    // Outlive the model: the runtime of its tasks, this computer's settings.
+    async::Runtime& runtime;
+    SettingsStore& settings;
+    // Owned by the model.
+    std::unique_ptr<IdentityClient> identity;
+    std::unique_ptr<KeyStore> keyStore;
+    std::unique_ptr<LocalVaultStore> local;
+    // Outlive the model: the local reminders' scheduler and the app's end
+    // of the notification centre.
+    LocalReminderScheduler& reminderScheduler;
+    LocalReminderCenter& reminders;
+};
+
+// The identity client of this computer: over the endpoints, without a
+// session yet, with this computer's user agent and name, on the process's
+// one transport.
+[[nodiscard]] std::unique_ptr<IdentityClient> makeIdentityClient(IdentityEndpoints endpoints,
+                                                                 std::shared_ptr<const http::HttpTransport> transport);
+
+}  // namespace vevu

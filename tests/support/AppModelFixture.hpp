@@ -1,0 +1,74 @@
+// An app model for tests and everything it is built around: the model
+// runtime (manual main executor, fake clock), settings in memory, the fake
+// notification centre with the app's scheduler and reminder centre over it,
+// the fake key store, and a data folder of the test's own. The identity
+// client points at `endpoints` (the local set unless the test passes the
+// fake service's): building the model calls no service.
+//
+//     fixtures::AppModelParts parts;
+//     auto model = parts.makeModel();
+//     model->windowNoteId.set("note-1");
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/AppServices.hpp"
+#include "Vevu/model/ports/LocalVaultStore.hpp"
+#include "identity/IdentityEndpoints.hpp"
+#include "platform/http/HttpTransport.hpp"
+#include "reminders/LocalReminderCenter.hpp"
+#include "reminders/LocalReminderScheduler.hpp"
+#include "storage/MemorySettingsStore.hpp"
+#include "support/FakeKeyStore.hpp"
+#include "support/FakeNotificationCenter.hpp"
+#include "support/ModelRuntime.hpp"
+#include "support/TempFolder.hpp"
+#include "support/TimeFixtures.hpp"
+
+namespace vevu::fixtures {
+
+// The local vault port over a folder of the test's own.
+class FolderVaultStore final : public LocalVaultStore {
+public:
+    explicit FolderVaultStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    [[nodiscard]] const std::filesystem::path& folder() const override { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+class AppModelParts {
+public:
+    // 09:00 on 16 December 2026 in New York.
+    static constexpr double startMs = localMs(2026, 12, 16, 9, 0, -5);
+
+    ModelRuntime rt;
+    TempFolder data{"vevu-model"};
+    MemorySettingsStore settings;
+    FakeNotificationCenter notifications{rt.main.port()};
+    double wallMs = startMs;
+    LocalReminderScheduler scheduler{notifications, settings, rt.main.port(), [this] { return wallMs; },
+                                     [] { return newYork(); }};
+    LocalReminderCenter reminders{notifications, settings, scheduler, rt.main.port()};
+    std::shared_ptr<const http::HttpTransport> transport = std::make_shared<http::HttpTransport>();
+
+    // The services of one model; the key store is a FakeKeyStore.
+    [[nodiscard]] AppServices services(IdentityEndpoints endpoints = IdentityEndpoints::local()) {
+        return AppServices{rt.runtime,
+                           settings,
+                           makeIdentityClient(std::move(endpoints), transport),
+                           std::make_unique<FakeKeyStore>(),
+                           std::make_unique<FolderVaultStore>(data.path()),
+                           scheduler,
+                           reminders};
+    }
+
+    [[nodiscard]] std::unique_ptr<AppModel> makeModel(IdentityEndpoints endpoints = IdentityEndpoints::local()) {
+        return std::make_unique<AppModel>(services(std::move(endpoints)));
+    }
+};
+
+}  // namespace vevu::fixtures
