@@ -81,11 +81,5 @@ template <class Row>
 // The rows without the objects whose "id" is a string in `ids`; every other
 // element (objects without a string "id", non-objects) is kept, in order.
 [[nodiscard]] JSONArray rawRows(JSONArray rows, const IdSet& ids);
-// The same of a list handed over whole: its rows are taken rather than
-// converted, a conversion GCC warns about since the list also reads as a
-// const vector.
-[[nodiscard]] inline JSONArray rawRows(RowList<JSONValue>&& rows, const IdSet& ids) {
-    return rawRows(rows.take(), ids);
-}
 
 }  // namespace vevu::VaultWrites

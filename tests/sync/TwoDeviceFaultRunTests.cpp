@@ -26,7 +26,6 @@
 
 #include "TwoDeviceFixture.hpp"
 #include "model/RichText.hpp"
-#include "model/RowList.hpp"
 #include "support/KeyFixtures.hpp"
 #include "support/LogCapture.hpp"
 #include "support/NoteFixtures.hpp"
@@ -116,18 +115,6 @@ void addChangedRows(StringSet& keys, std::string_view list, const std::optional<
     addChangedRows(keys, list, before.value_or(Rows{}), after.value_or(Rows{}));
 }
 
-template <class Row>
-void addChangedRows(StringSet& keys, std::string_view list, const RowList<Row>& before, const RowList<Row>& after) {
-    addChangedRows(keys, list, before.rows(), after.rows());
-}
-
-template <class Row>
-void addChangedRows(StringSet& keys, std::string_view list, const std::optional<RowList<Row>>& before,
-                    const std::optional<RowList<Row>>& after) {
-    addChangedRows(keys, list, before ? before->rows() : std::vector<Row>{},
-                   after ? after->rows() : std::vector<Row>{});
-}
-
 // The keys of the rows the writes of this run change, found by comparing
 // rows rather than hashing every row of the vault.
 StringSet changedRows(const VaultSnapshot& before, const VaultSnapshot& after) {
@@ -189,8 +176,8 @@ protected:
         const SymmetricKey& key = vaultKey();
         const double& now = devices.clock;
         const std::string n = std::to_string(++ids_);
-        const auto note = anyId(device.snapshot.notes.rows(), random);
-        const auto todo = anyId(device.snapshot.todos.rows(), random);
+        const auto note = anyId(device.snapshot.notes, random);
+        const auto todo = anyId(device.snapshot.todos, random);
         switch (std::uniform_int_distribution<int>(0, 11)(random)) {
             case 0:
             case 1:
