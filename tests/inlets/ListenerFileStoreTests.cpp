@@ -82,7 +82,7 @@ TEST_F(ListenerFileStoreTest, AWriteRemovesWhatKilledWritesOfTheFileLeft) {
     const fs::path folder = file_.parent_path();
     const std::string leftover = files::temporaryNameFor("listener.json");
     const std::string neighbour = files::temporaryNameFor("settings.json");
-    files::writeAtomically(folder / leftover, std::string("{\"token\":\"") + kToken);
+    files::writeAtomically(folder / leftover, std::string("{\"token\":\"") + kStoredToken);
     files::writeAtomically(folder / neighbour, "another file's");
 
     ListenerFileStore::write(sampleState(), {file_});
