@@ -14,12 +14,12 @@
 #include "kit/PlainText.hpp"
 #include "kit/Shapes.hpp"
 #include "kit/TextStyles.hpp"
+#include "kit/VevuMetrics.hpp"
 
 namespace vevu {
 
 namespace {
 
-constexpr qreal focusRingWidth = 2;
 // The widest text a button shows is a few letters; anything that measures
 // wider than this still gets a frame of a sane size.
 constexpr qreal widestText = 400;
@@ -89,7 +89,8 @@ void RichFormatButton::paintEvent(QPaintEvent* /*event*/) {
         const QRectF square(frame.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
         drawIcon(painter, square, symbol_, foreground);
     }
-    if (hasFocus()) strokeBorder(painter, frame, cornerRadius, focusRingWidth, palette().color(QPalette::Highlight));
+    if (hasFocus())
+        strokeBorder(painter, frame, cornerRadius, VevuMetrics::focusRingWidth, palette().color(QPalette::Highlight));
 }
 
 void RichFormatButton::changeEvent(QEvent* event) {

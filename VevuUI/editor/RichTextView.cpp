@@ -12,13 +12,12 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 
-#include <algorithm>
 #include <charconv>
-#include <climits>
 #include <string>
 #include <system_error>
 
 #include "editor/LinkCursor.hpp"
+#include "editor/ParagraphFormatting.hpp"
 #include "editor/RichShortcut.hpp"
 #include "editor/RichTextController.hpp"
 #include "editor/TypedSplice.hpp"
@@ -39,10 +38,6 @@ constexpr double fallbackCaretHeight = 19.5;
 // What a drag from the editor says about itself: the document's change
 // count and the dragged range, as "changes location length".
 const QString draggedRangeFormat = QStringLiteral("application/x-vevu-editor-range");
-
-[[nodiscard]] int position(std::size_t offset) {
-    return static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(INT_MAX)));
-}
 
 [[nodiscard]] std::size_t offset(int position) { return position > 0 ? static_cast<std::size_t>(position) : 0; }
 
@@ -107,8 +102,8 @@ void RichTextView::select(TextRange range) {
     const TextRange wanted = range.clamped(mirror_.length());
     QTextCursor cursor = textCursor();
     const bool movingStart = cursor.position() < cursor.anchor();
-    const int anchor = position(movingStart ? wanted.end() : wanted.location);
-    const int moving = position(movingStart ? wanted.location : wanted.end());
+    const int anchor = documentPosition(movingStart ? wanted.end() : wanted.location);
+    const int moving = documentPosition(movingStart ? wanted.location : wanted.end());
     if (cursor.anchor() == anchor && cursor.position() == moving) return;
     cursor.setPosition(anchor);
     cursor.setPosition(moving, QTextCursor::KeepAnchor);
@@ -129,7 +124,7 @@ void RichTextView::setPlaceholder(const QString& placeholder) {
 
 QRectF RichTextView::caretRect() const {
     QTextCursor caret(document());
-    caret.setPosition(position(controller_ ? controller_->selection().location : selectedRange().location));
+    caret.setPosition(documentPosition(controller_ ? controller_->selection().location : selectedRange().location));
     QRectF rect(cursorRect(caret));
     rect.moveTopLeft(viewport()->mapTo(this, rect.topLeft().toPoint()));
     if (rect.height() < 1) rect.setHeight(fallbackCaretHeight);

@@ -25,13 +25,12 @@
 #include "kit/CallSoon.hpp"
 #include "kit/IconTextButton.hpp"
 #include "kit/TextLabel.hpp"
+#include "kit/Utf8Text.hpp"
 #include "platform/text/Graphemes.hpp"
 
 namespace vevu {
 
 namespace {
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 TextLabel* secondaryText(const QString& text) { return new TextLabel(text, TextStyle::body, ColorRole::secondary); }
 
@@ -240,7 +239,7 @@ FormSection* HostedMCPForm::buildWrites() {
 }
 
 FormSection* HostedMCPForm::buildConnect() {
-    auto* section = new FormSection(QStringLiteral("Connect"), qText(HostedMCP::connectCopy));
+    auto* section = new FormSection(QStringLiteral("Connect"), toQString(HostedMCP::connectCopy));
     auto* server = new SelectableText(QString::fromStdString(endpoint_));
     server->setAccessibleName(QStringLiteral("Server"));
     server->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -255,7 +254,7 @@ FormSection* HostedMCPForm::buildConnect() {
 }
 
 FormSection* HostedMCPForm::buildConnections() {
-    auto* section = new FormSection(QStringLiteral("Connections"), qText(HostedMCP::connectionsCopy));
+    auto* section = new FormSection(QStringLiteral("Connections"), toQString(HostedMCP::connectionsCopy));
     const CardMoment moment = clock_();
     for (const MCPToken& token : *store_.tokens) {
         auto* row = new ConnectionRow(token, moment);
@@ -269,7 +268,7 @@ FormSection* HostedMCPForm::buildConnections() {
 
 FormSection* HostedMCPForm::buildNewToken(const MCPNewToken& token) {
     const QString header = token.label.empty() ? QStringLiteral("New token") : QString::fromStdString(token.label);
-    auto* section = new FormSection(header, qText(HostedMCP::secretCopy));
+    auto* section = new FormSection(header, toQString(HostedMCP::secretCopy));
     auto* secret = new SelectableText(QString::fromStdString(token.secret));
     secret->setAccessibleName(QStringLiteral("Token"));
     section->addRow(secret);
@@ -291,7 +290,7 @@ FormSection* HostedMCPForm::buildNewToken(const MCPNewToken& token) {
 }
 
 void HostedMCPForm::buildTokenSection() {
-    tokenSection_ = new FormSection(QStringLiteral("Token"), qText(HostedMCP::tokenCopy));
+    tokenSection_ = new FormSection(QStringLiteral("Token"), toQString(HostedMCP::tokenCopy));
     label_ = new QLineEdit;
     label_->setPlaceholderText(QStringLiteral("Label, such as Backup script"));
     label_->setAccessibleName(QStringLiteral("Label"));
@@ -313,7 +312,7 @@ void HostedMCPForm::buildTokenSection() {
 }
 
 QWidget* HostedMCPForm::buildDraftBrains() {
-    if (!mintWrite_) return secondaryText(qText(HostedMCP::readOnlyCopy));
+    if (!mintWrite_) return secondaryText(toQString(HostedMCP::readOnlyCopy));
     std::vector<Brain> writable = HostedMCP::writableBrains(brains_);
     auto* toggles = new WriteBrainToggles(writable, mintBrainIds_, *store_.tokenBusy,
                                           [this, ids = idsOf(writable)](const std::string& brainId, bool on) {

@@ -19,16 +19,15 @@
 #include "kit/IconTextButton.hpp"
 #include "kit/ScreenLook.hpp"
 #include "kit/TextLabel.hpp"
+#include "kit/Utf8Text.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu {
 
 namespace {
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 TextLabel* secondaryText(std::string_view text, QWidget* parent) {
-    return new TextLabel(qText(text), TextStyle::body, ColorRole::secondary, parent);
+    return new TextLabel(toQString(text), TextStyle::body, ColorRole::secondary, parent);
 }
 
 }  // namespace
@@ -126,7 +125,7 @@ QWidget* MCPTokenPage::buildWritesSection(const MCPToken& token) {
 }
 
 void MCPTokenPage::buildNoticeSection() {
-    notice_ = new FormSection(QStringLiteral("Notice URL"), qText(noURLFooter));
+    notice_ = new FormSection(QStringLiteral("Notice URL"), toQString(noURLFooter));
     url_ = new QLineEdit;
     url_->setPlaceholderText(QStringLiteral("https://"));
     url_->setAccessibleName(QStringLiteral("Notice URL"));
@@ -184,7 +183,7 @@ void MCPTokenPage::render() {
         url_->setText(QString::fromStdString(token->webhookUrl.value_or(std::string())));
     }
     writes_->replace(buildWritesSection(*token));
-    notice_->footer()->setText(token->webhookUrl ? qText(HostedMCP::webhookCopy) : qText(noURLFooter));
+    notice_->footer()->setText(token->webhookUrl ? toQString(HostedMCP::webhookCopy) : toQString(noURLFooter));
     secretRow_->setVisible(token->webhookSecret.has_value());
     secret_->setText(QString::fromStdString(token->webhookSecret.value_or(std::string())));
     applyBusy();
@@ -223,9 +222,9 @@ void MCPTokenPage::confirmRevoke() {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(qText(HostedMCP::revokeTitle));
-    box->setText(qText(HostedMCP::revokeTitle));
-    box->setInformativeText(qText(HostedMCP::revokeDetail));
+    box->setWindowTitle(toQString(HostedMCP::revokeTitle));
+    box->setText(toQString(HostedMCP::revokeTitle));
+    box->setInformativeText(toQString(HostedMCP::revokeDetail));
     QPushButton* revoke = box->addButton(QStringLiteral("Revoke"), QMessageBox::DestructiveRole);
     vevuDestructive(*revoke);
     box->addButton(QMessageBox::Cancel);

@@ -14,7 +14,6 @@ namespace vevu {
 
 namespace {
 
-constexpr int sectionGap = 18;
 constexpr int notesMinimumLines = 3;
 constexpr int notesMaximumLines = 10;
 
@@ -33,7 +32,7 @@ PersonFieldsForm::PersonFieldsForm(PersonChange change, BirthdayRow::Clock now, 
     : QWidget(parent), change_(std::move(change)), now_(std::move(now)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(sectionGap);
+    layout->setSpacing(FormColumn::sectionGap);
     buildDetails();
     buildEmails();
     buildPhones();

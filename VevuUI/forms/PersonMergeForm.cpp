@@ -17,7 +17,6 @@ namespace vevu {
 
 namespace {
 
-constexpr int sectionGap = 18;
 constexpr int conflictLineLimit = 3;
 
 QString keeperText(const VaultPerson& person) {
@@ -59,7 +58,7 @@ PersonMergeForm::PersonMergeForm(std::vector<VaultPerson> people, std::string ke
       resolution_(std::move(resolution)),
       layout_(new QVBoxLayout(this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(sectionGap);
+    layout_->setSpacing(FormColumn::sectionGap);
     buildKeep();
     showAnswers();
 }

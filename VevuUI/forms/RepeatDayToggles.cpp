@@ -14,6 +14,7 @@
 #include "kit/PixelRounding.hpp"
 #include "kit/Shapes.hpp"
 #include "kit/TextStyles.hpp"
+#include "kit/VevuMetrics.hpp"
 #include "planning/RepeatRule.hpp"
 
 namespace vevu {
@@ -22,7 +23,6 @@ namespace {
 
 // Room on each side of a label at full size.
 constexpr qreal labelInset = 6;
-constexpr qreal borderWidth = 1;
 constexpr double borderOpacity = 0.3;
 
 [[nodiscard]] bool contains(const std::vector<int>& days, int day) {
@@ -135,7 +135,7 @@ void DayToggle::paintEvent(QPaintEvent* /*event*/) {
         painter.fillPath(capsuleShape(area), roleColor(ColorRole::accentFill, *this));
     } else {
         const QColor border = withOpacity(roleColor(ColorRole::secondary, *this), borderOpacity);
-        strokeBorder(painter, area, area.height() / 2, borderWidth, border);
+        strokeBorder(painter, area, area.height() / 2, VevuMetrics::borderWidth, border);
     }
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);

@@ -6,11 +6,9 @@
 #include <array>
 #include <string_view>
 
-namespace vevu {
+#include "kit/Utf8Text.hpp"
 
-[[nodiscard]] inline QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+namespace vevu {
 
 // The entry of a weekday list (labels or names) for a day number; empty for
 // a number outside 0-6.

@@ -8,12 +8,11 @@
 #include "kit/PixelRounding.hpp"
 #include "kit/Shapes.hpp"
 #include "kit/TextStyles.hpp"
+#include "kit/VevuMetrics.hpp"
 
 namespace vevu {
 
 namespace {
-
-constexpr qreal focusRingWidth = 2;
 
 // The row's width and height: the items and the spacing between them.
 [[nodiscard]] QSizeF rowSize(const std::vector<QSizeF>& items) {
@@ -79,7 +78,8 @@ std::vector<QRectF> ChipButton::itemRects() const {
 void ChipButton::paintFocusRing(QPainter& painter) const {
     if (!hasFocus() || !hasAction()) return;
     const QRectF capsule = rect();
-    strokeBorder(painter, capsule, capsule.height() / 2, focusRingWidth, palette().color(QPalette::Highlight));
+    strokeBorder(painter, capsule, capsule.height() / 2, VevuMetrics::focusRingWidth,
+                 palette().color(QPalette::Highlight));
 }
 
 void ChipButton::changeEvent(QEvent* event) {

@@ -10,15 +10,9 @@
 #include "kit/Icons.hpp"
 #include "kit/PixelRounding.hpp"
 #include "kit/Shapes.hpp"
+#include "kit/VevuMetrics.hpp"
 
 namespace vevu {
-
-namespace {
-
-constexpr qreal focusRingWidth = 2;
-constexpr qreal focusRingRadius = 6;
-
-}  // namespace
 
 IconTextButton::IconTextButton(QString icon, QString text, ColorRole color, std::function<void()> action,
                                QWidget* parent)
@@ -84,7 +78,8 @@ void IconTextButton::paintEvent(QPaintEvent* /*event*/) {
     const QRect textArea = QStyle::visualRect(layoutDirection(), rect(), textRect.toAlignedRect());
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown);
     if (hasFocus())
-        strokeBorder(painter, rect(), focusRingRadius, focusRingWidth, palette().color(QPalette::Highlight));
+        strokeBorder(painter, rect(), VevuMetrics::focusRingRadius, VevuMetrics::focusRingWidth,
+                     palette().color(QPalette::Highlight));
 }
 
 void IconTextButton::changeEvent(QEvent* event) {

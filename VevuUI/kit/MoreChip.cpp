@@ -8,12 +8,12 @@
 #include "kit/Icons.hpp"
 #include "kit/Shapes.hpp"
 #include "kit/TextStyles.hpp"
+#include "kit/VevuMetrics.hpp"
 
 namespace vevu {
 
 namespace {
 
-constexpr qreal borderWidth = 1;
 const QString numberSymbol = QStringLiteral("number");
 const QString chevronSymbol = QStringLiteral("chevron.right");
 
@@ -42,7 +42,8 @@ void MoreChip::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = rect();
-    strokeBorder(painter, capsule, capsule.height() / 2, borderWidth, roleColor(ColorRole::quaternary, *this));
+    strokeBorder(painter, capsule, capsule.height() / 2, VevuMetrics::borderWidth,
+                 roleColor(ColorRole::quaternary, *this));
 
     const std::vector<QRectF> rects = itemRects();
     if (rects.size() != 3) return;

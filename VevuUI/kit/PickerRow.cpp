@@ -14,14 +14,9 @@
 #include "kit/PlainText.hpp"
 #include "kit/Shapes.hpp"
 #include "kit/TextStyles.hpp"
+#include "kit/VevuMetrics.hpp"
 
 namespace vevu {
-
-namespace {
-
-constexpr qreal focusRingWidth = 2;
-
-}  // namespace
 
 const QString PickerRow::typedNote = QStringLiteral("Typed in the text. Delete it there to take it off.");
 
@@ -97,7 +92,8 @@ void PickerRow::paintEvent(QPaintEvent* /*event*/) {
                      metrics.elidedText(label_, Qt::ElideRight, textRect.width()));
 
     if (on_) drawIcon(painter, checkmarkRect(), QStringLiteral("checkmark"), roleColor(ColorRole::secondary, *this));
-    if (hasFocus()) strokeBorder(painter, rect(), cornerRadius, focusRingWidth, palette().color(QPalette::Highlight));
+    if (hasFocus())
+        strokeBorder(painter, rect(), cornerRadius, VevuMetrics::focusRingWidth, palette().color(QPalette::Highlight));
 }
 
 void PickerRow::resizeEvent(QResizeEvent* event) {

@@ -13,13 +13,13 @@ namespace vevu {
 
 namespace {
 
-constexpr int borderWidth = 1;
+constexpr int popoverBorderWidth = 1;
 
 }  // namespace
 
 Popover::Popover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(borderWidth, borderWidth, borderWidth, borderWidth);
+    layout->setContentsMargins(popoverBorderWidth, popoverBorderWidth, popoverBorderWidth, popoverBorderWidth);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -76,7 +76,7 @@ void Popover::hideEvent(QHideEvent* event) {
 void Popover::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), roleColor(ColorRole::windowBackground, *this));
-    painter.setPen(QPen(roleColor(ColorRole::separator, *this), borderWidth));
+    painter.setPen(QPen(roleColor(ColorRole::separator, *this), popoverBorderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }

@@ -7,15 +7,9 @@
 #include "kit/CallSoon.hpp"
 #include "kit/PlainText.hpp"
 #include "kit/Shapes.hpp"
+#include "kit/VevuMetrics.hpp"
 
 namespace vevu {
-
-namespace {
-
-constexpr qreal focusRingWidth = 2;
-constexpr qreal focusRingRadius = 6;
-
-}  // namespace
 
 SymbolButton::SymbolButton(QWidget* picture, QSize minimumFrame, const QString& name, std::function<void()> action,
                            QWidget* parent)
@@ -37,7 +31,8 @@ AccessibleFacts SymbolButton::accessibleFacts() const { return {QAccessible::But
 void SymbolButton::paintEvent(QPaintEvent* /*event*/) {
     if (!hasFocus()) return;
     QPainter painter(this);
-    strokeBorder(painter, rect(), focusRingRadius, focusRingWidth, palette().color(QPalette::Highlight));
+    strokeBorder(painter, rect(), VevuMetrics::focusRingRadius, VevuMetrics::focusRingWidth,
+                 palette().color(QPalette::Highlight));
 }
 
 void SymbolButton::resizeEvent(QResizeEvent* event) {

@@ -14,13 +14,12 @@
 #include "kit/TextLabel.hpp"
 #include "kit/TodoMetaLabel.hpp"
 #include "kit/TokenChip.hpp"
+#include "kit/Utf8Text.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // A label of the card with what the user searched for marked in it.
 TextLabel* markedLabel(const QString& text, TextStyle style, ColorRole color,
@@ -66,8 +65,8 @@ void ThoughtCardContent::showValues() {
 }
 
 QString ThoughtCardContent::spokenLabel() const {
-    return qs(accessibilityText(values_.note, values_.pinned, values_.brain, values_.tags, values_.people,
-                                values_.files, values_.todos, clock_()));
+    return toQString(accessibilityText(values_.note, values_.pinned, values_.brain, values_.tags, values_.people,
+                                       values_.files, values_.todos, clock_()));
 }
 
 ThoughtCardContent::Parts ThoughtCardContent::makeBody(const CardMoment& moment) const {
@@ -79,7 +78,7 @@ ThoughtCardContent::Parts ThoughtCardContent::makeBody(const CardMoment& moment)
     column->addWidget(makeHeader(parts));
 
     const std::string preview = StreamFeed::preview(values_.note);
-    parts.preview = markedLabel(qs(preview), TextStyle::subheadline, ColorRole::secondary, values_.highlight);
+    parts.preview = markedLabel(toQString(preview), TextStyle::subheadline, ColorRole::secondary, values_.highlight);
     parts.preview->setLineLimit(previewLines);
     parts.preview->setVisible(!preview.empty());
     column->addWidget(parts.preview);
@@ -93,7 +92,7 @@ ThoughtCardContent::Parts ThoughtCardContent::makeBody(const CardMoment& moment)
 QWidget* ThoughtCardContent::makeHeader(Parts& parts) const {
     auto* header = new QWidget;
     auto* row = bareRow(header, rowSpacing);
-    const QString title = values_.note.title.empty() ? QStringLiteral("Untitled") : qs(values_.note.title);
+    const QString title = values_.note.title.empty() ? QStringLiteral("Untitled") : toQString(values_.note.title);
     parts.title = markedLabel(title, TextStyle::headline, ColorRole::primary, values_.highlight);
     parts.pin = new SymbolView(QStringLiteral("pin.fill"), TextStyle::caption, ColorRole::amber, nullptr,
                                SymbolPlacement::onTextLine);
@@ -109,7 +108,8 @@ QWidget* ThoughtCardContent::makeFiles() const {
     auto* files = new QWidget;
     auto* row = bareRow(files, fileSpacing);
     for (const FileSummary& file : values_.files) {
-        row->addWidget(new SymbolLabel(qs(file.label), qs(file.symbol), TextStyle::footnote, ColorRole::forest));
+        row->addWidget(
+            new SymbolLabel(toQString(file.label), toQString(file.symbol), TextStyle::footnote, ColorRole::forest));
     }
     row->addStretch(1);
     files->setVisible(!values_.files.empty());
@@ -120,7 +120,7 @@ QWidget* ThoughtCardContent::makeBottomRow(Parts& parts, const CardMoment& momen
     auto* bottom = new QWidget;
     auto* row = bareRow(bottom, 0);
     parts.chips = makeChips(moment);
-    parts.date = new TextLabel(qs(when(values_.note, moment)), TextStyle::footnote, ColorRole::secondary);
+    parts.date = new TextLabel(toQString(when(values_.note, moment)), TextStyle::footnote, ColorRole::secondary);
     parts.date->setLineLimit(1);
     parts.date->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(parts.chips, 1, Qt::AlignBottom);
@@ -140,13 +140,13 @@ QWidget* ThoughtCardContent::makeChips(const CardMoment& moment) const {
         flow->addWidget(chip.release());
     };
     if (values_.brain) add(TokenChip::forBrain(*values_.brain, false), StreamScope::brain(values_.brain->id));
-    for (const Tag& tag : values_.tags) add(TokenChip::forTag(qs(tag.name), false), StreamScope::tag(tag.id));
+    for (const Tag& tag : values_.tags) add(TokenChip::forTag(toQString(tag.name), false), StreamScope::tag(tag.id));
     for (const CardPerson& person : values_.people) {
-        add(TokenChip::forPerson(qs(person.name), false), StreamScope::person(person.id));
+        add(TokenChip::forPerson(toQString(person.name), false), StreamScope::person(person.id));
     }
     if (values_.todos) {
         if (const auto label = values_.todos->label(moment.calendar)) {
-            flow->addWidget(new TodoMetaLabel(qs(*label), QStringLiteral("circle")));
+            flow->addWidget(new TodoMetaLabel(toQString(*label), QStringLiteral("circle")));
         }
     }
     return chips;

@@ -9,16 +9,11 @@
 #include "kit/TextLabel.hpp"
 #include "kit/TodoMetaLabel.hpp"
 #include "kit/TokenChip.hpp"
+#include "kit/Utf8Text.hpp"
 #include "planning/TodoMeta.hpp"
 #include "platform/time/DateFormat.hpp"
 
 namespace vevu {
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 TodoCardContent::TodoCardContent(TodoCardValues values, const MakeCheck& makeCheck, TextStyle titleStyle,
                                  CardClock clock, QWidget* parent)
@@ -67,7 +62,7 @@ void TodoCardContent::showValues() {
 }
 
 void TodoCardContent::showTitle(bool done) {
-    title_->setText(qs(values_.todo.title));
+    title_->setText(toQString(values_.todo.title));
     title_->setColorRole(done ? ColorRole::secondary : ColorRole::primary);
     QFont font = title_->font();
     font.setStrikeOut(done);
@@ -78,7 +73,7 @@ void TodoCardContent::showStatus(const CardMoment& moment) {
     const std::optional<TodoStatusLine> line = statusLine(values_.todo, values_.reason, moment);
     status_->setVisible(line.has_value());
     if (!line) return;
-    status_->setText(qs(line->text));
+    status_->setText(toQString(line->text));
     status_->setColorRole(line->overdue ? ColorRole::red : ColorRole::secondary);
 }
 
@@ -89,21 +84,23 @@ QWidget* TodoCardContent::makeFacts(const CardMoment& moment) const {
     const Todo& todo = values_.todo;
     if (values_.brain) flow->addWidget(TokenChip::forBrain(*values_.brain, false).release());
     if (const auto repeat = TodoMeta::repeatLabel(todo, values_.weekStart)) {
-        flow->addWidget(new TodoMetaLabel(qs(*repeat), QStringLiteral("repeat")));
+        flow->addWidget(new TodoMetaLabel(toQString(*repeat), QStringLiteral("repeat")));
     }
     if (const auto reminder = TodoMeta::activeReminder(todo)) {
-        flow->addWidget(new TodoMetaLabel(qs(time::shortTime(*reminder, moment.calendar)), QStringLiteral("bell")));
+        flow->addWidget(
+            new TodoMetaLabel(toQString(time::shortTime(*reminder, moment.calendar)), QStringLiteral("bell")));
     }
     if (values_.progress.total >= 1) {
-        auto* progress = new TodoMetaLabel(qs(progressText(values_.progress)), QStringLiteral("checklist"));
-        progress->setSpokenText(qs(progressSpoken(values_.progress)));
+        auto* progress = new TodoMetaLabel(toQString(progressText(values_.progress)), QStringLiteral("checklist"));
+        progress->setSpokenText(toQString(progressSpoken(values_.progress)));
         flow->addWidget(progress);
     }
     if (todo.noteId) {
-        flow->addWidget(new TodoMetaLabel(qs(thoughtLabel(todo.title, values_.noteTitle)), QStringLiteral("doc.text")));
+        flow->addWidget(
+            new TodoMetaLabel(toQString(thoughtLabel(todo.title, values_.noteTitle)), QStringLiteral("doc.text")));
     }
     for (const Tag& tag : values_.tags) {
-        flow->addWidget(new TokenChip(qs(tag.name), TokenKind::tag, std::nullopt, false));
+        flow->addWidget(new TokenChip(toQString(tag.name), TokenKind::tag, std::nullopt, false));
     }
     facts->setVisible(flow->count() > 0);
     return facts;

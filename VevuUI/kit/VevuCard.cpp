@@ -11,12 +11,6 @@
 
 namespace vevu {
 
-namespace {
-
-constexpr qreal borderWidth = 1;
-
-}  // namespace
-
 VevuCard::VevuCard(int padding, QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
@@ -41,7 +35,7 @@ void VevuCard::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(roundedShape(bounds, VevuMetrics::cardRadius), roleColor(ColorRole::surface, *this));
     const QColor border = withOpacity(roleColor(ColorRole::primary, *this), cardBorderOpacity);
-    strokeBorder(painter, bounds, VevuMetrics::cardRadius, borderWidth, border);
+    strokeBorder(painter, bounds, VevuMetrics::cardRadius, VevuMetrics::borderWidth, border);
 }
 
 }  // namespace vevu

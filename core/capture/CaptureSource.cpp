@@ -5,7 +5,7 @@
 namespace vevu {
 namespace {
 
-constexpr auto kRawValues = nameTable<CaptureSource>({
+constexpr auto kCaptureSourceNames = nameTable<CaptureSource>({
     {CaptureSource::composer, "composer"},
     {CaptureSource::widget, "widget"},
     {CaptureSource::share, "share"},
@@ -17,9 +17,13 @@ constexpr auto kRawValues = nameTable<CaptureSource>({
 
 }  // namespace
 
-std::string_view rawValue(CaptureSource source) noexcept { return kRawValues.name(source).value_or("composer"); }
+std::string_view rawValue(CaptureSource source) noexcept {
+    return kCaptureSourceNames.name(source).value_or("composer");
+}
 
-std::optional<CaptureSource> captureSourceFromRawValue(std::string_view raw) noexcept { return kRawValues.value(raw); }
+std::optional<CaptureSource> captureSourceFromRawValue(std::string_view raw) noexcept {
+    return kCaptureSourceNames.value(raw);
+}
 
 NoteSource noteSource(CaptureSource source) noexcept {
     return source == CaptureSource::share ? NoteSource::extensionSource : NoteSource::mobile;

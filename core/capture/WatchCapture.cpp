@@ -14,13 +14,8 @@ namespace {
 
 constexpr std::string_view kVoiceExtension = ".m4a";
 
-const std::string* textAt(const JSONObject& message, std::string_view key) {
-    const JSONValue* value = message.find(key);
-    return value ? value->stringValue() : nullptr;
-}
-
 std::optional<std::string> clientIdAt(const JSONObject& message, std::string_view key) {
-    const std::string* id = textAt(message, key);
+    const std::string* id = message.findString(key);
     if (!id || !isIngestClientId(*id)) return std::nullopt;
     return *id;
 }
@@ -64,7 +59,7 @@ JSONObject userInfo(std::string_view id, std::string_view text) {
 }
 
 std::optional<PendingCapture> capture(const JSONObject& message, double now) {
-    const std::string* text = textAt(message, "text");
+    const std::string* text = message.findString("text");
     if (!text || text::isBlank(*text, text::TrimSet::spacesAndLineEnds)) return std::nullopt;
     std::string id = clientIdAt(message, "id").value_or(VevuIds::newId("pending"));
     return watchCapture(std::move(id), *text, now);
@@ -96,7 +91,7 @@ JSONObject voiceMetadata(std::string_view id, double durationMs) {
 std::optional<PendingCapture> voiceCapture(const std::optional<JSONObject>& metadata, std::string_view relativePath,
                                            double now) {
     if (!metadata) return std::nullopt;
-    const std::string* kind = textAt(*metadata, "kind");
+    const std::string* kind = metadata->findString("kind");
     if (!kind || *kind != "voice") return std::nullopt;
     std::optional<std::string> id = clientIdAt(*metadata, "id");
     if (!id) return std::nullopt;
@@ -122,8 +117,8 @@ JSONObject context(const std::optional<IngestCredentials>& credentials) {
 }
 
 std::optional<IngestCredentials> credentials(const JSONObject& message) {
-    const std::string* token = textAt(message, "ingestToken");
-    const std::string* origin = textAt(message, "ingestOrigin");
+    const std::string* token = message.findString("ingestToken");
+    const std::string* origin = message.findString("ingestOrigin");
     if (!token || token->empty() || !origin) return std::nullopt;
     return IngestCredentials::make(crypto::SecretString(*token), *origin);
 }

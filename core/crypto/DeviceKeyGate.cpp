@@ -6,7 +6,7 @@ namespace vevu {
 
 namespace {
 
-constexpr auto kRawValues = nameTable<DeviceKeyGate>({
+constexpr auto kDeviceKeyGateNames = nameTable<DeviceKeyGate>({
     {DeviceKeyGate::biometry, "biometry"},
     {DeviceKeyGate::passcode, "passcode"},
     {DeviceKeyGate::deviceUnlocked, "deviceUnlocked"},
@@ -19,9 +19,11 @@ bool endsOnlyByLock(BiometricPolicy policy) noexcept {
 
 }  // namespace
 
-std::string_view rawValue(DeviceKeyGate gate) noexcept { return kRawValues.name(gate).value_or("notKept"); }
+std::string_view rawValue(DeviceKeyGate gate) noexcept { return kDeviceKeyGateNames.name(gate).value_or("notKept"); }
 
-std::optional<DeviceKeyGate> deviceKeyGateFromRawValue(std::string_view raw) noexcept { return kRawValues.value(raw); }
+std::optional<DeviceKeyGate> deviceKeyGateFromRawValue(std::string_view raw) noexcept {
+    return kDeviceKeyGateNames.value(raw);
+}
 
 bool needsCheck(DeviceKeyGate gate) noexcept {
     return gate == DeviceKeyGate::biometry || gate == DeviceKeyGate::passcode;

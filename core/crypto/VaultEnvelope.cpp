@@ -3,6 +3,7 @@
 #include "model/JSONWriter.hpp"
 #include "platform/crypto/AesGcm.hpp"
 #include "platform/crypto/Base64.hpp"
+#include "platform/crypto/Bytes.hpp"
 #include "platform/crypto/CryptoError.hpp"
 #include "platform/crypto/Random.hpp"
 #include "platform/text/Utf.hpp"
@@ -12,10 +13,6 @@ namespace vevu::Vault {
 namespace {
 
 using crypto::aesgcm::tagSize;
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 bool isUtf8(const crypto::SecureBytes& bytes) {
     return text::isValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -74,7 +71,7 @@ CipherEnvelope encrypt(std::span<const std::uint8_t> bytes, const SymmetricKey& 
     return detail::encryptWithNonce(bytes, key, nonce);
 }
 
-CipherEnvelope encrypt(std::string_view text, const SymmetricKey& key) { return encrypt(bytesOf(text), key); }
+CipherEnvelope encrypt(std::string_view text, const SymmetricKey& key) { return encrypt(crypto::bytesOf(text), key); }
 
 crypto::SecureBytes decryptSecret(const CipherEnvelope& envelope, const SymmetricKey& key) {
     return openEnvelope<crypto::SecureBytes>(envelope, key);

@@ -4,16 +4,13 @@
 #include <string>
 
 #include "platform/crypto/Base64.hpp"
+#include "platform/crypto/Bytes.hpp"
 #include "platform/crypto/Pbkdf2.hpp"
 #include "platform/text/Utf.hpp"
 
 namespace vevu::Vault {
 
 namespace {
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 std::string_view textOf(const crypto::SecureBytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -23,7 +20,7 @@ std::string_view textOf(const crypto::SecureBytes& bytes) {
 
 crypto::SecureBytes derivePbkdfKey(std::string_view secret, std::string_view saltB64, std::int64_t iterations) {
     const crypto::Bytes salt = b64ToBytes(saltB64);
-    return crypto::pbkdf2::hmacSha256(bytesOf(secret), salt, iterations, SymmetricKey::size);
+    return crypto::pbkdf2::hmacSha256(crypto::bytesOf(secret), salt, iterations, SymmetricKey::size);
 }
 
 SymmetricKey derivePassphraseKek(std::string_view passphrase, std::string_view saltB64, std::int64_t iterations) {

@@ -16,7 +16,7 @@ struct IdiomNames {
     std::string_view uaToken;
 };
 
-constexpr auto kRawValues = nameTable<DeviceIdiom>({
+constexpr auto kDeviceIdiomNames = nameTable<DeviceIdiom>({
     {DeviceIdiom::phone, "phone"},
     {DeviceIdiom::pad, "pad"},
     {DeviceIdiom::watch, "watch"},
@@ -56,8 +56,10 @@ std::string withoutWhiteSpace(std::string_view text) {
 
 }  // namespace
 
-std::optional<DeviceIdiom> deviceIdiomFromRawValue(std::string_view text) noexcept { return kRawValues.value(text); }
-std::string_view rawValue(DeviceIdiom idiom) noexcept { return kRawValues.name(idiom).value_or(""); }
+std::optional<DeviceIdiom> deviceIdiomFromRawValue(std::string_view text) noexcept {
+    return kDeviceIdiomNames.value(text);
+}
+std::string_view rawValue(DeviceIdiom idiom) noexcept { return kDeviceIdiomNames.name(idiom).value_or(""); }
 std::string_view osName(DeviceIdiom idiom) noexcept { return namesOf(idiom).osName; }
 std::string_view uaToken(DeviceIdiom idiom) noexcept { return namesOf(idiom).uaToken; }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/crypto/Base64.hpp"
+#include "platform/crypto/Bytes.hpp"
 #include "platform/url/Url.hpp"
 
 namespace vevu {
@@ -16,10 +17,6 @@ namespace {
 
 constexpr char kBinaryForm = 0x01;
 constexpr char kJSONForm = 0x02;
-
-std::span<const std::uint8_t> asBytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 }  // namespace
 
@@ -45,8 +42,8 @@ std::optional<CipherEnvelope> IdentityClient::envelope(std::string_view blob) {
         if (blob.size() < nonceLength + 2) return std::nullopt;
         CipherEnvelope read;
         read.v = 1;
-        read.iv = crypto::base64::encode(asBytes(blob.substr(2, nonceLength)));
-        read.data = crypto::base64::encode(asBytes(blob.substr(2 + nonceLength)));
+        read.iv = crypto::base64::encode(crypto::bytesOf(blob.substr(2, nonceLength)));
+        read.data = crypto::base64::encode(crypto::bytesOf(blob.substr(2 + nonceLength)));
         return read;
     }
     if (blob.front() == kJSONForm) {

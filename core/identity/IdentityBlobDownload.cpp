@@ -8,14 +8,11 @@
 #include "identity/BlobQuery.hpp"
 #include "identity/IdentityClient.hpp"
 #include "identity/IdentityClientParts.hpp"
-#include "platform/log/Log.hpp"
 #include "platform/url/Url.hpp"
 
 namespace vevu {
 
 namespace {
-
-constexpr log::Logger logger("identity");
 
 constexpr std::size_t kDownloadBatch = 4;
 constexpr std::string_view kUrlDelivery = "&delivery=url";
@@ -89,7 +86,7 @@ std::vector<BlobEnvelope> IdentityClient::fetchBlobs(const std::vector<std::stri
         });
     }
     if (!again.empty()) {
-        logger.debug(std::to_string(again.size()) + " linked blob downloads failed; asking inline");
+        identityLog.debug(std::to_string(again.size()) + " linked blob downloads failed; asking inline");
         failure.attempt([&] { append(blobs, fetchBlobGroup(again, sizes, shared, stop)); });
     }
     return failure.resultOr(std::move(blobs));

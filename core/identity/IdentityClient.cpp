@@ -3,14 +3,11 @@
 #include <stdexcept>
 
 #include "identity/IdentityClientParts.hpp"
-#include "platform/log/Log.hpp"
 #include "platform/text/PercentEncoding.hpp"
 
 namespace vevu {
 
 namespace {
-
-constexpr log::Logger logger("identity");
 
 // A copy of a held token, which SecretString makes only on request.
 std::optional<crypto::SecretString> cloned(const std::optional<crypto::SecretString>& token) {
@@ -141,10 +138,10 @@ http::HttpResponse IdentityClient::exchange(const Snapshot& state, PreparedReque
     const std::string method = prepared.request.method;
     try {
         http::HttpResponse response = state.session->perform(prepared.request, std::move(stop));
-        logger.debug(method + " answered with status " + std::to_string(response.status));
+        identityLog.debug(method + " answered with status " + std::to_string(response.status));
         return response;
     } catch (const http::HttpExchangeError& error) {
-        logger.debug(method + " failed: " + http::describe(error.kind()));
+        identityLog.debug(method + " failed: " + http::describe(error.kind()));
         throw;
     }
 }

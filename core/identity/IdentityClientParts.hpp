@@ -7,9 +7,13 @@
 #include <string>
 
 #include "identity/IdentityClient.hpp"
+#include "platform/log/Log.hpp"
 #include "platform/url/Url.hpp"
 
 namespace vevu {
+
+// The log of the client's requests and blob calls.
+inline constexpr log::Logger identityLog("identity");
 
 // What a request needs of the client's state, read at once under the lock.
 struct IdentityClient::Snapshot {

@@ -8,7 +8,7 @@
 namespace vevu {
 namespace {
 
-constexpr auto kRawValues = nameTable<LocalCaptureStatus>({
+constexpr auto kLocalCaptureStatusNames = nameTable<LocalCaptureStatus>({
     {LocalCaptureStatus::filed, "filed"},
     {LocalCaptureStatus::queued, "queued"},
     {LocalCaptureStatus::sent, "sent"},
@@ -17,10 +17,12 @@ constexpr auto kRawValues = nameTable<LocalCaptureStatus>({
 
 }  // namespace
 
-std::string_view rawValue(LocalCaptureStatus status) noexcept { return kRawValues.name(status).value_or("queued"); }
+std::string_view rawValue(LocalCaptureStatus status) noexcept {
+    return kLocalCaptureStatusNames.name(status).value_or("queued");
+}
 
 std::optional<LocalCaptureStatus> localCaptureStatusFromRawValue(std::string_view raw) noexcept {
-    return kRawValues.value(raw);
+    return kLocalCaptureStatusNames.value(raw);
 }
 
 LocalCaptureStatus JSONCoding<LocalCaptureStatus>::decode(const JSONValue& json) {

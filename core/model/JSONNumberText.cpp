@@ -14,7 +14,6 @@
 namespace vevu {
 namespace {
 
-constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr double kTwoTo53 = 9007199254740992.0;
 
 // Lays out shortest round-trip digits in positional form. `digits` has no

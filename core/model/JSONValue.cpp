@@ -182,6 +182,11 @@ JSONValue* JSONObject::find(std::string_view key) {
     return i < 0 ? nullptr : &members_[static_cast<std::size_t>(i)].second;
 }
 
+const std::string* JSONObject::findString(std::string_view key) const {
+    const JSONValue* value = find(key);
+    return value ? value->stringValue() : nullptr;
+}
+
 JSONValue& JSONObject::set(std::string key, JSONValue value) {
     const std::ptrdiff_t i = indexOf(key);
     if (i >= 0) {

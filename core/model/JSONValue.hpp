@@ -68,6 +68,8 @@ public:
     // nullptr when the key is missing.
     [[nodiscard]] const JSONValue* find(std::string_view key) const;
     [[nodiscard]] JSONValue* find(std::string_view key);
+    // The key's text; nullptr when the key is missing or holds no text.
+    [[nodiscard]] const std::string* findString(std::string_view key) const;
     [[nodiscard]] bool contains(std::string_view key) const;
 
     // Inserts the key at the end, or replaces its value where it stands.

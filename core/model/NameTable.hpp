@@ -1,12 +1,12 @@
 // The texts an enumeration's cases are written as, read both ways from one
 // table:
 //
-//   constexpr auto kRawValues = nameTable<TodoRecurrence>({
+//   constexpr auto kTodoRecurrenceNames = nameTable<TodoRecurrence>({
 //       {TodoRecurrence::none, "none"},
 //       {TodoRecurrence::daily, "daily"},
 //   });
-//   kRawValues.name(TodoRecurrence::daily)  -> "daily"
-//   kRawValues.value("weekly")              -> nullopt
+//   kTodoRecurrenceNames.name(TodoRecurrence::daily)  -> "daily"
+//   kTodoRecurrenceNames.value("weekly")              -> nullopt
 //
 // A table that repeats a case or a text does not compile.
 #pragma once

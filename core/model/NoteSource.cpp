@@ -5,7 +5,7 @@
 namespace vevu {
 namespace {
 
-constexpr auto kRawValues = nameTable<NoteSource>({
+constexpr auto kNoteSourceNames = nameTable<NoteSource>({
     {NoteSource::web, "web"},
     {NoteSource::sms, "sms"},
     {NoteSource::email, "email"},
@@ -18,9 +18,9 @@ constexpr auto kRawValues = nameTable<NoteSource>({
 
 }  // namespace
 
-std::string_view rawValue(NoteSource source) noexcept { return kRawValues.name(source).value_or("web"); }
+std::string_view rawValue(NoteSource source) noexcept { return kNoteSourceNames.name(source).value_or("web"); }
 
-std::optional<NoteSource> noteSourceFromRawValue(std::string_view raw) noexcept { return kRawValues.value(raw); }
+std::optional<NoteSource> noteSourceFromRawValue(std::string_view raw) noexcept { return kNoteSourceNames.value(raw); }
 
 std::string_view feedLabel(NoteSource source) noexcept {
     return source == NoteSource::extensionSource ? "share" : rawValue(source);

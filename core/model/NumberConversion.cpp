@@ -4,13 +4,6 @@
 #include <limits>
 
 namespace vevu {
-namespace {
-
-// 2^63 is exactly representable; every double below it (and at or above
-// -2^63) converts to int64 without overflow.
-constexpr double kTwoTo63 = 9223372036854775808.0;
-
-}  // namespace
 
 std::optional<std::int64_t> exactInt64(double d) noexcept {
     if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;

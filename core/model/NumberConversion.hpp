@@ -8,6 +8,10 @@
 
 namespace vevu {
 
+// 2^63 is exactly representable; every double below it (and at or above
+// -2^63) converts to int64 without overflow.
+inline constexpr double kTwoTo63 = 9223372036854775808.0;
+
 // The integer when the double is integral and within [-2^63, 2^63).
 [[nodiscard]] std::optional<std::int64_t> exactInt64(double d) noexcept;
 // The integer when the double is integral and within the range of int.

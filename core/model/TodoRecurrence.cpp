@@ -5,7 +5,7 @@
 namespace vevu {
 namespace {
 
-constexpr auto kRawValues = nameTable<TodoRecurrence>({
+constexpr auto kTodoRecurrenceNames = nameTable<TodoRecurrence>({
     {TodoRecurrence::none, "none"},
     {TodoRecurrence::daily, "daily"},
     {TodoRecurrence::weekly, "weekly"},
@@ -15,10 +15,12 @@ constexpr auto kRawValues = nameTable<TodoRecurrence>({
 
 }  // namespace
 
-std::string_view rawValue(TodoRecurrence recurrence) noexcept { return kRawValues.name(recurrence).value_or("none"); }
+std::string_view rawValue(TodoRecurrence recurrence) noexcept {
+    return kTodoRecurrenceNames.name(recurrence).value_or("none");
+}
 
 std::optional<TodoRecurrence> todoRecurrenceFromRawValue(std::string_view raw) noexcept {
-    return kRawValues.value(raw);
+    return kTodoRecurrenceNames.value(raw);
 }
 
 TodoRecurrence JSONCoding<TodoRecurrence>::decode(const JSONValue& json) {

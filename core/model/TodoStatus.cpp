@@ -9,7 +9,7 @@
 namespace vevu {
 namespace {
 
-constexpr auto kRawValues = nameTable<TodoStatus::Case>({
+constexpr auto kTodoStatusNames = nameTable<TodoStatus::Case>({
     {TodoStatus::Case::proposed, "proposed"},
     {TodoStatus::Case::open, "open"},
     {TodoStatus::Case::waiting, "waiting"},
@@ -17,7 +17,7 @@ constexpr auto kRawValues = nameTable<TodoStatus::Case>({
     {TodoStatus::Case::dismissed, "dismissed"},
 });
 
-std::string_view knownRawValue(TodoStatus::Case known) { return kRawValues.name(known).value_or(""); }
+std::string_view knownRawValue(TodoStatus::Case known) { return kTodoStatusNames.name(known).value_or(""); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ TodoStatus::TodoStatus(Case known) : case_(known), raw_(knownRawValue(known)) {}
 TodoStatus TodoStatus::other(std::string raw) { return TodoStatus(Case::other, std::move(raw)); }
 
 TodoStatus TodoStatus::fromRawValue(std::string raw) {
-    if (const std::optional<Case> known = kRawValues.value(raw)) return TodoStatus(*known);
+    if (const std::optional<Case> known = kTodoStatusNames.value(raw)) return TodoStatus(*known);
     return other(std::move(raw));
 }
 

@@ -22,20 +22,15 @@ bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-const std::string* stringAt(const JSONObject& object, std::string_view key) {
-    const JSONValue* value = object.find(key);
-    return value ? value->stringValue() : nullptr;
-}
-
 // The account rows that are objects with a text id, by creation time, then
 // id: the order in which accounts receive palette colours.
 std::vector<Account> accountsInOrder(const JSONArray& rows) {
     std::vector<Account> accounts;
     for (const JSONValue& row : rows) {
         const JSONObject* object = row.objectValue();
-        const std::string* id = object ? stringAt(*object, "id") : nullptr;
+        const std::string* id = object ? object->findString("id") : nullptr;
         if (!id) continue;
-        const std::string* color = stringAt(*object, "color");
+        const std::string* color = object->findString("color");
         const JSONValue* calendarColors = object->find("calendarColors");
         accounts.push_back(Account{*id, finiteNumber(object->find("createdAt")).value_or(0),
                                    color ? std::optional(*color) : std::nullopt,
@@ -123,7 +118,7 @@ IdSet referenceKeys(const JSONArray& accounts) {
     IdSet keys;
     for (const JSONValue& row : accounts) {
         const JSONObject* object = row.objectValue();
-        const std::string* id = object ? stringAt(*object, "id") : nullptr;
+        const std::string* id = object ? object->findString("id") : nullptr;
         const JSONValue* contexts = id ? object->find("calendarContexts") : nullptr;
         const JSONObject* byCalendar = contexts ? contexts->objectValue() : nullptr;
         if (!byCalendar) continue;

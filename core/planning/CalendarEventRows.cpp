@@ -12,8 +12,7 @@ namespace {
 std::optional<double> numberAt(const JSONObject& row, std::string_view key) { return finiteNumber(row.find(key)); }
 
 std::optional<std::string> stringAt(const JSONObject& row, std::string_view key) {
-    const JSONValue* value = row.find(key);
-    const std::string* text = value ? value->stringValue() : nullptr;
+    const std::string* text = row.findString(key);
     return text ? std::optional(*text) : std::nullopt;
 }
 

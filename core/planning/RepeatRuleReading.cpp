@@ -16,11 +16,6 @@ std::optional<double> numberAt(const JSONObject& object, std::string_view key) {
     return value->numberValue();
 }
 
-const std::string* textAt(const JSONObject& object, std::string_view key) {
-    const JSONValue* value = object.find(key);
-    return value ? value->stringValue() : nullptr;
-}
-
 std::optional<double> anchorIn(const JSONObject& object) {
     const std::optional<double> anchor = numberAt(object, "anchorAt");
     if (!anchor || !std::isfinite(*anchor) || *anchor == 0) return std::nullopt;
@@ -37,12 +32,12 @@ int countAt(const JSONObject& object, std::string_view key, int most) {
 }
 
 RepeatRule::Unit unitIn(const JSONObject& object) {
-    const std::string* raw = textAt(object, "unit");
+    const std::string* raw = object.findString("unit");
     return raw ? repeatUnitFromRawValue(*raw).value_or(RepeatRule::Unit::day) : RepeatRule::Unit::day;
 }
 
 RepeatRule::Period periodIn(const JSONObject& object) {
-    const std::string* raw = textAt(object, "period");
+    const std::string* raw = object.findString("period");
     return raw && *raw == "month" ? RepeatRule::Period::month : RepeatRule::Period::week;
 }
 
@@ -65,7 +60,7 @@ std::vector<int> daysIn(const JSONObject& object) {
 }
 
 RepeatRule::Kind kindIn(const JSONObject& object) {
-    const std::string* name = textAt(object, "kind");
+    const std::string* name = object.findString("kind");
     if (!name) return RepeatRule::Unknown{};
     if (*name == "none") return RepeatRule::None{};
     if (*name == "daily") return RepeatRule::Daily{};

@@ -26,7 +26,7 @@ NoteScope noteScope(const std::optional<StreamScope>& scope) {
 }
 
 // What the sorts compare, worked out once per note.
-struct SortKey {
+struct NoteSortKey {
     bool pinned = false;
     double date = 0;
     double updatedAt = 0;
@@ -36,26 +36,26 @@ struct SortKey {
 };
 
 // Newest first; equal dates by id, descending.
-bool newer(const SortKey& a, const SortKey& b) {
+bool newer(const NoteSortKey& a, const NoteSortKey& b) {
     if (a.date != b.date) return a.date > b.date;
     return text::compareUtf16Order(*a.id, *b.id) > 0;
 }
 
-bool older(const SortKey& a, const SortKey& b) {
+bool older(const NoteSortKey& a, const NoteSortKey& b) {
     if (a.date != b.date) return a.date < b.date;
     return text::utf16Less(*a.id, *b.id);
 }
 
 // Real titles before blank ones; equal titles, and blank ones among
 // themselves, newest first.
-bool titleFirst(const SortKey& a, const SortKey& b) {
+bool titleFirst(const NoteSortKey& a, const NoteSortKey& b) {
     if (a.title.empty() != b.title.empty()) return b.title.empty();
     const int order = text::compareUtf16Order(a.title, b.title);
     return order == 0 ? newer(a, b) : order < 0;
 }
 
 // The feed sort alone, pins aside.
-bool goesFirst(FeedSort sort, const SortKey& a, const SortKey& b) {
+bool goesFirst(FeedSort sort, const NoteSortKey& a, const NoteSortKey& b) {
     switch (sort) {
         case FeedSort::newest: return newer(a, b);
         case FeedSort::oldest: return older(a, b);
@@ -69,15 +69,15 @@ bool goesFirst(FeedSort sort, const SortKey& a, const SortKey& b) {
 // The keys of the notes at the positions. The title keys are written one
 // after another into `titles`, which the keys then view: one buffer instead
 // of a text per note.
-std::vector<SortKey> sortKeys(const std::vector<Note>& notes, const std::vector<std::size_t>& positions,
-                              const NotePins::Lookup& pins, FeedSort sort, const FileSizes& fileSizes,
-                              std::string& titles) {
-    std::vector<SortKey> keys;
+std::vector<NoteSortKey> sortKeys(const std::vector<Note>& notes, const std::vector<std::size_t>& positions,
+                                  const NotePins::Lookup& pins, FeedSort sort, const FileSizes& fileSizes,
+                                  std::string& titles) {
+    std::vector<NoteSortKey> keys;
     keys.reserve(positions.size());
     std::vector<std::size_t> titleEnds;
     for (const std::size_t position : positions) {
         const Note& note = notes[position];
-        SortKey key;
+        NoteSortKey key;
         key.pinned = pins.isPinned(note);
         key.date = detail::orderable(note.datedAt.value_or(note.createdAt));
         key.updatedAt = detail::orderable(note.updatedAt);
@@ -118,7 +118,7 @@ std::vector<std::size_t> displayOrder(const std::vector<Note>& notes, const std:
     }
     const NotePins::Lookup pins(brains, pinnedNoteIds);
     std::string titles;
-    const std::vector<SortKey> keys = sortKeys(notes, scoped, pins, sort, fileSizes, titles);
+    const std::vector<NoteSortKey> keys = sortKeys(notes, scoped, pins, sort, fileSizes, titles);
     return detail::stableOrder(scoped.size(), [&](std::size_t a, std::size_t b) {
         if (keys[a].pinned != keys[b].pinned) return keys[a].pinned;
         return goesFirst(sort, keys[a], keys[b]);

@@ -61,13 +61,13 @@ std::optional<Placement> placement(const Todo& todo, const Days& days) {
 
 // Section, then dated before undated, earlier dates first, then undated
 // titles in the user's language ignoring case; equal keys keep their order.
-struct SortKey {
+struct TodaySortKey {
     std::size_t section;
     bool undated;
     double dueAt;
     std::string title;  // a collation key, only for undated items
 
-    bool operator<(const SortKey& other) const {
+    bool operator<(const TodaySortKey& other) const {
         if (section != other.section) return section < other.section;
         if (undated != other.undated) return !undated;
         if (!undated) return dueAt < other.dueAt;
@@ -75,7 +75,7 @@ struct SortKey {
     }
 };
 
-SortKey sortKey(const TodayItem& item) {
+TodaySortKey sortKey(const TodayItem& item) {
     if (!item.dueAt) {
         return {indexOf(item.section), true, 0, text::collationKey(item.title, text::CollationStrength::secondary)};
     }
@@ -85,7 +85,7 @@ SortKey sortKey(const TodayItem& item) {
 }
 
 std::vector<TodayItem> sorted(std::vector<TodayItem> items) {
-    std::vector<SortKey> keys;
+    std::vector<TodaySortKey> keys;
     keys.reserve(items.size());
     for (const TodayItem& item : items) keys.push_back(sortKey(item));
     std::vector<std::size_t> order(items.size());

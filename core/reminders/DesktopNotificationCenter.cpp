@@ -6,12 +6,10 @@
 #include <utility>
 
 #include "platform/files/AtomicFile.hpp"
-#include "platform/log/Log.hpp"
+#include "reminders/NotificationLog.hpp"
 
 namespace vevu {
 namespace {
-
-const log::Logger logger("notifications");
 
 // How long a change may wait for the next write when nobody flushes.
 constexpr double saveDelayMs = 1000;
@@ -240,7 +238,7 @@ bool DesktopNotificationCenter::save() {
         saveBy_.reset();
         return true;
     } catch (const files::FileError&) {
-        logger.error("The pending notifications could not be written; trying again shortly.");
+        notificationLog.error("The pending notifications could not be written; trying again shortly.");
         saveBy_ = settings_.now() + saveDelayMs;
         return false;
     }

@@ -11,12 +11,10 @@
 #include "model/JSONWriter.hpp"
 #include "platform/files/AtomicFile.hpp"
 #include "platform/files/TemporaryFiles.hpp"
-#include "platform/log/Log.hpp"
+#include "reminders/NotificationLog.hpp"
 
 namespace vevu {
 namespace {
-
-const log::Logger logger("notifications");
 
 constexpr std::string_view timeSensitiveName = "timeSensitive";
 constexpr std::string_view activeName = "active";
@@ -108,8 +106,8 @@ void keepDamagedAside(const std::filesystem::path& path) {
     aside += ".damaged";
     std::error_code failed;
     std::filesystem::rename(path, aside, failed);
-    logger.error(failed ? "The pending notifications file is damaged and could not be moved aside."
-                        : "The pending notifications file is damaged; it was moved aside.");
+    notificationLog.error(failed ? "The pending notifications file is damaged and could not be moved aside."
+                                 : "The pending notifications file is damaged; it was moved aside.");
 }
 
 }  // namespace
@@ -138,7 +136,8 @@ std::vector<ScheduledNotification> decodeScheduledNotifications(std::string_view
     // One line for the whole file: a file of many damaged entries must not
     // flood the log.
     if (leftOut > 0) {
-        logger.error(std::to_string(leftOut) + " pending notification(s) could not be read; they were left out.");
+        notificationLog.error(std::to_string(leftOut) +
+                              " pending notification(s) could not be read; they were left out.");
     }
     return scheduled;
 }
@@ -149,7 +148,7 @@ std::vector<ScheduledNotification> loadScheduledNotifications(const std::filesys
     try {
         text = files::readFile(path);
     } catch (const files::FileError& error) {
-        if (error.errorNumber() != ENOENT) logger.error("The pending notifications file could not be read.");
+        if (error.errorNumber() != ENOENT) notificationLog.error("The pending notifications file could not be read.");
         return {};
     }
     try {

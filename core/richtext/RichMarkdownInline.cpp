@@ -11,8 +11,6 @@ namespace vevu::RichMarkdown {
 
 namespace {
 
-bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
-
 JSONValue markOfType(std::string_view type) { return JSONValue(JSONObject{{"type", JSONValue(type)}}); }
 
 // The marks without attributes, made once.

@@ -36,6 +36,9 @@ inline constexpr std::size_t kMaxInlineNesting = 32;
 // `end`. Links and code spans are skipped whole and a backslash skips the
 // scalar after it, so "~~" inside them never closes. No closer when the
 // opener is not "~~" followed by a scalar other than a space or a tab.
+// A strike marker opens or closes only next to a scalar other than these.
+[[nodiscard]] constexpr bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
+
 [[nodiscard]] std::optional<std::size_t> strikeEnd(const InlineText& text, std::size_t opener, std::size_t end);
 [[nodiscard]] std::optional<std::size_t> strikeEnd(std::u32string_view scalars, std::size_t opener);
 

@@ -14,8 +14,6 @@ namespace vevu::RichMarkdown {
 
 namespace {
 
-bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
-
 // Strike markers of [begin, end) removed, appended to `out`. Nesting is
 // bounded as in the inline rules: deeper down the text is kept as written.
 void stripStrike(const InlineText& s, std::size_t begin, std::size_t end, std::size_t depth, std::string& out) {
@@ -51,6 +49,11 @@ void stripStrike(const InlineText& s, std::size_t begin, std::size_t end, std::s
     flush(end);
 }
 
+// A heading line; its one group is the heading's text.
+const text::StaticRegex titleHeading(R"(^#{1,6}\s+(\S.*)$)");
+const text::StaticRegex starsAndBackticks("[*`]");
+const text::StaticRegex whiteSpace(R"(\s+)");
+
 }  // namespace
 
 std::string stripStrikeMarkers(std::string_view text) {
@@ -61,12 +64,8 @@ std::string stripStrikeMarkers(std::string_view text) {
     return out;
 }
 
-const text::StaticRegex heading(R"(^#{1,6}\s+(\S.*)$)");
-const text::StaticRegex starsAndBackticks("[*`]");
-const text::StaticRegex whiteSpace(R"(\s+)");
-
 std::string title(std::string_view text) {
-    const std::optional<std::vector<std::string>> groups = heading.captures(text::trimSpacesAndLineEnds(text));
+    const std::optional<std::vector<std::string>> groups = titleHeading.captures(text::trimSpacesAndLineEnds(text));
     if (!groups || groups->empty()) return std::string(text);
     // Links become their labels.
     std::string words = text::toUtf8(replacingLinksByLabels(text::toUtf16((*groups)[0])));

@@ -31,13 +31,8 @@ JSONObject objectOf(std::string_view body) {
     return object ? std::move(*object) : JSONObject();
 }
 
-const std::string* textMember(const JSONObject& object, std::string_view key) {
-    const JSONValue* value = object.find(key);
-    return value ? value->stringValue() : nullptr;
-}
-
 IdentityClientError serverError(const JSONObject& body, std::string_view fallback) {
-    const std::string* error = textMember(body, "error");
+    const std::string* error = body.findString("error");
     return IdentityClientError::server(error ? *error : std::string(fallback));
 }
 
@@ -49,7 +44,7 @@ bool stagedAnswer(const http::HttpResponse& response) {
     if (status == 401) throw IdentityClientError::unauthorized();
     if (auto limit = IdentityClient::rateLimitError(status, response, response.body)) throw std::move(*limit);
     if (status == 409 && !body.empty()) {
-        const std::string* code = textMember(body, "code");
+        const std::string* code = body.findString("code");
         if (code && *code == kResealNotHeld) return false;
         if (code && *code == kResealBusy) throw SharedBrainInviteError::busy();
         if (body.find("keyEpoch")) throw SharedBrainInviteError::behind();
@@ -130,7 +125,7 @@ SharedBrainView updateSharedBrainMembers(IdentityClient& client, std::string_vie
             throw IdentityClientError::unreadableAnswer();
         }
     }
-    if (const std::string* code = textMember(reply, "code")) {
+    if (const std::string* code = reply.findString("code")) {
         if (*code == kFilesMissing) throw SharedBrainInviteError::filesMissing(missingIds(reply));
         if (*code == kResealBusy) throw SharedBrainInviteError::busy();
     }

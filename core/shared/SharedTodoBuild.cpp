@@ -18,11 +18,6 @@ namespace vevu::SharedTodoWrites {
 
 namespace {
 
-const std::string* textAt(const JSONObject& row, std::string_view key) {
-    const JSONValue* value = row.find(key);
-    return value ? value->stringValue() : nullptr;
-}
-
 // The row opened with the key; absent when it does not read as a stored
 // todo or does not open.
 std::optional<Todo> opened(const JSONObject& row, const SymmetricKey& key) {
@@ -103,7 +98,7 @@ Built checkOff(const JSONObject& row, const std::optional<Todo>& todo, const std
                const PendingSharedTodo& entry, const VaultSnapshot& rows, const SymmetricKey& key,
                const std::string& me, const time::Calendar& calendar) {
     const std::optional<std::string> title = todo ? std::optional(todo->title) : std::nullopt;
-    const std::string* kind = textAt(row, "kind");
+    const std::string* kind = row.findString("kind");
     if (!checkable(status) || (kind && *kind == Todo::awaitKind) || !repeatSupported(row) || !todo) {
         return Built::dropping(Dropped::newerEdit(entry.todoId, title));
     }
@@ -120,7 +115,7 @@ Built checkOff(const JSONObject& row, const std::optional<Todo>& todo, const std
 }
 
 JSONObject recordOf(JSONObject row) {
-    const std::string* id = textAt(row, "id");
+    const std::string* id = row.findString("id");
     JSONObject record;
     record.append("collection", JSONValue(std::string("todos")));
     record.append("id", JSONValue(id ? *id : std::string()));
@@ -137,10 +132,10 @@ Built build(const PendingSharedTodo& entry, const VaultSnapshot& rows, const Sym
     const std::optional<Todo> todo = opened(*row, key);
     const std::optional<std::string> title = todo ? std::optional(todo->title) : std::nullopt;
 
-    const std::string* assignee = textAt(*row, "assigneeAccountId");
+    const std::string* assignee = row->findString("assigneeAccountId");
     if (!assignee || !textEqual(*assignee, me)) return Built::dropping(Dropped::reassigned(entry.todoId, title));
 
-    const std::string* status = textAt(*row, "status");
+    const std::string* status = row->findString("status");
     const bool isDone = status && *status == kDone;
     if (entry.done == isDone) return Built::dropping(Dropped::already(entry.todoId));
 

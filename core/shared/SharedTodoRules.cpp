@@ -9,14 +9,9 @@
 namespace vevu::SharedTodoWrites {
 namespace {
 
-const std::string* textAt(const JSONObject& row, std::string_view key) {
-    const JSONValue* value = row.find(key);
-    return value ? value->stringValue() : nullptr;
-}
-
 // The row's assignee when it is a non-empty string.
 const std::string* assigneeIn(const JSONObject& row) {
-    const std::string* account = textAt(row, "assigneeAccountId");
+    const std::string* account = row.findString("assigneeAccountId");
     return account && !account->empty() ? account : nullptr;
 }
 
@@ -35,7 +30,7 @@ const JSONObject* storedRow(std::string_view todoId, const VaultSnapshot& rows) 
     for (const JSONValue& raw : rows.rawTodos) {
         const JSONObject* row = raw.objectValue();
         if (!row) continue;
-        const std::string* id = textAt(*row, "id");
+        const std::string* id = row->findString("id");
         if (id && textEqual(*id, todoId)) return row;
     }
     return nullptr;
@@ -45,7 +40,7 @@ bool repeatSupported(const JSONObject& row) {
     if (const JSONValue* repeat = row.find("repeat"); repeat && !repeat->isNull()) {
         return RepeatRule::parse(*repeat).isKnown();
     }
-    const std::string* recurrence = textAt(row, "recurrence");
+    const std::string* recurrence = row.findString("recurrence");
     return !recurrence || todoRecurrenceFromRawValue(*recurrence).has_value();
 }
 
@@ -54,12 +49,12 @@ std::optional<Refusal> check(std::string_view todoId, const SharedBrainScope& sc
     if (!me || me->empty()) return Refusal::notAssignedToYou();
     const JSONObject* row = storedRow(todoId, scope.rows);
     if (!row) return Refusal::notAssignedToYou();
-    const std::string* assignee = textAt(*row, "assigneeAccountId");
+    const std::string* assignee = row->findString("assigneeAccountId");
     if (!assignee || !textEqual(*assignee, *me)) return Refusal::notAssignedToYou();
     // Only a brain read page by page through the record log takes changes.
     if (!scope.paged || !hasKey) return Refusal::notReady();
     // Awaits of a shared brain are never changed here, whoever has them.
-    const std::string* kind = textAt(*row, "kind");
+    const std::string* kind = row->findString("kind");
     if (kind && *kind == Todo::awaitKind) return Refusal::notAssignedToYou();
     if (!repeatSupported(*row)) return Refusal::unsupported();
     return std::nullopt;
@@ -70,7 +65,7 @@ Assignees assignees(const VaultSnapshot& rows) {
     for (const JSONValue& raw : rows.rawTodos) {
         const JSONObject* row = raw.objectValue();
         if (!row) continue;
-        const std::string* id = textAt(*row, "id");
+        const std::string* id = row->findString("id");
         const std::string* account = assigneeIn(*row);
         if (id && account) entryForId(map, *id) = *account;
     }

@@ -6,7 +6,7 @@ namespace vevu {
 
 namespace {
 
-constexpr auto kRawValues = nameTable<CaptureFlushPlan>({
+constexpr auto kCaptureFlushPlanNames = nameTable<CaptureFlushPlan>({
     {CaptureFlushPlan::sealLocally, "sealLocally"},
     {CaptureFlushPlan::postIngest, "postIngest"},
     {CaptureFlushPlan::waitForApp, "waitForApp"},
@@ -14,10 +14,12 @@ constexpr auto kRawValues = nameTable<CaptureFlushPlan>({
 
 }  // namespace
 
-std::string_view rawValue(CaptureFlushPlan plan) noexcept { return kRawValues.name(plan).value_or("waitForApp"); }
+std::string_view rawValue(CaptureFlushPlan plan) noexcept {
+    return kCaptureFlushPlanNames.name(plan).value_or("waitForApp");
+}
 
 std::optional<CaptureFlushPlan> captureFlushPlanFromRawValue(std::string_view raw) noexcept {
-    return kRawValues.value(raw);
+    return kCaptureFlushPlanNames.value(raw);
 }
 
 CaptureFlushPlan CaptureFlushPlanner::plan(bool hasDek, bool canUnwrapWithoutPrompt, bool hasIngestToken,

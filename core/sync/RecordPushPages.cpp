@@ -13,16 +13,11 @@ namespace {
 
 using Page = std::vector<JSONObject>;
 
-const std::string* textMember(const JSONObject& record, std::string_view name) {
-    const JSONValue* value = record.find(name);
-    return value ? value->stringValue() : nullptr;
-}
-
 // The record key of a record; the empty text when its collection or id is
 // no text.
 std::string keyOf(const JSONObject& record) {
-    const std::string* collection = textMember(record, "collection");
-    const std::string* id = textMember(record, "id");
+    const std::string* collection = record.findString("collection");
+    const std::string* id = record.findString("id");
     return collection && id ? RecordChanges::key(*collection, *id) : std::string();
 }
 
@@ -66,7 +61,7 @@ std::deque<Page> cutPages(std::vector<Measured> records) {
 }
 
 bool isAttachment(const JSONObject& record) {
-    const std::string* collection = textMember(record, "collection");
+    const std::string* collection = record.findString("collection");
     return collection && *collection == "attachments";
 }
 
@@ -168,7 +163,7 @@ private:
         const StringSet named(ids.begin(), ids.end());
         const auto isNamed = [&named](const JSONObject& record) {
             if (!isAttachment(record)) return false;
-            const std::string* id = textMember(record, "id");
+            const std::string* id = record.findString("id");
             return named.contains(id ? *id : std::string());
         };
         if (std::ranges::none_of(page, isNamed)) return tooLarge(std::move(page), queue);
@@ -179,7 +174,7 @@ private:
                 continue;
             }
             holdAndRefuse(record);
-            if (const std::string* id = textMember(record, "id")) missing_.insert(*id);
+            if (const std::string* id = record.findString("id")) missing_.insert(*id);
         }
         if (!rest.empty()) queue.push_front(std::move(rest));
     }

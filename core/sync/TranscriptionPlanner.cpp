@@ -7,7 +7,7 @@ namespace vevu {
 
 namespace {
 
-constexpr auto kRawValues = nameTable<TranscriptionRoute>({
+constexpr auto kTranscriptionRouteNames = nameTable<TranscriptionRoute>({
     {TranscriptionRoute::appleSpeech, "appleSpeech"},
     {TranscriptionRoute::onDeviceModel, "onDeviceModel"},
 });
@@ -15,11 +15,11 @@ constexpr auto kRawValues = nameTable<TranscriptionRoute>({
 }  // namespace
 
 std::string_view rawValue(TranscriptionRoute route) noexcept {
-    return kRawValues.name(route).value_or("onDeviceModel");
+    return kTranscriptionRouteNames.name(route).value_or("onDeviceModel");
 }
 
 std::optional<TranscriptionRoute> transcriptionRouteFromRawValue(std::string_view raw) noexcept {
-    return kRawValues.value(raw);
+    return kTranscriptionRouteNames.value(raw);
 }
 
 std::optional<TranscriptionRoute> TranscriptionPlanner::next(std::string_view appleText, bool appleFailed,

@@ -13,7 +13,7 @@
 namespace vevu {
 namespace {
 
-constexpr double kNow = 1'750'000'000'000.0;
+constexpr double kRequestNow = 1'750'000'000'000.0;
 
 // A request with only the three required fields; the rest stay absent.
 CaptureRequest request(std::string raw, NoteSource source) {
@@ -26,18 +26,18 @@ CaptureRequest request(std::string raw, NoteSource source) {
 TEST(CaptureRequest, CapturedAtFallsBackToNowForUnusableTimes) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const std::optional<double> createdAt :
-         std::vector<std::optional<double>>{std::nullopt, 0.0, -0.0, -5.0, inf, -inf, std::nan(""), kNow + 1}) {
+         std::vector<std::optional<double>>{std::nullopt, 0.0, -0.0, -5.0, inf, -inf, std::nan(""), kRequestNow + 1}) {
         CaptureRequest r = request("x", NoteSource::mobile);
         r.createdAt = createdAt;
-        EXPECT_EQ(r.capturedAt(kNow), kNow) << (createdAt ? *createdAt : -1);
+        EXPECT_EQ(r.capturedAt(kRequestNow), kRequestNow) << (createdAt ? *createdAt : -1);
     }
 }
 
 TEST(CaptureRequest, CapturedAtKeepsAnEarlierOrEqualTime) {
-    for (const double createdAt : {kNow, kNow - 1, 1.0, 0.5}) {
+    for (const double createdAt : {kRequestNow, kRequestNow - 1, 1.0, 0.5}) {
         CaptureRequest r = request("x", NoteSource::web);
         r.createdAt = createdAt;
-        EXPECT_EQ(r.capturedAt(kNow), createdAt);
+        EXPECT_EQ(r.capturedAt(kRequestNow), createdAt);
     }
 }
 

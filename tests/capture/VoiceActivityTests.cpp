@@ -11,7 +11,7 @@
 namespace vevu {
 namespace {
 
-constexpr double kNow = 1'750'000'000'000.0;
+constexpr double kVoiceNow = 1'750'000'000'000.0;
 
 // Runs main-thread tasks right away, as a host already on its main thread.
 void runNow(std::function<void()> task) { task(); }
@@ -28,18 +28,18 @@ protected:
 };
 
 TEST(VoiceActivityContent, FromBudget) {
-    const VoiceActivityContent recording(VoiceBudget(0, 90), false, false, kNow);
-    EXPECT_EQ(recording.startedAt, kNow - 90'000);
+    const VoiceActivityContent recording(VoiceBudget(0, 90), false, false, kVoiceNow);
+    EXPECT_EQ(recording.startedAt, kVoiceNow - 90'000);
     EXPECT_EQ(recording.elapsed, 90);
     EXPECT_EQ(recording.totalLabel, "of about 2 hr 12 min");
-    EXPECT_EQ(recording.timerRange(), (TimestampRange{kNow - 90'000, kNow - 90'000 + 14'400'000}));
+    EXPECT_EQ(recording.timerRange(), (TimestampRange{kVoiceNow - 90'000, kVoiceNow - 90'000 + 14'400'000}));
     EXPECT_FALSE(recording.pauseTime());
     EXPECT_EQ(recording.statusLabel(), "Recording");
     EXPECT_EQ(recording.detailLabel(), "Recording, of about 2 hr 12 min");
     EXPECT_EQ(recording.symbolName(), "mic.fill");
 
-    const VoiceActivityContent paused(VoiceBudget(0, 90), true, false, kNow);
-    EXPECT_EQ(paused.pauseTime(), kNow);
+    const VoiceActivityContent paused(VoiceBudget(0, 90), true, false, kVoiceNow);
+    EXPECT_EQ(paused.pauseTime(), kVoiceNow);
     EXPECT_EQ(paused.statusLabel(), "Paused");
     EXPECT_EQ(paused.detailLabel(), "Paused, of about 2 hr 12 min");
     EXPECT_EQ(paused.symbolName(), "pause.fill");
@@ -47,16 +47,16 @@ TEST(VoiceActivityContent, FromBudget) {
 
 TEST(VoiceActivityContent, StoppedAtTheLimitWinsOverPaused) {
     for (const bool isPaused : {false, true}) {
-        const VoiceActivityContent stopped(VoiceBudget(31'326'208, 7800), isPaused, true, kNow);
+        const VoiceActivityContent stopped(VoiceBudget(31'326'208, 7800), isPaused, true, kVoiceNow);
         EXPECT_EQ(stopped.statusLabel(), "Stopped at the 30 MB limit");
         EXPECT_EQ(stopped.detailLabel(), "Stopped at the 30 MB limit");
         EXPECT_EQ(stopped.symbolName(), "stop.fill");
-        EXPECT_EQ(stopped.pauseTime(), kNow);
+        EXPECT_EQ(stopped.pauseTime(), kVoiceNow);
     }
 }
 
 TEST(VoiceActivityContent, JSONHasExactlyItsFiveKeys) {
-    const VoiceActivityContent content(VoiceBudget(1000, 12.5), true, false, kNow);
+    const VoiceActivityContent content(VoiceBudget(1000, 12.5), true, false, kVoiceNow);
     const JSONValue json = content.toJSON();
     EXPECT_EQ(json.objectValue()->size(), 5u);
     EXPECT_EQ(VoiceActivityContent::fromJSON(json), content);

@@ -13,7 +13,7 @@
 namespace vevu {
 namespace {
 
-constexpr double kNow = 1'750'000'000'123.9;
+constexpr double kWatchNow = 1'750'000'000'123.9;
 
 TEST(WatchCapture, Route) {
     EXPECT_EQ(WatchCapture::route(true, true), WatchCaptureRoute::phone);
@@ -25,7 +25,7 @@ TEST(WatchCapture, Route) {
 }
 
 TEST(WatchCapture, TextCaptureFromMessage) {
-    const auto capture = WatchCapture::capture(WatchCapture::userInfo("abc_1-2", "  buy milk "), kNow);
+    const auto capture = WatchCapture::capture(WatchCapture::userInfo("abc_1-2", "  buy milk "), kWatchNow);
     ASSERT_TRUE(capture);
     EXPECT_EQ(capture->id, "abc_1-2");
     EXPECT_EQ(capture->text, "  buy milk ");  // kept as received
@@ -35,15 +35,15 @@ TEST(WatchCapture, TextCaptureFromMessage) {
     EXPECT_FALSE(capture->url);
     EXPECT_FALSE(capture->flushedToIngest);
 
-    EXPECT_FALSE(WatchCapture::capture(WatchCapture::userInfo("a", " \n\t "), kNow));
-    EXPECT_FALSE(WatchCapture::capture(JSONObject{{"text", JSONValue(5)}, {"id", JSONValue("a")}}, kNow));
-    EXPECT_FALSE(WatchCapture::capture(JSONObject{}, kNow));
+    EXPECT_FALSE(WatchCapture::capture(WatchCapture::userInfo("a", " \n\t "), kWatchNow));
+    EXPECT_FALSE(WatchCapture::capture(JSONObject{{"text", JSONValue(5)}, {"id", JSONValue("a")}}, kWatchNow));
+    EXPECT_FALSE(WatchCapture::capture(JSONObject{}, kWatchNow));
 }
 
 TEST(WatchCapture, InvalidIdsGetAPendingId) {
     for (const JSONValue& id : {JSONValue("has space"), JSONValue(""), JSONValue(std::string(101, 'a')),
                                 JSONValue("caf\u00e9"), JSONValue(12)}) {
-        const auto capture = WatchCapture::capture(JSONObject{{"text", JSONValue("x")}, {"id", id}}, kNow);
+        const auto capture = WatchCapture::capture(JSONObject{{"text", JSONValue("x")}, {"id", id}}, kWatchNow);
         ASSERT_TRUE(capture);
         EXPECT_EQ(capture->id.rfind("pending-", 0), 0u);
         EXPECT_EQ(capture->id.size(), 8u + 36u);
@@ -73,7 +73,7 @@ TEST(WatchCapture, VoiceFileNames) {
 
 TEST(WatchCapture, VoiceCaptureFromMetadata) {
     const auto capture =
-        WatchCapture::voiceCapture(WatchCapture::voiceMetadata("rec1", 2500.5), "rec1/voice.m4a", kNow);
+        WatchCapture::voiceCapture(WatchCapture::voiceMetadata("rec1", 2500.5), "rec1/voice.m4a", kWatchNow);
     ASSERT_TRUE(capture);
     EXPECT_EQ(capture->id, "rec1");
     EXPECT_EQ(capture->text, "");
@@ -83,16 +83,16 @@ TEST(WatchCapture, VoiceCaptureFromMetadata) {
     EXPECT_TRUE(capture->needsTranscript());
 
     const auto noDuration =
-        WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("voice")}, {"id", JSONValue("r")}}, "p", kNow);
+        WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("voice")}, {"id", JSONValue("r")}}, "p", kWatchNow);
     ASSERT_TRUE(noDuration);
     EXPECT_FALSE(noDuration->files[0].durationMs);
 
-    EXPECT_FALSE(WatchCapture::voiceCapture(std::nullopt, "p", kNow));
-    EXPECT_FALSE(WatchCapture::voiceCapture(JSONObject{{"id", JSONValue("r")}}, "p", kNow));
+    EXPECT_FALSE(WatchCapture::voiceCapture(std::nullopt, "p", kWatchNow));
+    EXPECT_FALSE(WatchCapture::voiceCapture(JSONObject{{"id", JSONValue("r")}}, "p", kWatchNow));
     EXPECT_FALSE(
-        WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("text")}, {"id", JSONValue("r")}}, "p", kNow));
+        WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("text")}, {"id", JSONValue("r")}}, "p", kWatchNow));
     EXPECT_FALSE(
-        WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("voice")}, {"id", JSONValue("r r")}}, "p", kNow));
+        WatchCapture::voiceCapture(JSONObject{{"kind", JSONValue("voice")}, {"id", JSONValue("r r")}}, "p", kWatchNow));
 }
 
 TEST(WatchCapture, ContextCarriesCredentials) {

@@ -125,7 +125,7 @@ TEST(MentionCatalogEnsureTags, ReadsTheClockWithoutANow) {
 }
 
 TEST(MentionCatalogEnsureBrains, MakesTitledBrainsLast) {
-    const std::vector<Brain> brains{brain("brain-inbox", "Inbox")};
+    const std::vector<Brain> brains{brainNamed("brain-inbox", "Inbox")};
     const std::vector<Brain> result =
         MentionCatalog::ensureBrains(std::string("side-projects/garden club"), brains, 1700000000000);
     ASSERT_EQ(result.size(), 3u);
@@ -143,7 +143,7 @@ TEST(MentionCatalogEnsureBrains, MakesTitledBrainsLast) {
 }
 
 TEST(MentionCatalogEnsureBrains, LevelsBelowASharedBrainJoinIt) {
-    Brain shared = brain("brain-s", "Family");
+    Brain shared = brainNamed("brain-s", "Family");
     shared.sharedId = "share-1";
     shared.sharedRole = "editor";
     shared.sharedToken = "tok";
@@ -161,7 +161,7 @@ TEST(MentionCatalogEnsureBrains, LevelsBelowASharedBrainJoinIt) {
 }
 
 TEST(MentionCatalogEnsureBrains, NoPathChangesNothing) {
-    const std::vector<Brain> brains{brain("b", "B")};
+    const std::vector<Brain> brains{brainNamed("b", "B")};
     EXPECT_EQ(MentionCatalog::ensureBrains(std::nullopt, brains, 1), brains);
     EXPECT_EQ(MentionCatalog::ensureBrains(std::string(" \n "), brains, 1), brains);
     EXPECT_EQ(MentionCatalog::ensureBrains(std::string("b"), brains, 1), brains);

@@ -55,8 +55,8 @@ TEST_F(MentionCatalogResolve, TheFirstMatchingNodeWinsAtEachLevel) {
 }
 
 TEST(MentionCatalogLineage, PathsOfANestedNode) {
-    const std::vector<Brain> brains{brain("b-acme", "Acme", "b-clients"), brain("b-clients", "Clients"),
-                                    brain("b-sym", "***", "b-acme")};
+    const std::vector<Brain> brains{brainNamed("b-acme", "Acme", "b-clients"), brainNamed("b-clients", "Clients"),
+                                    brainNamed("b-sym", "***", "b-acme")};
     const std::vector<NestRef> nodes = MentionCatalog::nodes(brains);
     EXPECT_EQ(MentionCatalog::lineage("b-sym", nodes), (std::vector<NestRef>{nodes[1], nodes[0], nodes[2]}));
     EXPECT_EQ(MentionCatalog::ancestorCount("b-sym", nodes), 2u);

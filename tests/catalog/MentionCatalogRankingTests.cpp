@@ -61,7 +61,7 @@ TEST(MentionCatalogChoices, PeopleAndBrainsAreUnfilteredAndAtMostEight) {
     std::vector<Brain> brains;
     for (int i = 0; i < 12; ++i) {
         people.push_back({"p" + std::to_string(i), "Person " + std::string(1, static_cast<char>('A' + i))});
-        brains.push_back(brain("b" + std::to_string(i), "Brain " + std::to_string(i)));
+        brains.push_back(brainNamed("b" + std::to_string(i), "Brain " + std::to_string(i)));
     }
     const auto none = [](const std::string&) { return false; };
     const auto personRows = MentionCatalog::choices(ComposerTokenKind::person, "", {}, {}, people, none, 100);
@@ -72,7 +72,7 @@ TEST(MentionCatalogChoices, PeopleAndBrainsAreUnfilteredAndAtMostEight) {
     const std::vector<MentionPerson> jane{{"p-j", "Jane Doe"}};
     EXPECT_EQ(MentionCatalog::choices(ComposerTokenKind::person, "ja", {}, {}, jane, nullptr, 1),
               (std::vector<MentionChoice>{{"p-j", "Jane Doe", "jane-doe"}}));
-    const std::vector<Brain> clients{brain("b-c", "Clients"), brain("b-a", "Acme", "b-c")};
+    const std::vector<Brain> clients{brainNamed("b-c", "Clients"), brainNamed("b-a", "Acme", "b-c")};
     const auto brainRows = MentionCatalog::choices(ComposerTokenKind::brain, "acme", clients, {}, {}, nullptr, 8);
     ASSERT_FALSE(brainRows.empty());
     EXPECT_EQ(brainRows[0], (MentionChoice{"b-a", "Clients / Acme", "clients/acme"}));

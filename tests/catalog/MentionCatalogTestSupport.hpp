@@ -6,21 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "CatalogRowFixtures.hpp"
 #include "catalog/MentionCatalog.hpp"
+#include "support/BrainFixtures.hpp"
 
 namespace vevu::fixtures::mentions {
 
-inline Tag tag(std::string id, std::string name, std::optional<std::string> parentId = std::nullopt) {
-    return Tag{.id = std::move(id),
-               .name = std::move(name),
-               .parentId = std::move(parentId),
-               .sharedId = std::nullopt,
-               .updatedAt = std::nullopt};
-}
-
-inline Brain brain(std::string id, std::string name, std::optional<std::string> parentId = std::nullopt) {
-    return Brain::personal(std::move(id), std::move(name), "#6B756E", std::nullopt, std::move(parentId), 0);
-}
+using catalog::tag;
+using fixtures::brainNamed;
 
 inline MentionCatalog::NestRef node(std::string id, std::string name,
                                     std::optional<std::string> parentId = std::nullopt) {

@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "CatalogRowFixtures.hpp"
 #include "model/Brain.hpp"
-#include "model/Tag.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/PersonFixtures.hpp"
 
 namespace vevu::fixtures::search {
 
+using catalog::tag;
 using fixtures::ids;
 using fixtures::personNamed;
 
@@ -22,11 +23,6 @@ inline Note note(std::string id, std::string title = "", std::string plainText =
     n.plainText = std::move(plainText);
     n.brainId = std::move(brainId);
     return n;
-}
-
-inline Tag tag(std::string id, std::string name, std::optional<std::string> parentId = std::nullopt,
-               std::optional<std::string> sharedId = std::nullopt) {
-    return Tag{std::move(id), std::move(name), std::move(parentId), std::move(sharedId), std::nullopt};
 }
 
 inline Brain brain(std::string id, std::optional<std::string> parentId = std::nullopt) {

@@ -8,10 +8,10 @@
 namespace vevu {
 namespace {
 
-const char* const kSecret = "7K3MQ9TX2HVRB5N8ZWC4PLDG6F";
+using fixtures::vault::kSecretKey;
 
 TEST(RecoveryKitCheck, TakesTheFirstGroupAfterTheLeadingOne) {
-    const RecoveryKitCheck check(kSecret);
+    const RecoveryKitCheck check(kSecretKey);
     EXPECT_EQ(check.group, "7K3MQ9");
     EXPECT_EQ(check.typed, "");
     EXPECT_EQ(check.misses, 0);
@@ -22,7 +22,7 @@ TEST(RecoveryKitCheck, TakesTheFirstGroupAfterTheLeadingOne) {
 }
 
 TEST(RecoveryKitCheck, MatchesWhateverFormTheGroupIsTypedIn) {
-    RecoveryKitCheck check(kSecret);
+    RecoveryKitCheck check(kSecretKey);
     EXPECT_FALSE(check.matches());
     check.update("7k3 mq9");
     EXPECT_TRUE(check.matches());
@@ -33,7 +33,7 @@ TEST(RecoveryKitCheck, MatchesWhateverFormTheGroupIsTypedIn) {
 }
 
 TEST(RecoveryKitCheck, CountsFullLengthMissesOnceInARow) {
-    RecoveryKitCheck check(kSecret);
+    RecoveryKitCheck check(kSecretKey);
     struct Step {
         const char* typed;
         std::int64_t misses;
@@ -59,7 +59,7 @@ TEST(RecoveryKitCheck, CountsFullLengthMissesOnceInARow) {
 }
 
 TEST(RecoveryKitCheck, DeletingBackToTheLastMissCountsNothingMore) {
-    RecoveryKitCheck check(kSecret);
+    RecoveryKitCheck check(kSecretKey);
     check.update("AAAAAA");
     check.update("AAAAAAB");
     EXPECT_EQ(check.misses, 2);
@@ -79,8 +79,8 @@ TEST(RecoveryKitCheck, WithoutAnySymbolNeverMatches) {
 }
 
 TEST(RecoveryKitCheck, EqualityComparesAllFields) {
-    RecoveryKitCheck a(kSecret);
-    RecoveryKitCheck b(kSecret);
+    RecoveryKitCheck a(kSecretKey);
+    RecoveryKitCheck b(kSecretKey);
     EXPECT_EQ(a, b);
     a.update("7K3MQ8");
     EXPECT_FALSE(a == b);

@@ -9,7 +9,7 @@
 namespace vevu {
 namespace {
 
-const std::string kRaw = "7K3MQ9TX2HVRB5N8ZWC4PLDG6F";
+using fixtures::vault::kSecretKey;
 const std::string kDisplay = "W1-7K3MQ9-TX2HVR-B5N8ZW-C4PLDG-6F";
 
 TEST(RecoverySecret, ParsesEveryTypedFormToTheRawSymbols) {
@@ -21,7 +21,7 @@ TEST(RecoverySecret, ParsesEveryTypedFormToTheRawSymbols) {
         "7k3mq9:tx2hvr.b5n8zw/c4pldg_6f",
         "\t\u00A0W1 7K3MQ9-TX2HVR-B5N8ZW-C4PLDG-6F\u2028",
     };
-    for (const char* text : typed) EXPECT_EQ(Vault::parseSecretKey(text), kRaw) << text;
+    for (const char* text : typed) EXPECT_EQ(Vault::parseSecretKey(text), kSecretKey) << text;
 }
 
 TEST(RecoverySecret, ParsingRules) {
@@ -63,7 +63,7 @@ TEST(RecoverySecret, ParsingRules) {
 }
 
 TEST(RecoverySecret, FormatsInGroupsOfSix) {
-    const SecretString display = Vault::formatSecretKey(kRaw);
+    const SecretString display = Vault::formatSecretKey(kSecretKey);
     EXPECT_EQ(display, kDisplay);
     ASSERT_EQ(display.size(), 33u);
     for (std::size_t dash : {2u, 9u, 16u, 23u, 30u}) EXPECT_EQ(display.view()[dash], '-') << dash;

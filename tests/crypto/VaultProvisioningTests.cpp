@@ -15,11 +15,11 @@ namespace {
 
 using Kind = VevuCryptoError::Kind;
 using fixtures::vault::cryptoErrorOf;
+using fixtures::vault::kSecretKey;
 using fixtures::vault::makeSmallVault;
 using fixtures::vault::secret;
 
 const std::string kPassphrase = "correct horse battery";
-const std::string kSecret = "7K3MQ9TX2HVRB5N8ZWC4PLDG6F";
 
 VaultConfigV2 otherClientConfig() {
     return VaultConfigV2::fromJSON(JSONValue::parse(fixtures::vault::readFixture("other-client-config.json")));
@@ -56,14 +56,14 @@ TEST(VaultProvisioning, EveryProvisioningIsFreshAndKeepsAGivenSecretRaw) {
     const double before = time::nowWholeMs();
     const ProvisionedVault a = Vault::provision(secret(emoji), secret("w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f"));
     const double after = time::nowMs();
-    const ProvisionedVault b = Vault::provision(secret(emoji), secret(kSecret));
+    const ProvisionedVault b = Vault::provision(secret(emoji), secret(kSecretKey));
     // Without a time given, the clock stamps the wraps in whole milliseconds.
     ASSERT_TRUE(a.config.wrapsUpdatedAt);
     EXPECT_GE(*a.config.wrapsUpdatedAt, before);
     EXPECT_LE(*a.config.wrapsUpdatedAt, after);
     EXPECT_EQ(std::trunc(*a.config.wrapsUpdatedAt), *a.config.wrapsUpdatedAt);
-    EXPECT_EQ(a.secretKey.view(), kSecret);
-    EXPECT_EQ(b.secretKey.view(), kSecret);
+    EXPECT_EQ(a.secretKey.view(), kSecretKey);
+    EXPECT_EQ(b.secretKey.view(), kSecretKey);
     EXPECT_NE(a.dek, b.dek);
     EXPECT_NE(a.config.passphraseSalt, b.config.passphraseSalt);
     EXPECT_NE(a.config.recoverySalt, b.config.recoverySalt);
@@ -71,19 +71,19 @@ TEST(VaultProvisioning, EveryProvisioningIsFreshAndKeepsAGivenSecretRaw) {
     EXPECT_NE(a.config.recoveryWrap, b.config.recoveryWrap);
     EXPECT_NE(a.config.recoveryKitWrap, b.config.recoveryKitWrap);
     EXPECT_NE(a.config.verifier, b.config.verifier);
-    EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(kSecret), a.config), a.dek);
+    EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(kSecretKey), a.config), a.dek);
 }
 
 TEST(VaultProvisioning, RefusesBadInputBeforeAnyDerivation) {
     EXPECT_EQ(cryptoErrorOf([] { Vault::provision(secret("seven77")); }), Kind::weakPassphrase);
-    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(secret(kPassphrase), secret(kSecret.substr(0, 25))); }),
+    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(secret(kPassphrase), secret(kSecretKey.substr(0, 25))); }),
               Kind::incompleteRecoveryCode);
-    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(secret(kPassphrase), secret(kSecret + "2")); }),
+    EXPECT_EQ(cryptoErrorOf([] { Vault::provision(secret(kPassphrase), secret(kSecretKey + "2")); }),
               Kind::incompleteRecoveryCode);
 }
 
 TEST(VaultUnlock, PassphraseTypedAndRecoveryOpenTheSameKey) {
-    const auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
+    const auto vault = makeSmallVault(kPassphrase, 1000, kSecretKey);
     EXPECT_EQ(Vault::unlockWithPassphrase(secret(kPassphrase), vault.config), vault.dek);
     EXPECT_EQ(Vault::unlockWithTypedPassphrase(secret(kPassphrase), vault.config), vault.dek);
     for (const char* code :
@@ -177,20 +177,20 @@ TEST(VaultUnlock, TypedPassphraseRetriesOnceTrimmed) {
 }
 
 TEST(VaultUnlock, RecoveryFailuresAfterParsingAreAllRecoveryFailed) {
-    const auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
+    const auto vault = makeSmallVault(kPassphrase, 1000, kSecretKey);
     EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret("7K3MQ9TX2HVRB5N8ZWC4PLDG6G"), vault.config); }),
               Kind::recoveryFailed);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret.substr(0, 20)), vault.config); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecretKey.substr(0, 20)), vault.config); }),
               Kind::incompleteRecoveryCode);
     EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(""), vault.config); }),
               Kind::incompleteRecoveryCode);
 
     VaultConfigV2 badSalt = vault.config;
     badSalt.recoverySalt = "%%";
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret), badSalt); }), Kind::recoveryFailed);
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecretKey), badSalt); }), Kind::recoveryFailed);
     VaultConfigV2 badVerifier = vault.config;
     badVerifier.verifier = Vault::encrypt(std::string_view("something else!!"), vault.dek);
-    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecret), badVerifier); }),
+    EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithRecoveryCode(secret(kSecretKey), badVerifier); }),
               Kind::recoveryFailed);
 }
 
@@ -201,11 +201,11 @@ TEST(VaultUnlock, OpensAVaultWrittenByAnotherClient) {
     EXPECT_EQ(Vault::unlockWithPassphrase(secret(kPassphrase), config), expected);
     EXPECT_EQ(Vault::unlockWithRecoveryCode(secret("w1-7k3mq9-tx2hvr-b5n8zw-c4pldg-6f"), config), expected);
     ASSERT_TRUE(config.recoveryKitWrap);
-    EXPECT_EQ(Vault::unwrapRecoveryKit(*config.recoveryKitWrap, expected).view(), kSecret);
+    EXPECT_EQ(Vault::unwrapRecoveryKit(*config.recoveryKitWrap, expected).view(), kSecretKey);
 }
 
 TEST(VaultRewrap, NewPassphraseKeepsEverythingElse) {
-    auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
+    auto vault = makeSmallVault(kPassphrase, 1000, kSecretKey);
     vault.config.unknown.set("deviceHint", JSONValue("web"));
     vault.config.wrapKeyCreatedAt = 17.0;
 
@@ -228,7 +228,7 @@ TEST(VaultRewrap, NewPassphraseKeepsEverythingElse) {
 }
 
 TEST(VaultChangePassphrase, OldStopsNewAndRecoveryOpen) {
-    const auto vault = makeSmallVault(kPassphrase, 1000, kSecret);
+    const auto vault = makeSmallVault(kPassphrase, 1000, kSecretKey);
     const ChangedPassphrase changed = Vault::changePassphrase(secret(kPassphrase + "\n"), secret("another good phrase"),
                                                               vault.config, 1767225600999.5);
     EXPECT_EQ(changed.dek, vault.dek);
@@ -240,7 +240,7 @@ TEST(VaultChangePassphrase, OldStopsNewAndRecoveryOpen) {
     EXPECT_EQ(Vault::unlockWithPassphrase(secret("another good phrase"), changed.config), vault.dek);
     EXPECT_EQ(cryptoErrorOf([&] { Vault::unlockWithPassphrase(secret(kPassphrase), changed.config); }),
               Kind::decryptFailed);
-    EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(kSecret), changed.config), vault.dek);
+    EXPECT_EQ(Vault::unlockWithRecoveryCode(secret(kSecretKey), changed.config), vault.dek);
 }
 
 TEST(VaultChangePassphrase, ChecksTheNewPassphraseFirstThenTheCurrentOne) {

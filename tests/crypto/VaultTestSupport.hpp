@@ -36,6 +36,9 @@ using fixtures::keyOf;
 
 inline SymmetricKey keyFromHex(std::string_view hex) { return SymmetricKey(fromHex(hex)); }
 
+// A secret key as the vault writes it: 26 characters of its alphabet.
+inline const std::string kSecretKey = "7K3MQ9TX2HVRB5N8ZWC4PLDG6F";
+
 // A test's passphrase or code in the form the vault takes secrets.
 inline SecretString secret(std::string_view text) { return SecretString(text); }
 

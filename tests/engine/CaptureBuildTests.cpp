@@ -32,12 +32,6 @@ std::optional<CaptureError> errorOf(const CaptureRequest& r) {
     return std::nullopt;
 }
 
-std::optional<SnapshotSettings> checkOnDefault(std::string choice) {
-    SnapshotSettings settings;
-    settings.awaitCheckOnDefault = std::move(choice);
-    return settings;
-}
-
 // The names of the people rows, in order.
 std::vector<std::string> personNames(const std::vector<JSONValue>& rows) {
     std::vector<std::string> names;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "EngineTestSupport.hpp"
 #include "engine/CapturePreview.hpp"
 #include "parsing/CaptureTestSupport.hpp"
 #include "support/TimeFixtures.hpp"
@@ -25,16 +26,15 @@ void PrintTo(const CapturePreview& p, std::ostream* os) {
 
 namespace {
 
+using fixtures::kWednesday10;
 using fixtures::localMs;
 using fixtures::newYork;
+using fixtures::engine::checkOnDefault;
+using fixtures::engine::kTomorrow8;
 using AwaitLine = CapturePreview::AwaitLine;
 
-// Wednesday 11 June 2025, 10:00 in New York (EDT, UTC-4).
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
-constexpr double kTomorrow8 = localMs(2025, 6, 12, 8, 0, -4);
-
 CapturePreview read(const char* draft, std::optional<int> hour = std::nullopt) {
-    return CapturePreview::read(draft, hour, kNow, newYork());
+    return CapturePreview::read(draft, hour, kWednesday10, newYork());
 }
 
 CapturePreview todoPreview(std::optional<double> dueAt, bool dateOnly, std::optional<TodoStatus> todo,
@@ -119,12 +119,6 @@ TEST(CapturePreviewAwaitLine, WhoItWaitsOn) {
     EXPECT_EQ(read("park: taxes @anna").await->who(), "Parked");
 }
 
-std::optional<SnapshotSettings> checkOnDefault(std::optional<std::string> choice) {
-    SnapshotSettings settings;
-    settings.awaitCheckOnDefault = std::move(choice);
-    return settings;
-}
-
 TEST(CapturePreviewAwaitLine, WhenItIsChecked) {
     const AwaitLine undated{false, {}, std::nullopt};
     EXPECT_EQ(undated.check(checkOnDefault("one-week"), newYork()), "Check in a week");
@@ -143,19 +137,20 @@ TEST(CapturePreviewAwaitLine, WhenItIsChecked) {
 }
 
 TEST(CapturePreviewDatedLabel, TodayAndEarlierAreDatedLaterDaysComeBack) {
-    EXPECT_EQ(CapturePreview::datedLabel(localMs(2025, 6, 11, 23, 59, -4), kNow, newYork()), "Dated Jun 11");
-    EXPECT_EQ(CapturePreview::datedLabel(localMs(2025, 6, 11, 0, 0, -4), kNow, newYork()), "Dated Jun 11");
-    EXPECT_EQ(CapturePreview::datedLabel(localMs(2024, 1, 2, 9, 0, -5), kNow, newYork()), "Dated Jan 2");
-    EXPECT_EQ(CapturePreview::datedLabel(localMs(2025, 6, 12, 0, 0, -4), kNow, newYork()), "Comes back Jun 12");
-    EXPECT_EQ(CapturePreview::datedLabel(localMs(2025, 6, 12, 23, 0, -4), kNow, newYork()), "Comes back Jun 12");
+    EXPECT_EQ(CapturePreview::datedLabel(localMs(2025, 6, 11, 23, 59, -4), kWednesday10, newYork()), "Dated Jun 11");
+    EXPECT_EQ(CapturePreview::datedLabel(localMs(2025, 6, 11, 0, 0, -4), kWednesday10, newYork()), "Dated Jun 11");
+    EXPECT_EQ(CapturePreview::datedLabel(localMs(2024, 1, 2, 9, 0, -5), kWednesday10, newYork()), "Dated Jan 2");
+    EXPECT_EQ(CapturePreview::datedLabel(localMs(2025, 6, 12, 0, 0, -4), kWednesday10, newYork()), "Comes back Jun 12");
+    EXPECT_EQ(CapturePreview::datedLabel(localMs(2025, 6, 12, 23, 0, -4), kWednesday10, newYork()),
+              "Comes back Jun 12");
 }
 
 TEST(CapturePreviewDatedLabel, DaysAreTheCalendarsDays) {
     // 01:00 UTC on 12 June is the evening of 11 June in New York but the
     // next day in Berlin.
     const double at = localMs(2025, 6, 12, 1, 0, 0);
-    EXPECT_EQ(CapturePreview::datedLabel(at, kNow, newYork()), "Dated Jun 11");
-    EXPECT_EQ(CapturePreview::datedLabel(at, kNow, time::Calendar("Europe/Berlin")), "Comes back Jun 12");
+    EXPECT_EQ(CapturePreview::datedLabel(at, kWednesday10, newYork()), "Dated Jun 11");
+    EXPECT_EQ(CapturePreview::datedLabel(at, kWednesday10, time::Calendar("Europe/Berlin")), "Comes back Jun 12");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "capture/CaptureRequest.hpp"
 #include "crypto/Seal.hpp"
 #include "model/Brain.hpp"
+#include "model/SnapshotSettings.hpp"
 #include "model/Tag.hpp"
 #include "parsing/CaptureTestSupport.hpp"
 #include "platform/text/Regex.hpp"
@@ -58,6 +59,13 @@ inline std::vector<Brain> brains() {
     return {Brain::personal("brain-inbox", "Inbox", "#6B756E", std::nullopt, std::nullopt, 1),
             Brain::personal("brain-work", "Work", "#6B756E", std::nullopt, std::nullopt, 1),
             Brain::personal("brain-clients", "Clients", "#6B756E", std::nullopt, "brain-work", 1), shared};
+}
+
+// Settings that hold only the default check-on choice of awaits.
+inline std::optional<SnapshotSettings> checkOnDefault(std::optional<std::string> choice) {
+    SnapshotSettings settings;
+    settings.awaitCheckOnDefault = std::move(choice);
+    return settings;
 }
 
 // "<prefix>-" and a lower-case version-4 UUID.

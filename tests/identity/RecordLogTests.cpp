@@ -42,7 +42,7 @@ using vevu::fixtures::CallOutcome;
 using vevu::fixtures::FakeSwitchPlan;
 using vevu::fixtures::identityErrorOf;
 using vevu::fixtures::outcomeOf;
-using Page = IdentityClient::VaultRecordPage;
+using RecordPage = IdentityClient::VaultRecordPage;
 using Record = IdentityClient::VaultRecord;
 using Records = std::vector<JSONObject>;
 using Strings = std::vector<std::string>;
@@ -72,7 +72,7 @@ JSONObject removal(const std::string& collection, const std::string& id) {
 }
 
 // "collection:id" of each record, in order.
-Strings keysOf(const Page& page) {
+Strings keysOf(const RecordPage& page) {
     Strings keys;
     for (const Record& record : page.records.value_or(std::vector<Record>())) {
         keys.push_back(record.collection + ":" + record.id);
@@ -138,9 +138,9 @@ TEST_F(RecordLogTest, PagesGiveTheLatestRecordOfEachKeyInRevisionOrderAcrossCurs
     Strings keys;
     Strings cursors;
     std::optional<std::string> cursor;
-    Page last;
+    RecordPage last;
     do {
-        const Page page = client->fetchRecordPage(0, cursor);
+        const RecordPage page = client->fetchRecordPage(0, cursor);
         EXPECT_EQ(page.head, 5);
         for (const Record& record : page.records.value_or(std::vector<Record>())) {
             keys.push_back(record.collection + ":" + record.id);
@@ -189,7 +189,7 @@ TEST_F(RecordLogTest, TheCursorIsSentWithOnlyItsUnreservedCharactersAsTheyAre) {
     for (const auto& [cursor, query] : cases) {
         fake().clearRequests();
         answerReads("{}");
-        EXPECT_EQ(client->fetchRecordPage(40, cursor), Page{}) << query;
+        EXPECT_EQ(client->fetchRecordPage(40, cursor), RecordPage{}) << query;
         EXPECT_EQ(readQueries(), Strings{query});
     }
 }
@@ -198,22 +198,22 @@ TEST_F(RecordLogTest, PagesAreReadPlainlyAndAHostileOneReadsAsNothing) {
     const Record bare{"notes", "n1"};
     Record full{"attachments", "a1", false, JSONValue(JSONObject{{"id", "a1"}}), 512};
     const std::string big = "9223372036854774784";  // the largest double below 2^63
-    const std::vector<std::pair<std::string, CallOutcome<Page>>> answers = {
-        {"{}", Page{}},
-        {R"({"records":[{"collection":"notes","id":"n1"}]})", Page{.records = std::vector<Record>{bare}}},
+    const std::vector<std::pair<std::string, CallOutcome<RecordPage>>> answers = {
+        {"{}", RecordPage{}},
+        {R"({"records":[{"collection":"notes","id":"n1"}]})", RecordPage{.records = std::vector<Record>{bare}}},
         {R"({"records":[{"collection":"notes","id":"n1","remove":null,"payload":null,"byteLength":null,"other":1}]})",
-         Page{.records = std::vector<Record>{bare}}},
+         RecordPage{.records = std::vector<Record>{bare}}},
         {R"({"legacy":false,"head":7,"revision":6,"cursor":"+/=","conflict":true,"error":"Newer.","more":{},)"
          R"("records":[{"collection":"attachments","id":"a1","remove":false,"payload":{"id":"a1"},"byteLength":512}]})",
-         Page{false, 7, 6, "+/=", true, "Newer.", std::vector<Record>{full}}},
+         RecordPage{false, 7, 6, "+/=", true, "Newer.", std::vector<Record>{full}}},
         {R"({"head":1e2,"revision":-9223372036854775808})",
-         Page{.head = 100, .revision = std::numeric_limits<std::int64_t>::min()}},
-        {R"({"head":)" + big + "}", Page{.head = std::int64_t{9223372036854774784}}},
-        {R"({"legacy":null,"head":null,"records":null})", Page{}},
+         RecordPage{.head = 100, .revision = std::numeric_limits<std::int64_t>::min()}},
+        {R"({"head":)" + big + "}", RecordPage{.head = std::int64_t{9223372036854774784}}},
+        {R"({"legacy":null,"head":null,"records":null})", RecordPage{}},
     };
     for (const auto& [body, expected] : answers) {
         answerReads(body);
-        EXPECT_EQ(outcomeOf<Page>([&] { return client->fetchRecordPage(0, std::nullopt); }), expected) << body;
+        EXPECT_EQ(outcomeOf<RecordPage>([&] { return client->fetchRecordPage(0, std::nullopt); }), expected) << body;
     }
 
     const Strings unreadable = {
@@ -245,8 +245,8 @@ TEST_F(RecordLogTest, PagesAreReadPlainlyAndAHostileOneReadsAsNothing) {
     };
     for (const std::string& body : unreadable) {
         answerReads(body);
-        EXPECT_EQ(outcomeOf<Page>([&] { return client->fetchRecordPage(0, std::nullopt); }),
-                  CallOutcome<Page>(IdentityClientError::unreadableAnswer()))
+        EXPECT_EQ(outcomeOf<RecordPage>([&] { return client->fetchRecordPage(0, std::nullopt); }),
+                  CallOutcome<RecordPage>(IdentityClientError::unreadableAnswer()))
             << body.substr(0, 80);
     }
 
@@ -255,8 +255,8 @@ TEST_F(RecordLogTest, PagesAreReadPlainlyAndAHostileOneReadsAsNothing) {
     client->setExchangeLimits({.timeoutSeconds = 15, .maxAnswerBytes = 64 * 1024});
     fake().addSwitch(
         FakeSwitchPlan("/v1/sync/records").status(200).body(R"({"records":[{"collection":"notes","id":"n",)", 5000));
-    EXPECT_EQ(outcomeOf<Page>([&] { return client->fetchRecordPage(0, std::nullopt); }),
-              CallOutcome<Page>(ExchangeKind::answerTooLarge));
+    EXPECT_EQ(outcomeOf<RecordPage>([&] { return client->fetchRecordPage(0, std::nullopt); }),
+              CallOutcome<RecordPage>(ExchangeKind::answerTooLarge));
     EXPECT_EQ(client->sessionToken(), account.session);
     EXPECT_EQ(client->vaultAccountId(), account.accountId);
     EXPECT_EQ(client->fetchRecordPage(0, std::nullopt).head, 0);
@@ -264,13 +264,13 @@ TEST_F(RecordLogTest, PagesAreReadPlainlyAndAHostileOneReadsAsNothing) {
 
 TEST_F(RecordLogTest, RecordsAreWrittenAgainstABaseRevisionWithTheOwnerOnlyWhenThereIsOne) {
     const Records first{note("n1", "a/b"), removal("todos", "t1")};
-    const Page written = client->putRecords(0, first);
-    EXPECT_EQ(written, (Page{.head = 2, .revision = 2}));
+    const RecordPage written = client->putRecords(0, first);
+    EXPECT_EQ(written, (RecordPage{.head = 2, .revision = 2}));
 
     client->setVaultOwner(account.accountId);
-    EXPECT_EQ(client->putRecords(2, {note("n2")}), (Page{.head = 3, .revision = 3}));
+    EXPECT_EQ(client->putRecords(2, {note("n2")}), (RecordPage{.head = 3, .revision = 3}));
     client->setVaultOwner("");
-    EXPECT_EQ(client->putRecords(3, {}), (Page{.head = 3, .revision = 3}));
+    EXPECT_EQ(client->putRecords(3, {}), (RecordPage{.head = 3, .revision = 3}));
 
     Strings bodies;
     for (const auto& request : fake().requests()) {
@@ -290,7 +290,7 @@ TEST_F(RecordLogTest, RecordsAreWrittenAgainstABaseRevisionWithTheOwnerOnlyWhenT
         }));
 
     // What was written reads back as it was sent.
-    const Page read = client->fetchRecordPage(0, std::nullopt);
+    const RecordPage read = client->fetchRecordPage(0, std::nullopt);
     ASSERT_EQ(keysOf(read), (Strings{"notes:n1", "todos:t1", "notes:n2"}));
     EXPECT_EQ(read.records->at(0).payload, payloadOf(first[0]));
     EXPECT_EQ(read.records->at(1).remove, true);
@@ -307,24 +307,25 @@ TEST_F(RecordLogTest, AConflictComesBackAsAPageWhoseCursorReadsTheRest) {
     (void)client->putRecords(0, {note("mine")});
     writeElsewhere({note("n1"), note("n2"), note("mine", "theirs"), note("n3")});
 
-    const Page conflict = client->putRecords(1, {note("mine", "ours")});
+    const RecordPage conflict = client->putRecords(1, {note("mine", "ours")});
     EXPECT_EQ(conflict.conflict, true);
     EXPECT_EQ(conflict.head, 5);
     EXPECT_EQ(keysOf(conflict), (Strings{"notes:n1", "notes:n2"}));
     ASSERT_TRUE(conflict.cursor);
-    const Page rest = client->fetchRecordPage(1, conflict.cursor);
+    const RecordPage rest = client->fetchRecordPage(1, conflict.cursor);
     EXPECT_EQ(keysOf(rest), (Strings{"notes:mine", "notes:n3"}));
     EXPECT_EQ(titleOf(rest.records->at(0)), JSONValue("theirs"));
     EXPECT_FALSE(rest.cursor);
 
     // Nothing of the refused write was taken; from the head it goes through.
     EXPECT_EQ(client->vaultRecordHead(0), 5);
-    EXPECT_EQ(client->putRecords(5, {note("mine", "ours")}), (Page{.head = 6, .revision = 6}));
+    EXPECT_EQ(client->putRecords(5, {note("mine", "ours")}), (RecordPage{.head = 6, .revision = 6}));
 
     // A conflict that fits one page has no cursor.
-    const Page small = client->putRecords(5, {note("late")});
-    EXPECT_EQ(small,
-              (Page{.head = 6,
+    const RecordPage small = client->putRecords(5, {note("late")});
+    EXPECT_EQ(
+        small,
+        (RecordPage{.head = 6,
                     .cursor = std::nullopt,
                     .conflict = true,
                     .records = std::vector<Record>{{"notes", "mine", std::nullopt, payloadOf(note("mine", "ours"))}}}));
@@ -340,7 +341,7 @@ TEST_F(RecordLogTest, AttachmentRecordsCarryTheSizeOfTheBlobTheServiceHolds) {
     claimed.set("byteLength", 999);
     (void)client->putRecords(3, {claimed});
 
-    const Page page = client->fetchRecordPage(0, std::nullopt);
+    const RecordPage page = client->fetchRecordPage(0, std::nullopt);
     ASSERT_EQ(page.records->size(), 4u);
     EXPECT_EQ(page.records->at(0).byteLength, 2 + 12 + 100);  // the blob's bytes: 0x01, nonce length, nonce, sealed
     EXPECT_EQ(page.records->at(1).byteLength, 0);
@@ -356,7 +357,7 @@ TEST_F(RecordLogTest, RefusedWritesFailWithTheirOwnErrors) {
         std::optional<std::string> owner;
         std::vector<FakeSwitchPlan> switches;
         Records records;
-        CallOutcome<Page> expected;
+        CallOutcome<RecordPage> expected;
     };
     const FakeSwitchPlan put = FakeSwitchPlan("/v1/sync/records").method("PUT");
     const std::vector<Refusal> refusals = {
@@ -416,14 +417,14 @@ TEST_F(RecordLogTest, RefusedWritesFailWithTheirOwnErrors) {
          {note("n1")},
          E::rateLimited(4, "Vevu is busy. Try again in a moment.")},
         {"session ended", {}, std::nullopt, {FakeSwitchPlan(put).status(401)}, {note("n1")}, E::unauthorized()},
-        {"legacy vault", {{"records.legacy", true}}, std::nullopt, {}, {note("n1")}, Page{.legacy = true}},
+        {"legacy vault", {{"records.legacy", true}}, std::nullopt, {}, {note("n1")}, RecordPage{.legacy = true}},
     };
     for (const Refusal& refusal : refusals) {
         startAfresh();
         for (const auto& [name, value] : refusal.flags) fake().setFlag(name, value);
         for (const FakeSwitchPlan& plan : refusal.switches) fake().addSwitch(plan);
         client->setVaultOwner(refusal.owner);
-        EXPECT_EQ(outcomeOf<Page>([&] { return client->putRecords(0, refusal.records); }), refusal.expected)
+        EXPECT_EQ(outcomeOf<RecordPage>([&] { return client->putRecords(0, refusal.records); }), refusal.expected)
             << refusal.name;
         // Nothing of a refused write is kept.
         fake().clearSwitches();
@@ -435,7 +436,7 @@ TEST_F(RecordLogTest, RefusedWritesFailWithTheirOwnErrors) {
 TEST_F(RecordLogTest, ReadsFailWithTheErrorsOfTheRequestLayer) {
     using E = IdentityClientError;
     fake().setFlag("records.legacy", true);
-    EXPECT_EQ(client->fetchRecordPage(4, std::nullopt), Page{.legacy = true});
+    EXPECT_EQ(client->fetchRecordPage(4, std::nullopt), RecordPage{.legacy = true});
     fake().setFlag("records.legacy", nullptr);
 
     const std::vector<std::pair<FakeSwitchPlan, E>> failures = {

@@ -11,10 +11,10 @@
 namespace vevu {
 namespace {
 
-using Page = IdentityClient::SharedRecordPage;
+using SharedPage = IdentityClient::SharedRecordPage;
 using Kind = JSONDecodeError::Kind;
 
-Page page(const std::string& text) { return Page::fromJSON(JSONValue::parse(text)); }
+SharedPage page(const std::string& text) { return SharedPage::fromJSON(JSONValue::parse(text)); }
 
 std::optional<Kind> failure(const std::string& text) {
     const std::optional<JSONDecodeError> error = fixtures::errorOf<JSONDecodeError>([&] { (void)page(text); });
@@ -22,11 +22,11 @@ std::optional<Kind> failure(const std::string& text) {
 }
 
 TEST(SharedRecordPage, EveryKeyMayBeMissingOrNull) {
-    EXPECT_EQ(page("{}"), Page{});
-    EXPECT_EQ(page(R"({"legacy":null,"head":null,"cursor":null,"records":null,"more":1})"), Page{});
-    const Page full = page(R"({"legacy":false,"head":42,"cursor":"c-7","records":[)"
-                           R"({"collection":"todos","id":"todo-1","payload":{"id":"todo-1"}},)"
-                           R"({"collection":"deletedNotes","id":"note-1","remove":true}]})");
+    EXPECT_EQ(page("{}"), SharedPage{});
+    EXPECT_EQ(page(R"({"legacy":null,"head":null,"cursor":null,"records":null,"more":1})"), SharedPage{});
+    const SharedPage full = page(R"({"legacy":false,"head":42,"cursor":"c-7","records":[)"
+                                 R"({"collection":"todos","id":"todo-1","payload":{"id":"todo-1"}},)"
+                                 R"({"collection":"deletedNotes","id":"note-1","remove":true}]})");
     EXPECT_EQ(full.legacy, false);
     EXPECT_EQ(full.head, 42);
     EXPECT_EQ(full.cursor, "c-7");

@@ -27,7 +27,7 @@ using vevu::fixtures::identityErrorOf;
 using vevu::fixtures::outcomeOf;
 using vevu::fixtures::sealedEnvelope;
 using vevu::fixtures::snapshots::attachmentRow;
-using vevu::fixtures::snapshots::kEnvelope;
+using vevu::fixtures::snapshots::kSnapshotEnvelope;
 using vevu::fixtures::snapshots::kVault;
 using Ids = std::vector<std::string>;
 using IdSet = std::unordered_set<std::string>;
@@ -49,7 +49,7 @@ std::string document(std::int64_t revision, const Ids& rows, const std::string& 
     return text + R"(],"settings":{}})";
 }
 
-std::string sealedRow(const std::string& id) { return attachmentRow(id, R"(,"data":)" + kEnvelope); }
+std::string sealedRow(const std::string& id) { return attachmentRow(id, R"(,"data":)" + kSnapshotEnvelope); }
 
 // The sealed data an attachment row holds; nothing when it holds none.
 std::optional<CipherEnvelope> dataOf(const VaultSnapshot& snapshot, const std::string& id) {

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using fixtures::inlets::filedCapture;
 using fixtures::inlets::pendingCapture;
 
-constexpr const char* kToken = "tKn-Zm9vYmFyLWJhei1xdXV4LXNlY3JldA";
+constexpr const char* kStoredToken = "tKn-Zm9vYmFyLWJhei1xdXV4LXNlY3JldA";
 constexpr const char* kCaptureText = "ring the dentist about the crown";
 
 unsigned modeOf(const fs::path& path) {
@@ -35,7 +35,7 @@ unsigned modeOf(const fs::path& path) {
 }
 
 ListenerState sampleState() {
-    return {kToken, {pendingCapture("cap-1", kCaptureText, "acct"), filedCapture("cap-2", "note-2")}};
+    return {kStoredToken, {pendingCapture("cap-1", kCaptureText, "acct"), filedCapture("cap-2", "note-2")}};
 }
 
 // Log lines written while a test runs.
@@ -82,7 +82,7 @@ TEST_F(ListenerFileStoreTest, AWriteRemovesWhatKilledWritesOfTheFileLeft) {
     const fs::path folder = file_.parent_path();
     const std::string leftover = files::temporaryNameFor("listener.json");
     const std::string neighbour = files::temporaryNameFor("settings.json");
-    files::writeAtomically(folder / leftover, std::string("{\"token\":\"") + kToken);
+    files::writeAtomically(folder / leftover, std::string("{\"token\":\"") + kStoredToken);
     files::writeAtomically(folder / neighbour, "another file's");
 
     ListenerFileStore::write(sampleState(), {file_});
@@ -135,7 +135,7 @@ TEST_F(ListenerFileStoreTest, SkipsALocationThatFailsAndLogsNoSecret) {
 
     EXPECT_TRUE(ListenerFileStore::read({other}) == sampleState());
     EXPECT_NE(capturedLog().find("could not be written"), std::string::npos);
-    EXPECT_EQ(capturedLog().find(kToken), std::string::npos);
+    EXPECT_EQ(capturedLog().find(kStoredToken), std::string::npos);
     EXPECT_EQ(capturedLog().find(kCaptureText), std::string::npos);
     EXPECT_EQ(capturedLog().find(blocked.string()), std::string::npos);
 }

@@ -17,7 +17,7 @@ using fixtures::inlets::flushedCapture;
 using fixtures::inlets::pendingCapture;
 using Queue = std::vector<LocalCapture>;
 
-constexpr double kNow = 1'760'000'000'000.0;
+constexpr double kQueueNow = 1'760'000'000'000.0;
 
 std::string repeated(const std::string& piece, std::size_t times) {
     std::string text;
@@ -27,7 +27,7 @@ std::string repeated(const std::string& piece, std::size_t times) {
 
 LocalCaptureDecision receive(const std::string& id, const std::string& text, bool unlocked, const Queue& queue,
                              std::optional<std::string> accountId = std::nullopt) {
-    return LocalCaptureQueue::receive(id, text, unlocked, queue, kNow, accountId);
+    return LocalCaptureQueue::receive(id, text, unlocked, queue, kQueueNow, accountId);
 }
 
 TEST(LocalCaptureQueueReceive, RejectsBadIdsAndTextsWithoutTouchingTheQueue) {
@@ -82,7 +82,7 @@ TEST(LocalCaptureQueueReceive, AppendsANewCaptureTrimmedAndQueued) {
         const Queue queue = {pendingCapture("older")};
         const LocalCaptureDecision decision =
             receive("  cap-1\n", "\u00a0 buy milk #home \r\n", unlocked, queue, "acct-1");
-        const LocalCapture stored{"cap-1", "buy milk #home", kNow, false, std::nullopt, "acct-1"};
+        const LocalCapture stored{"cap-1", "buy milk #home", kQueueNow, false, std::nullopt, "acct-1"};
         const LocalCaptureReceipt receipt{"cap-1", LocalCaptureStatus::queued, std::nullopt, std::nullopt};
         EXPECT_EQ(decision, (LocalCaptureDecision{receipt, {queue[0], stored}, unlocked})) << unlocked;
     }
@@ -129,7 +129,7 @@ TEST(LocalCaptureQueue, ACaptureGoesFromQueuedToFiledOrSent) {
     const LocalCaptureDecision first = receive("cap", "call mom", true, {});
     ASSERT_TRUE(first.shouldFile);
 
-    const Queue filed = LocalCaptureQueue::markFiled("cap", "note-1", "call mom", first.queue, kNow + 5);
+    const Queue filed = LocalCaptureQueue::markFiled("cap", "note-1", "call mom", first.queue, kQueueNow + 5);
     const LocalCaptureDecision afterFiling = receive("cap", "call mom", true, filed);
     EXPECT_EQ(afterFiling.receipt, (LocalCaptureReceipt{"cap", LocalCaptureStatus::filed, "note-1", std::nullopt}));
     EXPECT_FALSE(afterFiling.shouldFile);
@@ -149,14 +149,14 @@ TEST(LocalCaptureQueueMarkFiled, RecordsTheNoteOnTheFirstEntryOrAppendsOne) {
     Queue expected = queue;
     expected[1].noteId = "note-1";
     expected[1].text = "filled in";  // an empty stored text is filled; nothing else changes
-    EXPECT_EQ(LocalCaptureQueue::markFiled("cap", "note-1", "filled in", queue, kNow), expected);
+    EXPECT_EQ(LocalCaptureQueue::markFiled("cap", "note-1", "filled in", queue, kQueueNow), expected);
 
     const Queue withText = {pendingCapture("cap", "kept")};
-    EXPECT_EQ(LocalCaptureQueue::markFiled("cap", "note-2", "ignored", withText, kNow),
+    EXPECT_EQ(LocalCaptureQueue::markFiled("cap", "note-2", "ignored", withText, kQueueNow),
               (Queue{filedCapture("cap", "note-2", "kept")}));
 
-    EXPECT_EQ(LocalCaptureQueue::markFiled("new", "note-3", "text", queue, kNow).back(),
-              (LocalCapture{"new", "text", kNow, false, "note-3", std::nullopt}));
+    EXPECT_EQ(LocalCaptureQueue::markFiled("new", "note-3", "text", queue, kQueueNow).back(),
+              (LocalCapture{"new", "text", kQueueNow, false, "note-3", std::nullopt}));
 }
 
 TEST(LocalCaptureQueueMarkSealed, GivesNotesOnlyToUnfiledEntriesNamedInTheMap) {

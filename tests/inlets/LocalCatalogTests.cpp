@@ -8,20 +8,21 @@
 #include "catalog/MentionCatalogTestSupport.hpp"
 #include "crypto/VaultEnvelope.hpp"
 #include "inlets/LocalCatalog.hpp"
+#include "support/BrainFixtures.hpp"
 #include "support/KeyFixtures.hpp"
 #include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
+using fixtures::brainNamed;
 using fixtures::localMs;
 using fixtures::newYork;
-using fixtures::mentions::brain;
 using fixtures::mentions::tag;
 using Strings = std::vector<std::string>;
 
 // 11 June 2025, 10:00 in New York (UTC-4).
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
+constexpr double kCatalogNow = localMs(2025, 6, 11, 10, 0, -4);
 
 const crypto::SymmetricKey& dataKey() {
     static const crypto::SymmetricKey key = fixtures::keyOf(7);
@@ -31,7 +32,7 @@ const crypto::SymmetricKey& dataKey() {
 LocalCatalog catalogOf(const std::vector<Brain>& brains, const std::vector<Tag>& tags = {},
                        const std::vector<MentionPerson>& people = {},
                        const std::optional<std::string>& defaultBrainId = std::nullopt) {
-    return LocalCatalog::make(brains, tags, people, defaultBrainId, {}, {}, dataKey(), kNow, newYork());
+    return LocalCatalog::make(brains, tags, people, defaultBrainId, {}, {}, dataKey(), kCatalogNow, newYork());
 }
 
 template <class Item>
@@ -60,13 +61,13 @@ TEST(LocalCatalog, ANewVaultOffersTheStarterBrainsWithTheInboxAsDefault) {
 
 TEST(LocalCatalog, BrainsCarryTheirNestingPathsAndSortByThem) {
     const LocalCatalog catalog = catalogOf({
-        brain("b-launch", "Launch!", "b-projects"),
-        brain("b-projects", "Projects", "b-work"),
-        brain("b-work", "Work"),
-        brain("b-orphan", "Lost & Found", "b-gone"),
-        brain("b-punct", "***"),
-        brain("b-loop-a", "Alpha", "b-loop-b"),
-        brain("b-loop-b", "Beta", "b-loop-a"),
+        brainNamed("b-launch", "Launch!", "b-projects"),
+        brainNamed("b-projects", "Projects", "b-work"),
+        brainNamed("b-work", "Work"),
+        brainNamed("b-orphan", "Lost & Found", "b-gone"),
+        brainNamed("b-punct", "***"),
+        brainNamed("b-loop-a", "Alpha", "b-loop-b"),
+        brainNamed("b-loop-b", "Beta", "b-loop-a"),
     });
     EXPECT_EQ(catalog.brains, (std::vector<CatalogEntry>{
                                   {"b-punct", "***", ""},  // no slug at all: the empty path sorts first
@@ -87,7 +88,7 @@ TEST(LocalCatalog, TagsSortByPathSoANestedTagFollowsItsParent) {
 
 TEST(LocalCatalog, SortingIgnoresCaseButNotAccentsAndKeepsTheOrderOfEquals) {
     const LocalCatalog catalog =
-        catalogOf({brain("b-1", "R\u00e9sum\u00e9"), brain("b-2", "Resume"), brain("b-3", "resume")}, {},
+        catalogOf({brainNamed("b-1", "R\u00e9sum\u00e9"), brainNamed("b-2", "Resume"), brainNamed("b-3", "resume")}, {},
                   {{"p-zoe", "Zoe"},
                    {"p-anna-1", "anna"},
                    {"p-aenna", "\u00c4nna"},
@@ -101,8 +102,9 @@ TEST(LocalCatalog, SortingIgnoresCaseButNotAccentsAndKeepsTheOrderOfEquals) {
 }
 
 TEST(LocalCatalog, DefaultBrainIsTheWantedOneElseTheInboxElseTheFirstByPath) {
-    const std::vector<Brain> withInbox{brain("b-work", "Work"), brain("brain-inbox", "Inbox"), brain("b-art", "Art")};
-    const std::vector<Brain> withoutInbox{brain("b-work", "Work"), brain("b-art", "Art")};
+    const std::vector<Brain> withInbox{brainNamed("b-work", "Work"), brainNamed("brain-inbox", "Inbox"),
+                                       brainNamed("b-art", "Art")};
+    const std::vector<Brain> withoutInbox{brainNamed("b-work", "Work"), brainNamed("b-art", "Art")};
     struct Case {
         const char* what;
         std::vector<Brain> brains;
@@ -148,12 +150,12 @@ JSONValue event(std::string id, JSONValue startAt, JSONValue endAt, JSONValue ti
                       {"title", std::move(title)}};
 }
 
-std::vector<CatalogMeeting> meetingsOf(const JSONArray& events, double now = kNow,
+std::vector<CatalogMeeting> meetingsOf(const JSONArray& events, double now = kCatalogNow,
                                        const std::unordered_set<std::string>& deleted = {}) {
     return LocalCatalog::make({}, {}, {}, std::nullopt, events, deleted, dataKey(), now, newYork()).meetings;
 }
 
-Strings meetingIds(const JSONArray& events, double now = kNow) { return idsOf(meetingsOf(events, now)); }
+Strings meetingIds(const JSONArray& events, double now = kCatalogNow) { return idsOf(meetingsOf(events, now)); }
 
 TEST(LocalCatalogMeetings, TodayRunsFromMidnightToMidnightStrictOnBothEnds) {
     const double midnight = localMs(2025, 6, 11, 0, 0, -4);
@@ -216,7 +218,7 @@ TEST(LocalCatalogMeetings, RowsThatCannotBeReadAreLeftOut) {
         "not an object",
         JSONValue(JSONArray{}),
     };
-    const std::vector<CatalogMeeting> meetings = meetingsOf(events, kNow, {"deleted"});
+    const std::vector<CatalogMeeting> meetings = meetingsOf(events, kCatalogNow, {"deleted"});
     EXPECT_EQ(idsOf(meetings), (Strings{"numbers", "numeric-texts", "exponent-text"}));
     EXPECT_EQ(meetings[1], (CatalogMeeting{"numeric-texts", "Standup", start, end, false}));
 }

@@ -9,7 +9,7 @@
 namespace vevu {
 namespace {
 
-constexpr std::string_view kToken = "tok-3f9a";
+constexpr std::string_view kRouterToken = "tok-3f9a";
 
 // The request that the bytes parse to, as the server hands it on.
 LocalHttpRequest requestOf(const std::string& bytes) {
@@ -26,10 +26,10 @@ std::string request(const std::string& line, const std::string& authorization, c
 }
 
 std::string authorized(const std::string& line, const std::string& body = "") {
-    return request(line, "Bearer " + std::string(kToken), body);
+    return request(line, "Bearer " + std::string(kRouterToken), body);
 }
 
-LocalRoute routeOf(const std::string& bytes) { return LocalRouter::route(requestOf(bytes), kToken); }
+LocalRoute routeOf(const std::string& bytes) { return LocalRouter::route(requestOf(bytes), kRouterToken); }
 
 TEST(LocalRouter, TheTokenIsJudgedBeforeMethodAndPath) {
     struct Case {

@@ -7,13 +7,13 @@
 
 #include "intake/ShareIngest.hpp"
 #include "platform/text/Regex.hpp"
+#include "support/TextFixtures.hpp"
 
 namespace vevu {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+using fixtures::bytesOf;
 
 const std::string kPng = "\x89PNG\r\n\x1A\n";
 const std::string kSvg = "<?xml version=\"1.0\"?><svg/>";

@@ -8,15 +8,15 @@
 
 #include "intake/ShareIngest.hpp"
 #include "platform/text/Regex.hpp"
+#include "support/TextFixtures.hpp"
 
 namespace vevu {
 namespace {
 
 using namespace std::string_literals;
+using fixtures::bytesOf;
 using ShareIngest::looksLikeSVG;
 using ShareIngest::magicImageMime;
-
-std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST(ShareSniffing, KnowsPicturesByTheirMagicNumbers) {
     struct Case {

@@ -26,7 +26,7 @@ using Phase = HostedMCPStore::Phase;
 
 constexpr double kNow = 1'765'000'000'000;
 
-Brain brain(std::string id, std::string name) {
+Brain namedBrain(std::string id, std::string name) {
     return Brain::personal(std::move(id), std::move(name), "#2A9D8F", std::nullopt, std::nullopt, 0);
 }
 
@@ -172,12 +172,12 @@ TEST_F(HostedMCPStoreTest, BrainChangesAreOptimisticAndOneAtATime) {
     loadReady();
     const std::vector<MCPBrainSetting> before = *store->settings;
 
-    store->setBrain(brain("a", "Alpha"), false, true);
+    store->setBrain(namedBrain("a", "Alpha"), false, true);
     EXPECT_EQ(store->busyBrain.get(), "a");
     ASSERT_EQ(store->settings->size(), 2u);
     EXPECT_EQ(store->settings->back(), (MCPBrainSetting{"a", "Alpha", false, false, kNow}));
 
-    store->setBrain(brain("b", "B"), false, false);  // ignored while "a" is saved
+    store->setBrain(namedBrain("b", "B"), false, false);  // ignored while "a" is saved
     EXPECT_EQ(worker.pendingCount(), 1u);
     settle();
     EXPECT_EQ(paths(), std::vector<std::string>{"PUT /v1/mcp/brains/a"});
@@ -188,7 +188,7 @@ TEST_F(HostedMCPStoreTest, BrainChangesAreOptimisticAndOneAtATime) {
     // A refusal puts the list back exactly, order included.
     const std::vector<MCPBrainSetting> saved = *store->settings;
     fake().setFlag("mcp.brainRefusal", "Publish shared brains on the web.");
-    store->setBrain(brain("b", "B"), true, true);
+    store->setBrain(namedBrain("b", "B"), true, true);
     EXPECT_EQ(store->settings->back().brainId, "b");
     settle();
     EXPECT_EQ(*store->settings, saved);
@@ -199,7 +199,7 @@ TEST_F(HostedMCPStoreTest, BrainChangesAreOptimisticAndOneAtATime) {
     // An answer that does not read keeps the guess, without a message.
     store->message.set(std::nullopt);
     fake().addSwitch(FakeSwitchPlan("/v1/mcp/brains/").status(200).body("<html>"));
-    store->setBrain(brain("c", "C"), true, false);
+    store->setBrain(namedBrain("c", "C"), true, false);
     settle();
     EXPECT_EQ(store->settings->back(), (MCPBrainSetting{"c", "C", true, false, kNow}));
     EXPECT_EQ(store->message.get(), std::nullopt);
@@ -239,7 +239,7 @@ TEST_F(HostedMCPStoreTest, WriteSwitchesTakeTheServicesAnswerOrRollBack) {
 
     // A token the store does not list is left alone.
     store->setWrite(MCPToken{.id = "elsewhere"}, true);
-    store->setWriteBrain(MCPToken{.id = "elsewhere"}, "a", true, {brain("a", "A")});
+    store->setWriteBrain(MCPToken{.id = "elsewhere"}, "a", true, {namedBrain("a", "A")});
     EXPECT_EQ(worker.pendingCount(), 0u);
     EXPECT_FALSE(store->tokenBusy.get());
 
@@ -253,7 +253,7 @@ TEST_F(HostedMCPStoreTest, WriteSwitchesTakeTheServicesAnswerOrRollBack) {
     // Switching on the last writable brain missing from the list sends null.
     MCPToken listed = store->tokens->front();
     listed.writeBrainIds = Ids{"a"};
-    const std::vector<Brain> writable = {brain("a", "A"), brain("b", "B")};
+    const std::vector<Brain> writable = {namedBrain("a", "A"), namedBrain("b", "B")};
     store->setWriteBrain(listed, "b", true, writable);
     EXPECT_EQ(store->tokens->front().writeBrainIds, std::nullopt);
     settle();

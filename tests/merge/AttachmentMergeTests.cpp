@@ -11,8 +11,8 @@ namespace {
 
 // An attachment row; `bytes` names its sealed contents, "" for none. The
 // note id says which input the row is.
-StoredAttachment attachment(const std::string& id, const std::string& from, double updatedAt, const std::string& bytes,
-                            double createdAt = 1) {
+StoredAttachment storedAttachment(const std::string& id, const std::string& from, double updatedAt,
+                                  const std::string& bytes, double createdAt = 1) {
     StoredAttachment row;
     row.id = id;
     row.noteId = from;
@@ -32,12 +32,13 @@ std::string described(const std::vector<StoredAttachment>& rows) {
 }
 
 TEST(KeepAttachmentCiphertext, RemoteRowsLeadAndBorrowOnlyTheBytesTheyLack) {
-    const std::vector<StoredAttachment> local = {attachment("a", "L", 5, "LA"),  attachment("b", "L", 5, "LB"),
-                                                 attachment("c", "L", 1, "LC1"), attachment("c", "L", 2, "LC2"),
-                                                 attachment("x", "L", 1, "LX"),  attachment("e", "L", 1, ""),
-                                                 attachment("x", "L", 2, "")};
-    const std::vector<StoredAttachment> remote = {attachment("b", "R", 9, "RB"), attachment("a", "R", 1, ""),
-                                                  attachment("c", "R", 1, ""), attachment("e", "R", 1, "")};
+    const std::vector<StoredAttachment> local = {
+        storedAttachment("a", "L", 5, "LA"),  storedAttachment("b", "L", 5, "LB"), storedAttachment("c", "L", 1, "LC1"),
+        storedAttachment("c", "L", 2, "LC2"), storedAttachment("x", "L", 1, "LX"), storedAttachment("e", "L", 1, ""),
+        storedAttachment("x", "L", 2, "")};
+    const std::vector<StoredAttachment> remote = {storedAttachment("b", "R", 9, "RB"),
+                                                  storedAttachment("a", "R", 1, ""), storedAttachment("c", "R", 1, ""),
+                                                  storedAttachment("e", "R", 1, "")};
     // a: filled from local; b: keeps its own bytes; c: filled from the newer
     // local repeat; e: a local row without bytes fills nothing; x: both local
     // repeats follow, in local order.
@@ -45,10 +46,10 @@ TEST(KeepAttachmentCiphertext, RemoteRowsLeadAndBorrowOnlyTheBytesTheyLack) {
 }
 
 TEST(KeepAttachmentCiphertext, TheWholeEnvelopeIsTakenAndTheRestStaysRemote) {
-    StoredAttachment mine = attachment("a", "L", 1, "bytes");
+    StoredAttachment mine = storedAttachment("a", "L", 1, "bytes");
     mine.data.v = 7;
     mine.mimeType = "image/png";
-    StoredAttachment theirs = attachment("a", "R", 1, "");
+    StoredAttachment theirs = storedAttachment("a", "R", 1, "");
     theirs.data.iv = "remote-iv";  // a nonce without ciphertext is still no ciphertext
     theirs.mimeType = "text/plain";
     const std::vector<StoredAttachment> result = VaultMerge::keepAttachmentCiphertext({theirs}, {mine});
@@ -58,8 +59,8 @@ TEST(KeepAttachmentCiphertext, TheWholeEnvelopeIsTakenAndTheRestStaysRemote) {
 }
 
 TEST(KeepAttachmentCiphertext, AnEmptyRemoteListGivesTheLocalListUnchanged) {
-    const std::vector<StoredAttachment> local = {attachment("b", "L", 2, ""), attachment("a", "L", 1, "LA"),
-                                                 attachment("b", "L", 1, "LB")};
+    const std::vector<StoredAttachment> local = {storedAttachment("b", "L", 2, ""), storedAttachment("a", "L", 1, "LA"),
+                                                 storedAttachment("b", "L", 1, "LB")};
     EXPECT_EQ(VaultMerge::keepAttachmentCiphertext({}, local), local);
 }
 
@@ -74,36 +75,36 @@ struct AttachmentCase {
 TEST(MergeAttachments, MergesByStampDropsDeletedRowsAndRescuesLocalBytes) {
     const AttachmentCase cases[] = {
         {"a remote row without bytes takes the local bytes",
-         {attachment("a", "L", 5, "LA")},
-         {attachment("a", "R", 5, "")},
+         {storedAttachment("a", "L", 5, "LA")},
+         {storedAttachment("a", "R", 5, "")},
          "",
          "a/R=LA"},
         {"a newer local row without bytes is not filled from the remote row",
-         {attachment("a", "L", 6, "")},
-         {attachment("a", "R", 5, "RA")},
+         {storedAttachment("a", "L", 6, "")},
+         {storedAttachment("a", "R", 5, "RA")},
          "",
          "a/L="},
         {"a remote row with bytes keeps them",
-         {attachment("a", "L", 5, "LA")},
-         {attachment("a", "R", 5, "RA")},
+         {storedAttachment("a", "L", 5, "LA")},
+         {storedAttachment("a", "R", 5, "RA")},
          "",
          "a/R=RA"},
-        {"a deletion at the row's stamp removes it", {attachment("a", "L", 5, "LA")}, {}, "a@5", ""},
-        {"a row strictly newer than its deletion stays", {attachment("a", "L", 5, "LA")}, {}, "a@4", "a/L=LA"},
+        {"a deletion at the row's stamp removes it", {storedAttachment("a", "L", 5, "LA")}, {}, "a@5", ""},
+        {"a row strictly newer than its deletion stays", {storedAttachment("a", "L", 5, "LA")}, {}, "a@4", "a/L=LA"},
         {"a local row deleted remotely does not come back through the rescue",
-         {attachment("a", "L", 5, "LA")},
-         {attachment("a", "R", 3, "")},
+         {storedAttachment("a", "L", 5, "LA")},
+         {storedAttachment("a", "R", 3, "")},
          "a@5",
          ""},
         {"without an update time the creation time is the stamp",
-         {attachment("a", "L", 0, "LA", 7)},
-         {attachment("a", "R", 6, "RA")},
+         {storedAttachment("a", "L", 0, "LA", 7)},
+         {storedAttachment("a", "R", 6, "RA")},
          "",
          "a/L=LA"},
-        {"the creation time also meets the tombstone", {attachment("a", "L", 0, "LA", 7)}, {}, "a@7", ""},
+        {"the creation time also meets the tombstone", {storedAttachment("a", "L", 0, "LA", 7)}, {}, "a@7", ""},
     };
     for (const AttachmentCase& c : cases) {
-        const auto merged = VaultMerge::mergeAttachments(c.local, c.remote, fixtures::merge::tombs(c.deleted));
+        const auto merged = VaultMerge::mergeAttachments(c.local, c.remote, fixtures::merge::tombsFrom(c.deleted));
         EXPECT_EQ(described(merged), c.expected) << c.name;
     }
 }

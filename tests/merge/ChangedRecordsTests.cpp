@@ -22,7 +22,7 @@ std::string listed(const std::vector<JSONObject>& records) {
     return text;
 }
 
-constexpr const char* kVault = R"({
+constexpr const char* kRecordsVault = R"({
     "emails":[{"id":"a"},{"id":""},{"id":3},{"n":1},7,{"id":"b","updatedAt":5},{"id":"c","updatedAt":6},
               {"id":"d","updatedAt":"9","deletedAt":8},{"id":"e","updatedAt":"9"}],
     "deletedMailMessages":[{"id":"t1","deletedAt":5},{"id":"t2","deletedAt":7}],
@@ -45,7 +45,7 @@ TEST(ChangedRecordsTest, ListsRowsStampedAfterTheTimeInDocumentOrder) {
         {7, "emails:d habits:h"},
         {10, ""},
     };
-    const VaultSnapshot vault = vaultOf(kVault);
+    const VaultSnapshot vault = vaultOf(kRecordsVault);
     for (const Case& c : cases) {
         EXPECT_EQ(listed(VaultRecordSync::changedRecords(vault, c.since)), c.expected) << c.since;
     }
@@ -61,7 +61,7 @@ TEST(ChangedRecordsTest, ARecordCarriesTheRowWithoutItsSealedContents) {
 }
 
 TEST(ChangedRecordsTest, TheConfigurationAndTheSettingsAreNeverRecords) {
-    VaultSnapshot vault = vaultOf(kVault);
+    VaultSnapshot vault = vaultOf(kRecordsVault);
     vault.settings.markChanged("weekStart", 1e13);
     for (const JSONObject& record : VaultRecordSync::changedRecords(vault, 0)) {
         EXPECT_NE(*record.find("collection")->stringValue(), "settings");

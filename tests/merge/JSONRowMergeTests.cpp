@@ -133,7 +133,7 @@ TEST(MergeJSONRows, ATombstoneAtOrAfterTheRowsStampRemovesIt) {
     };
     for (const DeletedJSONCase& c : cases) {
         const JSONArray merged =
-            VaultMerge::mergeJSONRows(jsonRows(c.first), jsonRows(c.second), fixtures::merge::tombs(c.deleted));
+            VaultMerge::mergeJSONRows(jsonRows(c.first), jsonRows(c.second), fixtures::merge::tombsFrom(c.deleted));
         EXPECT_EQ(described(merged), c.expected) << c.name;
     }
 }

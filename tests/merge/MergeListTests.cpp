@@ -10,7 +10,7 @@ namespace {
 
 using fixtures::merge::rows;
 using fixtures::merge::stampOf;
-using fixtures::merge::tombs;
+using fixtures::merge::tombsFrom;
 using fixtures::merge::winners;
 
 struct ListCase {
@@ -52,7 +52,7 @@ TEST(MergeList, AStampThatIsNotANumberCountsAsZero) {
     const std::vector<fixtures::merge::Row> local = {{"a", nan, "L"}, {"b", 1, "L"}};
     const std::vector<fixtures::merge::Row> remote = {{"a", -1, "R"}, {"b", nan, "R"}};
     EXPECT_EQ(winners(VaultMerge::mergeList(local, remote, stampOf)), "a/L b/L");
-    EXPECT_EQ(winners(VaultMerge::mergeTrackedList(local, remote, tombs("a@0"), stampOf)), "b/L");
+    EXPECT_EQ(winners(VaultMerge::mergeTrackedList(local, remote, tombsFrom("a@0"), stampOf)), "b/L");
 }
 
 struct TrackedCase {
@@ -76,7 +76,7 @@ TEST(MergeTrackedList, ARowOutlivesItsTombstoneOnlyWhenStrictlyNewer) {
         {"only covered ids go", "a@1/L b@9/L", "c@2/R", "a@1 c@1", "b/L c/R"},
     };
     for (const TrackedCase& c : cases) {
-        EXPECT_EQ(winners(VaultMerge::mergeTrackedList(rows(c.first), rows(c.second), tombs(c.deleted), stampOf)),
+        EXPECT_EQ(winners(VaultMerge::mergeTrackedList(rows(c.first), rows(c.second), tombsFrom(c.deleted), stampOf)),
                   c.expected)
             << c.name;
     }

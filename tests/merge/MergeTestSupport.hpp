@@ -53,7 +53,7 @@ inline std::vector<Row> rows(std::string_view spec) {
 }
 
 // "a@5 b@3": id and deletion time of each tombstone.
-inline std::vector<Tombstone> tombs(std::string_view spec) {
+inline std::vector<Tombstone> tombsFrom(std::string_view spec) {
     std::vector<Tombstone> result;
     for (const auto& [id, time] : entries(spec)) result.emplace_back(id, number(time));
     return result;

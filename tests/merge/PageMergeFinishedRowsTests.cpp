@@ -37,7 +37,7 @@ StringSet idsIn(std::string_view list, const StringSet& recordKeys) {
     return ids;
 }
 
-struct Case {
+struct FinishedRowsCase {
     const char* name;
     std::string vault;
     std::vector<std::vector<VaultRecord>> pages;
@@ -48,7 +48,7 @@ struct Case {
 
 // Merges the pages row by row; the rows handed on for every key the pages
 // applied must be those the merged vault writes.
-void expectFinishedRowsAsWritten(const Case& c) {
+void expectFinishedRowsAsWritten(const FinishedRowsCase& c) {
     SCOPED_TRACE(c.name);
     VaultSnapshot local = vaultOf(c.vault);
     if (c.shape) c.shape(local);
@@ -77,7 +77,7 @@ TEST(PageMergeFinishedRows, AreTheRowsTheMergedVaultWrites) {
     const std::string decomposed = "cafe\xCC\x81";  // "e" and a combining acute
     const std::string precomposed = "caf\xC3\xA9";
     const std::string attachment = attachmentRow("a1", "n1");
-    const std::vector<Case> cases = {
+    const std::vector<FinishedRowsCase> cases = {
         {"rows replaced, appended and removed, in every typed list",
          R"({"brains":[{"id":"b1","name":"Inbox","updatedAt":1}],"notes":[)" + noteRow("n1", 5) + "," +
              noteRow("n2", 5) + R"(],"tags":[{"id":"t1","name":"x","updatedAt":1}],"todos":[)" + todoRow("d1", 1) +
@@ -131,7 +131,7 @@ TEST(PageMergeFinishedRows, AreTheRowsTheMergedVaultWrites) {
          {{upsert("notes", "n2", noteRow("n2", 1))}, {upsert("revision", "r", R"({"id":"r"})")}},
          {}},
     };
-    for (const Case& c : cases) expectFinishedRowsAsWritten(c);
+    for (const FinishedRowsCase& c : cases) expectFinishedRowsAsWritten(c);
 }
 
 // Typed rows that stand on their rows as received in another order or

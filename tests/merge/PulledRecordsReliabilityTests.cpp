@@ -25,19 +25,19 @@ namespace {
 
 using namespace fixtures::recordsync;
 
-constexpr const char* kIds[] = {"a", "b", "c", "caf\xc3\xa9", "cafe\xcc\x81"};
-constexpr double kTimes[] = {0, 1, 2, 3};
+constexpr const char* kRecordIds[] = {"a", "b", "c", "caf\xc3\xa9", "cafe\xcc\x81"};
+constexpr double kRecordTimes[] = {0, 1, 2, 3};
 // The lists a page touches: typed rows, rows kept as JSON, rows of a
 // collection this build does not know, and their deletion lists.
 constexpr const char* kLists[] = {
     "notes", "brains", "emails", "people", "habits", "deletedNotes", "deletedMailMessages", "deletedHabits"};
-constexpr const char* kCollections[] = {
+constexpr const char* kRecordCollections[] = {
     "notes",         "brains",        "emails",  "people", "habits", "deletedNotes", "deletedMailMessages",
     "deletedHabits", "deletedBrains", "settings"};
 
-class Generator {
+class PullGenerator {
 public:
-    explicit Generator(unsigned seed) : random_(seed) {}
+    explicit PullGenerator(unsigned seed) : random_(seed) {}
 
     std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
     template <class T, std::size_t N>
@@ -45,19 +45,19 @@ public:
         return items[below(N)];
     }
 
-    std::string time() { return toJSONText(JSONValue(pick(kTimes))); }
+    std::string time() { return toJSONText(JSONValue(pick(kRecordTimes))); }
 
     // One element of a list: mostly rows of the list's kind, now and then
     // something that is no row.
     std::string element(std::string_view list) {
-        const std::string id = pick(kIds);
+        const std::string id = pick(kRecordIds);
         switch (below(8)) {
             case 0: return pick({"7", "\"x\"", "null", "[]"});
             case 1: return pick({R"({"n":1})", R"({"id":3})", R"({"id":null})"});
             default: break;
         }
         if (list.starts_with("deleted")) return R"({"id":")" + id + R"(","deletedAt":)" + time() + "}";
-        if (list == "notes" && below(3) > 0) return noteRow(id, pick(kTimes));
+        if (list == "notes" && below(3) > 0) return noteRow(id, pick(kRecordTimes));
         if (list == "brains") return R"({"id":")" + id + R"(","name":"B","createdAt":1,"updatedAt":)" + time() + "}";
         return R"({"id":")" + id + R"(","updatedAt":)" + time() + R"(,"data":"local"})";
     }
@@ -91,7 +91,7 @@ public:
         }
         if (collection == "settings")
             return pick({R"({"weekStart":"sunday","prefsUpdatedAt":{"weekStart":3}})", R"({"feedSort":5})", "{}"});
-        if (collection == "notes" && below(2) == 0) return noteRow(id, pick(kTimes));
+        if (collection == "notes" && below(2) == 0) return noteRow(id, pick(kRecordTimes));
         std::string row = R"({"id":")" + id + "\"";
         if (below(3) > 0) row += R"(,"updatedAt":)" + time();
         if (below(3) > 0) row += R"(,"deletedAt":)" + time();
@@ -102,8 +102,8 @@ public:
     std::vector<VaultRecord> page() {
         std::vector<VaultRecord> records;
         for (std::size_t i = below(9); i > 0; --i) {
-            const std::string collection = pick(kCollections);
-            const std::string id = pick(kIds);
+            const std::string collection = pick(kRecordCollections);
+            const std::string id = pick(kRecordIds);
             const std::optional<std::string> payloadText = payload(collection, id);
             VaultRecord record =
                 upsert(collection, id, payloadText ? std::optional<std::string_view>(*payloadText) : std::nullopt);
@@ -183,11 +183,11 @@ std::string pagesText(const std::vector<std::vector<VaultRecord>>& pages) {
     return text;
 }
 
-constexpr int kTrials = 500;
+constexpr int kPullTrials = 500;
 
 TEST(PulledRecordsReliability, NoUnnamedRowIsTouchedNoRowIsLostUnremovedAndTheResultReadsBackAsItself) {
-    Generator generate(20240612);
-    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+    PullGenerator generate(20240612);
+    for (int trial = 0; trial < kPullTrials && !HasFailure(); ++trial) {
         const VaultSnapshot local = generate.vault();
         const std::vector<VaultRecord> page = generate.page();
         SCOPED_TRACE("trial " + std::to_string(trial));
@@ -232,8 +232,8 @@ TEST(PulledRecordsReliability, NoUnnamedRowIsTouchedNoRowIsLostUnremovedAndTheRe
 }
 
 TEST(PulledRecordsReliability, PagesMergedIntoOneDocumentWriteWhatMergingPageAfterPageWrites) {
-    Generator generate(20241216);
-    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+    PullGenerator generate(20241216);
+    for (int trial = 0; trial < kPullTrials && !HasFailure(); ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const VaultSnapshot local = generate.vault();
         std::vector<std::vector<VaultRecord>> pages(1 + generate.below(4));
@@ -256,8 +256,8 @@ TEST(PulledRecordsReliability, PagesMergedIntoOneDocumentWriteWhatMergingPageAft
 }
 
 TEST(PulledRecordsReliability, PagesMergedRowByRowWriteWhatTheWholeDocumentWrites) {
-    Generator generate(20261216);
-    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+    PullGenerator generate(20261216);
+    for (int trial = 0; trial < kPullTrials && !HasFailure(); ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         // Half the vaults have lists in the shape merged row by row; the
         // others repeat ids, so their typed lists are written whole.
@@ -283,8 +283,8 @@ TEST(PulledRecordsReliability, PagesMergedRowByRowWriteWhatTheWholeDocumentWrite
 }
 
 TEST(PulledRecordsReliability, PagesAppliedWithoutTheirKeysGiveTheSameVault) {
-    Generator generate(20261217);
-    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+    PullGenerator generate(20261217);
+    for (int trial = 0; trial < kPullTrials && !HasFailure(); ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const VaultSnapshot local = generate.vault(trial % 2 == 0);
         std::vector<std::vector<VaultRecord>> pages(1 + generate.below(4));
@@ -332,9 +332,9 @@ VaultSnapshot forgetting(VaultSnapshot vault) {
 }
 
 TEST(PulledRecordsReliability, ReadsThatKeepTheirIndexForTheNextGiveWhatReadsThatKnowNothingGive) {
-    Generator generate(20261219);
+    PullGenerator generate(20261219);
     int keptIndexes = 0;
-    for (int trial = 0; trial < kTrials && !HasFailure(); ++trial) {
+    for (int trial = 0; trial < kPullTrials && !HasFailure(); ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const VaultSnapshot local = generate.vault(true);
         std::vector<std::vector<VaultRecord>> pages(2 + generate.below(3));
@@ -385,7 +385,7 @@ TEST(PulledRecordsReliability, ReadsThatKeepTheirIndexForTheNextGiveWhatReadsTha
         if (HasFailure()) ADD_FAILURE() << "vault: " << local.toJSONText() << "\npages: " << pagesText(pages);
     }
     // The reads did go through indexes kept from the read before.
-    EXPECT_GT(keptIndexes, kTrials);
+    EXPECT_GT(keptIndexes, kPullTrials);
 }
 
 }  // namespace

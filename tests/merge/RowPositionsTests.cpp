@@ -17,7 +17,7 @@
 namespace vevu::VaultRecordSync::detail {
 namespace {
 
-JSONValue rowWithId(const std::string& id) { return JSONValue(JSONObject{{"id", JSONValue(id)}}); }
+JSONValue idRow(const std::string& id) { return JSONValue(JSONObject{{"id", JSONValue(id)}}); }
 
 // The spellings of one id: ASCII, or "é" composed and decomposed.
 std::string spelling(std::size_t id, bool decomposed) {
@@ -43,7 +43,7 @@ TEST(RowPositions, FindsWhatAPlainMapOfCanonicalIdsFinds) {
             case 0:
             case 1: {
                 // A row joins the list; its id gets a position unless it has one.
-                rows.push_back(rowWithId(spelling(id, below(2) == 0)));
+                rows.push_back(idRow(spelling(id, below(2) == 0)));
                 const bool added = positions.add(*rows.back().find("id")->stringValue(), rows.size() - 1);
                 EXPECT_EQ(added, !expected.contains(key));
                 if (added) expected[key] = rows.size() - 1;
@@ -79,11 +79,11 @@ TEST(RowPositions, FindsWhatAPlainMapOfCanonicalIdsFinds) {
 }
 
 TEST(RowPositions, ARowReplacedByAnotherSpellingOfItsIdKeepsItsPosition) {
-    JSONArray rows{rowWithId("caf\xc3\xa9"), rowWithId("other")};
+    JSONArray rows{idRow("caf\xc3\xa9"), idRow("other")};
     RowPositions positions(rows);
     ASSERT_TRUE(positions.add("caf\xc3\xa9", 0));
     ASSERT_TRUE(positions.add("other", 1));
-    rows[0] = rowWithId("cafe\xcc\x81");
+    rows[0] = idRow("cafe\xcc\x81");
     EXPECT_EQ(positions.find("caf\xc3\xa9"), 0U);
     EXPECT_FALSE(positions.add("caf\xc3\xa9", 2));
     EXPECT_EQ(positions.erase("cafe\xcc\x81"), 0U);

@@ -9,7 +9,7 @@ namespace vevu {
 namespace {
 
 SnapshotSettings settings(const char* json) { return SnapshotSettings::fromJSON(JSONValue::parse(json)); }
-std::string text(const SnapshotSettings& value) { return toJSONText(value.toJSON(), {.sortedKeys = true}); }
+std::string settingsText(const SnapshotSettings& value) { return toJSONText(value.toJSON(), {.sortedKeys = true}); }
 
 struct SettingsCase {
     const char* name;
@@ -23,7 +23,7 @@ struct SettingsCase {
 void expectMerges(const SettingsCase& c) {
     const SnapshotSettings merged =
         VaultMerge::mergeSettings(settings(c.local), settings(c.remote), c.remoteWins, c.newer);
-    EXPECT_EQ(text(merged), text(settings(c.expected))) << c.name;
+    EXPECT_EQ(settingsText(merged), settingsText(settings(c.expected))) << c.name;
 }
 
 TEST(MergeSettings, EachPreferenceGoesToItsLaterChange) {

@@ -10,7 +10,7 @@ namespace {
 using fixtures::merge::listed;
 using fixtures::merge::rows;
 using fixtures::merge::stampOf;
-using fixtures::merge::tombs;
+using fixtures::merge::tombsFrom;
 using fixtures::merge::winners;
 
 constexpr double kStarterStamp = 99;
@@ -44,8 +44,9 @@ TEST(DropOrphanStarters, RemovesStarterRowsOnlyOneSideKeepsOnceTheOtherHasItsOwn
     for (const StarterCase& c : cases) {
         const auto local = rows(c.local);
         const auto remote = rows(c.remote);
-        const auto result = VaultMerge::dropOrphanStarters(VaultMerge::mergeList(local, remote, stampOf), local, remote,
-                                                           tombs(c.tombs), VaultMerge::starterNoteIds(), kStarterStamp);
+        const auto result =
+            VaultMerge::dropOrphanStarters(VaultMerge::mergeList(local, remote, stampOf), local, remote,
+                                           tombsFrom(c.tombs), VaultMerge::starterNoteIds(), kStarterStamp);
         EXPECT_EQ(winners(result.items), c.items) << c.name;
         EXPECT_EQ(listed(result.tombs, true), c.expected) << c.name;
     }
@@ -55,7 +56,7 @@ TEST(DropOrphanStarters, WithoutAnOrphanBothListsComeBackAsGiven) {
     const auto local = rows("todo-clip@1/L b@1/L a@1/L");
     const auto remote = rows("todo-clip@1/R");
     const auto merged = rows("b@1/L todo-clip@1/R a@1/L");
-    const auto result = VaultMerge::dropOrphanStarters(merged, local, remote, tombs("x@2 y@1 x@1"),
+    const auto result = VaultMerge::dropOrphanStarters(merged, local, remote, tombsFrom("x@2 y@1 x@1"),
                                                        VaultMerge::starterTodoIds(), kStarterStamp);
     EXPECT_EQ(fixtures::merge::winners(result.items), "a/L b/L todo-clip/R");
     ASSERT_EQ(result.items.size(), 3u);

@@ -17,7 +17,7 @@ struct ConfigSpec {
     std::optional<double> pairCreatedAt;
 };
 
-VaultConfigV2 config(std::int64_t side, const ConfigSpec& spec) {
+VaultConfigV2 sideConfig(std::int64_t side, const ConfigSpec& spec) {
     VaultConfigV2 c;
     c.version = 2;
     c.iterations = side;
@@ -93,14 +93,14 @@ TEST(PickVault, ChoosesOneConfigurationAndTheKeyPairCreatedFirst) {
          "side 1, pair K@900 from side 1"},
     };
     for (const PickCase& c : cases) {
-        const auto picked = VaultMerge::pickVault(config(1, c.local), config(2, c.remote), c.remoteWins);
+        const auto picked = VaultMerge::pickVault(sideConfig(1, c.local), sideConfig(2, c.remote), c.remoteWins);
         EXPECT_EQ(described(picked), c.expected) << c.name;
     }
 }
 
 TEST(PickVault, ASideWithoutAConfigurationTakesTheOther) {
-    const VaultConfigV2 local = config(1, {"s1", 1, "L", 1});
-    const VaultConfigV2 remote = config(2, {"s2", 1, "", {}});
+    const VaultConfigV2 local = sideConfig(1, {"s1", 1, "L", 1});
+    const VaultConfigV2 remote = sideConfig(2, {"s2", 1, "", {}});
     for (const bool remoteWins : {false, true}) {
         EXPECT_EQ(VaultMerge::pickVault(local, std::nullopt, remoteWins), local);
         EXPECT_EQ(VaultMerge::pickVault(std::nullopt, remote, remoteWins), remote);
@@ -109,20 +109,21 @@ TEST(PickVault, ASideWithoutAConfigurationTakesTheOther) {
 }
 
 TEST(KeepWrapKeyPair, APairNeedsBothHalvesAndTravelsWhole) {
-    VaultConfigV2 halfPair = config(1, {"s", 1, "L", 3});
+    VaultConfigV2 halfPair = sideConfig(1, {"s", 1, "L", 3});
     halfPair.wrapPrivateWrap.reset();  // a public key alone is no pair
-    const VaultConfigV2 remote = config(2, {"s", 1, "R", {}});
-    const VaultConfigV2 chosen = config(3, {"s", 1, "", {}});
+    const VaultConfigV2 remote = sideConfig(2, {"s", 1, "R", {}});
+    const VaultConfigV2 chosen = sideConfig(3, {"s", 1, "", {}});
     EXPECT_EQ(described(VaultMerge::keepWrapKeyPair(chosen, halfPair, remote)), "side 3, pair R from side 2");
 
     // Taking a pair replaces all three fields, a missing time included.
-    const VaultConfigV2 dated = config(3, {"s", 1, "C", 8});
-    const VaultConfigV2 result = VaultMerge::keepWrapKeyPair(dated, config(1, {"s", 1, "", {}}), remote);
+    const VaultConfigV2 dated = sideConfig(3, {"s", 1, "C", 8});
+    const VaultConfigV2 result = VaultMerge::keepWrapKeyPair(dated, sideConfig(1, {"s", 1, "", {}}), remote);
     EXPECT_FALSE(result.wrapKeyCreatedAt.has_value());
     EXPECT_EQ(result.wrapPrivateWrap, remote.wrapPrivateWrap);
     // Nothing else of the chosen configuration changes.
     EXPECT_EQ(result.iterations, 3);
-    EXPECT_EQ(VaultMerge::keepWrapKeyPair(chosen, config(1, {"s", 1, "", {}}), config(2, {"s", 1, "", {}})), chosen);
+    EXPECT_EQ(VaultMerge::keepWrapKeyPair(chosen, sideConfig(1, {"s", 1, "", {}}), sideConfig(2, {"s", 1, "", {}})),
+              chosen);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace {
 
 using namespace fixtures::snapshots;
 
-constexpr double kNow = 9000.75;
+constexpr double kWholeMergeNow = 9000.75;
 
-VaultSnapshot merged(std::string_view local, std::string_view remote, double now = kNow) {
+VaultSnapshot mergedWhole(std::string_view local, std::string_view remote, double now = kWholeMergeNow) {
     return VaultMerge::snapshots(document(local), document(remote), now);
 }
 
@@ -42,7 +42,7 @@ TEST(WholeSnapshotMerge, NotesOneVersionPerIdRemoteOnTiesAndStrictlyLaterThanThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const VaultSnapshot result = reloaded(merged(c.local, c.remote));
+        const VaultSnapshot result = reloaded(mergedWhole(c.local, c.remote));
         std::string notes;
         for (const StoredNote& row : result.notes) notes += (notes.empty() ? "" : " ") + row.id + "/" + row.brainId;
         EXPECT_EQ(notes, c.notes);
@@ -52,10 +52,10 @@ TEST(WholeSnapshotMerge, NotesOneVersionPerIdRemoteOnTiesAndStrictlyLaterThanThe
 }
 
 TEST(WholeSnapshotMerge, BrainsByCreationTimeAndTagsAlwaysFromTheService) {
-    const VaultSnapshot result = merged(R"("updatedAt":50,"brains":[{"id":"b","name":"Mine","createdAt":3}],)"
-                                        R"("tags":[{"id":"t","name":{"v":1,"iv":"aXY=","data":"mine"}}])",
-                                        R"("updatedAt":10,"brains":[{"id":"b","name":"Theirs","createdAt":3}],)"
-                                        R"("tags":[{"id":"t","name":{"v":1,"iv":"aXY=","data":"theirs"}}])");
+    const VaultSnapshot result = mergedWhole(R"("updatedAt":50,"brains":[{"id":"b","name":"Mine","createdAt":3}],)"
+                                             R"("tags":[{"id":"t","name":{"v":1,"iv":"aXY=","data":"mine"}}])",
+                                             R"("updatedAt":10,"brains":[{"id":"b","name":"Theirs","createdAt":3}],)"
+                                             R"("tags":[{"id":"t","name":{"v":1,"iv":"aXY=","data":"theirs"}}])");
     ASSERT_EQ(result.brains.size(), 1U);
     EXPECT_EQ(result.brains[0].name, "Theirs");
     ASSERT_EQ(result.tags.size(), 1U);
@@ -64,7 +64,7 @@ TEST(WholeSnapshotMerge, BrainsByCreationTimeAndTagsAlwaysFromTheService) {
 }
 
 TEST(WholeSnapshotMerge, TimesRevisionAndAlwaysPresentLists) {
-    const VaultSnapshot result = merged(R"("revision":5,"updatedAt":100)", R"("revision":7,"updatedAt":40)");
+    const VaultSnapshot result = mergedWhole(R"("revision":5,"updatedAt":100)", R"("revision":7,"updatedAt":40)");
     EXPECT_EQ(result.revision, 7);
     EXPECT_EQ(result.updatedAt, 100);  // not the later current time
     ASSERT_TRUE(result.attachments && result.deletedAttachments && result.deletedNotes && result.deletedTodos);
@@ -77,12 +77,12 @@ TEST(WholeSnapshotMerge, TimesRevisionAndAlwaysPresentLists) {
 
 TEST(WholeSnapshotMerge, VaultConfigurationFromEitherPlaceAndNoneStaysNone) {
     const VaultSnapshot fromSettings =
-        merged(R"("updatedAt":1,"settings":{"vault":)" + config("c2FsdA==") + "}", R"("updatedAt":2)");
+        mergedWhole(R"("updatedAt":1,"settings":{"vault":)" + config("c2FsdA==") + "}", R"("updatedAt":2)");
     ASSERT_TRUE(fromSettings.vault);
     EXPECT_EQ(fromSettings.vault->passphraseSalt, "c2FsdA==");
     EXPECT_EQ(fromSettings.settings.vault, fromSettings.vault);
 
-    const VaultSnapshot none = merged(R"("updatedAt":1)", R"("updatedAt":2)");
+    const VaultSnapshot none = mergedWhole(R"("updatedAt":1)", R"("updatedAt":2)");
     EXPECT_FALSE(none.vault);
     EXPECT_FALSE(none.resolvedVault());
 }
@@ -90,15 +90,15 @@ TEST(WholeSnapshotMerge, VaultConfigurationFromEitherPlaceAndNoneStaysNone) {
 TEST(WholeSnapshotMerge, ExtrasKeepEveryKeyAndTheNewerSideWinsSharedOnes) {
     const std::string local = R"("updatedAt":5,"shared":"L","mine":1)";
     const std::string remote = R"("updatedAt":5,"shared":"R","theirs":2)";
-    const VaultSnapshot remoteNewer = merged(local, remote);
+    const VaultSnapshot remoteNewer = mergedWhole(local, remote);
     EXPECT_EQ(toJSONText(JSONValue(remoteNewer.extras)), R"({"shared":"R","mine":1,"theirs":2})");
-    const VaultSnapshot localNewer = merged(R"("updatedAt":6,"shared":"L","mine":1)", remote);
+    const VaultSnapshot localNewer = mergedWhole(R"("updatedAt":6,"shared":"L","mine":1)", remote);
     EXPECT_EQ(toJSONText(JSONValue(localNewer.extras)), R"({"shared":"L","mine":1,"theirs":2})");
 }
 
 TEST(WholeSnapshotMerge, TodoTemplateDeletedOnTheOtherSideLeavesWithItsTombstoneKept) {
-    const VaultSnapshot result =
-        merged(R"("todoTemplates":[{"id":"tpl","updatedAt":4}])", R"("deletedTodoTemplates":[)" + tomb("tpl", 4) + "]");
+    const VaultSnapshot result = mergedWhole(R"("todoTemplates":[{"id":"tpl","updatedAt":4}])",
+                                             R"("deletedTodoTemplates":[)" + tomb("tpl", 4) + "]");
     EXPECT_TRUE(result.todoTemplates.empty());
     EXPECT_EQ(tombs(result.deletedTodoTemplates), "tpl@4");
 }
@@ -106,8 +106,8 @@ TEST(WholeSnapshotMerge, TodoTemplateDeletedOnTheOtherSideLeavesWithItsTombstone
 TEST(WholeSnapshotMerge, StarterRowsTheOtherSideMovedOnFromGoWithOneTombstoneEach) {
     const std::string starters = note("note-capture", 1) + "," + note("note-work", 1);
     const VaultSnapshot result =
-        merged(R"("updatedAt":20,"notes":[)" + starters + R"(],"deletedNotes":[)" + tomb("note-work", 0) + "]",
-               R"("updatedAt":30,"notes":[)" + note("mine", 2) + "]");
+        mergedWhole(R"("updatedAt":20,"notes":[)" + starters + R"(],"deletedNotes":[)" + tomb("note-work", 0) + "]",
+                    R"("updatedAt":30,"notes":[)" + note("mine", 2) + "]");
     EXPECT_EQ(ids(result.notes), "mine");
     // The existing tombstone is not doubled; the new one is stamped the later
     // of both snapshot times and the current time cut to whole milliseconds.
@@ -115,12 +115,12 @@ TEST(WholeSnapshotMerge, StarterRowsTheOtherSideMovedOnFromGoWithOneTombstoneEac
     const VaultSnapshot reread = reloaded(result);
     EXPECT_EQ(ids(reread.rawNotes), "mine");
 
-    const VaultSnapshot laterSnapshot = merged(R"("updatedAt":20000,"notes":[)" + note("note-capture", 1) + "]",
-                                               R"("updatedAt":30,"notes":[)" + note("mine", 2) + "]");
+    const VaultSnapshot laterSnapshot = mergedWhole(R"("updatedAt":20000,"notes":[)" + note("note-capture", 1) + "]",
+                                                    R"("updatedAt":30,"notes":[)" + note("mine", 2) + "]");
     EXPECT_EQ(tombs(*laterSnapshot.deletedNotes), "note-capture@20000");
 
     const VaultSnapshot onlyStarters =
-        merged(R"("notes":[)" + starters + "]", R"("notes":[)" + note("note-capture", 1) + "]");
+        mergedWhole(R"("notes":[)" + starters + "]", R"("notes":[)" + note("note-capture", 1) + "]");
     EXPECT_EQ(ids(onlyStarters.notes), "note-capture note-work");
     EXPECT_TRUE(onlyStarters.deletedNotes->empty());
 }
@@ -131,11 +131,12 @@ TEST(WholeSnapshotMerge, RawCopiesOfRemovedRowsAreDroppedAndEveryOtherRawRowKept
     const std::string unreadableOld = R"({"id":"u-old","updatedAt":3,"future":true})";
     const std::string unreadableNew = R"({"id":"u-new","updatedAt":9,"future":true})";
     const std::string unreadableFree = R"({"id":"u-free","updatedAt":1,"future":true})";
-    const VaultSnapshot result = merged(R"("updatedAt":10,"notes":[)" + note("gone", 4, R"(,"later":"key")") + "," +
-                                            note("kept", 4, R"(,"later":"key")") + "," + unreadableOld + "," +
-                                            unreadableNew + "," + unreadableFree + "," + note("note-quote", 1) + "]",
-                                        R"("updatedAt":20,"notes":[)" + note("theirs", 2) + R"(],"deletedNotes":[)" +
-                                            tomb("gone", 4) + "," + tomb("u-old", 3) + "," + tomb("u-new", 8) + "]");
+    const VaultSnapshot result =
+        mergedWhole(R"("updatedAt":10,"notes":[)" + note("gone", 4, R"(,"later":"key")") + "," +
+                        note("kept", 4, R"(,"later":"key")") + "," + unreadableOld + "," + unreadableNew + "," +
+                        unreadableFree + "," + note("note-quote", 1) + "]",
+                    R"("updatedAt":20,"notes":[)" + note("theirs", 2) + R"(],"deletedNotes":[)" + tomb("gone", 4) +
+                        "," + tomb("u-old", 3) + "," + tomb("u-new", 8) + "]");
     EXPECT_EQ(ids(result.rawNotes), "kept u-new u-free theirs");
     const VaultSnapshot reread = reloaded(result);
     EXPECT_EQ(ids(reread.notes), "kept theirs");
@@ -143,12 +144,12 @@ TEST(WholeSnapshotMerge, RawCopiesOfRemovedRowsAreDroppedAndEveryOtherRawRowKept
     EXPECT_EQ(*rowWithId(reread.rawNotes, "kept")->find("later"), JSONValue("key"));
 
     // Merging the reloaded result with the service's copy again brings none back.
-    const VaultSnapshot again = VaultMerge::snapshots(reread, document(R"("updatedAt":20)"), kNow);
+    const VaultSnapshot again = VaultMerge::snapshots(reread, document(R"("updatedAt":20)"), kWholeMergeNow);
     EXPECT_EQ(ids(reloaded(again).rawNotes), "kept u-new u-free theirs");
 }
 
 TEST(WholeSnapshotMerge, AttachmentsKeepSealedBytesAndLoseTheRawCopyOfADeletedRow) {
-    const VaultSnapshot result = merged(
+    const VaultSnapshot result = mergedWhole(
         R"("attachments":[)" + attachment("att-1", 2, true) + "," + attachment("att-2", 2, true) + "]",
         R"("attachments":[)" + attachment("att-1", 3, false) + R"(],"deletedAttachments":[)" + tomb("att-2", 2) + "]");
     const VaultSnapshot reread = reloaded(result);

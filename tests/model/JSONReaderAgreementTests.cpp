@@ -17,9 +17,12 @@
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 #include "support/ReferenceJSONReader.hpp"
+#include "support/TextFixtures.hpp"
 
 namespace vevu {
 namespace {
+
+using fixtures::repeated;
 
 // The value's text, or the kind of error reading refused it with.
 struct Reading {
@@ -62,13 +65,7 @@ void expectAgreement(std::string_view text) {
     EXPECT_EQ(actual.error, expected.error) << printable(text);
 }
 
-std::string repeated(std::string_view piece, std::size_t times) {
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
-std::string nested(std::size_t depth, std::string_view open, std::string_view inner, std::string_view close) {
+std::string wrappedIn(std::size_t depth, std::string_view open, std::string_view inner, std::string_view close) {
     return repeated(open, depth) + std::string(inner) + repeated(close, depth);
 }
 
@@ -230,25 +227,25 @@ std::vector<std::string> structureTexts() {
 
 std::vector<std::string> depthTexts() {
     const std::size_t limit = kMaxJSONDepth;
-    return {nested(limit - 1, "[", "1", "]"),
-            nested(limit, "[", "1", "]"),
-            nested(limit, "[", "", "]"),
-            nested(limit + 1, "[", "", "]"),
-            nested(limit + 1, "[", "1", "]"),
-            nested(limit, "{\"a\":", "1", "}"),
-            nested(limit, "{\"a\":", "{}", "}"),
-            nested(limit + 1, "{\"a\":", "1", "}"),
-            nested(limit / 2, "[{\"a\":", "[]", "}]"),
-            nested(limit / 2, "[{\"a\":", "[[]]", "}]"),
-            nested(limit + 1, "[", "", ""),
-            nested(limit + 1, "[", "", "") + "1,,]",
-            "[1,," + nested(limit + 1, "[", "", "]") + "]",
-            nested(limit + 1, "[", "\"\xFF\"", "]"),
-            nested(limit + 1, "[", "1e400", "]"),
+    return {wrappedIn(limit - 1, "[", "1", "]"),
+            wrappedIn(limit, "[", "1", "]"),
+            wrappedIn(limit, "[", "", "]"),
+            wrappedIn(limit + 1, "[", "", "]"),
+            wrappedIn(limit + 1, "[", "1", "]"),
+            wrappedIn(limit, "{\"a\":", "1", "}"),
+            wrappedIn(limit, "{\"a\":", "{}", "}"),
+            wrappedIn(limit + 1, "{\"a\":", "1", "}"),
+            wrappedIn(limit / 2, "[{\"a\":", "[]", "}]"),
+            wrappedIn(limit / 2, "[{\"a\":", "[[]]", "}]"),
+            wrappedIn(limit + 1, "[", "", ""),
+            wrappedIn(limit + 1, "[", "", "") + "1,,]",
+            "[1,," + wrappedIn(limit + 1, "[", "", "]") + "]",
+            wrappedIn(limit + 1, "[", "\"\xFF\"", "]"),
+            wrappedIn(limit + 1, "[", "1e400", "]"),
             "[\"" + repeated("[", 2 * limit) + "\"]",
             repeated("[", 100000),
             repeated("{\"a\":", 100000),
-            nested(limit + 1, "[", "", "]") + "x"};
+            wrappedIn(limit + 1, "[", "", "]") + "x"};
 }
 
 void expectAgreementOnAll(const std::vector<std::string>& texts) {

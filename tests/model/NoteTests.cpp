@@ -26,7 +26,6 @@ struct StandInDoc {
 
 using OpenedNote = NoteRecord<std::string, StandInDoc, std::vector<std::string>>;
 
-const std::string kEnv(kEnvelope);
 const std::string kStoredNote = R"({"id":"note-1","title":)" + kEnv + R"(,"body":)" + kEnv + R"(,"plainText":)" + kEnv +
                                 R"(,"brainId":"brain-inbox","tagIds":["t1","t2"],"personIds":["p1"],)"
                                 R"("source":"extension","externalId":"ext","eventId":"ev","datedAt":1.5,)"

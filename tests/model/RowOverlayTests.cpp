@@ -51,7 +51,7 @@ struct TestRow {
 };
 
 JSONValue json(const char* text) { return JSONValue::parse(text); }
-std::string text(const JSONValue& value) { return toJSONText(value, {.sortedKeys = true}); }
+std::string sortedText(const JSONValue& value) { return toJSONText(value, {.sortedKeys = true}); }
 
 TEST(DedupeRows, KeepsTheFirstOfEachStringIdAndEveryOtherRow) {
     const JSONValue rows = json(R"([{"id":"a","n":1},5,{"id":"a","n":2},{"id":3},{},{"id":3},"x",{"id":"b"}])");
@@ -93,7 +93,7 @@ TEST(RowOverlay, LaysTheTypedRowOverTheRawRow) {
     for (const OverlayCase& c : cases) {
         const std::optional<JSONValue> typed = c.typed ? std::optional(json(*c.typed)) : std::nullopt;
         const JSONValue result = overlayRow<TestRow>(typed ? &*typed : nullptr, json(c.raw));
-        EXPECT_EQ(text(result), c.expected) << c.name;
+        EXPECT_EQ(sortedText(result), c.expected) << c.name;
     }
 }
 
@@ -102,7 +102,7 @@ TEST(RowOverlay, UpdateObjectRestoresRenderingsAndNeverAddsKeys) {
     const JSONObject raw = *json(R"({"meta":{"color":"red","x":1},"title":"raw","count":5.0,"only":1})").objectValue();
     const JSONObject normalized = *json(R"({"meta":{"color":"red"},"title":"raw"})").objectValue();
     JSONValue::updateObject(target, raw, normalized);
-    EXPECT_EQ(text(JSONValue(target)), R"({"count":5,"meta":{"color":"red","x":1},"title":"typed"})");
+    EXPECT_EQ(sortedText(JSONValue(target)), R"({"count":5,"meta":{"color":"red","x":1},"title":"typed"})");
 }
 
 JSONArray rows(const char* text) { return *JSONValue::parse(text).arrayValue(); }

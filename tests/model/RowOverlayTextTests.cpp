@@ -70,10 +70,8 @@ TEST(OverlaidRowsText, BrainsWithoutUpdateTimesToo) {
 
 // --- the cases the corpus must not miss, one by one ----------------------------
 
-const std::string kEnvelope = R"({"v":1,"iv":"aXY=","data":"ZA\/=="})";
-
-std::string noteText(const std::string& extra = "", const std::string& title = kEnvelope) {
-    return R"({"id":"n","title":)" + title + R"(,"body":)" + kEnvelope + R"(,"plainText":)" + kEnvelope +
+std::string noteText(const std::string& extra = "", const std::string& title = kEscapedEnvelope) {
+    return R"({"id":"n","title":)" + title + R"(,"body":)" + kEscapedEnvelope + R"(,"plainText":)" + kEscapedEnvelope +
            R"(,"brainId":"b","tagIds":["t"],"source":"web","createdAt":1,"updatedAt":2)" + extra + "}";
 }
 
@@ -88,8 +86,8 @@ TEST(OverlaidRowsText, EachWayARowMeetsItsRawRow) {
         {"unknown keys before, between and after", R"({"z":1,)" + noteText(R"(,"y":[null,"\/"])").substr(1),
          [](StoredNote&) {}},
         {"members in another order",
-         R"({"updatedAt":2,"brainId":"b","id":"n","title":)" + kEnvelope + R"(,"body":)" + kEnvelope +
-             R"(,"plainText":)" + kEnvelope + R"(,"tagIds":["t"],"source":"web","createdAt":1,"k":0})",
+         R"({"updatedAt":2,"brainId":"b","id":"n","title":)" + kEscapedEnvelope + R"(,"body":)" + kEscapedEnvelope +
+             R"(,"plainText":)" + kEscapedEnvelope + R"(,"tagIds":["t"],"source":"web","createdAt":1,"k":0})",
          [](StoredNote&) {}},
         {"a sealed value with its members in another order", noteText("", R"({"data":"ZA\/==","v":1,"iv":"aXY="})"),
          [](StoredNote&) {}},
@@ -124,7 +122,7 @@ TEST(OverlaidRowsText, EachWayARowMeetsItsRawRow) {
 }
 
 TEST(OverlaidRowsText, TodoRepeatRulesOfEveryShape) {
-    const std::string base = R"({"id":"d","title":)" + kEnvelope +
+    const std::string base = R"({"id":"d","title":)" + kEscapedEnvelope +
                              R"(,"brainId":"b","status":"open","recurrence":"none","createdAt":1,"updatedAt":2)";
     struct Case {
         const char* name;

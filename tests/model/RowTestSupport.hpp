@@ -16,6 +16,8 @@
 namespace vevu::fixtures::rows {
 
 inline constexpr std::string_view kEnvelope = R"({"v":1,"iv":"AAECAwQFBgcICQoL","data":"c2VhbGVkIHRleHQ="})";
+// The same as a string, to build row texts with.
+inline const std::string kEnv(kEnvelope);
 
 // The base object with `key` set to the JSON text `value`, or removed when
 // `value` is nullopt.

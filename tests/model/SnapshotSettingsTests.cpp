@@ -9,27 +9,27 @@
 namespace vevu {
 namespace {
 
-const char* const kVault =
+const char* const kSettingsVault =
     R"({"version":2,"enabled":true,"kdf":"pbkdf2-sha256","iterations":600000,"passphraseSalt":"c2FsdA==",)"
     R"("recoverySalt":"c2FsdDI=","passphraseWrap":{"v":1,"iv":"aXY=","data":"cA=="},)"
     R"("recoveryWrap":{"v":1,"iv":"aXY=","data":"cg=="},"verifier":{"v":1,"iv":"aXY=","data":"dg=="}})";
 
-SnapshotSettings decode(const std::string& text) { return SnapshotSettings::fromJSON(JSONValue::parse(text)); }
-std::string encode(const SnapshotSettings& settings) { return toJSONText(settings.toJSON()); }
-std::string reencode(const std::string& text) { return encode(decode(text)); }
+SnapshotSettings decodeSettings(const std::string& text) { return SnapshotSettings::fromJSON(JSONValue::parse(text)); }
+std::string encodeSettings(const SnapshotSettings& settings) { return toJSONText(settings.toJSON()); }
+std::string reencodeSettings(const std::string& text) { return encodeSettings(decodeSettings(text)); }
 
 TEST(SnapshotSettings, AnEmptyObjectHasNoSettingsAndWritesNothing) {
-    const SnapshotSettings settings = decode("{}");
+    const SnapshotSettings settings = decodeSettings("{}");
     EXPECT_EQ(settings, SnapshotSettings());
     EXPECT_FALSE(settings.feedView.has_value());
     EXPECT_FALSE(settings.prefsUpdatedAt.has_value());
     EXPECT_TRUE(settings.unknown.empty());
-    EXPECT_EQ(encode(settings), "{}");
+    EXPECT_EQ(encodeSettings(settings), "{}");
 }
 
 TEST(SnapshotSettings, OnlyAValueThatIsNotAnObjectFails) {
     for (const char* text : {"[]", "null", "\"x\"", "3"}) {
-        EXPECT_THROW(decode(text), JSONDecodeError) << text;
+        EXPECT_THROW(decodeSettings(text), JSONDecodeError) << text;
     }
 }
 
@@ -45,13 +45,13 @@ TEST(SnapshotSettings, WritesEverySettingInDeclarationOrderThenUnknownKeys) {
                               R"("homePage":{"kind":"brain","brainId":"brain-1"},"defaultReminderHour":9,)"
                               R"("collapsedNavSections":["a"],"dismissedComments":null,"pinnedNoteIds":["n1","n2"],)"
                               R"("schemaVersion":4,"vault":)" +
-                              kVault +
+                              kSettingsVault +
                               R"(,"activeThemeId":"t","inboxBrainId":"brain-inbox","defaultBrainId":"brain-2",)"
                               R"("feedSort":"edited","feedView":"kanban","enterToVevu":true,"aNew":1})";
     const std::string expected = std::string(R"({"enterToVevu":true,"feedView":"kanban","feedSort":"edited",)") +
                                  R"("defaultBrainId":"brain-2","inboxBrainId":"brain-inbox","activeThemeId":"t",)"
                                  R"("vault":)" +
-                                 kVault +
+                                 kSettingsVault +
                                  R"(,"schemaVersion":4,"pinnedNoteIds":["n1","n2"],"dismissedComments":null,)"
                                  R"("collapsedNavSections":["a"],"defaultReminderHour":9,)"
                                  R"("homePage":{"kind":"brain","brainId":"brain-1"},"preferredName":"Ada",)"
@@ -61,24 +61,25 @@ TEST(SnapshotSettings, WritesEverySettingInDeclarationOrderThenUnknownKeys) {
                                  R"("awaitSweepDismissedAt":12.5,"aiEnabled":true,"aiSheetSeen":false,)"
                                  R"("aiSentLog":[1],"prefsUpdatedAt":{"b":1.5,"feedSort":5},)"
                                  R"("zNew":{"deep":[1,{"x":null}]},"aNew":1})";
-    EXPECT_EQ(reencode(input), expected);
-    const SnapshotSettings settings = decode(input);
+    EXPECT_EQ(reencodeSettings(input), expected);
+    const SnapshotSettings settings = decodeSettings(input);
     EXPECT_EQ(settings.feedView, FeedView::kanban);
     EXPECT_EQ(settings.unknown.size(), 2u);
-    EXPECT_EQ(decode(expected), settings);
+    EXPECT_EQ(decodeSettings(expected), settings);
 }
 
-struct FieldCase {
+struct SettingsFieldCase {
     const char* input;     // the settings object
     const char* expected;  // what it writes back
 };
 
-void expectCases(const FieldCase* begin, const FieldCase* end) {
-    for (const FieldCase* c = begin; c != end; ++c) EXPECT_EQ(reencode(c->input), c->expected) << c->input;
+void expectCases(const SettingsFieldCase* begin, const SettingsFieldCase* end) {
+    for (const SettingsFieldCase* c = begin; c != end; ++c)
+        EXPECT_EQ(reencodeSettings(c->input), c->expected) << c->input;
 }
 
 TEST(SnapshotSettings, AValueOfTheWrongTypeDropsThatSettingOnly) {
-    const FieldCase cases[] = {
+    const SettingsFieldCase cases[] = {
         {R"({"weekStart":1,"preferredName":"Ada"})", R"({"preferredName":"Ada"})"},
         {R"({"enterToVevu":"yes","aiEnabled":1})", "{}"},
         {R"({"pinnedNoteIds":["a",2]})", "{}"},
@@ -95,11 +96,11 @@ TEST(SnapshotSettings, AValueOfTheWrongTypeDropsThatSettingOnly) {
     };
     expectCases(std::begin(cases), std::end(cases));
     // A dropped setting is not kept among the unknown keys either.
-    EXPECT_TRUE(decode(R"({"weekStart":1})").unknown.empty());
+    EXPECT_TRUE(decodeSettings(R"({"weekStart":1})").unknown.empty());
 }
 
 TEST(SnapshotSettings, IntegerSettingsCutFractionsTowardZero) {
-    const FieldCase cases[] = {
+    const SettingsFieldCase cases[] = {
         {R"({"schemaVersion":3.9})", R"({"schemaVersion":3})"},
         {R"({"schemaVersion":"3"})", "{}"},
         {R"({"schemaVersion":true})", "{}"},
@@ -111,44 +112,44 @@ TEST(SnapshotSettings, IntegerSettingsCutFractionsTowardZero) {
         {R"({"defaultReminderHour":-9223372036854775809e3})", "{}"},
     };
     expectCases(std::begin(cases), std::end(cases));
-    EXPECT_EQ(decode(R"({"prefsUpdatedAt":{"a":7}})").prefsUpdatedAt->at("a"), 7.0);
+    EXPECT_EQ(decodeSettings(R"({"prefsUpdatedAt":{"a":7}})").prefsUpdatedAt->at("a"), 7.0);
 }
 
 TEST(SnapshotSettings, AnyJSONSettingsKeepNull) {
-    const SnapshotSettings settings = decode(R"({"dismissedComments":null,"aiSentLog":{"k":[null]}})");
+    const SnapshotSettings settings = decodeSettings(R"({"dismissedComments":null,"aiSentLog":{"k":[null]}})");
     ASSERT_TRUE(settings.dismissedComments.has_value());
     EXPECT_TRUE(settings.dismissedComments->isNull());
-    EXPECT_EQ(encode(settings), R"({"dismissedComments":null,"aiSentLog":{"k":[null]}})");
-    EXPECT_FALSE(decode("{}").aiSentLog.has_value());
+    EXPECT_EQ(encodeSettings(settings), R"({"dismissedComments":null,"aiSentLog":{"k":[null]}})");
+    EXPECT_FALSE(decodeSettings("{}").aiSentLog.has_value());
 }
 
 TEST(SnapshotSettings, AnUnknownFeedTextIsKeptUntilTheSettingChanges) {
-    SnapshotSettings settings = decode(R"({"feedView":"timeline","feedSort":"random"})");
+    SnapshotSettings settings = decodeSettings(R"({"feedView":"timeline","feedSort":"random"})");
     EXPECT_EQ(settings.feedView, FeedView::stream);
     EXPECT_EQ(settings.feedSort, FeedSort::newest);
     EXPECT_EQ(settings.feedView.keptText(), "timeline");
-    EXPECT_EQ(encode(settings), R"({"feedView":"timeline","feedSort":"random"})");
+    EXPECT_EQ(encodeSettings(settings), R"({"feedView":"timeline","feedSort":"random"})");
 
     // Setting the value it already has keeps the text.
     settings.feedView = FeedView::stream;
-    EXPECT_EQ(encode(settings), R"({"feedView":"timeline","feedSort":"random"})");
+    EXPECT_EQ(encodeSettings(settings), R"({"feedView":"timeline","feedSort":"random"})");
 
     // A different value drops it, also when the old value comes back.
     settings.feedView = FeedView::columns;
     settings.feedSort = FeedSort::oldest;
     settings.feedSort = FeedSort::newest;
-    EXPECT_EQ(encode(settings), R"({"feedView":"columns","feedSort":"newest"})");
+    EXPECT_EQ(encodeSettings(settings), R"({"feedView":"columns","feedSort":"newest"})");
     EXPECT_FALSE(settings.feedView.keptText().has_value());
 
     // Clearing the setting counts as a different value.
-    SnapshotSettings cleared = decode(R"({"feedView":"timeline"})");
+    SnapshotSettings cleared = decodeSettings(R"({"feedView":"timeline"})");
     cleared.feedView = std::nullopt;
     cleared.feedView = FeedView::stream;
-    EXPECT_EQ(encode(cleared), R"({"feedView":"stream"})");
+    EXPECT_EQ(encodeSettings(cleared), R"({"feedView":"stream"})");
 }
 
 TEST(SnapshotSettings, AnyFeedValueGivesAChoiceButOnlyTextsAreKept) {
-    const FieldCase cases[] = {
+    const SettingsFieldCase cases[] = {
         {R"({"feedView":3})", R"({"feedView":"stream"})"},
         {R"({"feedView":null})", R"({"feedView":"stream"})"},
         {R"({"feedView":"Columns"})", R"({"feedView":"Columns"})"},
@@ -158,16 +159,17 @@ TEST(SnapshotSettings, AnyFeedValueGivesAChoiceButOnlyTextsAreKept) {
         {R"({"feedSort":"largest"})", R"({"feedSort":"largest"})"},
     };
     expectCases(std::begin(cases), std::end(cases));
-    EXPECT_FALSE(decode(R"({"feedView":3})").feedView.keptText().has_value());
+    EXPECT_FALSE(decodeSettings(R"({"feedView":3})").feedView.keptText().has_value());
 }
 
 TEST(SnapshotSettings, EqualityCoversKeptTextsAndUnknownKeys) {
-    EXPECT_NE(decode(R"({"feedView":"a"})"), decode(R"({"feedView":"b"})"));
-    EXPECT_NE(decode(R"({"feedView":"a"})"), decode(R"({"feedView":"stream"})"));
-    EXPECT_NE(decode(R"({"x":1})"), decode(R"({"x":2})"));
-    EXPECT_EQ(decode(R"({"x":1,"y":2})"), decode(R"({"y":2,"x":1})"));
+    EXPECT_NE(decodeSettings(R"({"feedView":"a"})"), decodeSettings(R"({"feedView":"b"})"));
+    EXPECT_NE(decodeSettings(R"({"feedView":"a"})"), decodeSettings(R"({"feedView":"stream"})"));
+    EXPECT_NE(decodeSettings(R"({"x":1})"), decodeSettings(R"({"x":2})"));
+    EXPECT_EQ(decodeSettings(R"({"x":1,"y":2})"), decodeSettings(R"({"y":2,"x":1})"));
     // Texts compare by canonical equivalence.
-    EXPECT_EQ(decode("{\"preferredName\":\"Jos\xc3\xa9\"}"), decode("{\"preferredName\":\"Jose\xcc\x81\"}"));
+    EXPECT_EQ(decodeSettings("{\"preferredName\":\"Jos\xc3\xa9\"}"),
+              decodeSettings("{\"preferredName\":\"Jose\xcc\x81\"}"));
 }
 
 TEST(SnapshotSettings, AnUnknownEntryNeverReplacesASetting) {
@@ -175,7 +177,7 @@ TEST(SnapshotSettings, AnUnknownEntryNeverReplacesASetting) {
     settings.weekStart = "monday";
     settings.unknown.set("weekStart", JSONValue("sunday"));
     settings.unknown.set("other", JSONValue(1));
-    EXPECT_EQ(encode(settings), R"({"weekStart":"monday","other":1})");
+    EXPECT_EQ(encodeSettings(settings), R"({"weekStart":"monday","other":1})");
 }
 
 TEST(SnapshotSettings, MarkChangedCreatesTheMapAndReplacesEntries) {
@@ -183,7 +185,7 @@ TEST(SnapshotSettings, MarkChangedCreatesTheMapAndReplacesEntries) {
     settings.markChanged("feedSort", 10);
     settings.markChanged("feedSort", 20);
     settings.markChanged("weekStart", 5);
-    EXPECT_EQ(encode(settings), R"({"prefsUpdatedAt":{"feedSort":20,"weekStart":5}})");
+    EXPECT_EQ(encodeSettings(settings), R"({"prefsUpdatedAt":{"feedSort":20,"weekStart":5}})");
 }
 
 TEST(HomePageSetting, KeepsUnknownKeysAndFailsOnAWrongType) {
@@ -197,7 +199,7 @@ TEST(HomePageSetting, KeepsUnknownKeysAndFailsOnAWrongType) {
     EXPECT_NE(home, HomePageSetting("brain", "b1"));  // the unknown key counts
 
     // Inside the settings, its unknown keys travel with it.
-    const SnapshotSettings settings = decode(R"({"homePage":{"kind":"today","v":2}})");
+    const SnapshotSettings settings = decodeSettings(R"({"homePage":{"kind":"today","v":2}})");
     ASSERT_TRUE(settings.homePage);
     EXPECT_EQ(*settings.homePage->unknown.find("v"), JSONValue(2));
     EXPECT_TRUE(settings.unknown.empty());

@@ -117,10 +117,8 @@ TEST(SortedRowText, IsTheSortedTextOfTheOverlaidRowOverARandomCorpus) {
     }
 }
 
-const std::string kEnvelope = R"({"v":1,"iv":"aXY=","data":"ZA\/=="})";
-
 std::string tagText(const std::string& extra = "") {
-    return R"({"id":"t","name":)" + kEnvelope + R"(,"updatedAt":2)" + extra + "}";
+    return R"({"id":"t","name":)" + kEscapedEnvelope + R"(,"updatedAt":2)" + extra + "}";
 }
 
 TEST(SortedRowText, WritesWhereTheOverlayIsSureAndStepsAsideElsewhere) {
@@ -162,7 +160,7 @@ TEST(SortedRowText, WritesWhereTheOverlayIsSureAndStepsAsideElsewhere) {
 
 // Inside a row inside a document's list, a member may nest 509 levels.
 TEST(SortedRowText, ATypedValueNestedDeeperThanARowMayHoldStepsAside) {
-    const std::string base = R"({"id":"d","title":)" + kEnvelope +
+    const std::string base = R"({"id":"d","title":)" + kEscapedEnvelope +
                              R"(,"brainId":"b","status":"open","recurrence":"none","createdAt":1,"updatedAt":2})";
     const auto nested = [](std::size_t levels) {
         JSONValue value = JSONValue(1);

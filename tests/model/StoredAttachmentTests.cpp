@@ -8,7 +8,6 @@ namespace {
 
 using namespace fixtures::rows;
 
-const std::string kEnv(kEnvelope);
 const std::string kFullRow = R"({"id":"att-1","noteId":"note-1","kind":"audio","mimeType":"audio\/m4a","filename":)" +
                              kEnv + R"(,"size":2048,"createdAt":1.5,"updatedAt":2,"durationMs":1234.5,"transcript":)" +
                              kEnv + R"(,"data":)" + kEnv + "}";

@@ -10,8 +10,6 @@ namespace {
 
 using namespace fixtures::rows;
 
-const std::string kEnv(kEnvelope);
-
 // Every field present, in declaration order, the repeat rule under "repeat".
 const std::string kFullTodo =
     R"({"id":"todo-1","title":"Call Sam","noteId":"note-1","brainId":"brain-work","tagIds":["t1"],)"

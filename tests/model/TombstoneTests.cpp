@@ -7,23 +7,23 @@
 namespace vevu {
 namespace {
 
-Tombstone decode(const char* text) { return Tombstone::fromJSON(JSONValue::parse(text)); }
+Tombstone decodeTombstone(const char* text) { return Tombstone::fromJSON(JSONValue::parse(text)); }
 
 TEST(Tombstone, RoundTripKeepsUnknownKeysNullIncluded) {
     const char* text =
         R"({"id":"n1","deletedAt":1700000000000,"sharedId":"s","meta":{"by":["x",{"y":1}]},"gone":null})";
-    const Tombstone t = decode(text);
+    const Tombstone t = decodeTombstone(text);
     EXPECT_EQ(t.id, "n1");
     EXPECT_EQ(t.deletedAt, 1700000000000.0);
     EXPECT_EQ(t.sharedId, "s");
     EXPECT_EQ(t.unknown.size(), 2u);
     EXPECT_TRUE(t.unknown.find("gone")->isNull());
     EXPECT_EQ(toJSONText(t.toJSON()), text);
-    EXPECT_EQ(decode(toJSONText(t.toJSON()).c_str()), t);
+    EXPECT_EQ(decodeTombstone(toJSONText(t.toJSON()).c_str()), t);
 }
 
 TEST(Tombstone, OptionalSharedIdAndFractionalTimes) {
-    const Tombstone t = decode(R"({"id":"n1","deletedAt":2.5,"sharedId":null})");
+    const Tombstone t = decodeTombstone(R"({"id":"n1","deletedAt":2.5,"sharedId":null})");
     EXPECT_EQ(t.deletedAt, 2.5);
     EXPECT_FALSE(t.sharedId.has_value());
     EXPECT_TRUE(t.unknown.empty());
@@ -42,13 +42,16 @@ TEST(Tombstone, MalformedRowsFailToDecode) {
         R"({"id":"a","deletedAt":1,"sharedId":5})",
         R"(["a",1])",
     };
-    for (const char* text : bad) EXPECT_THROW(decode(text), JSONDecodeError) << text;
+    for (const char* text : bad) EXPECT_THROW(decodeTombstone(text), JSONDecodeError) << text;
 }
 
 TEST(Tombstone, EqualityComparesEveryFieldUnknownKeysIncluded) {
-    EXPECT_EQ(decode(R"({"id":"a","deletedAt":1,"x":1})"), decode(R"({"x":1.0,"deletedAt":1,"id":"a"})"));
-    EXPECT_NE(decode(R"({"id":"a","deletedAt":1,"x":1})"), decode(R"({"id":"a","deletedAt":1,"x":2})"));
-    EXPECT_NE(decode(R"({"id":"a","deletedAt":1})"), decode(R"({"id":"a","deletedAt":1,"sharedId":"s"})"));
+    EXPECT_EQ(decodeTombstone(R"({"id":"a","deletedAt":1,"x":1})"),
+              decodeTombstone(R"({"x":1.0,"deletedAt":1,"id":"a"})"));
+    EXPECT_NE(decodeTombstone(R"({"id":"a","deletedAt":1,"x":1})"),
+              decodeTombstone(R"({"id":"a","deletedAt":1,"x":2})"));
+    EXPECT_NE(decodeTombstone(R"({"id":"a","deletedAt":1})"),
+              decodeTombstone(R"({"id":"a","deletedAt":1,"sharedId":"s"})"));
     EXPECT_EQ(Tombstone("caf\xc3\xa9", 1), Tombstone("cafe\xcc\x81", 1));
 }
 

@@ -26,7 +26,7 @@ const char* const kFullRecord = R"({
 
 JSONObject parseObject(const std::string& text) { return *JSONValue::parse(text).objectValue(); }
 
-VaultConfigV2 decode(const JSONObject& object) { return VaultConfigV2::fromJSON(JSONValue(object)); }
+VaultConfigV2 decodeConfig(const JSONObject& object) { return VaultConfigV2::fromJSON(JSONValue(object)); }
 
 VaultConfigV2 minimalRecord() {
     VaultConfigV2 config;
@@ -43,7 +43,7 @@ VaultConfigV2 minimalRecord() {
 }
 
 TEST(VaultConfigV2, DecodesEveryFieldAndKeepsUnknownKeys) {
-    const VaultConfigV2 config = decode(parseObject(kFullRecord));
+    const VaultConfigV2 config = decodeConfig(parseObject(kFullRecord));
     EXPECT_EQ(config.version, 2);
     EXPECT_TRUE(config.enabled);
     EXPECT_EQ(config.kdf, "pbkdf2-sha256");
@@ -64,7 +64,7 @@ TEST(VaultConfigV2, DecodesEveryFieldAndKeepsUnknownKeys) {
 }
 
 TEST(VaultConfigV2, EncodesKnownKeysInOrderThenUnknownOnes) {
-    const VaultConfigV2 config = decode(parseObject(kFullRecord));
+    const VaultConfigV2 config = decodeConfig(parseObject(kFullRecord));
     const JSONValue json = config.toJSON();
     const JSONObject& object = *json.objectValue();
     const char* const order[] = {"version",        "enabled",         "kdf",
@@ -84,7 +84,7 @@ TEST(VaultConfigV2, AbsentAndNullOptionalFieldsWriteNoKey) {
         object.erase(key);
     }
     object.set("wrapsUpdatedAt", JSONValue(nullptr));
-    const VaultConfigV2 config = decode(object);
+    const VaultConfigV2 config = decodeConfig(object);
     EXPECT_FALSE(config.recoveryKitWrap || config.wrapPublicJwk || config.wrapPrivateWrap || config.wrapKeyCreatedAt ||
                  config.wrapsUpdatedAt);
     const JSONValue json = config.toJSON();
@@ -124,7 +124,7 @@ TEST(VaultConfigV2, RefusesMissingNullOrMistypedFields) {
         else
             object.set(c.key, c.value);
         try {
-            decode(object);
+            decodeConfig(object);
             ADD_FAILURE() << c.key << " decoded";
         } catch (const JSONDecodeError& error) {
             EXPECT_EQ(error.kind(), c.expected) << c.key;
@@ -139,22 +139,22 @@ TEST(VaultConfigV2, IntegralNumbersAreAcceptedWhereIntegersAreDue) {
     JSONObject object = parseObject(kFullRecord);
     object.set("iterations", 6e5);
     object.set("wrapsUpdatedAt", 17);
-    const VaultConfigV2 config = decode(object);
+    const VaultConfigV2 config = decodeConfig(object);
     EXPECT_EQ(config.iterations, 600000);
     EXPECT_EQ(config.wrapsUpdatedAt, 17.0);
 }
 
 TEST(VaultConfigV2, EqualityCoversUnknownKeysButNotKeyOrder) {
-    const VaultConfigV2 a = decode(parseObject(kFullRecord));
+    const VaultConfigV2 a = decodeConfig(parseObject(kFullRecord));
     // The same members in reverse order.
     JSONObject reversed;
     const JSONObject original = parseObject(kFullRecord);
     for (std::size_t i = original.size(); i-- > 0;) reversed.append(original.keyAt(i), original.valueAt(i));
-    EXPECT_EQ(decode(reversed), a);
+    EXPECT_EQ(decodeConfig(reversed), a);
 
     JSONObject changed = original;
     changed.set("deviceHint", JSONValue("desktop"));
-    EXPECT_FALSE(decode(changed) == a);
+    EXPECT_FALSE(decodeConfig(changed) == a);
 
     VaultConfigV2 otherTime = a;
     otherTime.wrapsUpdatedAt = 1.0;

@@ -26,7 +26,7 @@ TEST(VaultSnapshotKeys, RowKeysAreTheDocumentKeysButTheHead) {
 
 std::string field(const VaultSnapshot& s, Key key) {
     const std::optional<JSONValue> value = s.encodableField(key);
-    return value ? text(*value) : "<absent>";
+    return value ? writtenText(*value) : "<absent>";
 }
 
 TEST(VaultSnapshotFields, EncodableFieldTellsWhatTheDocumentHoldsUnderEachKey) {

@@ -52,9 +52,9 @@ TEST(ExtractVaultOnly, KeepsTheConfigurationAndTheRowsAsReceived) {
     EXPECT_FALSE(s->deletedNotes);
     EXPECT_TRUE(s->extras.empty());
     const JSONValue written = JSONValue::parse(encode(*s));
-    EXPECT_EQ(text(*written.find("notes")), "[" + noteRow("n1") + R"(,{"bad":true}])");
-    EXPECT_EQ(text(*written.find("attachments")), R"([{"id":"a"}])");
-    EXPECT_EQ(text(*written.find("people")), R"([{"p":1}])");
+    EXPECT_EQ(writtenText(*written.find("notes")), "[" + noteRow("n1") + R"(,{"bad":true}])");
+    EXPECT_EQ(writtenText(*written.find("attachments")), R"([{"id":"a"}])");
+    EXPECT_EQ(writtenText(*written.find("people")), R"([{"p":1}])");
 }
 
 TEST(ExtractVaultOnly, FindsTheConfigurationInTheSettingsOrGivesNone) {
@@ -94,7 +94,7 @@ TEST(IntegerMilliseconds, CutsTheUploadTimesTowardZero) {
     const std::string document =
         R"({"updatedAt":-1.5,"brains":[{"id":"b","createdAt":1.9,"archivedAt":2.5}],"notes":[)" +
         noteRow("n1", R"(,"createdAt":1.9,"sealedAt":1.5,"datedAt":-0.5)") + R"(],)" +
-        R"("todos":[{"id":"t","title":)" + kEnvelope +
+        R"("todos":[{"id":"t","title":)" + kSnapshotEnvelope +
         R"(,"brainId":"b","status":"open","recurrence":"none","createdAt":3.7,"updatedAt":4.2,)"
         R"("dueAt":9.9,"followUpAt":8.5}],)" +
         R"("attachments":[)" + attachmentRow("a1", R"(,"createdAt":5.5,"durationMs":1.5)") + R"(,)" +

@@ -93,20 +93,21 @@ TEST(VaultSnapshot, RowsThatDoNotDecodeStayInPlaceAndAreWrittenBackUnchanged) {
     EXPECT_EQ(s.notes[0].id, "n1");
     EXPECT_EQ(s.rawNotes.size(), 4u);
     const JSONValue written = JSONValue::parse(encode(s));
-    EXPECT_EQ(text(*written.find("notes")), text(*JSONValue::parse(document).find("notes")));
+    EXPECT_EQ(writtenText(*written.find("notes")), writtenText(*JSONValue::parse(document).find("notes")));
 }
 
 TEST(VaultSnapshot, UnknownRowKeysSurviveWhetherOrNotTheRowChanged) {
     const std::string document = R"({"notes":[)" + noteRow("n1", R"(,"mood":{"x":[1,null]})") + "]}";
     VaultSnapshot s = decode(document);
-    EXPECT_EQ(text(*JSONValue::parse(encode(s)).find("notes")), "[" + noteRow("n1", R"(,"mood":{"x":[1,null]})") + "]");
+    EXPECT_EQ(writtenText(*JSONValue::parse(encode(s)).find("notes")),
+              "[" + noteRow("n1", R"(,"mood":{"x":[1,null]})") + "]");
 
     s.notes[0].brainId = "b2";
     s.notes[0].pinned = true;
     const JSONValue row = (*JSONValue::parse(encode(s)).find("notes")->arrayValue())[0];
     EXPECT_EQ(*row.find("brainId"), JSONValue("b2"));
     EXPECT_EQ(*row.find("pinned"), JSONValue(true));
-    EXPECT_EQ(text(*row.find("mood")), R"({"x":[1,null]})");
+    EXPECT_EQ(writtenText(*row.find("mood")), R"({"x":[1,null]})");
 }
 
 TEST(VaultSnapshot, RepeatedRawIdsAreWrittenOnceAndNewTypedRowsLast) {
@@ -138,12 +139,12 @@ TEST(VaultSnapshot, FractionalIntegersInRowsSurviveAsReceived) {
     ASSERT_TRUE(s.attachments);
     EXPECT_EQ((*s.attachments)[0].size, 0);
     const JSONValue written = JSONValue::parse(encode(s));
-    EXPECT_EQ(text(*written.find("brains")),
+    EXPECT_EQ(writtenText(*written.find("brains")),
               R"([{"id":"b1","name":"A","keyEpoch":2.5},)"
               R"({"id":"b2","name":"Brain","color":"#6B756E","createdAt":1,"keyEpoch":3}])");
     const JSONArray& attachments = *written.find("attachments")->arrayValue();
-    EXPECT_EQ(text(*attachments[0].find("size")), "12.5");
-    EXPECT_EQ(text(*attachments[1].find("size")), "10");
+    EXPECT_EQ(writtenText(*attachments[0].find("size")), "12.5");
+    EXPECT_EQ(writtenText(*attachments[1].find("size")), "10");
 }
 
 TEST(VaultSnapshot, AttachmentsArePresentOnceAnyRowWasReceived) {
@@ -151,7 +152,7 @@ TEST(VaultSnapshot, AttachmentsArePresentOnceAnyRowWasReceived) {
     ASSERT_TRUE(failing.attachments);
     EXPECT_TRUE(failing.attachments->empty());
     EXPECT_EQ(failing.rawAttachments.size(), 2u);
-    EXPECT_EQ(text(*JSONValue::parse(encode(failing)).find("attachments")), R"([{"id":"att-1"},3])");
+    EXPECT_EQ(writtenText(*JSONValue::parse(encode(failing)).find("attachments")), R"([{"id":"att-1"},3])");
 
     const VaultSnapshot none = decode(R"({"attachments":[]})");
     EXPECT_FALSE(none.attachments);
@@ -174,13 +175,13 @@ TEST(VaultSnapshot, TheSettingsConfigurationStandsInForAMissingOne) {
     ASSERT_TRUE(s.vault);
     EXPECT_EQ(s.vault, s.settings.vault);
     const JSONValue written = JSONValue::parse(encode(s));
-    EXPECT_EQ(text(*written.find("vault")), kVault);
-    EXPECT_EQ(text(*written.find("settings")->find("vault")), kVault);
+    EXPECT_EQ(writtenText(*written.find("vault")), kVault);
+    EXPECT_EQ(writtenText(*written.find("settings")->find("vault")), kVault);
 
     // The top-level one is also written inside the settings.
     const VaultSnapshot top = decode(R"({"vault":)" + kVault + R"(,"settings":{"weekStart":"monday"}})");
     EXPECT_FALSE(top.settings.vault);
-    EXPECT_EQ(text(*JSONValue::parse(encode(top)).find("settings")),
+    EXPECT_EQ(writtenText(*JSONValue::parse(encode(top)).find("settings")),
               R"({"vault":)" + kVault + R"(,"weekStart":"monday"})");
 }
 
@@ -246,8 +247,8 @@ TEST(VaultSnapshot, WritesTheDocumentKeysInTheirOrder) {
               "deletedCalendarAccounts deletedCalendarEvents deletedMailAccounts deletedMailMessages deletedPeople "
               "todoTemplates deletedTodoTemplates settings extra ");
     // Writing is settled after one pass, and the text is that of the value.
-    EXPECT_EQ(reencode(text(written)), text(written));
-    EXPECT_EQ(text(decode(document).toJSON()), text(written));
+    EXPECT_EQ(reencode(writtenText(written)), writtenText(written));
+    EXPECT_EQ(writtenText(decode(document).toJSON()), writtenText(written));
 }
 
 TEST(VaultSnapshot, ANonFiniteNumberFailsTheWritingNotTheValue) {

@@ -15,11 +15,9 @@
 namespace vevu {
 namespace {
 
+using fixtures::kWednesday10;
 using fixtures::localMs;
 using fixtures::newYork;
-
-// Wednesday 11 June 2025, 10:00 in New York (EDT, UTC-4).
-constexpr double kWednesday10 = localMs(2025, 6, 11, 10, 0, -4);
 
 // Long enough that a pattern trying every start inside the run would take
 // minutes; a pass that reads the run once takes a blink.

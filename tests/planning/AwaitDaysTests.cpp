@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "AwaitTestSupport.hpp"
 #include "model/SnapshotSettings.hpp"
 #include "planning/Awaits.hpp"
 #include "support/TimeFixtures.hpp"
@@ -14,9 +15,7 @@ namespace {
 
 using fixtures::localMs;
 using fixtures::newYork;
-
-// Wednesday 11 June 2025, 10:00 in New York.
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
+using fixtures::awaits::kNow;
 
 std::optional<SnapshotSettings> checkOnChoice(std::optional<std::string> choice) {
     SnapshotSettings settings;

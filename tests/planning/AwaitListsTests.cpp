@@ -119,7 +119,7 @@ TEST(AwaitLists, CheckOnStateAndDueAgainstTodayAndTomorrow) {
     }
 }
 
-struct ReasonCase {
+struct CheckOnReasonCase {
     const char* name;
     std::function<void(Todo&)> change;
     std::vector<CalendarEvent> events;
@@ -147,7 +147,7 @@ TEST(AwaitLists, CheckOnReasonFromTheMeetingOrTheDate) {
     allDayToday.startAt = localMs(2025, 6, 11, 0, 0, 0);
     allDayToday.endAt = localMs(2025, 6, 12, 0, 0, 0);
 
-    const std::vector<ReasonCase> cases = {
+    const std::vector<CheckOnReasonCase> cases = {
         {"meeting over", keep, {endedThisMorning}, CheckOnReason::event},
         {"meeting over, check-on next week",
          [](Todo& t) { t.followUpAt = juneAt(18); },
@@ -198,7 +198,7 @@ TEST(AwaitLists, CheckOnReasonFromTheMeetingOrTheDate) {
          std::nullopt},
         {"ended await", [](Todo& t) { t.status = TodoStatus::done(); }, {endedThisMorning}, std::nullopt},
     };
-    for (const ReasonCase& c : cases) {
+    for (const CheckOnReasonCase& c : cases) {
         Todo todo = base();
         c.change(todo);
         EXPECT_EQ(Awaits::checkOnReason(todo, c.events, kNow, newYork()), c.reason) << c.name;
@@ -216,7 +216,7 @@ TEST(AwaitLists, EventFindsTheFirstMatchingId) {
     EXPECT_FALSE(Awaits::event(todo, events));
 }
 
-struct NeededByCase {
+struct NeededBySoonCase {
     const char* name;
     std::optional<double> neededBy;
     std::optional<double> checkOn;
@@ -224,7 +224,7 @@ struct NeededByCase {
 };
 
 TEST(AwaitLists, NeededBySoon) {
-    const std::vector<NeededByCase> cases = {
+    const std::vector<NeededBySoonCase> cases = {
         {"no needed-by date", std::nullopt, kNow, false},
         {"needed by today, no check-on", juneAt(11, 23), std::nullopt, true},
         {"needed by yesterday", juneAt(10), juneAt(20), true},
@@ -236,7 +236,7 @@ TEST(AwaitLists, NeededBySoon) {
         {"check-on the evening before", juneAt(20), juneAt(19, 20), true},
         {"check-on after the needed-by date", juneAt(20), juneAt(22), true},
     };
-    for (const NeededByCase& c : cases) {
+    for (const NeededBySoonCase& c : cases) {
         Todo todo = checkOnAt(activeAwait("todo-1", juneAt(1)), c.checkOn);
         todo.dueAt = c.neededBy;
         EXPECT_EQ(Awaits::neededBySoon(todo, kNow, newYork()), c.soon) << c.name;

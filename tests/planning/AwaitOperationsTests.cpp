@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AwaitTestSupport.hpp"
 #include "planning/Awaits.hpp"
 #include "support/TimeFixtures.hpp"
 #include "support/TodoFixtures.hpp"
@@ -17,12 +18,11 @@ namespace {
 
 using fixtures::localMs;
 using Ids = std::vector<std::string>;
+using fixtures::awaits::kCheckOn;
+using fixtures::awaits::kNow;
 
-// Wednesday 11 June 2025, 10:00 in New York.
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
 constexpr double kCreated = localMs(2025, 6, 1, 9, 0, -4);
 constexpr double kStarted = localMs(2025, 6, 2, 9, 0, -4);
-constexpr double kCheckOn = localMs(2025, 6, 14, 8, 0, -4);
 
 Todo plainTodo(std::string title = "Call Bob") {
     return fixtures::openTodoMadeAt(kCreated, "todo-1", std::move(title));
@@ -30,7 +30,7 @@ Todo plainTodo(std::string title = "Call Bob") {
 
 // Waiting since kStarted on Ann about the deck, check on kCheckOn, chased
 // twice.
-Todo activeAwait() {
+Todo chasedAwait() {
     Todo todo = plainTodo("Deck from Ann");
     todo.kind = "await";
     todo.status = TodoStatus::waiting();
@@ -102,7 +102,7 @@ TEST(AwaitStart, EmptyValuesLeaveTheFieldsAbsent) {
     }
 }
 
-struct NeededByCase {
+struct NeededByEditCase {
     const char* name;
     std::string title;
     std::optional<std::string> nudgeText;
@@ -111,10 +111,10 @@ struct NeededByCase {
     std::optional<std::string> expectedText;
 };
 
-class AwaitNeededBy : public ::testing::TestWithParam<NeededByCase> {};
+class AwaitNeededBy : public ::testing::TestWithParam<NeededByEditCase> {};
 
 TEST_P(AwaitNeededBy, SetsTheDueDateAndItsNudge) {
-    const NeededByCase& c = GetParam();
+    const NeededByEditCase& c = GetParam();
     Todo todo = plainTodo(c.title);
     todo.dueAt = localMs(2025, 6, 30, 9, 0, -4);
     todo.dateOnly = false;
@@ -133,15 +133,16 @@ constexpr double kNeededBy = localMs(2025, 6, 25, 8, 0, -4);
 INSTANTIATE_TEST_SUITE_P(
     Cases, AwaitNeededBy,
     ::testing::Values(
-        NeededByCase{"zero clears the date and keeps the text", "Call Bob", "keep me", 0.0, std::nullopt, "keep me"},
-        NeededByCase{"absent clears the date", "Call Bob", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        NeededByCase{"a date keeps a text it has", "Call Bob", "keep me", kNeededBy, kNeededBy, "keep me"},
-        NeededByCase{"an empty text is made from the title", "Call Bob tomorrow!", "", kNeededBy, kNeededBy,
-                     "Don't forget to call Bob"},
-        NeededByCase{"an absent text is made from the title", "Send the contract", std::nullopt, kNeededBy, kNeededBy,
-                     "Don't forget to send the contract"},
-        NeededByCase{"a phrase that already reminds is not doubled", "Remind me to DON'T FORGET TO pay rent",
-                     std::nullopt, kNeededBy, kNeededBy, "Don't forget to pay rent"}));
+        NeededByEditCase{"zero clears the date and keeps the text", "Call Bob", "keep me", 0.0, std::nullopt,
+                         "keep me"},
+        NeededByEditCase{"absent clears the date", "Call Bob", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        NeededByEditCase{"a date keeps a text it has", "Call Bob", "keep me", kNeededBy, kNeededBy, "keep me"},
+        NeededByEditCase{"an empty text is made from the title", "Call Bob tomorrow!", "", kNeededBy, kNeededBy,
+                         "Don't forget to call Bob"},
+        NeededByEditCase{"an absent text is made from the title", "Send the contract", std::nullopt, kNeededBy,
+                         kNeededBy, "Don't forget to send the contract"},
+        NeededByEditCase{"a phrase that already reminds is not doubled", "Remind me to DON'T FORGET TO pay rent",
+                         std::nullopt, kNeededBy, kNeededBy, "Don't forget to pay rent"}));
 
 TEST(AwaitInput, Constructors) {
     const WaitOnInput checkOn = WaitOnInput::checkOn(kCheckOn);
@@ -164,7 +165,7 @@ TEST(AwaitEdit, ChangesOnlyTheMarkedValues) {
     input.waitingOnLabel = " the signed deck ";
     input.personIds = Ids{"person-other"};  // not marked: ignored
 
-    const Todo before = activeAwait();
+    const Todo before = chasedAwait();
     Todo expected = before;
     expected.waitingOnLabel = "the signed deck";
     expected.updatedAt = kNow;
@@ -174,7 +175,7 @@ TEST(AwaitEdit, ChangesOnlyTheMarkedValues) {
 
 TEST(AwaitEdit, MovingTheCheckOnTimeOrTheMeetingCountsAsAChase) {
     const double moved = kCheckOn + 86'400'000;
-    Todo unchecked = activeAwait();
+    Todo unchecked = chasedAwait();
     unchecked.followUpAt.reset();
     WaitOnInput otherEvent = WaitOnInput::checkOn(std::nullopt);
     otherEvent.fields = {WaitOnInput::Field::event};
@@ -188,13 +189,13 @@ TEST(AwaitEdit, MovingTheCheckOnTimeOrTheMeetingCountsAsAChase) {
         WaitOnInput input;
         bool chased;
     } cases[] = {
-        {"check-on moved", activeAwait(), WaitOnInput::checkOn(moved), true},
+        {"check-on moved", chasedAwait(), WaitOnInput::checkOn(moved), true},
         {"check-on set where there was none", unchecked, WaitOnInput::checkOn(moved), true},
-        {"check-on removed", activeAwait(), WaitOnInput::checkOn(std::nullopt), true},
-        {"check-on the same", activeAwait(), WaitOnInput::checkOn(kCheckOn), false},
+        {"check-on removed", chasedAwait(), WaitOnInput::checkOn(std::nullopt), true},
+        {"check-on the same", chasedAwait(), WaitOnInput::checkOn(kCheckOn), false},
         {"still none", unchecked, WaitOnInput::checkOn(0.0), false},
-        {"another meeting", activeAwait(), otherEvent, true},
-        {"the same meeting", activeAwait(), sameEvent, false},
+        {"another meeting", chasedAwait(), otherEvent, true},
+        {"the same meeting", chasedAwait(), sameEvent, false},
     };
     for (const auto& c : cases) {
         const Todo edited = Awaits::edit(c.await, c.input, kNow);
@@ -205,7 +206,7 @@ TEST(AwaitEdit, MovingTheCheckOnTimeOrTheMeetingCountsAsAChase) {
 }
 
 TEST(AwaitCheckAgain, CountsTheChase) {
-    Todo neverChased = activeAwait();
+    Todo neverChased = chasedAwait();
     neverChased.followUpCount.reset();
     neverChased.lastFollowUpAt.reset();
 
@@ -217,14 +218,14 @@ TEST(AwaitCheckAgain, CountsTheChase) {
     expected.updatedAt = kNow;
     EXPECT_EQ(first, expected);
 
-    EXPECT_EQ(Awaits::checkAgain(activeAwait(), kCheckOn, kNow).followUpCount, 3);
-    Todo worn = activeAwait();
+    EXPECT_EQ(Awaits::checkAgain(chasedAwait(), kCheckOn, kNow).followUpCount, 3);
+    Todo worn = chasedAwait();
     worn.followUpCount = std::numeric_limits<std::int64_t>::max();
     EXPECT_EQ(Awaits::checkAgain(worn, kCheckOn, kNow).followUpCount, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(AwaitEnd, GotItAndDropKeepTheHistory) {
-    Todo await = activeAwait();
+    Todo await = chasedAwait();
     await.completedAt = 42.0;  // kept by drop, replaced by got it
 
     Todo answered = await;
@@ -243,7 +244,7 @@ TEST(AwaitEnd, GotItAndDropKeepTheHistory) {
     EXPECT_EQ(Awaits::drop(await, kNow), dropped);
 
     // The start of a wait falls back to the ended span, then the creation.
-    Todo unstamped = activeAwait();
+    Todo unstamped = chasedAwait();
     unstamped.waitingSince.reset();
     EXPECT_EQ(Awaits::gotIt(unstamped, kNow).awaitedSince, kCreated);
     unstamped.awaitedSince = kStarted - 5;
@@ -265,7 +266,7 @@ TEST(AwaitWaitAgain, OnlyEndedAwaitsReopen) {
         {"another kind", "Await", TodoStatus::done(), false},
     };
     for (const auto& c : cases) {
-        Todo todo = activeAwait();
+        Todo todo = chasedAwait();
         todo.kind = c.kind;
         todo.status = c.status;
         EXPECT_EQ(Awaits::canWaitAgain(todo), c.reopens) << c.name;
@@ -273,7 +274,7 @@ TEST(AwaitWaitAgain, OnlyEndedAwaitsReopen) {
 }
 
 TEST(AwaitWaitAgain, KeepsTheFirstStartAndAFutureCheckOn) {
-    const Todo ended = Awaits::gotIt(activeAwait(), kNow);
+    const Todo ended = Awaits::gotIt(chasedAwait(), kNow);
     const double later = kNow + 3'600'000;
 
     Todo expected = ended;
@@ -295,7 +296,7 @@ TEST(AwaitWaitAgain, KeepsTheFirstStartAndAFutureCheckOn) {
 }
 
 TEST(AwaitToTodo, BecomesAnOrdinaryTodoAgain) {
-    Todo await = activeAwait();
+    Todo await = chasedAwait();
     await.dueAt = kNeededBy;
     await.nudgeText = "Don't forget to get the deck";
     await.nudgeAt = kNeededBy;

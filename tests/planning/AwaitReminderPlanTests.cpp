@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "AwaitTestSupport.hpp"
 #include "planning/AwaitReminderPlan.hpp"
 #include "planning/Awaits.hpp"
 #include "support/TimeFixtures.hpp"
@@ -15,10 +16,9 @@ namespace {
 
 using fixtures::localMs;
 using Chase = AwaitReminderPlan::Chase;
+using fixtures::awaits::kCheckOn;
+using fixtures::awaits::kNow;
 
-// Wednesday 11 June 2025, 10:00 in New York.
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
-constexpr double kCheckOn = localMs(2025, 6, 14, 8, 0, -4);
 constexpr double kDue = localMs(2025, 6, 20, 8, 0, -4);
 
 AwaitReminderPlan plan(bool cancelDue, bool restoreDue, Chase chase) { return {cancelDue, restoreDue, chase}; }

@@ -13,11 +13,12 @@
 
 namespace vevu::fixtures::awaits {
 
-// Wednesday 11 June 2025, 10:00 in New York (-4).
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
+constexpr double kNow = kWednesday10;
 constexpr double kToday = localMs(2025, 6, 11, 0, 0, -4);
 constexpr double kTomorrow = localMs(2025, 6, 12, 0, 0, -4);
 constexpr double kDayAfter = localMs(2025, 6, 13, 0, 0, -4);
+// Saturday 14 June 2025, 08:00: the day an await is checked on.
+constexpr double kCheckOn = localMs(2025, 6, 14, 8, 0, -4);
 
 // 10:00 in New York on a day of June 2025.
 constexpr double juneAt(int day, int hour = 10, int minute = 0) { return localMs(2025, 6, day, hour, minute, -4); }

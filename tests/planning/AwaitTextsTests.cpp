@@ -85,14 +85,14 @@ TEST(AwaitTexts, SpanLabel) {
     for (const auto& [days, label] : cases) EXPECT_EQ(Awaits::spanLabel(days), label) << days;
 }
 
-struct LabelCase {
+struct CheckOnLabelCase {
     const char* name;
     std::optional<double> checkOn;
     const char* label;
 };
 
 TEST(AwaitTexts, CheckOnLabel) {
-    const std::vector<LabelCase> cases = {
+    const std::vector<CheckOnLabelCase> cases = {
         {"no check-on time", std::nullopt, "No check date"},
         {"yesterday", juneAt(10, 8), "Check overdue since Jun 10"},
         {"a millisecond before today", kToday - 1, "Check overdue since Jun 10"},
@@ -103,7 +103,7 @@ TEST(AwaitTexts, CheckOnLabel) {
         {"the start of the day after", kDayAfter, "Check on Jun 13"},
         {"next month", localMs(2025, 7, 2, 8, 0, -4), "Check on Jul 2"},
     };
-    for (const LabelCase& c : cases) {
+    for (const CheckOnLabelCase& c : cases) {
         Todo await = activeAwait("todo-1", juneAt(1));
         await.followUpAt = c.checkOn;
         EXPECT_EQ(Awaits::checkOnLabel(await, kNow, newYork()), c.label) << c.name;

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "TreeShape.hpp"
 #include "model/Tag.hpp"
 #include "planning/Nesting.hpp"
 #include "support/BrainFixtures.hpp"
@@ -20,16 +21,10 @@ namespace {
 
 using fixtures::brainIds;
 using fixtures::brainNamed;
+using fixtures::treeShape;
 
 Brain node(std::string id, std::optional<std::string> parentId = std::nullopt) {
     return brainNamed(id, id, std::move(parentId));
-}
-
-template <class T>
-std::vector<std::pair<std::string, std::size_t>> shape(const std::vector<TreeRow<T>>& rows) {
-    std::vector<std::pair<std::string, std::size_t>> out;
-    for (const TreeRow<T>& row : rows) out.emplace_back(row.item.id, row.depth);
-    return out;
 }
 
 // A healthy tree (a > b > c, d under a) and every kind of damage beside it:
@@ -215,7 +210,7 @@ TEST(Nesting, ChildrenComeInLocaleOrderEqualNamesInListOrder) {
                                     brainNamed("a-child", "Seed", "a")};
     const std::vector<std::pair<std::string, std::size_t>> expected{{"a", 0},      {"a-child", 1}, {"b", 0}, {"e", 0},
                                                                     {"twin-1", 0}, {"twin-2", 0},  {"z", 0}};
-    EXPECT_EQ(shape(Nesting::treeRows(brains)), expected);
+    EXPECT_EQ(treeShape(Nesting::treeRows(brains)), expected);
 }
 
 TEST(Nesting, UnreachableItemsFollowFlatInListOrder) {
@@ -233,7 +228,7 @@ TEST(Nesting, UnreachableItemsFollowFlatInListOrder) {
         {"self", 0},
         {"x", 0},
         {"y", 0}};
-    EXPECT_EQ(shape(Nesting::treeRows(damaged())), expected);
+    EXPECT_EQ(treeShape(Nesting::treeRows(damaged())), expected);
     EXPECT_TRUE(Nesting::treeRows(std::vector<Brain>{}).empty());
 }
 
@@ -243,7 +238,7 @@ TEST(Nesting, ItemsGatheredTogetherUnderOneParentEachMakeARow) {
                                     node("c", "b")};
     const std::vector<std::pair<std::string, std::size_t>> expected{{"a", 0}, {"b", 1}, {"c", 2}, {"b", 1}};
     const std::vector<TreeRow<Brain>> rows = Nesting::treeRows(brains);
-    EXPECT_EQ(shape(rows), expected);
+    EXPECT_EQ(treeShape(rows), expected);
     EXPECT_EQ(rows[3].item.name, "second");
 }
 
@@ -252,7 +247,7 @@ TEST(Nesting, WorksOnTagsToo) {
                                 Tag{"t1", "home", std::nullopt, std::nullopt, std::nullopt},
                                 Tag{"t3", "garden", std::string("t1"), std::nullopt, std::nullopt}};
     const std::vector<std::pair<std::string, std::size_t>> expected{{"t1", 0}, {"t3", 1}, {"t2", 0}};
-    EXPECT_EQ(shape(Nesting::treeRows(tags)), expected);
+    EXPECT_EQ(treeShape(Nesting::treeRows(tags)), expected);
     EXPECT_TRUE(Nesting::isDescendant("t3", "t1", tags));
 }
 
@@ -407,7 +402,7 @@ TEST(Nesting, TreeRowsAgreeWithTheLiteralWalk) {
         for (const Brain& brain : brains) {
             if (!met.contains(brain.id)) expected.emplace_back(brain.id, 0);
         }
-        ASSERT_EQ(shape(Nesting::treeRows(brains)), expected) << "round " << round;
+        ASSERT_EQ(treeShape(Nesting::treeRows(brains)), expected) << "round " << round;
     }
 }
 

@@ -12,13 +12,13 @@
 #include "planning/NotePins.hpp"
 #include "support/BrainFixtures.hpp"
 #include "support/NoteFixtures.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
 using fixtures::brainNamed;
-
-constexpr double kNow = 1749650400000.0;
+using fixtures::kWednesday10;
 
 Brain brain(std::string id, std::optional<std::string> parentId = std::nullopt,
             std::optional<std::string> sharedId = std::nullopt) {
@@ -29,7 +29,7 @@ Brain brain(std::string id, std::optional<std::string> parentId = std::nullopt,
 // too, with its own shared sub-brain "inner". "blank" has an empty shared id,
 // so only its parent decides. "loop-1"/"loop-2" form a cycle without a
 // shared id; "ring-1"/"ring-2" one with.
-const std::vector<Brain>& brains() {
+const std::vector<Brain>& sharingBrains() {
     static const std::vector<Brain> list{
         brain("brain-inbox"),
         brain("home"),
@@ -64,8 +64,8 @@ TEST(NotePins, TheNearestSharedBrainAboveDecides) {
         {"unknown", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NotePins::sharedId(c.brainId, brains()), c.sharedId) << c.brainId;
-        EXPECT_EQ(NotePins::isShared(c.brainId, brains()), c.sharedId.has_value()) << c.brainId;
+        EXPECT_EQ(NotePins::sharedId(c.brainId, sharingBrains()), c.sharedId) << c.brainId;
+        EXPECT_EQ(NotePins::isShared(c.brainId, sharingBrains()), c.sharedId.has_value()) << c.brainId;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(NotePins, SharingAgreesWithTheLiteralWalkOnDamagedTrees) {
     }
 }
 
-Note note(std::string id, std::string brainId, std::optional<bool> pinned = std::nullopt) {
+Note noteInBrain(std::string id, std::string brainId, std::optional<bool> pinned = std::nullopt) {
     Note made = fixtures::blankNote(std::move(id));
     made.brainId = std::move(brainId);
     made.pinned = pinned;
@@ -122,24 +122,24 @@ TEST(NotePins, PersonalBrainsReadTheFlagSharedBrainsTheList) {
         Note note;
         bool pinned;
     };
-    Note archived = note("n-archived", "home", true);
+    Note archived = noteInBrain("n-archived", "home", true);
     archived.archivedAt = 5;
-    Note archivedShared = note("n-listed", "team");
+    Note archivedShared = noteInBrain("n-listed", "team");
     archivedShared.archivedAt = 5;
     const std::vector<std::string> pinList{"n-listed", "n-personal-listed", "n-caf\u00e9"};
     const Case cases[] = {
-        {"personal, flag absent", note("n-1", "home"), false},
-        {"personal, flag false", note("n-2", "home", false), false},
-        {"personal, flag true", note("n-3", "home", true), true},
-        {"personal, listed only", note("n-personal-listed", "home"), false},
-        {"shared below, flag ignored", note("n-4", "sprint", true), false},
-        {"shared, listed", note("n-listed", "sprint"), true},
-        {"shared, listed in another normal form", note("n-cafe\u0301", "team"), true},
+        {"personal, flag absent", noteInBrain("n-1", "home"), false},
+        {"personal, flag false", noteInBrain("n-2", "home", false), false},
+        {"personal, flag true", noteInBrain("n-3", "home", true), true},
+        {"personal, listed only", noteInBrain("n-personal-listed", "home"), false},
+        {"shared below, flag ignored", noteInBrain("n-4", "sprint", true), false},
+        {"shared, listed", noteInBrain("n-listed", "sprint"), true},
+        {"shared, listed in another normal form", noteInBrain("n-cafe\u0301", "team"), true},
         {"archived personal", archived, false},
         {"archived shared, listed", archivedShared, false},
-        {"unknown brain counts as personal", note("n-5", "missing", true), true},
+        {"unknown brain counts as personal", noteInBrain("n-5", "missing", true), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(NotePins::isPinned(c.note, brains(), pinList), c.pinned) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(NotePins::isPinned(c.note, sharingBrains(), pinList), c.pinned) << c.name;
 }
 
 TEST(NotePins, FeedOrderPutsPinsFirstThenLatestChange) {
@@ -147,66 +147,69 @@ TEST(NotePins, FeedOrderPutsPinsFirstThenLatestChange) {
         n.updatedAt = updatedAt;
         return n;
     };
-    Note archivedPinned = at(note("n-archived", "home", true), 900);
+    Note archivedPinned = at(noteInBrain("n-archived", "home", true), 900);
     archivedPinned.archivedAt = 1;
     const std::vector<Note> notes{
-        at(note("n-old", "home"), 100),
-        at(note("n-b", "home"), 500),
-        at(note("n-a", "home"), 500),
-        at(note("n-pinned-old", "home", true), 50),
-        at(note("n-shared-pin", "team"), 10),
+        at(noteInBrain("n-old", "home"), 100),
+        at(noteInBrain("n-b", "home"), 500),
+        at(noteInBrain("n-a", "home"), 500),
+        at(noteInBrain("n-pinned-old", "home", true), 50),
+        at(noteInBrain("n-shared-pin", "team"), 10),
         archivedPinned,
-        at(note("n-shared-flag", "team", true), 700),
+        at(noteInBrain("n-shared-flag", "team", true), 700),
     };
     const std::vector<std::string> expected{"n-pinned-old", "n-shared-pin", "n-archived", "n-shared-flag",
                                             "n-a",          "n-b",          "n-old"};
-    EXPECT_EQ(fixtures::ids(NotePins::feedOrder(notes, brains(), {"n-shared-pin"})), expected);
+    EXPECT_EQ(fixtures::ids(NotePins::feedOrder(notes, sharingBrains(), {"n-shared-pin"})), expected);
 }
 
 TEST(NotePins, TogglingInAPersonalBrainFlipsTheFlag) {
     SnapshotSettings settings;
     settings.pinnedNoteIds = std::vector<std::string>{"n-1"};
-    Note unpinned = note("n-1", "home");
+    Note unpinned = noteInBrain("n-1", "home");
     unpinned.plainText = "kept";
-    const std::optional<NotePins::Toggle> pinned = NotePins::toggle(unpinned, brains(), settings, kNow);
+    const std::optional<NotePins::Toggle> pinned = NotePins::toggle(unpinned, sharingBrains(), settings, kWednesday10);
     ASSERT_TRUE(pinned);
     Note expected = unpinned;
     expected.pinned = true;
-    expected.updatedAt = kNow;
+    expected.updatedAt = kWednesday10;
     EXPECT_EQ(*pinned, NotePins::Toggle{expected});  // no settings to store
 
-    const std::optional<NotePins::Toggle> again = NotePins::toggle(pinned->note, brains(), settings, kNow + 1);
+    const std::optional<NotePins::Toggle> again =
+        NotePins::toggle(pinned->note, sharingBrains(), settings, kWednesday10 + 1);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->note.pinned, false);
-    EXPECT_EQ(again->note.updatedAt, kNow + 1);
+    EXPECT_EQ(again->note.updatedAt, kWednesday10 + 1);
 }
 
 TEST(NotePins, TogglingInASharedBrainChangesThePinList) {
     SnapshotSettings settings;
     settings.pinnedNoteIds = std::vector<std::string>{"n-shared", "n-other", "n-shared"};
     settings.prefsUpdatedAt = std::map<std::string, double>{{"feedSort", 7}, {"pinnedNoteIds", 8}};
-    const Note shared = note("n-shared", "sprint", true);
+    const Note shared = noteInBrain("n-shared", "sprint", true);
 
-    const std::optional<NotePins::Toggle> unpinned = NotePins::toggle(shared, brains(), settings, kNow);
+    const std::optional<NotePins::Toggle> unpinned = NotePins::toggle(shared, sharingBrains(), settings, kWednesday10);
     ASSERT_TRUE(unpinned);
     EXPECT_EQ(unpinned->note, shared);
     EXPECT_EQ(unpinned->pinnedNoteIds, std::vector<std::string>{"n-other"});  // every occurrence goes
-    const std::map<std::string, double> stamped{{"feedSort", 7}, {"pinnedNoteIds", kNow}};
+    const std::map<std::string, double> stamped{{"feedSort", 7}, {"pinnedNoteIds", kWednesday10}};
     EXPECT_EQ(unpinned->prefsUpdatedAt, stamped);
 
     settings.pinnedNoteIds = unpinned->pinnedNoteIds;
     settings.prefsUpdatedAt = std::nullopt;
-    const std::optional<NotePins::Toggle> repinned = NotePins::toggle(shared, brains(), settings, kNow + 5);
+    const std::optional<NotePins::Toggle> repinned =
+        NotePins::toggle(shared, sharingBrains(), settings, kWednesday10 + 5);
     ASSERT_TRUE(repinned);
     EXPECT_EQ(repinned->pinnedNoteIds, (std::vector<std::string>{"n-other", "n-shared"}));  // once, at the end
-    EXPECT_EQ(repinned->prefsUpdatedAt, (std::map<std::string, double>{{"pinnedNoteIds", kNow + 5}}));
+    EXPECT_EQ(repinned->prefsUpdatedAt, (std::map<std::string, double>{{"pinnedNoteIds", kWednesday10 + 5}}));
 }
 
 TEST(NotePins, ArchivedNotesCannotBeToggled) {
     for (const char* brainId : {"home", "team"}) {
-        Note archived = note("n-1", brainId, true);
+        Note archived = noteInBrain("n-1", brainId, true);
         archived.archivedAt = 0;  // present, whatever its value
-        EXPECT_EQ(NotePins::toggle(archived, brains(), SnapshotSettings{}, kNow), std::nullopt) << brainId;
+        EXPECT_EQ(NotePins::toggle(archived, sharingBrains(), SnapshotSettings{}, kWednesday10), std::nullopt)
+            << brainId;
     }
 }
 
@@ -214,10 +217,10 @@ TEST(NotePins, RemovingStoresOnlyWhenTheListChanges) {
     SnapshotSettings settings;
     settings.pinnedNoteIds = std::vector<std::string>{"n-1", "n-2", "n-1"};
     settings.prefsUpdatedAt = std::map<std::string, double>{{"pinnedNoteIds", 3}};
-    EXPECT_EQ(NotePins::remove("n-9", settings, kNow), std::nullopt);
-    EXPECT_EQ(NotePins::remove("n-1", SnapshotSettings{}, kNow), std::nullopt);
-    const NotePins::PinListChange expected{{"n-2"}, {{"pinnedNoteIds", kNow}}};
-    EXPECT_EQ(NotePins::remove("n-1", settings, kNow), expected);
+    EXPECT_EQ(NotePins::remove("n-9", settings, kWednesday10), std::nullopt);
+    EXPECT_EQ(NotePins::remove("n-1", SnapshotSettings{}, kWednesday10), std::nullopt);
+    const NotePins::PinListChange expected{{"n-2"}, {{"pinnedNoteIds", kWednesday10}}};
+    EXPECT_EQ(NotePins::remove("n-1", settings, kWednesday10), expected);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "RepeatTestSupport.hpp"
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 #include "planning/RepeatRule.hpp"
@@ -14,10 +15,8 @@ namespace {
 using Unit = RepeatRule::Unit;
 using Period = RepeatRule::Period;
 using Choice = RepeatRule::Choice;
-
-RepeatRule rule(const char* json) { return RepeatRule::parse(JSONValue::parse(json)); }
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using fixtures::repeat::kNaN;
+using fixtures::repeat::rule;
 
 struct WriteCase {
     RepeatRule::Kind kind;
@@ -86,7 +85,7 @@ TEST(RepeatRuleQuestions, FollowTheKind) {
     }
 }
 
-struct LabelCase {
+struct RuleLabelCase {
     const char* stored;
     std::optional<std::string> weekStart;
     std::optional<std::string> label;
@@ -95,7 +94,7 @@ struct LabelCase {
 TEST(RepeatRuleWords, LabelsEveryKind) {
     const std::optional<std::string> sunday;
     const std::optional<std::string> monday = "monday";
-    const LabelCase cases[] = {
+    const RuleLabelCase cases[] = {
         {R"({"kind":"none"})", sunday, std::nullopt},
         {R"({"kind":"yearly"})", sunday, std::nullopt},
         {R"({"kind":"daily"})", sunday, "Every day"},
@@ -118,7 +117,7 @@ TEST(RepeatRuleWords, LabelsEveryKind) {
         {R"({"kind":"custom","every":3,"unit":"day"})", sunday, "Every 3 days"},
         {R"({"kind":"custom","every":2,"unit":"month","days":[2]})", sunday, "Every 2 months"},
     };
-    for (const LabelCase& c : cases) {
+    for (const RuleLabelCase& c : cases) {
         EXPECT_EQ(rule(c.stored).label(c.weekStart), c.label) << c.stored << " " << c.weekStart.value_or("nil");
     }
 }

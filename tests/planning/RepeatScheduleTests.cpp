@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "RepeatTestSupport.hpp"
 #include "model/JSONValue.hpp"
 #include "planning/RepeatSchedule.hpp"
 #include "planning/RepeatStepper.hpp"
@@ -16,23 +17,17 @@
 namespace vevu {
 namespace {
 
+using fixtures::berlin;
+using fixtures::kWednesday10;
 using fixtures::localMs;
 using fixtures::newYork;
-
-RepeatRule rule(const char* json) { return RepeatRule::parse(JSONValue::parse(json)); }
+using fixtures::repeat::kNaN;
+using fixtures::repeat::rule;
 
 const time::Calendar& newYorkFromMonday() {
     static const time::Calendar calendar = RepeatSchedule::calendar(newYork(), "monday");
     return calendar;
 }
-
-const time::Calendar& berlin() {
-    static const time::Calendar calendar("Europe/Berlin");
-    return calendar;
-}
-
-// Wednesday 11 June 2025, 10:00 in New York.
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
 
 struct NextDueCase {
     const char* name;
@@ -54,20 +49,23 @@ TEST_P(NextDue, LandsOnNoonOfTheExpectedDay) {
 INSTANTIATE_TEST_SUITE_P(
     FixedSteps, NextDue,
     ::testing::Values(
-        NextDueCase{"daily due yesterday gives tomorrow", R"({"kind":"daily"})", localMs(2025, 6, 10, 9, 0, -4), kNow,
-                    std::nullopt, localMs(2025, 6, 12, 12, 0, -4)},
+        NextDueCase{"daily due yesterday gives tomorrow", R"({"kind":"daily"})", localMs(2025, 6, 10, 9, 0, -4),
+                    kWednesday10, std::nullopt, localMs(2025, 6, 12, 12, 0, -4)},
         NextDueCase{"daily completed on its day gives tomorrow", R"({"kind":"daily"})", localMs(2025, 6, 11, 9, 0, -4),
-                    kNow, std::nullopt, localMs(2025, 6, 12, 12, 0, -4)},
-        NextDueCase{"daily due next week steps once", R"({"kind":"daily"})", localMs(2025, 6, 18, 9, 0, -4), kNow,
-                    std::nullopt, localMs(2025, 6, 19, 12, 0, -4)},
-        NextDueCase{"weekly due 20 days ago gives day 21", R"({"kind":"weekly"})", localMs(2025, 5, 22, 9, 0, -4), kNow,
-                    std::nullopt, localMs(2025, 6, 12, 12, 0, -4)},
+                    kWednesday10, std::nullopt, localMs(2025, 6, 12, 12, 0, -4)},
+        NextDueCase{"daily due next week steps once", R"({"kind":"daily"})", localMs(2025, 6, 18, 9, 0, -4),
+                    kWednesday10, std::nullopt, localMs(2025, 6, 19, 12, 0, -4)},
+        NextDueCase{"weekly due 20 days ago gives day 21", R"({"kind":"weekly"})", localMs(2025, 5, 22, 9, 0, -4),
+                    kWednesday10, std::nullopt, localMs(2025, 6, 12, 12, 0, -4)},
         NextDueCase{"interval of 2 weeks ignores the anchor",
                     R"({"kind":"interval","every":2,"unit":"week","anchorAt":1})", localMs(2025, 6, 5, 9, 0, -4),
                     localMs(2025, 6, 5, 10, 0, -4), std::nullopt, localMs(2025, 6, 19, 12, 0, -4)},
-        NextDueCase{"times never schedules", R"({"kind":"times","count":2})", kNow, kNow, std::nullopt, std::nullopt},
-        NextDueCase{"none never schedules", R"({"kind":"none"})", kNow, kNow, std::nullopt, std::nullopt},
-        NextDueCase{"unknown never schedules", R"({"kind":"yearly"})", kNow, kNow, std::nullopt, std::nullopt}));
+        NextDueCase{"times never schedules", R"({"kind":"times","count":2})", kWednesday10, kWednesday10, std::nullopt,
+                    std::nullopt},
+        NextDueCase{"none never schedules", R"({"kind":"none"})", kWednesday10, kWednesday10, std::nullopt,
+                    std::nullopt},
+        NextDueCase{"unknown never schedules", R"({"kind":"yearly"})", kWednesday10, kWednesday10, std::nullopt,
+                    std::nullopt}));
 
 // Months are not clamped: the day number runs on into the next month.
 INSTANTIATE_TEST_SUITE_P(
@@ -111,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   localMs(2025, 6, 5, 9, 0, -4), localMs(2025, 6, 5, 10, 0, -4), std::nullopt,
                                   localMs(2025, 6, 8, 12, 0, -4)},
                       NextDueCase{"missed occurrences are skipped on the cadence",
-                                  R"({"kind":"custom","every":3,"unit":"day"})", localMs(2025, 6, 1, 9, 0, -4), kNow,
-                                  localMs(2025, 6, 1, 9, 0, -4), localMs(2025, 6, 13, 12, 0, -4)},
+                                  R"({"kind":"custom","every":3,"unit":"day"})", localMs(2025, 6, 1, 9, 0, -4),
+                                  kWednesday10, localMs(2025, 6, 1, 9, 0, -4), localMs(2025, 6, 13, 12, 0, -4)},
                       NextDueCase{"days before a later anchor are skipped", R"({"kind":"interval","every":2})",
                                   localMs(2025, 6, 5, 9, 0, -4), localMs(2025, 6, 5, 10, 0, -4),
                                   localMs(2025, 6, 8, 9, 0, -4), localMs(2025, 6, 8, 12, 0, -4)},
@@ -130,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   localMs(2025, 6, 13, 9, 0, -4), localMs(2025, 6, 13, 10, 0, -4), std::nullopt,
                                   localMs(2025, 6, 16, 12, 0, -4)},
                       NextDueCase{"workdays from a Wednesday give Thursday", R"({"kind":"weekdays"})",
-                                  localMs(2025, 6, 11, 9, 0, -4), kNow, std::nullopt, localMs(2025, 6, 12, 12, 0, -4)},
+                                  localMs(2025, 6, 11, 9, 0, -4), kWednesday10, std::nullopt,
+                                  localMs(2025, 6, 12, 12, 0, -4)},
                       NextDueCase{"Sundays only from a Sunday give a week on", R"({"kind":"weekdays","days":[0]})",
                                   localMs(2025, 6, 8, 9, 0, -4), localMs(2025, 6, 8, 10, 0, -4), std::nullopt,
                                   localMs(2025, 6, 15, 12, 0, -4)}));
@@ -190,20 +189,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   &berlin()}));
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A broken due time or clock gives no next due time, never one in 1970.
 INSTANTIATE_TEST_SUITE_P(
     UnusableTimes, NextDue,
     ::testing::Values(
-        NextDueCase{"due time not a number", R"({"kind":"daily"})", kNaN, kNow, std::nullopt, std::nullopt},
-        NextDueCase{"due time infinite", R"({"kind":"weekly"})", kInf, kNow, std::nullopt, std::nullopt},
-        NextDueCase{"due time beyond the calendar", R"({"kind":"monthly"})", 1e300, kNow, std::nullopt, std::nullopt},
-        NextDueCase{"due time before year 1", R"({"kind":"monthly"})", localMs(-50, 3, 1, 9, 0, 0), kNow, std::nullopt,
+        NextDueCase{"due time not a number", R"({"kind":"daily"})", kNaN, kWednesday10, std::nullopt, std::nullopt},
+        NextDueCase{"due time infinite", R"({"kind":"weekly"})", kInf, kWednesday10, std::nullopt, std::nullopt},
+        NextDueCase{"due time beyond the calendar", R"({"kind":"monthly"})", 1e300, kWednesday10, std::nullopt,
                     std::nullopt},
-        NextDueCase{"now not a number", R"({"kind":"daily"})", kNow, kNaN, std::nullopt, std::nullopt},
+        NextDueCase{"due time before year 1", R"({"kind":"monthly"})", localMs(-50, 3, 1, 9, 0, 0), kWednesday10,
+                    std::nullopt, std::nullopt},
+        NextDueCase{"now not a number", R"({"kind":"daily"})", kWednesday10, kNaN, std::nullopt, std::nullopt},
         NextDueCase{"stepping past the calendar's end", R"({"kind":"interval","every":99,"unit":"month"})",
-                    time::kLatestMs - 86'400'000.0, kNow, std::nullopt, std::nullopt}));
+                    time::kLatestMs - 86'400'000.0, kWednesday10, std::nullopt, std::nullopt}));
 
 // sys_days arithmetic, independent of the calendar under test.
 double noonInNewYorkDaysAfter(std::chrono::year_month_day day, int days, int utcOffsetHours) {
@@ -218,7 +217,8 @@ TEST(NextDueCatchUp, StopsAfter500ExtraStepsEvenBeforeToday) {
     // One step and 500 more: 501 days on, 16 May 2021 (daylight time).
     const double expected = noonInNewYorkDaysAfter(2020y / January / 1d, 501, -4);
     EXPECT_EQ(expected, localMs(2021, 5, 16, 12, 0, -4));
-    EXPECT_EQ(RepeatSchedule::nextDue(from, rule(R"({"kind":"daily"})"), kNow, std::nullopt, newYork()), expected);
+    EXPECT_EQ(RepeatSchedule::nextDue(from, rule(R"({"kind":"daily"})"), kWednesday10, std::nullopt, newYork()),
+              expected);
 }
 
 TEST(NextDueCatchUp, TheWidestSearchStopsAtTheBoundOnItsOwnCadence) {
@@ -226,9 +226,9 @@ TEST(NextDueCatchUp, TheWidestSearchStopsAtTheBoundOnItsOwnCadence) {
     // of up to 707 candidate days each end before today.
     const RepeatRule everyNinetyNine = rule(R"({"kind":"custom","every":99,"unit":"week","days":[3]})");
     const std::optional<double> next =
-        RepeatSchedule::nextDue(localMs(1000, 6, 1, 9, 0, 0), everyNinetyNine, kNow, std::nullopt, newYork());
+        RepeatSchedule::nextDue(localMs(1000, 6, 1, 9, 0, 0), everyNinetyNine, kWednesday10, std::nullopt, newYork());
     ASSERT_TRUE(next);
-    EXPECT_LT(*next, kNow);
+    EXPECT_LT(*next, kWednesday10);
     EXPECT_GT(*next, localMs(1900, 1, 1, 0, 0, 0));
     EXPECT_EQ(newYork().weekday(*next), 4) << "a Wednesday";
     EXPECT_EQ(newYork().components(*next)->hour, 12);

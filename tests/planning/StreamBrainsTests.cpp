@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "TreeShape.hpp"
 #include "planning/StreamFeed.hpp"
 #include "support/BrainFixtures.hpp"
 
@@ -14,12 +15,7 @@ namespace {
 
 using fixtures::brainIds;
 using fixtures::brainNamed;
-
-std::vector<std::pair<std::string, std::size_t>> shape(const std::vector<TreeRow<Brain>>& rows) {
-    std::vector<std::pair<std::string, std::size_t>> out;
-    for (const TreeRow<Brain>& row : rows) out.emplace_back(row.item.id, row.depth);
-    return out;
-}
+using fixtures::treeShape;
 
 Brain archived(Brain brain) {
     brain.archivedAt = 1;
@@ -28,7 +24,7 @@ Brain archived(Brain brain) {
 
 // Personal brains (one archived, one below the inbox), a shared team brain
 // with a sub-brain, and a shared brain below a personal one.
-const std::vector<Brain>& brains() {
+const std::vector<Brain>& streamBrains() {
     static const std::vector<Brain> list{
         brainNamed("work", "Work"),
         brainNamed("brain-inbox", "Inbox"),
@@ -50,7 +46,7 @@ TEST(StreamBrains, PersonalRowsPutTheInboxFirst) {
         {"brain-inbox", 0}, {"aardvark", 0},    {"work", 0},
         {"work-q3", 1},     {"inbox-later", 0},  // its parent is not in the tree
     };
-    EXPECT_EQ(shape(StreamFeed::brainRows(brains(), "brain-inbox")), expected);
+    EXPECT_EQ(treeShape(StreamFeed::brainRows(streamBrains(), "brain-inbox")), expected);
 }
 
 TEST(StreamBrains, SharedRowsHoldEveryBrainUnderAShare) {
@@ -58,14 +54,14 @@ TEST(StreamBrains, SharedRowsHoldEveryBrainUnderAShare) {
     // it and its sub-brain follow flat.
     const std::vector<std::pair<std::string, std::size_t>> expected{
         {"team", 0}, {"team-design", 1}, {"club", 0}, {"club-books", 0}};
-    EXPECT_EQ(shape(StreamFeed::sharedBrainRows(brains())), expected);
+    EXPECT_EQ(treeShape(StreamFeed::sharedBrainRows(streamBrains())), expected);
 }
 
 TEST(StreamBrains, PickersKeepTheCurrentChoiceEvenWhenArchived) {
-    EXPECT_EQ(brainIds(StreamFeed::pickerBrains(brains(), std::nullopt)),
+    EXPECT_EQ(brainIds(StreamFeed::pickerBrains(streamBrains(), std::nullopt)),
               (std::vector<std::string>{"brain-inbox", "aardvark", "club-books", "club", "team-design", "inbox-later",
                                         "work-q3", "team", "work"}));
-    const std::vector<std::string> keeping = brainIds(StreamFeed::pickerBrains(brains(), "old"));
+    const std::vector<std::string> keeping = brainIds(StreamFeed::pickerBrains(streamBrains(), "old"));
     EXPECT_NE(std::find(keeping.begin(), keeping.end(), "old"), keeping.end());
     EXPECT_EQ(std::find(keeping.begin(), keeping.end(), "team-old"), keeping.end());
 }

@@ -13,16 +13,17 @@
 #include "model/Tag.hpp"
 #include "planning/StreamFeed.hpp"
 #include "support/BrainFixtures.hpp"
+#include "support/TimeFixtures.hpp"
 
 namespace vevu {
 namespace {
 
 using fixtures::brainNamed;
 using fixtures::ids;
+using fixtures::kWednesday10;
 using fixtures::stream::note;
 
 constexpr double kDay = 86'400'000.0;
-constexpr double kToday = 1749650400000.0;
 
 const std::vector<Brain>& brains() {
     static const std::vector<Brain> list{
@@ -98,10 +99,14 @@ TEST(StreamOrder, TheArchiveGoesByArchiveTimeWithoutPins) {
 
 TEST(StreamOrder, PinnedNotesLeadUnderEverySort) {
     const std::vector<Note> notes{
-        note("n-today").title("apple").created(kToday).updated(kToday),
-        note("n-last-year").title("zebra").created(kToday - 365 * kDay).pinned(),
-        note("n-shared-pin").brain("team").title("yak").created(kToday - 400 * kDay),
-        note("n-shared-flag").brain("team").title("aardvark").created(kToday).pinned(),  // the flag is not read here
+        note("n-today").title("apple").created(kWednesday10).updated(kWednesday10),
+        note("n-last-year").title("zebra").created(kWednesday10 - 365 * kDay).pinned(),
+        note("n-shared-pin").brain("team").title("yak").created(kWednesday10 - 400 * kDay),
+        note("n-shared-flag")
+            .brain("team")
+            .title("aardvark")
+            .created(kWednesday10)
+            .pinned(),  // the flag is not read here
     };
     const FileSizes sizes{{"n-today", 900}};
     for (const FeedSort sort : kAllFeedSorts) {

@@ -99,7 +99,9 @@ TEST(TodayBriefingText, GreetingByTheHour) {
     EXPECT_EQ(TodayBriefing::greeting(std::nullopt, kNow, time::Calendar("Europe/Berlin")), "Good afternoon.");
 }
 
-CalendarEvent timed(std::string id, double start, double end) { return meeting(std::move(id), "Meeting", start, end); }
+CalendarEvent meetingBetween(std::string id, double start, double end) {
+    return meeting(std::move(id), "Meeting", start, end);
+}
 
 struct WindowCase {
     const char* name;
@@ -115,42 +117,43 @@ TEST(TodayWindow, WorkingWindowAndFreeMinutes) {
         {"no events at 07:00", {}, juneAt(11, 7), {juneAt(11, 9), juneAt(11, 18)}, 540},
         {"no events at 18:30", {}, juneAt(11, 18, 30), {juneAt(11, 9), juneAt(11, 18)}, 0},
         {"an early meeting moves the start",
-         {timed("e1", juneAt(11, 8), juneAt(11, 10, 30))},
+         {meetingBetween("e1", juneAt(11, 8), juneAt(11, 10, 30))},
          kNow,
          {juneAt(11, 8), juneAt(11, 18)},
          450},
         {"overlapping meetings count once",
-         {timed("e1", juneAt(11, 13, 30), juneAt(11, 15)), timed("e2", juneAt(11, 13), juneAt(11, 14))},
+         {meetingBetween("e1", juneAt(11, 13, 30), juneAt(11, 15)),
+          meetingBetween("e2", juneAt(11, 13), juneAt(11, 14))},
          kNow,
          {juneAt(11, 9), juneAt(11, 18)},
          360},
         {"a meeting inside another",
-         {timed("e1", juneAt(11, 11), juneAt(11, 16)), timed("e2", juneAt(11, 12), juneAt(11, 13))},
+         {meetingBetween("e1", juneAt(11, 11), juneAt(11, 16)), meetingBetween("e2", juneAt(11, 12), juneAt(11, 13))},
          kNow,
          {juneAt(11, 9), juneAt(11, 18)},
          180},
         {"a late meeting moves the end",
-         {timed("e1", juneAt(11, 19), juneAt(11, 20))},
+         {meetingBetween("e1", juneAt(11, 19), juneAt(11, 20))},
          kNow,
          {juneAt(11, 9), juneAt(11, 20)},
          540},
         {"a meeting from last night is cut at midnight",
-         {timed("e1", juneAt(10, 22), juneAt(11, 1))},
+         {meetingBetween("e1", juneAt(10, 22), juneAt(11, 1))},
          kNow,
          {kToday, juneAt(11, 18)},
          480},
         {"a meeting into tomorrow is cut before midnight",
-         {timed("e1", juneAt(11, 17), juneAt(12, 2))},
+         {meetingBetween("e1", juneAt(11, 17), juneAt(12, 2))},
          kNow,
          {juneAt(11, 9), kTomorrow - 1},
          420},
         {"half a minute rounds away from zero",
-         {timed("e1", kNow + 90'000, juneAt(11, 18))},
+         {meetingBetween("e1", kNow + 90'000, juneAt(11, 18))},
          kNow,
          {juneAt(11, 9), juneAt(11, 18)},
          2},
         {"just under half a minute rounds down",
-         {timed("e1", kNow + 89'999, juneAt(11, 18))},
+         {meetingBetween("e1", kNow + 89'999, juneAt(11, 18))},
          kNow,
          {juneAt(11, 9), juneAt(11, 18)},
          1},
@@ -163,7 +166,7 @@ TEST(TodayWindow, WorkingWindowAndFreeMinutes) {
 }
 
 TEST(TodayWindow, OpenMinutesOfAnEmptyOrInvertedSpan) {
-    const std::vector<CalendarEvent> events = {timed("e1", juneAt(11, 12), juneAt(11, 13))};
+    const std::vector<CalendarEvent> events = {meetingBetween("e1", juneAt(11, 12), juneAt(11, 13))};
     EXPECT_EQ(openMinutes(events, juneAt(11, 18), juneAt(11, 9)), 0);
     EXPECT_EQ(openMinutes(events, kNow, kNow), 0);
     // Spans no integer holds, or that are no number, give a bounded count.

@@ -36,7 +36,7 @@ Todo proposal(std::string id, std::string title = "Maybe") {
     return todo;
 }
 
-Note note(std::string id, std::string title, std::string plainText = "") {
+Note noteTitled(std::string id, std::string title, std::string plainText = "") {
     Note n = fixtures::blankNote(std::move(id));
     n.title = std::move(title);
     n.plainText = std::move(plainText);
@@ -73,7 +73,7 @@ TEST(TodayBriefingQuery, OverdueAndDueTodayAreOpenTodosByDay) {
     check(otherOpen, true, false, "open under another name");
 }
 
-struct ReasonCase {
+struct BriefingReasonCase {
     const char* name;
     Todo todo;
     std::string reason;
@@ -84,18 +84,18 @@ TEST(TodayBriefingQuery, ReasonSaysWhyTheTodoIsOnTheList) {
                                                meeting("event-2", "Budget review", juneAt(11, 13), juneAt(11, 14))};
     const std::string longLine(150, 'x');
     const std::vector<Note> notes = {
-        note("note-call", "Call Bob", "Call Bob\n\n   \n  Ask about the lease  \nAnd the keys"),
-        note("note-title-only", "Call Bob", "Call Bob"),
-        note("note-title-line", "Call Bob", "  Call Bob \t\nCall Bob"),
-        note("note-long", "Call Bob", "Call Bob\n" + longLine),
-        note("note-empty", "Call Bob", ""),
-        note("note-call", "Duplicate", "A later note with the same id"),
+        noteTitled("note-call", "Call Bob", "Call Bob\n\n   \n  Ask about the lease  \nAnd the keys"),
+        noteTitled("note-title-only", "Call Bob", "Call Bob"),
+        noteTitled("note-title-line", "Call Bob", "  Call Bob \t\nCall Bob"),
+        noteTitled("note-long", "Call Bob", "Call Bob\n" + longLine),
+        noteTitled("note-empty", "Call Bob", ""),
+        noteTitled("note-call", "Duplicate", "A later note with the same id"),
     };
     const auto withNote = [](Todo todo, std::string noteId) {
         todo.noteId = std::move(noteId);
         return todo;
     };
-    const std::vector<ReasonCase> cases = {
+    const std::vector<BriefingReasonCase> cases = {
         {"due yesterday", due("t", juneAt(10, 23)), "Overdue since yesterday."},
         {"due three days ago, next to an event", due("t", juneAt(8), "Budget"), "Overdue by 3 days."},
         {"shares a keyword with an event", due("t", juneAt(11, 17), "Review budget slides"),
@@ -110,7 +110,7 @@ TEST(TodayBriefingQuery, ReasonSaysWhyTheTodoIsOnTheList) {
         {"an empty thought", withNote(due("t", juneAt(11, 17), "Call Bob"), "note-empty"), "Due today."},
         {"a thought that is gone", withNote(due("t", juneAt(11, 17), "Call Bob"), "note-gone"), "Due today."},
     };
-    for (const ReasonCase& c : cases) {
+    for (const BriefingReasonCase& c : cases) {
         EXPECT_EQ(TodayBriefingQuery::reason(c.todo, events, notes, kNow, newYork()), c.reason) << c.name;
     }
 }
@@ -131,7 +131,7 @@ TEST(TodayBriefingQuery, SourceLabelNamesTheChannelElseTheBrain) {
     todo.brainId = "brain-work";
     todo.noteId = "note-1";
     for (const auto& [source, label] : channels) {
-        Note from = note("note-1", "Thought");
+        Note from = noteTitled("note-1", "Thought");
         from.source = source;
         EXPECT_EQ(TodayBriefingQuery::sourceLabel(todo, {from}, {unnamed, work}), label) << rawValue(source);
     }
@@ -143,7 +143,7 @@ TEST(TodayBriefingQuery, SourceLabelNamesTheChannelElseTheBrain) {
 }
 
 TEST(TodayBriefingQuery, BuildListsOverdueThenDueTodayThenTwoSuggestions) {
-    Note archived = note("note-archived", "Old");
+    Note archived = noteTitled("note-archived", "Old");
     archived.archivedAt = juneAt(10);
     Todo ofArchived = due("todo-of-archived", juneAt(9));
     ofArchived.noteId = "note-archived";
@@ -214,21 +214,21 @@ TEST(TodayBriefingQuery, RememberingPicksFiveNotesTiedToToday) {
     const std::vector<VaultPerson> people = {fixtures::personNamed("person-ann", "Ann", {"Ann@Example.com"})};
     const std::vector<CalendarEvent> events = {
         meeting("event-1", "Quarterly planning", juneAt(11, 13), juneAt(11, 14), {invitee("ANN@example.com")})};
-    Note linked = note("note-linked", "## [Plan](https://x.test) for **Q3**", "Plan for Q3\nAgenda first");
+    Note linked = noteTitled("note-linked", "## [Plan](https://x.test) for **Q3**", "Plan for Q3\nAgenda first");
     linked.eventId = "event-1";
-    Note dated = note("note-dated", "Diary", "Diary");
+    Note dated = noteTitled("note-dated", "Diary", "Diary");
     dated.datedAt = juneAt(11, 12);
-    Note datedYesterday = note("note-yesterday", "Diary");
+    Note datedYesterday = noteTitled("note-yesterday", "Diary");
     datedYesterday.datedAt = juneAt(10, 12);
-    Note wordy = note("note-word", "Planning notes");
-    Note person = note("note-person", "Lunch");
+    Note wordy = noteTitled("note-word", "Planning notes");
+    Note person = noteTitled("note-person", "Lunch");
     person.personIds = {"person-ann"};
-    Note habit = note("note-habit", "Planning habit");
+    Note habit = noteTitled("note-habit", "Planning habit");
     habit.habitId = "habit-1";
-    Note committed = note("note-committed", "Planning todo");
-    Note unrelated = note("note-unrelated", "Groceries");
-    Note sixth = note("note-sixth", "Planning again");
-    Note seventh = note("note-seventh", "Planning more");
+    Note committed = noteTitled("note-committed", "Planning todo");
+    Note unrelated = noteTitled("note-unrelated", "Groceries");
+    Note sixth = noteTitled("note-sixth", "Planning again");
+    Note seventh = noteTitled("note-seventh", "Planning more");
 
     Todo commitment = due("todo-1", juneAt(11, 9));
     commitment.noteId = "note-committed";
@@ -242,12 +242,12 @@ TEST(TodayBriefingQuery, RememberingPicksFiveNotesTiedToToday) {
 
 TEST(TodayBriefingQuery, BuildRemembersOnlyLiveNotesNotOfCommitments) {
     const std::vector<CalendarEvent> events = {meeting("event-1", "Design review", juneAt(11, 13), juneAt(11, 14))};
-    Note archived = note("note-archived", "Design ideas");
+    Note archived = noteTitled("note-archived", "Design ideas");
     archived.archivedAt = juneAt(1);
-    Note ofOverdue = note("note-overdue", "Design sketch");
+    Note ofOverdue = noteTitled("note-overdue", "Design sketch");
     Todo overdue = due("todo-overdue", juneAt(10), "Sketch");
     overdue.noteId = "note-overdue";
-    Note ofProposal = note("note-proposal", "Design proposal");
+    Note ofProposal = noteTitled("note-proposal", "Design proposal");
     Todo proposed = proposal("todo-proposed");
     proposed.noteId = "note-proposal";
     const TodayBriefing briefing = TodayBriefingQuery::build({archived, ofOverdue, ofProposal}, {overdue, proposed},
@@ -271,9 +271,9 @@ TEST(TodayBriefingQuery, PressureTakesTheFirstRuleThatApplies) {
     const CalendarEvent inTwoHours = meeting("event-budget", "Budget review", juneAt(11, 12), juneAt(11, 13));
     const CalendarEvent inFourHours = meeting("event-budget", "Budget review", juneAt(11, 14), juneAt(11, 15));
     const CalendarEvent later = meeting("event-later", "Retro", juneAt(11, 16), juneAt(11, 17));
-    Note prep = note("note-prep", "Q3 numbers");
+    Note prep = noteTitled("note-prep", "Q3 numbers");
     prep.eventId = "event-budget";
-    const Note prepByWord = note("note-word", "Budget draft");
+    const Note prepByWord = noteTitled("note-word", "Budget draft");
     const std::vector<Todo> invoice = {due("todo-invoice", juneAt(9), "#work Send invoice")};
     const std::vector<Todo> memo = {due("todo-memo", juneAt(11, 17), "Draft memo")};
     using Kind = TodayPressure::Kind;
@@ -323,7 +323,7 @@ TEST(TodayBriefingQuery, PressureTakesTheFirstRuleThatApplies) {
          {},
          {},
          {underWay},
-         {note("note-standup", "Standup notes")},
+         {noteTitled("note-standup", "Standup notes")},
          300,
          {Kind::pressure, "Prep for Standup",
           "You already have \u201CStandup notes\u201D on this. The meeting starts at 9:30\u202FAM."}},
@@ -395,12 +395,12 @@ TEST(TodayBriefingQuery, PressureTodoFindsTheTodoTheLineIsAbout) {
 
 TEST(TodayBriefingQuery, RelatedNotesOfAnEvent) {
     const CalendarEvent review = meeting("event-1", "Budget review", juneAt(11, 13), juneAt(11, 14));
-    Note linked = note("note-linked", "Numbers");
+    Note linked = noteTitled("note-linked", "Numbers");
     linked.eventId = "event-1";
-    Note archived = note("note-archived", "Budget ideas");
+    Note archived = noteTitled("note-archived", "Budget ideas");
     archived.archivedAt = juneAt(1);
     const std::vector<Note> related = TodayBriefingQuery::relatedNotes(
-        review, {note("note-other", "Groceries"), archived, note("note-word", "Review notes"), linked});
+        review, {noteTitled("note-other", "Groceries"), archived, noteTitled("note-word", "Review notes"), linked});
     EXPECT_EQ(fixtures::ids(related), (Ids{"note-word", "note-linked"}));
 }
 

@@ -15,16 +15,10 @@
 namespace vevu {
 namespace {
 
+using fixtures::berlin;
+using fixtures::kWednesday10;
 using fixtures::localMs;
 using fixtures::newYork;
-
-// Wednesday 11 June 2025, 10:00 in New York.
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
-
-const time::Calendar& berlin() {
-    static const time::Calendar calendar("Europe/Berlin");
-    return calendar;
-}
 
 const time::Calendar& germanInBerlin() {
     static const time::Calendar calendar("Europe/Berlin", 2, "de_DE");
@@ -54,14 +48,14 @@ TEST_P(DueLabels, NameTheDayAndTime) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DueLabels,
     ::testing::Values(
-        DueCase{"date-only tomorrow", localMs(2025, 6, 12, 8, 0, -4), true, kNow, "Tomorrow"},
-        DueCase{"later today", localMs(2025, 6, 11, 15, 30, -4), false, kNow, "Today \u00B7 3:30\u202FPM"},
-        DueCase{"earlier today", localMs(2025, 6, 11, 0, 5, -4), false, kNow, "Today \u00B7 12:05\u202FAM"},
-        DueCase{"yesterday", localMs(2025, 6, 10, 9, 0, -4), false, kNow, "Yesterday \u00B7 9:00\u202FAM"},
-        DueCase{"three days ago", localMs(2025, 6, 8, 8, 0, -4), true, kNow, "Sun, Jun 8"},
-        DueCase{"next month with a time", localMs(2025, 7, 16, 21, 5, -4), false, kNow,
+        DueCase{"date-only tomorrow", localMs(2025, 6, 12, 8, 0, -4), true, kWednesday10, "Tomorrow"},
+        DueCase{"later today", localMs(2025, 6, 11, 15, 30, -4), false, kWednesday10, "Today \u00B7 3:30\u202FPM"},
+        DueCase{"earlier today", localMs(2025, 6, 11, 0, 5, -4), false, kWednesday10, "Today \u00B7 12:05\u202FAM"},
+        DueCase{"yesterday", localMs(2025, 6, 10, 9, 0, -4), false, kWednesday10, "Yesterday \u00B7 9:00\u202FAM"},
+        DueCase{"three days ago", localMs(2025, 6, 8, 8, 0, -4), true, kWednesday10, "Sun, Jun 8"},
+        DueCase{"next month with a time", localMs(2025, 7, 16, 21, 5, -4), false, kWednesday10,
                 "Wed, Jul 16 \u00B7 9:05\u202FPM"},
-        DueCase{"dateOnly false keeps the time", localMs(2025, 6, 12, 8, 0, -4), false, kNow,
+        DueCase{"dateOnly false keeps the time", localMs(2025, 6, 12, 8, 0, -4), false, kWednesday10,
                 "Tomorrow \u00B7 8:00\u202FAM"},
         // Saturday 8 March 2025, 23:30: tomorrow is the day the clocks go forward.
         DueCase{"tomorrow across the clock change", localMs(2025, 3, 9, 23, 0, -4), false,
@@ -71,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The day is decided in the calendar given, the text written in the
         // display's zone and locale: 20:00 in New York is 02:00 the next day
         // in Berlin.
-        DueCase{"day from Berlin, text from New York", localMs(2025, 6, 11, 20, 0, -4), false, kNow,
+        DueCase{"day from Berlin, text from New York", localMs(2025, 6, 11, 20, 0, -4), false, kWednesday10,
                 "Tomorrow \u00B7 8:00\u202FPM", &berlin(), &newYork()},
-        DueCase{"day and text from Berlin in German", localMs(2025, 6, 18, 20, 0, -4), false, kNow,
+        DueCase{"day and text from Berlin in German", localMs(2025, 6, 18, 20, 0, -4), false, kWednesday10,
                 "Do., 19. Juni \u00B7 02:00", &berlin(), &germanInBerlin()}));
 
 TEST(DueLabels, NoDueTimeNoLabel) {
-    EXPECT_EQ(TodoMeta::due(fixtures::openTodo("todo-1"), kNow, newYork(), newYork()), std::nullopt);
+    EXPECT_EQ(TodoMeta::due(fixtures::openTodo("todo-1"), kWednesday10, newYork(), newYork()), std::nullopt);
 }
 
 struct ReminderCase {
@@ -139,14 +133,14 @@ struct DefaultHourCase {
 };
 
 TEST(TodayAtDefaultHour, SetsTheHourOnTodayInWholeMilliseconds) {
-    const double nowWithFraction = kNow + 0.75;
+    const double nowWithFraction = kWednesday10 + 0.75;
     const DefaultHourCase cases[] = {
         {std::nullopt, nowWithFraction, localMs(2025, 6, 11, 8, 0, -4)},
-        {24, kNow, localMs(2025, 6, 11, 8, 0, -4)},
-        {-1, kNow, localMs(2025, 6, 11, 8, 0, -4)},
-        {std::numeric_limits<std::int64_t>::max(), kNow, localMs(2025, 6, 11, 8, 0, -4)},
-        {0, kNow, localMs(2025, 6, 11, 0, 0, -4)},
-        {23, kNow, localMs(2025, 6, 11, 23, 0, -4)},
+        {24, kWednesday10, localMs(2025, 6, 11, 8, 0, -4)},
+        {-1, kWednesday10, localMs(2025, 6, 11, 8, 0, -4)},
+        {std::numeric_limits<std::int64_t>::max(), kWednesday10, localMs(2025, 6, 11, 8, 0, -4)},
+        {0, kWednesday10, localMs(2025, 6, 11, 0, 0, -4)},
+        {23, kWednesday10, localMs(2025, 6, 11, 23, 0, -4)},
         // 02:00 does not exist on 9 March 2025 in New York: the next valid
         // time, 03:00 daylight time.
         {2, localMs(2025, 3, 9, 12, 0, -4), localMs(2025, 3, 9, 3, 0, -4)},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "NotificationServerTest.hpp"
+#include "ReminderTestSupport.hpp"
 #include "platform/dbus/SessionBus.hpp"
 #include "platform/exec/ManualExecutor.hpp"
 #include "platform/files/TemporaryFiles.hpp"
@@ -33,8 +34,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Ids = std::vector<std::string>;
+using fixtures::reminders::nowMs;
 
-constexpr double nowMs = fixtures::NotificationServerTest::startMs;
 const std::string secretTitle = "Call Ana about the lawyer";
 
 class RecordingDelegate final : public NotificationCenterDelegate {
@@ -45,7 +46,7 @@ public:
     void didReceive(const NotificationResponse& response) override { responses.push_back(response); }
 };
 
-LocalReminder reminder(std::string id, double fireAtMs, bool completable = false, bool timeSensitive = false) {
+LocalReminder secretReminder(std::string id, double fireAtMs, bool completable = false, bool timeSensitive = false) {
     LocalReminder made;
     made.id = std::move(id);
     made.title = secretTitle;
@@ -114,8 +115,8 @@ protected:
 };
 
 TEST_F(DesktopCenterTest, ShowsADueRequestThroughTheServerWithItsActionsUrgencyAndSound) {
-    const auto todo = reminder("td-1", nowMs + 60'000, true, true);
-    const auto note = reminder("note-1", nowMs + 90'000);
+    const auto todo = secretReminder("td-1", nowMs + 60'000, true, true);
+    const auto note = secretReminder("note-1", nowMs + 90'000);
     add(requestFor(todo, LocalReminderTiming::Trigger::interval(60)));
     add(requestFor(note, LocalReminderTiming::Trigger::interval(90)));
 
@@ -141,7 +142,7 @@ TEST_F(DesktopCenterTest, ShowsADueRequestThroughTheServerWithItsActionsUrgencyA
 }
 
 TEST_F(DesktopCenterTest, ClicksCountOnlyFromTheServerAndOnlyForItsOwnNotificationsAndActions) {
-    const auto todo = reminder("td-1", nowMs, true);
+    const auto todo = secretReminder("td-1", nowMs, true);
     const std::uint32_t id = showNow(todo);
 
     // Another program on the bus cannot complete the todo.
@@ -169,9 +170,9 @@ TEST_F(DesktopCenterTest, ClicksCountOnlyFromTheServerAndOnlyForItsOwnNotificati
 }
 
 TEST_F(DesktopCenterTest, ClosedAndRemovedNotificationsLeaveTheDeliveredList) {
-    const std::uint32_t dismissed = showNow(reminder("a", nowMs));
-    const std::uint32_t removed = showNow(reminder("b", nowMs));
-    (void)showNow(reminder("c", nowMs));
+    const std::uint32_t dismissed = showNow(secretReminder("a", nowMs));
+    const std::uint32_t removed = showNow(secretReminder("b", nowMs));
+    (void)showNow(secretReminder("c", nowMs));
     ASSERT_EQ(deliveredIds(), (Ids{"vevu.local.a", "vevu.local.b", "vevu.local.c"}));
 
     server.close(dismissed);
@@ -190,8 +191,8 @@ TEST_F(DesktopCenterTest, ClosedAndRemovedNotificationsLeaveTheDeliveredList) {
 
 TEST_F(DesktopCenterTest, ArmedRemindersSurviveANewCentreAndFireAtTheirTimes) {
     SettingsFile settings(folder / "settings.json");
-    const std::vector<LocalReminder> plan{reminder("near", nowMs + 600'000, true),
-                                          reminder("far", nowMs + 3 * 3'600'000 + 30'000)};
+    const std::vector<LocalReminder> plan{secretReminder("near", nowMs + 600'000, true),
+                                          secretReminder("far", nowMs + 3 * 3'600'000 + 30'000)};
     {
         LocalReminderScheduler scheduler(
             *center, settings, main.port(), [this] { return clock; }, [this] { return calendar; });
@@ -224,7 +225,7 @@ TEST_F(DesktopCenterTest, ArmedRemindersSurviveANewCentreAndFireAtTheirTimes) {
 }
 
 TEST_F(DesktopCenterTest, ARequestThatFellDueWhileTheAppWasNotRunningIsShownAtStart) {
-    add(requestFor(reminder("missed", nowMs + 60'000), LocalReminderTiming::Trigger::interval(60)));
+    add(requestFor(secretReminder("missed", nowMs + 60'000), LocalReminderTiming::Trigger::interval(60)));
     bool flushed = false;
     center->flush([&](const std::optional<NotificationError>& error) { flushed = !error; });
     ASSERT_TRUE(pumpUntil([&] { return flushed; }));
@@ -287,7 +288,7 @@ TEST_F(DesktopCenterTest, OpeningRemovesWhatKilledWritesOfThePendingFileLeft) {
 }
 
 TEST_F(DesktopCenterTest, ThePendingFileReadsBackEveryFieldAndLeavesOutWhatItCannotRead) {
-    const auto planned = reminder("td", nowMs + 600'000, true, true);
+    const auto planned = secretReminder("td", nowMs + 600'000, true, true);
     std::vector<ScheduledNotification> scheduled{
         {requestFor(planned, LocalReminderTiming::Trigger::interval(600)), nowMs},
         {requestFor(planned, LocalReminderTiming::Trigger::calendar()), nowMs + 1},
@@ -338,7 +339,7 @@ TEST_F(DesktopCenterTest, EveryReminderTheArmedListNamesIsAlreadyPendingOnDisk) 
     LocalReminderScheduler scheduler(
         *center, settings, main.port(), [this] { return clock; }, [this] { return calendar; });
     std::vector<LocalReminder> plan;
-    for (int i = 0; i < 50; ++i) plan.push_back(reminder("td-" + std::to_string(i), nowMs + 60'000.0 * (i + 1)));
+    for (int i = 0; i < 50; ++i) plan.push_back(secretReminder("td-" + std::to_string(i), nowMs + 60'000.0 * (i + 1)));
     for (const std::size_t planned : {std::size_t{50}, std::size_t{30}}) {
         plan.resize(planned);
         std::optional<LocalReminderScheduler::SyncOutcome> outcome;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NotificationServerTest.hpp"
+#include "ReminderTestSupport.hpp"
 #include "platform/dbus/SessionBus.hpp"
 #include "platform/exec/ManualExecutor.hpp"
 #include "reminders/DesktopNotificationCenter.hpp"
@@ -31,8 +32,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Ids = std::vector<std::string>;
+using fixtures::reminders::nowMs;
 
-constexpr double nowMs = fixtures::NotificationServerTest::startMs;
 const std::string complete(LocalReminder::completeAction);
 const std::string click(defaultNotificationAction);
 
@@ -42,7 +43,8 @@ struct Opened {
     friend bool operator==(const Opened&, const Opened&) = default;
 };
 
-LocalReminder reminder(std::string id, bool completable = false, std::optional<std::string> noteId = std::nullopt) {
+LocalReminder reminderInAMinute(std::string id, bool completable = false,
+                                std::optional<std::string> noteId = std::nullopt) {
     LocalReminder made;
     made.id = std::move(id);
     made.noteId = std::move(noteId);
@@ -53,7 +55,7 @@ LocalReminder reminder(std::string id, bool completable = false, std::optional<s
     return made;
 }
 
-NotificationRequest requestFor(const LocalReminder& planned) {
+NotificationRequest intervalRequestFor(const LocalReminder& planned) {
     return *makeReminderRequest(planned, LocalReminderTiming::Trigger::interval(1), fixtures::newYork());
 }
 
@@ -124,7 +126,7 @@ TEST_F(ReminderCenterTest, CallsFromAnotherThreadArePostedToTheMainThreadAndRetu
     EXPECT_EQ(center.delegate, reminders.get());
     EXPECT_EQ(center.categories.size(), 1u);
 
-    clickShown(requestFor(reminder("note-1", false, "note-1")), click);
+    clickShown(intervalRequestFor(reminderInAMinute("note-1", false, "note-1")), click);
     std::thread([this] { bindRecorder(); }).join();
     EXPECT_TRUE(opened.empty());
     settle();
@@ -133,7 +135,7 @@ TEST_F(ReminderCenterTest, CallsFromAnotherThreadArePostedToTheMainThreadAndRetu
 
 TEST_F(ReminderCenterTest, AClickBeforeBindIsDeliveredOnceByTheBindAndASecondBindDeliversNothing) {
     reminders->adoptDelegate();
-    clickShown(requestFor(reminder("note-1", false, "note-1")), click);
+    clickShown(intervalRequestFor(reminderInAMinute("note-1", false, "note-1")), click);
     bindRecorder();
     EXPECT_EQ(opened, (std::vector<Opened>{{"note-1", "vevu.local.note-1"}}));
 
@@ -144,8 +146,8 @@ TEST_F(ReminderCenterTest, AClickBeforeBindIsDeliveredOnceByTheBindAndASecondBin
 
 TEST_F(ReminderCenterTest, TwoClicksBeforeBindKeepOnlyTheSecond) {
     reminders->adoptDelegate();
-    clickShown(requestFor(reminder("note-1", false, "note-1")), click);
-    clickShown(requestFor(reminder("td-2", true, "note-2")), click);
+    clickShown(intervalRequestFor(reminderInAMinute("note-1", false, "note-1")), click);
+    clickShown(intervalRequestFor(reminderInAMinute("td-2", true, "note-2")), click);
     bindRecorder();
     EXPECT_EQ(opened, (std::vector<Opened>{{"note-2", "vevu.local.td-2"}}));
 }
@@ -189,7 +191,7 @@ TEST_F(ReminderCenterTest, CompleteRecordsTheTodoBeforeWakingTheAppAndOpensNothi
     std::vector<Ids> seenByWake;
     reminders->onComplete = [&] { seenByWake.push_back(recorded()); };
 
-    clickShown(requestFor(reminder("td-1", true, "note-1")), complete);
+    clickShown(intervalRequestFor(reminderInAMinute("td-1", true, "note-1")), complete);
 
     EXPECT_EQ(seenByWake, (std::vector<Ids>{{"td-1"}}));
     EXPECT_TRUE(opened.empty());
@@ -200,7 +202,7 @@ TEST_F(ReminderCenterTest, CompleteOnARequestThatNamesNoCompletableTodoRecordsNo
     foreign.content.userInfo.set(std::string(LocalReminder::todoIdKey), JSONValue("td-1"));
     const std::vector<std::pair<const char*, NotificationRequest>> cases = {
         {"another prefix", foreign},
-        {"a check-on", requestFor(reminder("td-1.check-on", true))},
+        {"a check-on", intervalRequestFor(reminderInAMinute("td-1.check-on", true))},
         {"no todo id", {.identifier = "vevu.local.td-1", .content = {}, .trigger = std::nullopt}},
     };
     reminders->adoptDelegate();
@@ -217,8 +219,8 @@ TEST_F(ReminderCenterTest, CompleteOnARequestThatNamesNoCompletableTodoRecordsNo
 
 TEST_F(ReminderCenterTest, CompleteWithoutAWakeLeavesTheTodoRecordedForTheNextTake) {
     reminders->adoptDelegate();
-    clickShown(requestFor(reminder("td-1", true)), complete);
-    clickShown(requestFor(reminder("td-2", true)), complete);
+    clickShown(intervalRequestFor(reminderInAMinute("td-1", true)), complete);
+    clickShown(intervalRequestFor(reminderInAMinute("td-2", true)), complete);
     EXPECT_EQ(ReminderCompletions(defaults).take(), (Ids{"td-1", "td-2"}));
 }
 
@@ -229,7 +231,8 @@ TEST_F(ReminderCenterTest, ClicksReportedOffTheMainThreadAreRecordedThereAndNone
     constexpr int clicks = 200;
     std::thread other([this] {
         for (int index = 0; index < clicks; ++index) {
-            reminders->didReceive({complete, requestFor(reminder("td-" + std::to_string(index), true))});
+            reminders->didReceive(
+                {complete, intervalRequestFor(reminderInAMinute("td-" + std::to_string(index), true))});
         }
     });
     Ids taken;
@@ -252,8 +255,8 @@ TEST_F(ReminderCenterTest, ClicksReportedOffTheMainThreadAreRecordedThereAndNone
 
 TEST_F(ReminderCenterTest, AReminderShownIsMarkedDeliveredWhateverItsPrefix) {
     reminders->adoptDelegate();
-    const LocalReminder todo = reminder("td-1", true);
-    center.seedPending(requestFor(todo), nowMs);
+    const LocalReminder todo = reminderInAMinute("td-1", true);
+    center.seedPending(intervalRequestFor(todo), nowMs);
     center.seedPending({.identifier = "other.1", .content = {}, .trigger = std::nullopt}, nowMs);
     center.advanceTo(nowMs + 1000);
     settle();
@@ -270,7 +273,7 @@ TEST_F(ReminderCenterTest, GoneItStopsBeingTheDelegateAndWorkItPostedIsDropped) 
     EXPECT_EQ(center.delegate, nullptr);
 
     settle();
-    center.delivered.push_back(requestFor(reminder("note-1")));
+    center.delivered.push_back(intervalRequestFor(reminderInAMinute("note-1")));
     center.click("vevu.local.note-1");
     settle();
     EXPECT_TRUE(opened.empty());
@@ -301,7 +304,7 @@ protected:
     }
 
     // Shows the reminder through the server now; gives the server's id.
-    std::uint32_t show(const LocalReminder& planned) { return showThroughServer(*center, requestFor(planned)); }
+    std::uint32_t show(const LocalReminder& planned) { return showThroughServer(*center, intervalRequestFor(planned)); }
 
     // The server reports a click and the app has heard it.
     void invoke(std::uint32_t id, const std::string& action, const std::function<bool()>& heard) {
@@ -313,14 +316,14 @@ protected:
 };
 
 TEST_F(DesktopReminderCenterTest, AShownReminderOffersCompleteAndIsMarkedDelivered) {
-    const LocalReminder todo = reminder("td-1", true, "note-1");
+    const LocalReminder todo = reminderInAMinute("td-1", true, "note-1");
     (void)show(todo);
     EXPECT_EQ(server.shown.back().actions, (Ids{"default", "Open", "vevu.todo.complete", "Complete"}));
     EXPECT_EQ(armed(defaults), Ids{todo.armSignature()});
 }
 
 TEST_F(DesktopReminderCenterTest, AClickBeforeBindIsDeliveredOnceByTheBind) {
-    const std::uint32_t id = show(reminder("td-1", true, "note-1"));
+    const std::uint32_t id = show(reminderInAMinute("td-1", true, "note-1"));
     server.invokeAction(id, click);
     main.runFor(100ms);
     bindRecorder();
@@ -332,8 +335,8 @@ TEST_F(DesktopReminderCenterTest, AClickBeforeBindIsDeliveredOnceByTheBind) {
 }
 
 TEST_F(DesktopReminderCenterTest, TwoClicksBeforeBindKeepTheSecond) {
-    const std::uint32_t first = show(reminder("note-1", false, "note-1"));
-    const std::uint32_t second = show(reminder("td-2", true, "note-2"));
+    const std::uint32_t first = show(reminderInAMinute("note-1", false, "note-1"));
+    const std::uint32_t second = show(reminderInAMinute("td-2", true, "note-2"));
     server.invokeAction(first, click);
     server.invokeAction(second, click);
     main.runFor(100ms);
@@ -342,7 +345,7 @@ TEST_F(DesktopReminderCenterTest, TwoClicksBeforeBindKeepTheSecond) {
 }
 
 TEST_F(DesktopReminderCenterTest, CompleteWithoutAWakeLeavesTheTodoRecorded) {
-    const std::uint32_t id = show(reminder("td-1", true));
+    const std::uint32_t id = show(reminderInAMinute("td-1", true));
     invoke(id, complete, [&] { return !recorded().empty(); });
     main.runFor(50ms);
     EXPECT_EQ(recorded(), Ids{"td-1"});
@@ -350,8 +353,8 @@ TEST_F(DesktopReminderCenterTest, CompleteWithoutAWakeLeavesTheTodoRecorded) {
 
 TEST_F(DesktopReminderCenterTest, ACompleteClickAndATakeLandInEitherOrder) {
     reminders.onComplete = [&] { ++wakes; };
-    const std::uint32_t first = show(reminder("td-1", true));
-    const std::uint32_t second = show(reminder("td-2", true));
+    const std::uint32_t first = show(reminderInAMinute("td-1", true));
+    const std::uint32_t second = show(reminderInAMinute("td-2", true));
 
     // The click first: the take finds it.
     invoke(first, complete, [&] { return wakes == 1; });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ReminderTestSupport.hpp"
 #include "model/TipTapDoc.hpp"
 #include "planning/AwaitLists.hpp"
 #include "planning/AwaitTestSupport.hpp"
@@ -20,9 +21,9 @@ namespace {
 
 using fixtures::awaits::juneAt;
 using fixtures::awaits::kNow;  // Wednesday 11 June 2025, 10:00 in New York
+using fixtures::reminders::kHour;
 
 constexpr double kCutOff = kNow - 120000;
-constexpr double kHour = 3600000;
 const double kInf = std::numeric_limits<double>::infinity();
 
 std::vector<LocalReminder> planAt(double now, const std::vector<Note>& notes, const std::vector<Todo>& todos,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ReminderTestSupport.hpp"
 #include "platform/exec/ManualExecutor.hpp"
 #include "reminders/LocalReminderRequest.hpp"
 #include "reminders/LocalReminderReset.hpp"
@@ -22,9 +23,7 @@ namespace {
 using Outcome = LocalReminderScheduler::SyncOutcome;
 using Ids = std::vector<std::string>;
 using Signatures = std::set<std::string>;
-
-// 09:00 in New York on a winter day.
-constexpr double nowMs = fixtures::localMs(2026, 12, 16, 9, 0, -5);
+using fixtures::reminders::nowMs;
 
 // Counts the changes that reach the store, as a file-backed store would
 // write them.

@@ -11,8 +11,8 @@
 namespace vevu {
 namespace {
 
-LocalReminder reminder(std::string id, std::optional<std::string> noteId, double fireAt = 1765900800000.0,
-                       bool completable = true) {
+LocalReminder noteReminder(std::string id, std::optional<std::string> noteId, double fireAt = 1765900800000.0,
+                           bool completable = true) {
     return LocalReminder{
         .id = std::move(id),
         .noteId = std::move(noteId),
@@ -25,10 +25,10 @@ LocalReminder reminder(std::string id, std::optional<std::string> noteId, double
 }
 
 TEST(LocalReminderIds, RequestIdAndCategory) {
-    EXPECT_EQ(reminder("td-1", std::nullopt).requestId(), "vevu.local.td-1");
-    EXPECT_EQ(reminder("td-1.check-on", std::nullopt).requestId(), "vevu.local.td-1.check-on");
-    EXPECT_EQ(reminder("td-1", std::nullopt, 0, true).categoryIdentifier(), "vevu.todo");
-    EXPECT_EQ(reminder("note-1", "note-1", 0, false).categoryIdentifier(), "");
+    EXPECT_EQ(noteReminder("td-1", std::nullopt).requestId(), "vevu.local.td-1");
+    EXPECT_EQ(noteReminder("td-1.check-on", std::nullopt).requestId(), "vevu.local.td-1.check-on");
+    EXPECT_EQ(noteReminder("td-1", std::nullopt, 0, true).categoryIdentifier(), "vevu.todo");
+    EXPECT_EQ(noteReminder("note-1", "note-1", 0, false).categoryIdentifier(), "");
 }
 
 TEST(LocalReminderIds, EntityIdDropsThePrefixAndTheCheckOnSuffix) {
@@ -59,23 +59,24 @@ TEST(LocalReminderUserInfo, CarriesTheThoughtTheTodoAndTheFireTimeInSeconds) {
     };
     const Case cases[] = {
         // A thought's own reminder: no todo key.
-        {reminder("note-1", "note-1"), {{"vevu.noteId", "note-1"}, {"vevu.fireAt", "1765900800.0"}}},
+        {noteReminder("note-1", "note-1"), {{"vevu.noteId", "note-1"}, {"vevu.fireAt", "1765900800.0"}}},
         // A todo without a thought.
-        {reminder("td-1", std::nullopt), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.0"}}},
+        {noteReminder("td-1", std::nullopt), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.0"}}},
         // A todo in a thought: both.
-        {reminder("td-1", "note-1"),
+        {noteReminder("td-1", "note-1"),
          {{"vevu.noteId", "note-1"}, {"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.0"}}},
         // An empty note id is no thought, and does not equal the id.
-        {reminder("td-1", ""), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.0"}}},
+        {noteReminder("td-1", ""), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.0"}}},
         // A check-on names the await's todo, without the suffix.
-        {reminder("td-1.check-on", std::nullopt), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.0"}}},
+        {noteReminder("td-1.check-on", std::nullopt), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.0"}}},
         // An id that gives no entity id stands for itself.
-        {reminder(".check-on", std::nullopt), {{"vevu.todoId", ".check-on"}, {"vevu.fireAt", "1765900800.0"}}},
+        {noteReminder(".check-on", std::nullopt), {{"vevu.todoId", ".check-on"}, {"vevu.fireAt", "1765900800.0"}}},
         // Fractions are written in the shortest form that reads back.
-        {reminder("td-1", std::nullopt, 1765900800123.0), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.123"}}},
-        {reminder("td-1", std::nullopt, 1765900800000.5),
+        {noteReminder("td-1", std::nullopt, 1765900800123.0),
+         {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.123"}}},
+        {noteReminder("td-1", std::nullopt, 1765900800000.5),
          {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "1765900800.0005"}}},
-        {reminder("td-1", std::nullopt, -1500.0), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "-1.5"}}},
+        {noteReminder("td-1", std::nullopt, -1500.0), {{"vevu.todoId", "td-1"}, {"vevu.fireAt", "-1.5"}}},
     };
     for (const Case& c : cases) {
         const JSONObject info = c.reminder.notificationUserInfo();
@@ -106,13 +107,13 @@ TEST(LocalReminderSignature, IsTheRequestIdAndTheNearestWholeSecond) {
         {std::numeric_limits<double>::quiet_NaN(), "vevu.local.td-1"},
     };
     for (const auto& [fireAt, expected] : cases) {
-        EXPECT_EQ(reminder("td-1", std::nullopt, fireAt).armSignature(), expected) << fireAt;
+        EXPECT_EQ(noteReminder("td-1", std::nullopt, fireAt).armSignature(), expected) << fireAt;
     }
 }
 
 TEST(LocalReminderEquality, ComparesEveryFieldAndTheFireTimeExactly) {
-    const LocalReminder base = reminder("td-1", "note-1");
-    EXPECT_EQ(base, reminder("td-1", "note-1"));
+    const LocalReminder base = noteReminder("td-1", "note-1");
+    EXPECT_EQ(base, noteReminder("td-1", "note-1"));
     LocalReminder changed = base;
     changed.fireAt += 0.001;
     EXPECT_NE(changed, base);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "ReminderTestSupport.hpp"
 #include "platform/dbus/SessionBus.hpp"
 #include "platform/exec/ManualExecutor.hpp"
 #include "platform/time/Calendar.hpp"
@@ -29,8 +30,8 @@ namespace vevu::fixtures {
 
 class NotificationServerTest : public ::testing::Test {
 public:
-    // 09:00 on 16 December 2026 in New York, where the clock starts.
-    static constexpr double startMs = localMs(2026, 12, 16, 9, 0, -5);
+    // Where the clock starts.
+    static constexpr double startMs = reminders::nowMs;
 
 protected:
     // A centre's settings over the pending file, in the test's calendar, on

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ReminderTestSupport.hpp"
 #include "identity/VevuAccount.hpp"
 #include "inlets/ingest/IngestTestSupport.hpp"
 #include "model/JSONObjectReader.hpp"
@@ -27,10 +28,10 @@ using namespace std::chrono_literals;
 using Entry = NudgeRetryQueue::Entry;
 using Entries = std::vector<Entry>;
 using fixtures::FakeSwitchPlan;
+using fixtures::reminders::kHour;
+using fixtures::reminders::kPhone;
 
-constexpr double kNow = 1'800'000'000'000.5;
-constexpr double kHour = 3'600'000;
-constexpr const char* kPhone = "+15551234567";
+constexpr double kNudgeNow = 1'800'000'000'000.5;
 
 // A todo with a due nudge an hour ahead, texted.
 Todo dueTodo(std::string id) {
@@ -39,7 +40,7 @@ Todo dueTodo(std::string id) {
     todo.title = "Pay rent";
     todo.brainId = "brain-inbox";
     todo.nudgeText = "Rent is due";
-    todo.nudgeAt = kNow + kHour + 0.9;
+    todo.nudgeAt = kNudgeNow + kHour + 0.9;
     todo.nudgeChannel = "sms";
     todo.nudgeStatus = "pending";
     return todo;
@@ -53,7 +54,7 @@ Todo activeAwait(std::string id) {
     todo.brainId = "brain-inbox";
     todo.kind = "await";
     todo.status = TodoStatus::waiting();
-    todo.followUpAt = kNow + 2 * kHour;
+    todo.followUpAt = kNudgeNow + 2 * kHour;
     return todo;
 }
 
@@ -154,7 +155,7 @@ protected:
                     next();
                 },
         };
-        finish([&](auto done) { sync().retry(handlers, kNow, done); });
+        finish([&](auto done) { sync().retry(handlers, kNudgeNow, done); });
     }
 
     std::thread::id mainThread = std::this_thread::get_id();
@@ -196,8 +197,9 @@ TEST(NudgeSyncReminderId, TakesTheHeldIdOrKeepsANewOne) {
 }
 
 TEST_F(NudgeSyncTest, RegisterSendsOverTheRouteAndTheServiceHoldsIt) {
-    const std::optional<std::string> id = idOf(
-        [&](auto done) { sync().registerNudge("Rent is due", kNow + 0.9, "sms", "nudge-mine", std::nullopt, done); });
+    const std::optional<std::string> id = idOf([&](auto done) {
+        sync().registerNudge("Rent is due", kNudgeNow + 0.9, "sms", "nudge-mine", std::nullopt, done);
+    });
 
     ASSERT_TRUE(id.has_value());
     const auto held = heldNudges();
@@ -218,7 +220,8 @@ TEST_F(NudgeSyncTest, RegisterThatSucceedsClearsItsEntryAndTheCancelsOfTheReturn
            Entry::due("nudge-7")});
 
     EXPECT_EQ(idOf([&](auto done) {
-                  sync().registerNudge("Rent is due", kNow, std::nullopt, std::nullopt, Entry::due("todo-1"), done);
+                  sync().registerNudge("Rent is due", kNudgeNow, std::nullopt, std::nullopt, Entry::due("todo-1"),
+                                       done);
               }),
               "nudge-7");
 
@@ -234,12 +237,12 @@ TEST_F(NudgeSyncTest, RegisterThatSucceedsClearsItsEntryAndTheCancelsOfTheReturn
 TEST_F(NudgeSyncTest, RegisterWithoutARouteSendsNothingAndLeavesTheQueue) {
     queue({Entry::due("todo-1")});
     EXPECT_EQ(idOf([&](auto done) {
-                  sync().registerNudge("Rent is due", kNow, "fax", std::nullopt, Entry::due("todo-1"), done);
+                  sync().registerNudge("Rent is due", kNudgeNow, "fax", std::nullopt, Entry::due("todo-1"), done);
               }),
               std::nullopt);
     user.reset();
     EXPECT_EQ(idOf([&](auto done) {
-                  sync().registerNudge("Rent is due", kNow, "email", std::nullopt, Entry::due("todo-2"), done);
+                  sync().registerNudge("Rent is due", kNudgeNow, "email", std::nullopt, Entry::due("todo-2"), done);
               }),
               std::nullopt);
 
@@ -252,12 +255,13 @@ TEST_F(NudgeSyncTest, RegisterThatFailsQueuesItsEntryOnceAndNothingWithoutOne) {
     queue({Entry::cancel("nudge-1")});
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(idOf([&](auto done) {
-                      sync().registerNudge("Rent is due", kNow, "sms", "nudge-2", Entry::due("todo-1"), done);
+                      sync().registerNudge("Rent is due", kNudgeNow, "sms", "nudge-2", Entry::due("todo-1"), done);
                   }),
                   std::nullopt);
     }
-    EXPECT_EQ(idOf([&](auto done) { sync().registerNudge("Rent is due", kNow, "sms", "nudge-3", std::nullopt, done); }),
-              std::nullopt);
+    EXPECT_EQ(
+        idOf([&](auto done) { sync().registerNudge("Rent is due", kNudgeNow, "sms", "nudge-3", std::nullopt, done); }),
+        std::nullopt);
 
     EXPECT_EQ(nudgeBodies().size(), 3u);
     EXPECT_EQ(queued(), (Entries{Entry::cancel("nudge-1"), Entry::due("todo-1")}));
@@ -268,7 +272,7 @@ TEST_F(NudgeSyncTest, CancelQueuesWhatFailsOnceAndALaterCancelClearsIt) {
     EXPECT_TRUE(fake().requests().empty());
 
     ASSERT_TRUE(idOf([&](auto done) {
-                    sync().registerNudge("Rent is due", kNow, "sms", "nudge-1", std::nullopt, done);
+                    sync().registerNudge("Rent is due", kNudgeNow, "sms", "nudge-1", std::nullopt, done);
                 }).has_value());
     ASSERT_EQ(nudges().size(), 1u);
 
@@ -357,7 +361,7 @@ TEST_F(NudgeSyncTest, ChaseRegistersAtTheCheckOnTimeUnderItsKeptId) {
         ASSERT_EQ(held.count(*id), 1u) << c.name;
         const JSONObjectReader nudge(held.at(*id));
         EXPECT_EQ(nudge.required<std::string>("text"), "Still waiting on the lease") << c.name;
-        EXPECT_EQ(nudge.required<double>("at"), kNow - 0.5 + 2 * kHour) << c.name;
+        EXPECT_EQ(nudge.required<double>("at"), kNudgeNow - 0.5 + 2 * kHour) << c.name;
         EXPECT_EQ(nudge.required<std::string>("channel"), "rcs") << c.name;
         EXPECT_EQ(nudge.required<std::string>("to"), kPhone) << c.name;
         const std::optional<std::string> sentId = nudge.optional<std::string>("ingestId");
@@ -440,7 +444,7 @@ TEST_F(NudgeSyncTest, FailuresFillTheQueueAndALaterRetryEmptiesIt) {
 
 TEST_F(NudgeSyncTest, RetryDropsWhatIsNoLongerOwedAndKeepsWhatHasNoRoute) {
     Todo atNow = dueTodo("due-now");
-    atNow.nudgeAt = kNow;
+    atNow.nudgeAt = kNudgeNow;
     Todo sent = dueTodo("due-sent");
     sent.nudgeStatus = "sent";
     Todo cancelled = dueTodo("due-cancelled");
@@ -452,7 +456,7 @@ TEST_F(NudgeSyncTest, RetryDropsWhatIsNoLongerOwedAndKeepsWhatHasNoRoute) {
     Todo done = activeAwait("chase-done");
     done.status = TodoStatus::done();
     Todo checkedOn = activeAwait("chase-past");
-    checkedOn.followUpAt = kNow;
+    checkedOn.followUpAt = kNudgeNow;
     Todo plain = activeAwait("chase-plain");
     plain.kind.reset();
     std::map<std::string, Todo> todos;
@@ -507,7 +511,7 @@ TEST_F(NudgeSyncTest, ARetryThatFailsAgainKeepsEachEntryOnceAndWhatWasQueuedMean
             },
         .posted = {},
     };
-    finish([&](auto done) { sync().retry(handlers, kNow, done); });
+    finish([&](auto done) { sync().retry(handlers, kNudgeNow, done); });
 
     EXPECT_EQ(queued(), (Entries{Entry::due("todo-1"), Entry::chase("todo-2"), Entry::cancel("nudge-old"),
                                  Entry::due("todo-new")}));

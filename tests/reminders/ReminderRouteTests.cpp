@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 
+#include "ReminderTestSupport.hpp"
 #include "identity/VevuAccount.hpp"
 #include "reminders/ReminderRoute.hpp"
 
 namespace vevu {
 namespace {
 
-constexpr const char* kPhone = "+15551234567";
+using fixtures::reminders::kPhone;
 
 VevuAccount account(std::string email = "anna@example.test") {
     VevuAccount a;

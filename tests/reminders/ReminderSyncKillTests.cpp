@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ReminderTestSupport.hpp"
 #include "reminders/LocalReminderRequest.hpp"
 #include "reminders/LocalReminderReset.hpp"
 #include "reminders/PendingNotificationFile.hpp"
@@ -20,10 +21,10 @@ namespace vevu {
 namespace {
 
 using namespace std::chrono_literals;
+using fixtures::reminders::nowMs;
 
 constexpr std::size_t kReminders = 300;
 constexpr int kRounds = 10;
-constexpr double nowMs = fixtures::localMs(2026, 12, 16, 9, 0, -5);
 
 class ReminderSyncKillTest : public ::testing::Test {
 protected:

@@ -201,7 +201,7 @@ TEST(AttributedToDoc, MarkerCharactersAreNotText) {
         {"type":"paragraph","content":[{"type":"text","text":"a"}]}]}]}])"));
 }
 
-constexpr std::string_view kTable =
+constexpr std::string_view kOneCellTable =
     R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[)"
     R"({"type":"paragraph","content":[{"type":"text","text":"A"}]}]}]}]})";
 
@@ -215,14 +215,14 @@ TEST(AttributedToDoc, OpaqueBlocksComeBackWhileTheirTextIsUntouched) {
     const std::string callout = R"({"type":"callout","content":[{"type":"text","text":"x\ny"}]})";
     const std::string image = R"({"type":"image","attrs":{"src":"a.png"}})";
     const Text text = Text()
-                          .add("p", "\uFFFC", opaqueBlock(kTable, true))
+                          .add("p", "\uFFFC", opaqueBlock(kOneCellTable, true))
                           .add("p", "x\u2028y", opaqueBlock(callout))
                           .add("h2", "\uFFFC", opaqueBlock(image))
                           .add("p", "x\u2028y!", opaqueBlock(callout))
                           .add("p", "\uFFFC", opaqueBlock(callout))
                           .add("p", "\uFFFC", opaqueBlock("not json"))
                           .add("q", "\uFFFC", opaqueBlock(image));
-    EXPECT_EQ(docOf(text), expected("[" + std::string(kTable) + "," + callout + "," + image + R"(,
+    EXPECT_EQ(docOf(text), expected("[" + std::string(kOneCellTable) + "," + callout + "," + image + R"(,
         {"type":"paragraph","content":[{"type":"text","text":"x"},{"type":"hardBreak"},{"type":"text","text":"y!"}]},
         {"type":"paragraph","content":[{"type":"text","text":"￼"}]},
         {"type":"paragraph","content":[{"type":"text","text":"￼"}]},

@@ -18,14 +18,9 @@ using vevu::fixtures::conversion::paragraphs;
 using vevu::fixtures::conversion::u16;
 namespace model = vevu::RichTextModel;
 
-struct Case {
-    const char* name;
-    const char* content;
-};
-
 std::string full(const char* content) { return std::string(R"({"type":"doc","content":)") + content + "}"; }
 
-constexpr const char* kTable =
+constexpr const char* kHeaderTable =
     R"({"type":"table","content":[
          {"type":"tableRow","content":[
            {"type":"tableHeader","attrs":{"colspan":1,"rowspan":1},"content":[
@@ -38,7 +33,7 @@ constexpr const char* kTable =
 // Every form the editor writes comes back exactly after a trip through the
 // editor text.
 TEST(DocAttributedRoundTrip, IsTheIdentityOnDocumentsTheEditorWrites) {
-    const std::string table = kTable;
+    const std::string table = kHeaderTable;
     const std::vector<std::string> contents = {
         R"([{"type":"paragraph"}])",
         R"([{"type":"paragraph","content":[{"type":"text","text":"plain"}]},{"type":"paragraph"},
@@ -158,7 +153,7 @@ TEST(DocAttributedRoundTrip, TableInListItemSurvivesAnEditAndReload) {
     const TipTapDoc original =
         doc(full((R"([{"type":"bulletList","content":[{"type":"listItem","content":[
         {"type":"paragraph","content":[{"type":"text","text":"a"}]},)" +
-                  std::string(kTable) + R"(]}]},{"type":"paragraph","content":[{"type":"text","text":"z"}]}])")
+                  std::string(kHeaderTable) + R"(]}]},{"type":"paragraph","content":[{"type":"text","text":"z"}]}])")
                      .c_str()));
     AttributedText text = model::attributed(original);
     EXPECT_EQ(paragraphs(text), (std::vector<std::string>{"i:b|a", "m:b|\uFFFC", "p|z"}));

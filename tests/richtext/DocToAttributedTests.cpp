@@ -24,14 +24,14 @@ AttributedText shown(std::string_view content) {
 
 using Lines = std::vector<std::string>;
 
-struct Case {
+struct ParagraphCase {
     const char* name;
     const char* content;
     Lines paragraphs;  // "<encoded block>|<text without markers>"
 };
 
 TEST(DocToAttributed, BlocksAndTheirEncodedForms) {
-    const std::vector<Case> cases = {
+    const std::vector<ParagraphCase> cases = {
         {"no nodes: one empty paragraph without attributes", R"([])", {"-|"}},
         {"paragraph then heading",
          R"([{"type":"paragraph","content":[{"type":"text","text":"a"}]},
@@ -100,7 +100,7 @@ TEST(DocToAttributed, BlocksAndTheirEncodedForms) {
                {"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"q"}]}]}]}]}])",
          {"i:b|", "m:b|q"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(paragraphs(shown(c.content)), c.paragraphs) << c.name;
+    for (const ParagraphCase& c : cases) EXPECT_EQ(paragraphs(shown(c.content)), c.paragraphs) << c.name;
 }
 
 // The block an empty last paragraph has no character to carry is handed

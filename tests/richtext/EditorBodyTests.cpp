@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ConversionTestSupport.hpp"
 #include "MarkdownTestSupport.hpp"
 #include "model/Note.hpp"
 #include "richtext/EditorBody.hpp"
@@ -11,9 +12,8 @@ namespace {
 using vevu::RichBody;
 using vevu::TipTapDoc;
 using vevu::TipTapNode;
-using vevu::fixtures::markdown::json;
-
-TipTapDoc doc(std::string_view text) { return TipTapDoc::fromJSONText(text); }
+using vevu::fixtures::conversion::doc;
+using vevu::fixtures::markdown::writtenJSON;
 
 const char* kGroceries = R"({"type":"doc","content":[
     {"type":"paragraph","content":[{"type":"text","text":"Groceries"}]},
@@ -37,29 +37,30 @@ vevu::Note note(std::string_view title, std::string_view body) {
 
 TEST(EditorBody, SplitsTheTitleBlockOffAndPutsItBack) {
     const RichBody opened(note("Groceries", kGroceries));
-    EXPECT_EQ(json(opened.body), json(kMilk));
+    EXPECT_EQ(writtenJSON(opened.body), writtenJSON(kMilk));
     ASSERT_TRUE(opened.lead.has_value());
     EXPECT_EQ(opened.lead->toJSONText(), R"({"type":"paragraph","content":[{"type":"text","text":"Groceries"}]})");
 
-    EXPECT_EQ(json(opened.stored(opened.body, "Groceries")), json(kGroceries));
-    EXPECT_EQ(json(opened.stored(opened.body, "  Shopping\n")), json(R"({"type":"doc","content":[
+    EXPECT_EQ(writtenJSON(opened.stored(opened.body, "Groceries")), writtenJSON(kGroceries));
+    EXPECT_EQ(writtenJSON(opened.stored(opened.body, "  Shopping\n")), writtenJSON(R"({"type":"doc","content":[
         {"type":"paragraph","content":[{"type":"text","text":"Shopping"}]},
         {"type":"paragraph","content":[{"type":"text","text":"milk"}]}]})"));
     // A blank title never gets a block of its own.
-    EXPECT_EQ(json(opened.stored(opened.body, " \t")), json(kMilk));
+    EXPECT_EQ(writtenJSON(opened.stored(opened.body, " \t")), writtenJSON(kMilk));
 }
 
 TEST(EditorBody, TitleOnlyBodyOpensEmptyAndStoresTheLeadAlone) {
     const char* titleOnly =
         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"Groceries"}]}]})";
     const RichBody opened("Groceries ", doc(titleOnly));
-    EXPECT_EQ(json(opened.body), json(kEmpty));
-    EXPECT_EQ(json(opened.stored(opened.body, "Groceries")), json(titleOnly));
-    EXPECT_EQ(json(opened.stored(doc(R"({"type":"doc","content":[{"type":"paragraph","content":[]}]})"), "Groceries")),
-              json(titleOnly));
-    EXPECT_EQ(json(opened.stored(doc(R"({"type":"doc","content":[{"type":"paragraph"},{"type":"paragraph"}]})"),
-                                 "Groceries")),
-              json(R"({"type":"doc","content":[
+    EXPECT_EQ(writtenJSON(opened.body), writtenJSON(kEmpty));
+    EXPECT_EQ(writtenJSON(opened.stored(opened.body, "Groceries")), writtenJSON(titleOnly));
+    EXPECT_EQ(
+        writtenJSON(opened.stored(doc(R"({"type":"doc","content":[{"type":"paragraph","content":[]}]})"), "Groceries")),
+        writtenJSON(titleOnly));
+    EXPECT_EQ(writtenJSON(opened.stored(doc(R"({"type":"doc","content":[{"type":"paragraph"},{"type":"paragraph"}]})"),
+                                        "Groceries")),
+              writtenJSON(R"({"type":"doc","content":[
                   {"type":"paragraph","content":[{"type":"text","text":"Groceries"}]},
                   {"type":"paragraph"},{"type":"paragraph"}]})"));
 }
@@ -70,8 +71,8 @@ TEST(EditorBody, FormattedHeadingLeadKeepsItsFormattingOnlyWhileTheTitleHolds) {
         {"type":"paragraph","content":[{"type":"text","text":"x"}]}]})";
     const RichBody opened("Plan", doc(body));
     ASSERT_TRUE(opened.lead.has_value());
-    EXPECT_EQ(json(opened.stored(opened.body, "Plan")), json(body));
-    EXPECT_EQ(json(opened.stored(opened.body, "New plan")), json(R"({"type":"doc","content":[
+    EXPECT_EQ(writtenJSON(opened.stored(opened.body, "Plan")), writtenJSON(body));
+    EXPECT_EQ(writtenJSON(opened.stored(opened.body, "New plan")), writtenJSON(R"({"type":"doc","content":[
         {"type":"heading","content":[{"type":"text","text":"New plan"}],"attrs":{"level":3}},
         {"type":"paragraph","content":[{"type":"text","text":"x"}]}]})"));
 }
@@ -99,8 +100,8 @@ TEST(EditorBody, NoLeadLeavesTheBodyAsGiven) {
     for (const Case& c : cases) {
         const RichBody opened(c.title, doc(c.body));
         EXPECT_FALSE(opened.lead.has_value()) << c.name;
-        EXPECT_EQ(json(opened.body), json(c.body)) << c.name;
-        EXPECT_EQ(json(opened.stored(edited, "Anything")), json(edited)) << c.name;
+        EXPECT_EQ(writtenJSON(opened.body), writtenJSON(c.body)) << c.name;
+        EXPECT_EQ(writtenJSON(opened.stored(edited, "Anything")), writtenJSON(edited)) << c.name;
     }
 }
 
@@ -109,7 +110,7 @@ TEST(EditorBody, MarkdownBodyOpensConverted) {
         {"type":"paragraph","content":[{"type":"text","text":"# Trip"}]},
         {"type":"paragraph","content":[{"type":"text","text":"tickets"}]}]})"));
     EXPECT_FALSE(opened.lead.has_value());
-    EXPECT_EQ(json(opened.body), json(R"({"type":"doc","content":[
+    EXPECT_EQ(writtenJSON(opened.body), writtenJSON(R"({"type":"doc","content":[
         {"type":"paragraph","content":[{"type":"text","text":"tickets"}]}]})"));
 
     // Converted, and then its first paragraph is the title: that is the lead.
@@ -125,10 +126,10 @@ TEST(EditorBody, DocumentTypeIsKeptWithoutALeadAndMadeDocWithOne) {
         {"type":"paragraph","content":[{"type":"text","text":"# x"}]}]})";
     const RichBody without("Other", doc(page));
     EXPECT_EQ(without.body.type, "page");
-    EXPECT_EQ(json(without.body), json(page));
+    EXPECT_EQ(writtenJSON(without.body), writtenJSON(page));
     const RichBody with("T", doc(page));
     EXPECT_EQ(with.body.type, "doc");
-    EXPECT_EQ(json(with.body), json(R"({"type":"doc","content":[
+    EXPECT_EQ(writtenJSON(with.body), writtenJSON(R"({"type":"doc","content":[
         {"type":"paragraph","content":[{"type":"text","text":"# x"}]}]})"));
 }
 

@@ -31,7 +31,7 @@ Attributes typingAfterRefresh(const char* notation, bool keepBlock, const Attrib
     return editor.typing;
 }
 
-const Attributes bold{{AttributeKey::vevuBold, true}};
+const Attributes boldTyping{{AttributeKey::vevuBold, true}};
 
 TEST(EditorFormatState, MarksOfASelectionNeedEveryContentCharacter) {
     struct Case {
@@ -105,7 +105,7 @@ TEST(EditorRefreshTyping, MarksComeFromTheCharacterBeforeTheCaretOrTheFirstConte
         {"[h3]|x", {{AttributeKey::vevuBlock, std::string("h3")}}},
         {"[i:b]<m>•\t</>|", {{AttributeKey::vevuBlock, std::string("i:b")}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(typingAfterRefresh(c.notation, false, bold), c.expected) << c.notation;
+    for (const Case& c : cases) EXPECT_EQ(typingAfterRefresh(c.notation, false, boldTyping), c.expected) << c.notation;
 }
 
 TEST(EditorRefreshTyping, EmptyLastLineKeepsAChosenBlockOnlyWhenAsked) {

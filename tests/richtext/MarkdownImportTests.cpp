@@ -9,7 +9,7 @@
 #include "richtext/RichMarkdownTables.hpp"
 
 namespace {
-using vevu::fixtures::markdown::json;
+using vevu::fixtures::markdown::writtenJSON;
 using vevu::RichMarkdown::listLine;
 using vevu::RichMarkdown::looksLikeMarkdown;
 using vevu::RichMarkdown::tableCells;
@@ -54,7 +54,7 @@ struct DocCase {
 };
 
 void expectDocs(const std::vector<DocCase>& cases) {
-    for (const DocCase& c : cases) EXPECT_EQ(json(toDoc(c.markdown)), json(c.doc)) << c.name;
+    for (const DocCase& c : cases) EXPECT_EQ(writtenJSON(toDoc(c.markdown)), writtenJSON(c.doc)) << c.name;
 }
 
 TEST(MarkdownImport, Blocks) {

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "ConversionTestSupport.hpp"
 #include "MarkdownTestSupport.hpp"
 #include "richtext/RichMarkdownPresent.hpp"
 
 namespace {
 using vevu::TipTapDoc;
-using vevu::fixtures::markdown::json;
+using vevu::fixtures::conversion::doc;
+using vevu::fixtures::markdown::writtenJSON;
 using vevu::RichMarkdown::droppingTitleHeading;
 using vevu::RichMarkdown::plainParagraphText;
 using vevu::RichMarkdown::present;
-
-TipTapDoc doc(std::string_view text) { return TipTapDoc::fromJSONText(text); }
 
 TEST(MarkdownPresent, PlainParagraphText) {
     struct Case {
@@ -53,14 +53,14 @@ const char* kTicketsList = R"({"type":"bulletList","content":[
     {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"tickets"}]}]}]})";
 
 TEST(MarkdownPresent, ConvertsPlainMarkdownAndDropsTheTitleHeading) {
-    EXPECT_EQ(json(present("Trip", doc(kTripBody))),
-              json(std::string(R"({"type":"doc","content":[)") + kTicketsList + "]}"));
+    EXPECT_EQ(writtenJSON(present("Trip", doc(kTripBody))),
+              writtenJSON(std::string(R"({"type":"doc","content":[)") + kTicketsList + "]}"));
     // The title may itself be a heading line.
-    EXPECT_EQ(json(present("  # **Trip** ", doc(kTripBody))),
-              json(std::string(R"({"type":"doc","content":[)") + kTicketsList + "]}"));
-    EXPECT_EQ(json(present("Travel", doc(kTripBody))), json(std::string(R"({"type":"doc","content":[
+    EXPECT_EQ(writtenJSON(present("  # **Trip** ", doc(kTripBody))),
+              writtenJSON(std::string(R"({"type":"doc","content":[)") + kTicketsList + "]}"));
+    EXPECT_EQ(writtenJSON(present("Travel", doc(kTripBody))), writtenJSON(std::string(R"({"type":"doc","content":[
                   {"type":"heading","content":[{"type":"text","text":"Trip"}],"attrs":{"level":2}},)") +
-                                                            kTicketsList + "]}"));
+                                                                          kTicketsList + "]}"));
 }
 
 TEST(MarkdownPresent, LeavesOtherBodiesUnchanged) {
@@ -71,23 +71,23 @@ TEST(MarkdownPresent, LeavesOtherBodiesUnchanged) {
         R"({"type":"note","content":[{"type":"paragraph","content":[{"type":"text","text":"# Trip"}]}]})",
         R"({"type":"doc","content":[]})",
     };
-    for (const char* body : bodies) EXPECT_EQ(json(present("Trip", doc(body))), json(body)) << body;
+    for (const char* body : bodies) EXPECT_EQ(writtenJSON(present("Trip", doc(body))), writtenJSON(body)) << body;
 }
 
 TEST(MarkdownPresent, DroppingTitleHeading) {
     const TipTapDoc onlyHeading = doc(R"({"type":"doc","content":[
         {"type":"heading","content":[{"type":"text","text":" Caf\u00e9 ","marks":[{"type":"bold"}]}],"attrs":{"level":3}}]})");
     // Compared on plain text, trimmed, under canonical equivalence.
-    EXPECT_EQ(json(droppingTitleHeading(onlyHeading, "Cafe\u0301")),
-              json(R"({"type":"doc","content":[{"type":"paragraph"}]})"));
-    EXPECT_EQ(json(droppingTitleHeading(onlyHeading, "Cafe")), json(onlyHeading));
+    EXPECT_EQ(writtenJSON(droppingTitleHeading(onlyHeading, "Cafe\u0301")),
+              writtenJSON(R"({"type":"doc","content":[{"type":"paragraph"}]})"));
+    EXPECT_EQ(writtenJSON(droppingTitleHeading(onlyHeading, "Cafe")), writtenJSON(onlyHeading));
 
     const TipTapDoc emptyHeading = doc(R"({"type":"doc","content":[{"type":"heading"}]})");
-    EXPECT_EQ(json(droppingTitleHeading(emptyHeading, "")), json(emptyHeading));
+    EXPECT_EQ(writtenJSON(droppingTitleHeading(emptyHeading, "")), writtenJSON(emptyHeading));
 
     const TipTapDoc paragraphFirst =
         doc(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"Trip"}]}]})");
-    EXPECT_EQ(json(droppingTitleHeading(paragraphFirst, "Trip")), json(paragraphFirst));
+    EXPECT_EQ(writtenJSON(droppingTitleHeading(paragraphFirst, "Trip")), writtenJSON(paragraphFirst));
 }
 
 }  // namespace

@@ -13,8 +13,10 @@ namespace vevu::fixtures::markdown {
 
 // The document's JSON text; an expected document written as JSON is read and
 // written again so that both sides use the same key order and spacing.
-inline std::string json(const vevu::TipTapDoc& doc) { return doc.toJSONText(); }
-inline std::string json(std::string_view expected) { return vevu::TipTapDoc::fromJSONText(expected).toJSONText(); }
+inline std::string writtenJSON(const vevu::TipTapDoc& doc) { return doc.toJSONText(); }
+inline std::string writtenJSON(std::string_view expected) {
+    return vevu::TipTapDoc::fromJSONText(expected).toJSONText();
+}
 
 // Inline nodes as "[text]{mark,mark}" separated by spaces; a link mark reads
 // "link:<href>".

@@ -12,14 +12,14 @@ using vevu::TipTapNode;
 using vevu::fixtures::conversion::doc;
 namespace RichMarkdown = vevu::RichMarkdown;
 
-struct Case {
+struct PlainTextCase {
     const char* name;
     const char* content;  // the "content" array of a document
     const char* plain;
 };
 
 TEST(PlainText, ExtractsEachKindOfBlock) {
-    const std::vector<Case> cases = {
+    const std::vector<PlainTextCase> cases = {
         {"empty document", R"([])", ""},
         {"heading then bullet list: an item's paragraph ends with two line ends",
          R"([{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"Plan"}]},
@@ -58,7 +58,7 @@ TEST(PlainText, ExtractsEachKindOfBlock) {
         {"an empty text adds nothing",
          R"([{"type":"paragraph","content":[{"type":"text","text":""},{"type":"text","text":"k"}]}])", "k"},
     };
-    for (const Case& c : cases) {
+    for (const PlainTextCase& c : cases) {
         const TipTapDoc d = doc(std::string(R"({"type":"doc","content":)") + c.content + "}");
         EXPECT_EQ(RichMarkdown::plainText(d), c.plain) << c.name;
         EXPECT_EQ(RichMarkdown::plainText(d.content), c.plain) << c.name;
@@ -68,7 +68,7 @@ TEST(PlainText, ExtractsEachKindOfBlock) {
 // A table cell: paragraph texts joined with spaces, line ends and the white
 // space around them folded into one space, empty cells dropped.
 TEST(PlainText, TablesGiveOneLinePerRow) {
-    const std::vector<Case> cases = {
+    const std::vector<PlainTextCase> cases = {
         {"header row and a row with an empty cell",
          R"([{"type":"table","content":[
                {"type":"tableRow","content":[
@@ -100,7 +100,7 @@ TEST(PlainText, TablesGiveOneLinePerRow) {
                {"type":"tableCell","content":[{"type":"text","text":"s"}]}]}])",
          "p q r s"},
     };
-    for (const Case& c : cases) {
+    for (const PlainTextCase& c : cases) {
         const TipTapDoc d = doc(std::string(R"({"type":"doc","content":)") + c.content + "}");
         EXPECT_EQ(RichMarkdown::plainText(d), c.plain) << c.name;
     }

@@ -16,7 +16,7 @@ using fixtures::FakeSwitchPlan;
 using SharedBrainInvites::Finished;
 using Strings = std::vector<std::string>;
 
-constexpr double t0 = 1'700'000'000'000;
+constexpr double kAcceptedAt = 1'700'000'000'000;
 
 // 32 lower-case hexadecimal digits in groups of 8, 4, 4, 4 and 12 joined by "-".
 bool isLowerCaseUuid(const std::string& text) {
@@ -61,7 +61,7 @@ TEST_F(AcceptedInvites, NoViewsGiveTheInputsBackAndDropEveryReservation) {
     keysIn.insert_or_assign("s1", oldKey);
     const std::vector<SharedBrainScope> scopes{fixtures::scopeOf("s1", 3, 2, VaultSnapshot{})};
     const Finished finished = SharedBrainInvites::finishAccepted({}, scopes, keysIn, keys.publicJwk, {{"s1", 5.0}},
-                                                                 {{"s1:4", "kept?"}}, {"s1"}, t0, *server);
+                                                                 {{"s1:4", "kept?"}}, {"s1"}, kAcceptedAt, *server);
     EXPECT_EQ(finished.scopes, scopes);
     ASSERT_EQ(finished.keys.size(), 1u);
     EXPECT_EQ(finished.keys.at("s1"), oldKey);
@@ -80,7 +80,8 @@ TEST_F(AcceptedInvites, AReservationLivesWhileItsBrainIsListedAtTheSameKeyEpoch)
     const auto pass = [&](std::int64_t keyEpoch) {
         // A brain this account does not own: nothing is rolled either way.
         const std::vector<SharedBrainView> views{fixtures::viewOf("b1", keyEpoch, std::nullopt, std::nullopt)};
-        return SharedBrainInvites::finishAccepted(views, {}, {}, keys.publicJwk, {}, reserved, {}, t0, *server);
+        return SharedBrainInvites::finishAccepted(views, {}, {}, keys.publicJwk, {}, reserved, {}, kAcceptedAt,
+                                                  *server);
     };
     EXPECT_EQ(pass(3).resealIds, (std::map<std::string, std::string>{{"b1:4", "kept"}}));
     EXPECT_TRUE(pass(4).resealIds.empty());
@@ -108,8 +109,8 @@ TEST_F(AcceptedInvites, WaitingBrainsGetTheirSentenceAndUnreadyBrainsAreLeftAlon
     const std::vector<SharedBrainScope> scopes{fixtures::scopeOf("e1", 2, 0, rows),
                                                fixtures::scopeOf("k1", 3, 0, rows)};
 
-    const Finished finished = SharedBrainInvites::finishAccepted({waiting, otherEpoch, keyless, unscoped}, scopes,
-                                                                 keysIn, keys.publicJwk, {}, {}, {}, t0, *server);
+    const Finished finished = SharedBrainInvites::finishAccepted(
+        {waiting, otherEpoch, keyless, unscoped}, scopes, keysIn, keys.publicJwk, {}, {}, {}, kAcceptedAt, *server);
     EXPECT_EQ(finished.notes, (std::map<std::string, std::string>{
                                   {"w1",
                                    "ben@example.test, cara@example.test accepted. bob@example.test needs to open "
@@ -125,9 +126,9 @@ TEST_F(AcceptedInvites, ABusyRefusalNotesTheBrainAndWaitsBeforeTryingAgain) {
     putReadyBrain("s1", {attachmentRow("in-1", true)});
     fake().control("PUT", controlPath("s1") + "/reseal", JSONObjectBuilder(1).add("id", "another-device").build());
 
-    const Finished first = ownerPass({}, t0);
+    const Finished first = ownerPass({}, kAcceptedAt);
     EXPECT_EQ(first.notes, (std::map<std::string, std::string>{{"s1", busySentence()}}));
-    EXPECT_EQ(first.failedAt, (std::map<std::string, double>{{"s1", t0}}));
+    EXPECT_EQ(first.failedAt, (std::map<std::string, double>{{"s1", kAcceptedAt}}));
     EXPECT_EQ(first.busy, std::set<std::string>{"s1"});
     EXPECT_TRUE(first.rolled.empty());
     ASSERT_EQ(first.resealIds.size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(AcceptedInvites, ABusyRefusalNotesTheBrainAndWaitsBeforeTryingAgain) {
 
     // Within the wait only the note is repeated.
     fake().clearRequests();
-    const Finished waiting = ownerPass(first.scopes, t0 + SharedBrainInvites::retryAfter - 1, &first);
+    const Finished waiting = ownerPass(first.scopes, kAcceptedAt + SharedBrainInvites::retryAfter - 1, &first);
     EXPECT_EQ(waiting.notes, first.notes);
     EXPECT_EQ(waiting.resealIds, first.resealIds);
     EXPECT_TRUE(rollRequests().empty());
@@ -145,7 +146,7 @@ TEST_F(AcceptedInvites, ABusyRefusalNotesTheBrainAndWaitsBeforeTryingAgain) {
     // re-seal id completes the roll and every mark is cleared.
     fake().control("PUT", controlPath("s1") + "/reseal", JSONObjectBuilder(1).add("id", JSONValue()).build());
     fake().clearRequests();
-    const Finished done = ownerPass(waiting.scopes, t0 + SharedBrainInvites::retryAfter, &waiting);
+    const Finished done = ownerPass(waiting.scopes, kAcceptedAt + SharedBrainInvites::retryAfter, &waiting);
     EXPECT_EQ(done.rolled, Strings{"s1"});
     EXPECT_TRUE(done.notes.empty());
     EXPECT_TRUE(done.failedAt.empty());
@@ -159,19 +160,19 @@ TEST_F(AcceptedInvites, ABusyRefusalNotesTheBrainAndWaitsBeforeTryingAgain) {
 TEST_F(AcceptedInvites, ALaterFailureOfAnotherKindClearsTheBusyMarkWithoutANote) {
     putReadyBrain("s1");
     fake().addSwitch(FakeSwitchPlan("/v1/shared-brains/s1/members").method("PUT").status(500));
-    const Finished failed = ownerPass({}, t0 + 1, nullptr);
+    const Finished failed = ownerPass({}, kAcceptedAt + 1, nullptr);
     EXPECT_TRUE(failed.notes.empty());
-    EXPECT_EQ(failed.failedAt, (std::map<std::string, double>{{"s1", t0 + 1}}));
+    EXPECT_EQ(failed.failedAt, (std::map<std::string, double>{{"s1", kAcceptedAt + 1}}));
 
     // As a pass after a busy refusal would see it.
     fake().addSwitch(FakeSwitchPlan("/v1/shared-brains/s1/members").method("PUT").status(500));
     Finished afterBusy = failed;
     afterBusy.busy = {"s1"};
-    afterBusy.failedAt = {{"s1", t0 - SharedBrainInvites::retryAfter}};
-    const Finished again = ownerPass(failed.scopes, t0, &afterBusy);
+    afterBusy.failedAt = {{"s1", kAcceptedAt - SharedBrainInvites::retryAfter}};
+    const Finished again = ownerPass(failed.scopes, kAcceptedAt, &afterBusy);
     EXPECT_TRUE(again.busy.empty());
     EXPECT_TRUE(again.notes.empty());
-    EXPECT_EQ(again.failedAt, (std::map<std::string, double>{{"s1", t0}}));
+    EXPECT_EQ(again.failedAt, (std::map<std::string, double>{{"s1", kAcceptedAt}}));
     EXPECT_EQ(again.resealIds, failed.resealIds);
 }
 
@@ -196,7 +197,7 @@ TEST_F(AcceptedInvites, ARollCutOffHalfwayLeavesTheServiceAsItWasAndTheNextAttem
         const JSONValue filesBefore = heldFiles();
         fake().addSwitch(cut.plan);
 
-        const Finished failed = ownerPass(pulled.scopes, t0);
+        const Finished failed = ownerPass(pulled.scopes, kAcceptedAt);
         fake().clearSwitches();
         EXPECT_TRUE(failed.rolled.empty()) << cut.name;
         EXPECT_EQ(failed.failedAt.count("s1"), 1u) << cut.name;
@@ -209,7 +210,7 @@ TEST_F(AcceptedInvites, ARollCutOffHalfwayLeavesTheServiceAsItWasAndTheNextAttem
         EXPECT_EQ(failed.keys.at("s1"), pulled.keys.at("s1")) << cut.name;
 
         fake().clearRequests();
-        const Finished done = ownerPass(failed.scopes, t0 + SharedBrainInvites::retryAfter, &failed);
+        const Finished done = ownerPass(failed.scopes, kAcceptedAt + SharedBrainInvites::retryAfter, &failed);
         EXPECT_EQ(done.rolled, Strings{"s1"}) << cut.name;
         const Strings sent = resealIdsSent();
         EXPECT_EQ(sent, Strings(sent.size(), failed.resealIds.at("s1:4"))) << cut.name;
@@ -228,7 +229,7 @@ TEST_F(AcceptedInvites, ARejectedSessionEndsThePassWhereItStands) {
     const SharedBrains::PullResult pulled = ownerPull();
     fake().clearRequests();
 
-    const Finished finished = ownerPass(pulled.scopes, t0);
+    const Finished finished = ownerPass(pulled.scopes, kAcceptedAt);
     EXPECT_EQ(finished.rolled, Strings{"s1"});
     EXPECT_EQ(finished.scopes.at(0).keyEpoch, 4);
     EXPECT_NE(finished.keys.at("s1"), pulled.keys.at("s1"));
@@ -247,13 +248,13 @@ TEST_F(AcceptedInvites, ARecentFailureWaitsTheWholeMinuteWithoutANote) {
     putReadyBrain("s1");
     const SharedBrains::PullResult pulled = ownerPull();
     Finished previous;
-    previous.failedAt = {{"s1", t0}};
+    previous.failedAt = {{"s1", kAcceptedAt}};
     previous.resealIds = {{"s1:4", "0b7e2c56-3a1d-4b8e-9f00-5d6c7b8a9e10"}};
-    const Finished early = ownerPass(pulled.scopes, t0 + SharedBrainInvites::retryAfter - 1, &previous);
+    const Finished early = ownerPass(pulled.scopes, kAcceptedAt + SharedBrainInvites::retryAfter - 1, &previous);
     EXPECT_TRUE(early.rolled.empty());
     EXPECT_TRUE(early.notes.empty());
     EXPECT_EQ(early.failedAt, previous.failedAt);
-    const Finished onTime = ownerPass(pulled.scopes, t0 + SharedBrainInvites::retryAfter, &previous);
+    const Finished onTime = ownerPass(pulled.scopes, kAcceptedAt + SharedBrainInvites::retryAfter, &previous);
     EXPECT_EQ(onTime.rolled, Strings{"s1"});
     EXPECT_EQ(resealIdsSent().back(), "0b7e2c56-3a1d-4b8e-9f00-5d6c7b8a9e10");
 }

@@ -151,7 +151,7 @@ JSONValue inviteListJSON(const std::vector<SharedBrainInviteView>& invites) {
     return JSONValue(std::move(array));
 }
 
-const std::string viewText =
+const std::string kEveryFieldView =
     R"({"id":"s1","token":"tok","name":"n","color":"c","updatedAt":1,"keyEpoch":0,"role":"member"})";
 
 TEST(HostileSharedAnswers, EveryFieldOfAViewFollowsItsRule) {
@@ -178,7 +178,7 @@ TEST(HostileSharedAnswers, EveryFieldOfAViewFollowsItsRule) {
          [](const SharedBrainView& v) { return inviteListJSON(v.invites); }},
         {{"unread", Shape::flag, Rule::lenient, false}, [](const SharedBrainView& v) { return JSONValue(v.unread); }},
     };
-    for (const auto& [field, observe] : fields) checkEveryValue<SharedBrainView>(viewText, field, observe);
+    for (const auto& [field, observe] : fields) checkEveryValue<SharedBrainView>(kEveryFieldView, field, observe);
 }
 
 TEST(HostileSharedAnswers, EveryFieldOfAScopeFileFollowsItsRule) {

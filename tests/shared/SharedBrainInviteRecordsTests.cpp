@@ -17,7 +17,6 @@ namespace {
 using fixtures::decodeErrorOf;
 using Kind = JSONDecodeError::Kind;
 
-JSONValue json(const std::string& text) { return JSONValue::parse(text); }
 std::string jwk() { return std::string(fixtures::publicJwkText); }
 
 TEST(SharedBrainMemberView, WritesTheKeyOnlyWhenPresentAndDropsUnknownKeys) {
@@ -31,7 +30,7 @@ TEST(SharedBrainMemberView, WritesTheKeyOnlyWhenPresentAndDropsUnknownKeys) {
          R"({"accountId":"a1","email":"","role":"owner","wrapPublicJwk":)" + jwk() + "}"},
     };
     for (const auto& [read, written] : cases) {
-        const SharedBrainMemberView member = SharedBrainMemberView::fromJSON(json(read));
+        const SharedBrainMemberView member = SharedBrainMemberView::fromJSON(JSONValue::parse(read));
         EXPECT_EQ(toJSONText(member.toJSON()), written) << read;
         EXPECT_EQ(SharedBrainMemberView::fromJSON(member.toJSON()), member) << read;
     }
@@ -47,7 +46,7 @@ TEST(SharedBrainMemberView, RefusesMissingTextsAndKeysThatAreNotObjects) {
         {R"(["a1","a@x.org","member"])", Kind::typeMismatch},
     };
     for (const auto& [text, kind] : cases) {
-        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainMemberView::fromJSON(json(text)); }), kind) << text;
+        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainMemberView::fromJSON(JSONValue::parse(text)); }), kind) << text;
     }
 }
 
@@ -63,7 +62,7 @@ TEST(SharedBrainInviteView, IsReadyOnlyWhenAcceptedByAnAccountWithAKey) {
         {R"({"email":"b@x.org","status":"pending","accountId":"b1")" + key + "}", false},
     };
     for (const auto& [text, ready] : cases)
-        EXPECT_EQ(SharedBrainInviteView::fromJSON(json(text)).ready(), ready) << text;
+        EXPECT_EQ(SharedBrainInviteView::fromJSON(JSONValue::parse(text)).ready(), ready) << text;
 }
 
 TEST(SharedBrainInviteView, RefusesMissingTextsAndMistypedOptionals) {
@@ -75,12 +74,12 @@ TEST(SharedBrainInviteView, RefusesMissingTextsAndMistypedOptionals) {
         {R"({"email":"b@x.org","status":"accepted","wrapPublicJwk":"not a key"})", Kind::typeMismatch},
     };
     for (const auto& [text, kind] : cases) {
-        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainInviteView::fromJSON(json(text)); }), kind) << text;
+        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainInviteView::fromJSON(JSONValue::parse(text)); }), kind) << text;
     }
 }
 
 TEST(PendingSharedBrainInvite, ReadsEveryFieldAndIsAcceptedOnlyByThatExactStatus) {
-    const PendingSharedBrainInvite invite = PendingSharedBrainInvite::fromJSON(json(
+    const PendingSharedBrainInvite invite = PendingSharedBrainInvite::fromJSON(JSONValue::parse(
         R"({"brainId":"s1","name":"Garden","color":"#336699","emoji":"🌱","token":"t","invitedAt":1700000000000.5,"ignored":1})"));
     EXPECT_EQ(invite, (PendingSharedBrainInvite{.brainId = "s1",
                                                 .name = "Garden",
@@ -112,7 +111,8 @@ TEST(PendingSharedBrainInvite, RefusesMissingOrMistypedFields) {
         {"{" + good + R"(,"status":false})", Kind::typeMismatch},
     };
     for (const auto& [text, kind] : cases) {
-        EXPECT_EQ(decodeErrorOf([&] { (void)PendingSharedBrainInvite::fromJSON(json(text)); }), kind) << text;
+        EXPECT_EQ(decodeErrorOf([&] { (void)PendingSharedBrainInvite::fromJSON(JSONValue::parse(text)); }), kind)
+            << text;
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 using fixtures::FakeSwitchPlan;
 using Strings = std::vector<std::string>;
 
-constexpr double now = 1'700'000'000'000.5;
+constexpr double kRollNow = 1'700'000'000'000.5;
 
 class SharedBrainKeyRoll : public fixtures::SharedBrainRollTest {
 protected:
@@ -89,7 +89,7 @@ TEST_F(SharedBrainKeyRoll, StagesInlineFilesThenFetchesTheOthersInGroupsThenUpda
     fake().clearRequests();
 
     const SharedBrainInvites::Rolled rolled =
-        SharedBrainInvites::roll(view, scope, oldKey, planFor(view), *server, newKey, "reseal-1", now);
+        SharedBrainInvites::roll(view, scope, oldKey, planFor(view), *server, newKey, "reseal-1", kRollNow);
 
     EXPECT_EQ(steps(), (Strings{"stage in-1", "stage in-2", "fetch svc-1,svc-2,svc-3,svc-4", "stage svc-1",
                                 "stage svc-2", "stage svc-3", "stage svc-4", "fetch svc-5,svc-6,svc-7,svc-8",
@@ -132,7 +132,8 @@ TEST_F(SharedBrainKeyRoll, ABrainWithoutFilesSendsOnlyTheMembersUpdate) {
     putOwnedBrain("s1", {acceptedInvite()});
     const SharedBrainView view = listedView();
     fake().clearRequests();
-    const auto rolled = SharedBrainInvites::roll(view, scopeWith({}), oldKey, planFor(view), *server, newKey, "r", now);
+    const auto rolled =
+        SharedBrainInvites::roll(view, scopeWith({}), oldKey, planFor(view), *server, newKey, "r", kRollNow);
     EXPECT_EQ(steps(), Strings{"members"});
     const JSONValue body = JSONValue::parse(fake().requests().at(0).body);
     EXPECT_EQ(*body.find("memberEmails"), JSONValue(JSONArray{JSONValue(ben.email)}));
@@ -163,7 +164,7 @@ TEST_F(SharedBrainKeyRoll, AnAnswerWithoutAWrapKeepsTheOwnersNewWrap) {
                                                      .build())
                                    .build()));
     const SharedBrainScope scope = scopeWith({});
-    const auto rolled = SharedBrainInvites::roll(view, scope, oldKey, planFor(view), *server, newKey, "r", now);
+    const auto rolled = SharedBrainInvites::roll(view, scope, oldKey, planFor(view), *server, newKey, "r", kRollNow);
     ASSERT_TRUE(rolled.scope.wrap);
     EXPECT_EQ(WrapKeys::unwrapBrainKey(*rolled.scope.wrap, keys.privateKey), newKey);
     // No snapshot in the answer: one past the scope's revision.
@@ -182,7 +183,7 @@ TEST_F(SharedBrainKeyRoll, AKeyThatIsNoP256PointFailsBeforeAnythingIsSent) {
         plan.wrapAccounts.back().publicJwk = bad;
         const auto error = fixtures::errorOf<WrapKeyError>([&] {
             (void)SharedBrainInvites::roll(view, scopeWith({attachmentRow("in-1", true)}), oldKey, plan, *server,
-                                           newKey, "r", now);
+                                           newKey, "r", kRollNow);
         });
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), WrapKeyError::Kind::badKey);
@@ -191,19 +192,19 @@ TEST_F(SharedBrainKeyRoll, AKeyThatIsNoP256PointFailsBeforeAnythingIsSent) {
 }
 
 TEST_F(SharedBrainKeyRoll, RefusedUpdatesComeOutOfTheRollAndLeaveTheBrainAsItWas) {
-    using Kind = SharedBrainInviteError::Kind;
+    using RefusalKind = SharedBrainInviteError::Kind;
     struct Case {
         const char* name;
         int status;
         JSONValue body;
-        std::optional<Kind> inviteError;
+        std::optional<RefusalKind> inviteError;
     };
     const std::vector<Case> cases{
-        {"busy", 409, JSONObjectBuilder(1).add("code", "reseal_busy").build(), Kind::busy},
-        {"behind", 409, JSONObjectBuilder(1).add("keyEpoch", 5).build(), Kind::behind},
+        {"busy", 409, JSONObjectBuilder(1).add("code", "reseal_busy").build(), RefusalKind::busy},
+        {"behind", 409, JSONObjectBuilder(1).add("keyEpoch", 5).build(), RefusalKind::behind},
         {"files missing", 409,
          JSONObjectBuilder(2).add("code", "reseal_files_missing").add("missing", JSONArray{JSONValue("in-1")}).build(),
-         Kind::filesMissing},
+         RefusalKind::filesMissing},
         {"server", 500, JSONObjectBuilder(1).add("error", "Down for a moment.").build(), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -215,7 +216,7 @@ TEST_F(SharedBrainKeyRoll, RefusedUpdatesComeOutOfTheRollAndLeaveTheBrainAsItWas
         fake().addSwitch(FakeSwitchPlan("/v1/shared-brains/s1/members").method("PUT").status(c.status).json(c.body));
         const auto call = [&] {
             (void)SharedBrainInvites::roll(view, scopeWith({attachmentRow("in-1", true)}), oldKey, planFor(view),
-                                           *server, newKey, "r", now);
+                                           *server, newKey, "r", kRollNow);
         };
         if (c.inviteError) {
             const auto error = fixtures::errorOf<SharedBrainInviteError>(call);
@@ -250,7 +251,7 @@ TEST_F(SharedBrainKeyRoll, AFileThatDoesNotOpenIsLeftForTheServiceToReportMissin
     fake().clearRequests();
     const auto error = fixtures::errorOf<SharedBrainInviteError>([&] {
         (void)SharedBrainInvites::roll(view, scopeWith({attachmentRow("in-1", true), stranger}), oldKey, planFor(view),
-                                       *server, newKey, "r", now);
+                                       *server, newKey, "r", kRollNow);
     });
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, SharedBrainInviteError::filesMissing({"stranger"}));

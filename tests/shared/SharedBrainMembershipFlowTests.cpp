@@ -19,7 +19,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr double t0 = 1'700'000'000'000;
+constexpr double kMembershipStart = 1'700'000'000'000;
 
 class SharedBrainMembershipFlow : public fixtures::SharedBrainRollTest {
 protected:
@@ -49,7 +49,7 @@ TEST_F(SharedBrainMembershipFlow, AnAcceptedInviteeIsLetInReadsTheBrainAndItsChe
                attachmentRow("svc-2", false), attachmentRow("svc-3", false)});
 
     // Before the invitee answers, the owner's pass has nobody to let in.
-    const SharedBrainInvites::Finished before = ownerPass({}, t0);
+    const SharedBrainInvites::Finished before = ownerPass({}, kMembershipStart);
     EXPECT_TRUE(before.rolled.empty());
     EXPECT_TRUE(before.notes.empty());
     ASSERT_EQ(before.scopes.size(), 1u);
@@ -64,7 +64,7 @@ TEST_F(SharedBrainMembershipFlow, AnAcceptedInviteeIsLetInReadsTheBrainAndItsChe
 
     // The owner's next pass rolls to the next key epoch under one re-seal id.
     fake().clearRequests();
-    const SharedBrainInvites::Finished rolled = ownerPass(before.scopes, t0 + 20'000, &before);
+    const SharedBrainInvites::Finished rolled = ownerPass(before.scopes, kMembershipStart + 20'000, &before);
     EXPECT_EQ(rolled.rolled, Strings{"s1"});
     EXPECT_EQ(rolled.scopes.at(0).keyEpoch, 4);
     const Strings sent = resealIdsSent();
@@ -79,7 +79,7 @@ TEST_F(SharedBrainMembershipFlow, AnAcceptedInviteeIsLetInReadsTheBrainAndItsChe
     ASSERT_TRUE(benKey);
     EXPECT_EQ(*benKey, rolled.keys.at("s1"));
     SharedBrainScope benScope = benPulled.scopes.at(0);
-    const SharedBrainContents opened = SharedBrains::open(benScope, *benKey, t0 + 30'000);
+    const SharedBrainContents opened = SharedBrains::open(benScope, *benKey, kMembershipStart + 30'000);
     EXPECT_FALSE(opened.locked);
     Strings titles = fixtures::titlesOf(opened.notes);
     std::sort(titles.begin(), titles.end());
@@ -105,7 +105,8 @@ TEST_F(SharedBrainMembershipFlow, AnAcceptedInviteeIsLetInReadsTheBrainAndItsChe
     }
 
     // The invitee checks off its todo; the owner's next pull sees it done.
-    benScope = SharedTodoWrites::queue("todo-1", true, std::move(benScope), ben.accountId, true, t0 + 40'000);
+    benScope =
+        SharedTodoWrites::queue("todo-1", true, std::move(benScope), ben.accountId, true, kMembershipStart + 40'000);
     const SharedTodoWrites::RecordPut put = [&](std::int64_t base, std::int64_t epoch,
                                                 const std::vector<JSONObject>& records) {
         return putSharedBrainRecords(*benClient, "s1", base, epoch, records);
@@ -120,10 +121,11 @@ TEST_F(SharedBrainMembershipFlow, AnAcceptedInviteeIsLetInReadsTheBrainAndItsChe
     const SharedBrains::PullResult ownerAfter = poll(rolled.scopes, keys.privateKey);
     const SymmetricKey* ownerKey = findId(ownerAfter.keys, "s1");
     ASSERT_TRUE(ownerKey);
-    const SharedBrainContents ownerView = SharedBrains::open(ownerAfter.scopes.at(0), *ownerKey, t0 + 50'000);
+    const SharedBrainContents ownerView =
+        SharedBrains::open(ownerAfter.scopes.at(0), *ownerKey, kMembershipStart + 50'000);
     ASSERT_EQ(ownerView.todos.size(), 1u);
     EXPECT_EQ(ownerView.todos[0].status.kind(), TodoStatus::Case::done);
-    EXPECT_EQ(ownerView.todos[0].completedAt, t0 + 40'000);
+    EXPECT_EQ(ownerView.todos[0].completedAt, kMembershipStart + 40'000);
 }
 
 }  // namespace

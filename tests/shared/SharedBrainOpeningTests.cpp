@@ -21,7 +21,7 @@ using fixtures::sealedTodo;
 using fixtures::titlesOf;
 using Strings = std::vector<std::string>;
 
-constexpr double kNow = 1'700'000'000'123.9;
+constexpr double kOpenedAt = 1'700'000'000'123.9;
 
 Brain brainRow(std::string id, std::optional<std::string> parent) {
     return Brain::personal(std::move(id), "Own", "#111111", std::string("o"), std::move(parent), 5);
@@ -32,7 +32,7 @@ TEST(SharedBrainOpening, ScopeWithoutBrainRowsGivesOneBrainNamedLikeIt) {
     scope.emoji = "🌱";
     for (const bool withKey : {false, true}) {
         const SharedBrainContents contents =
-            SharedBrains::open(scope, withKey ? std::optional(keyOf(1)) : std::nullopt, kNow);
+            SharedBrains::open(scope, withKey ? std::optional(keyOf(1)) : std::nullopt, kOpenedAt);
         ASSERT_EQ(contents.brains.size(), 1u);
         const Brain& brain = contents.brains[0];
         EXPECT_EQ(brain.id, "s1");
@@ -60,7 +60,7 @@ TEST(SharedBrainOpening, OnlyTheFirstRootTakesTheScopesNameAndEveryBrainItsShari
     for (const Case& c : cases) {
         VaultSnapshot rows;
         rows.brains = c.brains;
-        const auto contents = SharedBrains::open(scopeOf("s1", 3, 8, rows), keyOf(1), kNow);
+        const auto contents = SharedBrains::open(scopeOf("s1", 3, 8, rows), keyOf(1), kOpenedAt);
         Strings names;
         for (const Brain& brain : contents.brains) {
             names.push_back(brain.name);
@@ -90,7 +90,7 @@ TEST(SharedBrainOpening, NotesShowWhenChangedAfterTheirLatestDeletionNewestFirst
     habit.habitId = "habit-1";
     rows.notes.push_back(habit);
     rows.deletedNotes = {{"n-equal", 100}, {"n-later", 100}, {"n-twice", 100}, {"n-twice", 200}};
-    const auto contents = SharedBrains::open(scopeOf("s1", 1, 1, rows), key, kNow);
+    const auto contents = SharedBrains::open(scopeOf("s1", 1, 1, rows), key, kOpenedAt);
     EXPECT_EQ(titlesOf(contents.notes), (Strings{"new", "changed after deletion", "old", "tie after old"}));
 }
 
@@ -102,7 +102,7 @@ TEST(SharedBrainOpening, TodosHideWhenDeletedAndShowQueuedCheckOffs) {
     rows.deletedTodos = {{"t-deleted", 100}};
     SharedBrainScope scope = scopeOf("s1", 1, 1, rows);
     scope.pendingTodos = {PendingSharedTodo{.todoId = "t-checked", .done = true, .at = 42}};
-    const auto contents = SharedBrains::open(scope, key, kNow);
+    const auto contents = SharedBrains::open(scope, key, kOpenedAt);
     EXPECT_EQ(titlesOf(contents.todos), (Strings{"open", "checked"}));
     ASSERT_EQ(contents.todos.size(), 2u);
     EXPECT_EQ(contents.todos[1].status, TodoStatus::done());
@@ -119,7 +119,7 @@ TEST(SharedBrainOpening, TagsWhoseNamesDoNotOpenAsTextAreLeftOut) {
     notText.name = Vault::encrypt(invalidUtf8, key);
     rows.tags = {sealedTag("tag-1", "garden", key), notText, sealedTag("tag-other", "x", keyOf(2))};
     rows.tags[0].parentId = "tag-0";
-    const auto contents = SharedBrains::open(scopeOf("s1", 1, 1, rows), key, kNow);
+    const auto contents = SharedBrains::open(scopeOf("s1", 1, 1, rows), key, kOpenedAt);
     ASSERT_EQ(contents.tags.size(), 1u);
     EXPECT_EQ(contents.tags[0].name, "garden");
     EXPECT_EQ(contents.tags[0].parentId, "tag-0");
@@ -135,7 +135,7 @@ TEST(SharedBrainOpening, WithoutAKeyOnlyTheBrainsMembersAndUnreadFlagShow) {
     scope.members = {{.accountId = "a1", .email = "ann@x.org", .role = "owner"}};
     scope.unread = true;
     scope.pendingTodos = {PendingSharedTodo{.todoId = "t1", .done = true, .at = 1}};
-    const auto contents = SharedBrains::open(scope, std::nullopt, kNow);
+    const auto contents = SharedBrains::open(scope, std::nullopt, kOpenedAt);
     EXPECT_TRUE(contents.locked);
     EXPECT_FALSE(contents.writable);
     EXPECT_TRUE(contents.unread);
@@ -149,7 +149,7 @@ TEST(SharedBrainOpening, AWholeSnapshotBrainOpensButTakesNoCheckOffs) {
     const auto key = keyOf(1);
     VaultSnapshot rows;
     rows.notes = {sealedNote("n1", "note", 1, 1, key)};
-    const auto contents = SharedBrains::open(scopeOf("s1", 1, 1, rows, false), key, kNow);
+    const auto contents = SharedBrains::open(scopeOf("s1", 1, 1, rows, false), key, kOpenedAt);
     EXPECT_EQ(titlesOf(contents.notes), Strings{"note"});
     EXPECT_FALSE(contents.writable);
 }
@@ -163,7 +163,7 @@ TEST(SharedBrainOpening, SearchEntriesFollowTheNotesShownAttachmentsStayWhole) {
     rows.attachments = std::vector{sealedAttachment("att-1", "n-shown", "plan.txt", key),
                                    sealedAttachment("att-2", "n-other-key", "x.txt", key),
                                    sealedAttachment("att-3", "n-deleted", "y.txt", key)};
-    const auto contents = SharedBrains::open(scopeOf("s1", 1, 1, rows), key, kNow);
+    const auto contents = SharedBrains::open(scopeOf("s1", 1, 1, rows), key, kOpenedAt);
     EXPECT_EQ(contents.attachments.size(), 3u);
     ASSERT_EQ(contents.searchFiles.size(), 1u);
     EXPECT_EQ(contents.searchFiles[0].filename, "plan.txt");

@@ -20,7 +20,7 @@ using fixtures::sealedNote;
 using fixtures::titlesOf;
 using Strings = std::vector<std::string>;
 
-constexpr double kNow = 1'700'000'000'000;
+constexpr double kPulledAt = 1'700'000'000'000;
 
 class SharedBrainPull : public fixtures::SharedBrainServiceTest {
 protected:
@@ -37,7 +37,7 @@ protected:
     }
 
     [[nodiscard]] Strings notesOf(const SharedBrainScope& scope) const {
-        return titlesOf(SharedBrains::open(scope, brainKey, kNow).notes);
+        return titlesOf(SharedBrains::open(scope, brainKey, kPulledAt).notes);
     }
 
     [[nodiscard]] Strings readsOf(const std::string& path) const {

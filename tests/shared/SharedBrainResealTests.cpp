@@ -40,7 +40,7 @@ const JSONValue& at(const JSONValue& document, const std::string& list, std::siz
 // A brain's rows with a value of every kind sealed under the old key, one
 // title under a stranger's key, and sealed values in places the walk must
 // leave alone.
-VaultSnapshot rows() {
+VaultSnapshot sealedRows() {
     JSONObjectBuilder document(12);
     document.add("revision", 4)
         .add("brains", JSONValue(JSONArray{JSONObjectBuilder(4)
@@ -106,7 +106,7 @@ VaultSnapshot rows() {
 }
 
 TEST(SharedBrainReseal, EverySealedValueOfTheFiveListsMovesToTheNewKey) {
-    const VaultSnapshot before = rows();
+    const VaultSnapshot before = sealedRows();
     const JSONValue old = before.toJSON();
     const JSONValue moved = SharedBrainInvites::reseal(before, oldKey, newKey).toJSON();
 
@@ -203,7 +203,7 @@ TEST(SharedBrainReseal, DeepNestingIsWalkedWithoutRecursion) {
 }
 
 TEST(SharedBrainReseal, RowsThatCannotBeWrittenFailBeforeAnythingIsReturned) {
-    VaultSnapshot broken = rows();
+    VaultSnapshot broken = sealedRows();
     broken.extras.set("comments", JSONValue(JSONArray{JSONValue(std::numeric_limits<double>::infinity())}));
     EXPECT_TRUE(fixtures::errorOf<JSONEncodeError>([&] { (void)SharedBrainInvites::reseal(broken, oldKey, newKey); }));
 }

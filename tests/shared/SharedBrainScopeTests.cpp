@@ -13,8 +13,6 @@ namespace {
 using fixtures::decodeErrorOf;
 using Kind = JSONDecodeError::Kind;
 
-JSONValue json(const std::string& text) { return JSONValue::parse(text); }
-
 // The required keys of a scope file, then whatever `more` adds.
 std::string scopeText(const std::string& more = "") {
     const std::string required = R"({"id":"s1","token":"tok","name":"Garden","color":"#336699","role":"member",)"
@@ -27,7 +25,7 @@ std::string memberText(const std::string& account) {
 }
 
 SharedBrainScope fullScope() {
-    SharedBrainScope scope = SharedBrainScope::fromJSON(json(scopeText(
+    SharedBrainScope scope = SharedBrainScope::fromJSON(JSONValue::parse(scopeText(
         R"(,"emoji":"🌱","wrap":)" + fixtures::wrapText() + R"(,"paged":true,"unread":true,"members":[)" +
         memberText("m1") + R"(],"pendingTodos":[{"todoId":"todo-1","done":true,"at":5,"nextId":"todo-n"}])")));
     scope.rows = VaultSnapshot::fromJSONText(fixtures::sharedRowsText());
@@ -35,7 +33,7 @@ SharedBrainScope fullScope() {
 }
 
 TEST(SharedBrainScope, AFileWithoutTheLenientKeysReadsAsNothingQueued) {
-    const SharedBrainScope scope = SharedBrainScope::fromJSON(json(scopeText()));
+    const SharedBrainScope scope = SharedBrainScope::fromJSON(JSONValue::parse(scopeText()));
     EXPECT_FALSE(scope.paged);
     EXPECT_TRUE(scope.members.empty());
     EXPECT_FALSE(scope.unread);
@@ -44,20 +42,20 @@ TEST(SharedBrainScope, AFileWithoutTheLenientKeysReadsAsNothingQueued) {
     EXPECT_EQ(scope.keyEpoch, 2);
     EXPECT_EQ(scope.rows.revision, 9);
 
-    const SharedBrainScope mistyped =
-        SharedBrainScope::fromJSON(json(scopeText(R"(,"paged":"yes","members":{},"unread":1,"pendingTodos":"none")")));
+    const SharedBrainScope mistyped = SharedBrainScope::fromJSON(
+        JSONValue::parse(scopeText(R"(,"paged":"yes","members":{},"unread":1,"pendingTodos":"none")")));
     EXPECT_EQ(mistyped, scope);
 }
 
 TEST(SharedBrainScope, OneBadElementEmptiesAWholeList) {
-    const SharedBrainScope scope = SharedBrainScope::fromJSON(
-        json(scopeText(R"(,"members":[)" + memberText("m1") + R"(,{"accountId":"m2"},)" + memberText("m3") +
-                       R"(],"pendingTodos":[{"todoId":"a","done":true,"at":1},{"todoId":"b","done":"yes","at":1}])")));
+    const SharedBrainScope scope = SharedBrainScope::fromJSON(JSONValue::parse(
+        scopeText(R"(,"members":[)" + memberText("m1") + R"(,{"accountId":"m2"},)" + memberText("m3") +
+                  R"(],"pendingTodos":[{"todoId":"a","done":true,"at":1},{"todoId":"b","done":"yes","at":1}])")));
     EXPECT_TRUE(scope.members.empty());
     EXPECT_TRUE(scope.pendingTodos.empty());
 
     const SharedBrainScope good = SharedBrainScope::fromJSON(
-        json(scopeText(R"(,"members":[)" + memberText("m1") + "," + memberText("m3") + "]")));
+        JSONValue::parse(scopeText(R"(,"members":[)" + memberText("m1") + "," + memberText("m3") + "]")));
     EXPECT_EQ(good.members.size(), 2u);
 }
 
@@ -76,12 +74,12 @@ TEST(SharedBrainScope, RequiredAndOptionalKeysFailTheFile) {
         {R"("scope")", Kind::typeMismatch},
     };
     for (const auto& [text, kind] : cases) {
-        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainScope::fromJSON(json(text)); }), kind) << text;
+        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainScope::fromJSON(JSONValue::parse(text)); }), kind) << text;
     }
 }
 
 TEST(SharedBrainScope, WritesItsKeysInOrderAndLeavesOutAbsentOnes) {
-    SharedBrainScope scope = SharedBrainScope::fromJSON(json(scopeText()));
+    SharedBrainScope scope = SharedBrainScope::fromJSON(JSONValue::parse(scopeText()));
     const JSONValue written = scope.toJSON();
     std::vector<std::string> keys;
     for (const auto& [key, value] : *written.objectValue()) keys.push_back(key);
@@ -118,7 +116,7 @@ TEST(SharedBrainScope, IsMadeFromAViewWithNothingQueued) {
         .updatedAt = 99,
         .keyEpoch = 4,
         .role = "owner",
-        .wrap = BrainKeyWrap::fromJSON(json(fixtures::wrapText())),
+        .wrap = BrainKeyWrap::fromJSON(JSONValue::parse(fixtures::wrapText())),
         .snapshot = SharedBrainSnapshot{.revision = 3, .keyEpoch = 4, .paged = true, .rows = VaultSnapshot::empty()},
         .ownerId = "o1",
         .members = {SharedBrainMemberView{.accountId = "m1", .email = "m@x.org", .role = "member"}},

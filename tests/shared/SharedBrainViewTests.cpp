@@ -14,8 +14,6 @@ namespace {
 using fixtures::decodeErrorOf;
 using Kind = JSONDecodeError::Kind;
 
-JSONValue json(const std::string& text) { return JSONValue::parse(text); }
-
 // The required fields of a view, then whatever `more` adds.
 std::string viewText(const std::string& more = "", const std::string& id = "s1") {
     return R"({"id":")" + id +
@@ -29,7 +27,7 @@ std::string member(const std::string& account, const std::string& extra = R"(,"e
 }
 
 TEST(SharedBrainView, LenientFieldsTakeTheirDefaults) {
-    const SharedBrainView view = SharedBrainView::fromJSON(json(viewText()));
+    const SharedBrainView view = SharedBrainView::fromJSON(JSONValue::parse(viewText()));
     EXPECT_EQ(view.ownerId, "");
     EXPECT_TRUE(view.members.empty());
     EXPECT_TRUE(view.invites.empty());
@@ -41,13 +39,13 @@ TEST(SharedBrainView, LenientFieldsTakeTheirDefaults) {
     EXPECT_EQ(view.updatedAt, 17);
 
     // Wrong types cost only the field.
-    const SharedBrainView mistyped =
-        SharedBrainView::fromJSON(json(viewText(R"(,"ownerId":5,"members":{"a":1},"invites":"none","unread":"yes")")));
+    const SharedBrainView mistyped = SharedBrainView::fromJSON(
+        JSONValue::parse(viewText(R"(,"ownerId":5,"members":{"a":1},"invites":"none","unread":"yes")")));
     EXPECT_EQ(mistyped, view);
 }
 
 TEST(SharedBrainView, MembersAndInvitesSkipOnlyTheElementsThatFail) {
-    const SharedBrainView view = SharedBrainView::fromJSON(json(viewText(
+    const SharedBrainView view = SharedBrainView::fromJSON(JSONValue::parse(viewText(
         R"(,"ownerId":"o1","unread":true,"members":[)" + member("m1") + "," + member("m2", "") + "," + member("m3") +
         R"(,7,null],"invites":[{"email":"i@x.org","status":"sent"},{"email":"j@x.org"},[],)"
         R"({"email":"k@x.org","status":"accepted","accountId":"k1"}])")));
@@ -76,14 +74,15 @@ TEST(SharedBrainView, RequiredAndOptionalFieldsFailTheView) {
         {viewText(R"(,"snapshot":"rows")"), Kind::typeMismatch},
     };
     for (const auto& [text, kind] : cases) {
-        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainView::fromJSON(json(text)); }), kind) << text;
+        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainView::fromJSON(JSONValue::parse(text)); }), kind) << text;
     }
     // Null on an optional field is absence.
-    EXPECT_NO_THROW((void)SharedBrainView::fromJSON(json(viewText(R"(,"emoji":null,"wrap":null,"snapshot":null)"))));
+    EXPECT_NO_THROW(
+        (void)SharedBrainView::fromJSON(JSONValue::parse(viewText(R"(,"emoji":null,"wrap":null,"snapshot":null)"))));
 }
 
 TEST(SharedBrainView, ReadsItsWrapAndSnapshot) {
-    const SharedBrainView view = SharedBrainView::fromJSON(json(
+    const SharedBrainView view = SharedBrainView::fromJSON(JSONValue::parse(
         viewText(R"(,"emoji":"🌱","wrap":)" + fixtures::wrapText() + R"(,"snapshot":)" + fixtures::sharedRowsText())));
     ASSERT_TRUE(view.wrap);
     EXPECT_EQ(view.wrap->alg, "ecdh-p256+aes-gcm");
@@ -94,8 +93,8 @@ TEST(SharedBrainView, ReadsItsWrapAndSnapshot) {
 }
 
 TEST(SharedBrainSnapshot, IsOneFlatObjectReadTwice) {
-    const SharedBrainSnapshot snapshot = SharedBrainSnapshot::fromJSON(
-        json(R"({"revision":12,"keyEpoch":4,"paged":true,"brains":[{"id":"b1","name":"B","createdAt":1}]})"));
+    const SharedBrainSnapshot snapshot = SharedBrainSnapshot::fromJSON(JSONValue::parse(
+        R"({"revision":12,"keyEpoch":4,"paged":true,"brains":[{"id":"b1","name":"B","createdAt":1}]})"));
     EXPECT_EQ(snapshot.revision, 12);
     EXPECT_EQ(snapshot.keyEpoch, 4);
     EXPECT_TRUE(snapshot.paged);
@@ -125,7 +124,7 @@ TEST(SharedBrainSnapshot, UnusableNumbersAndFlagsTakeTheirDefaults) {
         {R"({"revision":12.0,"keyEpoch":1e2,"paged":true})", 12, 100, true},
     };
     for (const Case& c : cases) {
-        const SharedBrainSnapshot snapshot = SharedBrainSnapshot::fromJSON(json(c.text));
+        const SharedBrainSnapshot snapshot = SharedBrainSnapshot::fromJSON(JSONValue::parse(c.text));
         EXPECT_EQ(snapshot.revision, c.revision) << c.text;
         EXPECT_EQ(snapshot.keyEpoch, c.keyEpoch) << c.text;
         EXPECT_EQ(snapshot.paged, c.paged) << c.text;
@@ -135,13 +134,14 @@ TEST(SharedBrainSnapshot, UnusableNumbersAndFlagsTakeTheirDefaults) {
 TEST(SharedBrainList, OneBadViewFailsTheListWhileBadInvitesAreSkipped) {
     const std::string invite = R"({"brainId":"x","name":"n","color":"c","token":"t","invitedAt":1})";
     const SharedBrainList list =
-        SharedBrainList::fromJSON(json(R"({"brains":[)" + viewText() + R"(],"pendingInvites":[)" + invite +
-                                       R"(,{"brainId":"y"},"z",)" + invite + "]}"));
+        SharedBrainList::fromJSON(JSONValue::parse(R"({"brains":[)" + viewText() + R"(],"pendingInvites":[)" + invite +
+                                                   R"(,{"brainId":"y"},"z",)" + invite + "]}"));
     EXPECT_EQ(list.brains.size(), 1u);
     EXPECT_EQ(list.pendingInvites.size(), 2u);
 
-    EXPECT_TRUE(SharedBrainList::fromJSON(json(R"({"brains":[]})")).pendingInvites.empty());
-    EXPECT_TRUE(SharedBrainList::fromJSON(json(R"({"brains":[],"pendingInvites":{"x":1}})")).pendingInvites.empty());
+    EXPECT_TRUE(SharedBrainList::fromJSON(JSONValue::parse(R"({"brains":[]})")).pendingInvites.empty());
+    EXPECT_TRUE(SharedBrainList::fromJSON(JSONValue::parse(R"({"brains":[],"pendingInvites":{"x":1}})"))
+                    .pendingInvites.empty());
 
     const std::vector<std::pair<std::string, Kind>> cases = {
         {R"({"pendingInvites":[]})", Kind::keyNotFound},
@@ -152,7 +152,7 @@ TEST(SharedBrainList, OneBadViewFailsTheListWhileBadInvitesAreSkipped) {
         {R"({"brains":[)" + viewText(R"(,"wrap":[])") + "]}", Kind::typeMismatch},
     };
     for (const auto& [text, kind] : cases) {
-        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainList::fromJSON(json(text)); }), kind) << text;
+        EXPECT_EQ(decodeErrorOf([&] { (void)SharedBrainList::fromJSON(JSONValue::parse(text)); }), kind) << text;
     }
 }
 
@@ -162,7 +162,7 @@ TEST(SharedBrainList, OpenInvitesLeaveOutListedBrainsAndRepeats) {
             .brainId = std::move(brainId), .name = "n", .color = "c", .token = std::move(token)};
     };
     SharedBrainList list;
-    list.brains.push_back(SharedBrainView::fromJSON(json(viewText("", "y"))));
+    list.brains.push_back(SharedBrainView::fromJSON(JSONValue::parse(viewText("", "y"))));
     list.pendingInvites = {invite("x", "first"), invite("y", "listed"),           invite("x", "second"),
                            invite("z", "z"),     invite("caf\u00e9", "composed"), invite("cafe\u0301", "decomposed")};
     const std::vector<PendingSharedBrainInvite> open = list.openInvites();

@@ -13,7 +13,7 @@ namespace {
 
 using SharedTodoWrites::Dropped;
 
-const VaultSnapshot rows = VaultSnapshot::fromJSONText(R"({"todos":[
+const VaultSnapshot assignedRows = VaultSnapshot::fromJSONText(R"({"todos":[
     "t-text", 9, {"assigneeAccountId":"a"},
     {"id":"t-1","assigneeAccountId":"a"},
     {"id":"t-2","assigneeAccountId":""},
@@ -26,7 +26,7 @@ const VaultSnapshot rows = VaultSnapshot::fromJSONText(R"({"todos":[
   ],"deletedTodos":[{"id":"t-gone","deletedAt":1}]})");
 
 TEST(SharedTodoAssignees, MapEveryRowWithANonEmptyAssigneeTheLastRowWinning) {
-    const SharedTodoWrites::Assignees map = SharedTodoWrites::assignees(rows);
+    const SharedTodoWrites::Assignees map = SharedTodoWrites::assignees(assignedRows);
     EXPECT_EQ(map, (SharedTodoWrites::Assignees{
                        {"t-1", "a"}, {"t-dup", "second"}, {"t-gone", "a"}, {canonicalText("t-caf\u00e9"), "c"}}));
 }
@@ -36,7 +36,7 @@ TEST(SharedTodoAssignees, OneAssigneeHonoursTombstonesAndTakesTheFirstRow) {
         {"t-1", "a"},       {"t-2", std::nullopt},    {"t-3", std::nullopt}, {"t-4", std::nullopt},
         {"t-dup", "first"}, {"t-gone", std::nullopt}, {"t-9", std::nullopt}, {"t-cafe\u0301", "c"},
     };
-    for (const auto& [id, account] : cases) EXPECT_EQ(SharedTodoWrites::assignee(id, rows), account) << id;
+    for (const auto& [id, account] : cases) EXPECT_EQ(SharedTodoWrites::assignee(id, assignedRows), account) << id;
 }
 
 // An opened brain holding the todos, each assigned as given (none: not at

@@ -14,7 +14,7 @@ using SharedTodoWrites::Refusal;
 using RefusalKind = Refusal::Kind;
 
 // A paged scope whose raw todo rows are the given JSON list.
-SharedBrainScope scopeWith(const std::string& todos, const std::string& deletedTodos = "[]") {
+SharedBrainScope pagedScopeWith(const std::string& todos, const std::string& deletedTodos = "[]") {
     SharedBrainScope scope;
     scope.id = "s1";
     scope.paged = true;
@@ -22,7 +22,7 @@ SharedBrainScope scopeWith(const std::string& todos, const std::string& deletedT
     return scope;
 }
 
-const std::string rows = R"([
+const std::string assigneeRows = R"([
     5, {"assigneeAccountId":"me"}, {"id":7,"assigneeAccountId":"me"},
     {"id":"t-mine","assigneeAccountId":"me","status":"open"},
     {"id":"t-other","assigneeAccountId":"other"},
@@ -93,7 +93,7 @@ TEST(SharedTodoChecks, OnlyTheAssigneeMayChangeAKnownTodoOfAReadyBrain) {
         {"t-cafe\u0301", me, true, true, none},
     };
     for (const Case& c : cases) {
-        SharedBrainScope scope = scopeWith(rows, tombstones);
+        SharedBrainScope scope = pagedScopeWith(assigneeRows, tombstones);
         scope.paged = c.paged;
         const std::optional<Refusal> refusal = SharedTodoWrites::check(c.todoId, scope, c.me, c.hasKey);
         EXPECT_EQ(refusal ? std::optional<RefusalKind>(refusal->kind()) : std::nullopt, c.refusal)
@@ -115,7 +115,7 @@ TEST(SharedTodoChecks, RefusalsCarryTheirSentences) {
 }
 
 TEST(SharedTodoChecks, StoredRowHonoursTombstonesAndTakesTheFirstObjectOfTheId) {
-    const SharedBrainScope scope = scopeWith(rows, tombstones);
+    const SharedBrainScope scope = pagedScopeWith(assigneeRows, tombstones);
     EXPECT_EQ(SharedTodoWrites::storedRow("t-gone", scope.rows), nullptr);
     const JSONObject* twice = SharedTodoWrites::storedRow("t-twice", scope.rows);
     ASSERT_NE(twice, nullptr);

@@ -18,10 +18,10 @@ namespace {
 
 using SharedTodoWrites::Dropped;
 using SharedTodoWrites::PutAnswer;
-using Kind = Dropped::Kind;
+using DropKind = Dropped::Kind;
 using Strings = std::vector<std::string>;
 
-const std::string me = "acct-me";
+const std::string myAccount = "acct-me";
 const SymmetricKey key = fixtures::keyOf(7);
 
 // A stored todo row as the service keeps it: sealed with `sealKey`, with
@@ -31,7 +31,7 @@ JSONObject row(const std::string& id, const std::string& status, double updatedA
     Todo todo = fixtures::openTodoMadeAt(updatedAt, id, "Title " + id);
     todo.status = TodoStatus::fromRawValue(status);
     JSONObject stored = *Seal::todo(todo, sealKey).toJSON().objectValue();
-    stored.set("assigneeAccountId", JSONValue(me));
+    stored.set("assigneeAccountId", JSONValue(myAccount));
     for (const auto& [name, value] : over) {
         if (value.isNull()) {
             stored.erase(name);
@@ -62,7 +62,7 @@ SharedBrainScope scopeWith(VaultSnapshot rows, std::vector<PendingSharedTodo> pe
 }
 
 SharedTodoWrites::Built built(const PendingSharedTodo& entry, const VaultSnapshot& rows) {
-    return SharedTodoWrites::build(entry, rows, key, me, fixtures::newYork());
+    return SharedTodoWrites::build(entry, rows, key, myAccount, fixtures::newYork());
 }
 
 Strings textsAt(const std::vector<JSONObject>& rows, std::string_view name) {
@@ -181,14 +181,14 @@ TEST(SharedTodoBuild, ARepeatingTodoSendsItsNextOccurrenceWithAFreshChecklist) {
                                              item("todo-item-c", "Ivy", false)};
     todo.items = Seal::todoItems(checklist, key);
     JSONObject stored = *Seal::todo(todo, key).toJSON().objectValue();
-    stored.set("assigneeAccountId", JSONValue(me));
+    stored.set("assigneeAccountId", JSONValue(myAccount));
     stored.set("repeat", JSONValue(JSONObject{{"kind", JSONValue("daily")}}));
 
     const auto result = built(checkOff("t1", 1500, "todo-reserved"), rowsOf({stored}));
     ASSERT_EQ(result.rows.size(), 2u);
     EXPECT_EQ(textsAt(result.rows, "id"), (Strings{"t1", "todo-reserved"}));
     EXPECT_EQ(textsAt(result.rows, "status"), (Strings{"done", "open"}));
-    EXPECT_EQ(textsAt(result.rows, "assigneeAccountId"), (Strings{me, me}));
+    EXPECT_EQ(textsAt(result.rows, "assigneeAccountId"), (Strings{myAccount, myAccount}));
     EXPECT_EQ(*result.rows[1].find("repeat"), *stored.find("repeat"));
 
     const std::vector<TodoItem> done = itemsOf(result.rows[0]);
@@ -219,7 +219,7 @@ TEST(SharedTodoBuild, RecordsCarryEachRowUnderTheTodosCollection) {
     const SharedBrainScope scope =
         scopeWith(rowsOf({row("t1", "open", 1), row("t2", "done", 1), row("t3", "done", 1, {{"id", JSONValue()}})}),
                   {checkOff("t1", 5), checkOff("t2", 5), reopen("t2", 6), checkOff("t-missing", 5)});
-    const auto out = SharedTodoWrites::records(scope, key, me, fixtures::newYork());
+    const auto out = SharedTodoWrites::records(scope, key, myAccount, fixtures::newYork());
     ASSERT_EQ(out.records.size(), 2u);
     EXPECT_EQ(textsAt(out.records, "collection"), (Strings{"todos", "todos"}));
     EXPECT_EQ(textsAt(out.records, "id"), (Strings{"t1", "t2"}));
@@ -263,7 +263,7 @@ struct Script {
             if (std::holds_alternative<std::nullopt_t>(step)) return std::optional<SharedBrainRecords>();
             return std::optional(std::get<SharedBrainRecords>(step));
         };
-        return SharedTodoWrites::push(scope, key, me, fixtures::newYork(), put, missed);
+        return SharedTodoWrites::push(scope, key, myAccount, fixtures::newYork(), put, missed);
     }
 };
 
@@ -296,17 +296,26 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
         std::vector<std::int64_t> bases;
         std::vector<std::int64_t> after;
         bool landed;
-        Strings left;               // still queued
-        std::vector<Kind> dropped;  // in the order found
-        std::int64_t revision;      // of the returned scope
-        Strings doneRows;           // rows done in the returned scope
+        Strings left;                   // still queued
+        std::vector<DropKind> dropped;  // in the order found
+        std::int64_t revision;          // of the returned scope
+        Strings doneRows;               // rows done in the returned scope
     };
     const std::vector<Case> cases = {
-        {"taken at base + 1", {PutAnswer::ok(6)}, {}, {5}, {}, true, {}, {Kind::already}, 6, {"t1", "t2", "t3"}},
-        {"taken past other writers", {PutAnswer::ok(8)}, {}, {5}, {}, true, {}, {Kind::already}, 5, {"t1", "t2", "t3"}},
-        {"key epoch moved", {PutAnswer::epoch()}, {}, {5}, {}, false, {"t1", "t2"}, {Kind::already}, 5, {"t3"}},
-        {"kept whole", {PutAnswer::legacy()}, {}, {5}, {}, false, {"t1", "t2"}, {Kind::already}, 5, {"t3"}},
-        {"put fails", {Failure{}}, {}, {5}, {}, false, {"t1", "t2"}, {Kind::already}, 5, {"t3"}},
+        {"taken at base + 1", {PutAnswer::ok(6)}, {}, {5}, {}, true, {}, {DropKind::already}, 6, {"t1", "t2", "t3"}},
+        {"taken past other writers",
+         {PutAnswer::ok(8)},
+         {},
+         {5},
+         {},
+         true,
+         {},
+         {DropKind::already},
+         5,
+         {"t1", "t2", "t3"}},
+        {"key epoch moved", {PutAnswer::epoch()}, {}, {5}, {}, false, {"t1", "t2"}, {DropKind::already}, 5, {"t3"}},
+        {"kept whole", {PutAnswer::legacy()}, {}, {5}, {}, false, {"t1", "t2"}, {DropKind::already}, 5, {"t3"}},
+        {"put fails", {Failure{}}, {}, {5}, {}, false, {"t1", "t2"}, {DropKind::already}, 5, {"t3"}},
         {"conflict, then taken",
          {PutAnswer::conflict(), PutAnswer::ok(10)},
          {page(9, {t1DoneElsewhere})},
@@ -314,7 +323,7 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
          {5},
          true,
          {},
-         {Kind::already, Kind::already},
+         {DropKind::already, DropKind::already},
          10,
          {"t1", "t2", "t3"}},
         {"conflict drops every entry",
@@ -324,7 +333,7 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
          {5},
          true,
          {},
-         {Kind::already, Kind::already, Kind::newerEdit},
+         {DropKind::already, DropKind::already, DropKind::newerEdit},
          7,
          {"t1", "t3"}},
         {"reassigned meanwhile",
@@ -334,7 +343,7 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
          {5},
          true,
          {},
-         {Kind::already, Kind::reassigned},
+         {DropKind::already, DropKind::reassigned},
          8,
          {"t1", "t3"}},
         {"a head behind the base keeps the base",
@@ -344,7 +353,7 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
          {5},
          false,
          {"t1", "t2"},
-         {Kind::already},
+         {DropKind::already},
          5,
          {"t3"}},
         {"four conflicts",
@@ -354,7 +363,7 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
          {5, 6, 7, 8},
          false,
          {"t1", "t2"},
-         {Kind::already},
+         {DropKind::already},
          9,
          {"t3"}},
         {"kept whole when reading",
@@ -364,7 +373,7 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
          {5},
          false,
          {"t1", "t2"},
-         {Kind::already},
+         {DropKind::already},
          5,
          {"t3"}},
         {"reading fails",
@@ -374,7 +383,7 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
          {5},
          false,
          {"t1", "t2"},
-         {Kind::already},
+         {DropKind::already},
          5,
          {"t3"}},
     };
@@ -385,7 +394,7 @@ TEST(SharedTodoPush, ConflictRoundsAndDrops) {
         EXPECT_EQ(script.after, c.after) << c.what;
         EXPECT_EQ(result.landed, c.landed) << c.what;
         EXPECT_EQ(queued(result.scope), c.left) << c.what;
-        std::vector<Kind> kinds;
+        std::vector<DropKind> kinds;
         for (const Dropped& dropped : result.dropped) kinds.push_back(dropped.kind());
         EXPECT_EQ(kinds, c.dropped) << c.what;
         EXPECT_EQ(result.scope.revision, c.revision) << c.what;

@@ -18,7 +18,7 @@ using SharedTodoWrites::Refusal;
 
 const std::optional<std::string> me = "me";
 
-SharedBrainScope scopeWith(const std::string& todos) {
+SharedBrainScope pagedTodosScope(const std::string& todos) {
     SharedBrainScope scope;
     scope.id = "s1";
     scope.paged = true;
@@ -26,7 +26,7 @@ SharedBrainScope scopeWith(const std::string& todos) {
     return scope;
 }
 
-const std::string rows = R"([
+const std::string statusRows = R"([
     {"id":"t-open","assigneeAccountId":"me","status":"open"},
     {"id":"t-done","assigneeAccountId":"me","status":"done"},
     {"id":"t-waiting","assigneeAccountId":"me","status":"waiting"},
@@ -59,7 +59,7 @@ TEST(SharedTodoQueue, AppendsAnEntryOnlyWhenItChangesTheRow) {
         {"t-odd-status", false, false},
     };
     for (const Case& c : cases) {
-        SharedBrainScope scope = scopeWith(rows);
+        SharedBrainScope scope = pagedTodosScope(statusRows);
         // An older entry of the same todo always goes; the others stay in order.
         scope.pendingTodos = {entry("t-a", true, 1), entry(c.todoId, !c.done, 2), entry("t-b", false, 3),
                               entry(c.todoId, c.done, 4)};
@@ -88,7 +88,7 @@ TEST(SharedTodoQueue, AppendsAnEntryOnlyWhenItChangesTheRow) {
 }
 
 TEST(SharedTodoQueue, UncheckingAQueuedCheckOffCancelsItAndCheckingAgainQueuesAFreshOne) {
-    SharedBrainScope scope = scopeWith(rows);
+    SharedBrainScope scope = pagedTodosScope(statusRows);
     scope = SharedTodoWrites::queue("t-open", true, scope, me, true, 1000.5);
     ASSERT_EQ(scope.pendingTodos.size(), 1u);
     const PendingSharedTodo first = scope.pendingTodos[0];
@@ -103,7 +103,8 @@ TEST(SharedTodoQueue, UncheckingAQueuedCheckOffCancelsItAndCheckingAgainQueuesAF
 TEST(SharedTodoQueue, TimesAreCutTowardZero) {
     for (const auto& [now, at] : std::vector<std::pair<double, double>>{
              {5.9, 5}, {5, 5}, {0.99, 0}, {-5.9, -5}, {1700000000000.75, 1700000000000}}) {
-        const SharedBrainScope queued = SharedTodoWrites::queue("t-open", true, scopeWith(rows), me, true, now);
+        const SharedBrainScope queued =
+            SharedTodoWrites::queue("t-open", true, pagedTodosScope(statusRows), me, true, now);
         ASSERT_EQ(queued.pendingTodos.size(), 1u);
         EXPECT_EQ(queued.pendingTodos[0].at, at) << now;
     }
@@ -117,7 +118,7 @@ TEST(SharedTodoQueue, ThrowsTheRefusalOfTheCheck) {
     };
     for (const auto& [todoId, who, hasKey, kind] : cases) {
         const auto refusal = fixtures::errorOf<Refusal>(
-            [&] { (void)SharedTodoWrites::queue(todoId, true, scopeWith(rows), who, hasKey, 1); });
+            [&] { (void)SharedTodoWrites::queue(todoId, true, pagedTodosScope(statusRows), who, hasKey, 1); });
         ASSERT_TRUE(refusal) << todoId;
         EXPECT_EQ(refusal->kind(), kind) << todoId;
     }

@@ -15,20 +15,20 @@ using fixtures::FakeSwitchPlan;
 using fixtures::identityErrorOf;
 using Strings = std::vector<std::string>;
 
-constexpr double now = 1'700'000'000'000;
+constexpr double kSharedAt = 1'700'000'000'000;
 
 ThoughtShareLink link(std::string id, std::string noteId, std::optional<double> expiresAt = std::nullopt) {
     return {.id = std::move(id), .noteId = std::move(noteId), .expiresAt = expiresAt};
 }
 
 TEST(ThoughtShareLinks, LiveUntilTheirExpiry) {
-    const std::vector<ThoughtShareLink> links = {link("forever", "n"), link("now", "n", now),
-                                                 link("later", "n", now + 1), link("past", "n", now - 1),
-                                                 link("far", "n", now + 1e9)};
-    EXPECT_EQ(ThoughtShares::live(links, now),
-              (std::vector<ThoughtShareLink>{link("forever", "n"), link("later", "n", now + 1),
-                                             link("far", "n", now + 1e9)}));
-    EXPECT_TRUE(ThoughtShares::live({}, now).empty());
+    const std::vector<ThoughtShareLink> links = {link("forever", "n"), link("now", "n", kSharedAt),
+                                                 link("later", "n", kSharedAt + 1), link("past", "n", kSharedAt - 1),
+                                                 link("far", "n", kSharedAt + 1e9)};
+    EXPECT_EQ(ThoughtShares::live(links, kSharedAt),
+              (std::vector<ThoughtShareLink>{link("forever", "n"), link("later", "n", kSharedAt + 1),
+                                             link("far", "n", kSharedAt + 1e9)}));
+    EXPECT_TRUE(ThoughtShares::live({}, kSharedAt).empty());
 }
 
 TEST(ThoughtShareLinks, DecodeFieldByField) {
@@ -72,9 +72,9 @@ protected:
 };
 
 TEST_F(StoppingShares, StopsOnlyTheNotesLiveLinks) {
-    setLinks({linkJSON("s-forever", "note-1"), linkJSON("s-expired", "note-1", now),
-              linkJSON("s-later", "note-1", now + 1), linkJSON("s-other", "note-2")});
-    EXPECT_EQ(stopShares(*client, "note-1", now), 2u);
+    setLinks({linkJSON("s-forever", "note-1"), linkJSON("s-expired", "note-1", kSharedAt),
+              linkJSON("s-later", "note-1", kSharedAt + 1), linkJSON("s-other", "note-2")});
+    EXPECT_EQ(stopShares(*client, "note-1", kSharedAt), 2u);
     EXPECT_EQ(sent(),
               (Strings{"GET /v1/shares?noteId=note-1", "DELETE /v1/shares/s-forever", "DELETE /v1/shares/s-later"}));
     EXPECT_EQ(heldIds(), (Strings{"s-expired", "s-other"}));
@@ -85,7 +85,7 @@ TEST_F(StoppingShares, StopsOnlyTheNotesLiveLinks) {
 
     // Nothing live: no stop request.
     fake().clearRequests();
-    EXPECT_EQ(stopShares(*client, "note-1", now), 0u);
+    EXPECT_EQ(stopShares(*client, "note-1", kSharedAt), 0u);
     EXPECT_EQ(sent(), (Strings{"GET /v1/shares?noteId=note-1"}));
 }
 
@@ -98,14 +98,14 @@ TEST_F(StoppingShares, ListedLinksOfAnotherNoteAreLeftAlone) {
                                                                                  linkJSON("s-theirs", "note-2")}))
                                               .build())));
     setLinks({linkJSON("s-mine", "note-1"), linkJSON("s-theirs", "note-2")});
-    EXPECT_EQ(stopShares(*client, "note-1", now), 1u);
+    EXPECT_EQ(stopShares(*client, "note-1", kSharedAt), 1u);
     EXPECT_EQ(heldIds(), (Strings{"s-theirs"}));
 }
 
 TEST_F(StoppingShares, IdsArePercentEncodedButForLettersDigitsAndDashUnderscoreDot) {
     const std::string noteId = "note 1/2?a=b&c#d%e~f\u00e9";
     setLinks({linkJSON("s.x_y-z", noteId), linkJSON("s 1/2?#%~\u00e9", noteId)});
-    EXPECT_EQ(stopShares(*client, noteId, now), 2u);
+    EXPECT_EQ(stopShares(*client, noteId, kSharedAt), 2u);
     EXPECT_EQ(sent(), (Strings{"GET /v1/shares?noteId=note%201%2F2%3Fa%3Db%26c%23d%25e%7Ef%C3%A9",
                                "DELETE /v1/shares/s.x_y-z", "DELETE /v1/shares/s%201%2F2%3F%23%25%7E%C3%A9"}));
     EXPECT_TRUE(heldIds().empty());
@@ -121,7 +121,7 @@ TEST_F(StoppingShares, ADotSegmentIdIsRefusedBeforeSending) {
                 .status(200)
                 .body(toJSONText(
                     JSONObjectBuilder(1).add("shares", JSONValue(JSONArray{linkJSON(id, "note-1")})).build())));
-        const auto error = identityErrorOf([&] { (void)stopShares(*client, "note-1", now); });
+        const auto error = identityErrorOf([&] { (void)stopShares(*client, "note-1", kSharedAt); });
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), IdentityClientError::Kind::transport);
         EXPECT_EQ(sent(), (Strings{"GET /v1/shares?noteId=note-1"}));
@@ -133,7 +133,7 @@ TEST_F(StoppingShares, AListThatDoesNotReadStopsNothing) {
         fake().clearSwitches();
         fake().clearRequests();
         fake().addSwitch(FakeSwitchPlan("/v1/shares").method("GET").status(200).body(body));
-        const auto error = identityErrorOf([&] { (void)stopShares(*client, "note-1", now); });
+        const auto error = identityErrorOf([&] { (void)stopShares(*client, "note-1", kSharedAt); });
         ASSERT_TRUE(error) << body;
         EXPECT_EQ(error->message(), IdentityClientError::unreadableAnswerMessage) << body;
         EXPECT_EQ(sent().size(), 1u) << body;
@@ -143,18 +143,18 @@ TEST_F(StoppingShares, AListThatDoesNotReadStopsNothing) {
 TEST_F(StoppingShares, AFailedStopEndsTheCallAndKeepsWhatWasStopped) {
     setLinks({linkJSON("s1", "note-1"), linkJSON("s2", "note-1"), linkJSON("s3", "note-1")});
     fake().addSwitch(FakeSwitchPlan("/v1/shares/s2").method("DELETE").status(500).body(R"({"error":"Broken."})"));
-    EXPECT_EQ(identityErrorOf([&] { (void)stopShares(*client, "note-1", now); }),
+    EXPECT_EQ(identityErrorOf([&] { (void)stopShares(*client, "note-1", kSharedAt); }),
               IdentityClientError::server("Broken."));
     EXPECT_EQ(heldIds(), (Strings{"s2", "s3"}));
     EXPECT_EQ(sent().back(), "DELETE /v1/shares/s2");
 
     // Calling again stops what is left.
-    EXPECT_EQ(stopShares(*client, "note-1", now), 2u);
+    EXPECT_EQ(stopShares(*client, "note-1", kSharedAt), 2u);
     EXPECT_TRUE(heldIds().empty());
 
     const auto unauthorized = identityErrorOf([&] {
         client->clearSession();
-        (void)stopShares(*client, "note-1", now);
+        (void)stopShares(*client, "note-1", kSharedAt);
     });
     ASSERT_TRUE(unauthorized);
     EXPECT_EQ(unauthorized->kind(), IdentityClientError::Kind::unauthorized);

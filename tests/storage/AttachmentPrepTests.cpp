@@ -23,7 +23,7 @@ constexpr std::size_t kLimit = 104'857'600;
 
 Bytes sized(std::size_t n) { return Bytes(n, 0x5a); }
 
-IncomingAttachment attachment(std::string name, std::string mimeType, Bytes bytes) {
+IncomingAttachment incoming(std::string name, std::string mimeType, Bytes bytes) {
     return IncomingAttachment{std::move(name), std::move(mimeType), std::move(bytes), "spoken words", 4200.0};
 }
 
@@ -132,7 +132,7 @@ TEST(AttachmentPrep, IsHeic) {
         {"", "heic", {}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Prep::isHeic(attachment(c.filename, c.mimeType, c.bytes)), c.heic)
+        EXPECT_EQ(Prep::isHeic(incoming(c.filename, c.mimeType, c.bytes)), c.heic)
             << c.mimeType << " " << c.filename << " " << c.bytes.size();
     }
 }
@@ -140,9 +140,9 @@ TEST(AttachmentPrep, IsHeic) {
 TEST(AttachmentPrep, WhatIsNoPicturePassesUntouched) {
     ScriptedEncoder script;
     for (const auto& file :
-         {attachment("report.pdf", "application/pdf", sized(10)), attachment("memo.m4a", "audio/mp4", sized(10)),
-          attachment("logo.svg", "image/svg+xml", sized(10)),
-          attachment("clip.mov", "video/quicktime", readFixture("quadrants.heic"))}) {
+         {incoming("report.pdf", "application/pdf", sized(10)), incoming("memo.m4a", "audio/mp4", sized(10)),
+          incoming("logo.svg", "image/svg+xml", sized(10)),
+          incoming("clip.mov", "video/quicktime", readFixture("quadrants.heic"))}) {
         EXPECT_EQ(Prep::prepare(file, script.encoder()), file);
         EXPECT_EQ(Prep::avatar(file, script.encoder()), std::nullopt);
     }
@@ -150,7 +150,7 @@ TEST(AttachmentPrep, WhatIsNoPicturePassesUntouched) {
 }
 
 TEST(AttachmentPrep, HeicBecomesJpegWhenTheReencodingFits) {
-    const auto heic = attachment("IMG_1.HEIC", "image/heic", sized(500));
+    const auto heic = incoming("IMG_1.HEIC", "image/heic", sized(500));
     for (const std::size_t size : {std::size_t{1}, kLimit}) {
         ScriptedEncoder script;
         script.answers["full 0.92"] = size;
@@ -162,7 +162,7 @@ TEST(AttachmentPrep, HeicBecomesJpegWhenTheReencodingFits) {
 }
 
 TEST(AttachmentPrep, HeicStaysHeicWhenTheReencodingFailsOrIsTooLarge) {
-    const auto heic = attachment("IMG_1.HEIC", "image/heic", sized(500));
+    const auto heic = incoming("IMG_1.HEIC", "image/heic", sized(500));
     for (const auto answer : {std::optional<std::size_t>{}, std::optional<std::size_t>{0}, std::optional{kOver}}) {
         ScriptedEncoder script;
         if (answer) script.answers["full 0.92"] = *answer;
@@ -173,7 +173,7 @@ TEST(AttachmentPrep, HeicStaysHeicWhenTheReencodingFailsOrIsTooLarge) {
 
 TEST(AttachmentPrep, APictureThatFitsPassesUntouched) {
     ScriptedEncoder script;
-    auto png = attachment("big.png", "image/png", sized(kLimit));
+    auto png = incoming("big.png", "image/png", sized(kLimit));
     const auto* buffer = png.bytes.data();
     const auto result = Prep::prepare(std::move(png), script.encoder());
     EXPECT_EQ(result.filename, "big.png");
@@ -183,7 +183,7 @@ TEST(AttachmentPrep, APictureThatFitsPassesUntouched) {
 }
 
 TEST(AttachmentPrep, FitToLimitWalksTheLadderToTheFirstFit) {
-    const auto png = attachment("Scan 3.png", "image/png", sized(10));
+    const auto png = incoming("Scan 3.png", "image/png", sized(10));
     struct Case {
         const char* name;
         std::map<std::string, std::size_t> answers;
@@ -220,14 +220,14 @@ TEST(AttachmentPrep, AnOversizePictureIsFittedOrLeftForScreening) {
     {
         ScriptedEncoder script;
         script.answers["thumb 6144 0.9"] = 40;
-        auto png = attachment("poster.png", "", sized(kOver));
+        auto png = incoming("poster.png", "", sized(kOver));
         const auto result = Prep::prepare(std::move(png), script.encoder());
         EXPECT_EQ(result.filename, "poster.jpg");
         EXPECT_EQ(result.bytes.size(), 40u);
         EXPECT_EQ(script.requests.size(), 1u + 4u);
     }
     ScriptedEncoder script;
-    auto png = attachment("poster.png", "", sized(kOver));
+    auto png = incoming("poster.png", "", sized(kOver));
     const auto* buffer = png.bytes.data();
     const auto result = Prep::prepare(std::move(png), script.encoder());
     EXPECT_EQ(result.filename, "poster.png");
@@ -240,7 +240,7 @@ TEST(AttachmentPrep, AnOversizeHeicIsEncodedAtFullSizeOnlyOnce) {
     ScriptedEncoder script;
     script.answers["full 0.92"] = kOver;
     script.answers["thumb 8192 0.9"] = 10;
-    const auto result = Prep::prepare(attachment("pano.heic", "", sized(kOver)), script.encoder());
+    const auto result = Prep::prepare(incoming("pano.heic", "", sized(kOver)), script.encoder());
     EXPECT_EQ(result.filename, "pano.jpg");
     EXPECT_EQ(result.bytes.size(), 10u);
     EXPECT_EQ(script.requests, (std::vector<std::string>{"full 0.92", "thumb 8192 0.9"}));
@@ -249,9 +249,9 @@ TEST(AttachmentPrep, AnOversizeHeicIsEncodedAtFullSizeOnlyOnce) {
 TEST(AttachmentPrep, PrepareKeepsTheListsLengthAndOrder) {
     ScriptedEncoder script;
     script.answers["full 0.92"] = 3;
-    const std::vector<IncomingAttachment> files = {attachment("a.txt", "text/plain", sized(2)),
-                                                   attachment("b.heic", "image/heic", sized(2)),
-                                                   attachment("c.png", "image/png", sized(2))};
+    const std::vector<IncomingAttachment> files = {incoming("a.txt", "text/plain", sized(2)),
+                                                   incoming("b.heic", "image/heic", sized(2)),
+                                                   incoming("c.png", "image/png", sized(2))};
     const auto prepared = Prep::prepare(files, script.encoder());
     ASSERT_EQ(prepared.size(), 3u);
     EXPECT_EQ(prepared[0], files[0]);
@@ -260,7 +260,7 @@ TEST(AttachmentPrep, PrepareKeepsTheListsLengthAndOrder) {
 }
 
 TEST(AttachmentPrep, AvatarTakesTheFirstStepThatFits) {
-    const auto photo = attachment("Me.HEIC", "image/heic", sized(10));
+    const auto photo = incoming("Me.HEIC", "image/heic", sized(10));
     struct Case {
         const char* name;
         std::map<std::string, std::size_t> answers;
@@ -298,7 +298,7 @@ TEST(AttachmentPrep, AvatarTakesTheFirstStepThatFits) {
 // The same operations with the real codec.
 
 TEST(AttachmentPrepWithCodec, HeicPhotoBecomesAnUprightJpeg) {
-    const auto heic = attachment("IMG_1.HEIC", "image/heic", readFixture("quadrants.heic"));
+    const auto heic = incoming("IMG_1.HEIC", "image/heic", readFixture("quadrants.heic"));
     ASSERT_FALSE(heic.bytes.empty());
     const auto result = Prep::prepare(heic);
     expectJpegOf(result, heic, "IMG_1.jpg");
@@ -318,7 +318,7 @@ TEST(AttachmentPrepWithCodec, HeicPhotoBecomesAnUprightJpeg) {
 }
 
 TEST(AttachmentPrepWithCodec, HeicBytesUnderAnotherNameAreFoundByTheirBoxes) {
-    const auto disguised = attachment("picture.png", "image/png", readFixture("quadrants.heic"));
+    const auto disguised = incoming("picture.png", "image/png", readFixture("quadrants.heic"));
     const auto result = Prep::prepare(disguised);
     expectJpegOf(result, disguised, "picture.jpg");
     EXPECT_EQ(vevu::image::probe(result.bytes).format, vevu::image::ImageFormat::jpeg);
@@ -327,14 +327,14 @@ TEST(AttachmentPrepWithCodec, HeicBytesUnderAnotherNameAreFoundByTheirBoxes) {
 TEST(AttachmentPrepWithCodec, ADamagedHeicStaysAsItCame) {
     Bytes bytes = readFixture("quadrants.heic");
     bytes.resize(bytes.size() * 2 / 3);
-    const auto damaged = attachment("IMG_2.HEIC", "image/heic", bytes);
+    const auto damaged = incoming("IMG_2.HEIC", "image/heic", bytes);
     EXPECT_EQ(Prep::prepare(damaged), damaged);
     EXPECT_EQ(Prep::avatar(damaged), std::nullopt);
     EXPECT_EQ(Prep::displayImage(bytes, 64), std::nullopt);
 }
 
 TEST(AttachmentPrepWithCodec, AFittingPngPassesUntouched) {
-    const auto png = attachment("shot.png", "image/png", samples::png(samples::quadrants(64, 64)));
+    const auto png = incoming("shot.png", "image/png", samples::png(samples::quadrants(64, 64)));
     EXPECT_EQ(Prep::prepare(png), png);
 }
 
@@ -343,7 +343,7 @@ TEST(AttachmentPrepWithCodec, AnOversizePngBecomesAJpegUnderTheLimit) {
     const auto picture = samples::quadrants(6000, 6000);
     const Bytes bytes = samples::fromBlob(picture.pngsave_buffer(vips::VImage::option()->set("compression", 0)));
     ASSERT_GT(bytes.size(), kLimit);
-    const auto png = attachment("poster.png", "image/png", bytes);
+    const auto png = incoming("poster.png", "image/png", bytes);
     const auto result = Prep::prepare(png);
     expectJpegOf(result, png, "poster.jpg");
     EXPECT_LE(result.bytes.size(), kLimit);
@@ -353,7 +353,7 @@ TEST(AttachmentPrepWithCodec, AnOversizePngBecomesAJpegUnderTheLimit) {
 }
 
 TEST(AttachmentPrepWithCodec, AvatarIsASmallUprightJpeg) {
-    const auto photo = attachment("me.jpg", "image/jpeg", samples::jpeg(samples::noise(1600, 1200), 0, 95));
+    const auto photo = incoming("me.jpg", "image/jpeg", samples::jpeg(samples::noise(1600, 1200), 0, 95));
     const auto avatar = Prep::avatar(photo);
     ASSERT_TRUE(avatar);
     expectJpegOf(*avatar, photo, "me.jpg");
@@ -364,7 +364,7 @@ TEST(AttachmentPrepWithCodec, AvatarIsASmallUprightJpeg) {
 
     // A picture stored sideways comes out turned, with no tag left to turn it
     // again.
-    const auto sideways = attachment("side.jpg", "", samples::jpeg(samples::quadrants(1000, 500), 6));
+    const auto sideways = incoming("side.jpg", "", samples::jpeg(samples::quadrants(1000, 500), 6));
     const auto turned = Prep::avatar(sideways);
     ASSERT_TRUE(turned);
     const auto turnedInfo = vevu::image::probe(turned->bytes);
@@ -375,7 +375,7 @@ TEST(AttachmentPrepWithCodec, AvatarIsASmallUprightJpeg) {
 
 TEST(AttachmentPrepWithCodec, NoAvatarFromWhatIsNoPicture) {
     const Bytes text = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
-    EXPECT_EQ(Prep::avatar(attachment("fake.png", "image/png", text)), std::nullopt);
+    EXPECT_EQ(Prep::avatar(incoming("fake.png", "image/png", text)), std::nullopt);
     EXPECT_EQ(Prep::displayImage(text, 100), std::nullopt);
     EXPECT_EQ(Prep::reencodeJPEG(text, 0.9), std::nullopt);
     EXPECT_EQ(Prep::thumbnailJPEG(text, 100, 0.9), std::nullopt);

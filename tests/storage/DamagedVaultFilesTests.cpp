@@ -19,7 +19,7 @@ using namespace fixtures::vaultfiles;
 using SyncedRowFiles::SyncedRows;
 using Names = std::vector<std::string>;
 
-constexpr std::size_t kNotes = 20;
+constexpr std::size_t kDamagedNotes = 20;
 constexpr double kNow = 1718000000000;
 
 // What the app makes of a loaded folder: the head's snapshot with its rows
@@ -68,7 +68,7 @@ protected:
     static void SetUpTestSuite() {
         pristine_ = new fixtures::TempFolder();
         VaultFileStore store(pristine_->path() / "Vault", std::nullopt);
-        ASSERT_TRUE(store.save(versionParts(1, kNotes)));
+        ASSERT_TRUE(store.save(versionParts(1, kDamagedNotes)));
     }
     static void TearDownTestSuite() {
         delete pristine_;
@@ -95,10 +95,10 @@ TEST_F(DamagedVaultFilesTest, ADamagedRowFileLosesOnlyItsCollectionAndIsKeptAsid
         ASSERT_TRUE(reopened.snapshot) << bytes;
         EXPECT_EQ(reopened.notRestored, Names{"notes"}) << bytes;
         EXPECT_TRUE(reopened.snapshot->notes.empty()) << bytes;
-        EXPECT_EQ(reopened.snapshot->todos.size(), rowCount("todos", kNotes)) << bytes;
+        EXPECT_EQ(reopened.snapshot->todos.size(), rowCount("todos", kDamagedNotes)) << bytes;
         // The notes' synced entries go with their rows; the rest stay.
         ASSERT_TRUE(reopened.synced) << bytes;
-        EXPECT_EQ(reopened.synced->size(), rowCount("todos", kNotes) + 1) << bytes;
+        EXPECT_EQ(reopened.synced->size(), rowCount("todos", kDamagedNotes) + 1) << bytes;
         EXPECT_EQ(reopened.keptAside, Names{keptName("snapshot.notes")}) << bytes;
 
         // The next save writes what was read; the damaged bytes stay aside.
@@ -160,8 +160,9 @@ TEST_F(DamagedVaultFilesTest, AnUndamagedFolderReopensWhole) {
     VaultFileStore store(folder_, legacy_);
     const Reopened reopened = reopen(store);
     ASSERT_TRUE(reopened.snapshot);
-    EXPECT_EQ(reopened.snapshot->toJSONText(), VaultSnapshot::fromJSON(snapshotDocument(1, kNotes)).toJSONText());
-    EXPECT_EQ(reopened.synced, syncedRows(1, kNotes));
+    EXPECT_EQ(reopened.snapshot->toJSONText(),
+              VaultSnapshot::fromJSON(snapshotDocument(1, kDamagedNotes)).toJSONText());
+    EXPECT_EQ(reopened.synced, syncedRows(1, kDamagedNotes));
     EXPECT_EQ(reopened.keptAside, Names{});
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EncodedParts.hpp"
 #include "model/JSONWriter.hpp"
 #include "model/SnapshotTestSupport.hpp"
 #include "storage/SnapshotRowFiles.hpp"
@@ -14,6 +15,7 @@ namespace vevu {
 namespace {
 
 using namespace fixtures::snapshots;
+using fixtures::storage::encodeAll;
 using Key = VaultSnapshot::CodingKeys;
 using Names = std::vector<std::string>;
 
@@ -30,12 +32,6 @@ const std::string kDocument =
 std::shared_ptr<const VaultSnapshot> shared(const VaultSnapshot& s) { return std::make_shared<const VaultSnapshot>(s); }
 
 // The parts written out, as the store would load them back.
-LoadedParts encodeAll(const std::vector<VaultFilePart>& parts) {
-    LoadedParts files;
-    for (const VaultFilePart& part : parts) files.emplace(part.name, part.encode());
-    return files;
-}
-
 TEST(SnapshotRowParts, OnePartPerRowKeyHoldingWhatTheDocumentHoldsUnderIt) {
     const VaultSnapshot snapshot = decode(kDocument);
     const std::vector<VaultFilePart> parts = rowParts(shared(snapshot), "snapshot.");
@@ -46,7 +42,7 @@ TEST(SnapshotRowParts, OnePartPerRowKeyHoldingWhatTheDocumentHoldsUnderIt) {
         const std::string key(VaultSnapshot::rowKeys[i]);
         EXPECT_EQ(parts[i].name, "snapshot." + key);
         const JSONValue* inDocument = document.find(key);
-        EXPECT_EQ(parts[i].encode(), inDocument ? text(*inDocument) : "null") << key;
+        EXPECT_EQ(parts[i].encode(), inDocument ? writtenText(*inDocument) : "null") << key;
     }
 }
 

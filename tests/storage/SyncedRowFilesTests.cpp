@@ -5,19 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "EncodedParts.hpp"
 #include "storage/SyncedRowFiles.hpp"
 
 namespace vevu {
 namespace {
 
+using fixtures::storage::encodeAll;
 using SyncedRowFiles::SyncedRows;
 using Names = std::vector<std::string>;
-
-LoadedParts encodeAll(const std::vector<VaultFilePart>& parts) {
-    LoadedParts files;
-    for (const VaultFilePart& part : parts) files.emplace(part.name, part.encode());
-    return files;
-}
 
 TEST(SyncedRowFiles, ARecordKeysCollectionIsTheTextBeforeItsFirstColon) {
     const std::vector<std::pair<std::string, std::string>> cases{

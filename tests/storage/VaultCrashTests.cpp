@@ -33,7 +33,7 @@ namespace {
 using namespace fixtures::vaultfiles;
 using Versions = std::set<std::int64_t>;
 
-constexpr std::size_t kNotes = 300;
+constexpr std::size_t kCrashNotes = 300;
 constexpr int kRounds = 8;
 
 // A running child whose standard output the test reads.
@@ -117,7 +117,7 @@ protected:
         for (const std::string& name : partNames()) {
             const auto part = loaded->find(name);
             ASSERT_NE(part, loaded->end()) << name << " is missing";
-            const PartVersion found = versionOf(name, part->second, kNotes);
+            const PartVersion found = versionOf(name, part->second, kCrashNotes);
             EXPECT_EQ(found.problem, "") << name;
             if (found.version) {
                 EXPECT_TRUE(allowed.contains(*found.version))
@@ -138,12 +138,13 @@ protected:
 TEST_F(VaultCrashTest, AKilledSaveLeavesEveryFileWholeWithTheLastOrTheNextVersion) {
     {
         VaultFileStore store(folder_, std::nullopt);
-        ASSERT_TRUE(store.save(versionParts(1, kNotes)));
+        ASSERT_TRUE(store.save(versionParts(1, kCrashNotes)));
     }
     Versions allowed{1};
     for (int round = 0; round < kRounds; ++round) {
         const std::int64_t first = *allowed.rbegin() + 1;
-        Child child({VEVU_CHILD_VaultWriter, "save", folder_.string(), std::to_string(kNotes), std::to_string(first)});
+        Child child(
+            {VEVU_CHILD_VaultWriter, "save", folder_.string(), std::to_string(kCrashNotes), std::to_string(first)});
         ASSERT_EQ(child.readLine(), "ready");
         std::this_thread::sleep_for(pause(1500));
         const std::optional<std::int64_t> done = lastDone(child.kill());
@@ -164,7 +165,7 @@ TEST_F(VaultCrashTest, AKilledMigrationLeavesTheLegacyFileAndNoHeadUnlessEveryFi
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::int64_t version = 100 + round;
-        const std::string legacy = legacyDocument(version, kNotes);
+        const std::string legacy = legacyDocument(version, kCrashNotes);
         fixtures::writeText(legacy_, legacy);
         if (fs::exists(fileOf("head"))) {
             // Newer than the head a previous round left: migrated again.
@@ -186,7 +187,7 @@ TEST_F(VaultCrashTest, AKilledMigrationLeavesTheLegacyFileAndNoHeadUnlessEveryFi
             EXPECT_FALSE(migrated);
             EXPECT_EQ(store.loadLegacy(), legacy) << "the next launch migrates again";
             if (fs::exists(fileOf("head"))) {
-                const PartVersion head = versionOf("head", fixtures::readText(fileOf("head")), kNotes);
+                const PartVersion head = versionOf("head", fixtures::readText(fileOf("head")), kCrashNotes);
                 EXPECT_LT(head.version.value_or(version), version) << "only an older head may remain";
             }
         }

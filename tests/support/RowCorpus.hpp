@@ -317,4 +317,7 @@ std::pair<std::vector<Row>, JSONArray> randomList(Corpus& corpus, const std::vec
     return {std::move(typed), std::move(raw)};
 }
 
+// An envelope whose text escapes a slash ("\/"), as other writers may.
+inline const std::string kEscapedEnvelope = R"({"v":1,"iv":"aXY=","data":"ZA\/=="})";
+
 }  // namespace vevu::fixtures::rowcorpus

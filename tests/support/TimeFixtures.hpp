@@ -1,6 +1,6 @@
 // Expected instants for tests, worked out with the C++ calendar types and
 // never with the calendar under test, and the New York calendar most tests
-// read dates in.
+// read dates in (and Berlin, for a zone east of UTC).
 #pragma once
 
 #include <chrono>
@@ -28,8 +28,17 @@ static_assert(localMs(1970, 1, 1, 0, 0, 0) == 0);
 static_assert(localMs(2025, 6, 11, 10, 0, -4) == 1749650400000.0);
 static_assert(utcMs(1870, 1, 1) == -3155673600000.0);
 
+// Wednesday 11 June 2025, 10:00 in New York (EDT, UTC-4): the moment many
+// tests read texts and dates at.
+inline constexpr double kWednesday10 = localMs(2025, 6, 11, 10, 0, -4);
+
 inline const time::Calendar& newYork() {
     static const time::Calendar calendar("America/New_York");
+    return calendar;
+}
+
+inline const time::Calendar& berlin() {
+    static const time::Calendar calendar("Europe/Berlin");
     return calendar;
 }
 

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "crypto/Seal.hpp"
@@ -92,6 +94,13 @@ inline VaultSnapshot received(const std::vector<Note>& notes, const std::vector<
         rows->arrayValue()->push_back(unreadableRow(list));
     }
     return VaultSnapshot::fromJSON(document);
+}
+
+// The id and deletion time of each tombstone of a list, in order.
+inline std::vector<std::pair<std::string, double>> tombstones(const std::optional<std::vector<Tombstone>>& list) {
+    std::vector<std::pair<std::string, double>> out;
+    for (const Tombstone& t : list.value_or(std::vector<Tombstone>{})) out.emplace_back(t.id, t.deletedAt);
+    return out;
 }
 
 // Written as JSON text and read back, as the on-disk vault and a sync do.

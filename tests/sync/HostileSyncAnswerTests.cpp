@@ -20,8 +20,8 @@ namespace {
 using recordsync::attachmentRow;
 using recordsync::noteRow;
 using recordsync::vaultOf;
-using Kind = http::HttpExchangeError::Kind;
-using Failure = std::variant<IdentityClientError, Kind>;
+using ExchangeKind = http::HttpExchangeError::Kind;
+using Failure = std::variant<IdentityClientError, ExchangeKind>;
 
 // A plan answering `status` with the body, for the record log's requests of
 // the method.
@@ -39,7 +39,7 @@ std::vector<Hostile> hostileAnswers(const char* method) {
     const IdentityClientError unreadable = IdentityClientError::unreadableAnswer();
     return {
         {"a body past the cap", answering(method, 200, R"({"records":[)" + std::string(1 << 16, ' '), 32),
-         Kind::answerTooLarge},
+         ExchangeKind::answerTooLarge},
         {"JSON nested past the reader's limit", answering(method, 200, std::string(100'000, '[')), unreadable},
         {"a member of the wrong type", answering(method, 200, R"({"head":"7","revision":[],"records":{}})"),
          unreadable},
@@ -60,7 +60,7 @@ Failure failureOf(const std::function<void()>& call) {
         return error.kind();
     }
     ADD_FAILURE() << "no failure";
-    return Kind::failed;
+    return ExchangeKind::failed;
 }
 
 class HostileSyncAnswers : public RecordPushTest {

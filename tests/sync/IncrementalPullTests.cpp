@@ -33,7 +33,7 @@ std::string localBytesJSON() { return toJSONText(localBytes().toJSON()); }
 // A local vault at revision 2: notes n1 and n2, n1 with an attachment whose
 // bytes only this computer holds and one that lacks them, n2 with one
 // holding its bytes, and a person holding the bytes of its file "pf-old".
-VaultSnapshot localVault() {
+VaultSnapshot localVaultWithBytes() {
     return vaultOf(R"({"revision":2,"notes":[)" + noteRow("n1", 5) + "," + noteRow("n2", 5) + R"(],"attachments":[)" +
                    attachmentRow("a-held", "n1", 1, localBytesJSON()) + "," +
                    attachmentRow("a-lacking", "n1", 1, std::nullopt) + "," +
@@ -73,7 +73,7 @@ protected:
     // must agree. The moved pull's result.
     RecordSyncResult pullOnto(const std::vector<std::string>& records, RecordSyncState state) {
         appendRecords(records);
-        const VaultSnapshot local = localVault();
+        const VaultSnapshot local = localVaultWithBytes();
         const auto copied = pull(local, state);
         VaultSnapshot handed = local;
         const auto moved = engine.pull(std::move(handed), std::move(state), 0, false);

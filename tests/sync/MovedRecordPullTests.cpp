@@ -30,7 +30,7 @@ CipherEnvelope localData() { return sealedEnvelope(16, 7); }
 // A local vault at `revision`: a note with an attachment whose sealed bytes
 // only this computer holds, one that lacks them, and a person lacking the
 // bytes of a file the service holds.
-VaultSnapshot localAt(std::int64_t revision) {
+VaultSnapshot localWithAttachmentsAt(std::int64_t revision) {
     return vaultOf(R"({"revision":)" + std::to_string(revision) + R"(,"notes":[)" + noteRow("local", 5) +
                    R"(],"attachments":[)" + attachmentRow("a-held", "local", 1, toJSONText(localData().toJSON())) +
                    "," + attachmentRow("a-lacking", "local", 1, std::nullopt) +
@@ -80,7 +80,7 @@ TEST_F(MovedRecordPull, GivesWhatThePullThatCopiesGivesInEveryMode) {
             c.withTable ? std::optional(RecordChanges::Synced{{"notes:local", "old"}}) : std::nullopt, {"blob-1"}, 4,
             c.rebased);
         state.reread = c.reread;
-        const VaultSnapshot local = localAt(c.revision);
+        const VaultSnapshot local = localWithAttachmentsAt(c.revision);
 
         const auto copied = engine.pull(local, state, 0, c.fromZero);
         VaultSnapshot handedVault = local;
@@ -103,7 +103,7 @@ TEST_F(MovedRecordPull, GivesWhatThePullThatCopiesGivesInEveryMode) {
 
 TEST_F(MovedRecordPull, FailuresBeforeTheMergeLeaveTheHandedValuesAsTheyWere) {
     using E = IdentityClientError;
-    const VaultSnapshot localBefore = localAt(0);
+    const VaultSnapshot localBefore = localWithAttachmentsAt(0);
     RecordSyncState stateBefore = settledState();
     stateBefore.serverBlobIds = {"blob-1"};
     struct Case {

@@ -20,8 +20,8 @@ using Step = PendingDrain::Step;
 using Bytes = std::vector<std::uint8_t>;
 using Strings = std::vector<std::string>;
 
-constexpr std::int64_t kMaxInt = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMinInt = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMaxCount = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMinCount = std::numeric_limits<std::int64_t>::min();
 
 TEST(PendingDrainStep, DecidesInTheOrderOfItsTests) {
     struct Case {
@@ -51,9 +51,9 @@ TEST(PendingDrainStep, DecidesInTheOrderOfItsTests) {
         {"more missing than files", "x", 1, 0, 3, false, false, Step::seal},
         {"more missing than files, blank text", "", 1, 0, 3, false, false, Step::dropEmpty},
         {"negative readable count", "x", 0, -1, 0, false, false, Step::waitForBytes},
-        {"counts at the ends of the range", "x", kMaxInt, kMaxInt, kMinInt, false, false, Step::waitForBytes},
-        {"all files readable at the top of the range", "x", kMaxInt, kMaxInt, 0, false, false, Step::seal},
-        {"missing at the bottom of the range", "", kMinInt, 0, kMinInt, false, false, Step::dropEmpty},
+        {"counts at the ends of the range", "x", kMaxCount, kMaxCount, kMinCount, false, false, Step::waitForBytes},
+        {"all files readable at the top of the range", "x", kMaxCount, kMaxCount, 0, false, false, Step::seal},
+        {"missing at the bottom of the range", "", kMinCount, 0, kMinCount, false, false, Step::dropEmpty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

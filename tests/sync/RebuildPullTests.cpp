@@ -27,7 +27,7 @@ std::string brainRow(std::string_view id) {
     return R"({"id":")" + std::string(id) + R"(","name":"Work","color":"#112233","createdAt":1})";
 }
 
-std::string attachmentRow(std::string_view id, std::string_view noteId) {
+std::string keptAttachmentRow(std::string_view id, std::string_view noteId) {
     return R"({"id":")" + std::string(id) + R"(","noteId":")" + std::string(noteId) +
            R"(","kind":"file","mimeType":"text/plain","filename":{"v":1,"iv":"aXY=","data":"ZGF0YQ=="},"size":4,"createdAt":1,"updatedAt":1,"data":{"v":1,"iv":"aXY=","data":"Ynl0ZXM="},"unknown":"kept"})";
 }
@@ -35,7 +35,7 @@ std::string attachmentRow(std::string_view id, std::string_view noteId) {
 // A local vault with a draft note written after the last sync, naming a
 // brain, two tags and a person, with an attachment; notes and todos older
 // than that; a note the log deleted; a note the log has; and unknown keys.
-VaultSnapshot localVault() {
+VaultSnapshot localVaultWithDraft() {
     return vaultOf(
         R"({"revision":4,"notes":[)" +
         noteRow(
@@ -45,7 +45,7 @@ VaultSnapshot localVault() {
         R"(],"todos":[)" + todoRow("todo-new", 5000) + "," + todoRow("todo-old", 500) + "," +
         todoRow("todo-deleted-there", 9000) + R"(],"tags":[)" + tagRow("tag-local") + "," + tagRow("tag-shared") + "," +
         tagRow("tag-unused") + R"(],"brains":[)" + brainRow("brain-local") + R"(],"attachments":[)" +
-        attachmentRow("att-draft", "draft") + "," + attachmentRow("att-stale", "stale") +
+        keptAttachmentRow("att-draft", "draft") + "," + keptAttachmentRow("att-stale", "stale") +
         R"(],"people":[{"id":"p-local","name":"Ana"},{"id":"p-shared","name":"Bo"},{"id":"p-unused"}],"mystery":1})");
 }
 
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(RebuildPull, RecentLocalRowsTheLogLacksSurviveAndStayUnsent) {
-    const VaultSnapshot local = localVault();
+    const VaultSnapshot local = localVaultWithDraft();
     const auto result = pull(local, RecordSyncState::make(std::nullopt, {}, 0, false), kKeepAfter);
     ASSERT_TRUE(result);
     const VaultSnapshot& rebuilt = result->snapshot;
@@ -109,8 +109,9 @@ TEST_F(RebuildPull, RecentLocalRowsTheLogLacksSurviveAndStayUnsent) {
 TEST_F(RebuildPull, AStampOfZeroOrLessKeepsNoLocalRow) {
     for (const double keepAfter : {0.0, -1.0}) {
         SCOPED_TRACE(keepAfter);
-        const auto result = pull(
-            localVault(), RecordSyncState::make(RecordChanges::Synced{{"notes:stale", "x"}}, {}, 0, false), keepAfter);
+        const auto result =
+            pull(localVaultWithDraft(),
+                 RecordSyncState::make(RecordChanges::Synced{{"notes:stale", "x"}}, {}, 0, false), keepAfter);
         ASSERT_TRUE(result);
         EXPECT_EQ(rowIds(result->snapshot.notes), "on-log");
         EXPECT_EQ(rowIds(result->snapshot.todos), "");
@@ -133,7 +134,7 @@ TEST_F(RebuildPull, TheRebuiltVaultKeepsTheLocalConfigurationAndSettings) {
 }
 
 TEST(KeptLocalRows, OnlyNotesBringWhatTheyNameAndOnlyWhatTheLogLacks) {
-    const VaultSnapshot local = localVault();
+    const VaultSnapshot local = localVaultWithDraft();
     const VaultSnapshot empty = VaultSnapshot::empty();
     struct Case {
         const char* name;
@@ -154,7 +155,7 @@ TEST(KeptLocalRows, OnlyNotesBringWhatTheyNameAndOnlyWhatTheLogLacks) {
         {"the log has what the note names",
          vaultOf(
              R"({"tags":[)" + tagRow("tag-local") + R"(],"brains":[)" + brainRow("brain-local") +
-             R"(],"attachments":[)" + attachmentRow("att-draft", "draft") +
+             R"(],"attachments":[)" + keptAttachmentRow("att-draft", "draft") +
              R"(],"people":[{"id":"p-local"},{"id":"p-shared"}],"deletedNotes":[{"id":"deleted-there","deletedAt":1},{"id":"on-log","deletedAt":1}],"deletedTodos":[{"id":"todo-new","deletedAt":1},{"id":"todo-deleted-there","deletedAt":1}]})"),
          kKeepAfter, "notes:draft tags:tag-shared"},
     };
@@ -165,7 +166,7 @@ TEST(KeptLocalRows, OnlyNotesBringWhatTheyNameAndOnlyWhatTheLogLacks) {
 }
 
 TEST(KeptLocalRows, CarryingAppendsInLocalOrderAndLeavesAnAbsentListAlone) {
-    const VaultSnapshot local = localVault();
+    const VaultSnapshot local = localVaultWithDraft();
     const VaultSnapshot base = vaultOf(R"({"notes":[)" + noteRow("log-note", 1) + "]}");
     EXPECT_EQ(RecordSyncEngine::carryingKeptRows({}, local, base), base);
 

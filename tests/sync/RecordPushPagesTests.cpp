@@ -44,7 +44,7 @@ JSONObject removal(const std::string& collection, const std::string& id) {
     return JSONObject{{"collection", JSONValue(collection)}, {"id", JSONValue(id)}, {"remove", JSONValue(true)}};
 }
 
-Strings idsOf(const std::vector<JSONObject>& page) {
+Strings pageIdsOf(const std::vector<JSONObject>& page) {
     Strings ids;
     for (const JSONObject& record : page) {
         const JSONValue* id = record.find("id");
@@ -62,7 +62,7 @@ struct ScriptedSender {
 
     Engine::PageSender sender() {
         return [this](const std::vector<JSONObject>& page) {
-            pages.push_back(idsOf(page));
+            pages.push_back(pageIdsOf(page));
             const std::size_t call = pages.size() - 1;
             return call < script.size() ? script[call]() : Engine::PageResult::sent;
         };

@@ -34,7 +34,7 @@ VaultSnapshot vaultOfNotes(int count, std::int64_t revision = 0, std::string_vie
 }
 
 // The ids of the log's records (each key's latest), in log order.
-Strings idsOf(const JSONArray& records) {
+Strings pushedIds(const JSONArray& records) {
     Strings ids;
     for (const JSONValue& record : records) ids.push_back(*record.find("id")->stringValue());
     return ids;
@@ -136,7 +136,7 @@ TEST_F(RecordPush, ARecordTheServiceRefusesAsTooLargeIsHeldForADayFromThisBuild)
 
     ASSERT_TRUE(result);
     EXPECT_EQ(writtenPages(), (Pages{{"big", "n1", "settings"}, {"big"}, {"n1", "settings"}}));
-    EXPECT_EQ(idsOf(logRecords()), (Strings{"n1", "settings"}));
+    EXPECT_EQ(pushedIds(logRecords()), (Strings{"n1", "settings"}));
     EXPECT_EQ(result->heldRows, Strings{"notes:big"});
     const std::string bigHash = RecordChanges::hashes(vault).at("notes:big");
     ASSERT_TRUE(result->state.refusedRecords);
@@ -235,7 +235,7 @@ TEST_F(RecordPush, AConflictTakesTheNewerRecordsInAndSendsWhatIsStillPending) {
     EXPECT_EQ(rowIds(result->snapshot.notes), "n0 n1 other-1 other-2");
     EXPECT_EQ(result->snapshot.revision, 6);
     EXPECT_EQ(result->state.syncedRows, RecordChanges::hashes(result->snapshot));
-    EXPECT_EQ(idsOf(logRecords()), (Strings{"other-1", "other-2", "n0", "n1", "settings"}));
+    EXPECT_EQ(pushedIds(logRecords()), (Strings{"other-1", "other-2", "n0", "n1", "settings"}));
     EXPECT_TRUE(pagesOfNextPush(*result).empty());
 }
 

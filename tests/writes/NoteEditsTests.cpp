@@ -15,8 +15,8 @@
 namespace vevu {
 namespace {
 
-constexpr double kNow = 1'749'560'400'000.5;
-constexpr double kNowMs = 1'749'560'400'000;
+constexpr double kEditedAt = 1'749'560'400'000.5;
+constexpr double kEditedAtMs = 1'749'560'400'000;
 
 Note thought(std::string title, std::string text) {
     Note note = fixtures::blankNote("note-1");
@@ -49,11 +49,11 @@ TEST(NoteEdits, PinningStampsOnlyARealChangeOfALiveThought) {
         Note note = thought("T", "T");
         note.pinned = c.pinned;
         note.archivedAt = c.archivedAt;
-        const Note result = VaultEdits::setPinned(note, c.value, kNow);
+        const Note result = VaultEdits::setPinned(note, c.value, kEditedAt);
         if (c.changes) {
             Note expected = note;
             expected.pinned = c.value;
-            expected.updatedAt = kNowMs;
+            expected.updatedAt = kEditedAtMs;
             EXPECT_EQ(result, expected) << c.name;
         } else {
             EXPECT_EQ(result, note) << c.name;
@@ -87,13 +87,13 @@ TEST(NoteEdits, NewTextKeepsBodyPlainTextAndAFollowingTitleInStep) {
         {"a blank title on empty text", thought("Old", ""), {.title = ""}, std::string(RichText::untitled), ""},
     };
     for (const Case& c : cases) {
-        const Note result = VaultEdits::updateNote(c.note, c.change, kNow);
+        const Note result = VaultEdits::updateNote(c.note, c.change, kEditedAt);
         EXPECT_EQ(result.title, c.title) << c.name;
         EXPECT_EQ(result.plainText, c.plainText) << c.name;
         EXPECT_EQ(result.body, c.change.body ? *c.change.body
                                              : (c.change.plainText ? RichText::plainToDoc(c.plainText) : c.note.body))
             << c.name;
-        EXPECT_EQ(result.updatedAt, kNowMs) << c.name;
+        EXPECT_EQ(result.updatedAt, kEditedAtMs) << c.name;
     }
 }
 
@@ -101,22 +101,22 @@ TEST(NoteEdits, ArchivingUnpinsAndUnarchivingKeepsThePin) {
     Note pinned = thought("T", "T");
     pinned.pinned = true;
 
-    const Note archived = VaultEdits::updateNote(pinned, {.archived = true}, kNow);
-    EXPECT_EQ(archived.archivedAt, kNowMs);
+    const Note archived = VaultEdits::updateNote(pinned, {.archived = true}, kEditedAt);
+    EXPECT_EQ(archived.archivedAt, kEditedAtMs);
     EXPECT_EQ(archived.pinned, false);
 
     Note archivedPinned = pinned;
     archivedPinned.archivedAt = 7;
-    const Note back = VaultEdits::updateNote(archivedPinned, {.archived = false}, kNow);
+    const Note back = VaultEdits::updateNote(archivedPinned, {.archived = false}, kEditedAt);
     EXPECT_FALSE(back.archivedAt.has_value());
     EXPECT_EQ(back.pinned, true);
 
     Note expected = pinned;
     expected.brainId = "brain-work";
-    expected.updatedAt = kNowMs;
-    EXPECT_EQ(VaultEdits::updateNote(pinned, {.brainId = "brain-work"}, kNow), expected);
+    expected.updatedAt = kEditedAtMs;
+    EXPECT_EQ(VaultEdits::updateNote(pinned, {.brainId = "brain-work"}, kEditedAt), expected);
     expected.brainId = pinned.brainId;
-    EXPECT_EQ(VaultEdits::updateNote(pinned, {}, kNow), expected);
+    EXPECT_EQ(VaultEdits::updateNote(pinned, {}, kEditedAt), expected);
 }
 
 TEST(NoteEdits, MovingAThoughtMovesOnlyItsTodosThatAreElsewhere) {
@@ -130,11 +130,11 @@ TEST(NoteEdits, MovingAThoughtMovesOnlyItsTodosThatAreElsewhere) {
     const Todo unlinked = fixtures::openTodo("todo-4");
 
     const std::vector<Todo> moved =
-        VaultEdits::moveLinkedTodos({linked, alreadyThere, other, unlinked}, "note-1", "brain-work", kNow);
+        VaultEdits::moveLinkedTodos({linked, alreadyThere, other, unlinked}, "note-1", "brain-work", kEditedAt);
 
     Todo expected = linked;
     expected.brainId = "brain-work";
-    expected.updatedAt = kNowMs;
+    expected.updatedAt = kEditedAtMs;
     EXPECT_EQ(moved, (std::vector<Todo>{expected, alreadyThere, other, unlinked}));
 }
 

@@ -32,12 +32,6 @@ StoredAttachment attachmentOf(std::string noteId, std::string name) {
     return Seal::attachment(file(std::move(name)), noteId, key(), kBefore);
 }
 
-std::vector<std::pair<std::string, double>> tombstones(const std::optional<std::vector<Tombstone>>& list) {
-    std::vector<std::pair<std::string, double>> out;
-    for (const Tombstone& t : list.value_or(std::vector<Tombstone>{})) out.emplace_back(t.id, t.deletedAt);
-    return out;
-}
-
 Note tripNote() {
     Note note = titleOnlyNote("note-1", "Trip");
     note.plainText = "Trip\nBook the train";

@@ -27,8 +27,8 @@ std::vector<Tag> tags() {
     return {tagNamed("tag-work", "work"), tagNamed("tag-urgent", "urgent", "tag-work"), tagNamed("tag-home", "home")};
 }
 
-Note thought(std::string id, const std::string& text, std::vector<std::string> tagIds,
-             std::string brainId = kPersonalBrain) {
+Note taggedThought(std::string id, const std::string& text, std::vector<std::string> tagIds,
+                   std::string brainId = kPersonalBrain) {
     Note note = textNote(std::move(id), text, std::move(brainId));
     note.tagIds = std::move(tagIds);
     return note;
@@ -44,7 +44,7 @@ TEST(TagRename, EveryFormThatNamedTheTagBecomesItsNewPath) {
         "Call #work/urgent\n"
         "then #urgent, #URGENT. and #Work/Urgent!\n"
         "not #urgentish, #work/urgent/deep, me#urgent or #home  ok";
-    const VaultSnapshot vault = withTags(received({thought("note-1", text, {"tag-urgent"})}, {}), tags());
+    const VaultSnapshot vault = withTags(received({taggedThought("note-1", text, {"tag-urgent"})}, {}), tags());
 
     const VaultSnapshot written = renamed(vault, "Critical Now");
 
@@ -67,10 +67,10 @@ TEST(TagRename, EveryFormThatNamedTheTagBecomesItsNewPath) {
 
 TEST(TagRename, OnlyThoughtsCarryingTheTagButEveryTodoTitleOutsideSharedBrains) {
     const std::vector<Note> notes = {
-        thought("note-tagged", "Plan #urgent", {"tag-urgent"}),
-        thought("note-untagged", "Plan #urgent", {"tag-home"}),
-        thought("note-shared", "Plan #urgent", {"tag-urgent"}, kSharedBrain),
-        thought("note-of-todo", "Just a plan", {}),
+        taggedThought("note-tagged", "Plan #urgent", {"tag-urgent"}),
+        taggedThought("note-untagged", "Plan #urgent", {"tag-home"}),
+        taggedThought("note-shared", "Plan #urgent", {"tag-urgent"}, kSharedBrain),
+        taggedThought("note-of-todo", "Just a plan", {}),
     };
     Todo untaggedTodo = linkedTodo("todo-1", "note-of-todo", "Call #work/urgent now");
     Todo unchangedTodo = linkedTodo("todo-2", "note-untagged", "Nothing to see");
@@ -97,9 +97,9 @@ TEST(TagRename, OnlyThoughtsCarryingTheTagButEveryTodoTitleOutsideSharedBrains) 
 }
 
 TEST(TagRename, AMoveOrANewSpellingOfTheSameNameRewritesNothing) {
-    const VaultSnapshot vault = withTags(
-        received({thought("note-1", "Plan #urgent", {"tag-urgent"})}, {linkedTodo("todo-1", "note-1", "Do #urgent")}),
-        tags());
+    const VaultSnapshot vault = withTags(received({taggedThought("note-1", "Plan #urgent", {"tag-urgent"})},
+                                                  {linkedTodo("todo-1", "note-1", "Do #urgent")}),
+                                         tags());
     struct Case {
         const char* name;
         std::optional<std::string> parentId;
@@ -116,7 +116,8 @@ TEST(TagRename, ATokenThatDiffersFromTheNewOneOnlyInCaseIsLeftAlone) {
     // A root tag "Urgent" stored unnormalised: the new token "#urgent" equals
     // its old forms but for case, so nothing is replaced.
     std::vector<Tag> oddTags = {tagNamed("tag-urgent", "Urgent")};
-    const VaultSnapshot vault = withTags(received({thought("note-1", "Plan  #URGENT", {"tag-urgent"})}, {}), oddTags);
+    const VaultSnapshot vault =
+        withTags(received({taggedThought("note-1", "Plan  #URGENT", {"tag-urgent"})}, {}), oddTags);
     const VaultSnapshot written =
         roundTrip(VaultWrites::updateTag("tag-urgent", "urgent", std::nullopt, oddTags, vault, key(), kNow, newYork()));
     EXPECT_EQ(noteIn(written, "note-1").plainText, "Plan  #URGENT");
@@ -131,7 +132,7 @@ TEST(TagRename, TokensGoLongestFirstCountedInCharacters) {
     const std::vector<Tag> now = {old[0], updated};
     // Kelvin signs: a mention of the tag in four characters of three bytes each.
     const std::string kelvins = "\u212a\u212a\u212a\u212a";
-    const std::vector<Note> thoughts = {thought("note-1", "#" + kelvins + " and #AB/KKKK", {"tag-c"})};
+    const std::vector<Note> thoughts = {taggedThought("note-1", "#" + kelvins + " and #AB/KKKK", {"tag-c"})};
     const VaultWrites::detail::RenameTokens tokens = VaultWrites::detail::renameTokens(
         VaultWrites::detail::TagRename{.old = old[1], .updated = updated, .oldTags = old, .updatedTags = now, .at = 0},
         thoughts, newYork());
@@ -141,9 +142,9 @@ TEST(TagRename, TokensGoLongestFirstCountedInCharacters) {
 }
 
 TEST(TagRename, AThoughtThatDoesNotOpenFailsTheRenameAndATodoThatDoesNotIsSkipped) {
-    VaultSnapshot vault = withTags(
-        received({thought("note-1", "Plan #urgent", {"tag-urgent"})}, {linkedTodo("todo-1", "note-1", "Do #urgent")}),
-        tags());
+    VaultSnapshot vault = withTags(received({taggedThought("note-1", "Plan #urgent", {"tag-urgent"})},
+                                            {linkedTodo("todo-1", "note-1", "Do #urgent")}),
+                                   tags());
     VaultSnapshot badTodo = vault;
     badTodo.todos.push_back(Seal::todo(linkedTodo("todo-lost", "note-1", "Lost #urgent"), fixtures::keyOf(9)));
     const VaultSnapshot written = renamed(badTodo, "critical");
@@ -151,13 +152,14 @@ TEST(TagRename, AThoughtThatDoesNotOpenFailsTheRenameAndATodoThatDoesNotIsSkippe
     EXPECT_EQ(written.todos[1], badTodo.todos[1]);
 
     VaultSnapshot badNote = vault;
-    badNote.notes[0] = Seal::note(thought("note-1", "Plan #urgent", {"tag-urgent"}), fixtures::keyOf(9));
+    badNote.notes[0] = Seal::note(taggedThought("note-1", "Plan #urgent", {"tag-urgent"}), fixtures::keyOf(9));
     EXPECT_TRUE(errorOf<VevuCryptoError>([&] { (void)renamed(badNote, "critical"); }).has_value());
 }
 
 TEST(TagRename, ATodoWhoseThoughtIsInASharedBrainFailsTheRename) {
     Todo todo = linkedTodo("todo-1", "note-team", "Do #urgent");
-    const VaultSnapshot vault = withTags(received({thought("note-team", "Team", {}, kSharedBrain)}, {todo}), tags());
+    const VaultSnapshot vault =
+        withTags(received({taggedThought("note-team", "Team", {}, kSharedBrain)}, {todo}), tags());
     EXPECT_EQ(errorOf<VaultWriteError>([&] { (void)renamed(vault, "critical"); }), VaultWriteError::sharedBrain());
 }
 

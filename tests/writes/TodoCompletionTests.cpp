@@ -17,21 +17,20 @@
 namespace vevu {
 namespace {
 
+using fixtures::kWednesday10;
 using fixtures::localMs;
 using fixtures::newYork;
 
-// Wednesday 11 June 2025, 10:00 in New York.
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
-constexpr double kCreated = localMs(2025, 6, 1, 9, 0, -4);
+constexpr double kMadeAt = localMs(2025, 6, 1, 9, 0, -4);
 
-Todo todo(std::string title = "Call Bob") {
-    Todo t = fixtures::openTodoMadeAt(kCreated, "todo-1", std::move(title));
+Todo noteTodo(std::string title = "Call Bob") {
+    Todo t = fixtures::openTodoMadeAt(kMadeAt, "todo-1", std::move(title));
     t.noteId = "note-1";
     return t;
 }
 
 Todo daily(double dueAt) {
-    Todo t = todo();
+    Todo t = noteTodo();
     t.dueAt = dueAt;
     t.dateOnly = false;
     t.recurrence = TodoRecurrence::daily;
@@ -39,7 +38,7 @@ Todo daily(double dueAt) {
     return t;
 }
 
-VaultEdits::Completion complete(const Todo& t, double now = kNow, bool noteArchived = false) {
+VaultEdits::Completion complete(const Todo& t, double now = kWednesday10, bool noteArchived = false) {
     return VaultEdits::completeTodo(t, noteArchived, now, newYork());
 }
 
@@ -50,22 +49,22 @@ bool isNewTodoId(const std::string& id) {
 
 TEST(TodoCompletion, ClosedTodosComeBackUntouched) {
     for (const TodoStatus& status : {TodoStatus::done(), TodoStatus::dismissed()}) {
-        Todo t = daily(kNow - 3'600'000);
+        Todo t = daily(kWednesday10 - 3'600'000);
         t.status = status;
         EXPECT_EQ(complete(t), (VaultEdits::Completion{t, std::nullopt})) << status.rawValue();
     }
 }
 
 TEST(TodoCompletion, AnActiveAwaitIsAnsweredAndOthersStay) {
-    Todo await = todo();
+    Todo await = noteTodo();
     await.kind = "await";
     await.status = TodoStatus::waiting();
-    await.waitingSince = kCreated + 5;
-    const VaultEdits::Completion answered = complete(await, kNow + 0.5);
+    await.waitingSince = kMadeAt + 5;
+    const VaultEdits::Completion answered = complete(await, kWednesday10 + 0.5);
     EXPECT_EQ(answered.done.status, TodoStatus::done());
-    EXPECT_EQ(answered.done.completedAt, kNow);
-    EXPECT_EQ(answered.done.awaitEndedAt, kNow);
-    EXPECT_EQ(answered.done.awaitedSince, kCreated + 5);
+    EXPECT_EQ(answered.done.completedAt, kWednesday10);
+    EXPECT_EQ(answered.done.awaitEndedAt, kWednesday10);
+    EXPECT_EQ(answered.done.awaitedSince, kMadeAt + 5);
     EXPECT_EQ(answered.next, std::nullopt);
 
     await.status = TodoStatus::proposed();
@@ -79,16 +78,16 @@ TEST(TodoCompletion, AOneOffTodoIsDone) {
         std::optional<std::string> expected;
     } cases[] = {{std::nullopt, std::nullopt}, {"pending", "cancelled"}, {"sent", "sent"}, {"cancelled", "cancelled"}};
     for (const auto& c : cases) {
-        Todo t = todo();
+        Todo t = noteTodo();
         t.nudgeStatus = c.nudgeStatus;
-        t.nudgeAt = kNow + 1000;
+        t.nudgeAt = kWednesday10 + 1000;
         Todo expected = t;
         expected.status = TodoStatus::done();
-        expected.completedAt = kNow;
-        expected.updatedAt = kNow;
+        expected.completedAt = kWednesday10;
+        expected.updatedAt = kWednesday10;
         expected.nudgeStatus = c.expected;
         // One truncated stamp for both times.
-        EXPECT_EQ(complete(t, kNow + 0.75), (VaultEdits::Completion{expected, std::nullopt}))
+        EXPECT_EQ(complete(t, kWednesday10 + 0.75), (VaultEdits::Completion{expected, std::nullopt}))
             << c.nudgeStatus.value_or("-");
     }
 }
@@ -118,8 +117,8 @@ TEST(TodoCompletion, TheNextOccurrenceIsAFreshTodo) {
     expected.dueAt = localMs(2025, 6, 12, 18, 30, -4);
     expected.recurrence = TodoRecurrence::daily;
     expected.repeatRule = t.repeatRule;
-    expected.createdAt = kNow;
-    expected.updatedAt = kNow;
+    expected.createdAt = kWednesday10;
+    expected.updatedAt = kWednesday10;
     EXPECT_EQ(next, expected);
     // The checklist stays on the completed todo for the caller to mark.
     EXPECT_EQ(c.done.items, t.items);
@@ -157,7 +156,7 @@ Todo withRule(Todo t, const char* rule, std::optional<double> dueAt, std::option
 }
 
 Todo legacyOnly(TodoRecurrence recurrence, double dueAt) {
-    Todo t = todo();
+    Todo t = noteTodo();
     t.recurrence = recurrence;
     t.dueAt = dueAt;
     return t;
@@ -167,24 +166,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TodoNextOccurrence,
     ::testing::Values(
         NextDueCase{"a weekly whole day lands at noon",
-                    withRule(todo(), R"({"kind":"weekly"})", localMs(2025, 6, 4, 8, 0, -4), true), kNow,
+                    withRule(noteTodo(), R"({"kind":"weekly"})", localMs(2025, 6, 4, 8, 0, -4), true), kWednesday10,
                     localMs(2025, 6, 18, 12, 0, -4), true},
         NextDueCase{"without a due it repeats from now",
-                    withRule(todo(), R"({"kind":"daily"})", std::nullopt, std::nullopt), kNow,
+                    withRule(noteTodo(), R"({"kind":"daily"})", std::nullopt, std::nullopt), kWednesday10,
                     localMs(2025, 6, 12, 12, 0, -4), std::nullopt},
         NextDueCase{"a timed due keeps its time into summer time",
-                    withRule(todo(), R"({"kind":"daily"})", localMs(2025, 3, 8, 18, 30, -5), false),
+                    withRule(noteTodo(), R"({"kind":"daily"})", localMs(2025, 3, 8, 18, 30, -5), false),
                     localMs(2025, 3, 8, 20, 0, -5), localMs(2025, 3, 9, 18, 30, -4), std::nullopt},
         NextDueCase{"times a week makes no next",
-                    withRule(todo(), R"({"kind":"times","count":3,"period":"week"})", kNow, false), kNow, std::nullopt,
+                    withRule(noteTodo(), R"({"kind":"times","count":3,"period":"week"})", kWednesday10, false),
+                    kWednesday10, std::nullopt, std::nullopt},
+        NextDueCase{"an unknown rule makes no next",
+                    withRule(noteTodo(), R"({"kind":"fortnightly"})", kWednesday10, false), kWednesday10, std::nullopt,
                     std::nullopt},
-        NextDueCase{"an unknown rule makes no next", withRule(todo(), R"({"kind":"fortnightly"})", kNow, false), kNow,
-                    std::nullopt, std::nullopt},
         NextDueCase{"an every-other-day rule counts from creation",
-                    withRule(todo(), R"({"kind":"interval","every":2,"unit":"day"})", std::nullopt, std::nullopt), kNow,
-                    localMs(2025, 6, 13, 12, 0, -4), std::nullopt},
-        NextDueCase{"the older weekly alone", legacyOnly(TodoRecurrence::weekly, localMs(2025, 6, 9, 7, 45, -4)), kNow,
-                    localMs(2025, 6, 16, 7, 45, -4), std::nullopt}));
+                    withRule(noteTodo(), R"({"kind":"interval","every":2,"unit":"day"})", std::nullopt, std::nullopt),
+                    kWednesday10, localMs(2025, 6, 13, 12, 0, -4), std::nullopt},
+        NextDueCase{"the older weekly alone", legacyOnly(TodoRecurrence::weekly, localMs(2025, 6, 9, 7, 45, -4)),
+                    kWednesday10, localMs(2025, 6, 16, 7, 45, -4), std::nullopt}));
 
 TEST(TodoCompletion, OlderRecurrenceWritesItsRuleOnTheNext) {
     const Todo t = legacyOnly(TodoRecurrence::custom, localMs(2025, 6, 9, 7, 45, -4));
@@ -197,7 +197,7 @@ TEST(TodoCompletion, OlderRecurrenceWritesItsRuleOnTheNext) {
 // Due Saturday 8 March at 18:30 with a nudge the evening before; done on the
 // Saturday. A week later the clock has moved: both keep their wall time.
 Todo weeklyWithNudge() {
-    Todo t = withRule(todo(), R"({"kind":"weekly"})", localMs(2025, 3, 8, 18, 30, -5), false);
+    Todo t = withRule(noteTodo(), R"({"kind":"weekly"})", localMs(2025, 3, 8, 18, 30, -5), false);
     t.createdAt = localMs(2025, 3, 1, 9, 0, -5);
     t.nudgeAt = localMs(2025, 3, 7, 18, 30, -5);
     t.nudgeText = "Don't forget to call Bob";
@@ -264,14 +264,14 @@ TEST(TodoCompletion, WhenTheNudgeCarriesOver) {
 
 TEST(TodoNextDueAt, OlderRecurrences) {
     const double yesterday = localMs(2025, 6, 10, 18, 30, -4);
-    EXPECT_EQ(VaultEdits::nextDueAt(yesterday, TodoRecurrence::none, kNow, newYork()), std::nullopt);
-    EXPECT_EQ(VaultEdits::nextDueAt(yesterday, TodoRecurrence::daily, kNow, newYork()),
+    EXPECT_EQ(VaultEdits::nextDueAt(yesterday, TodoRecurrence::none, kWednesday10, newYork()), std::nullopt);
+    EXPECT_EQ(VaultEdits::nextDueAt(yesterday, TodoRecurrence::daily, kWednesday10, newYork()),
               localMs(2025, 6, 12, 12, 0, -4));
-    EXPECT_EQ(VaultEdits::nextDueAt(yesterday, TodoRecurrence::monthly, kNow, newYork()),
+    EXPECT_EQ(VaultEdits::nextDueAt(yesterday, TodoRecurrence::monthly, kWednesday10, newYork()),
               localMs(2025, 7, 10, 12, 0, -4));
     // Every other week on Monday and Thursday, counted from the previous due
     // (Tuesday 10 June): Thursday 12 June is in the same week.
-    EXPECT_EQ(VaultEdits::nextDueAt(yesterday, TodoRecurrence::custom, kNow, newYork()),
+    EXPECT_EQ(VaultEdits::nextDueAt(yesterday, TodoRecurrence::custom, kWednesday10, newYork()),
               localMs(2025, 6, 12, 12, 0, -4));
 }
 

@@ -23,8 +23,8 @@ using fixtures::errorOf;
 using fixtures::keyOf;
 using fixtures::newYork;
 
-constexpr double kLater = kNow + 60'000;
-constexpr double kLaterMs = kNowMs + 60'000;
+constexpr double kMinuteLater = kNow + 60'000;
+constexpr double kMinuteLaterMs = kNowMs + 60'000;
 
 TodoTemplate packing(std::string id = "todo-tpl-pack") {
     return TodoTemplate{.id = std::move(id),
@@ -107,7 +107,7 @@ TEST(TodoTemplateWrites, AChangeRebuildsTheRowKeepingWhatThisBuildDoesNotRead) {
 
     const VaultSnapshot written = roundTrip(VaultWrites::updateTodoTemplate(
         "todo-tpl-pack", " Trip ", "  ", {{"todo-tpl-item-1", " Passport "}, {"", "Tickets"}, {"x", " "}}, vault, key(),
-        kLater));
+        kMinuteLater));
 
     const std::vector<TodoTemplate> listed = VaultWrites::todoTemplates(written, key());
     ASSERT_EQ(templateIds(listed), (std::vector<std::string>{"todo-tpl-other", "todo-tpl-pack"}));
@@ -119,7 +119,7 @@ TEST(TodoTemplateWrites, AChangeRebuildsTheRowKeepingWhatThisBuildDoesNotRead) {
     EXPECT_EQ(changed.items[1].title, "Tickets");
     EXPECT_EQ(changed.items[1].id.rfind("todo-tpl-item-", 0), 0U);
     EXPECT_EQ(changed.createdAt, kBefore);
-    EXPECT_EQ(changed.updatedAt, kLaterMs);
+    EXPECT_EQ(changed.updatedAt, kMinuteLaterMs);
     EXPECT_EQ(*written.todoTemplates[1].find(kFutureKey), futureValue());
     EXPECT_EQ(written.todoTemplates[0], vault.todoTemplates[0]);
 }
@@ -128,7 +128,8 @@ TEST(TodoTemplateWrites, AChangeThatChangesNothingLeavesTheSnapshotAlone) {
     TodoTemplate plain = packing();
     plain.title = plain.name;
     const VaultSnapshot vault = withTemplates({rowOf(plain)});
-    EXPECT_EQ(VaultWrites::updateTodoTemplate(plain.id, " Packing", "", plain.items, vault, key(), kLater), vault);
+    EXPECT_EQ(VaultWrites::updateTodoTemplate(plain.id, " Packing", "", plain.items, vault, key(), kMinuteLater),
+              vault);
 }
 
 TEST(TodoTemplateWrites, ChangesAreRefusedForTemplatesNotListedOrUnnamed) {
@@ -138,12 +139,12 @@ TEST(TodoTemplateWrites, ChangesAreRefusedForTemplatesNotListedOrUnnamed) {
                       {Tombstone("todo-tpl-gone", kBefore)});
     for (const char* id : {"todo-tpl-never", "todo-tpl-gone", "todo-tpl-foreign", "todo-tpl-odd"}) {
         EXPECT_EQ(errorOf<VaultWriteError>(
-                      [&] { (void)VaultWrites::updateTodoTemplate(id, "Name", "", {}, vault, key(), kLater); }),
+                      [&] { (void)VaultWrites::updateTodoTemplate(id, "Name", "", {}, vault, key(), kMinuteLater); }),
                   VaultWriteError::missing())
             << id;
     }
     EXPECT_EQ(errorOf<TodoTemplateError>([&] {
-                  (void)VaultWrites::updateTodoTemplate("todo-tpl-pack", "\t", "Title", {}, vault, key(), kLater);
+                  (void)VaultWrites::updateTodoTemplate("todo-tpl-pack", "\t", "Title", {}, vault, key(), kMinuteLater);
               }),
               TodoTemplateError::emptyName());
 }
@@ -154,13 +155,14 @@ TEST(TodoTemplateWrites, AnItemListThatDoesNotOpenIsNeverSealedOver) {
 
     const std::optional<JSONDecodeError> error = errorOf<JSONDecodeError>([&] {
         (void)VaultWrites::updateTodoTemplate(damaged.id, "Packing", damaged.title, {{"", "Socks"}}, vault, key(),
-                                              kLater);
+                                              kMinuteLater);
     });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), JSONDecodeError::Kind::dataCorrupted);
     EXPECT_EQ(error->codingPath(), (std::vector<std::string>{"items"}));
     // Saving what was shown (no items) changes nothing, so it is no loss.
-    EXPECT_EQ(VaultWrites::updateTodoTemplate(damaged.id, "Packing", damaged.title, {}, vault, key(), kLater), vault);
+    EXPECT_EQ(VaultWrites::updateTodoTemplate(damaged.id, "Packing", damaged.title, {}, vault, key(), kMinuteLater),
+              vault);
 }
 
 TEST(TodoTemplateWrites, DeletingRemovesEveryRowOfTheIdBehindOneTombstone) {
@@ -168,11 +170,11 @@ TEST(TodoTemplateWrites, DeletingRemovesEveryRowOfTheIdBehindOneTombstone) {
         withTemplates({rowOf(packing()), rowOf(packing("todo-tpl-other")), rowOf(packing()), JSONValue(3.0)},
                       {Tombstone("todo-tpl-pack", kBefore), Tombstone("todo-tpl-older", kBefore)});
 
-    const VaultSnapshot written = roundTrip(VaultWrites::deleteTodoTemplate("todo-tpl-pack", vault, kLater));
+    const VaultSnapshot written = roundTrip(VaultWrites::deleteTodoTemplate("todo-tpl-pack", vault, kMinuteLater));
 
     EXPECT_EQ(written.todoTemplates, (JSONArray{vault.todoTemplates[1], JSONValue(3.0)}));
-    EXPECT_EQ(written.deletedTodoTemplates,
-              (std::vector<Tombstone>{Tombstone("todo-tpl-older", kBefore), Tombstone("todo-tpl-pack", kLaterMs)}));
+    EXPECT_EQ(written.deletedTodoTemplates, (std::vector<Tombstone>{Tombstone("todo-tpl-older", kBefore),
+                                                                    Tombstone("todo-tpl-pack", kMinuteLaterMs)}));
 
     // A tombstone alone is not a template to delete.
     EXPECT_EQ(errorOf<VaultWriteError>([&] { (void)VaultWrites::deleteTodoTemplate("todo-tpl-pack", written, kNow); }),

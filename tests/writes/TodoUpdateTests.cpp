@@ -14,13 +14,12 @@
 namespace vevu {
 namespace {
 
+using fixtures::kWednesday10;
 using fixtures::localMs;
 using fixtures::newYork;
 using Due = TodoChange::Due;
 using Reminder = TodoChange::Reminder;
 
-// Wednesday 11 June 2025, 10:00 in New York.
-constexpr double kNow = localMs(2025, 6, 11, 10, 0, -4);
 constexpr double kCreated = localMs(2025, 6, 1, 9, 0, -4);
 constexpr double kDue = localMs(2025, 6, 20, 14, 15, -4);
 
@@ -39,7 +38,7 @@ Todo nudged() {
     return t;
 }
 
-Todo update(const Todo& t, const TodoChange& change, double now = kNow) {
+Todo update(const Todo& t, const TodoChange& change, double now = kWednesday10) {
     return VaultEdits::updateTodo(t, change, now, newYork());
 }
 
@@ -59,10 +58,10 @@ JSONValue json(std::string_view text) { return JSONValue::parse(text); }
 
 TEST(TodoUpdate, AnEmptyPatchOnlyStamps) {
     Todo expected = nudged();
-    expected.updatedAt = kNow;
+    expected.updatedAt = kWednesday10;
     EXPECT_EQ(update(nudged(), TodoChange{}), expected);
     // Stamps are whole milliseconds.
-    EXPECT_EQ(update(nudged(), TodoChange{}, kNow + 0.9).updatedAt, kNow);
+    EXPECT_EQ(update(nudged(), TodoChange{}, kWednesday10 + 0.9).updatedAt, kWednesday10);
 }
 
 TEST(TodoUpdate, TitleIsTrimmedAndNeverEmptied) {
@@ -120,18 +119,18 @@ TEST(TodoUpdate, ADueAheadArmsTheNudgeAndOneNotAheadDisarmsIt) {
     t.nudgeText.reset();
     t.nudgeStatus.reset();
 
-    const Todo atNow = update(t, dueChange(Due::at(kNow, false)));
-    EXPECT_EQ(atNow.dueAt, kNow);
+    const Todo atNow = update(t, dueChange(Due::at(kWednesday10, false)));
+    EXPECT_EQ(atNow.dueAt, kWednesday10);
     EXPECT_EQ(atNow.nudgeAt, std::nullopt);
     EXPECT_EQ(atNow.nudgeText, std::nullopt);
     EXPECT_EQ(atNow.nudgeStatus, std::nullopt);
 
-    TodoChange armed = dueChange(Due::at(kNow + 1, true));
+    TodoChange armed = dueChange(Due::at(kWednesday10 + 1, true));
     armed.title = "Email Ann tomorrow";
     const Todo ahead = update(t, armed);
-    EXPECT_EQ(ahead.dueAt, kNow + 1);
+    EXPECT_EQ(ahead.dueAt, kWednesday10 + 1);
     EXPECT_EQ(ahead.dateOnly, true);
-    EXPECT_EQ(ahead.nudgeAt, kNow + 1);
+    EXPECT_EQ(ahead.nudgeAt, kWednesday10 + 1);
     // Worded from the title of the same patch.
     EXPECT_EQ(ahead.nudgeText, "Don't forget to email Ann");
     EXPECT_EQ(ahead.nudgeStatus, "pending");
@@ -139,7 +138,7 @@ TEST(TodoUpdate, ADueAheadArmsTheNudgeAndOneNotAheadDisarmsIt) {
     // A past due on a todo whose nudge was sent: disarmed and cancelled, text kept.
     Todo sent = nudged();
     sent.nudgeStatus = "sent";
-    const Todo past = update(sent, dueChange(Due::at(kNow - 60'000, false)));
+    const Todo past = update(sent, dueChange(Due::at(kWednesday10 - 60'000, false)));
     EXPECT_EQ(past.nudgeAt, std::nullopt);
     EXPECT_EQ(past.nudgeText, "Don't forget to call Bob");
     EXPECT_EQ(past.nudgeStatus, "cancelled");
@@ -190,7 +189,7 @@ TEST(TodoUpdate, ClearingTheDueCancelsTheNudge) {
     expected.dateOnly.reset();
     expected.nudgeAt.reset();
     expected.nudgeStatus = "cancelled";
-    expected.updatedAt = kNow;
+    expected.updatedAt = kWednesday10;
     EXPECT_EQ(update(sent, dueChange(Due::clear())), expected);
 
     // Without a status before, none after.
@@ -203,8 +202,8 @@ TEST(TodoUpdate, Reminders) {
     Todo sent = nudged();
     sent.nudgeStatus = "sent";
     // A sent nudge cannot move, but a new reminder re-arms it, in the past too.
-    const Todo rearmed = update(sent, reminderChange(Reminder::at(kNow - 5)));
-    EXPECT_EQ(rearmed.nudgeAt, kNow - 5);
+    const Todo rearmed = update(sent, reminderChange(Reminder::at(kWednesday10 - 5)));
+    EXPECT_EQ(rearmed.nudgeAt, kWednesday10 - 5);
     EXPECT_EQ(rearmed.nudgeStatus, "pending");
 
     const Todo moved = update(nudged(), reminderChange(Reminder::move(kDue - 3'600'000)));

@@ -24,8 +24,8 @@ using fixtures::errorOf;
 using fixtures::localMs;
 using fixtures::newYork;
 
-constexpr double kLater = kNowMs + 3'600'000.25;
-constexpr double kLaterMs = kNowMs + 3'600'000;
+constexpr double kHourLater = kNowMs + 3'600'000.25;
+constexpr double kHourLaterMs = kNowMs + 3'600'000;
 
 Todo callBob() {
     Todo todo = linkedTodo("todo-1", "note-1", "Call Bob");
@@ -41,13 +41,13 @@ VaultSnapshot complete(const VaultSnapshot& vault, double now = kNow) {
     return roundTrip(VaultWrites::completeTodo("todo-1", vault, key(), now, newYork()));
 }
 
-VaultSnapshot reopen(const VaultSnapshot& vault, double now = kLater) {
+VaultSnapshot reopen(const VaultSnapshot& vault, double now = kHourLater) {
     return roundTrip(VaultWrites::reopenTodo("todo-1", vault, key(), now));
 }
 
 std::vector<TodoItem> checklist(const Todo& todo) { return Seal::openTodoItems(todo.items, key()).items; }
 
-TodoItem item(std::string id, std::string title, bool done = false) {
+TodoItem namedItem(std::string id, std::string title, bool done = false) {
     TodoItem i;
     i.id = std::move(id);
     i.title = std::move(title);
@@ -103,7 +103,7 @@ TEST(TodoWrites, CompletingTheOnlyTodoOfATitleOnlyThoughtArchivesItAndReopeningB
     EXPECT_EQ(open.status, TodoStatus::open());
     EXPECT_FALSE(open.completedAt.has_value());
     EXPECT_FALSE(back.archivedAt.has_value());
-    EXPECT_EQ(back.updatedAt, kLaterMs);
+    EXPECT_EQ(back.updatedAt, kHourLaterMs);
     expectUnknownsKept(reopened, "todos", {"todo-1"});
     expectUnknownsKept(reopened, "notes", {"note-1"});
     expectUnknownsKept(reopened, "attachments", {});
@@ -144,7 +144,7 @@ TEST(TodoWrites, AThoughtThatIsMoreThanItsTodoIsNotArchived) {
         {"a second linked todo",
          [](VaultSnapshot& vault) { vault = VaultWrites::put(linkedTodo("todo-2", "note-1"), vault, key()); }},
         {"a checklist item",
-         changeTodo([](Todo& todo) { todo.items = Seal::todoItems({item("todo-item-1", "Dial")}, key()); })},
+         changeTodo([](Todo& todo) { todo.items = Seal::todoItems({namedItem("todo-item-1", "Dial")}, key()); })},
         {"a repeat rule", changeTodo([](Todo& todo) { todo.repeatRule = JSONValue::parse(R"({"kind":"weekly"})"); })},
         {"an attachment",
          [](VaultSnapshot& vault) {
@@ -171,8 +171,8 @@ TEST(TodoWrites, CompletingARepeatingTodoTicksItsChecklistAndStartsTheNextOccurr
     Todo todo = callBob();
     todo.repeatRule = JSONValue::parse(R"({"kind":"daily"})");
     todo.recurrence = TodoRecurrence::daily;
-    const std::vector<TodoItem> items = {item("todo-item-1", "Dial"), item("todo-item-2", "Talk", true),
-                                         item("todo-item-3", "Hang up")};
+    const std::vector<TodoItem> items = {namedItem("todo-item-1", "Dial"), namedItem("todo-item-2", "Talk", true),
+                                         namedItem("todo-item-3", "Hang up")};
     todo.items = Seal::todoItems(items, key());
 
     const VaultSnapshot completed = complete(callBobVault(todo));
@@ -199,7 +199,8 @@ TEST(TodoWrites, CompletingARepeatingTodoTicksItsChecklistAndStartsTheNextOccurr
 TEST(TodoWrites, AChecklistThatDoesNotOpenStaysOnTheDoneTodoAsItWas) {
     Todo todo = callBob();
     todo.repeatRule = JSONValue::parse(R"({"kind":"daily"})");
-    const std::optional<CipherEnvelope> unreadable = Seal::todoItems({item("todo-item-1", "Dial")}, fixtures::keyOf(9));
+    const std::optional<CipherEnvelope> unreadable =
+        Seal::todoItems({namedItem("todo-item-1", "Dial")}, fixtures::keyOf(9));
     todo.items = unreadable;
 
     const VaultSnapshot completed = complete(callBobVault(todo));

@@ -26,12 +26,6 @@ std::vector<std::string> todoIds(const VaultSnapshot& snapshot) {
     return ids;
 }
 
-std::vector<std::pair<std::string, double>> tombstones(const std::optional<std::vector<Tombstone>>& list) {
-    std::vector<std::pair<std::string, double>> out;
-    for (const Tombstone& t : list.value_or(std::vector<Tombstone>{})) out.emplace_back(t.id, t.deletedAt);
-    return out;
-}
-
 TEST(WritePrimitives, ErrorsCarryTheSentencesTheAppShows) {
     EXPECT_EQ(VaultWriteError::missing().errorDescription(),
               "That is gone. It may have been deleted on another device.");

@@ -32,10 +32,6 @@ namespace {
 // How long a deleted account's data is said to be kept.
 constexpr double kPurgeDelayMilliseconds = 30.0 * 24 * 60 * 60 * 1000;
 
-FakeResponse accountAnswer(const FakeAccount& account) {
-    return FakeResponse::json(JSONObjectBuilder(1).add("account", account.toJSON()).build());
-}
-
 bool hasText(const FakeAccount& account, std::string_view key) {
     const JSONValue* value = account.fields.find(key);
     const std::string* text = value ? value->stringValue() : nullptr;

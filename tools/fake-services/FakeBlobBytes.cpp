@@ -3,16 +3,9 @@
 #include "model/JSONObjectBuilder.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/crypto/Base64.hpp"
+#include "platform/crypto/Bytes.hpp"
 
 namespace vevu::fake {
-
-namespace {
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-}  // namespace
 
 std::optional<std::string> blobBytesOf(const JSONValue& envelope) {
     const JSONValue* version = envelope.find("v");
@@ -39,8 +32,8 @@ std::optional<JSONValue> envelopeOfBlobBytes(std::string_view bytes) {
     const std::size_t nonceLength = static_cast<unsigned char>(bytes[1]);
     return JSONObjectBuilder(3)
         .add("v", 1)
-        .add("iv", crypto::base64::encode(bytesOf(bytes.substr(2, nonceLength))))
-        .add("data", crypto::base64::encode(bytesOf(bytes.substr(2 + nonceLength))))
+        .add("iv", crypto::base64::encode(crypto::bytesOf(bytes.substr(2, nonceLength))))
+        .add("data", crypto::base64::encode(crypto::bytesOf(bytes.substr(2 + nonceLength))))
         .build();
 }
 

@@ -55,8 +55,6 @@ constexpr std::size_t kMostLinkedIds = 100;
 constexpr std::size_t kMostInlineIds = 50;
 constexpr std::size_t kLongestIdList = 1600;
 
-FakeResponse ok() { return FakeResponse::json(JSONObjectBuilder().add("ok", true).build()); }
-
 // "http://<host>" of this server as the client reached it.
 std::string originOf(const FakeRequest& request) {
     const auto host = request.header("Host");
@@ -224,7 +222,7 @@ FakeResponse confirmUpload(FakeRequest& request, FakeState& state, FakeBlobStore
     blobs.put(account.id, blobId, std::move(blob));
     blobs.closeTicket(upload);
     state.markChanged(FakeBlobStore::kName);
-    return ok();
+    return FakeResponse::ok();
 }
 
 FakeResponse putInline(FakeRequest& request, FakeState& state, FakeBlobStore& blobs) {
@@ -237,7 +235,7 @@ FakeResponse putInline(FakeRequest& request, FakeState& state, FakeBlobStore& bl
     requireRoom(blobs, state, account, blobId, blob.size());
     blobs.put(account.id, blobId, std::move(blob));
     state.markChanged(FakeBlobStore::kName);
-    return ok();
+    return FakeResponse::ok();
 }
 
 void registerBlobControl(FakeService& service, FakeBlobStore& blobs) {
@@ -255,7 +253,7 @@ void registerBlobControl(FakeService& service, FakeBlobStore& blobs) {
                                          optionalMember<double>(body, "updatedAt").value_or(0),
                                          JSONValue(member<JSONObject>(body, "envelope"))));
         state.markChanged(FakeBlobStore::kName);
-        return ok();
+        return FakeResponse::ok();
     });
 }
 

@@ -28,8 +28,6 @@ namespace vevu::fake {
 
 namespace {
 
-FakeResponse ok() { return FakeResponse::json(JSONObjectBuilder().add("ok", true).build()); }
-
 // Runs a body reader; a body of the wrong shape answers 400.
 template <class Read>
 auto reading(Read read) {
@@ -81,12 +79,12 @@ void registerCaptureControl(FakeService& service) {
     });
     service.control.add("DELETE", "/_fake/requests", [&capture](FakeRequest&, FakeState&) {
         capture.clear();
-        return ok();
+        return FakeResponse::ok();
     });
     service.control.add("POST", "/_fake/capture", [&capture](FakeRequest& request, FakeState&) {
         const JSONValue body = request.jsonBody();
         capture.setEnabled(reading([&] { return JSONObjectReader(body).required<bool>("enabled"); }));
-        return ok();
+        return FakeResponse::ok();
     });
 }
 
@@ -100,7 +98,7 @@ void registerSwitchControl(FakeService& service) {
                         [&switches](FakeRequest&, FakeState&) { return FakeResponse::json(switches.list()); });
     service.control.add("DELETE", "/_fake/switches", [&switches](FakeRequest&, FakeState&) {
         switches.clear();
-        return ok();
+        return FakeResponse::ok();
     });
 }
 
@@ -115,9 +113,9 @@ void registerStateControl(FakeService& service) {
         state.reset();
         service.capture.clear();
         service.switches.clear();
-        return ok();
+        return FakeResponse::ok();
     });
-    service.control.add("GET", "/_fake/health", [](FakeRequest&, FakeState&) { return ok(); });
+    service.control.add("GET", "/_fake/health", [](FakeRequest&, FakeState&) { return FakeResponse::ok(); });
 }
 
 }  // namespace

@@ -34,8 +34,6 @@
 namespace vevu::fake {
 namespace {
 
-FakeResponse ok() { return FakeResponse::json(JSONObjectBuilder(1).add("ok", true).build()); }
-
 // The fields that `read` takes from a request body; a body that is not an
 // object, or whose fields do not read, answers 400 naming where it went wrong.
 template <class Read>
@@ -95,7 +93,7 @@ FakeResponse nudge(FakeRequest& request, FakeState& state) {
             readFields(body, [](const JSONObjectReader& in) { return in.required<std::string>("ingestId"); });
         mailbox.cancelNudge(ingestId);
         state.markChanged(FakeIngestStore::kName);
-        return ok();
+        return FakeResponse::ok();
     }
     auto registered = readFields(body, [](const JSONObjectReader& in) {
         return JSONObjectBuilder(6)
@@ -140,7 +138,7 @@ void registerIngestService(FakeService& service) {
         const auto ids =
             readBody(request, [](const JSONObjectReader& in) { return in.required<std::vector<std::string>>("ids"); });
         if (mailbox.acknowledge(ids) > 0) state.markChanged(FakeIngestStore::kName);
-        return ok();
+        return FakeResponse::ok();
     });
 
     service.routes.add("POST", "/v1/messages", &postMessage);

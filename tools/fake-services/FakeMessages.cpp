@@ -104,6 +104,8 @@ FakeResponse FakeResponse::json(const JSONValue& body, int status) {
     return response;
 }
 
+FakeResponse FakeResponse::ok() { return json(JSONObjectBuilder(1).add("ok", true).build()); }
+
 FakeResponse FakeResponse::error(int status, std::string_view message) {
     return json(JSONObjectBuilder().add("error", message).build(), status);
 }

@@ -65,6 +65,8 @@ struct FakeResponse {
 
     // The value as JSON text.
     [[nodiscard]] static FakeResponse json(const JSONValue& body, int status = 200);
+    // 200 {"ok": true}: a change that has nothing else to say.
+    [[nodiscard]] static FakeResponse ok();
     // {"error": message}: what the service says with a failing status.
     [[nodiscard]] static FakeResponse error(int status, std::string_view message);
     // {"code": code, "error": message, ...extra}: a refusal the clients act

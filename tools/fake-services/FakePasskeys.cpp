@@ -34,10 +34,6 @@ FakeResponse options(JSONValue options) {
     return FakeResponse::json(JSONObjectBuilder(1).add("options", std::move(options)).build());
 }
 
-FakeResponse accountAnswer(const FakeAccount& account) {
-    return FakeResponse::json(JSONObjectBuilder(1).add("account", account.toJSON()).build());
-}
-
 // The "challenge" of base64url client data JSON; 400 when it has none.
 std::string clientDataChallenge(const std::string& clientDataJSON) {
     const auto bytes = crypto::base64::decodeUrl(clientDataJSON);
@@ -69,7 +65,7 @@ JSONArray& passkeysOf(FakeAccount& account) {
 }
 
 // Whether the listed passkey has that id.
-bool hasId(const JSONValue& passkey, std::string_view credentialId) {
+bool passkeyHasId(const JSONValue& passkey, std::string_view credentialId) {
     const JSONObject* fields = passkey.objectValue();
     const JSONValue* id = fields ? fields->find("id") : nullptr;
     return id && id->stringValue() && *id->stringValue() == credentialId;
@@ -101,7 +97,7 @@ FakeResponse authenticate(FakeRequest& request, FakeState& state, FakePasskeySto
     }
     state.markChanged(FakePasskeyStore::kName);
     for (JSONValue& passkey : passkeysOf(*account)) {
-        if (hasId(passkey, credentialId)) passkey.objectValue()->set("lastUsedAt", FakeState::nowMilliseconds());
+        if (passkeyHasId(passkey, credentialId)) passkey.objectValue()->set("lastUsedAt", FakeState::nowMilliseconds());
     }
     state.markChanged(FakeAccountStore::kName);
     return signedIn(state, *account);
@@ -160,7 +156,7 @@ FakeResponse deletePasskey(FakeRequest& request, FakeState& state, FakePasskeySt
     if (!owner || *owner != account.id) return FakeResponse::error(404, "No such passkey.");
     passkeys.removeCredential(credentialId);
     std::erase_if(passkeysOf(account),
-                  [&credentialId](const JSONValue& passkey) { return hasId(passkey, credentialId); });
+                  [&credentialId](const JSONValue& passkey) { return passkeyHasId(passkey, credentialId); });
     state.markChanged(FakePasskeyStore::kName);
     state.markChanged(FakeAccountStore::kName);
     return accountAnswer(account);

@@ -67,7 +67,7 @@ namespace vevu::fake {
 
 namespace {
 
-constexpr std::size_t kDefaultPageSize = 100;
+constexpr std::size_t kDefaultRecordPageSize = 100;
 
 bool isAttachmentUpsert(const JSONObject& record) {
     const JSONValue* collection = record.find("collection");
@@ -94,7 +94,8 @@ JSONValue served(const FakeLoggedRecord& logged, const FakeBlobStore& blobs, con
 JSONObjectBuilder pageAfter(const FakeRecordLog& log, std::int64_t revision, FakeState& state,
                             const std::string& accountId, bool endless = false) {
     const auto& blobs = state.store<FakeBlobStore>(FakeBlobStore::kName);
-    const auto pageSize = static_cast<std::size_t>(countFlag(state, "records.pageSize", 1).value_or(kDefaultPageSize));
+    const auto pageSize =
+        static_cast<std::size_t>(countFlag(state, "records.pageSize", 1).value_or(kDefaultRecordPageSize));
     const FakeRecordLog::Slice slice = log.after(revision, pageSize);
     JSONArray records;
     for (const FakeLoggedRecord* logged : slice.records) records.push_back(served(*logged, blobs, accountId));

@@ -6,7 +6,7 @@ namespace vevu::fake {
 
 namespace {
 
-bool hasId(const JSONValue& link, std::string_view id) {
+bool linkHasId(const JSONValue& link, std::string_view id) {
     const JSONValue* value = link.find("id");
     return value && value->stringValue() && *value->stringValue() == id;
 }
@@ -26,7 +26,7 @@ void FakeShareStore::setLinks(const std::string& accountId, JSONArray links) {
 bool FakeShareStore::remove(std::string_view accountId, std::string_view linkId) {
     const auto found = links_.find(accountId);
     if (found == links_.end()) return false;
-    return std::erase_if(found->second, [linkId](const JSONValue& link) { return hasId(link, linkId); }) > 0;
+    return std::erase_if(found->second, [linkId](const JSONValue& link) { return linkHasId(link, linkId); }) > 0;
 }
 
 JSONValue FakeShareStore::save() const {

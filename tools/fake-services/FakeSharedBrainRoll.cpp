@@ -56,8 +56,6 @@ namespace vevu::fake {
 
 namespace {
 
-FakeResponse ok() { return FakeResponse::json(JSONObjectBuilder(1).add("ok", true).build()); }
-
 const std::string* textAt(const JSONValue& object, std::string_view key) {
     const JSONValue* value = object.find(key);
     return value ? value->stringValue() : nullptr;
@@ -106,7 +104,7 @@ FakeResponse acceptInvite(FakeRequest& request, FakeState& state, FakeSharedBrai
     found.invite.set("wrapPublicJwk", JSONValue(jwk));
     found.brain.access.try_emplace(account.id, JSONObject{{"role", JSONValue(std::string("editor"))}});
     state.markChanged(FakeSharedBrainStore::kName);
-    return ok();
+    return FakeResponse::ok();
 }
 
 FakeResponse declineInvite(FakeRequest& request, FakeState& state, FakeSharedBrainStore& store) {
@@ -115,14 +113,14 @@ FakeResponse declineInvite(FakeRequest& request, FakeState& state, FakeSharedBra
     requireUnanswered(found.invite);
     found.invite.set("status", JSONValue(std::string("declined")));
     state.markChanged(FakeSharedBrainStore::kName);
-    return ok();
+    return FakeResponse::ok();
 }
 
 FakeResponse publishWrapKey(FakeRequest& request, FakeState& state, FakeSharedBrainStore& store) {
     const FakeAccount& account = requireAccount(request, state);
     store.publishWrapKey(account.id, member<JSONObject>(request.jsonObjectBody(), "jwk"));
     state.markChanged(FakeSharedBrainStore::kName);
-    return ok();
+    return FakeResponse::ok();
 }
 
 // ---- The key roll -------------------------------------------------------
@@ -209,7 +207,7 @@ FakeResponse confirmStaged(FakeRequest& request, FakeState& state, FakeSharedBra
                                  FakeBlob::fromBytes(fields.noteId, fields.updatedAt, std::move(*ticket->received)));
     blobs.closeTicket(upload);
     state.markChanged(FakeSharedBrainStore::kName);
-    return ok();
+    return FakeResponse::ok();
 }
 
 FakeResponse putStaged(FakeRequest& request, FakeState& state, FakeSharedBrainStore& store) {
@@ -222,7 +220,7 @@ FakeResponse putStaged(FakeRequest& request, FakeState& state, FakeSharedBrainSt
     roll.staged.insert_or_assign(request.parameter("attachment"),
                                  FakeBlob::fromEnvelope(fields.noteId, fields.updatedAt, JSONValue(envelope)));
     state.markChanged(FakeSharedBrainStore::kName);
-    return ok();
+    return FakeResponse::ok();
 }
 
 // The ids of the objects of one of the snapshot's lists, in order.
@@ -325,7 +323,7 @@ void registerRollControl(FakeService& service, FakeSharedBrainStore& store) {
                                        .staged = {}};
         }
         state.markChanged(FakeSharedBrainStore::kName);
-        return ok();
+        return FakeResponse::ok();
     });
 }
 

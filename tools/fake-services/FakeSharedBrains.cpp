@@ -52,7 +52,7 @@ namespace vevu::fake {
 
 namespace {
 
-constexpr std::size_t kDefaultPageSize = 100;
+constexpr std::size_t kDefaultSharedBrainPageSize = 100;
 
 // The accounts holding the brain key, as the members list shows them.
 JSONArray keyHolders(const FakeSharedBrain& brain, const FakeSharedBrainStore& store, FakeState& state) {
@@ -130,7 +130,7 @@ void registerSharedBrainControl(FakeService& service, FakeSharedBrainStore& stor
 
 JSONObject sharedRecordPage(const FakeSharedBrain& brain, std::int64_t place, const FakeState& state) {
     const auto pageSize =
-        static_cast<std::size_t>(countFlag(state, "sharedBrains.pageSize", 1).value_or(kDefaultPageSize));
+        static_cast<std::size_t>(countFlag(state, "sharedBrains.pageSize", 1).value_or(kDefaultSharedBrainPageSize));
     const FakeRecordLog::Slice slice = brain.log.after(place, pageSize);
     JSONArray records;
     for (const FakeLoggedRecord* logged : slice.records) records.emplace_back(logged->record);

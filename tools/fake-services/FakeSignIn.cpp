@@ -82,6 +82,10 @@ FakeResponse signedIn(FakeState& state, const FakeAccount& account) {
     return FakeResponse::json(JSONObjectBuilder(2).add("session", session).add("account", account.toJSON()).build());
 }
 
+FakeResponse accountAnswer(const FakeAccount& account) {
+    return FakeResponse::json(JSONObjectBuilder(1).add("account", account.toJSON()).build());
+}
+
 void registerSignInRoutes(FakeService& service) {
     auto& signIn = service.state.addStore<FakeSignInStore>(FakeSignInStore::kName);
     service.routes.add("POST", "/v1/login", withStore(signIn, &login));

@@ -65,5 +65,7 @@ struct FakeResponse;
 // A new session for the account: {"session", "account"}, as every sign-in
 // answers.
 [[nodiscard]] FakeResponse signedIn(FakeState& state, const FakeAccount& account);
+// {"account"}: what a change to the signed-in account answers.
+[[nodiscard]] FakeResponse accountAnswer(const FakeAccount& account);
 
 }  // namespace vevu::fake

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace vevu::crypto {
 
 // Plain bytes: nonces, ciphertexts, public keys, digests of public data.
 using Bytes = std::vector<std::uint8_t>;
+
+// The bytes of a text, viewed where they lie.
+[[nodiscard]] inline std::span<const std::uint8_t> bytesOf(std::string_view text) noexcept {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 // Overwrites memory in a way the optimiser may not drop.
 void secureWipe(void* data, std::size_t size) noexcept;

@@ -1,6 +1,5 @@
 #include "platform/time/Calendar.hpp"
 
-#include <cmath>
 #include <utility>
 
 #include <unicode/calendar.h>
@@ -35,10 +34,8 @@ constexpr double kMsPerHour = 60.0 * kMsPerMinute;
 // decides the rest.
 constexpr int kMaxYear = 276'000;
 
-bool inRange(double ms) { return std::isfinite(ms) && ms >= kEarliestMs && ms <= kLatestMs; }
-
 std::optional<double> checked(double ms) {
-    if (!inRange(ms)) return std::nullopt;
+    if (!inSupportedRange(ms)) return std::nullopt;
     return ms;
 }
 
@@ -68,7 +65,7 @@ icu::Calendar* workingCalendar(const Calendar::Settings& settings) {
 
 // The working calendar positioned on the instant, or null.
 icu::Calendar* placedAt(const Calendar::Settings& settings, double ms) {
-    if (!inRange(ms)) return nullptr;
+    if (!inSupportedRange(ms)) return nullptr;
     icu::Calendar* calendar = workingCalendar(settings);
     if (!calendar) return nullptr;
     UErrorCode status = U_ZERO_ERROR;
@@ -113,7 +110,7 @@ std::optional<double> addCalendarField(const Calendar::Settings& settings, UCale
 }
 
 std::optional<double> addElapsed(double unitMs, std::int64_t count, double ms) {
-    if (!inRange(ms)) return std::nullopt;
+    if (!inSupportedRange(ms)) return std::nullopt;
     // Exact in double for every count that can stay in range; larger counts
     // fail the range check below without any integer overflow.
     return checked(ms + static_cast<double>(count) * unitMs);

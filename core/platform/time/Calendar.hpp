@@ -15,6 +15,10 @@ namespace vevu::time {
 inline constexpr double kEarliestMs = -8.64e15;
 inline constexpr double kLatestMs = 8.64e15;
 
+// Whether `ms` is such an instant: NaN compares false and the infinities lie
+// outside, so no separate finiteness check is needed.
+[[nodiscard]] constexpr bool inSupportedRange(double ms) { return ms >= kEarliestMs && ms <= kLatestMs; }
+
 // The largest day, month and year counts `Calendar::adding` accepts; larger
 // ones could only leave the supported range and get no answer.
 inline constexpr std::int64_t kMaxDayCount = 200'000'000;

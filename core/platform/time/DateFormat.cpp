@@ -1,6 +1,5 @@
 #include "platform/time/DateFormat.hpp"
 
-#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -22,10 +21,8 @@ using detail::LruCache;
 
 // Formatters one thread keeps: a screen uses a handful of (locale, zone,
 // style) combinations, so a small cache holds all of them.
-constexpr std::size_t kFormattersPerThread = 32;
+constexpr std::size_t kDateFormattersPerThread = 32;
 constexpr std::size_t kGeneratorsPerThread = 4;
-
-bool formattable(double ms) { return std::isfinite(ms) && ms >= kEarliestMs && ms <= kLatestMs; }
 
 // Formatting follows the Gregorian calendar whatever calendar the locale
 // would choose, as the arithmetic does.
@@ -86,7 +83,7 @@ icu::DateFormat::EStyle icuStyle(FormatStyle style) {
 using FormatterCache = LruCache<icu::DateFormat>;
 
 FormatterCache& formatterCache() {
-    thread_local FormatterCache cache(kFormattersPerThread);
+    thread_local FormatterCache cache(kDateFormattersPerThread);
     return cache;
 }
 
@@ -151,7 +148,7 @@ std::string patternForSkeleton(std::string_view skeleton, std::string_view local
 }
 
 std::string formatSkeleton(double ms, std::string_view skeleton, std::string_view localeId, std::string_view zoneId) {
-    if (!formattable(ms)) return {};
+    if (!inSupportedRange(ms)) return {};
     return format(skeletonFormatter(skeleton, localeId, zoneId), ms);
 }
 
@@ -161,7 +158,7 @@ std::string formatSkeleton(double ms, std::string_view skeleton, const Calendar&
 
 std::string formatStyles(double ms, FormatStyle dateStyle, FormatStyle timeStyle, std::string_view localeId,
                          std::string_view zoneId) {
-    if (!formattable(ms)) return {};
+    if (!inSupportedRange(ms)) return {};
     if (dateStyle == FormatStyle::none && timeStyle == FormatStyle::none) return {};
     return format(styleFormatter(dateStyle, timeStyle, localeId, zoneId), ms);
 }
@@ -188,7 +185,7 @@ std::string shortTime(double ms, const Calendar& calendar) {
 
 std::string formatInterval(double fromMs, double toMs, std::string_view skeleton, std::string_view localeId,
                            std::string_view zoneId) {
-    if (!formattable(fromMs) || !formattable(toMs)) return {};
+    if (!inSupportedRange(fromMs) || !inSupportedRange(toMs)) return {};
     const icu::DateIntervalFormat* formatter = intervalFormatter(skeleton, localeId, zoneId);
     if (!formatter) return {};
     const icu::DateInterval interval(fromMs, toMs);

@@ -1,6 +1,5 @@
 #include "platform/time/DayText.hpp"
 
-#include <cmath>
 #include <memory>
 
 #include <unicode/gregocal.h>
@@ -79,7 +78,7 @@ std::string dayText(CalendarDay day) {
 }
 
 std::string utcDayText(double ms) {
-    if (!std::isfinite(ms) || ms < kEarliestMs || ms > kLatestMs) return {};
+    if (!inSupportedRange(ms)) return {};
     icu::SimpleDateFormat* format = dayFormat();
     if (format == nullptr) return {};
     icu::UnicodeString written;

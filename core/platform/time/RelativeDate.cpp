@@ -16,7 +16,7 @@ namespace vevu::time {
 namespace {
 
 // A screen writes relative dates in one or two locales and both styles.
-constexpr std::size_t kFormattersPerThread = 4;
+constexpr std::size_t kRelativeFormattersPerThread = 4;
 
 UDateRelativeDateTimeFormatterStyle icuStyle(RelativeUnits units) {
     return units == RelativeUnits::wide ? UDAT_STYLE_LONG : UDAT_STYLE_SHORT;
@@ -54,8 +54,6 @@ constexpr UnitLength kElapsedUnits[] = {
     {CalendarUnit::second, 1'000.0},
 };
 
-bool inRange(double ms) { return std::isfinite(ms) && ms >= kEarliestMs && ms <= kLatestMs; }
-
 // Whether `from` moved on by `count` units lands past `to`, seen from
 // `from`. A step the calendar cannot take lands past everything.
 bool overshoots(const Calendar& calendar, CalendarUnit unit, std::int64_t count, double from, double to) {
@@ -77,7 +75,7 @@ std::int64_t wholeUnits(const Calendar& calendar, const UnitLength& length, doub
 }
 
 icu::RelativeDateTimeFormatter* formatter(std::string_view localeId, RelativeUnits units) {
-    thread_local detail::LruCache<icu::RelativeDateTimeFormatter> cache(kFormattersPerThread);
+    thread_local detail::LruCache<icu::RelativeDateTimeFormatter> cache(kRelativeFormattersPerThread);
     std::string key(localeId);
     key.push_back(units == RelativeUnits::wide ? 'w' : 'a');
     return cache.findOrMake(key, [&]() -> std::unique_ptr<icu::RelativeDateTimeFormatter> {
@@ -94,7 +92,7 @@ icu::RelativeDateTimeFormatter* formatter(std::string_view localeId, RelativeUni
 }  // namespace
 
 std::optional<CalendarDifference> largestDifference(double from, double to, const Calendar& calendar) {
-    if (!inRange(from) || !inRange(to)) return std::nullopt;
+    if (!inSupportedRange(from) || !inSupportedRange(to)) return std::nullopt;
     for (const UnitLength& length : kCalendarUnits) {
         const std::int64_t count = wholeUnits(calendar, length, from, to);
         if (count != 0) return CalendarDifference{length.unit, count};

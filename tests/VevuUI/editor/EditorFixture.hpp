@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/MentionCatalogTypes.hpp"
 #include "editor/RichTextController.hpp"
 #include "editor/RichTextView.hpp"
 #include "model/TipTapDoc.hpp"
@@ -20,6 +21,9 @@
 #include "support/WidgetTest.hpp"
 
 namespace vevu::fixtures {
+
+// A person the mention tests offer.
+inline const MentionChoice ann{"p1", "Ann Lee", "ann-lee"};
 
 class EditorFixture : public WidgetTest {
 protected:

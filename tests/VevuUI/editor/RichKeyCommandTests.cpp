@@ -161,7 +161,7 @@ TEST_F(KeyCommands, NothingIsTakenWhileACompositionIsShown) {
 
 // ---- With the mention list ------------------------------------------------
 
-const MentionChoice ann{"p1", "Ann Lee", "ann-lee"};
+using fixtures::ann;
 const MentionChoice anna{"p2", "Anna", "anna"};
 
 class MentionKeys : public KeyCommands {

@@ -19,7 +19,7 @@ using namespace vevu;
 
 namespace {
 
-const MentionChoice ann{"p1", "Ann Lee", "ann-lee"};
+using fixtures::ann;
 
 class Mentions : public fixtures::EditorFixture {
 protected:

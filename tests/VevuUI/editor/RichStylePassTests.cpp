@@ -14,11 +14,11 @@ namespace {
 using fixtures::block;
 using fixtures::with;
 
-const char* const tableJSON = R"({"type":"table","content":[]})";
+const char* const emptyTableJSON = R"({"type":"table","content":[]})";
 
 // A heading, a body paragraph with a bold word and a link, a rule, a table
 // and a last line.
-AttributedText sampleText() {
+AttributedText styledSample() {
     AttributedText text;
     text.append(u"Title\n", block("h1"));
     text.append(u"Some ", block("p"));
@@ -28,7 +28,7 @@ AttributedText sampleText() {
     text.append(u"\n", block("p"));
     text.append(u"\uFFFC\n", block("r"));
     text.append(u"\uFFFC", with(with(block("p"), AttributeKey::vevuTable, true), AttributeKey::vevuOpaqueBlock,
-                                std::string(tableJSON)));
+                                std::string(emptyTableJSON)));
     text.append(u"\n", block("p"));
     text.append(u"end", block("p"));
     return text;
@@ -43,7 +43,7 @@ std::vector<TextRange> rangesOf(const StyledText& pass) {
 }  // namespace
 
 TEST(RichStylePass, StylesEachParagraphWithItsLineEnd) {
-    AttributedText text = sampleText();
+    AttributedText text = styledSample();
     const StyledText pass = RichStyle::restyle(text);
     ASSERT_EQ(rangesOf(pass), (std::vector<TextRange>{{0, 6}, {6, 19}, {25, 2}, {27, 2}, {29, 3}}));
 
@@ -62,8 +62,8 @@ TEST(RichStylePass, StylesEachParagraphWithItsLineEnd) {
 
     EXPECT_EQ(pass.paragraphs[2].objects, (std::vector<StyledObject>{{0, StyledObjectKind::rule, {}}}));
     EXPECT_EQ(pass.paragraphs[2].metrics.alignment, ParagraphAlignment::center);
-    EXPECT_EQ(pass.paragraphs[3].objects, (std::vector<StyledObject>{{0, StyledObjectKind::table, tableJSON}}));
-    EXPECT_EQ(pass.tableSources(), std::vector<std::string>{tableJSON});
+    EXPECT_EQ(pass.paragraphs[3].objects, (std::vector<StyledObject>{{0, StyledObjectKind::table, emptyTableJSON}}));
+    EXPECT_EQ(pass.tableSources(), std::vector<std::string>{emptyTableJSON});
 }
 
 TEST(RichStylePass, EmptyTextsAndEmptyLastParagraphsAreSkipped) {
@@ -153,7 +153,7 @@ TEST(RichStylePass, RunsWithTheSameLookAreOne) {
 }
 
 TEST(RichStylePassChanges, OnlyParagraphsWhoseLookChangedAreWrittenAgain) {
-    AttributedText text = sampleText();
+    AttributedText text = styledSample();
     const StyledText before = RichStyle::restyle(text);
     EXPECT_TRUE(changedParagraphs(before, RichStyle::restyle(text)).empty());
 
@@ -217,7 +217,7 @@ TEST(RichStylePassChanges, APassAroundAnEditSplicedInIsTheWholePass) {
         {"everything replaced", {0, 32}, u"new", block("h2"), 1},
     };
     for (const Edit& edit : edits) {
-        AttributedText text = sampleText();
+        AttributedText text = styledSample();
         StyledText pass = RichStyle::restyle(text);
         const std::size_t before = text.length();
         text.replace(edit.range, edit.characters, edit.attributes);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ComboBoxPicking.hpp"
 #include "forms/ContactRows.hpp"
 #include "forms/FormSection.hpp"
 #include "forms/GrowingTextEdit.hpp"
@@ -32,14 +33,17 @@ using Look = BirthdayRow::Look;
 
 namespace {
 
+using fixtures::pickEntry;
+
 // A form whose owner keeps every reported change and, like the person page,
 // may set each one straight back.
-struct Owner {
+struct FieldsOwner {
     std::vector<PersonChange> reported;
     bool setsBack = false;
     PersonFieldsForm form;
 
-    explicit Owner(PersonChange change = {}, BirthdayRow::Clock now = {}) : form(std::move(change), std::move(now)) {
+    explicit FieldsOwner(PersonChange change = {}, BirthdayRow::Clock now = {})
+        : form(std::move(change), std::move(now)) {
         QObject::connect(&form, &PersonFieldsForm::changeEdited, [this](const PersonChange& next) {
             reported.push_back(next);
             if (setsBack) form.setChange(next);
@@ -52,17 +56,6 @@ struct Owner {
 void press(QAbstractButton& button) {
     button.click();
     QCoreApplication::processEvents();
-}
-
-void pickEntry(QComboBox& combo, int index) {
-    QWidget& window = *combo.window();
-    if (!window.isVisible()) {
-        ASSERT_TRUE(fixtures::showAndWait(window));
-    }
-    combo.showPopup();
-    QAbstractItemView* list = combo.view();
-    list->setCurrentIndex(combo.model()->index(index, 0));
-    QTest::keyClick(list, Qt::Key_Return);
 }
 
 QStringList entries(const QComboBox& combo) {
@@ -98,7 +91,7 @@ bool insideNamedControl(QWidget& widget) {
 class PersonFieldsFormTest : public fixtures::WidgetTest {};
 
 TEST_F(PersonFieldsFormTest, FiveSectionsWithTheirTexts) {
-    Owner owner;
+    FieldsOwner owner;
     const std::vector<FormSection*>& sections = owner.form.sections();
     ASSERT_EQ(sections.size(), 5U);
     EXPECT_EQ(sections[0]->header(), nullptr);
@@ -132,7 +125,7 @@ TEST_F(PersonFieldsFormTest, FiveSectionsWithTheirTexts) {
 
 TEST_F(PersonFieldsFormTest, NamesShowExactlyAsStored) {
     for (const char* name : {"R&D Team", "<b>Ada</b>", "\u05D3\u05B8\u05BC\u05D5\u05B4\u05D3 Levi", " Jo "}) {
-        Owner owner(PersonChange{.name = name, .company = name});
+        FieldsOwner owner(PersonChange{.name = name, .company = name});
         EXPECT_EQ(owner.form.nameField().text().toStdString(), name);
         EXPECT_EQ(owner.form.companyField().text().toStdString(), name);
         EXPECT_TRUE(owner.reported.empty());
@@ -175,7 +168,7 @@ TEST_F(PersonFieldsFormTest, EachEditReportsOneWholeNewChange) {
     };
     for (const Case& c : cases) {
         for (const bool setsBack : {false, true}) {
-            Owner owner(start);
+            FieldsOwner owner(start);
             owner.setsBack = setsBack;
             c.act(owner.form);
             PersonChange expected = start;
@@ -188,7 +181,7 @@ TEST_F(PersonFieldsFormTest, EachEditReportsOneWholeNewChange) {
 }
 
 TEST_F(PersonFieldsFormTest, AnOwnerSettingEachChangeBackKeepsFocusAndCaret) {
-    Owner owner(PersonChange{.name = "Aa", .notes = "ab", .emails = {contact("contact-a", "ad", "email")}});
+    FieldsOwner owner(PersonChange{.name = "Aa", .notes = "ab", .emails = {contact("contact-a", "ad", "email")}});
     owner.setsBack = true;
     struct Field {
         QWidget* widget;
@@ -219,7 +212,7 @@ TEST_F(PersonFieldsFormTest, AnOwnerSettingEachChangeBackKeepsFocusAndCaret) {
 }
 
 TEST_F(PersonFieldsFormTest, SettingAChangeEmitsNothingAndShowsIt) {
-    Owner owner;
+    FieldsOwner owner;
     owner.form.setChange({.name = "Bo",
                           .title = "CTO",
                           .birthday = "spring",
@@ -235,7 +228,7 @@ TEST_F(PersonFieldsFormTest, SettingAChangeEmitsNothingAndShowsIt) {
 }
 
 TEST_F(PersonFieldsFormTest, AddEmailTwiceGivesTwoRowsWithDifferentIds) {
-    Owner owner;
+    FieldsOwner owner;
     press(owner.form.addEmailButton());
     press(owner.form.addEmailButton());
     const std::vector<LabeledContact>& emails = owner.form.change().emails;
@@ -259,15 +252,15 @@ TEST_F(PersonFieldsFormTest, AddEmailTwiceGivesTwoRowsWithDifferentIds) {
 }
 
 TEST_F(PersonFieldsFormTest, RemovingAContactRemovesEveryContactWithItsId) {
-    Owner owner(PersonChange{.emails = {contact("contact-x", "a@x", "email"), contact("contact-y", "b@y", "work"),
-                                        contact("contact-x", "c@x", "other")}});
+    FieldsOwner owner(PersonChange{.emails = {contact("contact-x", "a@x", "email"), contact("contact-y", "b@y", "work"),
+                                              contact("contact-x", "c@x", "other")}});
     press(owner.form.emailRows().removeButton(2));
     ASSERT_EQ(owner.form.change().emails.size(), 1U);
     EXPECT_EQ(owner.form.change().emails[0].id, "contact-y");
 }
 
 TEST_F(PersonFieldsFormTest, AnUnknownLabelIsListedFirstAndLabelsAreStoredAsGiven) {
-    Owner owner(PersonChange{.phones = {contact("contact-f", "555 0101", "fax")}});
+    FieldsOwner owner(PersonChange{.phones = {contact("contact-f", "555 0101", "fax")}});
     QComboBox& labels = owner.form.phoneRows().labelPicker(0);
     EXPECT_EQ(entries(labels), (QStringList{"Fax", "Mobile", "Work", "Home", "Other"}));
     EXPECT_EQ(labels.currentText(), "Fax");
@@ -288,7 +281,7 @@ TEST_F(PersonFieldsFormTest, LabelsShowCapitalised) {
 }
 
 TEST_F(PersonFieldsFormTest, RemovingTheSecondOfThreeWebsites) {
-    Owner owner(PersonChange{.websites = {"https://a.example", "https://b.example", "https://c.example"}});
+    FieldsOwner owner(PersonChange{.websites = {"https://a.example", "https://b.example", "https://c.example"}});
     press(owner.form.websiteRows().removeButton(1));
     const std::vector<std::string> expected{"https://a.example", "https://c.example"};
     ASSERT_EQ(owner.reported.size(), 1U);
@@ -305,7 +298,7 @@ TEST_F(PersonFieldsFormTest, FiveHundredEmailAddresses) {
     for (int i = 0; i < 500; ++i) {
         change.emails.push_back(contact("contact-" + std::to_string(i), std::to_string(i) + "@example.com", "email"));
     }
-    Owner owner(change);
+    FieldsOwner owner(change);
     owner.setsBack = true;
     ContactRows& rows = owner.form.emailRows();
     ASSERT_EQ(rows.rowCount(), 500);
@@ -324,7 +317,7 @@ TEST_F(PersonFieldsFormTest, FiveHundredEmailAddresses) {
 }
 
 TEST_F(PersonFieldsFormTest, NotesGrowFromThreeToTenLines) {
-    Owner owner;
+    FieldsOwner owner;
     GrowingTextEdit& notes = owner.form.notesField();
     const auto heightFor = [&](int lines) {
         QString text(QStringLiteral("line"));

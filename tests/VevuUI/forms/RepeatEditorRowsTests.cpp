@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ComboBoxPicking.hpp"
 #include "forms/FormRowTitle.hpp"
 #include "forms/RepeatDayToggles.hpp"
 #include "model/JSONValue.hpp"
@@ -19,56 +20,45 @@
 #include "support/WidgetTest.hpp"
 
 using namespace vevu;
-using Rule = RepeatRule;
 using Unit = RepeatRule::Unit;
 
 namespace {
 
+using fixtures::pickEntry;
+
 constexpr double anchor = 1749650400000;
 
-Rule none() { return Rule(Rule::None{}, std::nullopt); }
-Rule daily(std::optional<double> at = std::nullopt) { return Rule(Rule::Daily{}, at); }
-Rule weekly(std::optional<double> at = std::nullopt) { return Rule(Rule::Weekly{}, at); }
-Rule monthly(std::optional<double> at = std::nullopt) { return Rule(Rule::Monthly{}, at); }
-Rule weekdays(std::vector<int> days, std::optional<double> at = std::nullopt) {
-    return Rule(Rule::Weekdays{std::move(days)}, at);
+RepeatRule none() { return RepeatRule(RepeatRule::None{}, std::nullopt); }
+RepeatRule daily(std::optional<double> at = std::nullopt) { return RepeatRule(RepeatRule::Daily{}, at); }
+RepeatRule weekly(std::optional<double> at = std::nullopt) { return RepeatRule(RepeatRule::Weekly{}, at); }
+RepeatRule monthly(std::optional<double> at = std::nullopt) { return RepeatRule(RepeatRule::Monthly{}, at); }
+RepeatRule weekdays(std::vector<int> days, std::optional<double> at = std::nullopt) {
+    return RepeatRule(RepeatRule::Weekdays{std::move(days)}, at);
 }
-Rule interval(int every, Unit unit, std::optional<double> at = std::nullopt) {
-    return Rule(Rule::Interval{every, unit}, at);
+RepeatRule interval(int every, Unit unit, std::optional<double> at = std::nullopt) {
+    return RepeatRule(RepeatRule::Interval{every, unit}, at);
 }
-Rule custom(int every, Unit unit, std::vector<int> days, std::optional<double> at = std::nullopt) {
-    return Rule(Rule::Custom{every, unit, std::move(days)}, at);
+RepeatRule custom(int every, Unit unit, std::vector<int> days, std::optional<double> at = std::nullopt) {
+    return RepeatRule(RepeatRule::Custom{every, unit, std::move(days)}, at);
 }
-Rule times() { return Rule(Rule::Times{3, Rule::Period::week}, anchor); }
-Rule unknown() { return Rule(JSONValue::parse(R"({"kind":"fortnightly","anchorAt":1749650400000})")); }
+RepeatRule times() { return RepeatRule(RepeatRule::Times{3, RepeatRule::Period::week}, anchor); }
+RepeatRule unknown() { return RepeatRule(JSONValue::parse(R"({"kind":"fortnightly","anchorAt":1749650400000})")); }
 
 // Rows whose owner either stores each reported rule (as the todo editor
 // does) or leaves the rule as it was.
-struct Owner {
-    std::vector<Rule> reported;
+struct RowsOwner {
+    std::vector<RepeatRule> reported;
     bool follows = true;
     RepeatEditorRows rows;
 
-    explicit Owner(Rule rule, std::optional<std::string> weekStart = std::nullopt)
-        : rows(std::move(rule), weekStart, [this](const Rule& next) {
+    explicit RowsOwner(RepeatRule rule, std::optional<std::string> weekStart = std::nullopt)
+        : rows(std::move(rule), weekStart, [this](const RepeatRule& next) {
               reported.push_back(next);
               if (follows) rows.setRule(next);
           }) {
         rows.resize(420, rows.sizeHint().height());
     }
 };
-
-// The user opens the picker's list and picks the entry with the keyboard.
-void pickEntry(QComboBox& combo, int index) {
-    QWidget& window = *combo.window();
-    if (!window.isVisible()) {
-        ASSERT_TRUE(fixtures::showAndWait(window));
-    }
-    combo.showPopup();
-    QAbstractItemView* list = combo.view();
-    list->setCurrentIndex(combo.model()->index(index, 0));
-    QTest::keyClick(list, Qt::Key_Return);
-}
 
 int entryIndex(const QComboBox& combo, const QString& text) { return combo.findText(text); }
 
@@ -99,7 +89,7 @@ std::vector<int> onDays(RepeatDayToggles& toggles) {
 class RepeatEditorRowsTest : public fixtures::WidgetTest {};
 
 TEST_F(RepeatEditorRowsTest, ThePickerListsTheSevenChoicesInOrderWithTheirExactTitles) {
-    Owner owner(none());
+    RowsOwner owner(none());
     QComboBox& picker = owner.rows.choicePicker();
     QStringList titles;
     for (int index = 0; index < picker.count(); ++index) titles << picker.itemText(index);
@@ -115,7 +105,7 @@ TEST_F(RepeatEditorRowsTest, ThePickerListsTheSevenChoicesInOrderWithTheirExactT
 TEST_F(RepeatEditorRowsTest, EachKindShowsItsChoiceAndItsRows) {
     struct Case {
         const char* name;
-        Rule rule;
+        RepeatRule rule;
         QString shown;
         bool interval;
         bool days;
@@ -132,7 +122,7 @@ TEST_F(RepeatEditorRowsTest, EachKindShowsItsChoiceAndItsRows) {
         {"times", times(), QStringLiteral("Doesn\u2019t repeat"), false, false},
         {"unknown", unknown(), QStringLiteral("Doesn\u2019t repeat"), false, false},
     };
-    Owner owner(weekdays({1}));
+    RowsOwner owner(weekdays({1}));
     ASSERT_TRUE(fixtures::showAndWait(owner.rows));
     for (const Case& test : cases) {
         owner.rows.setRule(test.rule);
@@ -148,9 +138,9 @@ TEST_F(RepeatEditorRowsTest, EachKindShowsItsChoiceAndItsRows) {
 TEST_F(RepeatEditorRowsTest, PickingAChoiceReportsTheRuleItMakes) {
     struct Case {
         const char* name;
-        Rule from;
+        RepeatRule from;
         QString choice;
-        Rule expected;
+        RepeatRule expected;
     };
     const Case cases[] = {
         {"times replaced", times(), QStringLiteral("Every day"), daily(anchor)},
@@ -169,7 +159,7 @@ TEST_F(RepeatEditorRowsTest, PickingAChoiceReportsTheRuleItMakes) {
         {"monthly keeps it", daily(anchor), QStringLiteral("Every month"), monthly(anchor)},
     };
     for (const Case& test : cases) {
-        Owner owner(test.from);
+        RowsOwner owner(test.from);
         pickEntry(owner.rows.choicePicker(), entryIndex(owner.rows.choicePicker(), test.choice));
         ASSERT_EQ(owner.reported.size(), 1U) << test.name;
         EXPECT_EQ(owner.reported.front(), test.expected) << test.name;
@@ -178,7 +168,7 @@ TEST_F(RepeatEditorRowsTest, PickingAChoiceReportsTheRuleItMakes) {
 }
 
 TEST_F(RepeatEditorRowsTest, NothingNewShowsUntilTheOwnerStoresTheRule) {
-    Owner owner(weekly());
+    RowsOwner owner(weekly());
     owner.follows = false;
     ASSERT_TRUE(fixtures::showAndWait(owner.rows));
     pickEntry(owner.rows.choicePicker(), entryIndex(owner.rows.choicePicker(), QStringLiteral("Custom")));
@@ -199,7 +189,7 @@ TEST_F(RepeatEditorRowsTest, NothingNewShowsUntilTheOwnerStoresTheRule) {
 
 TEST_F(RepeatEditorRowsTest, TheStepperLabelReadsTheEveryCountInItsUnit) {
     struct Case {
-        Rule rule;
+        RepeatRule rule;
         QString label;
     };
     const Case cases[] = {
@@ -210,7 +200,7 @@ TEST_F(RepeatEditorRowsTest, TheStepperLabelReadsTheEveryCountInItsUnit) {
         {custom(2, Unit::week, {1}), QStringLiteral("Every 2 weeks")},
         {interval(99, Unit::month), QStringLiteral("Every 99 months")},
     };
-    Owner owner(none());
+    RowsOwner owner(none());
     for (const Case& test : cases) {
         owner.rows.setRule(test.rule);
         EXPECT_EQ(owner.rows.everyLabel().text(), test.label);
@@ -223,9 +213,9 @@ TEST_F(RepeatEditorRowsTest, TheStepperLabelReadsTheEveryCountInItsUnit) {
 TEST_F(RepeatEditorRowsTest, StepsReportTheNewCountWithinOneToNinetyNine) {
     struct Case {
         const char* name;
-        Rule from;
+        RepeatRule from;
         Qt::Key key;
-        std::optional<Rule> reported;
+        std::optional<RepeatRule> reported;
     };
     const Case cases[] = {
         {"up", interval(2, Unit::week, anchor), Qt::Key_Up, interval(3, Unit::week, anchor)},
@@ -234,7 +224,7 @@ TEST_F(RepeatEditorRowsTest, StepsReportTheNewCountWithinOneToNinetyNine) {
         {"not above 99", interval(99, Unit::month), Qt::Key_Up, std::nullopt},
     };
     for (const Case& test : cases) {
-        Owner owner(test.from);
+        RowsOwner owner(test.from);
         QTest::keyClick(&owner.rows.everyStepper(), test.key);
         if (test.reported) {
             ASSERT_EQ(owner.reported.size(), 1U) << test.name;
@@ -244,13 +234,13 @@ TEST_F(RepeatEditorRowsTest, StepsReportTheNewCountWithinOneToNinetyNine) {
         }
     }
     // From 2 up to 1 step by step: the label follows each stored rule.
-    Owner owner(interval(2, Unit::week));
+    RowsOwner owner(interval(2, Unit::week));
     QTest::keyClick(&owner.rows.everyStepper(), Qt::Key_Down);
     EXPECT_EQ(owner.rows.everyLabel().text(), QStringLiteral("Every week"));
 }
 
 TEST_F(RepeatEditorRowsTest, ATypedCountIsReportedOnce) {
-    Owner owner(interval(2, Unit::day));
+    RowsOwner owner(interval(2, Unit::day));
     ASSERT_TRUE(fixtures::showAndWait(owner.rows));
     QSpinBox& stepper = owner.rows.everyStepper();
     stepper.setFocus();
@@ -264,7 +254,7 @@ TEST_F(RepeatEditorRowsTest, ATypedCountIsReportedOnce) {
 }
 
 TEST_F(RepeatEditorRowsTest, ChangingTheUnitHidesAndShowsTheDaysAndKeepsThem) {
-    Owner owner(custom(2, Unit::week, {1, 4}, anchor));
+    RowsOwner owner(custom(2, Unit::week, {1, 4}, anchor));
     ASSERT_TRUE(fixtures::showAndWait(owner.rows));
     QComboBox& unit = owner.rows.unitPicker();
     EXPECT_EQ(unit.currentText(), QStringLiteral("Weeks"));
@@ -294,9 +284,9 @@ TEST_F(RepeatEditorRowsTest, ChangingTheUnitHidesAndShowsTheDaysAndKeepsThem) {
 TEST_F(RepeatEditorRowsTest, TogglingADayAddsItInPlaceAndTheLastDayStays) {
     struct Case {
         const char* name;
-        Rule from;
+        RepeatRule from;
         int day;
-        Rule expected;
+        RepeatRule expected;
     };
     const Case cases[] = {
         {"added in sorted place", weekdays({1, 4}), 2, weekdays({1, 2, 4})},
@@ -306,7 +296,7 @@ TEST_F(RepeatEditorRowsTest, TogglingADayAddsItInPlaceAndTheLastDayStays) {
          custom(3, Unit::week, {0, 1, 4}, anchor)},
     };
     for (const Case& test : cases) {
-        Owner owner(test.from);
+        RowsOwner owner(test.from);
         QTest::mouseClick(&dayButton(owner.rows.dayToggles(), test.day), Qt::LeftButton);
         ASSERT_EQ(owner.reported.size(), 1U) << test.name;
         EXPECT_EQ(owner.reported.front(), test.expected) << test.name;
@@ -315,15 +305,15 @@ TEST_F(RepeatEditorRowsTest, TogglingADayAddsItInPlaceAndTheLastDayStays) {
 }
 
 TEST_F(RepeatEditorRowsTest, ControlsOfKindsTheRowsDoNotShowReportTheRuleUnchanged) {
-    for (const Rule& rule : {daily(anchor), times(), unknown(), weekdays({2})}) {
-        Owner owner(custom(2, Unit::week, {1, 4}));
+    for (const RepeatRule& rule : {daily(anchor), times(), unknown(), weekdays({2})}) {
+        RowsOwner owner(custom(2, Unit::week, {1, 4}));
         owner.rows.setRule(rule);
         owner.reported.clear();
         owner.rows.everyStepper().stepUp();
         QTest::keyClick(&owner.rows.unitPicker(), Qt::Key_Down);
         if (!rule.days()) QTest::mouseClick(&dayButton(owner.rows.dayToggles(), 6), Qt::LeftButton);
         ASSERT_FALSE(owner.reported.empty());
-        for (const Rule& reported : owner.reported) {
+        for (const RepeatRule& reported : owner.reported) {
             EXPECT_EQ(reported, rule);
             EXPECT_EQ(reported.raw(), rule.raw());
         }
@@ -340,7 +330,7 @@ TEST_F(RepeatEditorRowsTest, TheWeekStartsOnMondayOnlyForExactlyMonday) {
         {"monday", 1, 0}, {"Monday", 0, 6}, {"sunday", 0, 6}, {" monday", 0, 6}, {std::nullopt, 0, 6},
     };
     for (const Case& test : cases) {
-        Owner owner(weekdays({1}), test.weekStart);
+        RowsOwner owner(weekdays({1}), test.weekStart);
         const auto& buttons = owner.rows.dayToggles().buttons();
         const std::string name = test.weekStart.value_or("none");
         EXPECT_EQ(buttons.front()->day(), test.first) << name;
@@ -349,7 +339,7 @@ TEST_F(RepeatEditorRowsTest, TheWeekStartsOnMondayOnlyForExactlyMonday) {
             EXPECT_EQ(buttons[position]->day(), (test.first + static_cast<int>(position)) % 7) << name;
         }
     }
-    Owner owner(weekdays({1}));
+    RowsOwner owner(weekdays({1}));
     owner.rows.setWeekStart("monday");
     EXPECT_EQ(owner.rows.dayToggles().buttons().front()->day(), 1);
 }

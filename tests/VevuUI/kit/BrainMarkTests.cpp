@@ -27,17 +27,12 @@ class BrainMarkTest : public fixtures::WidgetTest {};
 constexpr double side = 40;  // at body size, so the edge is 40 pixels
 const QColor teal = colorFromHex(0x2A9D8F);
 
-QColor translucent(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
 QColor background(const QWidget& widget) { return widget.palette().color(QPalette::Window); }
 
 // The tile alone over the window: what an interior pixel clear of the mark
 // shows.
 QColor tileOver(const QColor& base, Appearance appearance, const QColor& under) {
-    return fixtures::composite(translucent(base, brainTileOpacity(appearance)), under);
+    return fixtures::composite(fixtures::translucent(base, brainTileOpacity(appearance)), under);
 }
 
 // The number of pixels within `tolerance` of a colour.
@@ -120,8 +115,8 @@ TEST_F(BrainMarkTest, TheTileAndItsEdgeShowTheirOpacitiesOverTheWindow) {
             BrainMark mark("#2A9D8F", emoji, side, TextStyle::body);
             mark.resize(mark.sizeHint());
             const QColor window = background(mark);
-            const QColor tile = fixtures::composite(translucent(teal, c.tile), window);
-            const QColor edge = fixtures::composite(translucent(teal, c.edge), tile);
+            const QColor tile = fixtures::composite(fixtures::translucent(teal, c.tile), window);
+            const QColor edge = fixtures::composite(fixtures::translucent(teal, c.edge), tile);
             for (const int ratio : {1, 2}) {
                 const QImage image = fixtures::renderWidget(mark, ratio);
                 const std::string name = std::string(emoji) + " at " + std::to_string(ratio) + "x";
@@ -218,7 +213,7 @@ TEST_F(BrainMarkTest, AnyTextDrawsOnThePlainTile) {
             mark.resize(mark.sizeHint());
             const QImage image = fixtures::renderWidget(mark, 2);
             const QColor window = background(mark);
-            const QColor edge = fixtures::composite(translucent(teal, brainEdgeOpacity(appearance)),
+            const QColor edge = fixtures::composite(fixtures::translucent(teal, brainEdgeOpacity(appearance)),
                                                     tileOver(teal, appearance, window));
             const std::string name = value.size() > 40 ? "a thousand families" : describe(value);
             EXPECT_EQ(fixtures::pixelAt(image, {0.5, 0.5}), window) << name;

@@ -1,8 +1,10 @@
 // What the card tests share: a moment pinned at Tuesday 2025-12-16, 12:00 in
-// New York, and tags made from an id and a name.
+// New York, and tags made from an id, a name and a parent.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "kit/CardClock.hpp"
 #include "model/Tag.hpp"
@@ -19,10 +21,11 @@ inline CardClock pinnedClock() {
     return [] { return pinnedMoment(); };
 }
 
-inline Tag tagOf(const std::string& id, const std::string& name) {
+inline Tag tagOf(const std::string& id, const std::string& name, std::optional<std::string> parentId = std::nullopt) {
     Tag tag;
     tag.id = id;
     tag.name = name;
+    tag.parentId = std::move(parentId);
     return tag;
 }
 

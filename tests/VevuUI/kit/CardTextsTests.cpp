@@ -18,12 +18,11 @@ using namespace vevu;
 
 namespace {
 
+using fixtures::kCardHour;
+using fixtures::kCardNow;
 using fixtures::localMs;
 using fixtures::pinnedMoment;
 using fixtures::tagOf;
-
-const double kNow = fixtures::kCardNow;
-const double kHour = fixtures::kCardHour;
 
 Todo todoOf(const std::string& id, std::optional<std::string> noteId, TodoStatus status,
             std::optional<double> dueAt = std::nullopt) {
@@ -83,7 +82,7 @@ TEST(ThoughtTodoCount, EqualityAndLabelEdges) {
     EXPECT_EQ(ThoughtTodoCount(2, 5.0), ThoughtTodoCount(2, 5.0));
     EXPECT_NE(ThoughtTodoCount(2, 5.0), ThoughtTodoCount(2, std::nullopt));
     EXPECT_NE(ThoughtTodoCount(2, 5.0), ThoughtTodoCount(3, 5.0));
-    EXPECT_EQ(ThoughtTodoCount(-4, kNow).label(fixtures::newYork()), std::nullopt);
+    EXPECT_EQ(ThoughtTodoCount(-4, kCardNow).label(fixtures::newYork()), std::nullopt);
     EXPECT_EQ(ThoughtTodoCount(12, std::nullopt).label(fixtures::newYork()), "12 todos");
     // A due day no calendar can write leaves the count alone.
     for (const double odd : {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300}) {
@@ -104,14 +103,14 @@ TEST(ThoughtCardText, TheDateLineNamesSourcesOtherThanWebAndPhone) {
         const char* line;
     };
     const Case cases[] = {
-        {NoteSource::web, kNow - 3 * kHour, "3 hr. ago"},
-        {NoteSource::mobile, kNow - 26 * kHour, "yesterday"},
-        {NoteSource::email, kNow - 3 * kHour, "3 hr. ago \u00B7 email"},
-        {NoteSource::sms, kNow - 10 * 60'000, "10 min. ago \u00B7 sms"},
-        {NoteSource::api, kNow, "now \u00B7 api"},
-        {NoteSource::extensionSource, kNow - 3 * kHour, "3 hr. ago \u00B7 share"},
-        {NoteSource::pocket, kNow - 3 * kHour, "3 hr. ago \u00B7 pocket"},
-        {NoteSource::mcp, kNow - 3 * kHour, "3 hr. ago \u00B7 mcp"},
+        {NoteSource::web, kCardNow - 3 * kCardHour, "3 hr. ago"},
+        {NoteSource::mobile, kCardNow - 26 * kCardHour, "yesterday"},
+        {NoteSource::email, kCardNow - 3 * kCardHour, "3 hr. ago \u00B7 email"},
+        {NoteSource::sms, kCardNow - 10 * 60'000, "10 min. ago \u00B7 sms"},
+        {NoteSource::api, kCardNow, "now \u00B7 api"},
+        {NoteSource::extensionSource, kCardNow - 3 * kCardHour, "3 hr. ago \u00B7 share"},
+        {NoteSource::pocket, kCardNow - 3 * kCardHour, "3 hr. ago \u00B7 pocket"},
+        {NoteSource::mcp, kCardNow - 3 * kCardHour, "3 hr. ago \u00B7 mcp"},
         // A time outside the calendar's range writes no date.
         {NoteSource::email, std::numeric_limits<double>::quiet_NaN(), "email"},
         {NoteSource::web, 1e300, ""},
@@ -122,7 +121,7 @@ TEST(ThoughtCardText, TheDateLineNamesSourcesOtherThanWebAndPhone) {
 }
 
 TEST(ThoughtCardText, TheSpokenLabelListsEveryPartInOrder) {
-    const Note note = noteFrom(NoteSource::email, kNow - 3 * kHour, "Trip", "Trip\nPack the bags");
+    const Note note = noteFrom(NoteSource::email, kCardNow - 3 * kCardHour, "Trip", "Trip\nPack the bags");
     const Brain brain = Brain::personal("brain-1", "Travel", "#2A9D8F", std::nullopt, std::nullopt, 0);
     const std::vector<FileSummary> files =
         FileSummary::of({AttachmentKind::image, AttachmentKind::audio, AttachmentKind::image});
@@ -140,10 +139,10 @@ TEST(ThoughtCardText, TheSpokenLabelListsEveryPartInOrder) {
     };
     const Case cases[] = {
         // The stored title, even when empty: the label begins with ", ".
-        {"empty title", noteFrom(NoteSource::web, kNow - 3 * kHour), std::nullopt, ", 3 hr. ago"},
-        {"empty title with text", noteFrom(NoteSource::web, kNow - 3 * kHour, "", "Hello"), std::nullopt,
+        {"empty title", noteFrom(NoteSource::web, kCardNow - 3 * kCardHour), std::nullopt, ", 3 hr. ago"},
+        {"empty title with text", noteFrom(NoteSource::web, kCardNow - 3 * kCardHour, "", "Hello"), std::nullopt,
          ", Hello, 3 hr. ago"},
-        {"text that only repeats the title", noteFrom(NoteSource::web, kNow - 3 * kHour, "Hello", " Hello\n"),
+        {"text that only repeats the title", noteFrom(NoteSource::web, kCardNow - 3 * kCardHour, "Hello", " Hello\n"),
          ThoughtTodoCount(0, std::nullopt), "Hello, 3 hr. ago"},
     };
     for (const Case& c : cases) {

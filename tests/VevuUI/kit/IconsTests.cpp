@@ -23,7 +23,7 @@ namespace {
 
 class IconTest : public fixtures::WidgetTest {};
 
-const QColor red(0xE0, 0x20, 0x20);
+const QColor iconRed(0xE0, 0x20, 0x20);
 const QColor blue(0x20, 0x40, 0xE0);
 
 // The number of pixels with any ink, and whether every inked pixel has the
@@ -119,11 +119,11 @@ TEST_F(IconTest, EveryIconRendersInkInTheAskedColourOnly) {
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {
         for (const qreal ratio : {1.0, 2.0}) {
-            const QPixmap pixmap = iconPixmap(name, 16, red, ratio);
+            const QPixmap pixmap = iconPixmap(name, 16, iconRed, ratio);
             ASSERT_FALSE(pixmap.isNull()) << name.toStdString();
             EXPECT_EQ(pixmap.size(), QSize(16, 16) * ratio) << name.toStdString();
             EXPECT_EQ(pixmap.devicePixelRatio(), ratio) << name.toStdString();
-            const Ink ink = inkOf(pixmap.toImage(), red);
+            const Ink ink = inkOf(pixmap.toImage(), iconRed);
             const int area = pixmap.width() * pixmap.height();
             // Some ink, yet not a filled square.
             EXPECT_GT(ink.pixels, area / 20) << name.toStdString() << " @" << ratio;
@@ -163,7 +163,7 @@ TEST_F(IconTest, CutOutsOfFilledIconsShowWhatLiesBelow) {
         {"key.fill", {7.5, 16.5}, {7.5, 13}},
     };
     for (const Case& c : cases) {
-        const QImage image = iconPixmap(QString::fromLatin1(c.name), 48, red, 1).toImage();
+        const QImage image = iconPixmap(QString::fromLatin1(c.name), 48, iconRed, 1).toImage();
         ASSERT_FALSE(image.isNull()) << c.name;
         EXPECT_EQ(fixtures::pixelAt(image, c.hole * 2).alpha(), 0) << c.name;
         EXPECT_EQ(fixtures::pixelAt(image, c.solid * 2).alpha(), 255) << c.name;
@@ -175,9 +175,9 @@ TEST_F(IconTest, TheTintIsTheAskedColourAndItsOpacity) {
         QColor color;
         int coreAlpha;
     };
-    QColor halfRed = red;
+    QColor halfRed = iconRed;
     halfRed.setAlpha(128);
-    const Case cases[] = {{red, 255}, {blue, 255}, {halfRed, 128}};
+    const Case cases[] = {{iconRed, 255}, {blue, 255}, {halfRed, 128}};
     for (const Case& c : cases) {
         // The padlock's body is solid below the middle.
         const QImage image = iconPixmap(QStringLiteral("lock.fill"), 24, c.color, 1).toImage();
@@ -191,15 +191,15 @@ TEST_F(IconTest, TheTintIsTheAskedColourAndItsOpacity) {
 TEST_F(IconTest, RendersAreKeptApartByColourSizeAndRatio) {
     // Asked in turn, each request gets its own render, not the one before.
     const QString name = QStringLiteral("bell");
-    const QPixmap first = iconPixmap(name, 16, red, 1);
-    const QPixmap again = iconPixmap(name, 16, red, 1);
+    const QPixmap first = iconPixmap(name, 16, iconRed, 1);
+    const QPixmap again = iconPixmap(name, 16, iconRed, 1);
     EXPECT_EQ(first.cacheKey(), again.cacheKey());
     EXPECT_TRUE(inkOf(iconPixmap(name, 16, blue, 1).toImage(), blue).onlyTheColour);
-    EXPECT_TRUE(inkOf(iconPixmap(name, 16, red, 1).toImage(), red).onlyTheColour);
-    EXPECT_EQ(iconPixmap(name, 20, red, 1).size(), QSize(20, 20));
-    EXPECT_EQ(iconPixmap(name, 16, red, 2).size(), QSize(32, 32));
-    EXPECT_EQ(iconPixmap(name, 16, red, 1.5).size(), QSize(24, 24));
-    EXPECT_EQ(iconPixmap(name, 10.4, red, 1).size(), QSize(10, 10));
+    EXPECT_TRUE(inkOf(iconPixmap(name, 16, iconRed, 1).toImage(), iconRed).onlyTheColour);
+    EXPECT_EQ(iconPixmap(name, 20, iconRed, 1).size(), QSize(20, 20));
+    EXPECT_EQ(iconPixmap(name, 16, iconRed, 2).size(), QSize(32, 32));
+    EXPECT_EQ(iconPixmap(name, 16, iconRed, 1.5).size(), QSize(24, 24));
+    EXPECT_EQ(iconPixmap(name, 10.4, iconRed, 1).size(), QSize(10, 10));
 }
 
 TEST_F(IconTest, RequestsThatCannotBeDrawnDrawNothing) {
@@ -214,21 +214,21 @@ TEST_F(IconTest, RequestsThatCannotBeDrawnDrawNothing) {
     };
     const QString bell = QStringLiteral("bell");
     const Case cases[] = {
-        {"unknown name", QStringLiteral("bell.slash"), 16, red, 1},
-        {"empty name", QString(), 16, red, 1},
-        {"name in another case", QStringLiteral("Bell"), 16, red, 1},
-        {"file name", QStringLiteral("bell.svg"), 16, red, 1},
-        {"path out of the folder", QStringLiteral("../icons/bell"), 16, red, 1},
-        {"size 0", bell, 0, red, 1},
-        {"under half a pixel", bell, 0.4, red, 1},
-        {"negative size", bell, -16, red, 1},
-        {"size not a number", bell, nan, red, 1},
-        {"infinite size", bell, infinity, red, 1},
-        {"huge size", bell, 1.0e9, red, 1},
-        {"just beyond the largest", bell, maxIconDevicePixels + 1, red, 1},
-        {"beyond the largest at ratio 2", bell, maxIconDevicePixels / 2.0 + 1, red, 2},
-        {"ratio 0", bell, 16, red, 0},
-        {"ratio not a number", bell, 16, red, nan},
+        {"unknown name", QStringLiteral("bell.slash"), 16, iconRed, 1},
+        {"empty name", QString(), 16, iconRed, 1},
+        {"name in another case", QStringLiteral("Bell"), 16, iconRed, 1},
+        {"file name", QStringLiteral("bell.svg"), 16, iconRed, 1},
+        {"path out of the folder", QStringLiteral("../icons/bell"), 16, iconRed, 1},
+        {"size 0", bell, 0, iconRed, 1},
+        {"under half a pixel", bell, 0.4, iconRed, 1},
+        {"negative size", bell, -16, iconRed, 1},
+        {"size not a number", bell, nan, iconRed, 1},
+        {"infinite size", bell, infinity, iconRed, 1},
+        {"huge size", bell, 1.0e9, iconRed, 1},
+        {"just beyond the largest", bell, maxIconDevicePixels + 1, iconRed, 1},
+        {"beyond the largest at ratio 2", bell, maxIconDevicePixels / 2.0 + 1, iconRed, 2},
+        {"ratio 0", bell, 16, iconRed, 0},
+        {"ratio not a number", bell, 16, iconRed, nan},
         {"invalid colour", bell, 16, QColor(), 1},
     };
     for (const Case& c : cases) {
@@ -242,7 +242,7 @@ TEST_F(IconTest, RequestsThatCannotBeDrawnDrawNothing) {
         }
         EXPECT_EQ(inkOf(image, c.color).pixels, 0) << c.what;
     }
-    EXPECT_FALSE(iconPixmap(bell, maxIconDevicePixels, red, 1).isNull());
+    EXPECT_FALSE(iconPixmap(bell, maxIconDevicePixels, iconRed, 1).isNull());
 }
 
 TEST_F(IconTest, DrawingRendersAtThePaintersDeviceScale) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "CardFixtures.hpp"
 #include "kit/Colors.hpp"
 #include "kit/IconTextButton.hpp"
 #include "kit/PeoplePickerList.hpp"
@@ -31,10 +32,7 @@ using namespace vevu;
 
 namespace {
 
-Tag tag(std::string id, std::string name, std::optional<std::string> parent = std::nullopt) {
-    return Tag{
-        .id = std::move(id), .name = std::move(name), .parentId = std::move(parent), .sharedId = {}, .updatedAt = {}};
-}
+using fixtures::tagOf;
 
 struct Toggled {
     std::string id;
@@ -112,12 +110,13 @@ bool inked(const QImage& image, const QRectF& area, const QColor& background) {
     return false;
 }
 
-const std::vector<VaultPerson> team{fixtures::personNamed("p1", "Ann Lee"), fixtures::personNamed("p2", "Anna Bell"),
-                                    fixtures::personNamed("p3", "Bob Stone")};
-const std::vector<Tag> plans{tag("t1", "Plan"), tag("t2", "Planning"), tag("t3", "Plants"), tag("t4", "Home")};
+const std::vector<VaultPerson> pickerPeople{fixtures::personNamed("p1", "Ann Lee"),
+                                            fixtures::personNamed("p2", "Anna Bell"),
+                                            fixtures::personNamed("p3", "Bob Stone")};
+const std::vector<Tag> plans{tagOf("t1", "Plan"), tagOf("t2", "Planning"), tagOf("t3", "Plants"), tagOf("t4", "Home")};
 
 TEST_F(PickerListsTest, TheSearchFieldIsNamedByItsPromptTakesTheFocusAndPredictsNothing) {
-    PeoplePickerList& picker = people(team, {});
+    PeoplePickerList& picker = people(pickerPeople, {});
     QLineEdit& field = picker.list().searchField();
     EXPECT_EQ(field.placeholderText(), QStringLiteral("Find or add a person"));
     EXPECT_EQ(fixtures::readAccessible(field).name, QStringLiteral("Find or add a person"));
@@ -159,7 +158,7 @@ TEST_F(PickerListsTest, TheAddRowCreatesTheTypedTextAndEmptiesTheField) {
         if (c.tagList) {
             list = &tags(plans, {}).list();
         } else {
-            list = &people(team, {}).list();
+            list = &people(pickerPeople, {}).list();
         }
         type(*list, c.typed);
         ASSERT_TRUE(list->addRow().isVisible()) << c.typed.toStdString();
@@ -174,7 +173,7 @@ TEST_F(PickerListsTest, TheAddRowCreatesTheTypedTextAndEmptiesTheField) {
 }
 
 TEST_F(PickerListsTest, ANameThatExistsInAnyCaseShowsItsRowAndNoAddRow) {
-    PeoplePickerList& picker = people(team, {});
+    PeoplePickerList& picker = people(pickerPeople, {});
     type(picker.list(), QStringLiteral("ann lee"));
     EXPECT_EQ(labels(picker.list()), std::vector<QString>{QStringLiteral("Ann Lee")});
     EXPECT_FALSE(picker.list().addRow().isVisible());
@@ -209,7 +208,7 @@ TEST_F(PickerListsTest, ReturnLinksTheFirstUnlinkedMatchOrCreatesOrDoesNothing) 
         if (c.tagList) {
             list = &tags(plans, c.chosen).list();
         } else {
-            list = &people(team, c.chosen).list();
+            list = &people(pickerPeople, c.chosen).list();
         }
         type(*list, c.typed);
         QTest::keyClick(&list->searchField(), Qt::Key_Return);
@@ -221,7 +220,7 @@ TEST_F(PickerListsTest, ReturnLinksTheFirstUnlinkedMatchOrCreatesOrDoesNothing) 
 }
 
 TEST_F(PickerListsTest, ClickingARowAsksToFlipItAndEmptiesTheField) {
-    PeoplePickerList& picker = people(team, {"p1"});
+    PeoplePickerList& picker = people(pickerPeople, {"p1"});
     type(picker.list(), QStringLiteral("an"));
     ASSERT_EQ(labels(picker.list()), (std::vector<QString>{QStringLiteral("Ann Lee"), QStringLiteral("Anna Bell")}));
     QTest::mouseClick(picker.list().rows()[1], Qt::LeftButton);
@@ -239,7 +238,7 @@ TEST_F(PickerListsTest, ClickingARowAsksToFlipItAndEmptiesTheField) {
 
 TEST_F(PickerListsTest, ATypedLinkedRowIsDisabledAndSaysWhy) {
     // With no query: the linked people first, then the others.
-    PeoplePickerList& picker = people(team, {"p1", "p2"}, {"p1", "p3"});
+    PeoplePickerList& picker = people(pickerPeople, {"p1", "p2"}, {"p1", "p3"});
     const std::vector<PickerRow*>& rows = picker.list().rows();
     ASSERT_EQ(rows.size(), 3U);
     const QString note = QStringLiteral("Typed in the text. Delete it there to take it off.");
@@ -284,20 +283,20 @@ TEST_F(PickerListsTest, ALinkedRowShowsTheCheckmarkTheBackgroundAndTheSelectedSt
 }
 
 TEST_F(PickerListsTest, TagRowsShowCapturePathsOverAllOrOverThePool) {
-    const std::vector<Tag> pool{tag("w", "Work"), tag("p", "Plans", "w")};
+    const std::vector<Tag> pool{tagOf("w", "Work"), tagOf("p", "Plans", "w")};
     TagPickerList& overPool = tags(pool, {});
     EXPECT_EQ(labels(overPool.list()), (std::vector<QString>{QStringLiteral("work"), QStringLiteral("work/plans")}));
 
     // The parent is outside the pool but in `all`.
-    const std::vector<Tag> all{tag("w", "Job"), tag("p", "Plans", "w")};
-    TagPickerList& overAll = tags({tag("p", "Plans", "w")}, {}, all);
+    const std::vector<Tag> all{tagOf("w", "Job"), tagOf("p", "Plans", "w")};
+    TagPickerList& overAll = tags({tagOf("p", "Plans", "w")}, {}, all);
     EXPECT_EQ(labels(overAll.list()), std::vector<QString>{QStringLiteral("job/plans")});
     type(overAll.list(), QStringLiteral("#pl"));
     EXPECT_EQ(labels(overAll.list()), std::vector<QString>{QStringLiteral("job/plans")});
 }
 
 TEST_F(PickerListsTest, PersonRowsCarryAnAvatarAndNewValuesKeepTheQuery) {
-    PeoplePickerList& picker = people(team, {});
+    PeoplePickerList& picker = people(pickerPeople, {});
     type(picker.list(), QStringLiteral("bob"));
     ASSERT_EQ(picker.list().rows().size(), 1U);
     const auto* avatar = dynamic_cast<const PersonAvatar*>(&picker.list().rows()[0]->icon());
@@ -305,7 +304,7 @@ TEST_F(PickerListsTest, PersonRowsCarryAnAvatarAndNewValuesKeepTheQuery) {
     EXPECT_EQ(avatar->side(), 22);
     EXPECT_EQ(avatar->letter(), QStringLiteral("B"));
 
-    picker.setValues(team, {"p3"}, {});
+    picker.setValues(pickerPeople, {"p3"}, {});
     EXPECT_EQ(picker.list().query(), QStringLiteral("bob"));
     ASSERT_EQ(picker.list().rows().size(), 1U);
     EXPECT_TRUE(picker.list().rows()[0]->isOn());
@@ -314,8 +313,9 @@ TEST_F(PickerListsTest, PersonRowsCarryAnAvatarAndNewValuesKeepTheQuery) {
 TEST_F(PickerListsTest, AnOwnerThatDestroysThePickerFromItsCallbackIsSafe) {
     std::unique_ptr<PeoplePickerList> picker;
     const auto destroy = [&picker](const std::string&, bool) { picker.reset(); };
-    picker = std::make_unique<PeoplePickerList>(team, std::vector<std::string>{}, std::unordered_set<std::string>{},
-                                                destroy, [&picker](const std::string&) { picker.reset(); });
+    picker =
+        std::make_unique<PeoplePickerList>(pickerPeople, std::vector<std::string>{}, std::unordered_set<std::string>{},
+                                           destroy, [&picker](const std::string&) { picker.reset(); });
     picker->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.get()));
     QTest::keyClicks(&picker->list().searchField(), QStringLiteral("ann"));

@@ -24,11 +24,10 @@ using namespace vevu;
 
 namespace {
 
+using fixtures::kCardHour;
+using fixtures::kCardNow;
 using fixtures::pinnedClock;
 using fixtures::tagOf;
-
-const double kNow = fixtures::kCardNow;
-const double kHour = fixtures::kCardHour;
 
 class ThoughtCardContentTest : public fixtures::WidgetTest {};
 
@@ -37,7 +36,7 @@ Note noteOf(std::string title, std::string plainText, NoteSource source = NoteSo
     note.title = std::move(title);
     note.plainText = std::move(plainText);
     note.source = source;
-    note.createdAt = kNow - 3 * kHour;
+    note.createdAt = kCardNow - 3 * kCardHour;
     return note;
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "CardFixtures.hpp"
 #include "kit/IconTextButton.hpp"
 #include "kit/PeoplePickerList.hpp"
 #include "kit/PickerList.hpp"
@@ -32,13 +33,10 @@ using namespace vevu;
 
 namespace {
 
-Tag tag(std::string id, std::string name, std::optional<std::string> parent = std::nullopt) {
-    return Tag{
-        .id = std::move(id), .name = std::move(name), .parentId = std::move(parent), .sharedId = {}, .updatedAt = {}};
-}
+using fixtures::tagOf;
 
-const std::vector<Tag> workTags{tag("w", "Work"), tag("p", "Plans", "w"), tag("h", "Home")};
-const std::vector<VaultPerson> team{fixtures::personNamed("ann", "Ann"), fixtures::personNamed("bo", "Bo")};
+const std::vector<Tag> workTags{tagOf("w", "Work"), tagOf("p", "Plans", "w"), tagOf("h", "Home")};
+const std::vector<VaultPerson> linkPeople{fixtures::personNamed("ann", "Ann"), fixtures::personNamed("bo", "Bo")};
 
 // Everything the row asked of its owner, in order.
 struct Calls {
@@ -63,7 +61,7 @@ ThoughtLinks links(std::vector<std::string> tagIds, std::vector<std::string> per
             .personIds = std::move(personIds),
             .tagPool = workTags,
             .chipTags = std::nullopt,
-            .people = team,
+            .people = linkPeople,
             .typed = std::move(typed),
             .usage =
                 [&calls] {
@@ -246,7 +244,7 @@ TEST_F(ThoughtLinksRowTest, WithoutChipTagsChipsAndPickerPathsComeFromThePool) {
     ThoughtLinksRow& row = place(values, recording(calls));
     EXPECT_EQ(chipNames(row), std::vector<QString>{QStringLiteral("work/plans")});
     // With chip tags, the same id resolves there.
-    values.chipTags = std::vector<Tag>{tag("j", "Job"), tag("p", "Plans", "j")};
+    values.chipTags = std::vector<Tag>{tagOf("j", "Job"), tagOf("p", "Plans", "j")};
     row.setLinks(values);
     EXPECT_EQ(chipNames(row), std::vector<QString>{QStringLiteral("job/plans")});
     row.setPicking(ThoughtPickerKind::tag);
@@ -282,7 +280,7 @@ public:
                             .personIds = personIds_,
                             .tagPool = workTags,
                             .chipTags = std::nullopt,
-                            .people = team,
+                            .people = linkPeople,
                             .typed = {},
                             .usage = [] { return TagUsage{}; },
                             .editable = true};
@@ -392,7 +390,7 @@ TEST_F(ThoughtLinksRowTest, AThousandLinkedTagsAllShowAsChipsAndLinkedRows) {
     std::vector<std::string> ids;
     for (int i = 0; i < 1000; ++i) {
         const std::string id = "t" + std::to_string(i);
-        many.push_back(tag(id, "Tag " + std::to_string(i), i > 0 ? std::optional<std::string>("t0") : std::nullopt));
+        many.push_back(tagOf(id, "Tag " + std::to_string(i), i > 0 ? std::optional<std::string>("t0") : std::nullopt));
         ids.push_back(id);
     }
     ThoughtLinks values = links(ids, {}, true, calls);
@@ -410,7 +408,7 @@ TEST_F(ThoughtLinksRowTest, AThousandLinkedTagsAllShowAsChipsAndLinkedRows) {
 TEST_F(ThoughtLinksRowTest, NamesAreShownAndReadAsTyped) {
     const std::vector<std::string> names{"R&D", "<b>bold</b>", "\u05E9\u05DC\u05D5\u05DD"};
     ThoughtLinks values = links({"a", "b", "c"}, {"x"}, true, calls);
-    values.tagPool = {tag("a", names[0]), tag("b", names[1]), tag("c", names[2])};
+    values.tagPool = {tagOf("a", names[0]), tagOf("b", names[1]), tagOf("c", names[2])};
     values.people = {fixtures::personNamed("x", "Jo & <i>Sam</i>")};
     ThoughtLinksRow& row = place(values, recording(calls));
     const std::vector<TokenChip*> chips = row.chips();

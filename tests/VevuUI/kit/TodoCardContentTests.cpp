@@ -24,11 +24,11 @@ using namespace vevu;
 
 namespace {
 
+using fixtures::kCardNow;
 using fixtures::localMs;
 using fixtures::pinnedClock;
 using fixtures::tagOf;
 
-const double kNow = fixtures::kCardNow;
 const double kDay = 86'400'000;
 
 std::string shortTime(double ms) { return time::shortTime(ms, fixtures::newYork()); }
@@ -70,7 +70,7 @@ std::vector<std::string> factsOf(const TodoCardContent& card) {
 }  // namespace
 
 TEST_F(TodoCardContentTest, TheFirstStatusLineThatAppliesWins) {
-    const double yesterday = kNow - kDay;
+    const double yesterday = kCardNow - kDay;
     const double lastSunday = localMs(2025, 12, 14, 10, 0, -5);
     const double tomorrow = localMs(2025, 12, 17, 9, 5, -5);
     struct Case {

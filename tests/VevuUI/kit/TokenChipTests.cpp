@@ -31,11 +31,6 @@ Brain brainOf(const std::string& name, const std::string& color, std::optional<s
     return Brain::personal("b1", name, color, std::move(emoji), std::nullopt, 0);
 }
 
-QColor translucent(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
 // A point on the capsule clear of its content: between the leading end's
 // curve and the first item, on the middle line.
 QPointF capsuleOnly(const QWidget& chip) { return {4, chip.height() / 2.0}; }
@@ -136,7 +131,7 @@ TEST_F(TokenChipTest, TheCapsuleIsTheBrainsColourElseTheKindsAtTheSelectedOpacit
                 chip.setSelected(selected);
                 chip.resize(chip.sizeHint());
                 const QImage image = fixtures::renderWidget(chip, 2);
-                const QColor expected = fixtures::composite(translucent(c.tint, selected ? 0.28 : 0.16),
+                const QColor expected = fixtures::composite(fixtures::translucent(c.tint, selected ? 0.28 : 0.16),
                                                             chip.palette().color(QPalette::Window));
                 EXPECT_TRUE(fixtures::sameColor(fixtures::pixelAt(image, capsuleOnly(chip)), expected, 2))
                     << c.name << (selected ? " selected" : "");

@@ -33,6 +33,9 @@ using vevu::renderWidget;
 // `over` drawn with its alpha onto the opaque `under`.
 [[nodiscard]] QColor composite(const QColor& over, const QColor& under);
 
+// The colour with its alpha set to `opacity` (0 to 1).
+[[nodiscard]] QColor translucent(QColor color, double opacity);
+
 // True when every channel differs by at most `tolerance`.
 [[nodiscard]] bool sameColor(const QColor& a, const QColor& b, int tolerance = 1);
 

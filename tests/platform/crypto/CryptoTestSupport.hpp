@@ -10,6 +10,7 @@
 
 #include "platform/crypto/CryptoError.hpp"
 #include "support/HexFixtures.hpp"
+#include "support/TextFixtures.hpp"
 
 namespace vevu::crypto {
 
@@ -35,6 +36,6 @@ crypto::CryptoErrorCode errorOf(Action&& action) {
     return crypto::CryptoErrorCode::libraryFailure;
 }
 
-inline std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+using fixtures::bytesOf;
 
 }  // namespace vevu::fixtures::primitives

@@ -7,17 +7,17 @@
 
 #include "ReleasedBlocks.hpp"
 #include "platform/crypto/SecretString.hpp"
+#include "support/TextFixtures.hpp"
 
 namespace vevu::crypto {
 namespace {
 
+using fixtures::bytesOf;
 using fixtures::heap::allZero;
 using fixtures::heap::ReleasedBlocks;
 
 // Longer than any small-string buffer, so a plain string holds it on the heap.
 constexpr std::string_view kPassphrase = "correct horse battery staple";
-
-std::vector<unsigned char> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 // The hook must see what a block held when it was given back; a plain
 // string's block still holds its text, so the checks below can fail.

@@ -13,9 +13,9 @@ namespace {
 using namespace fixtures::bus;
 using fixtures::errorOf;
 
-constexpr const char* kService = "org.example.Echo";
+constexpr const char* kEchoService = "org.example.Echo";
 constexpr const char* kPath = "/org/example/Echo";
-constexpr const char* kInterface = "org.example.Echo";
+constexpr const char* kEchoInterface = "org.example.Echo";
 
 constexpr const char* kIntrospection = R"(
 <node>
@@ -46,7 +46,7 @@ protected:
             calls.push_back(invocation.member());
             answer(invocation);
         });
-        ASSERT_TRUE(service->requestName(kService));
+        ASSERT_TRUE(service->requestName(kEchoService));
     }
 
     void answer(const MethodInvocation& invocation) {
@@ -76,7 +76,7 @@ protected:
     }
 
     static MethodCall echoCall(std::string member, std::vector<Value> arguments = {}) {
-        return {kService, kPath, kInterface, std::move(member), std::move(arguments), std::nullopt, 5s};
+        return {kEchoService, kPath, kEchoInterface, std::move(member), std::move(arguments), std::nullopt, 5s};
     }
 
     std::unique_ptr<SessionBus> service;

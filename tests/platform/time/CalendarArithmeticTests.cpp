@@ -10,9 +10,8 @@
 namespace {
 
 using namespace vevu::time;
+using vevu::fixtures::newYork;
 using vevu::fixtures::utcMs;
-
-const Calendar newYork("America/New_York");
 
 TEST(CalendarArithmetic, MonthsAndYearsStopAtTheEndOfAShorterMonth) {
     struct Case {
@@ -35,15 +34,16 @@ TEST(CalendarArithmetic, MonthsAndYearsStopAtTheEndOfAShorterMonth) {
         {CalendarUnit::day, 365, utcMs(2025, 6, 11, 13), utcMs(2026, 6, 11, 13)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(newYork.adding(c.unit, c.count, c.from), c.expected) << static_cast<int>(c.unit) << " x " << c.count;
+        EXPECT_EQ(newYork().adding(c.unit, c.count, c.from), c.expected)
+            << static_cast<int>(c.unit) << " x " << c.count;
     }
 }
 
 TEST(CalendarArithmetic, NamedShorthandsMatchTheUnits) {
     const double from = utcMs(2026, 1, 31, 14);
-    EXPECT_EQ(newYork.addingWeeks(3, from), newYork.addingDays(21, from));
-    EXPECT_EQ(newYork.addingMonths(1, from), newYork.adding(CalendarUnit::month, 1, from));
-    EXPECT_EQ(newYork.addingYears(1, from), newYork.adding(CalendarUnit::year, 1, from));
+    EXPECT_EQ(newYork().addingWeeks(3, from), newYork().addingDays(21, from));
+    EXPECT_EQ(newYork().addingMonths(1, from), newYork().adding(CalendarUnit::month, 1, from));
+    EXPECT_EQ(newYork().addingYears(1, from), newYork().adding(CalendarUnit::year, 1, from));
 }
 
 TEST(CalendarArithmetic, HugeCountsGiveNoAnswerWithoutOverflow) {
@@ -52,7 +52,7 @@ TEST(CalendarArithmetic, HugeCountsGiveNoAnswerWithoutOverflow) {
                                      CalendarUnit::week,   CalendarUnit::month,  CalendarUnit::year};
     for (std::int64_t count : {INT64_MAX, INT64_MIN, INT64_MAX / 7 + 1, INT64_MIN / 7 - 1}) {
         for (CalendarUnit unit : allUnits) {
-            EXPECT_FALSE(newYork.adding(unit, count, now)) << count << " of unit " << static_cast<int>(unit);
+            EXPECT_FALSE(newYork().adding(unit, count, now)) << count << " of unit " << static_cast<int>(unit);
         }
     }
     // Counts that do not fit ICU's 32-bit add(), or leave the range when added.
@@ -60,11 +60,11 @@ TEST(CalendarArithmetic, HugeCountsGiveNoAnswerWithoutOverflow) {
                                         std::int64_t{INT32_MIN} - 1, kMaxDayCount + 1, kMaxDayCount};
     for (std::int64_t count : beyondInt32) {
         for (CalendarUnit unit : {CalendarUnit::day, CalendarUnit::week, CalendarUnit::month, CalendarUnit::year}) {
-            EXPECT_FALSE(newYork.adding(unit, count, now)) << count << " of unit " << static_cast<int>(unit);
+            EXPECT_FALSE(newYork().adding(unit, count, now)) << count << " of unit " << static_cast<int>(unit);
         }
     }
     // Elapsed units that large are still a real instant.
-    EXPECT_EQ(newYork.addingSeconds(INT32_MAX, now), now + INT32_MAX * 1000.0);
+    EXPECT_EQ(newYork().addingSeconds(INT32_MAX, now), now + INT32_MAX * 1000.0);
 }
 
 TEST(CalendarArithmetic, LargeCountsInsideTheRangeStillWork) {
@@ -98,15 +98,15 @@ TEST(CalendarArithmetic, DatesThatDoNotExistAreRefused) {
         {2025, 1, INT_MIN, 0, 0, 0}, {300'000, 1, 1, 0, 0, 0},
     };
     for (const Case& c : impossible) {
-        EXPECT_FALSE(newYork.date(c.year, c.month, c.day, c.hour, c.minute, c.second))
+        EXPECT_FALSE(newYork().date(c.year, c.month, c.day, c.hour, c.minute, c.second))
             << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
     }
 }
 
 TEST(CalendarArithmetic, RealDatesAreMadeInTheCalendarsZone) {
-    EXPECT_EQ(newYork.date(2024, 2, 29), utcMs(2024, 2, 29, 5));
-    EXPECT_EQ(newYork.date(2025, 6, 11, 10, 0, 0), utcMs(2025, 6, 11, 14));
-    EXPECT_EQ(newYork.date(2025, 12, 31, 23, 59, 59), utcMs(2026, 1, 1, 4, 59, 59));
+    EXPECT_EQ(newYork().date(2024, 2, 29), utcMs(2024, 2, 29, 5));
+    EXPECT_EQ(newYork().date(2025, 6, 11, 10, 0, 0), utcMs(2025, 6, 11, 14));
+    EXPECT_EQ(newYork().date(2025, 12, 31, 23, 59, 59), utcMs(2026, 1, 1, 4, 59, 59));
     EXPECT_EQ(Calendar::utc().date(2000, 1, 1, 12), utcMs(2000, 1, 1, 12));
     EXPECT_EQ(Calendar("Asia/Kolkata").date(2025, 6, 11, 5, 30), utcMs(2025, 6, 11, 0, 0));
     EXPECT_TRUE(Calendar::utc().date(1, 1, 1));
@@ -114,11 +114,11 @@ TEST(CalendarArithmetic, RealDatesAreMadeInTheCalendarsZone) {
 
 TEST(CalendarArithmetic, SettingTheTimeKeepsTheDay) {
     const double wednesdayMorning = utcMs(2025, 6, 11, 14, 17, 45) + 123;
-    EXPECT_EQ(newYork.settingTime(wednesdayMorning, 9, 30), utcMs(2025, 6, 11, 13, 30));
-    EXPECT_EQ(newYork.settingTime(wednesdayMorning, 23, 59, 59), utcMs(2025, 6, 12, 3, 59, 59));
-    EXPECT_EQ(newYork.settingTime(wednesdayMorning, 0, 0), newYork.startOfDay(wednesdayMorning));
+    EXPECT_EQ(newYork().settingTime(wednesdayMorning, 9, 30), utcMs(2025, 6, 11, 13, 30));
+    EXPECT_EQ(newYork().settingTime(wednesdayMorning, 23, 59, 59), utcMs(2025, 6, 12, 3, 59, 59));
+    EXPECT_EQ(newYork().settingTime(wednesdayMorning, 0, 0), newYork().startOfDay(wednesdayMorning));
     for (auto [hour, minute, second] : {std::tuple{24, 0, 0}, {-1, 0, 0}, {9, 60, 0}, {9, -1, 0}, {9, 0, 60}}) {
-        EXPECT_FALSE(newYork.settingTime(wednesdayMorning, hour, minute, second)) << hour << ":" << minute;
+        EXPECT_FALSE(newYork().settingTime(wednesdayMorning, hour, minute, second)) << hour << ":" << minute;
     }
 }
 
