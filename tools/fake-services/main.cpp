@@ -55,16 +55,20 @@ int run(const FakeOptions& options) {
     }
     // The same service again, on the port where the app looks for ingest.
     FakeServer ingestServer(service);
-    const auto ingestPort = options.ingestPort ? ingestServer.start(*options.ingestPort) : std::nullopt;
-    if (options.ingestPort && !ingestPort) {
-        std::fprintf(stderr, "vevu-fake-services: cannot listen on 127.0.0.1 port %d\n", *options.ingestPort);
-        return EXIT_FAILURE;
+    int ingestPort = 0;  // none asked for
+    if (options.ingestPort) {
+        const std::optional<int> started = ingestServer.start(*options.ingestPort);
+        if (!started) {
+            std::fprintf(stderr, "vevu-fake-services: cannot listen on 127.0.0.1 port %d\n", *options.ingestPort);
+            return EXIT_FAILURE;
+        }
+        ingestPort = *started;
     }
     std::printf("%d\n", *port);
-    if (ingestPort) std::printf("%d\n", *ingestPort);
+    if (ingestPort != 0) std::printf("%d\n", ingestPort);
     std::fflush(stdout);
     std::fprintf(stderr, "vevu-fake-services: listening on http://127.0.0.1:%d\n", *port);
-    if (ingestPort) std::fprintf(stderr, "vevu-fake-services: ingest on http://127.0.0.1:%d\n", *ingestPort);
+    if (ingestPort != 0) std::fprintf(stderr, "vevu-fake-services: ingest on http://127.0.0.1:%d\n", ingestPort);
 
     stopOnSignal(service, options.exitWithParent);
 }
