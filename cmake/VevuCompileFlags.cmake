@@ -16,11 +16,11 @@ if(VEVU_WERROR)
   add_compile_options(-Werror)
 endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  # g++ 12 reports impossible overlaps, sizes and offsets (above PTRDIFF_MAX)
-  # in inlined std::string concatenation when optimising: known false
-  # positives of libstdc++'s own code, fixed in 13. The Debug build keeps the
-  # last two warnings.
-  add_compile_options(-Wno-restrict "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-array-bounds>")
+  # g++ 12 reports impossible overlaps, sizes, reads and offsets in inlined
+  # std::string concatenation when optimising: known false positives of
+  # libstdc++'s own code, fixed in 13. The Debug build keeps all but the
+  # first of these warnings.
+  add_compile_options(-Wno-restrict "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-array-bounds>")
 endif()
 
 # Position-independent executables, so the loader can place them at random.
