@@ -25,16 +25,6 @@
 namespace vevu::scaling {
 namespace {
 
-// Runs `read`, taking a refusal of the input as its answer: most hostile
-// inputs are refused, and the time to refuse is what counts. The readers
-// refuse with errors of several families, not all of them std::exception.
-template <class Read>
-void refusedOrRead(Read read) {
-    try {
-        read();
-    } catch (...) {}
-}
-
 void parseJSON(const std::string& input) { keep(JSONValue::tryParse(input)); }
 
 // `open` repeated, then `inner`, then as many `close`: one nesting to about

@@ -31,6 +31,9 @@ struct Shape {
 [[nodiscard]] std::vector<Shape> peopleShapes();
 // The file of notifications waiting to fall due.
 [[nodiscard]] std::vector<Shape> notificationShapes();
+// Loopback requests, whole and trickled; shared-brain lists; hosted-MCP
+// records.
+[[nodiscard]] std::vector<Shape> inletShapes();
 
 // `unit` repeated until the text holds at least `bytes` bytes (and at least
 // once).
@@ -41,6 +44,16 @@ struct Shape {
 // The distinct words `stem`0, `stem`1, ... each after `lead` and before a
 // space, to about `bytes` bytes.
 [[nodiscard]] std::string numbered(std::string_view lead, std::string_view stem, std::size_t bytes);
+
+// Runs `read`, taking a refusal of the input as its answer: most hostile
+// inputs are refused, and the time to refuse is what counts. The readers
+// refuse with errors of several families, not all of them std::exception.
+template <class Read>
+void refusedOrRead(Read read) {
+    try {
+        read();
+    } catch (...) {}
+}
 
 // Keeps the optimiser from dropping a reading whose answer is unused.
 template <class T>
