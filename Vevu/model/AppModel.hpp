@@ -191,7 +191,7 @@ public:
     // The owned services (constants).
     const std::unique_ptr<IdentityClient> identity;  // no session until the launch loads one
     const std::unique_ptr<KeyStore> keyStore;
-    const std::unique_ptr<LocalVaultStore> local;
+    const std::unique_ptr<LocalVaultRecords> local;
     const AttachmentFileStore files;  // "Files" in the data folder, beside the vault's own folder
 
     // Attachment files.

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "Vevu/model/ports/KeyStore.hpp"
-#include "Vevu/model/ports/LocalVaultStore.hpp"
+#include "Vevu/model/ports/LocalVaultRecords.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "identity/IdentityClient.hpp"
 #include "identity/IdentityEndpoints.hpp"
@@ -31,7 +31,7 @@ struct AppServices {
     // Owned by the model.
     std::unique_ptr<IdentityClient> identity;
     std::unique_ptr<KeyStore> keyStore;
-    std::unique_ptr<LocalVaultStore> local;
+    std::unique_ptr<LocalVaultRecords> local;
     // Outlive the model: the local reminders' scheduler and the app's end
     // of the notification centre.
     LocalReminderScheduler& reminderScheduler;

@@ -12,11 +12,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/AppServices.hpp"
-#include "Vevu/model/ports/LocalVaultStore.hpp"
+#include "Vevu/model/ports/LocalVaultRecords.hpp"
 #include "identity/IdentityEndpoints.hpp"
 #include "platform/http/HttpTransport.hpp"
 #include "reminders/LocalReminderCenter.hpp"
@@ -30,11 +32,33 @@
 
 namespace vevu::fixtures {
 
-// The local vault port over a folder of the test's own.
-class FolderVaultStore final : public LocalVaultStore {
+// The local vault port in memory, over a data folder of the test's own: it
+// keeps every record saved, in order, and loads the last one (or the one a
+// test stored).
+class MemoryVaultRecords final : public LocalVaultRecords {
 public:
-    explicit FolderVaultStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit MemoryVaultRecords(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    [[nodiscard]] std::optional<LocalVaultRecord> load() override {
+        ++loads;
+        return stored;
+    }
+    void saveLater(LocalVaultRecord record) override {
+        saved.push_back(record);
+        stored = std::move(record);
+    }
+    void flush() override { ++flushes; }
+    void clear() override {
+        ++clears;
+        stored.reset();
+    }
     [[nodiscard]] const std::filesystem::path& folder() const override { return folder_; }
+
+    std::optional<LocalVaultRecord> stored;
+    std::vector<LocalVaultRecord> saved;
+    int loads = 0;
+    int flushes = 0;
+    int clears = 0;
 
 private:
     std::filesystem::path folder_;
@@ -61,7 +85,7 @@ public:
                            settings,
                            makeIdentityClient(std::move(endpoints), transport),
                            std::make_unique<FakeKeyStore>(),
-                           std::make_unique<FolderVaultStore>(data.path()),
+                           std::make_unique<MemoryVaultRecords>(data.path()),
                            scheduler,
                            reminders};
     }

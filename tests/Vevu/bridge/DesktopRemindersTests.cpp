@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<AppModel> modelAround(DesktopReminders& reminders) {
         return std::make_unique<AppModel>(AppServices{
             *runtime, settings, makeIdentityClient(IdentityEndpoints::local(), std::make_shared<http::HttpTransport>()),
-            std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<fixtures::FolderVaultStore>(data.path()),
+            std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<fixtures::MemoryVaultRecords>(data.path()),
             reminders.scheduler(), reminders.center()});
     }
 
