@@ -254,6 +254,18 @@ public:
     void saveRecentLimit(std::int64_t requested);
     void setLastSyncedAt(std::optional<Date> at) { lastSyncedAt.set(at); }
 
+    // --- The local vault record and the catalog. ---
+
+    // Saves the local vault record (account, snapshot, flags, record-sync
+    // state) through the store's background writer, inside the trace
+    // interval "persist vault". Returns at once.
+    void persistVault();
+    // Opens the catalog from the snapshot with the vault key, inside the
+    // trace interval "load catalog (decrypt)".
+    void loadCatalog();
+    // Hands the local reminder plan to the reminder scheduler.
+    void syncLocalReminders();
+
     // The services the model shares with the rest of the process.
     [[nodiscard]] async::Runtime& runtime() const noexcept { return runtime_; }
     [[nodiscard]] SettingsStore& settings() const noexcept { return settings_; }
