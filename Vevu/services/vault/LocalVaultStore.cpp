@@ -38,6 +38,15 @@ std::optional<T> decodedPart(const LoadedParts& loaded, std::string_view name) {
     }
 }
 
+// True when the part of the synced hashes outside the collections holds
+// null: what a record without synced hashes writes.
+bool holdsNoSyncedRows(const LoadedParts& loaded) {
+    const auto rest = loaded.find(std::string(SyncedRowFiles::rest));
+    if (rest == loaded.end()) return false;
+    const std::optional<JSONValue> json = JSONValue::tryParse(rest->second);
+    return json && json->isNull();
+}
+
 // The parts of a record whose snapshot is already shared, in writing order.
 std::vector<VaultFilePart> splitRecord(LocalVaultStore::State state, std::shared_ptr<const VaultSnapshot> snapshot,
                                        std::optional<RecordSyncState> recordSync) {
@@ -126,6 +135,13 @@ std::optional<LocalVaultStore::Record> LocalVaultStore::record(const LoadedParts
         rewrite.push_back(std::string(snapshotPrefix) + key);
         rewrite.push_back(SyncedRowFiles::name(key));
     }
+    // Synced parts that hold hashes the record does not carry (they did not
+    // all read, or the head's record-sync state did not) are written again,
+    // so that the files hold what the record says.
+    if (!(recordSync && recordSync->syncedRows) && !holdsNoSyncedRows(loaded)) {
+        for (const std::string& key : rowCollections()) rewrite.push_back(SyncedRowFiles::name(key));
+        rewrite.emplace_back(SyncedRowFiles::rest);
+    }
     if (!state) rewrite.emplace_back(statePart);
     if (!damaged.empty()) rewrite.emplace_back(VaultFileStore::head);
 
@@ -142,9 +158,9 @@ std::optional<LocalVaultStore::Record> LocalVaultStore::record(const LoadedParts
     if (snapshot) record.snapshot = *snapshot;
 
     std::vector<Part> intact;
-    for (Part& part : splitRecord(State{record.account, record.recoveryAcknowledged, record.needsPush,
-                                        record.conflictWipesVault},
-                                  std::move(snapshot), std::move(recordSync))) {
+    for (Part& part :
+         splitRecord(State{record.account, record.recoveryAcknowledged, record.needsPush, record.conflictWipesVault},
+                     std::move(snapshot), std::move(recordSync))) {
         if (loaded.contains(part.name) && !listed(rewrite, part.name)) intact.push_back(std::move(part));
     }
     store_.remember(intact);

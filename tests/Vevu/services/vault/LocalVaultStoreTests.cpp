@@ -10,6 +10,7 @@
 
 #include "LocalVaultFixtures.hpp"
 #include "Vevu/services/vault/LocalVaultStore.hpp"
+#include "model/JSONErrors.hpp"
 #include "support/TempFolder.hpp"
 
 namespace vevu {
@@ -43,15 +44,95 @@ protected:
 };
 
 TEST_F(LocalVaultStoreTest, ARecordSavedReadsBackWhole) {
-    const LocalVaultRecord record = versionedRecord(3);
-    saveAndFlush(record);
+    const std::vector<std::pair<const char*, void (*)(LocalVaultRecord&)>> shapes = {
+        {"everything", [](LocalVaultRecord&) {}},
+        {"no snapshot", [](LocalVaultRecord& r) { r.snapshot.reset(); }},
+        {"signed out, never synced",
+         [](LocalVaultRecord& r) {
+             r.account.reset();
+             r.recordSync.reset();
+         }},
+        {"no synced rows yet", [](LocalVaultRecord& r) { r.recordSync->syncedRows.reset(); }},
+        {"every flag set",
+         [](LocalVaultRecord& r) {
+             r.needsPush = true;
+             r.conflictWipesVault = true;
+         }},
+    };
+    for (const auto& [what, shape] : shapes) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(data_ / "Vault");
+        LocalVaultRecord record = versionedRecord(3);
+        shape(record);
+        saveAndFlush(record);
 
-    LocalVaultStore store(data_.path());
-    const std::optional<LocalVaultRecord> loaded = store.load();
-    ASSERT_TRUE(loaded.has_value());
-    EXPECT_EQ(recordText(*loaded), recordText(record));
-    EXPECT_EQ(store.folder(), data_.path());
-    EXPECT_TRUE(std::filesystem::exists(data_ / "Vault" / "head.json"));
+        LocalVaultStore store(data_.path());
+        const std::optional<LocalVaultRecord> loaded = store.load();
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(recordText(*loaded), recordText(record));
+        // Read back cleanly: saving it again writes nothing.
+        store.saveLater(*loaded);
+        store.flush();
+        EXPECT_EQ(writtenBy(store), std::set<std::string>{});
+    }
+}
+
+// The older single file: a present account or snapshot that does not read
+// fails the record; a record-sync state that does not read is dropped; a
+// missing flag is false.
+TEST_F(LocalVaultStoreTest, TheSingleFileReadsByItsOwnRules) {
+    struct Case {
+        const char* json;
+        bool reads;
+        bool account = false;
+        bool snapshot = false;
+        bool recordSync = false;
+        bool needsPush = false;
+    };
+    const std::vector<Case> cases = {
+        {R"({})", true},
+        {R"({"account":null,"snapshot":null,"recordSync":null,"needsPush":null})", true},
+        {R"({"account":{"id":"a","email":"e"},"needsPush":true})", true, true, false, false, true},
+        {R"({"account":{"id":"a"}})", false},
+        {R"({"snapshot":"x"})", false},
+        {R"({"snapshot":{"revision":1}})", true, false, true},
+        {R"({"recordSync":{"syncedAt":"x"},"needsPush":true})", true, false, false, false, true},
+        {R"({"recordSync":{"serverBlobIds":[],"syncedAt":1,"rebased":false}})", true, false, false, true},
+        {R"({"needsPush":"yes"})", false},
+        {R"([])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            const LocalVaultRecord record = LocalVaultStore::decodeRecord(JSONValue::parse(c.json));
+            ASSERT_TRUE(c.reads);
+            EXPECT_EQ(record.account.has_value(), c.account);
+            EXPECT_EQ(record.snapshot.has_value(), c.snapshot);
+            EXPECT_EQ(record.recordSync.has_value(), c.recordSync);
+            EXPECT_EQ(record.needsPush, c.needsPush);
+            EXPECT_FALSE(record.recoveryAcknowledged);
+            EXPECT_FALSE(record.conflictWipesVault);
+            EXPECT_TRUE(record.damaged.empty());
+        } catch (const JSONDecodeError&) {
+            EXPECT_FALSE(c.reads);
+        }
+    }
+}
+
+// The state requires its three flags; the account may be left out.
+TEST_F(LocalVaultStoreTest, TheStateRequiresEveryFlag) {
+    const LocalVaultStore::State state{std::nullopt, true, false, true};
+    EXPECT_EQ(toJSONText(state.toJSON()),
+              R"({"recoveryAcknowledged":true,"needsPush":false,"conflictWipesVault":true})");
+    EXPECT_EQ(LocalVaultStore::State::fromJSON(state.toJSON()), state);
+    for (const char* flag : {"recoveryAcknowledged", "needsPush", "conflictWipesVault"}) {
+        const JSONValue json = state.toJSON();
+        JSONObject without;
+        for (const auto& [key, value] : *json.objectValue()) {
+            if (key != flag) without.append(key, value);
+        }
+        EXPECT_THROW((void)LocalVaultStore::State::fromJSON(JSONValue(without)), JSONDecodeError) << flag;
+    }
 }
 
 TEST_F(LocalVaultStoreTest, ALaunchAfterACleanLoadWritesNothing) {
