@@ -48,8 +48,11 @@ bool holdsNoSyncedRows(const LoadedParts& loaded) {
 }
 
 // The parts of a record whose snapshot is already shared, in writing order.
+// `headSync` is the record-sync state without its synced rows, which come
+// apart in `synced`.
 std::vector<VaultFilePart> splitRecord(LocalVaultStore::State state, std::shared_ptr<const VaultSnapshot> snapshot,
-                                       std::optional<RecordSyncState> recordSync) {
+                                       const std::optional<SyncedRowFiles::SyncedRows>& synced,
+                                       std::optional<RecordSyncState> headSync) {
     std::vector<VaultFilePart> parts;
     parts.emplace_back(std::string(LocalVaultStore::statePart), std::move(state));
     std::optional<VaultSnapshot> headSnapshot;
@@ -59,16 +62,24 @@ std::vector<VaultFilePart> splitRecord(LocalVaultStore::State state, std::shared
             parts.push_back(std::move(part));
         }
     }
-    std::optional<SyncedRowFiles::SyncedRows> synced;
-    if (recordSync) synced = std::exchange(recordSync->syncedRows, std::nullopt);
     std::vector<VaultFilePart> syncedParts = SyncedRowFiles::parts(synced, rowCollections());
     VaultFilePart rest = std::move(syncedParts.back());
     syncedParts.pop_back();
     for (VaultFilePart& part : syncedParts) parts.push_back(std::move(part));
     parts.emplace_back(std::string(VaultFileStore::head),
-                       LocalVaultStore::Head{std::move(headSnapshot), std::move(recordSync)});
+                       LocalVaultStore::Head{std::move(headSnapshot), std::move(headSync)});
     parts.push_back(std::move(rest));
     return parts;
+}
+
+// The record-sync state as the head carries it: without its synced rows
+// (which are not copied).
+std::optional<RecordSyncState> withoutSyncedRows(std::optional<RecordSyncState>& recordSync) {
+    if (!recordSync) return std::nullopt;
+    std::optional<SyncedRowFiles::SyncedRows> rows = std::exchange(recordSync->syncedRows, std::nullopt);
+    std::optional<RecordSyncState> head = recordSync;
+    recordSync->syncedRows = std::move(rows);
+    return head;
 }
 
 // "a.json, b.json": file names only, never what they hold.
@@ -90,7 +101,9 @@ std::vector<VaultFileStore::Part> LocalVaultStore::parts(Record record) {
     std::shared_ptr<const VaultSnapshot> snapshot;
     if (record.snapshot) snapshot = std::make_shared<const VaultSnapshot>(std::move(*record.snapshot));
     State state{std::move(record.account), record.recoveryAcknowledged, record.needsPush, record.conflictWipesVault};
-    return splitRecord(std::move(state), std::move(snapshot), std::move(record.recordSync));
+    std::optional<SyncedRowFiles::SyncedRows> synced;
+    if (record.recordSync) synced = std::exchange(record.recordSync->syncedRows, std::nullopt);
+    return splitRecord(std::move(state), std::move(snapshot), synced, std::move(record.recordSync));
 }
 
 std::optional<LocalVaultStore::Record> LocalVaultStore::record(const LoadedParts& loaded) {
@@ -154,13 +167,17 @@ std::optional<LocalVaultStore::Record> LocalVaultStore::record(const LoadedParts
     } else {
         record.needsPush = true;
     }
-    record.recordSync = recordSync;
+    record.recordSync = std::move(recordSync);
     if (snapshot) record.snapshot = *snapshot;
 
+    // The remembered parts share the rows read (one copy of them is the
+    // record's) and the record's synced hashes.
+    static const std::optional<SyncedRowFiles::SyncedRows> noSyncedRows;
+    const auto& syncedRows = record.recordSync ? record.recordSync->syncedRows : noSyncedRows;
     std::vector<Part> intact;
     for (Part& part :
          splitRecord(State{record.account, record.recoveryAcknowledged, record.needsPush, record.conflictWipesVault},
-                     std::move(snapshot), std::move(recordSync))) {
+                     std::move(snapshot), syncedRows, withoutSyncedRows(record.recordSync))) {
         if (loaded.contains(part.name) && !listed(rewrite, part.name)) intact.push_back(std::move(part));
     }
     store_.remember(intact);
