@@ -8,43 +8,19 @@
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
-#include "model/JSONValue.hpp"
 #include "model/VaultSnapshot.hpp"
-#include "storage/AttachmentBlobs.hpp"
 #include "support/AppModelFixture.hpp"
+#include "support/AttachmentSnapshotFixtures.hpp"
 #include "support/BlobFixtures.hpp"
 
 namespace vevu {
 namespace model_vault_file_tests {
 
 using fixtures::AppModelParts;
-
-// An attachment row as the service sends it, with its contents inline when
-// `data` is given.
-JSONValue vaultFileAttachment(const std::string& id, const std::optional<CipherEnvelope>& data) {
-    JSONObject row{{"id", JSONValue(id)},
-                   {"noteId", JSONValue("note-1")},
-                   {"kind", JSONValue("file")},
-                   {"mimeType", JSONValue("text/plain")},
-                   {"filename", fixtures::sealedEnvelope(8, 7).toJSON()},
-                   {"size", JSONValue(3.0)},
-                   {"createdAt", JSONValue(1000.0)},
-                   {"updatedAt", JSONValue(1000.0)}};
-    if (data) row.set("data", data->toJSON());
-    return JSONValue(std::move(row));
-}
-
-// A snapshot read from its document, so that typed and raw rows agree as
-// after a load.
-VaultSnapshot vaultFileSnapshot(const JSONArray& attachments, std::int64_t revision = 7) {
-    JSONObject document{{"revision", JSONValue(static_cast<double>(revision))},
-                        {"brains", JSONValue(JSONArray{})},
-                        {"notes", JSONValue(JSONArray{})},
-                        {"tags", JSONValue(JSONArray{})},
-                        {"todos", JSONValue(JSONArray{})}};
-    if (!attachments.empty()) document.set("attachments", JSONValue(attachments));
-    return VaultSnapshot::fromJSON(JSONValue(std::move(document)));
-}
+using fixtures::attachmentRow;
+using fixtures::ciphertextOf;
+using fixtures::RowsCarry;
+using fixtures::snapshotOfAttachments;
 
 VaultConfigV2 vaultFileConfig(std::int64_t iterations) {
     VaultConfigV2 config;
@@ -54,25 +30,6 @@ VaultConfigV2 vaultFileConfig(std::int64_t iterations) {
     config.iterations = iterations;
     config.verifier = fixtures::sealedEnvelope(32, 1);
     return config;
-}
-
-// Whether the snapshot's rows of the id, typed and raw, carry ciphertext.
-struct RowsCarry {
-    bool typed = false;
-    bool raw = false;
-    friend bool operator==(const RowsCarry&, const RowsCarry&) = default;
-};
-
-RowsCarry ciphertextOf(const VaultSnapshot& snapshot, const std::string& id) {
-    RowsCarry carry;
-    for (const StoredAttachment& row : snapshot.attachments.value_or(RowList<StoredAttachment>{})) {
-        if (row.id == id) carry.typed = AttachmentBlobs::hasCiphertext(row);
-    }
-    for (const JSONValue& row : snapshot.rawAttachments) {
-        const std::string* rowId = AttachmentBlobs::rawId(row);
-        if (rowId && *rowId == id) carry.raw = AttachmentBlobs::hasCiphertext(row);
-    }
-    return carry;
 }
 
 VevuAccount vaultFileAccount() {
@@ -96,7 +53,7 @@ protected:
 };
 
 TEST_F(AppModelVaultFile, TheConfigurationGoesIntoBothPlacesOnlyWhenTheModelHoldsOne) {
-    VaultSnapshot snapshot = vaultFileSnapshot({});
+    VaultSnapshot snapshot = snapshotOfAttachments({});
     snapshot.vault = vaultFileConfig(1000);
     snapshot.settings.vault = vaultFileConfig(2000);
     model->remoteSnapshot.set(snapshot);
@@ -124,10 +81,10 @@ TEST_F(AppModelVaultFile, TheConfigurationGoesIntoBothPlacesOnlyWhenTheModelHold
 TEST_F(AppModelVaultFile, CiphertextMovesToFilesAndOutOfTheSavedCopyOnly) {
     const CipherEnvelope fresh = fixtures::sealedEnvelope(40, 3);
     const CipherEnvelope known = fixtures::sealedEnvelope(40, 9);
-    model->remoteSnapshot.set(vaultFileSnapshot({
-        vaultFileAttachment("att-bare", std::nullopt),
-        vaultFileAttachment("att-fresh", fresh),
-        vaultFileAttachment("att-known", known),
+    model->remoteSnapshot.set(snapshotOfAttachments({
+        attachmentRow("att-bare", std::nullopt),
+        attachmentRow("att-fresh", fresh),
+        attachmentRow("att-known", known),
     }));
     // Counted as here without its file: a counted file is never written again.
     model->filesOnDevice.set({"att-known"});
@@ -152,7 +109,7 @@ TEST_F(AppModelVaultFile, CiphertextMovesToFilesAndOutOfTheSavedCopyOnly) {
 
 TEST_F(AppModelVaultFile, AFileThatCannotBeWrittenKeepsItsCiphertextInTheSavedCopyUntilALaterSaveWritesIt) {
     const CipherEnvelope data = fixtures::sealedEnvelope(40, 5);
-    model->remoteSnapshot.set(vaultFileSnapshot({vaultFileAttachment("att-1", data)}));
+    model->remoteSnapshot.set(snapshotOfAttachments({attachmentRow("att-1", data)}));
     // A plain file where the folder of sealed files belongs.
     std::ofstream(model->files.directory()) << "in the way";
 
@@ -170,8 +127,8 @@ TEST_F(AppModelVaultFile, AFileThatCannotBeWrittenKeepsItsCiphertextInTheSavedCo
 }
 
 TEST_F(AppModelVaultFile, OnlyASaveThatWritesANewFileTellsTheObserversOfTheFilesHere) {
-    model->remoteSnapshot.set(vaultFileSnapshot({vaultFileAttachment("att-1", fixtures::sealedEnvelope(40, 5)),
-                                                 vaultFileAttachment("att-2", std::nullopt)}));
+    model->remoteSnapshot.set(snapshotOfAttachments(
+        {attachmentRow("att-1", fixtures::sealedEnvelope(40, 5)), attachmentRow("att-2", std::nullopt)}));
     std::vector<AppModel::Strings> told;
     const auto token = model->filesOnDevice.observe([&](const AppModel::Strings& ids) { told.push_back(ids); });
 
@@ -218,7 +175,7 @@ TEST_F(AppModelVaultFile, TheRecordCarriesTheAccountTheFlagsAndTheSyncStateAsThe
 
 TEST_F(AppModelVaultFile, ABurstOfSavesReachesTheStoreInOrderEndingWithTheLastState) {
     for (std::int64_t revision = 1; revision <= 100; ++revision) {
-        model->remoteSnapshot.set(vaultFileSnapshot({}, revision));
+        model->remoteSnapshot.set(snapshotOfAttachments({}, revision));
         model->needsPush.set(revision % 2 == 0);
         model->persistVault();
     }
