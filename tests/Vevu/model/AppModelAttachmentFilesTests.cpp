@@ -8,7 +8,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/AttachmentSnapshotFixtures.hpp"
-#include "support/BlobFixtures.hpp"
+#include "support/SealedEnvelopes.hpp"
 
 namespace vevu {
 namespace model_attachment_files_tests {

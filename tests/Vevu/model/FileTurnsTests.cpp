@@ -10,7 +10,7 @@
 #include "Vevu/model/vault/FileTurns.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/AttachmentSnapshotFixtures.hpp"
-#include "support/BlobFixtures.hpp"
+#include "support/SealedEnvelopes.hpp"
 
 namespace vevu {
 namespace file_turns_tests {

@@ -10,7 +10,7 @@
 #include "Vevu/services/vault/LocalVaultStore.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/AttachmentSnapshotFixtures.hpp"
-#include "support/BlobFixtures.hpp"
+#include "support/SealedEnvelopes.hpp"
 
 namespace vevu {
 namespace model_vault_save_tests {
