@@ -23,10 +23,10 @@ namespace vevu::fixtures {
 class StandaloneAppModel {
 public:
     explicit StandaloneAppModel(std::unique_ptr<LocalVaultRecords> local)
-        : model_(std::make_unique<AppModel>(AppServices{
-              runtime_, settings_,
-              makeIdentityClient(IdentityEndpoints::local(), std::make_shared<http::HttpTransport>()),
-              std::make_unique<FakeKeyStore>(), std::move(local), scheduler_, reminders_})) {}
+        : model_(std::make_unique<AppModel>(
+              AppServices{runtime_, settings_,
+                          makeIdentityClient(IdentityEndpoints::local(), std::make_shared<http::HttpTransport>()),
+                          std::make_unique<FakeKeyStore>(), std::move(local), scheduler_, reminders_})) {}
 
     AppModel& operator*() const { return *model_; }
     AppModel* operator->() const { return model_.get(); }
