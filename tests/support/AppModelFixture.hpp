@@ -19,6 +19,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/AppServices.hpp"
 #include "Vevu/model/ports/LocalVaultRecords.hpp"
+#include "Vevu/model/vault/VaultSaveQueue.hpp"
 #include "identity/IdentityEndpoints.hpp"
 #include "platform/http/HttpTransport.hpp"
 #include "reminders/LocalReminderCenter.hpp"
@@ -34,7 +35,9 @@ namespace vevu::fixtures {
 
 // The local vault port in memory, over a data folder of the test's own: it
 // keeps every record saved, in order, and loads the last one (or the one a
-// test stored).
+// test stored). A model makes each record on a thread of its own
+// (VaultSaveQueue) before it reaches the port: read a model's port through
+// AppModelParts::vaultRecords(), which waits for the saves handed over.
 class MemoryVaultRecords final : public LocalVaultRecords {
 public:
     explicit MemoryVaultRecords(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -79,19 +82,34 @@ public:
     LocalReminderCenter reminders{notifications, settings, scheduler, rt.main.port()};
     std::shared_ptr<const http::HttpTransport> transport = std::make_shared<http::HttpTransport>();
 
-    // The services of one model; the key store is a FakeKeyStore.
-    [[nodiscard]] AppServices services(IdentityEndpoints endpoints = IdentityEndpoints::local()) {
+    // The services of one model; the key store is a FakeKeyStore, the local
+    // vault a MemoryVaultRecords unless the test gives one.
+    [[nodiscard]] AppServices services(IdentityEndpoints endpoints = IdentityEndpoints::local(),
+                                       std::unique_ptr<LocalVaultRecords> local = nullptr) {
+        if (!local) local = std::make_unique<MemoryVaultRecords>(data.path());
         return AppServices{rt.runtime,
                            settings,
                            makeIdentityClient(std::move(endpoints), transport),
                            std::make_unique<FakeKeyStore>(),
-                           std::make_unique<MemoryVaultRecords>(data.path()),
+                           std::move(local),
                            scheduler,
                            reminders};
     }
 
     [[nodiscard]] std::unique_ptr<AppModel> makeModel(IdentityEndpoints endpoints = IdentityEndpoints::local()) {
         return std::make_unique<AppModel>(services(std::move(endpoints)));
+    }
+    // A model over this local vault (the real store, say).
+    [[nodiscard]] std::unique_ptr<AppModel> makeModel(std::unique_ptr<LocalVaultRecords> local) {
+        return std::make_unique<AppModel>(services(IdentityEndpoints::local(), std::move(local)));
+    }
+
+    // The in-memory port of a model made here, once every save the model
+    // handed over has reached it.
+    [[nodiscard]] static MemoryVaultRecords& vaultRecords(AppModel& model) {
+        auto& saves = static_cast<VaultSaveQueue&>(*model.local);
+        saves.handedOver();
+        return static_cast<MemoryVaultRecords&>(saves.store());
     }
 };
 
