@@ -17,19 +17,28 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Vevu/model/AppServices.hpp"
+#include "Vevu/model/runtime/CurrentTask.hpp"
+#include "Vevu/model/runtime/Runtime.hpp"
+#include "Vevu/model/runtime/Task.hpp"
 #include "Vevu/model/runtime/TaskHandle.hpp"
 #include "Vevu/model/state/AccountSwitch.hpp"
 #include "Vevu/model/state/CaptureMode.hpp"
 #include "Vevu/model/state/ComposerFile.hpp"
+#include "Vevu/model/state/RecordSyncOutcome.hpp"
 #include "Vevu/model/state/WindowSection.hpp"
 #include "capture/RecordingClock.hpp"
 #include "catalog/MentionCatalogTypes.hpp"
@@ -54,6 +63,8 @@
 #include "shared/SharedBrainScope.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/BlobFetchBackoff.hpp"
+#include "sync/RecordSyncEngine.hpp"
+#include "sync/RecordSyncResult.hpp"
 #include "sync/RecordSyncState.hpp"
 
 namespace vevu {
@@ -272,6 +283,169 @@ public:
     [[nodiscard]] LocalReminderScheduler& reminderScheduler() const noexcept { return reminderScheduler_; }
     [[nodiscard]] LocalReminderCenter& reminders() const noexcept { return reminders_; }
 
+    // --- The vault write pipeline and the record sync round. ---
+
+    // A snapshot edit: given a copy of the snapshot, taken when the write
+    // runs, and the data key, the new snapshot and a value of the caller's
+    // choice. A failed edit throws an error whose what() is the sentence to
+    // show and changes nothing. The pipeline passes no time: an edit that
+    // stamps reads the clock itself.
+    template <class T>
+    using SnapshotEdit = std::function<std::pair<VaultSnapshot, T>(VaultSnapshot, const crypto::SymmetricKey&)>;
+    // Takes the messages about the edit itself (locked vault, failed edit)
+    // instead of errorMessage: the sheets that show errors inline.
+    using FailureHandler = std::function<void(const std::string&)>;
+
+    static constexpr std::string_view unlockFirstText = "Unlock your vault first.";
+    static constexpr std::string_view keptConflictingText =
+        "Another device kept changing the vault. Vevu will try again.";
+    static constexpr std::string_view storageFullText =
+        "Storage is full. Some files stay on this computer until there is room.";
+    static constexpr std::string_view filesWaitingText = "Some files have not uploaded yet. Vevu will try again.";
+    // The refusal of this computer's vault as a second one of the account,
+    // with the support address.
+    [[nodiscard]] static std::string secondVaultText();
+    // The retry after a rate limit waits at least and at most this long.
+    static constexpr double shortestSyncRetry = 1;
+    static constexpr double longestSyncRetry = 3600;
+
+    // Runs `operation` after every operation queued before it has ended, in
+    // call order, each in a task of its own on the main thread, so that
+    // cancelling the caller never cancels a queued operation; gives its
+    // value or rethrows its failure. An operation that holds the queue never
+    // queues again (it would wait on itself for ever): it calls what it
+    // needs directly. Debug builds stop the process when it does.
+    template <class T>
+    async::Task<T> serialVaultWrite(std::function<async::Task<T>()> operation) {
+        abortIfInsideQueue(co_await async::currentTree());
+        const std::optional<async::TaskHandle<>> previous = vaultWriteTail.get();
+        auto run = [this, previous, operation = std::move(operation)]() -> async::Task<T> {
+            if (previous) co_await *previous;
+            const QueueHold hold(*this, co_await async::currentTree());
+            if constexpr (std::is_void_v<T>) {
+                co_await operation();
+            } else {
+                co_return co_await operation();
+            }
+        };
+        const async::TaskHandle<T> queued = async::spawn(runtime_, std::move(run));
+        auto settle = [queued]() -> async::Task<> {
+            try {
+                co_await queued;
+            } catch (...) {  // the operation's caller gets its failure; the chain goes on
+            }
+        };
+        vaultWriteTail.set(async::TaskHandle<>(async::spawn(runtime_, std::move(settle))));
+        if constexpr (std::is_void_v<T>) {
+            co_await queued;
+        } else {
+            co_return co_await queued;
+        }
+    }
+
+    // Applies the edit to the snapshot, saves it on this computer with
+    // needsPush set, reloads the catalog and runs a pushing record sync,
+    // reporting its failure. Gives the edit's value, also when the sync
+    // failed (the change waits here), or none when the vault is locked or
+    // the edit failed. Runs inside an operation of the write queue.
+    template <class T>
+    async::Task<std::optional<T>> writeVault(FailureHandler onFailure, SnapshotEdit<T> edit) {
+        const std::optional<crypto::SymmetricKey> key = dek.get();
+        if (!key) {
+            if (onFailure) onFailure(std::string(unlockFirstText));
+            co_return std::nullopt;
+        }
+        std::optional<std::pair<VaultSnapshot, T>> edited;
+        try {
+            edited.emplace(edit(remoteSnapshot.get(), *key));
+        } catch (const std::exception& error) {
+            reportEditFailure(onFailure, error.what());
+            co_return std::nullopt;
+        }
+        co_await commitEditedSnapshot(std::move(edited->first));
+        co_return std::move(edited->second);
+    }
+
+    // The sentence to show for a failed record sync, or none when the
+    // failure is shown nowhere.
+    [[nodiscard]] static std::optional<std::string> pushErrorMessage(const std::exception_ptr& error);
+    // For a rate limit of the identity service: replaces the pending retry
+    // by a new one after the limit's wait and answers true. Answers false
+    // for any other error.
+    bool scheduleSyncRetry(const std::exception_ptr& error);
+    // The retry's body: sleeps the wait, clamped to shortestSyncRetry ..
+    // longestSyncRetry seconds (not a number: the shortest), then queues a
+    // pushing round whose outcome is shown nowhere. Stops when cancelled or
+    // when the model has gone meanwhile.
+    async::Task<> syncRetryTask(double delay);
+    // The clamp of the retry's wait.
+    [[nodiscard]] static double syncRetryDelay(double wait) noexcept;
+    // How every caller reports a failed round: a retry after a rate limit,
+    // else the pushed-error text on errorMessage.
+    void reportSyncFailure(const std::exception_ptr& error);
+
+    // One record sync round: pull and adopt, and with `push` upload the
+    // missing files and push the changed records. Never throws.
+    async::Task<RecordSyncOutcome> syncRecords(bool push);
+    // A round that pushes when needsPush is set.
+    async::Task<RecordSyncOutcome> syncRecordsForRefresh();
+    // The pull of a round with the engine; none when the service keeps the
+    // vault as one whole snapshot. Throws the engine's errors.
+    async::Task<std::optional<RecordSyncResult>> pullRecords(RecordSyncEngine engine);
+    // Local rows changed after this time (ms since 1970) survive a rebuild.
+    [[nodiscard]] double pullKeepAfter() const;
+    // Takes an engine's result into the model, saves it and reloads the
+    // catalog.
+    void applyPullResult(const RecordSyncResult& result);
+    // Replaces the local vault by the one the account holds on the service,
+    // after the service refused this computer's as a second vault. The local
+    // vault's folder and files are moved aside first (vaultBackupsFolder).
+    async::Task<> wipeVaultAfterConflict();
+    // The engine of one round, over the model's identity client and clock.
+    [[nodiscard]] RecordSyncEngine recordSyncEngine() const;
+    // The folder inside the data folder that keeps the vaults a conflict
+    // replaced, one dated folder each; nothing syncs, loads or prunes it.
+    [[nodiscard]] std::filesystem::path vaultBackupsFolder() const;
+
+    // Ends the sign-in session after the service refused its token: locks
+    // the vault, stops the sync retry, signs out and says so.
+    void endSession();
+    // Stops a recording, drops the data key and empties the catalog.
+    void lockVault();
+    // Operations of other parts of the app that the round and the pipeline
+    // call; they do nothing until those parts are built.
+    void stopRecording(bool keep);
+    void resetSyncClocks();
+    void hydrateAttachmentFiles();
+    void settleAttachmentFiles();
+    void pruneAttachmentFiles();
+    async::Task<bool> commitSnapshot(VaultSnapshot snapshot, int attempts);
+
+private:
+    // Marks the queue as held by the tree while an operation runs.
+    class QueueHold {
+    public:
+        QueueHold(AppModel& model, const void* tree) : model_(model) { model_.queueHolder_ = tree; }
+        ~QueueHold() { model_.queueHolder_ = nullptr; }
+        QueueHold(const QueueHold&) = delete;
+        QueueHold& operator=(const QueueHold&) = delete;
+
+    private:
+        AppModel& model_;
+    };
+
+    void abortIfInsideQueue(const void* tree) const;
+    void reportEditFailure(const FailureHandler& onFailure, const std::string& text);
+    async::Task<> commitEditedSnapshot(VaultSnapshot snapshot);
+    async::Task<RecordSyncOutcome> failRound(bool push, std::exception_ptr error);
+    void markSynced();
+    [[nodiscard]] bool setVaultAside();
+
+    const void* queueHolder_ = nullptr;  // the tree of the operation holding the queue
+    // Lives as long as the model: tasks that outlive it hold it weakly.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+
+public:
 private:
     void installPropertyObservers();
 };

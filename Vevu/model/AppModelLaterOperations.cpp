@@ -1,0 +1,22 @@
+// Operations that the write pipeline and the record sync round call, of
+// parts of the model built elsewhere. Each does nothing until its part is
+// built.
+#include "Vevu/model/AppModel.hpp"
+
+namespace vevu {
+
+// Built with voice recording; does nothing until then.
+void AppModel::stopRecording(bool /*keep*/) {}
+
+// Built with the cloud refresh cycle; does nothing until then.
+void AppModel::resetSyncClocks() {}
+
+// Built with the attachment files of the vault; do nothing until then.
+void AppModel::hydrateAttachmentFiles() {}
+void AppModel::settleAttachmentFiles() {}
+void AppModel::pruneAttachmentFiles() {}
+
+// Built with the whole-snapshot commit; does nothing until then.
+async::Task<bool> AppModel::commitSnapshot(VaultSnapshot /*snapshot*/, int /*attempts*/) { co_return false; }
+
+}  // namespace vevu
