@@ -434,6 +434,9 @@ private:
         AppModel& model_;
     };
 
+    // The retry's body over a handle of the model taken when it was
+    // scheduled.
+    async::Task<> syncRetryTask(double delay, std::weak_ptr<const bool> model);
     void abortIfInsideQueue(const void* tree) const;
     void reportEditFailure(const FailureHandler& onFailure, const std::string& text);
     async::Task<> commitEditedSnapshot(VaultSnapshot snapshot);

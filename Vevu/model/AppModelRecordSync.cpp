@@ -31,8 +31,8 @@ bool isVaultExists(const std::exception_ptr& error) {
 }  // namespace
 
 std::string AppModel::secondVaultText() {
-    return "This account already has a vault, so this computer cannot sync. Email " +
-           std::string(hosts::supportEmail) + ".";
+    return "This account already has a vault, so this computer cannot sync. Email " + std::string(hosts::supportEmail) +
+           ".";
 }
 
 RecordSyncEngine AppModel::recordSyncEngine() const {

@@ -47,14 +47,9 @@ async::Task<> AppModel::commitEditedSnapshot(VaultSnapshot snapshot) {
     loadCatalog();
     const RecordSyncOutcome outcome = co_await syncRecords(true);
     switch (outcome.kind) {
-        case RecordSyncOutcome::Kind::synced:
-            break;
-        case RecordSyncOutcome::Kind::legacy:
-            (void)co_await commitSnapshot(remoteSnapshot.get(), 2);
-            break;
-        case RecordSyncOutcome::Kind::failed:
-            reportSyncFailure(outcome.error);
-            break;
+        case RecordSyncOutcome::Kind::synced: break;
+        case RecordSyncOutcome::Kind::legacy: (void)co_await commitSnapshot(remoteSnapshot.get(), 2); break;
+        case RecordSyncOutcome::Kind::failed: reportSyncFailure(outcome.error); break;
     }
 }
 
@@ -67,8 +62,7 @@ std::optional<std::string> AppModel::pushErrorMessage(const std::exception_ptr& 
         if (carriesText && !failure.message().empty()) return failure.message();
     } catch (const RecordSyncError& failure) {
         if (failure.kind() == RecordSyncError::Kind::keptConflicting) return std::string(keptConflictingText);
-    } catch (...) {
-    }
+    } catch (...) {}
     return std::nullopt;
 }
 
@@ -99,10 +93,12 @@ double AppModel::syncRetryDelay(double wait) noexcept {
     return wait;
 }
 
-async::Task<> AppModel::syncRetryTask(double delay) {
-    // The model may go while the task sleeps: after the sleep, nothing of
-    // it is touched unless it is still there.
-    const std::weak_ptr<const bool> model = alive_;
+async::Task<> AppModel::syncRetryTask(double delay) { return syncRetryTask(delay, alive_); }
+
+async::Task<> AppModel::syncRetryTask(double delay, std::weak_ptr<const bool> model) {
+    // The task starts on a later turn and sleeps long: the model may have
+    // gone before either, so nothing of it is touched unless it is there.
+    if (model.expired()) co_return;
     try {
         co_await runtime_.clock().sleep(syncRetryDelay(delay));
     } catch (const async::TaskCancelled&) {
