@@ -17,7 +17,7 @@ AppModel::AppModel(AppServices services)
       mailboxClaimDevice(IngestClient::claimDeviceId("linux")),
       identity(std::move(services.identity)),
       keyStore(std::move(services.keyStore)),
-      local(std::move(services.local)),
+      local(std::make_unique<VaultSaveQueue>(std::move(services.local))),
       files(local->folder() / "Files") {
     installPropertyObservers();
 }

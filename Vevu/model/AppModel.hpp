@@ -40,6 +40,9 @@
 #include "Vevu/model/state/ComposerFile.hpp"
 #include "Vevu/model/state/RecordSyncOutcome.hpp"
 #include "Vevu/model/state/WindowSection.hpp"
+#include "Vevu/model/trace/BootTrace.hpp"
+#include "Vevu/model/vault/VaultFileCopy.hpp"
+#include "Vevu/model/vault/VaultSaveQueue.hpp"
 #include "capture/RecordingClock.hpp"
 #include "catalog/MentionCatalogTypes.hpp"
 #include "catalog/NoteSearchHit.hpp"
@@ -202,8 +205,8 @@ public:
     // The owned services (constants).
     const std::unique_ptr<IdentityClient> identity;  // no session until the launch loads one
     const std::unique_ptr<KeyStore> keyStore;
-    const std::unique_ptr<LocalVaultRecords> local;
-    const AttachmentFileStore files;  // "Files" in the data folder, beside the vault's own folder
+    const std::unique_ptr<LocalVaultRecords> local;  // the services' store behind a VaultSaveQueue
+    const AttachmentFileStore files;                 // "Files" in the data folder, beside the vault's own folder
 
     // Attachment files.
     Observable<Strings> filesOnDevice;  // own attachments whose sealed file is on this computer
@@ -276,6 +279,25 @@ public:
     void loadCatalog();
     // Hands the local reminder plan to the reminder scheduler.
     void syncLocalReminders();
+
+    // The launch timing trace of this process (trace/BootTrace.hpp).
+    BootTrace trace{runtime_.clock()};
+
+    // Where an own attachment's ciphertext lies: in its row, in its sealed
+    // file here (`filesOnDevice`) or as a blob on the service
+    // (`recordSync`'s server blob ids). None of these saves the vault; their
+    // callers save after them.
+    //
+    // Writes each row's inline ciphertext to a file when it has none here
+    // yet, and drops the ciphertext from the rows whose file is both here
+    // and on the service. The launch after the load, and each record pull.
+    void settleAttachmentFiles();
+    // Puts the ciphertext back into the rows whose file is here while the
+    // service lacks it, so that the next push can upload it.
+    void hydrateAttachmentFiles();
+    // Deletes the files that no attachment row names any more; never while
+    // the snapshot lists no attachment at all.
+    void pruneAttachmentFiles();
 
     // The services the model shares with the rest of the process.
     [[nodiscard]] async::Runtime& runtime() const noexcept { return runtime_; }
@@ -451,6 +473,14 @@ private:
 public:
 private:
     void installPropertyObservers();
+
+    // The two steps of persistVault(): the snapshot to save (writing the
+    // sealed files it still needs, on the main thread), and the record
+    // handed to the local vault, whose last step runs off the main thread.
+    [[nodiscard]] VaultFileCopy snapshotForVaultFile();
+    void writeVaultFile();
+    // `local`, as the model made it.
+    [[nodiscard]] VaultSaveQueue& vaultSaves() const noexcept;
 };
 
 }  // namespace vevu

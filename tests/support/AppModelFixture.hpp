@@ -19,6 +19,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/AppServices.hpp"
 #include "Vevu/model/ports/LocalVaultRecords.hpp"
+#include "Vevu/model/vault/VaultSaveQueue.hpp"
 #include "identity/IdentityEndpoints.hpp"
 #include "platform/http/HttpTransport.hpp"
 #include "reminders/LocalReminderCenter.hpp"
@@ -34,7 +35,9 @@ namespace vevu::fixtures {
 
 // The local vault port in memory, over a data folder of the test's own: it
 // keeps every record saved, in order, and loads the last one (or the one a
-// test stored).
+// test stored). A model makes each record on a thread of its own
+// (VaultSaveQueue) before it reaches the port: read a model's port through
+// AppModelParts::vaultRecords(), which waits for the saves handed over.
 class MemoryVaultRecords final : public LocalVaultRecords {
 public:
     explicit MemoryVaultRecords(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -92,6 +95,14 @@ public:
 
     [[nodiscard]] std::unique_ptr<AppModel> makeModel(IdentityEndpoints endpoints = IdentityEndpoints::local()) {
         return std::make_unique<AppModel>(services(std::move(endpoints)));
+    }
+
+    // The in-memory port of a model made here, once every save the model
+    // handed over has reached it.
+    [[nodiscard]] static MemoryVaultRecords& vaultRecords(AppModel& model) {
+        auto& saves = static_cast<VaultSaveQueue&>(*model.local);
+        saves.handedOver();
+        return static_cast<MemoryVaultRecords&>(saves.store());
     }
 };
 
