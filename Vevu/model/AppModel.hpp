@@ -438,9 +438,6 @@ public:
     // call; they do nothing until those parts are built.
     void stopRecording(bool keep);
     void resetSyncClocks();
-    void hydrateAttachmentFiles();
-    void settleAttachmentFiles();
-    void pruneAttachmentFiles();
     async::Task<bool> commitSnapshot(VaultSnapshot snapshot, int attempts);
 
 private:

@@ -11,11 +11,6 @@ void AppModel::stopRecording(bool /*keep*/) {}
 // Built with the cloud refresh cycle; does nothing until then.
 void AppModel::resetSyncClocks() {}
 
-// Built with the attachment files of the vault; do nothing until then.
-void AppModel::hydrateAttachmentFiles() {}
-void AppModel::settleAttachmentFiles() {}
-void AppModel::pruneAttachmentFiles() {}
-
 // Built with the whole-snapshot commit; does nothing until then.
 async::Task<bool> AppModel::commitSnapshot(VaultSnapshot /*snapshot*/, int /*attempts*/) { co_return false; }
 

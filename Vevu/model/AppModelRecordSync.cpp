@@ -49,10 +49,11 @@ async::Task<RecordSyncOutcome> AppModel::syncRecords(bool push) {
     std::exception_ptr failure;
     try {
         if (!(push && recordSync->rebased)) {
-            const std::optional<RecordSyncResult> pulled = co_await pullRecords(engine);
+            const std::optional<RecordSyncResult> pulled =
+                co_await trace.bootMeasureAsync("record pull", pullRecords(engine));
             if (!pulled) co_return RecordSyncOutcome::legacy();
             VaultMissingFromPull::check(pulled->snapshot);
-            if (!pulled->unchanged) applyPullResult(*pulled);
+            if (!pulled->unchanged) trace.bootMeasure("adopt pull", [&] { applyPullResult(*pulled); });
             if (!push) {
                 markSynced();
                 co_return RecordSyncOutcome::synced();

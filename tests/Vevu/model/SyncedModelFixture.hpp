@@ -69,7 +69,8 @@ struct SyncedDevice {
     std::unique_ptr<AppModelParts> parts = std::make_unique<AppModelParts>();
     std::unique_ptr<AppModel> model;
 
-    [[nodiscard]] MemoryVaultRecords& local() const { return dynamic_cast<MemoryVaultRecords&>(*model->local); }
+    // The in-memory store, once every save the model handed over reached it.
+    [[nodiscard]] MemoryVaultRecords& local() const { return AppModelParts::vaultRecords(*model); }
     [[nodiscard]] FakeKeyStore& keys() const { return dynamic_cast<FakeKeyStore&>(*model->keyStore); }
 
     // The edit through the write queue, as an action runs it.
@@ -81,10 +82,8 @@ struct SyncedDevice {
     async::Task<std::optional<T>> queueWrite(AppModel::SnapshotEdit<T> edit,
                                              AppModel::FailureHandler onFailure = nullptr) {
         AppModel* const m = model.get();
-        std::function<async::Task<std::optional<T>>()> operation = [m, edit = std::move(edit),
-                                                                     onFailure = std::move(onFailure)] {
-            return m->writeVault<T>(onFailure, edit);
-        };
+        std::function<async::Task<std::optional<T>>()> operation =
+            [m, edit = std::move(edit), onFailure = std::move(onFailure)] { return m->writeVault<T>(onFailure, edit); };
         return m->serialVaultWrite(std::move(operation));
     }
 
@@ -103,8 +102,8 @@ protected:
     // Writes the vault configuration into the account's log, as the device
     // that made the vault did.
     void seedVault() {
-        const JSONValue record(
-            JSONObject{{"collection", JSONValue("vault")}, {"id", JSONValue("vault")}, {"payload", syncedVaultConfig()}});
+        const JSONValue record(JSONObject{
+            {"collection", JSONValue("vault")}, {"id", JSONValue("vault")}, {"payload", syncedVaultConfig()}});
         (void)fake().control("POST", "/_fake/records/" + account_.accountId,
                              JSONValue(JSONObject{{"records", JSONValue(JSONArray{record})}}));
     }
@@ -165,7 +164,8 @@ protected:
     // The requests the fake received, as "METHOD path", after `after`.
     [[nodiscard]] std::vector<std::string> requestLines(std::uint64_t after = 0) const {
         std::vector<std::string> lines;
-        for (const CapturedRequest& request : fake().requests(after)) lines.push_back(request.method + " " + request.path);
+        for (const CapturedRequest& request : fake().requests(after))
+            lines.push_back(request.method + " " + request.path);
         return lines;
     }
     [[nodiscard]] std::uint64_t lastRequest() const {

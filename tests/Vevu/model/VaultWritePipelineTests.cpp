@@ -113,8 +113,8 @@ TEST_F(VaultWritePipelineTest, ALockedVaultOrAFailedEditChangesNothingAndSaysSoW
         const std::uint64_t marker = lastRequest();
 
         bool edited = false;
-        AppModel::SnapshotEdit<std::string> edit = [&](VaultSnapshot, const crypto::SymmetricKey&)
-            -> std::pair<VaultSnapshot, std::string> {
+        AppModel::SnapshotEdit<std::string> edit =
+            [&](VaultSnapshot, const crypto::SymmetricKey&) -> std::pair<VaultSnapshot, std::string> {
             edited = true;
             throw VaultMissingFromPull();  // any typed error: its sentence is what is shown
         };
@@ -244,7 +244,8 @@ TEST_F(VaultWritePipelineTest, TheRetryWaitsTheLimitsWaitClampedToOneSecondAndOn
         SCOPED_TRACE(c.wait);
         SyncedDevice device = signedInDevice();
         AppModel& model = *device.model;
-        ASSERT_TRUE(model.scheduleSyncRetry(std::make_exception_ptr(IdentityClientError::rateLimited(c.wait, "Slow down."))));
+        ASSERT_TRUE(
+            model.scheduleSyncRetry(std::make_exception_ptr(IdentityClientError::rateLimited(c.wait, "Slow down."))));
         device.parts->rt.advance(c.firesAfter - 0.01);
         EXPECT_EQ(model.vaultWriteTail.get(), std::nullopt);
         device.parts->rt.advance(0.01);
