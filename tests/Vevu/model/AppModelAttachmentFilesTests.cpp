@@ -122,8 +122,7 @@ TEST_F(AppModelAttachmentFiles, PruningDeletesOnlyFilesNoRowNamesAndNothingWhile
     const std::vector<Case> cases = {
         {"no attachment listed", {}, {"att-kept", "att-gone"}},
         {"one listed", {attachmentRow("att-kept", std::nullopt)}, {"att-kept"}},
-        {"both listed",
-         {attachmentRow("att-kept", std::nullopt), attachmentRow("att-gone", std::nullopt)},
+        {"both listed", {attachmentRow("att-kept", std::nullopt), attachmentRow("att-gone", std::nullopt)},
          {"att-kept", "att-gone"}},
     };
     for (const Case& c : cases) {
