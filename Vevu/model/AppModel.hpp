@@ -205,8 +205,9 @@ public:
     // The owned services (constants).
     const std::unique_ptr<IdentityClient> identity;  // no session until the launch loads one
     const std::unique_ptr<KeyStore> keyStore;
-    const std::unique_ptr<LocalVaultRecords> local;  // the services' store behind a VaultSaveQueue
-    const AttachmentFileStore files;                 // "Files" in the data folder, beside the vault's own folder
+    const std::unique_ptr<LocalVaultRecords> local;      // the services' store behind a VaultSaveQueue
+    const std::unique_ptr<ListenerQueue> listenerQueue;  // what local tools posted while the vault was locked
+    const AttachmentFileStore files;                     // "Files" in the data folder, beside the vault's own folder
 
     // Attachment files.
     Observable<Strings> filesOnDevice;  // own attachments whose sealed file is on this computer
@@ -438,7 +439,6 @@ public:
     // call; they do nothing until those parts are built.
     void stopRecording(bool keep);
     void resetSyncClocks();
-    async::Task<bool> commitSnapshot(VaultSnapshot snapshot, int attempts);
 
 private:
     // Marks the queue as held by the tree while an operation runs.
@@ -468,7 +468,89 @@ private:
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
 public:
+    // --- The vault sync, the whole-snapshot commit and the pending push. ---
+
+    static constexpr std::string_view vaultLoadFailedText =
+        "Signed in, but this computer could not load the existing vault. Check the network and try again.";
+    static constexpr std::string_view syncedText = "Synced.";
+    static constexpr std::string_view recordingLostText =
+        "A recording is on the website without its audio, and this computer no longer has the file.";
+    static constexpr std::string_view websiteVaultText =
+        "This account already has a vault. Unlock it with the passphrase you use on the web.";
+    static constexpr std::string_view refreshedFromWebsiteText =
+        "Refreshed from the website. If a vevu is missing, type it again.";
+
+    // Brings this computer in line with the account's vault on the service:
+    // a record round that pushes while needsPush is set, and for a vault the
+    // service keeps as one whole snapshot, the fetch of that snapshot, merged
+    // with the local one while changes wait to be pushed and adopted (saved
+    // when `save`). Answers whether the vault is in line; never throws.
+    // Sets isBusy while it runs unless an enclosing action already did, and
+    // always ends with vaultLookupSettled set. Callers beside vault writes
+    // queue it; a commit inside the queue calls it directly.
+    async::Task<bool> syncVaultNow(bool save);
+    // The common end of syncVaultNow: clears isBusy when `clearBusy` (the
+    // call set it) and marks the lookup as settled.
+    void finishVaultLookup(bool clearBusy);
+
+    // Merges a snapshot changed on this computer into the newest one of the
+    // service and pushes the result whole, syncing again and retrying with
+    // the given snapshot on a conflict while attempts are left. True when
+    // the merged vault reached the service; false when the change waits here
+    // behind needsPush (it is saved in every outcome and the catalog shows
+    // it). Never throws; runs inside the caller's write queue operation.
+    async::Task<bool> commitSnapshot(VaultSnapshot snapshot, int attempts);
+    // The time a commit stamps: now in whole milliseconds, halves away from
+    // zero (every other stamp of the model cuts toward zero).
+    [[nodiscard]] double commitStampMillis() const;
+    // Puts the snapshot whole to the service (no force) and adopts the copy
+    // the service stored, with the sealed attachment data it dropped filled
+    // back from `snapshot`; saves the vault. Gives the stored copy as the
+    // service answered it and throws the client's errors unchanged (a
+    // refused write is IdentityClientError::conflict); nothing changes then.
+    async::Task<VaultSnapshot> pushWholeSnapshot(VaultSnapshot snapshot);
+    // Whether a whole-snapshot push failed because the service holds a
+    // newer snapshot.
+    [[nodiscard]] static bool isWholeSnapshotConflict(const std::exception_ptr& error);
+
+    // The push after an unlock of changes saved here and never pushed: a
+    // record round, or for a whole-snapshot vault the push of the whole
+    // snapshot, recovering from a conflict. Does nothing without needsPush
+    // or a data key. Runs inside an operation of the write queue.
+    async::Task<> pendingPush();
+    // After the service refused the whole snapshot as a conflict: commits
+    // it again, and when that neither succeeds nor leaves work waiting,
+    // takes the website's copy.
+    async::Task<> recoverWholeSnapshotConflict(VaultSnapshot pushed);
+    // Replaces the local vault by the website's copy, dropping the vault's
+    // keys first when conflictWipesVault says so; never while an attachment
+    // has its bytes neither in its row nor in a file here.
+    async::Task<> takeWebsiteCopy();
+    // Drops the data key and every kept form of it: the recovery kit shown,
+    // the wrapped key and its wrapping key in the key store, and the
+    // security state's note of a wrapped key.
+    void forgetVaultKeys();
+    // Files the captures local tools posted while the vault was locked, one
+    // by one through the write queue. Does nothing while it is locked.
+    async::Task<> drainListenerQueue();
+    // Files one capture of a local tool into the open vault.
+    async::Task<> receiveListenerCapture(std::string id, std::string text);
+    // The trace mark that ends an unlocked start, with the catalog's counts.
+    void traceUnlockedDone();
+
 private:
+    // The whole snapshot of a vault the service keeps that way, attachment
+    // data included; none when the account has none. Throws the client's
+    // errors.
+    async::Task<std::optional<VaultSnapshot>> fetchLegacySnapshot();
+    // Adopts the whole snapshot the service answered for a vault it keeps
+    // that way (none: the account has no snapshot).
+    void adoptLegacySnapshot(std::optional<VaultSnapshot> fetched, bool save);
+    // Reports a failed round or fetch; false.
+    bool failVaultLookup(const std::exception_ptr& error);
+    // The end of a commit whose change waits here: needsPush, saved, shown.
+    bool keepCommitWaiting();
+
     void installPropertyObservers();
 
     // The two steps of persistVault(): the snapshot to save (writing the

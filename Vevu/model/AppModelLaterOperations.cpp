@@ -11,7 +11,4 @@ void AppModel::stopRecording(bool /*keep*/) {}
 // Built with the cloud refresh cycle; does nothing until then.
 void AppModel::resetSyncClocks() {}
 
-// Built with the whole-snapshot commit; does nothing until then.
-async::Task<bool> AppModel::commitSnapshot(VaultSnapshot /*snapshot*/, int /*attempts*/) { co_return false; }
-
 }  // namespace vevu

@@ -7,12 +7,14 @@
 //     AppModel model({.runtime = runtime, .settings = settings,
 //                     .identity = makeIdentityClient(endpoints, transport),
 //                     .keyStore = std::move(keyStore), .local = std::move(local),
+//                     .listenerQueue = std::move(listenerQueue),
 //                     .reminderScheduler = reminders.scheduler(), .reminders = reminders.center()});
 #pragma once
 
 #include <memory>
 
 #include "Vevu/model/ports/KeyStore.hpp"
+#include "Vevu/model/ports/ListenerQueue.hpp"
 #include "Vevu/model/ports/LocalVaultRecords.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "identity/IdentityClient.hpp"
@@ -32,6 +34,7 @@ struct AppServices {
     std::unique_ptr<IdentityClient> identity;
     std::unique_ptr<KeyStore> keyStore;
     std::unique_ptr<LocalVaultRecords> local;
+    std::unique_ptr<ListenerQueue> listenerQueue;
     // Outlive the model: the local reminders' scheduler and the app's end
     // of the notification centre.
     LocalReminderScheduler& reminderScheduler;
