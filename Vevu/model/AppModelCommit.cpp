@@ -72,7 +72,8 @@ async::Task<bool> AppModel::commitSnapshot(VaultSnapshot snapshot, int attempts)
     }
     // The retry merges the caller's change again, into what the next sync
     // brings, never the merge the service refused.
-    if (attempts > 1 && isWholeSnapshotConflict(failure)) co_return co_await commitSnapshot(std::move(snapshot), attempts - 1);
+    if (attempts > 1 && isWholeSnapshotConflict(failure))
+        co_return co_await commitSnapshot(std::move(snapshot), attempts - 1);
     co_return keepCommitWaiting();
 }
 

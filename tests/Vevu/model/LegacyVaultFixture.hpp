@@ -28,12 +28,9 @@ inline JSONValue wholeSnapshot(std::int64_t revision, double updatedAt, const st
                                bool withVault = true) {
     JSONArray notes;
     for (const std::string& id : noteIds) notes.push_back(JSONValue::parse(recordsync::noteRow(id, 1'600'000'000'000)));
-    JSONObject document{{"revision", JSONValue(revision)},
-                        {"updatedAt", JSONValue(updatedAt)},
-                        {"brains", JSONValue(JSONArray{})},
-                        {"notes", JSONValue(std::move(notes))},
-                        {"tags", JSONValue(JSONArray{})},
-                        {"todos", JSONValue(JSONArray{})}};
+    JSONObject document{{"revision", JSONValue(revision)},  {"updatedAt", JSONValue(updatedAt)},
+                        {"brains", JSONValue(JSONArray{})}, {"notes", JSONValue(std::move(notes))},
+                        {"tags", JSONValue(JSONArray{})},   {"todos", JSONValue(JSONArray{})}};
     if (withVault) document.set("vault", syncedVaultConfig());
     return JSONValue(std::move(document));
 }
@@ -72,11 +69,13 @@ protected:
         for (const std::string& received : requestLines(after)) count += received == line ? 1 : 0;
         return count;
     }
-    // The bodies of the whole-snapshot writes after `after`, in order.
+    // The snapshots of the whole-snapshot writes after `after`, in order.
     [[nodiscard]] std::vector<JSONValue> snapshotWrites(std::uint64_t after = 0) const {
         std::vector<JSONValue> bodies;
         for (const CapturedRequest& request : fake().requests(after)) {
-            if (request.method == "PUT" && request.path == "/v1/sync") bodies.push_back(JSONValue::parse(request.body));
+            if (request.method != "PUT" || request.path != "/v1/sync") continue;
+            const JSONValue body = JSONValue::parse(request.body);
+            bodies.push_back(body.find("snapshot") ? *body.find("snapshot") : JSONValue());
         }
         return bodies;
     }
