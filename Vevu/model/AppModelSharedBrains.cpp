@@ -41,8 +41,8 @@ void AppModel::openSharedBrains(std::map<std::string, crypto::SymmetricKey> keys
     for (const SharedBrainScope& scope : sharedScopes.get()) {
         // The table is keyed by canonical ids, as the unwrapping gives them.
         const auto found = sharedKeys->find(std::string(IdKey(scope.id).view()));
-        opened.push_back(SharedBrains::open(
-            scope, found == sharedKeys->end() ? std::nullopt : std::optional(found->second), now));
+        opened.push_back(
+            SharedBrains::open(scope, found == sharedKeys->end() ? std::nullopt : std::optional(found->second), now));
     }
     sharedBrains.set(orderSharedBrains(std::move(opened)));
     const WindowSection& section = windowSection.get();
@@ -53,8 +53,9 @@ void AppModel::openSharedBrains(std::map<std::string, crypto::SymmetricKey> keys
 
 std::optional<SharedBrainContents> AppModel::sharedBrain(const std::string& id) const {
     const auto& list = sharedBrains.get();
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const SharedBrainContents& brain) { return IdKey(brain.id).view() == IdKey(id).view(); });
+    const auto found = std::find_if(list.begin(), list.end(), [&](const SharedBrainContents& brain) {
+        return IdKey(brain.id).view() == IdKey(id).view();
+    });
     if (found == list.end()) return std::nullopt;
     return *found;
 }

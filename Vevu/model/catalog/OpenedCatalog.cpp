@@ -123,23 +123,23 @@ OpenedCatalog openCatalog(const VaultSnapshot& snapshot, const SymmetricKey& key
         out.calendarColors = {colors.begin(), colors.end()};
     });
     addRowJobs(jobs, snapshot.notes.size(), notes, [&](std::size_t begin, std::size_t end) {
-        const std::vector<StoredNote> stamped = HabitNoteIndex::stamp(
-            std::vector<StoredNote>(snapshot.notes.begin() + static_cast<std::ptrdiff_t>(begin),
-                                    snapshot.notes.begin() + static_cast<std::ptrdiff_t>(end)),
-            habits);
+        const std::vector<StoredNote> stamped =
+            HabitNoteIndex::stamp(std::vector<StoredNote>(snapshot.notes.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                          snapshot.notes.begin() + static_cast<std::ptrdiff_t>(end)),
+                                  habits);
         return openRows(stamped, 0, stamped.size(),
                         [&](const StoredNote& row) { return Seal::openNote(row, key).note; });
     });
     addRowJobs(jobs, snapshot.todos.size(), todos,
                [&](std::size_t begin, std::size_t end) { return openTodos(snapshot.todos, begin, end, key); });
     addRowJobs(jobs, snapshot.tags.size(), tags, [&](std::size_t begin, std::size_t end) {
-        return openRows(snapshot.tags.rows(), begin, end, [&](const StoredTag& row) { return Seal::openTag(row, key); });
+        return openRows(snapshot.tags.rows(), begin, end,
+                        [&](const StoredTag& row) { return Seal::openTag(row, key); });
     });
     addRowJobs(jobs, attachments.size(), files, [&](std::size_t begin, std::size_t end) {
-        return NoteSearch::files(
-            std::vector<StoredAttachment>(attachments.begin() + static_cast<std::ptrdiff_t>(begin),
-                                          attachments.begin() + static_cast<std::ptrdiff_t>(end)),
-            key);
+        return NoteSearch::files(std::vector<StoredAttachment>(attachments.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                               attachments.begin() + static_cast<std::ptrdiff_t>(end)),
+                                 key);
     });
     runJobs(std::move(jobs), workers);
 

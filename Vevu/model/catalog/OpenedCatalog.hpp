@@ -28,10 +28,10 @@
 namespace vevu {
 
 struct OpenedCatalog {
-    std::vector<Tag> tags;                    // those that open, in row order
+    std::vector<Tag> tags;  // those that open, in row order
     std::vector<MentionPerson> mentionPeople;
-    std::vector<Note> notes;                  // habit ids stamped, those that open, in row order
-    std::vector<Todo> todos;                  // those that open, in row order
+    std::vector<Note> notes;  // habit ids stamped, those that open, in row order
+    std::vector<Todo> todos;  // those that open, in row order
     std::vector<VaultPerson> people;
     std::vector<TodoTemplate> todoTemplates;  // in list order
     // By todo id, for the opened todos with a sealed checklist; the first

@@ -107,7 +107,8 @@ protected:
         VaultSnapshot s = VaultSnapshot::empty();
         s.brains = {fixtures::brainNamed("brain-a", "A"), fixtures::brainNamed("brain-b", "B")};
         s.tags = {sealedTag("tag-1", "home"), sealedTag("tag-2", "lost", otherKey), sealedTag("tag-3", "work")};
-        s.notes = {sealedNote("note-1", "first"), sealedNote("note-2", "lost", otherKey), sealedNote("note-3", "third")};
+        s.notes = {sealedNote("note-1", "first"), sealedNote("note-2", "lost", otherKey),
+                   sealedNote("note-3", "third")};
         s.todos = {sealedTodo("todo-1", "milk"), sealedTodo("todo-2", "lost", otherKey), sealedTodo("todo-3", "eggs")};
         s.attachments = std::vector<StoredAttachment>{sealedFile("att-1", "note-1", "plan.txt")};
         return s;
@@ -257,7 +258,8 @@ TEST(AppModelCatalogLoadInParallel, GivesWhatALoadOnTheMainThreadAloneGives) {
         if (i % 2 == 0) vault.tags.push_back(sealedTag("tag-" + n, "tag " + n, key));
     }
     std::vector<StoredAttachment> files;
-    for (int i = 0; i < 300; ++i) files.push_back(sealedFile("att-" + std::to_string(i), "note-1", "f" + std::to_string(i)));
+    for (int i = 0; i < 300; ++i)
+        files.push_back(sealedFile("att-" + std::to_string(i), "note-1", "f" + std::to_string(i)));
     vault.attachments = files;
 
     AppModelParts sequentialParts;
@@ -272,7 +274,7 @@ TEST(AppModelCatalogLoadInParallel, GivesWhatALoadOnTheMainThreadAloneGives) {
         m->loadCatalog();
     }
 
-    EXPECT_EQ(sequential->notes->size(), 692u);  // eight under another key
+    EXPECT_EQ(sequential->notes->size(), 692u);                            // eight under another key
     EXPECT_EQ(sequential->todoItems.get().at("todo-0").at(0).title, "0");  // not the later "600"
     EXPECT_EQ(parallel->brains.get(), sequential->brains.get());
     EXPECT_EQ(parallel->tags.get(), sequential->tags.get());
