@@ -16,6 +16,7 @@
 // Main thread only, as every model operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -60,10 +61,13 @@
 #include "model/VaultSnapshot.hpp"
 #include "people/VaultPerson.hpp"
 #include "planning/CalendarEvent.hpp"
+#include "platform/crypto/P256.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
+#include "reminders/LocalReminder.hpp"
 #include "shared/PendingSharedBrainInvite.hpp"
 #include "shared/SharedBrainContents.hpp"
 #include "shared/SharedBrainScope.hpp"
+#include "shared/SharedBrainStore.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/BlobFetchBackoff.hpp"
 #include "sync/RecordSyncEngine.hpp"
@@ -300,6 +304,42 @@ public:
     // the snapshot lists no attachment at all.
     void pruneAttachmentFiles();
 
+    // --- Opening the catalog, the shared brains and the reminder plan. ---
+
+    // Reads the shared brains kept in "Shared brains" of the data folder,
+    // unwraps their keys with the account's key and opens them, then plans
+    // the local reminders again. Blocks on the files; never fails: what does
+    // not read or open is left out, and without the account's key every
+    // brain stays locked.
+    void loadSharedBrains();
+    // The account's key-agreement key, opened from the vault configuration
+    // with the data key; none while locked, without a configuration, or when
+    // it does not open.
+    [[nodiscard]] std::optional<crypto::P256PrivateKey> openAccountPrivateKey() const;
+    // Keeps the brain keys (by canonical brain id) and opens every scope
+    // with its key, locked without one, into sharedBrains in name order.
+    // A window showing a shared brain that is gone goes to the stream.
+    void openSharedBrains(std::map<std::string, crypto::SymmetricKey> keys);
+    // The opened shared brain with this id.
+    [[nodiscard]] std::optional<SharedBrainContents> sharedBrain(const std::string& id) const;
+    // Which files of each shared brain are on this computer, from the store.
+    void refreshSharedFilesOnDevice();
+    // The local reminders of the own lists and of the shared todos assigned
+    // to this account, by fire time; on equal times own ones first.
+    [[nodiscard]] std::vector<LocalReminder> localReminderPlan() const;
+    // How many threads of the runtime's pool may help open the catalog's
+    // rows while the main thread waits for them; 0 opens them on the main
+    // thread alone. The pool's size at first.
+    void setCatalogHelpers(std::size_t helpers);
+
+private:
+    void decryptCatalog();
+    [[nodiscard]] SharedBrainStore sharedBrainStore() const;
+
+    std::size_t catalogHelpers_ = runtime_.pool().size();
+    BootTrace trace_{runtime_.clock()};  // the launch trace of the model's steps
+
+public:
     // The services the model shares with the rest of the process.
     [[nodiscard]] async::Runtime& runtime() const noexcept { return runtime_; }
     [[nodiscard]] SettingsStore& settings() const noexcept { return settings_; }

@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 
 constexpr log::Logger kWipeLog("vault-wipe");
 
-// The folders of the data folder that make up the local vault.
-constexpr std::string_view kVaultPartFolders[] = {"Vault", "Files"};
+// What of the data folder makes up the local vault: the store's parts, the
+// older single-file record, and the sealed attachment files.
+constexpr std::string_view kLocalVaultParts[] = {"Vault", "vault.json", "Files"};
 
 // "2026-12-16T14-00-00Z" for the time in UTC; "undated" for a time the
 // calendar cannot hold.
@@ -63,7 +64,7 @@ fs::path AppModel::vaultBackupsFolder() const { return local->folder() / "Replac
 bool AppModel::setVaultAside() {
     const fs::path& data = local->folder();
     std::vector<std::string_view> present;
-    for (const std::string_view part : kVaultPartFolders) {
+    for (const std::string_view part : kLocalVaultParts) {
         std::error_code error;
         if (fs::exists(fs::symlink_status(data / part, error))) present.push_back(part);
     }
@@ -76,6 +77,9 @@ bool AppModel::setVaultAside() {
         local->flush();
         const fs::path backup = makeFreshFolder(vaultBackupsFolder(), backupStamp(runtime_.clock().nowMillis()));
         for (const std::string_view part : present) fs::rename(data / part, backup / part);
+        // The store forgets what it wrote there, so that its next save
+        // writes the whole record afresh.
+        local->clear();
         kWipeLog.notice("replacing the local vault; it was set aside in " + backup.string());
         return true;
     } catch (const fs::filesystem_error& error) {

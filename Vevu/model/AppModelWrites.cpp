@@ -7,6 +7,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/clock/Clock.hpp"
+#include "Vevu/model/runtime/OffMain.hpp"
 #include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "platform/log/Log.hpp"
@@ -45,6 +46,11 @@ async::Task<> AppModel::commitEditedSnapshot(VaultSnapshot snapshot) {
     needsPush.set(true);
     persistVault();
     loadCatalog();
+    // The save goes to disk in the background; the change must be there
+    // before the service hears of it, so that a computer that goes down
+    // during the round still has it, marked to be pushed.
+    auto onDisk = [saves = local.get()] { saves->flush(); };
+    co_await async::offMain(onDisk);
     const RecordSyncOutcome outcome = co_await syncRecords(true);
     switch (outcome.kind) {
         case RecordSyncOutcome::Kind::synced: break;

@@ -30,8 +30,8 @@ std::vector<Shape> loopbackShapes() {
     };
     return {
         {"loopback request", "header block of many lines, whole", manyHeaders, parseRequest},
-        {"loopback request", "header without its blank line", [](std::size_t n) { return repeated("GET / HTTP/1.1", n); },
-         parseRequest},
+        {"loopback request", "header without its blank line",
+         [](std::size_t n) { return repeated("GET / HTTP/1.1", n); }, parseRequest},
         {"loopback request", "header block of many lines, trickled", manyHeaders, trickleRequest},
         {"loopback request", "body declared and trickled",
          [](std::size_t n) { return framed("POST /capture HTTP/1.1\r\nContent-Length: 65536\r\n\r\n", "x", n, ""); },
@@ -72,7 +72,9 @@ std::vector<Shape> mcpShapes() {
          },
          [](const std::string& input) { refusedOrRead([&] { keep(MCPToken::fromJSON(JSONValue::parse(input))); }); }},
         {"MCP pending write", "long text",
-         [](std::size_t n) { return framed(R"({"id":"w","op":"create_thought","body":{"text":")", "word e\u0301 ", n, R"("}})"); },
+         [](std::size_t n) {
+             return framed(R"({"id":"w","op":"create_thought","body":{"text":")", "word e\u0301 ", n, R"("}})");
+         },
          [](const std::string& input) {
              refusedOrRead([&] { keep(MCPPendingWrite::fromJSON(JSONValue::parse(input))); });
          }},

@@ -101,26 +101,25 @@ const char* const kCorrupt = R"([{"id":"note-x","title":)";
 
 std::vector<RepairCase> repairCases() {
     std::vector<RepairCase> cases;
-    cases.push_back({.name = "no folder and no single file", .plant = [](const Paths&) {}, .baseVault = false,
-                     .loads = false});
+    cases.push_back(
+        {.name = "no folder and no single file", .plant = [](const Paths&) {}, .baseVault = false, .loads = false});
     cases.push_back({.name = "the state missing",
                      .plant = [](const Paths& p) { fs::remove(p.part("state")); },
                      .signedIn = false,
                      .needsPush = true,
                      .recoveryAcknowledged = false,
                      .written = {"state"}});
-    cases.push_back(
-        {.name = "the state lacking a flag",
-         .plant =
-             [](const Paths& p) {
-                 fixtures::writeText(p.part("state"),
-                                     R"({"account":{"id":"acct-1","email":"me@example.test"},)"
-                                     R"("recoveryAcknowledged":true,"conflictWipesVault":false})");
-             },
-         .signedIn = false,
-         .needsPush = true,
-         .recoveryAcknowledged = false,
-         .written = {"state"}});
+    cases.push_back({.name = "the state lacking a flag",
+                     .plant =
+                         [](const Paths& p) {
+                             fixtures::writeText(p.part("state"),
+                                                 R"({"account":{"id":"acct-1","email":"me@example.test"},)"
+                                                 R"("recoveryAcknowledged":true,"conflictWipesVault":false})");
+                         },
+                     .signedIn = false,
+                     .needsPush = true,
+                     .recoveryAcknowledged = false,
+                     .written = {"state"}});
     cases.push_back({.name = "the notes part missing",
                      .plant = [](const Paths& p) { fs::remove(p.part("snapshot.notes")); },
                      .damaged = {"notes"},
@@ -241,8 +240,8 @@ TEST_F(LocalVaultRepairTest, EachDamageLoadsAsItMustAndTheFirstSaveWritesOnlyThe
         const std::optional<LocalVaultRecord> again = next.load();
         ASSERT_TRUE(again.has_value());
         EXPECT_EQ(again->damaged, std::vector<std::string>{});
-        EXPECT_EQ(recordText(*again), recordText(*loaded).substr(0, recordText(*loaded).find(" damaged:")) +
-                                          " damaged:");
+        EXPECT_EQ(recordText(*again),
+                  recordText(*loaded).substr(0, recordText(*loaded).find(" damaged:")) + " damaged:");
     }
 }
 
