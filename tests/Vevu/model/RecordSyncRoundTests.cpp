@@ -118,10 +118,12 @@ TEST_F(RecordSyncRoundTest, AWholeSnapshotVaultEndsTheRoundLegacyAfterTheUploadW
     EXPECT_EQ(model.remoteSnapshot.get(), before);
     EXPECT_TRUE(model.needsPush.get());
 
-    // A write on such a vault keeps its change here and still answers.
+    // A write on such a vault goes to the service whole and still answers.
     EXPECT_EQ(device.write(addNote("note-1")), "note-1");
-    EXPECT_TRUE(model.needsPush.get());
+    EXPECT_FALSE(model.needsPush.get());
     EXPECT_EQ(model.errorMessage.get(), std::nullopt);
+    const JSONValue vault = fake().control("GET", "/_fake/records/" + account().accountId);
+    EXPECT_EQ(fixtures::recordsync::idsOf(*vault.find("snapshot")->find("notes")->arrayValue()), "note-1");
 }
 
 TEST_F(RecordSyncRoundTest, APulledVaultWithItemsButNoConfigurationIsRefusedAndNothingAdopted) {
