@@ -189,10 +189,10 @@ TEST_F(SnapshotCommitTest, TwoComputersCommittingAtOnceBothEndWithBothChanges) {
     SyncedDevice second = startLegacyDevice();
     const auto before = lastRequest();
 
-    const auto firstCommit = async::spawn(first.parts->rt.runtime,
-                                          first.model->commitSnapshot(withNote(*first.model, "note-first"), 2));
-    const auto secondCommit = async::spawn(second.parts->rt.runtime,
-                                           second.model->commitSnapshot(withNote(*second.model, "note-second"), 2));
+    const auto firstCommit =
+        async::spawn(first.parts->rt.runtime, first.model->commitSnapshot(withNote(*first.model, "note-first"), 2));
+    const auto secondCommit =
+        async::spawn(second.parts->rt.runtime, second.model->commitSnapshot(withNote(*second.model, "note-second"), 2));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!(firstCommit.done() && secondCommit.done()) && std::chrono::steady_clock::now() < deadline) {
         first.parts->rt.main.runFor(std::chrono::milliseconds(1));
