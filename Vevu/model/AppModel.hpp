@@ -42,6 +42,7 @@
 #include "Vevu/model/state/RecordSyncOutcome.hpp"
 #include "Vevu/model/state/WindowSection.hpp"
 #include "Vevu/model/trace/BootTrace.hpp"
+#include "Vevu/model/vault/FileTurns.hpp"
 #include "Vevu/model/vault/VaultFileCopy.hpp"
 #include "Vevu/model/vault/VaultSaveQueue.hpp"
 #include "capture/RecordingClock.hpp"
@@ -286,6 +287,10 @@ public:
 
     // The launch timing trace of this process (trace/BootTrace.hpp).
     BootTrace trace{runtime_.clock()};
+    // The order of the writes and deletions of the files in `files`: each
+    // takes its turn where the model issues it, also when it runs off the
+    // main thread (a download), so the work on one id keeps its order.
+    FileTurns fileTurns;
 
     // Where an own attachment's ciphertext lies: in its row, in its sealed
     // file here (`filesOnDevice`) or as a blob on the service
