@@ -216,6 +216,22 @@ TEST_F(AppModelCatalogLoad, LoadingTheSameSnapshotAgainNotifiesNobodyAndPlansAga
     EXPECT_EQ(model->lastReminderPlan.get(), *firstPlan + 60'000);
 }
 
+// One note of many changed in place, the list as long as before: the notes'
+// observers hear of it, and only they.
+TEST_F(AppModelCatalogLoad, ANoteChangedFarDownTheListNotifiesTheNotesAlone) {
+    VaultSnapshot vault = everydayVault();
+    for (int i = 0; i < 1500; ++i) vault.notes.push_back(sealedNote("note-x" + std::to_string(i), "same"));
+    unlockWith(vault);
+    model->loadCatalog();
+
+    CatalogNotifications heard(*model);
+    model->remoteSnapshot.modify([](VaultSnapshot& s) { s.notes.edit()[1300] = sealedNote("note-x1297", "changed"); });
+    model->loadCatalog();
+
+    EXPECT_EQ(heard.fields, std::vector<std::string>{"notes"});
+    EXPECT_EQ(model->notes.get()[1299].title, "changed");
+}
+
 TEST_F(AppModelCatalogLoad, AnOpenTodoOrSelectedNoteThatIsGoneIsForgottenAndAnOpenNoteIsNot) {
     unlockWith(everydayVault());
     model->windowNoteId.set("note-2");  // sealed under another key: not in the catalog
