@@ -271,6 +271,9 @@ public:
     // Hands the local reminder plan to the reminder scheduler.
     void syncLocalReminders();
 
+    // The launch timing trace of this process (trace/BootTrace.hpp).
+    BootTrace trace{runtime_.clock()};
+
     // --- Opening the catalog, the shared brains and the reminder plan. ---
 
     // Reads the shared brains kept in "Shared brains" of the data folder,
@@ -304,7 +307,6 @@ private:
     [[nodiscard]] SharedBrainStore sharedBrainStore() const;
 
     std::size_t catalogHelpers_ = runtime_.pool().size();
-    BootTrace trace_{runtime_.clock()};  // the launch trace of the model's steps
 
 public:
     // The services the model shares with the rest of the process.

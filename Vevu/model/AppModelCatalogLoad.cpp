@@ -24,7 +24,7 @@
 namespace vevu {
 
 void AppModel::loadCatalog() {
-    trace_.bootMeasure("load catalog (decrypt)", [this] { decryptCatalog(); });
+    trace.bootMeasure("load catalog (decrypt)", [this] { decryptCatalog(); });
 }
 
 namespace catalog_load {
