@@ -341,7 +341,6 @@ private:
     [[nodiscard]] SharedBrainStore sharedBrainStore() const;
 
     std::size_t catalogHelpers_ = runtime_.pool().size();
-    BootTrace trace_{runtime_.clock()};  // the launch trace of the model's steps
 
 public:
     // The services the model shares with the rest of the process.
