@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -32,6 +33,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/AppServices.hpp"
+#include "Vevu/model/catalog/OpenedCatalog.hpp"
 #include "Vevu/model/clock/SystemClock.hpp"
 #include "Vevu/services/vault/LocalVaultStore.hpp"
 #include "catalog/NoteSearch.hpp"
@@ -44,11 +46,13 @@
 #include "platform/crypto/Base64.hpp"
 #include "platform/crypto/Pbkdf2.hpp"
 #include "platform/exec/ManualExecutor.hpp"
+#include "reminders/LocalReminderPlanner.hpp"
 #include "storage/MemorySettingsStore.hpp"
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeNotificationCenter.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
+#include "writes/HabitNoteIndex.hpp"
 #include "writes/TodoTemplateWrites.hpp"
 
 namespace {
@@ -88,13 +92,15 @@ private:
     }
     static std::size_t plaintextBytes(const std::string& base64) {
         std::size_t bytes = base64.size() / 4 * 3;
-        if (base64.ends_with("==")) bytes -= 2;
-        else if (base64.ends_with("=")) bytes -= 1;
+        if (base64.ends_with("=="))
+            bytes -= 2;
+        else if (base64.ends_with("="))
+            bytes -= 1;
         return bytes > 16 ? bytes - 16 : 1;
     }
     std::string words(std::size_t bytes) {
-        static constexpr std::string_view list[] = {"call", "Ana", "about", "the", "plumber", "invoice", "draft",
-                                                    "notes", "for", "roadmap", "milk", "eggs", "café", "review"};
+        static constexpr std::string_view list[] = {"call",  "Ana", "about",   "the",  "plumber", "invoice", "draft",
+                                                    "notes", "for", "roadmap", "milk", "eggs",    "café",    "review"};
         std::string text;
         while (text.size() < bytes) {
             if (!text.empty()) text += ' ';
@@ -108,7 +114,8 @@ private:
             plaintext = R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":")" +
                         words(bytes > 90 ? bytes - 90 : 1) + R"("}]}]})";
         } else if (field == "items") {
-            plaintext = R"([{"id":"todo-item-1","title":")" + words(bytes > 40 ? bytes - 40 : 1) + R"(","done":false}])";
+            plaintext =
+                R"([{"id":"todo-item-1","title":")" + words(bytes > 40 ? bytes - 40 : 1) + R"(","done":false}])";
         } else if (field == "data") {
             std::vector<std::uint8_t> data(bytes);
             for (auto& byte : data) byte = static_cast<std::uint8_t>(random_());
@@ -192,8 +199,7 @@ std::size_t bareOpen(const VaultSnapshot& s, const vevu::crypto::SymmetricKey& k
         try {
             open();
             ++opened;
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     for (const auto& row : s.tags) count([&] { benchmark::DoNotOptimize(vevu::Seal::openTag(row, key)); });
     for (const auto& row : s.notes) count([&] { benchmark::DoNotOptimize(vevu::Seal::openNote(row, key)); });
@@ -298,8 +304,41 @@ void BM_LoadCatalog(benchmark::State& state) {
     state.counters["rows_opened"] = static_cast<double>(opened);
 }
 
+// Where a catalog load's time goes: each reader over the whole vault once,
+// on one thread, and the rows opened alone (without the model's
+// assignments) sequentially and on four threads.
+void BM_CatalogParts(benchmark::State& state) {
+    const SealedVault& vault = sealedVault();
+    const VaultSnapshot& s = *vault.snapshot;
+    const auto& key = vault.keys.dek;
+    vevu::async::WorkPool pool(3);
+    std::map<std::string, double> spent;
+    const auto time = [&](const char* name, auto work) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(work());
+        spent[name] += secondsSince(start);
+    };
+    for (auto _ : state) {
+        time("habits_us", [&] { return vevu::HabitNoteIndex::habitIdByNote(s.notes, s.rawNotes, s.extras).size(); });
+        time("people_us", [&] { return vevu::VaultPeople::read(s.people, s.deletedPeople, key).size(); });
+        time("mention_people_us", [&] { return vevu::PersonMentions::read(s.people, key).size(); });
+        time("files_us", [&] { return vevu::NoteSearch::files(*s.attachments, key).size(); });
+        time("open_sequential_us", [&] { return vevu::openCatalog(s, key).notes.size(); });
+        time("open_parallel_us", [&] { return vevu::openCatalog(s, key, {&pool, 3}).notes.size(); });
+        const vevu::OpenedCatalog opened = vevu::openCatalog(s, key, {&pool, 3});
+        time("plan_us", [&] {
+            return vevu::LocalReminderPlanner::plan(opened.notes, opened.todos, opened.people, opened.calendarEvents,
+                                                    1.8e12, vevu::time::Calendar::current())
+                .size();
+        });
+        time("compare_us", [&] { return opened.notes == vevu::openCatalog(s, key, {&pool, 3}).notes; });
+    }
+    for (const auto& [name, seconds] : spent)
+        state.counters[name] = seconds / static_cast<double>(state.iterations()) * 1e6;
+}
 }  // namespace
 
 BENCHMARK(BM_RecordLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PassphraseDerivation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadCatalog)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CatalogParts)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -42,6 +42,7 @@
 #include "Vevu/model/state/RecordSyncOutcome.hpp"
 #include "Vevu/model/state/WindowSection.hpp"
 #include "Vevu/model/trace/BootTrace.hpp"
+#include "Vevu/model/vault/FileTurns.hpp"
 #include "Vevu/model/vault/VaultFileCopy.hpp"
 #include "Vevu/model/vault/VaultSaveQueue.hpp"
 #include "capture/RecordingClock.hpp"
@@ -210,7 +211,9 @@ public:
     const std::unique_ptr<IdentityClient> identity;  // no session until the launch loads one
     const std::unique_ptr<KeyStore> keyStore;
     const std::unique_ptr<LocalVaultRecords> local;      // the services' store behind a VaultSaveQueue
-    const std::unique_ptr<ListenerQueue> listenerQueue;  // what local tools posted while the vault was locked
+    // What local tools posted while the vault was locked; none without a
+    // loopback listener.
+    const std::unique_ptr<ListenerQueue> listenerQueue;
     const AttachmentFileStore files;                     // "Files" in the data folder, beside the vault's own folder
 
     // Attachment files.
@@ -287,6 +290,10 @@ public:
 
     // The launch timing trace of this process (trace/BootTrace.hpp).
     BootTrace trace{runtime_.clock()};
+    // The order of the writes and deletions of the files in `files`: each
+    // takes its turn where the model issues it, also when it runs off the
+    // main thread (a download), so the work on one id keeps its order.
+    FileTurns fileTurns;
 
     // Where an own attachment's ciphertext lies: in its row, in its sealed
     // file here (`filesOnDevice`) or as a blob on the service
@@ -337,7 +344,6 @@ private:
     [[nodiscard]] SharedBrainStore sharedBrainStore() const;
 
     std::size_t catalogHelpers_ = runtime_.pool().size();
-    BootTrace trace_{runtime_.clock()};  // the launch trace of the model's steps
 
 public:
     // The services the model shares with the rest of the process.

@@ -28,7 +28,7 @@ using attachment_file_sets::heldByBoth;
 
 void AppModel::settleAttachmentFiles() {
     StringSet onDisk = asStringSet(filesOnDevice.get());
-    AttachmentFiles::store(remoteSnapshot.get(), files, onDisk);
+    fileTurns.inTurn([&] { AttachmentFiles::store(remoteSnapshot.get(), files, onDisk); });
     // Storing only adds ids, so a new size is a new set.
     if (onDisk.size() != filesOnDevice->size()) filesOnDevice.set(Strings(onDisk.begin(), onDisk.end()));
     // Without an id both here and on the service nothing is dropped, and the
@@ -54,7 +54,7 @@ void AppModel::pruneAttachmentFiles() {
     const StringSet keeping(listed.begin(), listed.end());
     StringSet onDisk = asStringSet(filesOnDevice.get());
     if (heldByBoth(onDisk, keeping).size() == onDisk.size()) return;
-    AttachmentFiles::prune(files, onDisk, keeping);
+    fileTurns.inTurn([&] { AttachmentFiles::prune(files, onDisk, keeping); });
     filesOnDevice.set(Strings(onDisk.begin(), onDisk.end()));
 }
 

@@ -98,6 +98,7 @@ void AppModel::forgetVaultKeys() {
 }
 
 async::Task<> AppModel::drainListenerQueue() {
+    if (!listenerQueue) co_return;
     listenerQueue->reload();
     if (!dek->has_value()) co_return;
     std::optional<std::string> accountId;

@@ -105,7 +105,7 @@ async::Task<RecordSyncOutcome> AppModel::failRound(bool push, std::exception_ptr
 }
 
 void AppModel::markSynced() {
-    setLastSyncedAt(runtime_.clock().nowMillis());
+    setLastSyncedAt(recordSyncNowMillis(runtime_.clock()));
     syncFailures.set(0);
     online.set(true);
 }

@@ -28,7 +28,7 @@ void AppModel::writeVaultFile() {
 VaultFileCopy AppModel::snapshotForVaultFile() {
     VaultFileCopy copy{remoteSnapshot.get(), vaultConfig.get(), {}};
     copy.inFiles = StringSet(filesOnDevice->begin(), filesOnDevice->end());
-    AttachmentFiles::store(copy.snapshot, files, copy.inFiles);
+    fileTurns.inTurn([&] { AttachmentFiles::store(copy.snapshot, files, copy.inFiles); });
     // Storing only adds ids, so a new size is a new set.
     if (copy.inFiles.size() != filesOnDevice->size()) {
         filesOnDevice.set(Strings(copy.inFiles.begin(), copy.inFiles.end()));

@@ -7,8 +7,8 @@
 //     AppModel model({.runtime = runtime, .settings = settings,
 //                     .identity = makeIdentityClient(endpoints, transport),
 //                     .keyStore = std::move(keyStore), .local = std::move(local),
-//                     .listenerQueue = std::move(listenerQueue),
-//                     .reminderScheduler = reminders.scheduler(), .reminders = reminders.center()});
+//                     .reminderScheduler = reminders.scheduler(), .reminders = reminders.center(),
+//                     .listenerQueue = std::move(listenerQueue)});
 #pragma once
 
 #include <memory>
@@ -34,11 +34,14 @@ struct AppServices {
     std::unique_ptr<IdentityClient> identity;
     std::unique_ptr<KeyStore> keyStore;
     std::unique_ptr<LocalVaultRecords> local;
-    std::unique_ptr<ListenerQueue> listenerQueue;
     // Outlive the model: the local reminders' scheduler and the app's end
     // of the notification centre.
     LocalReminderScheduler& reminderScheduler;
     LocalReminderCenter& reminders;
+    // Owned by the model: the captures local tools posted while the vault
+    // was locked. None where no loopback listener keeps a queue; the drain
+    // then has nothing to file.
+    std::unique_ptr<ListenerQueue> listenerQueue = nullptr;
 };
 
 // The identity client of this computer: over the endpoints, without a

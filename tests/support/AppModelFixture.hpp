@@ -83,20 +83,27 @@ public:
     LocalReminderCenter reminders{notifications, settings, scheduler, rt.main.port()};
     std::shared_ptr<const http::HttpTransport> transport = std::make_shared<http::HttpTransport>();
 
-    // The services of one model; the key store is a FakeKeyStore.
-    [[nodiscard]] AppServices services(IdentityEndpoints endpoints = IdentityEndpoints::local()) {
+    // The services of one model; the key store is a FakeKeyStore, the local
+    // vault a MemoryVaultRecords unless the test gives one.
+    [[nodiscard]] AppServices services(IdentityEndpoints endpoints = IdentityEndpoints::local(),
+                                       std::unique_ptr<LocalVaultRecords> local = nullptr) {
+        if (!local) local = std::make_unique<MemoryVaultRecords>(data.path());
         return AppServices{rt.runtime,
                            settings,
                            makeIdentityClient(std::move(endpoints), transport),
                            std::make_unique<FakeKeyStore>(),
-                           std::make_unique<MemoryVaultRecords>(data.path()),
-                           std::make_unique<FakeListenerQueue>(),
+                           std::move(local),
                            scheduler,
-                           reminders};
+                           reminders,
+                           std::make_unique<FakeListenerQueue>()};
     }
 
     [[nodiscard]] std::unique_ptr<AppModel> makeModel(IdentityEndpoints endpoints = IdentityEndpoints::local()) {
         return std::make_unique<AppModel>(services(std::move(endpoints)));
+    }
+    // A model over this local vault (the real store, say).
+    [[nodiscard]] std::unique_ptr<AppModel> makeModel(std::unique_ptr<LocalVaultRecords> local) {
+        return std::make_unique<AppModel>(services(IdentityEndpoints::local(), std::move(local)));
     }
 
     // The in-memory port of a model made here, once every save the model

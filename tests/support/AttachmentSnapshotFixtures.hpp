@@ -11,7 +11,7 @@
 #include "model/JSONValue.hpp"
 #include "model/VaultSnapshot.hpp"
 #include "storage/AttachmentBlobs.hpp"
-#include "support/BlobFixtures.hpp"
+#include "support/SealedEnvelopes.hpp"
 
 namespace vevu::fixtures {
 

@@ -123,12 +123,11 @@ OpenedCatalog openCatalog(const VaultSnapshot& snapshot, const SymmetricKey& key
         out.calendarColors = {colors.begin(), colors.end()};
     });
     addRowJobs(jobs, snapshot.notes.size(), notes, [&](std::size_t begin, std::size_t end) {
-        const std::vector<StoredNote> stamped =
-            HabitNoteIndex::stamp(std::vector<StoredNote>(snapshot.notes.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                          snapshot.notes.begin() + static_cast<std::ptrdiff_t>(end)),
-                                  habits);
-        return openRows(stamped, 0, stamped.size(),
-                        [&](const StoredNote& row) { return Seal::openNote(row, key).note; });
+        return openRows(snapshot.notes.rows(), begin, end, [&](const StoredNote& row) {
+            // Only a note the habit index names is copied to be stamped.
+            if (!findId(habits, row.id)) return Seal::openNote(row, key).note;
+            return Seal::openNote(HabitNoteIndex::stamp({row}, habits).front(), key).note;
+        });
     });
     addRowJobs(jobs, snapshot.todos.size(), todos,
                [&](std::size_t begin, std::size_t end) { return openTodos(snapshot.todos, begin, end, key); });

@@ -22,7 +22,6 @@
 #include "storage/MemorySettingsStore.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/FakeKeyStore.hpp"
-#include "support/FakeListenerQueue.hpp"
 #include "support/PrivateSessionBus.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TimeFixtures.hpp"
@@ -44,7 +43,7 @@ protected:
         return std::make_unique<AppModel>(AppServices{
             *runtime, settings, makeIdentityClient(IdentityEndpoints::local(), std::make_shared<http::HttpTransport>()),
             std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<fixtures::MemoryVaultRecords>(data.path()),
-            std::make_unique<fixtures::FakeListenerQueue>(), reminders.scheduler(), reminders.center()});
+            reminders.scheduler(), reminders.center()});
     }
 
     // Syncs a plan of one reminder, due in a minute, through the model's

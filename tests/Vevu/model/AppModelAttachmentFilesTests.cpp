@@ -8,7 +8,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/AttachmentSnapshotFixtures.hpp"
-#include "support/BlobFixtures.hpp"
+#include "support/SealedEnvelopes.hpp"
 
 namespace vevu {
 namespace model_attachment_files_tests {
@@ -122,7 +122,8 @@ TEST_F(AppModelAttachmentFiles, PruningDeletesOnlyFilesNoRowNamesAndNothingWhile
     const std::vector<Case> cases = {
         {"no attachment listed", {}, {"att-kept", "att-gone"}},
         {"one listed", {attachmentRow("att-kept", std::nullopt)}, {"att-kept"}},
-        {"both listed", {attachmentRow("att-kept", std::nullopt), attachmentRow("att-gone", std::nullopt)},
+        {"both listed",
+         {attachmentRow("att-kept", std::nullopt), attachmentRow("att-gone", std::nullopt)},
          {"att-kept", "att-gone"}},
     };
     for (const Case& c : cases) {

@@ -156,6 +156,28 @@ TEST_F(AppModelCatalogLoad, RowsUnderAnotherKeyAreLeftOutAndEveryOtherRowLoads) 
     EXPECT_EQ(model->remoteSnapshot.get(), vault);
 }
 
+// A thought logged for a habit in the vault's habit list opens as a habit
+// note; one with a habit of its own keeps it.
+TEST_F(AppModelCatalogLoad, NotesLoggedForAHabitOpenWithTheHabit) {
+    VaultSnapshot vault = VaultSnapshot::empty();
+    Note own = fixtures::blankNote("note-own");
+    own.habitId = "habit-own";
+    vault.notes = {sealedNote("note-plain", "plain"), sealedNote("note-logged", "logged"), Seal::note(own, vaultKey)};
+    const JSONObject log{{"noteId", "note-logged"}};
+    const JSONObject otherLog{{"noteId", "note-own"}};
+    vault.extras.set("habits",
+                     JSONValue(JSONArray{JSONValue(JSONObject{
+                         {"id", "habit-1"}, {"logs", JSONValue(JSONArray{JSONValue(log), JSONValue(otherLog)})}})}));
+    unlockWith(vault);
+
+    model->loadCatalog();
+
+    ASSERT_EQ(model->notes->size(), 3u);
+    EXPECT_EQ(model->notes.get()[0].habitId, std::nullopt);
+    EXPECT_EQ(model->notes.get()[1].habitId, "habit-1");
+    EXPECT_EQ(model->notes.get()[2].habitId, "habit-own");
+}
+
 TEST_F(AppModelCatalogLoad, ChecklistsAreKeptByTodoIdTheFirstTodoOfAnIdWinning) {
     VaultSnapshot vault = VaultSnapshot::empty();
     vault.todos = {
@@ -214,6 +236,22 @@ TEST_F(AppModelCatalogLoad, LoadingTheSameSnapshotAgainNotifiesNobodyAndPlansAga
 
     EXPECT_TRUE(heard.fields.empty()) << heard.fields.front();
     EXPECT_EQ(model->lastReminderPlan.get(), *firstPlan + 60'000);
+}
+
+// One note of many changed in place, the list as long as before: the notes'
+// observers hear of it, and only they.
+TEST_F(AppModelCatalogLoad, ANoteChangedFarDownTheListNotifiesTheNotesAlone) {
+    VaultSnapshot vault = everydayVault();
+    for (int i = 0; i < 1500; ++i) vault.notes.push_back(sealedNote("note-x" + std::to_string(i), "same"));
+    unlockWith(vault);
+    model->loadCatalog();
+
+    CatalogNotifications heard(*model);
+    model->remoteSnapshot.modify([](VaultSnapshot& s) { s.notes.edit()[1300] = sealedNote("note-x1297", "changed"); });
+    model->loadCatalog();
+
+    EXPECT_EQ(heard.fields, std::vector<std::string>{"notes"});
+    EXPECT_EQ(model->notes.get()[1299].title, "changed");
 }
 
 TEST_F(AppModelCatalogLoad, AnOpenTodoOrSelectedNoteThatIsGoneIsForgottenAndAnOpenNoteIsNot) {

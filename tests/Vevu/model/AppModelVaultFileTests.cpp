@@ -11,7 +11,7 @@
 #include "model/VaultSnapshot.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/AttachmentSnapshotFixtures.hpp"
-#include "support/BlobFixtures.hpp"
+#include "support/SealedEnvelopes.hpp"
 
 namespace vevu {
 namespace model_vault_file_tests {
