@@ -210,11 +210,11 @@ public:
     // The owned services (constants).
     const std::unique_ptr<IdentityClient> identity;  // no session until the launch loads one
     const std::unique_ptr<KeyStore> keyStore;
-    const std::unique_ptr<LocalVaultRecords> local;      // the services' store behind a VaultSaveQueue
+    const std::unique_ptr<LocalVaultRecords> local;  // the services' store behind a VaultSaveQueue
     // What local tools posted while the vault was locked; none without a
     // loopback listener.
     const std::unique_ptr<ListenerQueue> listenerQueue;
-    const AttachmentFileStore files;                     // "Files" in the data folder, beside the vault's own folder
+    const AttachmentFileStore files;  // "Files" in the data folder, beside the vault's own folder
 
     // Attachment files.
     Observable<Strings> filesOnDevice;  // own attachments whose sealed file is on this computer

@@ -46,8 +46,9 @@ JSONValue snapshotWithAttachments(bool firstHasData) {
     const std::optional<std::string_view> data =
         firstHasData ? std::optional<std::string_view>(recordsync::kEnvelope) : std::nullopt;
     snapshot.objectValue()->set(
-        "attachments", JSONValue(JSONArray{JSONValue::parse(recordsync::attachmentRow("att-1", "note-web", 1, data)),
-                                           JSONValue::parse(recordsync::attachmentRow("att-2", "note-web", 1, std::nullopt))}));
+        "attachments",
+        JSONValue(JSONArray{JSONValue::parse(recordsync::attachmentRow("att-1", "note-web", 1, data)),
+                            JSONValue::parse(recordsync::attachmentRow("att-2", "note-web", 1, std::nullopt))}));
     return snapshot;
 }
 
@@ -213,8 +214,9 @@ TEST_F(PendingPushTest, TheWebsitesCopyIsNeverTakenWhileARecordingLivesNowhereEl
     SyncedDevice device = startLegacyDevice();
     AppModel& model = *device.model;
     JSONValue here = wholeSnapshot(3, 1000, {"note-web"});
-    here.objectValue()->set("attachments", JSONValue(JSONArray{JSONValue::parse(
-                                               recordsync::attachmentRow("att-1", "note-web", 1, std::nullopt))}));
+    here.objectValue()->set(
+        "attachments",
+        JSONValue(JSONArray{JSONValue::parse(recordsync::attachmentRow("att-1", "note-web", 1, std::nullopt))}));
     model.remoteSnapshot.set(VaultSnapshot::fromJSON(here));
     model.conflictWipesVault.set(true);
     const auto before = lastRequest();
@@ -253,8 +255,10 @@ TEST_F(PendingPushTest, TakingTheWebsitesCopyWithTheWipeDropsEveryFormOfTheKey) 
         SyncedDevice device = startLegacyDevice();
         AppModel& model = *device.model;
         if (!c.accountHasSnapshot) {
-            fake().addSwitch(FakeSwitchPlan("/v1/sync?").method("GET").status(200).json(
-                JSONValue(JSONObject{{"snapshot", JSONValue()}})));
+            fake().addSwitch(FakeSwitchPlan("/v1/sync?")
+                                 .method("GET")
+                                 .status(200)
+                                 .json(JSONValue(JSONObject{{"snapshot", JSONValue()}})));
         }
         model.conflictWipesVault.set(true);
         model.recoveryKit.set("W1-KIT");
