@@ -18,6 +18,7 @@ AppModel::AppModel(AppServices services)
       identity(std::move(services.identity)),
       keyStore(std::move(services.keyStore)),
       local(std::make_unique<VaultSaveQueue>(std::move(services.local))),
+      listenerQueue(std::move(services.listenerQueue)),
       files(local->folder() / "Files") {
     installPropertyObservers();
 }

@@ -16,20 +16,30 @@
 // Main thread only, as every model operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Vevu/model/AppServices.hpp"
+#include "Vevu/model/runtime/CurrentTask.hpp"
+#include "Vevu/model/runtime/Runtime.hpp"
+#include "Vevu/model/runtime/Task.hpp"
 #include "Vevu/model/runtime/TaskHandle.hpp"
 #include "Vevu/model/state/AccountSwitch.hpp"
 #include "Vevu/model/state/CaptureMode.hpp"
 #include "Vevu/model/state/ComposerFile.hpp"
+#include "Vevu/model/state/RecordSyncOutcome.hpp"
 #include "Vevu/model/state/WindowSection.hpp"
 #include "Vevu/model/trace/BootTrace.hpp"
 #include "Vevu/model/vault/FileTurns.hpp"
@@ -52,12 +62,17 @@
 #include "model/VaultSnapshot.hpp"
 #include "people/VaultPerson.hpp"
 #include "planning/CalendarEvent.hpp"
+#include "platform/crypto/P256.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
+#include "reminders/LocalReminder.hpp"
 #include "shared/PendingSharedBrainInvite.hpp"
 #include "shared/SharedBrainContents.hpp"
 #include "shared/SharedBrainScope.hpp"
+#include "shared/SharedBrainStore.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/BlobFetchBackoff.hpp"
+#include "sync/RecordSyncEngine.hpp"
+#include "sync/RecordSyncResult.hpp"
 #include "sync/RecordSyncState.hpp"
 
 namespace vevu {
@@ -196,7 +211,10 @@ public:
     const std::unique_ptr<IdentityClient> identity;  // no session until the launch loads one
     const std::unique_ptr<KeyStore> keyStore;
     const std::unique_ptr<LocalVaultRecords> local;  // the services' store behind a VaultSaveQueue
-    const AttachmentFileStore files;                 // "Files" in the data folder, beside the vault's own folder
+    // What local tools posted while the vault was locked; none without a
+    // loopback listener.
+    const std::unique_ptr<ListenerQueue> listenerQueue;
+    const AttachmentFileStore files;  // "Files" in the data folder, beside the vault's own folder
 
     // Attachment files.
     Observable<Strings> filesOnDevice;  // own attachments whose sealed file is on this computer
@@ -293,13 +311,292 @@ public:
     // the snapshot lists no attachment at all.
     void pruneAttachmentFiles();
 
+    // --- Opening the catalog, the shared brains and the reminder plan. ---
+
+    // Reads the shared brains kept in "Shared brains" of the data folder,
+    // unwraps their keys with the account's key and opens them, then plans
+    // the local reminders again. Blocks on the files; never fails: what does
+    // not read or open is left out, and without the account's key every
+    // brain stays locked.
+    void loadSharedBrains();
+    // The account's key-agreement key, opened from the vault configuration
+    // with the data key; none while locked, without a configuration, or when
+    // it does not open.
+    [[nodiscard]] std::optional<crypto::P256PrivateKey> openAccountPrivateKey() const;
+    // Keeps the brain keys (by canonical brain id) and opens every scope
+    // with its key, locked without one, into sharedBrains in name order.
+    // A window showing a shared brain that is gone goes to the stream.
+    void openSharedBrains(std::map<std::string, crypto::SymmetricKey> keys);
+    // The opened shared brain with this id.
+    [[nodiscard]] std::optional<SharedBrainContents> sharedBrain(const std::string& id) const;
+    // Which files of each shared brain are on this computer, from the store.
+    void refreshSharedFilesOnDevice();
+    // The local reminders of the own lists and of the shared todos assigned
+    // to this account, by fire time; on equal times own ones first.
+    [[nodiscard]] std::vector<LocalReminder> localReminderPlan() const;
+    // How many threads of the runtime's pool may help open the catalog's
+    // rows while the main thread waits for them; 0 opens them on the main
+    // thread alone. The pool's size at first.
+    void setCatalogHelpers(std::size_t helpers);
+
+private:
+    void decryptCatalog();
+    [[nodiscard]] SharedBrainStore sharedBrainStore() const;
+
+    std::size_t catalogHelpers_ = runtime_.pool().size();
+
+public:
     // The services the model shares with the rest of the process.
     [[nodiscard]] async::Runtime& runtime() const noexcept { return runtime_; }
     [[nodiscard]] SettingsStore& settings() const noexcept { return settings_; }
     [[nodiscard]] LocalReminderScheduler& reminderScheduler() const noexcept { return reminderScheduler_; }
     [[nodiscard]] LocalReminderCenter& reminders() const noexcept { return reminders_; }
 
+    // --- The vault write pipeline and the record sync round. ---
+
+    // A snapshot edit: given a copy of the snapshot, taken when the write
+    // runs, and the data key, the new snapshot and a value of the caller's
+    // choice. A failed edit throws an error whose what() is the sentence to
+    // show and changes nothing. The pipeline passes no time: an edit that
+    // stamps reads the clock itself.
+    template <class T>
+    using SnapshotEdit = std::function<std::pair<VaultSnapshot, T>(VaultSnapshot, const crypto::SymmetricKey&)>;
+    // Takes the messages about the edit itself (locked vault, failed edit)
+    // instead of errorMessage: the sheets that show errors inline.
+    using FailureHandler = std::function<void(const std::string&)>;
+
+    static constexpr std::string_view unlockFirstText = "Unlock your vault first.";
+    static constexpr std::string_view keptConflictingText =
+        "Another device kept changing the vault. Vevu will try again.";
+    static constexpr std::string_view storageFullText =
+        "Storage is full. Some files stay on this computer until there is room.";
+    static constexpr std::string_view filesWaitingText = "Some files have not uploaded yet. Vevu will try again.";
+    // The refusal of this computer's vault as a second one of the account,
+    // with the support address.
+    [[nodiscard]] static std::string secondVaultText();
+    // The retry after a rate limit waits at least and at most this long.
+    static constexpr double shortestSyncRetry = 1;
+    static constexpr double longestSyncRetry = 3600;
+
+    // Runs `operation` after every operation queued before it has ended, in
+    // call order, each in a task of its own on the main thread, so that
+    // cancelling the caller never cancels a queued operation; gives its
+    // value or rethrows its failure. An operation that holds the queue never
+    // queues again (it would wait on itself for ever): it calls what it
+    // needs directly. Debug builds stop the process when it does.
+    template <class T>
+    async::Task<T> serialVaultWrite(std::function<async::Task<T>()> operation) {
+        abortIfInsideQueue(co_await async::currentTree());
+        const std::optional<async::TaskHandle<>> previous = vaultWriteTail.get();
+        auto run = [this, previous, operation = std::move(operation)]() -> async::Task<T> {
+            if (previous) co_await *previous;
+            const QueueHold hold(*this, co_await async::currentTree());
+            if constexpr (std::is_void_v<T>) {
+                co_await operation();
+            } else {
+                co_return co_await operation();
+            }
+        };
+        const async::TaskHandle<T> queued = async::spawn(runtime_, std::move(run));
+        auto settle = [queued]() -> async::Task<> {
+            try {
+                co_await queued;
+            } catch (...) {  // the operation's caller gets its failure; the chain goes on
+            }
+        };
+        vaultWriteTail.set(async::TaskHandle<>(async::spawn(runtime_, std::move(settle))));
+        if constexpr (std::is_void_v<T>) {
+            co_await queued;
+        } else {
+            co_return co_await queued;
+        }
+    }
+
+    // Applies the edit to the snapshot, saves it on this computer with
+    // needsPush set, reloads the catalog and runs a pushing record sync,
+    // reporting its failure. Gives the edit's value, also when the sync
+    // failed (the change waits here), or none when the vault is locked or
+    // the edit failed. Runs inside an operation of the write queue.
+    template <class T>
+    async::Task<std::optional<T>> writeVault(FailureHandler onFailure, SnapshotEdit<T> edit) {
+        const std::optional<crypto::SymmetricKey> key = dek.get();
+        if (!key) {
+            if (onFailure) onFailure(std::string(unlockFirstText));
+            co_return std::nullopt;
+        }
+        std::optional<std::pair<VaultSnapshot, T>> edited;
+        try {
+            edited.emplace(edit(remoteSnapshot.get(), *key));
+        } catch (const std::exception& error) {
+            reportEditFailure(onFailure, error.what());
+            co_return std::nullopt;
+        }
+        co_await commitEditedSnapshot(std::move(edited->first));
+        co_return std::move(edited->second);
+    }
+
+    // The sentence to show for a failed record sync, or none when the
+    // failure is shown nowhere.
+    [[nodiscard]] static std::optional<std::string> pushErrorMessage(const std::exception_ptr& error);
+    // For a rate limit of the identity service: replaces the pending retry
+    // by a new one after the limit's wait and answers true. Answers false
+    // for any other error.
+    bool scheduleSyncRetry(const std::exception_ptr& error);
+    // The retry's body: sleeps the wait, clamped to shortestSyncRetry ..
+    // longestSyncRetry seconds (not a number: the shortest), then queues a
+    // pushing round whose outcome is shown nowhere. Stops when cancelled or
+    // when the model has gone meanwhile.
+    async::Task<> syncRetryTask(double delay);
+    // The clamp of the retry's wait.
+    [[nodiscard]] static double syncRetryDelay(double wait) noexcept;
+    // How every caller reports a failed round: a retry after a rate limit,
+    // else the pushed-error text on errorMessage.
+    void reportSyncFailure(const std::exception_ptr& error);
+
+    // One record sync round: pull and adopt, and with `push` upload the
+    // missing files and push the changed records. Never throws.
+    async::Task<RecordSyncOutcome> syncRecords(bool push);
+    // A round that pushes when needsPush is set.
+    async::Task<RecordSyncOutcome> syncRecordsForRefresh();
+    // The pull of a round with the engine; none when the service keeps the
+    // vault as one whole snapshot. Throws the engine's errors.
+    async::Task<std::optional<RecordSyncResult>> pullRecords(RecordSyncEngine engine);
+    // Local rows changed after this time (ms since 1970) survive a rebuild.
+    [[nodiscard]] double pullKeepAfter() const;
+    // Takes an engine's result into the model, saves it and reloads the
+    // catalog.
+    void applyPullResult(const RecordSyncResult& result);
+    // Replaces the local vault by the one the account holds on the service,
+    // after the service refused this computer's as a second vault. The local
+    // vault's folder and files are moved aside first (vaultBackupsFolder).
+    async::Task<> wipeVaultAfterConflict();
+    // The engine of one round, over the model's identity client and clock.
+    [[nodiscard]] RecordSyncEngine recordSyncEngine() const;
+    // The folder inside the data folder that keeps the vaults a conflict
+    // replaced, one dated folder each; nothing syncs, loads or prunes it.
+    [[nodiscard]] std::filesystem::path vaultBackupsFolder() const;
+
+    // Ends the sign-in session after the service refused its token: locks
+    // the vault, stops the sync retry, signs out and says so.
+    void endSession();
+    // Stops a recording, drops the data key and empties the catalog.
+    void lockVault();
+    // Operations of other parts of the app that the round and the pipeline
+    // call; they do nothing until those parts are built.
+    void stopRecording(bool keep);
+    void resetSyncClocks();
+
 private:
+    // Marks the queue as held by the tree while an operation runs.
+    class QueueHold {
+    public:
+        QueueHold(AppModel& model, const void* tree) : model_(model) { model_.queueHolder_ = tree; }
+        ~QueueHold() { model_.queueHolder_ = nullptr; }
+        QueueHold(const QueueHold&) = delete;
+        QueueHold& operator=(const QueueHold&) = delete;
+
+    private:
+        AppModel& model_;
+    };
+
+    // The retry's body over a handle of the model taken when it was
+    // scheduled.
+    async::Task<> syncRetryTask(double delay, std::weak_ptr<const bool> model);
+    void abortIfInsideQueue(const void* tree) const;
+    void reportEditFailure(const FailureHandler& onFailure, const std::string& text);
+    async::Task<> commitEditedSnapshot(VaultSnapshot snapshot);
+    async::Task<RecordSyncOutcome> failRound(bool push, std::exception_ptr error);
+    void markSynced();
+    [[nodiscard]] bool setVaultAside();
+
+    const void* queueHolder_ = nullptr;  // the tree of the operation holding the queue
+    // Lives as long as the model: tasks that outlive it hold it weakly.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+
+public:
+    // --- The vault sync, the whole-snapshot commit and the pending push. ---
+
+    static constexpr std::string_view vaultLoadFailedText =
+        "Signed in, but this computer could not load the existing vault. Check the network and try again.";
+    static constexpr std::string_view syncedText = "Synced.";
+    static constexpr std::string_view recordingLostText =
+        "A recording is on the website without its audio, and this computer no longer has the file.";
+    static constexpr std::string_view websiteVaultText =
+        "This account already has a vault. Unlock it with the passphrase you use on the web.";
+    static constexpr std::string_view refreshedFromWebsiteText =
+        "Refreshed from the website. If a vevu is missing, type it again.";
+
+    // Brings this computer in line with the account's vault on the service:
+    // a record round that pushes while needsPush is set, and for a vault the
+    // service keeps as one whole snapshot, the fetch of that snapshot, merged
+    // with the local one while changes wait to be pushed and adopted (saved
+    // when `save`). Answers whether the vault is in line; never throws.
+    // Sets isBusy while it runs unless an enclosing action already did, and
+    // always ends with vaultLookupSettled set. Callers beside vault writes
+    // queue it; a commit inside the queue calls it directly.
+    async::Task<bool> syncVaultNow(bool save);
+    // The common end of syncVaultNow: clears isBusy when `clearBusy` (the
+    // call set it) and marks the lookup as settled.
+    void finishVaultLookup(bool clearBusy);
+
+    // Merges a snapshot changed on this computer into the newest one of the
+    // service and pushes the result whole, syncing again and retrying with
+    // the given snapshot on a conflict while attempts are left. True when
+    // the merged vault reached the service; false when the change waits here
+    // behind needsPush (it is saved in every outcome and the catalog shows
+    // it). Never throws; runs inside the caller's write queue operation.
+    async::Task<bool> commitSnapshot(VaultSnapshot snapshot, int attempts);
+    // The time a commit stamps: now in whole milliseconds, halves away from
+    // zero (every other stamp of the model cuts toward zero).
+    [[nodiscard]] double commitStampMillis() const;
+    // Puts the snapshot whole to the service (no force) and adopts the copy
+    // the service stored, with the sealed attachment data it dropped filled
+    // back from `snapshot`; saves the vault. Gives the stored copy as the
+    // service answered it and throws the client's errors unchanged (a
+    // refused write is IdentityClientError::conflict); nothing changes then.
+    async::Task<VaultSnapshot> pushWholeSnapshot(VaultSnapshot snapshot);
+    // Whether a whole-snapshot push failed because the service holds a
+    // newer snapshot.
+    [[nodiscard]] static bool isWholeSnapshotConflict(const std::exception_ptr& error);
+
+    // The push after an unlock of changes saved here and never pushed: a
+    // record round, or for a whole-snapshot vault the push of the whole
+    // snapshot, recovering from a conflict. Does nothing without needsPush
+    // or a data key. Runs inside an operation of the write queue.
+    async::Task<> pendingPush();
+    // After the service refused the whole snapshot as a conflict: commits
+    // it again, and when that neither succeeds nor leaves work waiting,
+    // takes the website's copy.
+    async::Task<> recoverWholeSnapshotConflict(VaultSnapshot pushed);
+    // Replaces the local vault by the website's copy, dropping the vault's
+    // keys first when conflictWipesVault says so; never while an attachment
+    // has its bytes neither in its row nor in a file here.
+    async::Task<> takeWebsiteCopy();
+    // Drops the data key and every kept form of it: the recovery kit shown,
+    // the wrapped key and its wrapping key in the key store, and the
+    // security state's note of a wrapped key.
+    void forgetVaultKeys();
+    // Files the captures local tools posted while the vault was locked, one
+    // by one through the write queue. Does nothing while it is locked.
+    async::Task<> drainListenerQueue();
+    // Files one capture of a local tool into the open vault.
+    async::Task<> receiveListenerCapture(std::string id, std::string text);
+    // The trace mark that ends an unlocked start, with the catalog's counts.
+    void traceUnlockedDone();
+
+private:
+    // The whole snapshot of a vault the service keeps that way, attachment
+    // data included; none when the account has none. Throws the client's
+    // errors.
+    async::Task<std::optional<VaultSnapshot>> fetchLegacySnapshot();
+    // Adopts the whole snapshot the service answered for a vault it keeps
+    // that way (none: the account has no snapshot).
+    void adoptLegacySnapshot(std::optional<VaultSnapshot> fetched, bool save);
+    // Reports a failed round or fetch; false.
+    bool failVaultLookup(const std::exception_ptr& error);
+    // The end of a commit whose change waits here: needsPush, saved, shown.
+    bool keepCommitWaiting();
+
     void installPropertyObservers();
 
     // The two steps of persistVault(): the snapshot to save (writing the

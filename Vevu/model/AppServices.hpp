@@ -7,12 +7,14 @@
 //     AppModel model({.runtime = runtime, .settings = settings,
 //                     .identity = makeIdentityClient(endpoints, transport),
 //                     .keyStore = std::move(keyStore), .local = std::move(local),
-//                     .reminderScheduler = reminders.scheduler(), .reminders = reminders.center()});
+//                     .reminderScheduler = reminders.scheduler(), .reminders = reminders.center(),
+//                     .listenerQueue = std::move(listenerQueue)});
 #pragma once
 
 #include <memory>
 
 #include "Vevu/model/ports/KeyStore.hpp"
+#include "Vevu/model/ports/ListenerQueue.hpp"
 #include "Vevu/model/ports/LocalVaultRecords.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "identity/IdentityClient.hpp"
@@ -36,6 +38,10 @@ struct AppServices {
     // of the notification centre.
     LocalReminderScheduler& reminderScheduler;
     LocalReminderCenter& reminders;
+    // Owned by the model: the captures local tools posted while the vault
+    // was locked. None where no loopback listener keeps a queue; the drain
+    // then has nothing to file.
+    std::unique_ptr<ListenerQueue> listenerQueue = nullptr;
 };
 
 // The identity client of this computer: over the endpoints, without a

@@ -1,9 +1,9 @@
 // An app model for tests and everything it is built around: the model
 // runtime (manual main executor, fake clock), settings in memory, the fake
 // notification centre with the app's scheduler and reminder centre over it,
-// the fake key store, and a data folder of the test's own. The identity
-// client points at `endpoints` (the local set unless the test passes the
-// fake service's): building the model calls no service.
+// the fake key store and listener queue, and a data folder of the test's
+// own. The identity client points at `endpoints` (the local set unless the
+// test passes the fake service's): building the model calls no service.
 //
 //     fixtures::AppModelParts parts;
 //     auto model = parts.makeModel();
@@ -26,6 +26,7 @@
 #include "reminders/LocalReminderScheduler.hpp"
 #include "storage/MemorySettingsStore.hpp"
 #include "support/FakeKeyStore.hpp"
+#include "support/FakeListenerQueue.hpp"
 #include "support/FakeNotificationCenter.hpp"
 #include "support/ModelRuntime.hpp"
 #include "support/TempFolder.hpp"
@@ -93,7 +94,8 @@ public:
                            std::make_unique<FakeKeyStore>(),
                            std::move(local),
                            scheduler,
-                           reminders};
+                           reminders,
+                           std::make_unique<FakeListenerQueue>()};
     }
 
     [[nodiscard]] std::unique_ptr<AppModel> makeModel(IdentityEndpoints endpoints = IdentityEndpoints::local()) {

@@ -3,8 +3,9 @@
 //     std::stop_token stop = co_await async::stopToken();   // for a blocking call's own token
 //     if (co_await async::isCancelled()) co_return;          // stop quietly
 //     co_await async::nextTurn();                            // let other turns run first
+//     const void* tree = co_await async::currentTree();      // who is running, for identity checks
 //
-// stopToken and isCancelled answer at once, without a turn; nextTurn
+// stopToken, isCancelled and currentTree answer at once, without a turn; nextTurn
 // resumes the task on a later turn, like every other wait.
 #pragma once
 
@@ -38,6 +39,17 @@ struct CancelledReader {
     bool await_resume() const noexcept { return cancelled; }
 };
 
+struct TreeReader {
+    const void* tree = nullptr;
+    bool await_ready() const noexcept { return false; }
+    template <TaskPromise Promise>
+    bool await_suspend(std::coroutine_handle<Promise> self) noexcept {
+        tree = self.promise().tree.get();
+        return false;
+    }
+    const void* await_resume() const noexcept { return tree; }
+};
+
 struct NextTurn {
     bool await_ready() const noexcept { return false; }
     template <TaskPromise Promise>
@@ -54,6 +66,9 @@ struct NextTurn {
 [[nodiscard]] inline detail::StopTokenReader stopToken() noexcept { return {}; }
 // Whether the current task has been cancelled.
 [[nodiscard]] inline detail::CancelledReader isCancelled() noexcept { return {}; }
+// The identity of the current task's tree: the spawned task it runs in,
+// awaited tasks included. Only compared, never followed.
+[[nodiscard]] inline detail::TreeReader currentTree() noexcept { return {}; }
 // Resumes the current task on a later turn.
 [[nodiscard]] inline detail::NextTurn nextTurn() noexcept { return {}; }
 
