@@ -79,7 +79,8 @@ TEST(LocalVaultCrash, AKilledSaveLoadsAsTheLastSaveOrTheNextOneWhole) {
             writeEnd.get());
         writeEnd.reset();
         ASSERT_EQ(fixtures::readFirstLine(readEnd.get(), 30s), "ready");
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kMostPauseMs)(draw)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, kMostPauseMs)(draw)));
         ::kill(pid, SIGKILL);
         const std::optional<int> status = fixtures::waitForExit(pid, 30s);
         ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << "the writer failed on its own";
