@@ -82,13 +82,15 @@ std::optional<RecordSyncState> withoutSyncedRows(std::optional<RecordSyncState>&
     return head;
 }
 
-// "a.json, b.json": file names only, never what they hold.
-std::string fileList(const std::vector<std::string>& names) {
+// "a.json.damaged-1, b.json.damaged-1": file names only, never what they
+// hold; and how many of the files asked for could not be moved.
+std::string keptList(const std::vector<std::string>& kept, std::size_t asked) {
     std::string text;
-    for (const std::string& name : names) {
+    for (const std::string& name : kept) {
         if (!text.empty()) text += ", ";
         text += name;
     }
+    if (kept.size() < asked) text += " (" + std::to_string(asked - kept.size()) + " could not be moved)";
     return text;
 }
 
@@ -138,7 +140,7 @@ std::optional<LocalVaultStore::Record> LocalVaultStore::record(const LoadedParts
     }
     if (!unreadable.empty()) {
         const std::vector<std::string> kept = store_.keepAside(unreadable, time::nowMs());
-        kVaultLog.error("Local vault parts did not read; kept aside: " + fileList(kept));
+        kVaultLog.error("Local vault parts did not read; kept aside: " + keptList(kept, unreadable.size()));
     }
 
     // What the next save writes again: the repaired parts; everything else
@@ -190,7 +192,7 @@ void LocalVaultStore::keepHeadlessVaultAside(const LoadedParts& loaded) {
     names.reserve(loaded.size());
     for (const auto& entry : loaded) names.push_back(entry.first);
     const std::vector<std::string> kept = store_.keepAside(names, time::nowMs());
-    kVaultLog.error("The local vault's head did not read; its parts are kept aside: " + fileList(kept));
+    kVaultLog.error("The local vault's head did not read; its parts are kept aside: " + keptList(kept, names.size()));
 }
 
 std::optional<LocalVaultStore::Record> LocalVaultStore::load() {
