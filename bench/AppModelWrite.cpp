@@ -72,8 +72,7 @@ VaultSnapshot everydayVaultWithNote() {
 
 class WriteBenchScratch {
 public:
-    WriteBenchScratch()
-        : root_(fs::temp_directory_path() / ("vevu-bench-write-" + std::to_string(::getpid()))) {
+    WriteBenchScratch() : root_(fs::temp_directory_path() / ("vevu-bench-write-" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -100,10 +99,10 @@ public:
         (void)fake_.control("POST", "/_fake/capture", JSONValue(JSONObject{{"enabled", false}}));
         IdentityEndpoints endpoints = IdentityEndpoints::local();
         endpoints.origin = *url::Url::parse(fake_.origin());
-        model_ = std::make_unique<AppModel>(AppServices{
-            runtime_, settings_, makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>()),
-            std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(scratch_.path()),
-            scheduler_, reminders_});
+        model_ = std::make_unique<AppModel>(
+            AppServices{runtime_, settings_, makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>()),
+                        std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(scratch_.path()),
+                        scheduler_, reminders_});
         model_->identity->setSessionToken(crypto::SecretString(account.session));
         model_->signedIn.set(true);
         model_->dek.set(writeBenchKey());
