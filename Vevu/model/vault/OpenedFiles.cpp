@@ -16,7 +16,7 @@ namespace {
 // user alone can reach: a real folder, ours, mode 0700.
 bool privateFolder(const std::filesystem::path& path) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat status{};
+    struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return false;
     return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700;
 }

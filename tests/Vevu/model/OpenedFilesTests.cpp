@@ -58,8 +58,7 @@ TEST(OpenedFiles, AFolderThatIsNotPrivatelyOursIsRefusedAndLeftAlone) {
              std::filesystem::create_directory(runtime / "vevu" / "Opened files");
              ::chmod((runtime / "vevu" / "Opened files").c_str(), 0777);
          }},
-        {"vevu is a file",
-         [](const std::filesystem::path& runtime) { std::ofstream(runtime / "vevu") << "x"; }},
+        {"vevu is a file", [](const std::filesystem::path& runtime) { std::ofstream(runtime / "vevu") << "x"; }},
     };
     for (const Case& c : cases) {
         fixtures::TempFolder runtime("vevu-opened");

@@ -104,15 +104,14 @@ std::vector<HeldItem> heldItems(const std::filesystem::path& openedFiles, const 
         {"decrypted notes", [](SyncedDevice& d) { return !d.model->notes->empty(); }, false, false, false},
         {"brains", [](SyncedDevice& d) { return !d.model->brains->empty(); }, true, false, false},
         {"snapshot in memory",
-         [](SyncedDevice& d) { return !fixtures::rowIds(d.model->remoteSnapshot.get(), "notes").empty(); }, true,
-         false, false},
-        {"vault configuration", [](SyncedDevice& d) { return d.model->vaultConfig->has_value(); }, true, false,
+         [](SyncedDevice& d) { return !fixtures::rowIds(d.model->remoteSnapshot.get(), "notes").empty(); }, true, false,
          false},
+        {"vault configuration", [](SyncedDevice& d) { return d.model->vaultConfig->has_value(); }, true, false, false},
         {"vault parts on disk", [](SyncedDevice& d) { return d.local().stored.has_value(); }, true, true, false},
-        {"attachment files",
-         [data](SyncedDevice& d) { return std::filesystem::exists(data(d) / "Files"); }, true, false, false},
-        {"shared-brain files",
-         [data](SyncedDevice& d) { return std::filesystem::exists(data(d) / "Shared brains"); }, true, true, false},
+        {"attachment files", [data](SyncedDevice& d) { return std::filesystem::exists(data(d) / "Files"); }, true,
+         false, false},
+        {"shared-brain files", [data](SyncedDevice& d) { return std::filesystem::exists(data(d) / "Shared brains"); },
+         true, true, false},
         {"shared scopes", [](SyncedDevice& d) { return !d.model->sharedScopes->empty(); }, true, true, false},
         {"shared keys", [](SyncedDevice& d) { return !d.model->sharedKeys->empty(); }, false, false, false},
         {"key roll bookkeeping",
@@ -128,23 +127,21 @@ std::vector<HeldItem> heldItems(const std::filesystem::path& openedFiles, const 
              return d.keys().item(KeyStore::dekAccount).has_value() || d.keys().item(KeyStore::kekAccount).has_value();
          },
          true, false, false},
-        {"note of a wrapped key", [](SyncedDevice& d) { return d.model->security->hasWrappedDek; }, true, false,
-         false},
-        {"security policy item",
-         [](SyncedDevice& d) { return d.keys().item(KeyStore::securityAccount).has_value(); }, true, true, false},
-        {"client's session token", [](SyncedDevice& d) { return d.model->identity->sessionToken().has_value(); },
+        {"note of a wrapped key", [](SyncedDevice& d) { return d.model->security->hasWrappedDek; }, true, false, false},
+        {"security policy item", [](SyncedDevice& d) { return d.keys().item(KeyStore::securityAccount).has_value(); },
          true, true, false},
-        {"local reminders",
-         [remindersBefore](SyncedDevice& d) { return d.parts->scheduler.generation() == remindersBefore; }, true,
-         false, false},
-        {"mailbox attempts",
-         [](SyncedDevice& d) { return d.parts->settings.value(MailboxAttempts::settingsKey).has_value(); }, true,
-         false, false},
-        {"nudge retry queue",
-         [](SyncedDevice& d) { return d.parts->settings.value(NudgeRetryQueue::settingsKey).has_value(); }, true,
+        {"client's session token", [](SyncedDevice& d) { return d.model->identity->sessionToken().has_value(); }, true,
          true, false},
-        {"listener queue not sent", [](SyncedDevice& d) { return handOff(*d.model).runs.empty(); }, true, true,
+        {"local reminders",
+         [remindersBefore](SyncedDevice& d) { return d.parts->scheduler.generation() == remindersBefore; }, true, false,
          false},
+        {"mailbox attempts",
+         [](SyncedDevice& d) { return d.parts->settings.value(MailboxAttempts::settingsKey).has_value(); }, true, false,
+         false},
+        {"nudge retry queue",
+         [](SyncedDevice& d) { return d.parts->settings.value(NudgeRetryQueue::settingsKey).has_value(); }, true, true,
+         false},
+        {"listener queue not sent", [](SyncedDevice& d) { return handOff(*d.model).runs.empty(); }, true, true, false},
         {"sync clocks",
          [](SyncedDevice& d) {
              return d.model->waitingCaptures.get() != 0 || d.model->syncFailures.get() != 0 ||
@@ -152,8 +149,8 @@ std::vector<HeldItem> heldItems(const std::filesystem::path& openedFiles, const 
          },
          false, false, false},
         {"notice", [](SyncedDevice& d) { return d.model->notice.get() == "Saved."; }, false, true, false},
-        {"opened files", [openedFiles](SyncedDevice&) { return std::filesystem::exists(openedFiles); }, false,
-         false, false},
+        {"opened files", [openedFiles](SyncedDevice&) { return std::filesystem::exists(openedFiles); }, false, false,
+         false},
     };
 }
 
@@ -168,14 +165,16 @@ TEST_F(SessionEndTest, EachWayOutClearsWhatItOwnsAndKeepsTheRest) {
         const std::uint64_t generation = model.accountGeneration();
 
         switch (way) {
-        case Way::end: model.endSession(); break;
-        case Way::reset: model.resetLocalState(); break;
-        case Way::signOut: device.parts->rt.run(model.signOut()); break;
+            case Way::end: model.endSession(); break;
+            case Way::reset: model.resetLocalState(); break;
+            case Way::signOut: device.parts->rt.run(model.signOut()); break;
         }
         device.parts->rt.drain();
 
         for (const HeldItem& item : items) {
-            const bool expected = way == Way::end ? item.afterEnd : way == Way::reset ? item.afterReset : item.afterSignOut;
+            const bool expected = way == Way::end     ? item.afterEnd
+                                  : way == Way::reset ? item.afterReset
+                                                      : item.afterSignOut;
             EXPECT_EQ(item.held(device), expected) << item.name << " after way " << static_cast<int>(way);
         }
         EXPECT_GT(model.vaultKeyEpoch, epoch);
@@ -342,6 +341,60 @@ TEST_F(SessionEndTest, AFailedDeletionKeepsEverythingAndShowsTheServicesText) {
         EXPECT_FALSE(model.isDeletingAccount.get());
     }
     fake().clearSwitches();
+}
+
+TEST_F(SessionEndTest, WorkSuspendedAcrossAWipeResumesIntoNothing) {
+    struct Case {
+        std::string name;
+        std::function<async::Task<>(SyncedDevice&)> work;
+        std::function<void(SyncedDevice&)> wipe;
+        bool otherAccountSignsIn;
+    };
+    const std::vector<Case> cases{
+        {"a pulling round across a reset",
+         [](SyncedDevice& d) -> async::Task<> { (void)co_await d.model->syncVaultNow(true); },
+         [](SyncedDevice& d) { d.model->resetLocalState(); }, false},
+        {"a queued write across a sign-out",
+         [](SyncedDevice& d) -> async::Task<> {
+             AppModel::SnapshotEdit<std::string> edit = addNote("note-mine");
+             (void)co_await d.queueWrite(std::move(edit));
+         },
+         [](SyncedDevice& d) { d.parts->rt.run(d.model->signOut()); }, true},
+    };
+    for (const Case& c : cases) {
+        SyncedDevice device = filledDevice();
+        AppModel& model = *device.model;
+        noteFromAnotherDevice("note-late-" + std::to_string(&c - cases.data()));
+        // The service holds every record answer back while the wipe runs.
+        fake().addSwitch(FakeSwitchPlan("/v1/sync/records").count(100).delay(1.5));
+        auto work = [&device, &c]() -> async::Task<> { co_await c.work(device); };
+        const auto suspended = async::spawn(device.parts->rt.runtime, std::move(work));
+        device.parts->rt.drain();
+        ASSERT_FALSE(suspended.done()) << c.name;
+
+        c.wipe(device);
+        ASSERT_FALSE(suspended.done()) << c.name << ": the work ended before the wipe";
+        // Another account may sign in before the old work resumes.
+        const fixtures::FakeAccountSession other = fake().createAccount();
+        if (c.otherAccountSignsIn) {
+            model.identity->applySession(crypto::SecretString(fake().openSession(other.accountId)));
+            model.identity->setVaultOwner(other.accountId);
+        }
+        const std::size_t savesAfterWipe = device.local().saved.size();
+        ASSERT_TRUE(device.parts->rt.runUntilDone(suspended)) << c.name;
+        device.parts->rt.drain();
+        fake().clearSwitches();
+
+        EXPECT_EQ(fixtures::rowIds(model.remoteSnapshot.get(), "notes"), "") << c.name;
+        EXPECT_FALSE(model.vaultConfig->has_value()) << c.name;
+        EXPECT_FALSE(model.needsPush.get()) << c.name;
+        EXPECT_EQ(model.recordSync.get(), RecordSyncState{}) << c.name;
+        EXPECT_EQ(model.errorMessage.get(), std::nullopt) << c.name;
+        EXPECT_FALSE(model.isBusy.get()) << c.name;
+        EXPECT_EQ(device.local().saved.size(), savesAfterWipe) << c.name;
+        const std::string otherLog = toJSONText(fake().control("GET", "/_fake/records/" + other.accountId));
+        EXPECT_EQ(otherLog.find("note-"), std::string::npos) << c.name << ": " << otherLog;
+    }
 }
 
 }  // namespace session_end_tests
