@@ -105,8 +105,8 @@ void AppModel::reconcileFilesOnDevice() {
 void AppModel::resetLocalState() {
     ++vaultKeyEpoch;
     ++accountGeneration_;
-    auto clearReminders = [this]() -> async::Task<> {
-        reminderScheduler_.clearAll();
+    auto clearReminders = [this, model = std::weak_ptr<const bool>(alive_)]() -> async::Task<> {
+        if (!model.expired()) reminderScheduler_.clearAll();
         co_return;
     };
     (void)async::spawn(runtime_, std::move(clearReminders));
@@ -167,7 +167,9 @@ void AppModel::refresh(double seconds) {
     const Date now = runtime_.clock().nowMillis();
     if (const std::optional<Date> last = lastCloudPull.get(); last && !(now - *last > seconds * 1000)) return;
     lastCloudPull.set(now);
-    auto cycle = [this]() -> async::Task<> { co_await cloudRefreshCycle(); };
+    auto cycle = [this, model = std::weak_ptr<const bool>(alive_)]() -> async::Task<> {
+        if (!model.expired()) co_await cloudRefreshCycle();
+    };
     (void)async::spawn(runtime_, std::move(cycle));
 }
 

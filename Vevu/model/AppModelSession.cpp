@@ -56,7 +56,9 @@ void AppModel::lockVault() {
     clearCatalog();
     composerMenuDismissed.set(std::nullopt);
     lastWaitingCheck.set(std::nullopt);
-    auto check = [this]() -> async::Task<> { co_await checkWaitingCaptures(); };
+    auto check = [this, model = std::weak_ptr<const bool>(alive_)]() -> async::Task<> {
+        if (!model.expired()) co_await checkWaitingCaptures();
+    };
     (void)async::spawn(runtime_, std::move(check));
 }
 

@@ -72,23 +72,28 @@ protected:
 };
 
 TEST_F(LaunchTest, WithoutASessionTheStoredVaultIsAdoptedAndNothingIsAsked) {
-    SyncedDevice device = launchDevice(storedRecord(storedAccount("acct-old")), std::nullopt);
-    AppModel& model = *device.model;
-    device.keys().hold(KeyStore::dekAccount, "wrapped");
-    const std::uint64_t before = lastRequest();
-    fixtures::LogCapture log;
+    // No session item, and one that is not text: neither is a token.
+    for (const std::optional<std::string>& session :
+         {std::optional<std::string>(), std::optional<std::string>("\xff\xfe")}) {
+        SyncedDevice device = launchDevice(storedRecord(storedAccount("acct-old")), session);
+        AppModel& model = *device.model;
+        device.keys().hold(KeyStore::dekAccount, "wrapped");
+        const std::uint64_t before = lastRequest();
+        fixtures::LogCapture log;
 
-    device.parts->rt.run(model.bootstrap());
+        device.parts->rt.run(model.bootstrap());
 
-    EXPECT_EQ(requestLines(before), std::vector<std::string>{});
-    EXPECT_TRUE(model.bootstrapped.get());
-    EXPECT_FALSE(model.signedIn.get());
-    EXPECT_EQ(model.account.get(), storedAccount("acct-old"));
-    EXPECT_TRUE(model.vaultExists.get()) << "the configuration kept in the settings counts";
-    EXPECT_TRUE(model.vaultLookupSettled.get());
-    EXPECT_TRUE(model.security->hasWrappedDek);
-    EXPECT_EQ(fixtures::rowIds(model.remoteSnapshot.get(), "notes"), "note-old");
-    EXPECT_TRUE(log.contains("ms notes=1 todos=0 attachments=0 signedIn=false\n")) << log.text();
+        EXPECT_EQ(requestLines(before), std::vector<std::string>{});
+        EXPECT_TRUE(model.bootstrapped.get());
+        EXPECT_FALSE(model.signedIn.get());
+        EXPECT_FALSE(model.identity->sessionToken().has_value());
+        EXPECT_EQ(model.account.get(), storedAccount("acct-old"));
+        EXPECT_TRUE(model.vaultExists.get()) << "the configuration kept in the settings counts";
+        EXPECT_TRUE(model.vaultLookupSettled.get());
+        EXPECT_TRUE(model.security->hasWrappedDek);
+        EXPECT_EQ(fixtures::rowIds(model.remoteSnapshot.get(), "notes"), "note-old");
+        EXPECT_TRUE(log.contains("ms notes=1 todos=0 attachments=0 signedIn=false\n")) << log.text();
+    }
 }
 
 TEST_F(LaunchTest, TheSameAccountIsSignedInAndPulledWithoutAnotherSave) {
@@ -157,8 +162,7 @@ TEST_F(LaunchTest, AServiceThatCannotBeReachedLeavesTheStoredAccountSignedIn) {
         EXPECT_TRUE(model.bootstrapped.get()) << c.name;
         EXPECT_EQ(model.signedIn.get(), c.signedIn) << c.name;
         EXPECT_EQ(model.account.get(), c.stored) << c.name;
-        EXPECT_EQ(model.identity->vaultAccountId(),
-                  c.stored ? std::optional<std::string>(c.stored->id) : std::nullopt)
+        EXPECT_EQ(model.identity->vaultAccountId(), c.stored ? std::optional<std::string>(c.stored->id) : std::nullopt)
             << c.name;
         EXPECT_EQ(model.notice.get(), std::nullopt) << c.name;
         EXPECT_EQ(fixtures::rowIds(model.remoteSnapshot.get(), "notes"), "note-old") << c.name;
@@ -227,7 +231,8 @@ TEST_F(RefreshGateTest, TheGateRefusesWithoutTouchingTheStamp) {
         {"signed out", [](AppModel& m) { m.signedIn.set(false); }},
         {"an account switch waits",
          [](AppModel& m) {
-             m.accountSwitch.set(AccountSwitch{LoginResponse{crypto::SecretString("s"), VevuAccount{}}, 0, false, false});
+             m.accountSwitch.set(
+                 AccountSwitch{LoginResponse{crypto::SecretString("s"), VevuAccount{}}, 0, false, false});
          }},
         {"no vault known", [](AppModel& m) { m.vaultConfig.set(std::nullopt); }},
     };

@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
         const AppModel model(AppServices{parts.rt.runtime, parts.settings,
                                          makeIdentityClient(IdentityEndpoints::local(), parts.transport),
                                          std::make_unique<fixtures::FakeKeyStore>(),
-                                         std::make_unique<LocalVaultStore>(argv[1]), parts.scheduler,
-                                         parts.reminders});
+                                         std::make_unique<LocalVaultStore>(argv[1]), parts.scheduler, parts.reminders});
     } catch (const DataFolderInUseError&) {
         std::fputs("in use\n", stdout);
         return 0;
