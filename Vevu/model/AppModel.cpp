@@ -12,6 +12,7 @@ AppModel::AppModel(AppServices services)
       settings_(services.settings),
       reminderScheduler_(services.reminderScheduler),
       reminders_(services.reminders),
+      dataFolderLock_(lockDataFolder(services.local->folder())),
       recentLimit(initialRecentLimit(services.settings)),
       remoteSnapshot(VaultSnapshot::empty()),
       mailboxClaimDevice(IngestClient::claimDeviceId("linux")),
@@ -19,7 +20,10 @@ AppModel::AppModel(AppServices services)
       keyStore(std::move(services.keyStore)),
       local(std::make_unique<VaultSaveQueue>(std::move(services.local))),
       listenerQueue(std::move(services.listenerQueue)),
-      files(local->folder() / "Files") {
+      files(local->folder() / "Files"),
+      transcriber(std::move(services.transcriber)),
+      player(std::move(services.player)),
+      listenerHandOff(std::move(services.listenerHandOff)) {
     installPropertyObservers();
 }
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "Vevu/model/AppServices.hpp"
+#include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/model/runtime/CurrentTask.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/model/runtime/Task.hpp"
@@ -64,6 +65,7 @@
 #include "planning/CalendarEvent.hpp"
 #include "platform/crypto/P256.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
+#include "platform/files/FileLock.hpp"
 #include "reminders/LocalReminder.hpp"
 #include "shared/PendingSharedBrainInvite.hpp"
 #include "shared/SharedBrainContents.hpp"
@@ -85,7 +87,9 @@ public:
     using TaskField = Observable<std::optional<async::TaskHandle<>>>;
     using Strings = std::set<std::string>;
 
-    // Takes the services; starts no task and calls no service.
+    // Takes the services and the data folder's lock; starts no task and
+    // calls no service. Throws DataFolderInUseError, having touched
+    // nothing, when another model holds the data folder.
     explicit AppModel(AppServices services);
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
@@ -102,6 +106,8 @@ private:
     SettingsStore& settings_;
     LocalReminderScheduler& reminderScheduler_;
     LocalReminderCenter& reminders_;
+    // One model per data folder, for the model's life.
+    files::FileLock dataFolderLock_;
 
 public:
     // --- The state, in declaration order. ---
@@ -215,6 +221,9 @@ public:
     // loopback listener.
     const std::unique_ptr<ListenerQueue> listenerQueue;
     const AttachmentFileStore files;  // "Files" in the data folder, beside the vault's own folder
+    const std::unique_ptr<RecordingTranscriber> transcriber;  // none: nothing to cancel
+    const std::unique_ptr<AttachmentPlayer> player;           // none: nothing plays
+    const std::unique_ptr<ListenerHandOff> listenerHandOff;   // none: nothing to send
 
     // Attachment files.
     Observable<Strings> filesOnDevice;  // own attachments whose sealed file is on this computer
@@ -476,15 +485,9 @@ public:
     // replaced, one dated folder each; nothing syncs, loads or prunes it.
     [[nodiscard]] std::filesystem::path vaultBackupsFolder() const;
 
-    // Ends the sign-in session after the service refused its token: locks
-    // the vault, stops the sync retry, signs out and says so.
-    void endSession();
-    // Stops a recording, drops the data key and empties the catalog.
-    void lockVault();
     // Operations of other parts of the app that the round and the pipeline
     // call; they do nothing until those parts are built.
     void stopRecording(bool keep);
-    void resetSyncClocks();
 
 private:
     // Marks the queue as held by the tree while an operation runs.
@@ -514,6 +517,77 @@ private:
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 
 public:
+    // --- Launch, activation, lock and the ways out of a session. ---
+
+    // The launch: reads what this computer holds, asks the service who is
+    // signed in, adopts or resets accordingly, pulls once and marks the
+    // model bootstrapped. Runs once per process; every call first removes
+    // "Opened files". Never throws.
+    async::Task<> bootstrap();
+    // Wipes what belongs to the account held here (see the table in
+    // AppModelSession.cpp); leaves the account, the session, the policy, the
+    // listener queue and the shared brains' files to its callers.
+    void resetLocalState();
+    // The app, the panel or a window became active: the beat, then a
+    // refresh when the last cloud pull is older than two seconds.
+    void refreshOnActivate();
+    // The one gate before the cloud refresh: starts it when signed in with a
+    // known vault, no account switch waits, and the last pull is more than
+    // `seconds` old (0: any pull). Stamps lastCloudPull before it starts.
+    void refresh(double seconds);
+    // Writes and drops the attachment files the snapshot calls for, and
+    // saves the vault when the files here changed.
+    void reconcileFilesOnDevice();
+    // Removes the folder of clear copies handed to other apps.
+    void removeOpenedFiles();
+    // The waiting-captures count and the mailbox clock, the cloud failure
+    // count: back to their start.
+    void resetSyncClocks();
+
+    // Drops the data key and every decrypted list, stops recording and
+    // playback, removes "Opened files" and asks how many captures wait.
+    // Keeps what is sealed or belongs to the account.
+    void lockVault();
+    // Ends the sign-in session after the service refused its token: locks
+    // the vault, stops the sync retry, signs out and says so, keeping the
+    // account and every byte of its data here.
+    void endSession();
+    // What a sign-out or a switch of account would lose: changed rows, at
+    // least one while needsPush, queued nudges and a non-blank draft.
+    // Saturates.
+    [[nodiscard]] std::int64_t unsyncedItemCount() const;
+    // Sends the listener's queue, then removes the account and its data
+    // from this computer. Never fails.
+    async::Task<> signOut();
+    // Asks the service to delete the account, then signs out; a failure
+    // stays in deleteAccountError.
+    async::Task<> deleteAccount();
+    // Hands the listener's queue to the ingest service, at most one flush at
+    // a time: a call during a flush waits for it. `boundedWait`: see
+    // ListenerHandOff::run.
+    async::Task<> flushListenerQueue(bool boundedWait);
+
+    // Raised whenever the account's local data is wiped (reset, sign-out):
+    // a queued write, round or filing notes it when it starts and drops its
+    // result when it changed across one of its waits.
+    [[nodiscard]] std::uint64_t accountGeneration() const noexcept { return accountGeneration_; }
+
+    // Operations of other parts of the app that the launch and the lock
+    // call; they do nothing until those parts are built.
+    void discardRecording();
+    async::Task<> cloudRefreshCycle();
+    async::Task<> checkWaitingCaptures();
+
+private:
+    std::uint64_t accountGeneration_ = 0;
+    // Ends the launch: the flag and the trace mark with the counts.
+    void finishBootstrap();
+    // The account answered for the session, or how the question failed.
+    async::Task<> adoptLaunchSession(crypto::SecretString token, std::optional<VevuAccount> stored);
+
+public:
+    static constexpr std::string_view couldNotDeleteText = "Could not delete the account.";
+
     // --- The vault sync, the whole-snapshot commit and the pending push. ---
 
     static constexpr std::string_view vaultLoadFailedText =

@@ -103,11 +103,17 @@ async::Task<> AppModel::drainListenerQueue() {
     if (!dek->has_value()) co_return;
     std::optional<std::string> accountId;
     if (const auto& signedInAccount = account.get()) accountId = signedInAccount->id;
+    const std::uint64_t generation = accountGeneration_;
     for (const LocalCapture& capture : LocalCaptureQueue::pendingFile(listenerQueue->captures(), accountId)) {
-        std::function<async::Task<>()> file = [this, id = capture.id, text = capture.text] {
-            return receiveListenerCapture(id, text);
+        // The queue keeps the operation until its task ends.
+        std::function<async::Task<>()> file = [this, generation, id = capture.id,
+                                               text = capture.text]() -> async::Task<> {
+            // After a sign-out or a reset the capture stays queued.
+            if (accountGeneration_ != generation) co_return;
+            co_await receiveListenerCapture(id, text);
         };
         co_await serialVaultWrite(std::move(file));
+        if (accountGeneration_ != generation) co_return;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Vevu/model/clock/Clock.hpp"
 #include "Vevu/model/clock/RecordSyncClock.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/state/AccountChanged.hpp"
 #include "identity/DeviceIdentity.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "identity/ServiceHosts.hpp"
@@ -46,11 +47,16 @@ RecordSyncEngine AppModel::recordSyncEngine() const {
 
 async::Task<RecordSyncOutcome> AppModel::syncRecords(bool push) {
     const RecordSyncEngine engine = recordSyncEngine();
+    const std::uint64_t generation = accountGeneration_;
+    // After a sign-out or a reset during a wait, what the round holds is the
+    // old account's: it is dropped, never adopted, saved or pushed.
+    const auto dropped = [] { return RecordSyncOutcome::failed(std::make_exception_ptr(AccountChangedError())); };
     std::exception_ptr failure;
     try {
         if (!(push && recordSync->rebased)) {
             const std::optional<RecordSyncResult> pulled =
                 co_await trace.bootMeasureAsync("record pull", pullRecords(engine));
+            if (accountGeneration_ != generation) co_return dropped();
             if (!pulled) co_return RecordSyncOutcome::legacy();
             VaultMissingFromPull::check(pulled->snapshot);
             if (!pulled->unchanged) trace.bootMeasure("adopt pull", [&] { applyPullResult(*pulled); });
@@ -65,6 +71,7 @@ async::Task<RecordSyncOutcome> AppModel::syncRecords(bool push) {
             return engine.uploadBlobs(snapshot, state, std::move(stop));
         };
         const RecordSyncResult uploaded = co_await async::offMain(upload);
+        if (accountGeneration_ != generation) co_return dropped();
         recordSync.set(uploaded.state);
         persistVault();
 
@@ -73,6 +80,7 @@ async::Task<RecordSyncOutcome> AppModel::syncRecords(bool push) {
             return engine.push(snapshot, state, false, files, std::move(stop));
         };
         std::optional<RecordSyncResult> pushed = co_await async::offMain(send);
+        if (accountGeneration_ != generation) co_return dropped();
         if (!pushed) co_return RecordSyncOutcome::legacy();
         pushed->storageFull = uploaded.storageFull;
         pushed->blobsWaiting = uploaded.blobsWaiting;
@@ -85,6 +93,7 @@ async::Task<RecordSyncOutcome> AppModel::syncRecords(bool push) {
     } catch (...) {
         failure = std::current_exception();
     }
+    if (accountGeneration_ != generation) co_return dropped();
     co_return co_await failRound(push, failure);
 }
 

@@ -42,8 +42,13 @@ std::optional<std::string> lookupFailureDescription(const std::exception_ptr& er
 
 async::Task<bool> AppModel::syncVaultNow(bool save) {
     const bool busyBefore = isBusy.get();
+    const std::uint64_t generation = accountGeneration_;
     isBusy.set(true);
     const RecordSyncOutcome outcome = co_await syncRecords(needsPush.get());
+    if (accountGeneration_ != generation) {  // the account's data was wiped meanwhile
+        if (!busyBefore) isBusy.set(false);
+        co_return false;
+    }
     bool inLine = false;
     switch (outcome.kind) {
         case RecordSyncOutcome::Kind::synced:
@@ -58,6 +63,10 @@ async::Task<bool> AppModel::syncVaultNow(bool save) {
                 fetched = co_await trace.bootMeasureAsync("legacy snapshot fetch", fetchLegacySnapshot());
             } catch (...) {
                 failure = std::current_exception();
+            }
+            if (accountGeneration_ != generation) {
+                if (!busyBefore) isBusy.set(false);
+                co_return false;
             }
             if (failure) {
                 inLine = failVaultLookup(failure);

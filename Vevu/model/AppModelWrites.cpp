@@ -42,6 +42,7 @@ void AppModel::reportEditFailure(const FailureHandler& onFailure, const std::str
 }
 
 async::Task<> AppModel::commitEditedSnapshot(VaultSnapshot snapshot) {
+    const std::uint64_t generation = accountGeneration_;
     remoteSnapshot.set(std::move(snapshot));
     needsPush.set(true);
     persistVault();
@@ -51,6 +52,7 @@ async::Task<> AppModel::commitEditedSnapshot(VaultSnapshot snapshot) {
     // during the round still has it, marked to be pushed.
     auto onDisk = [saves = local.get()] { saves->flush(); };
     co_await async::offMain(onDisk);
+    if (accountGeneration_ != generation) co_return;  // wiped meanwhile: nothing of it is pushed
     const RecordSyncOutcome outcome = co_await syncRecords(true);
     switch (outcome.kind) {
         case RecordSyncOutcome::Kind::synced: break;

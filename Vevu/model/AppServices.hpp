@@ -13,9 +13,12 @@
 
 #include <memory>
 
+#include "Vevu/model/ports/AttachmentPlayer.hpp"
 #include "Vevu/model/ports/KeyStore.hpp"
+#include "Vevu/model/ports/ListenerHandOff.hpp"
 #include "Vevu/model/ports/ListenerQueue.hpp"
 #include "Vevu/model/ports/LocalVaultRecords.hpp"
+#include "Vevu/model/ports/RecordingTranscriber.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "identity/IdentityClient.hpp"
 #include "identity/IdentityEndpoints.hpp"
@@ -42,6 +45,13 @@ struct AppServices {
     // was locked. None where no loopback listener keeps a queue; the drain
     // then has nothing to file.
     std::unique_ptr<ListenerQueue> listenerQueue = nullptr;
+    // Owned by the model: the transcription of voice captures, the playback
+    // of recordings and the hand-off of the listener's queue to the ingest
+    // service. None where the process has no such part; nothing to stop or
+    // send then.
+    std::unique_ptr<RecordingTranscriber> transcriber = nullptr;
+    std::unique_ptr<AttachmentPlayer> player = nullptr;
+    std::unique_ptr<ListenerHandOff> listenerHandOff = nullptr;
 };
 
 // The identity client of this computer: over the endpoints, without a

@@ -1,8 +1,8 @@
 // An app model for tests and everything it is built around: the model
 // runtime (manual main executor, fake clock), settings in memory, the fake
 // notification centre with the app's scheduler and reminder centre over it,
-// the fake key store and listener queue, and a data folder of the test's
-// own. The identity client points at `endpoints` (the local set unless the
+// the fake key store, listener queue and hand-off, transcriber and player,
+// and a data folder of the test's own. The identity client points at `endpoints` (the local set unless the
 // test passes the fake service's): building the model calls no service.
 //
 //     fixtures::AppModelParts parts;
@@ -26,7 +26,9 @@
 #include "reminders/LocalReminderScheduler.hpp"
 #include "storage/MemorySettingsStore.hpp"
 #include "support/FakeKeyStore.hpp"
+#include "support/FakeListenerHandOff.hpp"
 #include "support/FakeListenerQueue.hpp"
+#include "support/FakeMediaPorts.hpp"
 #include "support/FakeNotificationCenter.hpp"
 #include "support/ModelRuntime.hpp"
 #include "support/TempFolder.hpp"
@@ -95,7 +97,10 @@ public:
                            std::move(local),
                            scheduler,
                            reminders,
-                           std::make_unique<FakeListenerQueue>()};
+                           std::make_unique<FakeListenerQueue>(),
+                           std::make_unique<FakeRecordingTranscriber>(),
+                           std::make_unique<FakeAttachmentPlayer>(),
+                           std::make_unique<FakeListenerHandOff>(rt.clock)};
     }
 
     [[nodiscard]] std::unique_ptr<AppModel> makeModel(IdentityEndpoints endpoints = IdentityEndpoints::local()) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace vevu::files {
 
@@ -14,11 +15,20 @@ public:
     // it is missing (its folder must exist) and never removed. Throws
     // FileError when it cannot be opened or locked.
     explicit FileLock(const std::filesystem::path& lockFile);
+    // Takes the lock only when no one holds it, without waiting: none when
+    // another holder has it. Throws FileError as the waiting form does.
+    [[nodiscard]] static std::optional<FileLock> tryLock(const std::filesystem::path& lockFile);
     ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&&) = delete;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
 private:
+    // Holds an open descriptor; `wait` whether to wait for the lock. A
+    // refused non-waiting lock leaves fd_ at -1.
+    FileLock(const std::filesystem::path& lockFile, bool wait);
+
     int fd_;
 };
 

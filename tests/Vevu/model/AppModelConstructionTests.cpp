@@ -28,11 +28,25 @@ bool isLinuxClaimId(const std::string& id) {
 
 TEST(AppModelConstruction, EveryModelClaimsMailWithADeviceIdOfItsOwn) {
     fixtures::AppModelParts parts;
+    fixtures::AppModelParts otherParts;  // one model per data folder
     const auto first = parts.makeModel();
-    const auto second = parts.makeModel();
+    const auto second = otherParts.makeModel();
     EXPECT_TRUE(isLinuxClaimId(first->mailboxClaimDevice)) << first->mailboxClaimDevice;
     EXPECT_TRUE(isLinuxClaimId(second->mailboxClaimDevice)) << second->mailboxClaimDevice;
     EXPECT_NE(first->mailboxClaimDevice, second->mailboxClaimDevice);
+}
+
+TEST(AppModelConstruction, ASecondModelOnTheSameDataFolderIsRefusedUntilTheFirstIsGone) {
+    fixtures::AppModelParts parts;
+    auto first = parts.makeModel();
+    try {
+        (void)parts.makeModel();
+        ADD_FAILURE() << "a second model took the data folder";
+    } catch (const DataFolderInUseError& error) {
+        EXPECT_EQ(error.folder(), parts.data.path());
+    }
+    first.reset();
+    EXPECT_NO_THROW((void)parts.makeModel());
 }
 
 TEST(AppModelConstruction, TheAttachmentFilesLieBesideTheVaultInTheDataFolder) {
