@@ -20,8 +20,6 @@
 //    parallel load together (aim: < 2000 on a quiet machine).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -50,6 +48,7 @@
 #include "storage/MemorySettingsStore.hpp"
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeNotificationCenter.hpp"
+#include "support/TempFolder.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
 #include "writes/HabitNoteIndex.hpp"
@@ -148,30 +147,19 @@ const SealedVault& sealedVault() {
     return made;
 }
 
-class Scratch {
-public:
-    Scratch() : root_(fs::temp_directory_path() / ("vevu-bench-catalog-" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
-    }
-    ~Scratch() { fs::remove_all(root_); }
-    [[nodiscard]] const fs::path& folder() const { return root_; }
-
-private:
-    fs::path root_;
-};
-
 // The vault saved through the app's store, once per run.
-const Scratch& savedVault() {
-    static const Scratch scratch = [] {
-        Scratch made;
-        vevu::LocalVaultStore store(made.folder());
+const vevu::fixtures::TempFolder& savedVault() {
+    static const vevu::fixtures::TempFolder folder("vevu-bench-catalog");
+    static const bool saved = [] {
+        vevu::LocalVaultStore store(folder.path());
         vevu::LocalVaultRecord record;
         record.snapshot = *sealedVault().snapshot;
         store.saveLater(std::move(record));
         store.flush();
-        return made;
+        return true;
     }();
-    return scratch;
+    (void)saved;
+    return folder;
 }
 
 // What the model is built around, with the app's store and a runtime of
@@ -188,8 +176,8 @@ struct ModelParts {
     std::unique_ptr<vevu::AppModel> model = std::make_unique<vevu::AppModel>(vevu::AppServices{
         runtime, settings,
         vevu::makeIdentityClient(vevu::IdentityEndpoints::local(), std::make_shared<vevu::http::HttpTransport>()),
-        std::make_unique<vevu::fixtures::FakeKeyStore>(),
-        std::make_unique<vevu::LocalVaultStore>(savedVault().folder()), scheduler, reminders});
+        std::make_unique<vevu::fixtures::FakeKeyStore>(), std::make_unique<vevu::LocalVaultStore>(savedVault().path()),
+        scheduler, reminders});
 };
 
 // The same rows opened with the same openers in one plain loop.
@@ -219,7 +207,7 @@ std::size_t bareOpen(const VaultSnapshot& s, const vevu::crypto::SymmetricKey& k
 
 double recordLoadSeconds() {
     const auto start = Clock::now();
-    auto record = vevu::LocalVaultStore(savedVault().folder()).load();
+    auto record = vevu::LocalVaultStore(savedVault().path()).load();
     const double took = secondsSince(start);
     if (!record || !record->snapshot || record->snapshot->notes.size() != 50000) {
         throw std::runtime_error("the saved vault did not load");

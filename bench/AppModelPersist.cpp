@@ -17,8 +17,6 @@
 // its own (bench_VaultFiles' one-note save). Aim: ratio within 1.2.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,6 +27,7 @@
 #include "Vevu/services/vault/LocalVaultStore.hpp"
 #include "storage/VaultFileStore.hpp"
 #include "support/StandaloneAppModel.hpp"
+#include "support/TempFolder.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
 
@@ -55,23 +54,6 @@ const VaultSnapshot& everydayVault() {
     return snapshot;
 }
 
-// A scratch folder of the process's own, removed at the end.
-class PersistScratch {
-public:
-    explicit PersistScratch(const std::string& name)
-        : root_(fs::temp_directory_path() / ("vevu-bench-" + name + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    ~PersistScratch() { fs::remove_all(root_); }
-    PersistScratch(const PersistScratch&) = delete;
-    PersistScratch& operator=(const PersistScratch&) = delete;
-    [[nodiscard]] const fs::path& path() const { return root_; }
-
-private:
-    fs::path root_;
-};
-
 // An app model over the real local vault store, holding the everyday vault,
 // saved once so that its sealed files and every part are on disk.
 class PersistingModel {
@@ -91,7 +73,7 @@ public:
     }
 
 private:
-    PersistScratch scratch_{"persist"};
+    vevu::fixtures::TempFolder scratch_{"vevu-bench-persist"};
     vevu::fixtures::StandaloneAppModel model_{std::make_unique<LocalVaultStore>(scratch_.path())};
     double edits_ = 0;
 };
@@ -134,7 +116,7 @@ void BM_PersistMainThread(benchmark::State& state) {
 
 void BM_PersistBackground(benchmark::State& state) {
     PersistingModel model;
-    PersistScratch bareFolder("persist-bare");
+    vevu::fixtures::TempFolder bareFolder("vevu-bench-persist-bare");
     VaultFileStore bareStore(bareFolder.path() / "Vault", std::nullopt);
     const auto finishedRecord = [&] {
         LocalVaultRecord record;

@@ -11,8 +11,6 @@
 // reload of the same vault, timed alone. Aim: local_ms within 3x bare_ms.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -33,6 +31,7 @@
 #include "support/FakeNotificationCenter.hpp"
 #include "support/FakeServiceFixture.hpp"
 #include "support/NoteFixtures.hpp"
+#include "support/TempFolder.hpp"
 #include "support/TimeFixtures.hpp"
 #include "support/Timing.hpp"
 #include "support/VaultDocument.hpp"
@@ -69,21 +68,6 @@ VaultSnapshot everydayVaultWithNote() {
     snapshot.notes.push_back(Seal::note(note, writeBenchKey()));
     return snapshot;
 }
-
-class WriteBenchScratch {
-public:
-    WriteBenchScratch() : root_(fs::temp_directory_path() / ("vevu-bench-write-" + std::to_string(::getpid()))) {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    ~WriteBenchScratch() { fs::remove_all(root_); }
-    WriteBenchScratch(const WriteBenchScratch&) = delete;
-    WriteBenchScratch& operator=(const WriteBenchScratch&) = delete;
-    [[nodiscard]] const fs::path& path() const { return root_; }
-
-private:
-    fs::path root_;
-};
 
 // A model over the real local vault store, signed in to a fresh account of
 // the fake that holds the everyday vault, pushed once before timing.
@@ -132,7 +116,7 @@ private:
     }
 
     fixtures::FakeServiceProcess fake_;
-    WriteBenchScratch scratch_;
+    fixtures::TempFolder scratch_{"vevu-bench-write"};
     exec::ManualExecutor main_;
     SystemClock clock_;
     MemorySettingsStore settings_;

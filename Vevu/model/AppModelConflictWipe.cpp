@@ -13,8 +13,6 @@
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/clock/Clock.hpp"
 #include "identity/IdentityClientError.hpp"
-#include "model/JSONErrors.hpp"
-#include "model/JSONWriter.hpp"
 #include "platform/log/Log.hpp"
 
 namespace vevu {
@@ -97,18 +95,7 @@ async::Task<> AppModel::wipeVaultAfterConflict() {
     needsPush.set(false);
     conflictWipesVault.set(false);
 
-    dek.set(std::nullopt);
-    ++vaultKeyEpoch;
-    recoveryKit.set(std::nullopt);
-    keyStore->remove(KeyStore::dekAccount);
-    keyStore->remove(KeyStore::kekAccount);
-    DeviceSecurityState state = security.get();
-    state.hasWrappedDek = false;
-    security.set(state);
-    try {
-        keyStore->save(KeyStore::securityAccount, crypto::SecretString(toJSONText(state.toJSON())));
-    } catch (const JSONEncodeError&) {  // nothing saved: the state stays as the store had it
-    }
+    forgetVaultKeys();
 
     vaultConfig.set(std::nullopt);
     vaultExists.set(false);
