@@ -34,6 +34,8 @@ struct Shape {
 // Loopback requests, whole and trickled; shared-brain lists; hosted-MCP
 // records.
 [[nodiscard]] std::vector<Shape> inletShapes();
+// The app's local vault parts as the files on this computer hold them.
+[[nodiscard]] std::vector<Shape> localVaultShapes();
 
 // `unit` repeated until the text holds at least `bytes` bytes (and at least
 // once).
