@@ -680,6 +680,21 @@ private:
     void writeVaultFile();
     // `local`, as the model made it.
     [[nodiscard]] VaultSaveQueue& vaultSaves() const noexcept;
+
+public:
+    // --- Sign-in by e-mail link and passkey, and the switch of account. ---
+
+public:
+    // --- Vault creation, unlock and the unlocked start. ---
+
+public:
+    // --- Capture records and capture filing. ---
+
+public:
+    // --- The recovery kit and the passphrase change. ---
+
+public:
+    // --- The cloud refresh cycle, the sync status and the ingest mailbox. ---
 };
 
 }  // namespace vevu
