@@ -682,6 +682,9 @@ private:
     [[nodiscard]] VaultSaveQueue& vaultSaves() const noexcept;
 
 public:
+    // --- Local tools: their requests, the listener's queue and its hand-off. ---
+
+public:
     // --- Sign-in by e-mail link and passkey, and the switch of account. ---
 
 public:
