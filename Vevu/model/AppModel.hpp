@@ -556,6 +556,10 @@ public:
     // least one while needsPush, queued nudges and a non-blank draft.
     // Saturates.
     [[nodiscard]] std::int64_t unsyncedItemCount() const;
+    // The count from its parts: the changed rows, at least one while
+    // `pushWaits`, plus the items kept only here; never beyond the int64
+    // range.
+    [[nodiscard]] static std::int64_t unsyncedTotal(std::int64_t rows, bool pushWaits, std::int64_t kept) noexcept;
     // Sends the listener's queue, then removes the account and its data
     // from this computer. Never fails.
     async::Task<> signOut();
@@ -580,6 +584,8 @@ public:
 
 private:
     std::uint64_t accountGeneration_ = 0;
+    // Throws AccountChangedError when the generation is no longer `noted`.
+    void checkAccountGeneration(std::uint64_t noted) const;
     // Ends the launch: the flag and the trace mark with the counts.
     void finishBootstrap();
     // The account answered for the session, or how the question failed.
@@ -618,7 +624,9 @@ public:
     // the given snapshot on a conflict while attempts are left. True when
     // the merged vault reached the service; false when the change waits here
     // behind needsPush (it is saved in every outcome and the catalog shows
-    // it). Never throws; runs inside the caller's write queue operation.
+    // it). Runs inside the caller's write queue operation. Throws only
+    // AccountChangedError, when the account's local data was wiped during
+    // one of its waits: nothing of it is adopted, saved or pushed then.
     async::Task<bool> commitSnapshot(VaultSnapshot snapshot, int attempts);
     // The time a commit stamps: now in whole milliseconds, halves away from
     // zero (every other stamp of the model cuts toward zero).
@@ -627,7 +635,9 @@ public:
     // the service stored, with the sealed attachment data it dropped filled
     // back from `snapshot`; saves the vault. Gives the stored copy as the
     // service answered it and throws the client's errors unchanged (a
-    // refused write is IdentityClientError::conflict); nothing changes then.
+    // refused write is IdentityClientError::conflict), and AccountChangedError
+    // when the account's local data was wiped during the put; nothing
+    // changes then.
     async::Task<VaultSnapshot> pushWholeSnapshot(VaultSnapshot snapshot);
     // Whether a whole-snapshot push failed because the service holds a
     // newer snapshot.
@@ -636,7 +646,9 @@ public:
     // The push after an unlock of changes saved here and never pushed: a
     // record round, or for a whole-snapshot vault the push of the whole
     // snapshot, recovering from a conflict. Does nothing without needsPush
-    // or a data key. Runs inside an operation of the write queue.
+    // or a data key. Runs inside an operation of the write queue. These
+    // three throw AccountChangedError, having adopted, saved and pushed
+    // nothing more, when the account's local data was wiped during a wait.
     async::Task<> pendingPush();
     // After the service refused the whole snapshot as a conflict: commits
     // it again, and when that neither succeeds nor leaves work waiting,

@@ -281,6 +281,24 @@ TEST_F(SessionEndTest, TheUnsyncedCountAddsChangedRowsQueuedNudgesAndADraft) {
     fake().clearSwitches();
 }
 
+TEST(UnsyncedTotalTest, AWaitingPushCountsAtLeastOneAndTheSumNeverWraps) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t rows;
+        bool pushWaits;
+        std::int64_t kept;
+        std::int64_t total;
+    };
+    const std::vector<Case> cases{
+        {0, false, 0, 0},          {0, true, 0, 1},        {3, true, 2, 5},          {most, false, 1, most},
+        {most - 1, true, 1, most}, {1, false, most, most}, {most, true, most, most}, {0, true, most, most},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AppModel::unsyncedTotal(c.rows, c.pushWaits, c.kept), c.total)
+            << c.rows << " " << c.pushWaits << " " << c.kept;
+    }
+}
+
 TEST_F(SessionEndTest, ASignOutDuringAFlushWaitsForItAndStartsNoSecond) {
     SyncedDevice device = filledDevice();
     AppModel& model = *device.model;
