@@ -696,6 +696,42 @@ private:
 public:
     // --- Sign-in by e-mail link and passkey, and the switch of account. ---
 
+    Shell* const shell;                                  // none: alerts are only logged
+    const std::unique_ptr<PasskeySignIn> passkeySignIn;  // none: a passkey sign-in fails
+
+    static constexpr std::string_view linkSentText =
+        "We emailed you a sign-in link. Open it on this computer, or paste it below.";
+    static constexpr std::string_view couldNotSendEmailText = "Could not send the email.";
+    static constexpr std::string_view badSignInLinkText = "That sign-in link is invalid or expired.";
+    static constexpr std::string_view signInLinkAlertTitle = "Couldn't use that sign-in link";
+    static constexpr std::string_view passkeyRefusedText = "That passkey could not sign you in.";
+    static constexpr std::string_view passkeyFailedText = "Could not sign in with a passkey.";
+    // "Enter the email for your <web domain> account."
+    [[nodiscard]] static std::string enterEmailText();
+
+    // Asks the service to e-mail a sign-in link to the address (trimmed; a
+    // blank one only says to enter it). The service may sign the user in at
+    // once instead; the sign-in is then completed.
+    async::Task<> sendSignInLink(std::string email);
+    // Signs in with the token of an e-mailed link. A refused link is shown
+    // in errorMessage, or in an alert while signed in.
+    async::Task<> signIn(std::string linkToken);
+    // Signs in with a passkey, among those of the address when one is given
+    // (trimmed; blank: any). holdsPanel is set while it runs.
+    async::Task<> signInWithPasskey(std::optional<std::string> email);
+    // Installs a sign-in: unless `confirmed`, first pauses in accountSwitch
+    // when the link was not asked for here or when it would replace another
+    // account's unsynced changes; replaces another account's local data;
+    // then hands the session to the client, stores it, pulls the vault and
+    // saves it. Never throws.
+    async::Task<> completeSignIn(LoginResponse answer, bool fromLink, bool confirmed);
+    // Goes on with the pending switch, replacing the account held here.
+    // Does nothing without one.
+    async::Task<> confirmAccountSwitch();
+    // Drops the pending switch and ends its session on the service; every
+    // local byte stays. Does nothing without one.
+    async::Task<> cancelAccountSwitch();
+
 public:
     // --- Vault creation, unlock and the unlocked start. ---
 

@@ -66,7 +66,10 @@ TEST_F(WholeSnapshotWipeTest, WorkHeldAcrossASignOutResumesIntoNothing) {
         {"a commit held at its fetch", {holdFetch}, "GET /v1/sync", commit, Ending::accountChanged},
         {"a commit held at its put", {holdPut}, "PUT /v1/sync", commit, Ending::accountChanged},
         {"a pending push held at its put", {holdPut}, "PUT /v1/sync", pendingPush, Ending::accountChanged},
-        {"a pending push's conflict recovery held at its fetch", {refusePut, holdFetch}, "GET /v1/sync", pendingPush,
+        {"a pending push's conflict recovery held at its fetch",
+         {refusePut, holdFetch},
+         "GET /v1/sync",
+         pendingPush,
          Ending::accountChanged},
         // A queued write drops the error, as a wiped record round does.
         {"a queued write held at its put",
