@@ -524,9 +524,10 @@ public:
     // model bootstrapped. Runs once per process; every call first removes
     // "Opened files". Never throws.
     async::Task<> bootstrap();
-    // Wipes what belongs to the account held here (see the table in
-    // AppModelSession.cpp); leaves the account, the session, the policy, the
-    // listener queue and the shared brains' files to its callers.
+    // Wipes what belongs to the account held here, its data key included
+    // (see the table in AppModelSession.cpp); leaves the account, the
+    // session, the policy, the listener queue and the shared brains' files
+    // to its callers.
     void resetLocalState();
     // The app, the panel or a window became active: the beat, then a
     // refresh when the last cloud pull is older than two seconds.

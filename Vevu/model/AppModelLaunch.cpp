@@ -105,6 +105,10 @@ void AppModel::reconcileFilesOnDevice() {
 }
 
 void AppModel::resetLocalState() {
+    // The data key is the old account's too: a sign-in as another account
+    // while the vault is open would otherwise seal the new account's rows
+    // with it.
+    dek.set(std::nullopt);
     ++vaultKeyEpoch;
     ++accountGeneration_;
     auto clearReminders = [this, model = std::weak_ptr<const bool>(alive_)]() -> async::Task<> {

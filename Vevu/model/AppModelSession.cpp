@@ -4,7 +4,7 @@
 //   item                                  session end   local reset   sign-out
 //   signedIn                              cleared       kept          cleared
 //   account                               kept          kept          none
-//   data key / decrypted lists            dropped       lists only    both
+//   data key / decrypted lists            dropped       dropped       dropped
 //   snapshot in memory, configuration     kept          emptied       emptied
 //   vault parts on disk                   kept          kept          removed
 //   "Files"                               kept          removed       removed

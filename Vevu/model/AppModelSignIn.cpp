@@ -29,8 +29,7 @@ std::optional<std::string> serviceSentence(const std::exception_ptr& error) {
     } catch (const IdentityClientError& failure) {
         std::string text = failure.errorDescription();
         if (!text.empty()) return text;
-    } catch (...) {
-    }
+    } catch (...) {}
     return std::nullopt;
 }
 
@@ -40,8 +39,7 @@ std::string linkFailureText(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const IdentityClientError& failure) {
         if (failure.kind() == IdentityClientError::Kind::unauthorized) return std::string(AppModel::badSignInLinkText);
-    } catch (...) {
-    }
+    } catch (...) {}
     return serviceSentence(error).value_or(std::string(AppModel::badSignInLinkText));
 }
 
@@ -52,8 +50,7 @@ std::optional<std::string> passkeyFailureText(const std::exception_ptr& error) {
     } catch (const PasskeySignInError& failure) {
         if (failure.kind() == PasskeySignInError::Kind::cancelled) return std::nullopt;
         return std::string(AppModel::passkeyRefusedText);
-    } catch (...) {
-    }
+    } catch (...) {}
     return serviceSentence(error).value_or(std::string(AppModel::passkeyFailedText));
 }
 

@@ -44,8 +44,8 @@ public:
 
     // Client data as an authenticator signs it for a sign-in.
     [[nodiscard]] static crypto::Bytes clientData(const std::string& challenge) {
-        const std::string text = toJSONText(JSONValue(
-            JSONObject{{"type", "webauthn.get"}, {"challenge", challenge}, {"origin", "https://vevu.app"}}));
+        const std::string text = toJSONText(
+            JSONValue(JSONObject{{"type", "webauthn.get"}, {"challenge", challenge}, {"origin", "https://vevu.app"}}));
         return crypto::Bytes(text.begin(), text.end());
     }
 };

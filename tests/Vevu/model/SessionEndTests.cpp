@@ -100,7 +100,7 @@ std::vector<HeldItem> heldItems(const std::filesystem::path& openedFiles, const 
     return {
         {"signed in", [](SyncedDevice& d) { return d.model->signedIn.get(); }, false, true, false},
         {"account", [](SyncedDevice& d) { return d.model->account->has_value(); }, true, true, false},
-        {"data key", [](SyncedDevice& d) { return d.model->dek->has_value(); }, false, true, false},
+        {"data key", [](SyncedDevice& d) { return d.model->dek->has_value(); }, false, false, false},
         {"decrypted notes", [](SyncedDevice& d) { return !d.model->notes->empty(); }, false, false, false},
         {"brains", [](SyncedDevice& d) { return !d.model->brains->empty(); }, true, false, false},
         {"snapshot in memory",
