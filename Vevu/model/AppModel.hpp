@@ -724,7 +724,8 @@ public:
     // when the link was not asked for here or when it would replace another
     // account's unsynced changes; replaces another account's local data;
     // then hands the session to the client, stores it, pulls the vault and
-    // saves it. Never throws.
+    // saves it, and last ends the replaced account's session on the service.
+    // Never throws.
     async::Task<> completeSignIn(LoginResponse answer, bool fromLink, bool confirmed);
     // Goes on with the pending switch, replacing the account held here.
     // Does nothing without one.

@@ -41,8 +41,12 @@ async::Task<> AppModel::completeSignIn(LoginResponse answer, bool fromLink, bool
             co_return;
         }
     }
+    // The session of the account replaced here; it ends once the new one
+    // is in place.
+    std::optional<crypto::SecretString> replacedSession;
     if (replacesAccount) {
         co_await flushListenerQueue(false);
+        replacedSession = identity->sessionToken();
         resetLocalState();
     }
     linkSentTo.set(std::nullopt);
@@ -66,6 +70,15 @@ async::Task<> AppModel::completeSignIn(LoginResponse answer, bool fromLink, bool
     co_await trace.bootMeasureAsync("sign-in pull", signInPull());
     persistVault();
     trace.bootMark("signed in");
+
+    // Nothing here holds the replaced session any more: left alive on the
+    // service, it would be a working credential nobody signs out.
+    if (replacedSession && replacedSession->view() != answer.session.view()) {
+        auto revoke = [client = identity.get(), session = std::move(*replacedSession)](std::stop_token stop) {
+            client->revoke(session, std::move(stop));
+        };
+        co_await async::offMain(revoke);
+    }
 }
 
 async::Task<> AppModel::confirmAccountSwitch() {

@@ -361,6 +361,8 @@ TEST_F(SignInTest, ConfirmingASwitchFlushesResetsAndSignsInAsTheNewAccount) {
     device.parts->rt.run(model.signIn(unrequestedLinkToken(newcomer.email)));
     ASSERT_TRUE(model.accountSwitch->has_value());
     const std::string newSession((*model.accountSwitch.get()).result.session.view());
+    const std::string oldSession(model.identity->sessionToken()->view());
+    const std::uint64_t after = lastRequest();
     std::vector<bool> busy;
     (void)model.isBusy.observe([&busy](bool value) { busy.push_back(value); });
 
@@ -379,6 +381,8 @@ TEST_F(SignInTest, ConfirmingASwitchFlushesResetsAndSignsInAsTheNewAccount) {
     EXPECT_TRUE(busy.front());
     EXPECT_FALSE(model.isBusy.get());
     EXPECT_EQ(device.local().saved.back().account->id, newcomer.accountId);
+    EXPECT_EQ(revokedSessions(after), std::vector<std::string>{"Bearer " + oldSession})
+        << "the replaced account's session ends on the service";
     const std::string newVault = toJSONText(fake().control("GET", "/_fake/records/" + newcomer.accountId));
     EXPECT_EQ(newVault.find("note-held"), std::string::npos) << "nothing of the old account reaches the new one";
 }
@@ -484,8 +488,9 @@ TEST_F(SignInTest, ABadLinkWhileSignedInIsAnAlertAndSignedOutAMessage) {
             EXPECT_EQ(model.errorMessage.get(), std::nullopt);
             EXPECT_EQ(shell.calls, (std::vector<std::string>{"front", "alert Couldn't use that sign-in link"}));
             ASSERT_EQ(shell.alerts.size(), 1u);
-            EXPECT_EQ(shell.alerts[0], (ShellAlert{"Couldn't use that sign-in link",
-                                                   "That sign-in link is invalid or expired.", {"OK"}}));
+            EXPECT_EQ(
+                shell.alerts[0],
+                (ShellAlert{"Couldn't use that sign-in link", "That sign-in link is invalid or expired.", {"OK"}}));
         } else {
             EXPECT_EQ(model.errorMessage.get(), "That sign-in link is invalid or expired.");
             EXPECT_TRUE(shell.calls.empty());
