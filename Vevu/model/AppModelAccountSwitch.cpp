@@ -19,11 +19,13 @@
 namespace vevu {
 
 namespace account_switch {
+namespace {
 
 // A copy of the sign-in the switch holds; the session is cloned, never
 // copied by accident.
 LoginResponse copyOf(const LoginResponse& answer) { return LoginResponse{answer.session.clone(), answer.account}; }
 
+}  // namespace
 }  // namespace account_switch
 
 async::Task<> AppModel::completeSignIn(LoginResponse answer, bool fromLink, bool confirmed) {

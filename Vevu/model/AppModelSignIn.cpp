@@ -18,6 +18,7 @@
 namespace vevu {
 
 namespace signin {
+namespace {
 
 constexpr log::Logger kSignInLog("sign-in");
 
@@ -54,6 +55,7 @@ std::optional<std::string> passkeyFailureText(const std::exception_ptr& error) {
     return serviceSentence(error).value_or(std::string(AppModel::passkeyFailedText));
 }
 
+}  // namespace
 }  // namespace signin
 
 std::string AppModel::enterEmailText() {
