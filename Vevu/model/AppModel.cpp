@@ -23,7 +23,9 @@ AppModel::AppModel(AppServices services)
       files(local->folder() / "Files"),
       transcriber(std::move(services.transcriber)),
       player(std::move(services.player)),
-      listenerHandOff(std::move(services.listenerHandOff)) {
+      listenerHandOff(std::move(services.listenerHandOff)),
+      shell(services.shell),
+      passkeySignIn(std::move(services.passkeySignIn)) {
     installPropertyObservers();
 }
 

@@ -524,9 +524,10 @@ public:
     // model bootstrapped. Runs once per process; every call first removes
     // "Opened files". Never throws.
     async::Task<> bootstrap();
-    // Wipes what belongs to the account held here (see the table in
-    // AppModelSession.cpp); leaves the account, the session, the policy, the
-    // listener queue and the shared brains' files to its callers.
+    // Wipes what belongs to the account held here, its data key included
+    // (see the table in AppModelSession.cpp); leaves the account, the
+    // session, the policy, the listener queue and the shared brains' files
+    // to its callers.
     void resetLocalState();
     // The app, the panel or a window became active: the beat, then a
     // refresh when the last cloud pull is older than two seconds.
@@ -556,6 +557,10 @@ public:
     // least one while needsPush, queued nudges and a non-blank draft.
     // Saturates.
     [[nodiscard]] std::int64_t unsyncedItemCount() const;
+    // The count from its parts: the changed rows, at least one while
+    // `pushWaits`, plus the items kept only here; never beyond the int64
+    // range.
+    [[nodiscard]] static std::int64_t unsyncedTotal(std::int64_t rows, bool pushWaits, std::int64_t kept) noexcept;
     // Sends the listener's queue, then removes the account and its data
     // from this computer. Never fails.
     async::Task<> signOut();
@@ -580,6 +585,8 @@ public:
 
 private:
     std::uint64_t accountGeneration_ = 0;
+    // Throws AccountChangedError when the generation is no longer `noted`.
+    void checkAccountGeneration(std::uint64_t noted) const;
     // Ends the launch: the flag and the trace mark with the counts.
     void finishBootstrap();
     // The account answered for the session, or how the question failed.
@@ -618,7 +625,9 @@ public:
     // the given snapshot on a conflict while attempts are left. True when
     // the merged vault reached the service; false when the change waits here
     // behind needsPush (it is saved in every outcome and the catalog shows
-    // it). Never throws; runs inside the caller's write queue operation.
+    // it). Runs inside the caller's write queue operation. Throws only
+    // AccountChangedError, when the account's local data was wiped during
+    // one of its waits: nothing of it is adopted, saved or pushed then.
     async::Task<bool> commitSnapshot(VaultSnapshot snapshot, int attempts);
     // The time a commit stamps: now in whole milliseconds, halves away from
     // zero (every other stamp of the model cuts toward zero).
@@ -627,7 +636,9 @@ public:
     // the service stored, with the sealed attachment data it dropped filled
     // back from `snapshot`; saves the vault. Gives the stored copy as the
     // service answered it and throws the client's errors unchanged (a
-    // refused write is IdentityClientError::conflict); nothing changes then.
+    // refused write is IdentityClientError::conflict), and AccountChangedError
+    // when the account's local data was wiped during the put; nothing
+    // changes then.
     async::Task<VaultSnapshot> pushWholeSnapshot(VaultSnapshot snapshot);
     // Whether a whole-snapshot push failed because the service holds a
     // newer snapshot.
@@ -636,7 +647,9 @@ public:
     // The push after an unlock of changes saved here and never pushed: a
     // record round, or for a whole-snapshot vault the push of the whole
     // snapshot, recovering from a conflict. Does nothing without needsPush
-    // or a data key. Runs inside an operation of the write queue.
+    // or a data key. Runs inside an operation of the write queue. These
+    // three throw AccountChangedError, having adopted, saved and pushed
+    // nothing more, when the account's local data was wiped during a wait.
     async::Task<> pendingPush();
     // After the service refused the whole snapshot as a conflict: commits
     // it again, and when that neither succeeds nor leaves work waiting,
@@ -686,6 +699,43 @@ public:
 
 public:
     // --- Sign-in by e-mail link and passkey, and the switch of account. ---
+
+    Shell* const shell;                                  // none: alerts are only logged
+    const std::unique_ptr<PasskeySignIn> passkeySignIn;  // none: a passkey sign-in fails
+
+    static constexpr std::string_view linkSentText =
+        "We emailed you a sign-in link. Open it on this computer, or paste it below.";
+    static constexpr std::string_view couldNotSendEmailText = "Could not send the email.";
+    static constexpr std::string_view badSignInLinkText = "That sign-in link is invalid or expired.";
+    static constexpr std::string_view signInLinkAlertTitle = "Couldn't use that sign-in link";
+    static constexpr std::string_view passkeyRefusedText = "That passkey could not sign you in.";
+    static constexpr std::string_view passkeyFailedText = "Could not sign in with a passkey.";
+    // "Enter the email for your <web domain> account."
+    [[nodiscard]] static std::string enterEmailText();
+
+    // Asks the service to e-mail a sign-in link to the address (trimmed; a
+    // blank one only says to enter it). The service may sign the user in at
+    // once instead; the sign-in is then completed.
+    async::Task<> sendSignInLink(std::string email);
+    // Signs in with the token of an e-mailed link. A refused link is shown
+    // in errorMessage, or in an alert while signed in.
+    async::Task<> signIn(std::string linkToken);
+    // Signs in with a passkey, among those of the address when one is given
+    // (trimmed; blank: any). holdsPanel is set while it runs.
+    async::Task<> signInWithPasskey(std::optional<std::string> email);
+    // Installs a sign-in: unless `confirmed`, first pauses in accountSwitch
+    // when the link was not asked for here or when it would replace another
+    // account's unsynced changes; replaces another account's local data;
+    // then hands the session to the client, stores it, pulls the vault and
+    // saves it, and last ends the replaced account's session on the service.
+    // Never throws.
+    async::Task<> completeSignIn(LoginResponse answer, bool fromLink, bool confirmed);
+    // Goes on with the pending switch, replacing the account held here.
+    // Does nothing without one.
+    async::Task<> confirmAccountSwitch();
+    // Drops the pending switch and ends its session on the service; every
+    // local byte stays. Does nothing without one.
+    async::Task<> cancelAccountSwitch();
 
 public:
     // --- Vault creation, unlock and the unlocked start. ---

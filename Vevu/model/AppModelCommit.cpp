@@ -13,6 +13,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/clock/Clock.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/state/AccountChanged.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "merge/SnapshotMerge.hpp"
 #include "platform/log/Log.hpp"
@@ -39,7 +40,10 @@ bool AppModel::isWholeSnapshotConflict(const std::exception_ptr& error) {
 double AppModel::commitStampMillis() const { return std::round(runtime_.clock().nowMillis()); }
 
 async::Task<bool> AppModel::commitSnapshot(VaultSnapshot snapshot, int attempts) {
+    const std::uint64_t generation = accountGeneration_;
     const bool synced = co_await syncVaultNow(false);
+    // The snapshot is the wiped account's: neither kept nor merged.
+    checkAccountGeneration(generation);
     if (!synced) {
         remoteSnapshot.set(std::move(snapshot));
         co_return keepCommitWaiting();
@@ -66,6 +70,7 @@ async::Task<bool> AppModel::commitSnapshot(VaultSnapshot snapshot, int attempts)
     } catch (...) {
         failure = std::current_exception();
     }
+    checkAccountGeneration(generation);
     if (!failure) {
         loadCatalog();
         co_return true;
@@ -85,10 +90,13 @@ bool AppModel::keepCommitWaiting() {
 }
 
 async::Task<VaultSnapshot> AppModel::pushWholeSnapshot(VaultSnapshot snapshot) {
+    const std::uint64_t generation = accountGeneration_;
     auto put = [client = identity.get(), pushed = snapshot](std::stop_token stop) {
         return client->putSnapshot(pushed, false, std::move(stop));
     };
     VaultSnapshot stored = co_await async::offMain(put);
+    // What the service stored is the wiped account's vault, not this one's.
+    checkAccountGeneration(generation);
 
     // The service may keep a copy without the sealed attachment data this
     // computer sent; the pushed rows give it back.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "inlets/ingest/MailboxAttempts.hpp"
 #include "platform/text/Utf.hpp"
@@ -103,6 +105,10 @@ void AppModel::reconcileFilesOnDevice() {
 }
 
 void AppModel::resetLocalState() {
+    // The data key is the old account's too: a sign-in as another account
+    // while the vault is open would otherwise seal the new account's rows
+    // with it.
+    dek.set(std::nullopt);
     ++vaultKeyEpoch;
     ++accountGeneration_;
     auto clearReminders = [this, model = std::weak_ptr<const bool>(alive_)]() -> async::Task<> {

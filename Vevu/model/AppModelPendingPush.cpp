@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/state/AccountChanged.hpp"
 #include "inlets/LocalCaptureQueue.hpp"
 #include "model/JSONErrors.hpp"
 #include "model/JSONWriter.hpp"
@@ -18,7 +19,9 @@ namespace vevu {
 
 async::Task<> AppModel::pendingPush() {
     if (!needsPush.get() || !dek->has_value()) co_return;
+    const std::uint64_t generation = accountGeneration_;
     const RecordSyncOutcome outcome = co_await syncRecords(true);
+    checkAccountGeneration(generation);
     switch (outcome.kind) {
         case RecordSyncOutcome::Kind::synced: notice.set(std::string(syncedText)); co_return;
         case RecordSyncOutcome::Kind::failed: reportSyncFailure(outcome.error); co_return;
@@ -32,6 +35,7 @@ async::Task<> AppModel::pendingPush() {
     } catch (...) {
         failure = std::current_exception();
     }
+    checkAccountGeneration(generation);
     if (!failure) {
         loadCatalog();
         notice.set(std::string(syncedText));
@@ -62,6 +66,7 @@ async::Task<> AppModel::takeWebsiteCopy() {
         errorMessage.set(std::string(recordingLostText));
         co_return;
     }
+    const std::uint64_t generation = accountGeneration_;
     const bool wipe = conflictWipesVault.get();
     conflictWipesVault.set(false);
     if (wipe) {
@@ -72,6 +77,7 @@ async::Task<> AppModel::takeWebsiteCopy() {
         clearCatalog();
     }
     (void)co_await syncVaultNow(true);
+    checkAccountGeneration(generation);
     if (wipe) {
         if (!vaultConfig->has_value()) vaultSyncFailed.set(true);
         errorMessage.set(std::string(websiteVaultText));

@@ -4,7 +4,7 @@
 //   item                                  session end   local reset   sign-out
 //   signedIn                              cleared       kept          cleared
 //   account                               kept          kept          none
-//   data key / decrypted lists            dropped       lists only    both
+//   data key / decrypted lists            dropped       dropped       dropped
 //   snapshot in memory, configuration     kept          emptied       emptied
 //   vault parts on disk                   kept          kept          removed
 //   "Files"                               kept          removed       removed
@@ -19,13 +19,15 @@
 //   sync clocks, retry task               reset         reset         reset
 //   notice                                signed out    kept          none
 //   "Opened files"                        removed       removed       removed
-#include <limits>
+#include <algorithm>
 #include <string>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/state/AccountChanged.hpp"
 #include "Vevu/model/vault/OpenedFiles.hpp"
 #include "identity/AccountDeletion.hpp"
 #include "identity/IdentityClientError.hpp"
+#include "model/NumberConversion.hpp"
 #include "reminders/NudgeRetryQueue.hpp"
 #include "sync/SignOutCheck.hpp"
 
@@ -74,13 +76,19 @@ void AppModel::endSession() {
     errorMessage.set(std::nullopt);
 }
 
+void AppModel::checkAccountGeneration(std::uint64_t noted) const {
+    if (accountGeneration_ != noted) throw AccountChangedError();
+}
+
 std::int64_t AppModel::unsyncedItemCount() const {
     const RecordSyncState& sync = recordSync.get();
-    std::int64_t rows = SignOutCheck::unsynced(remoteSnapshot.get(), sync.syncedRows, sync.syncedAt, 0);
-    if (needsPush.get()) rows = std::max<std::int64_t>(rows, 1);
+    const std::int64_t rows = SignOutCheck::unsynced(remoteSnapshot.get(), sync.syncedRows, sync.syncedAt, 0);
     const std::int64_t kept = SignOutCheck::local(NudgeRetryQueue::load(settings_), captureDraft.get());
-    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-    return rows > most - kept ? most : rows + kept;
+    return unsyncedTotal(rows, needsPush.get(), kept);
+}
+
+std::int64_t AppModel::unsyncedTotal(std::int64_t rows, bool pushWaits, std::int64_t kept) noexcept {
+    return saturatingAdd(pushWaits ? std::max<std::int64_t>(rows, 1) : rows, kept);
 }
 
 async::Task<> AppModel::flushListenerQueue(bool boundedWait) {

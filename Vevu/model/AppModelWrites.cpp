@@ -9,6 +9,7 @@
 #include "Vevu/model/clock/Clock.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
 #include "Vevu/model/runtime/TaskCancelled.hpp"
+#include "Vevu/model/state/AccountChanged.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "platform/log/Log.hpp"
 #include "sync/RecordSyncError.hpp"
@@ -56,7 +57,10 @@ async::Task<> AppModel::commitEditedSnapshot(VaultSnapshot snapshot) {
     const RecordSyncOutcome outcome = co_await syncRecords(true);
     switch (outcome.kind) {
         case RecordSyncOutcome::Kind::synced: break;
-        case RecordSyncOutcome::Kind::legacy: (void)co_await commitSnapshot(remoteSnapshot.get(), 2); break;
+        case RecordSyncOutcome::Kind::legacy: try { (void)co_await commitSnapshot(remoteSnapshot.get(), 2);
+            } catch (const AccountChangedError&) {  // wiped meanwhile, as a wiped round: nothing shown
+            }
+            break;
         case RecordSyncOutcome::Kind::failed: reportSyncFailure(outcome.error); break;
     }
 }

@@ -18,7 +18,9 @@
 #include "Vevu/model/ports/ListenerHandOff.hpp"
 #include "Vevu/model/ports/ListenerQueue.hpp"
 #include "Vevu/model/ports/LocalVaultRecords.hpp"
+#include "Vevu/model/ports/PasskeySignIn.hpp"
 #include "Vevu/model/ports/RecordingTranscriber.hpp"
+#include "Vevu/model/ports/Shell.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "identity/IdentityClient.hpp"
 #include "identity/IdentityEndpoints.hpp"
@@ -52,6 +54,12 @@ struct AppServices {
     std::unique_ptr<RecordingTranscriber> transcriber = nullptr;
     std::unique_ptr<AttachmentPlayer> player = nullptr;
     std::unique_ptr<ListenerHandOff> listenerHandOff = nullptr;
+    // Outlives the model: the desktop's alerts. None: a failure that would
+    // be shown in an alert is only logged.
+    Shell* shell = nullptr;
+    // Owned by the model: the passkey prompt of a sign-in. None where the
+    // process has no authenticator to ask; a passkey sign-in then fails.
+    std::unique_ptr<PasskeySignIn> passkeySignIn = nullptr;
 };
 
 // The identity client of this computer: over the endpoints, without a

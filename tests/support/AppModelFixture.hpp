@@ -2,7 +2,7 @@
 // runtime (manual main executor, fake clock), settings in memory, the fake
 // notification centre with the app's scheduler and reminder centre over it,
 // the fake key store, listener queue and hand-off, transcriber and player,
-// and a data folder of the test's own. The identity client points at `endpoints` (the local set unless the
+// the fake shell and passkey prompt, and a data folder of the test's own. The identity client points at `endpoints` (the local set unless the
 // test passes the fake service's): building the model calls no service.
 //
 //     fixtures::AppModelParts parts;
@@ -30,6 +30,8 @@
 #include "support/FakeListenerQueue.hpp"
 #include "support/FakeMediaPorts.hpp"
 #include "support/FakeNotificationCenter.hpp"
+#include "support/FakePasskeySignIn.hpp"
+#include "support/FakeShell.hpp"
 #include "support/ModelRuntime.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TimeFixtures.hpp"
@@ -84,6 +86,7 @@ public:
                                      [] { return newYork(); }};
     LocalReminderCenter reminders{notifications, settings, scheduler, rt.main.port()};
     std::shared_ptr<const http::HttpTransport> transport = std::make_shared<http::HttpTransport>();
+    FakeShell shell{rt.main.port()};
 
     // The services of one model; the key store is a FakeKeyStore, the local
     // vault a MemoryVaultRecords unless the test gives one.
@@ -100,7 +103,9 @@ public:
                            std::make_unique<FakeListenerQueue>(),
                            std::make_unique<FakeRecordingTranscriber>(),
                            std::make_unique<FakeAttachmentPlayer>(),
-                           std::make_unique<FakeListenerHandOff>(rt.clock)};
+                           std::make_unique<FakeListenerHandOff>(rt.clock),
+                           &shell,
+                           std::make_unique<FakePasskeySignIn>()};
     }
 
     [[nodiscard]] std::unique_ptr<AppModel> makeModel(IdentityEndpoints endpoints = IdentityEndpoints::local()) {

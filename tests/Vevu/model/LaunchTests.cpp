@@ -208,6 +208,41 @@ TEST_F(LaunchTest, EveryCallRemovesTheOpenedFilesAlsoWhileTheFirstStillWaits) {
     fake().clearSwitches();
 }
 
+TEST_F(LaunchTest, TheAccountIsSavedAgainWhenOnlyATimeZoneJustSeededChangedIt) {
+    // The account as the service answers it, which has no time zone yet.
+    const VevuAccount served = VevuAccount::fromJSON(account().account);
+    ASSERT_EQ(served.timeZone, std::nullopt);
+    VevuAccount seeded = served;
+    seeded.timeZone = "America/New_York";  // the pinned zone of the tests
+    struct Case {
+        std::string name;
+        VevuAccount stored;
+        std::size_t saves;
+    };
+    // In this order: the first launch seeds the zone on the service too.
+    const std::vector<Case> cases{
+        {"the zone is seeded at this launch", served, 1},
+        {"the zone was there already", seeded, 0},
+    };
+    // The pull fails, so that it saves nothing of its own.
+    fake().addSwitch(FakeSwitchPlan("/v1/sync").count(1000).status(503));
+    for (const Case& c : cases) {
+        SyncedDevice device = launchDevice(storedRecord(c.stored), sessionOfAccount());
+        AppModel& model = *device.model;
+
+        device.parts->rt.run(model.bootstrap());
+
+        EXPECT_TRUE(model.signedIn.get()) << c.name;
+        EXPECT_EQ(model.account.get(), seeded) << c.name;
+        const auto& saved = device.local().saved;
+        ASSERT_EQ(saved.size(), c.saves) << c.name;
+        if (c.saves > 0) {
+            EXPECT_EQ(saved.back().account, seeded) << c.name;
+        }
+    }
+    fake().clearSwitches();
+}
+
 class RefreshGateTest : public ::testing::Test {
 protected:
     fixtures::AppModelParts parts_;

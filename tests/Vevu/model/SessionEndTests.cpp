@@ -100,7 +100,7 @@ std::vector<HeldItem> heldItems(const std::filesystem::path& openedFiles, const 
     return {
         {"signed in", [](SyncedDevice& d) { return d.model->signedIn.get(); }, false, true, false},
         {"account", [](SyncedDevice& d) { return d.model->account->has_value(); }, true, true, false},
-        {"data key", [](SyncedDevice& d) { return d.model->dek->has_value(); }, false, true, false},
+        {"data key", [](SyncedDevice& d) { return d.model->dek->has_value(); }, false, false, false},
         {"decrypted notes", [](SyncedDevice& d) { return !d.model->notes->empty(); }, false, false, false},
         {"brains", [](SyncedDevice& d) { return !d.model->brains->empty(); }, true, false, false},
         {"snapshot in memory",
@@ -279,6 +279,24 @@ TEST_F(SessionEndTest, TheUnsyncedCountAddsChangedRowsQueuedNudgesAndADraft) {
     model.setCaptureDraft("a thought");
     EXPECT_EQ(model.unsyncedItemCount(), 8);
     fake().clearSwitches();
+}
+
+TEST(UnsyncedTotalTest, AWaitingPushCountsAtLeastOneAndTheSumNeverWraps) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t rows;
+        bool pushWaits;
+        std::int64_t kept;
+        std::int64_t total;
+    };
+    const std::vector<Case> cases{
+        {0, false, 0, 0},          {0, true, 0, 1},        {3, true, 2, 5},          {most, false, 1, most},
+        {most - 1, true, 1, most}, {1, false, most, most}, {most, true, most, most}, {0, true, most, most},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AppModel::unsyncedTotal(c.rows, c.pushWaits, c.kept), c.total)
+            << c.rows << " " << c.pushWaits << " " << c.kept;
+    }
 }
 
 TEST_F(SessionEndTest, ASignOutDuringAFlushWaitsForItAndStartsNoSecond) {
