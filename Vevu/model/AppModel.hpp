@@ -747,6 +747,9 @@ public:
     // --- The recovery kit and the passphrase change. ---
 
 public:
+    // --- Note edits, synchronised setting edits, todos and templates. ---
+
+public:
     // --- The cloud refresh cycle, the sync status and the ingest mailbox. ---
 };
 
