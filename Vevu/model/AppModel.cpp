@@ -23,7 +23,8 @@ AppModel::AppModel(AppServices services)
       files(local->folder() / "Files"),
       transcriber(std::move(services.transcriber)),
       player(std::move(services.player)),
-      listenerHandOff(std::move(services.listenerHandOff)) {
+      listenerHandOff(std::move(services.listenerHandOff)),
+      clipboard(std::move(services.clipboard)) {
     installPropertyObservers();
 }
 

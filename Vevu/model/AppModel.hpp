@@ -46,12 +46,17 @@
 #include "Vevu/model/vault/FileTurns.hpp"
 #include "Vevu/model/vault/VaultFileCopy.hpp"
 #include "Vevu/model/vault/VaultSaveQueue.hpp"
+#include "capture/IngestCredentials.hpp"
 #include "capture/RecordingClock.hpp"
 #include "catalog/MentionCatalogTypes.hpp"
 #include "catalog/NoteSearchHit.hpp"
 #include "crypto/DeviceSecurityState.hpp"
 #include "identity/VevuAccount.hpp"
+#include "inlets/LocalCapture.hpp"
+#include "inlets/LocalCaptureReceipt.hpp"
+#include "inlets/LocalHttpRequest.hpp"
 #include "model/Brain.hpp"
+#include "model/JSONValue.hpp"
 #include "model/Note.hpp"
 #include "model/Observable.hpp"
 #include "model/Tag.hpp"
@@ -66,6 +71,7 @@
 #include "platform/crypto/P256.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
 #include "platform/files/FileLock.hpp"
+#include "platform/http/HttpTransport.hpp"
 #include "reminders/LocalReminder.hpp"
 #include "shared/PendingSharedBrainInvite.hpp"
 #include "shared/SharedBrainContents.hpp"
@@ -650,11 +656,6 @@ public:
     // the wrapped key and its wrapping key in the key store, and the
     // security state's note of a wrapped key.
     void forgetVaultKeys();
-    // Files the captures local tools posted while the vault was locked, one
-    // by one through the write queue. Does nothing while it is locked.
-    async::Task<> drainListenerQueue();
-    // Files one capture of a local tool into the open vault.
-    async::Task<> receiveListenerCapture(std::string id, std::string text);
     // The trace mark that ends an unlocked start, with the catalog's counts.
     void traceUnlockedDone();
 
@@ -683,6 +684,69 @@ private:
 
 public:
     // --- Local tools: their requests, the listener's queue and its hand-off. ---
+
+    static constexpr std::string_view pairLinkCopiedText = "Pair link copied. Paste it into Raycast or Alfred.";
+    // The quit's hand-off waits this long for the vault writes queued before
+    // it; each request of a hand-off may take this long.
+    static constexpr double quitWriteWaitSeconds = 3;
+    static constexpr double handOffRequestSeconds = 4;
+
+    // The desktop's clipboard; none where there is none.
+    const std::unique_ptr<Clipboard> clipboard;
+
+    // The whole response to one request of a local tool (LocalExchange).
+    // The catalog and the refusals answer at once; a capture waits its turn
+    // in the write queue, and its answer waits until the listener's queue is
+    // on disk. Never throws.
+    async::Task<std::string> handleLocalRequest(LocalHttpRequest request);
+    // The catalog local tools offer completions from; needs the data key.
+    [[nodiscard]] JSONValue localCatalogJSON() const;
+    // Decides about one posted capture: filed at once while the vault is
+    // open, else kept in the listener's queue; a capture the vault already
+    // holds answers its note. Runs inside an operation of the write queue.
+    async::Task<LocalCaptureReceipt> receiveListenerCapture(std::string id, std::string text);
+    // Files the captures local tools posted while the vault was locked, one
+    // by one through the write queue. Does nothing while it is locked.
+    async::Task<> drainListenerQueue();
+    // Puts the pair link (address and token) on the clipboard and says so.
+    void copyPairLink();
+
+    // Hands what waits in the listener's queue to the account's ingest
+    // service, each capture under its id, over `transport`. Waits for the
+    // vault writes queued before it first, at most `maxWait` seconds when
+    // given. Marks captures the vault holds as filed, sends only what is
+    // still pending, and stops before the next capture when cancelled or
+    // when the account changed. Never throws: what is not sent stays
+    // pending.
+    async::Task<> runListenerFlush(std::optional<double> maxWait, std::shared_ptr<const http::HttpTransport> transport);
+    // Whether a quit has captures to hand off first: signed in with an
+    // ingest token, and captures of the account pending that the ingest
+    // service can take. Reads the queue as it is in memory.
+    [[nodiscard]] bool hasPendingListenerCaptures() const;
+
+private:
+    // The note that filed the capture of this id, here or on another
+    // computer: the first stored note with it as external id.
+    [[nodiscard]] std::optional<std::string> sealedNoteOf(std::string_view captureId) const;
+    // Files a received capture and keeps the outcome in the listener's
+    // queue: filed with its note, removed when it holds nothing to file, or
+    // left queued for the next drain or hand-off.
+    async::Task<LocalCaptureReceipt> fileReceivedCapture(std::string id, std::string text,
+                                                         std::optional<double> createdAt, double now);
+    // The pending captures of the account that the ingest service can take
+    // (its client ids); the others stay for the next unlock.
+    [[nodiscard]] std::vector<LocalCapture> handOffCandidates(const std::optional<std::string>& accountId) const;
+    // The note of each external id the vault holds, the first in snapshot
+    // order.
+    [[nodiscard]] std::map<std::string, std::string> sealedCaptures() const;
+    // Waits until what the listener's queue changed is on disk.
+    async::Task<> listenerQueueWritten();
+    // One log line for each kind of capture id the ingest service refuses
+    // among these (never an id or a text).
+    void logRefusedCaptureIds(const std::vector<LocalCapture>& pending) const;
+    // Posts one capture to the ingest service, within the request bound.
+    async::Task<bool> postToIngest(const LocalCapture& capture, const IngestCredentials& credentials,
+                                   std::shared_ptr<const http::HttpTransport> transport);
 
 public:
     // --- Sign-in by e-mail link and passkey, and the switch of account. ---
