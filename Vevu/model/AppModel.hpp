@@ -40,6 +40,7 @@
 #include "Vevu/model/state/AccountSwitch.hpp"
 #include "Vevu/model/state/CaptureMode.hpp"
 #include "Vevu/model/state/ComposerFile.hpp"
+#include "Vevu/model/state/FiledCapture.hpp"
 #include "Vevu/model/state/RecordSyncOutcome.hpp"
 #include "Vevu/model/state/WindowSection.hpp"
 #include "Vevu/model/trace/BootTrace.hpp"
@@ -689,6 +690,68 @@ public:
 
 public:
     // --- Capture records and capture filing. ---
+
+    static constexpr std::string_view addTodosPrefix = "todo: ";
+
+    // Builds the records of one capture against the model's lists and the
+    // vault as it is now: the brain path, tags and people it names made to
+    // exist, its default brain chosen (the picked brain when the model has
+    // it, else the settings' default brain, their inbox brain,
+    // "brain-inbox"), its note, todos, awaits and files sealed, and a new
+    // snapshot with them in front, the starter brains when the model has
+    // none, the settings' missing defaults, and the revision raised unless
+    // the vault was rebuilt from the record log. Changes no field. Throws
+    // CaptureError::locked() without a data key, and the engine's and the
+    // sealing's errors.
+    [[nodiscard]] FiledCapture buildFiledCapture(const CaptureInput& input);
+    // The edit behind addTodos(): the text read as a todo line (after
+    // "todo: "), filed as todos only, or as a whole capture when it gives
+    // no todo. Its value is always true.
+    [[nodiscard]] SnapshotEdit<bool> addTodosEdit(std::string text, std::optional<std::string> brainId);
+    // Files the text as todos through the write queue: false for a blank
+    // text, true once added, none when the write did not go through.
+    async::Task<std::optional<bool>> addTodos(std::string text);
+    // The document stored for a capture typed with formatting: the
+    // composer's blocks when their text is the filed text, else the filed
+    // text as plain paragraphs.
+    [[nodiscard]] static TipTapDoc alignedBody(const std::vector<TipTapNode>& blocks, const std::string& plainText);
+
+    // Shows the filed capture's lists, installs its snapshot with needsPush
+    // set, saves it, and then starts the nudges of its awaits. The filing
+    // and the composer's submit apply a capture this way. The snapshot is
+    // moved out of `filed` into the model.
+    void applyFiledCapture(FiledCapture& filed);
+    // Files a capture that arrived without the composer and gives its note
+    // id, or the id of the stored note that already carries its externalId
+    // (then nothing changes). The capture is applied and on disk before the
+    // round that pushes it; a failed push is left to the next round. Throws
+    // the build's errors, and AccountChangedError when the account's data
+    // was wiped during one of its waits.
+    async::Task<std::string> fileCapture(IncomingCapture capture);
+    // After the service refused a filed capture's whole snapshot: commits
+    // it onto the service's newer one and gives the id of the note that
+    // holds the capture afterwards.
+    async::Task<std::string> commitCapture(FiledCapture filed, std::string externalId);
+    // One mailbox capture: true when filed or already there; false while
+    // the vault is locked or when filing failed.
+    async::Task<bool> fileMailboxCaptureStep(CaptureRequest request);
+    // Posts the check-on reminders of new awaits to the ingest service.
+    // Built with the await nudges; until then it only counts its calls.
+    async::Task<> postAwaitNudges(std::vector<Todo> awaits);
+    std::int64_t awaitNudgeCalls = 0;  // plain: calls of postAwaitNudges
+
+private:
+    // The kept catalog the capture engine reads, made again from the one
+    // before whenever the brains, the tags, the vault or the key changed.
+    const CaptureCatalog& captureCatalog(const crypto::SymmetricKey& key);
+    // The brain a capture is filed into when its text names none.
+    [[nodiscard]] std::string captureDefaultBrainId(const std::optional<std::string>& picked,
+                                                    const SnapshotSettings& settings) const;
+    [[nodiscard]] std::vector<Brain> captureBrains(const std::optional<std::string>& path, double now) const;
+
+    std::unique_ptr<CaptureCatalog> captureCatalog_;
+    bool captureCatalogStale_ = true;
+    bool captureCatalogWatched_ = false;
 
 public:
     // --- The recovery kit and the passphrase change. ---
