@@ -162,7 +162,8 @@ FiledCapture AppModel::buildFiledCapture(const CaptureInput& input) {
     // taking the people's readings from the kept one.
     const CaptureCatalog& kept = captureCatalog(*key);
     std::optional<CaptureCatalog> widened;
-    if (ensuredBrains.size() != brains->size()) widened.emplace(ensuredBrains, tags.get(), current.people.rows(), *key, &kept);
+    if (ensuredBrains.size() != brains->size())
+        widened.emplace(ensuredBrains, tags.get(), current.people.rows(), *key, &kept);
     const CaptureCatalog& catalog = widened ? *widened : kept;
 
     const CaptureRequest request{

@@ -113,13 +113,14 @@ async::Task<std::string> AppModel::commitCapture(FiledCapture filed, std::string
 
 async::Task<bool> AppModel::fileMailboxCaptureStep(CaptureRequest request) {
     if (!dek->has_value()) co_return false;
-    IncomingCapture capture{.text = std::move(request.raw),
-                            .externalId = request.externalId ? std::move(*request.externalId) : capture_filing::upperCaseUuid(),
-                            .createdAt = request.createdAt,
-                            .source = request.source,
-                            .defaultBrainId = std::move(request.defaultBrainId),
-                            .attachments = std::move(request.attachments),
-                            .reminderChannel = std::move(request.reminderChannel)};
+    IncomingCapture capture{
+        .text = std::move(request.raw),
+        .externalId = request.externalId ? std::move(*request.externalId) : capture_filing::upperCaseUuid(),
+        .createdAt = request.createdAt,
+        .source = request.source,
+        .defaultBrainId = std::move(request.defaultBrainId),
+        .attachments = std::move(request.attachments),
+        .reminderChannel = std::move(request.reminderChannel)};
     try {
         (void)co_await fileCapture(std::move(capture));
     } catch (...) {

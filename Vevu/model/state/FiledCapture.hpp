@@ -29,9 +29,9 @@ struct CaptureInput {
     NoteSource source = NoteSource::mobile;
     std::vector<IncomingAttachment> attachments = {};
     std::optional<std::string> externalId = std::nullopt;  // the capture's id at its source; none for typed captures
-    std::optional<std::string> brainId = std::nullopt;  // the brain picked; ignored when no brain has this id
-    std::optional<TipTapDoc> body = std::nullopt;  // the composer's formatted document, if any
-    std::optional<double> createdAt = std::nullopt;  // ms since 1970; none for now
+    std::optional<std::string> brainId = std::nullopt;     // the brain picked; ignored when no brain has this id
+    std::optional<TipTapDoc> body = std::nullopt;          // the composer's formatted document, if any
+    std::optional<double> createdAt = std::nullopt;        // ms since 1970; none for now
     std::optional<std::string> reminderChannel = std::nullopt;
 };
 
@@ -49,11 +49,11 @@ struct IncomingCapture {
 
 // Everything one capture produced.
 struct FiledCapture {
-    Note note;                 // the thought in the clear, as stored
-    std::string storedNoteId;  // the sealed note's id (note.id)
-    VaultSnapshot snapshot;    // the whole vault with every record of the capture
-    std::vector<Brain> brains;  // the whole brain list after the capture's path was ensured
-    std::vector<Tag> tags;      // the whole clear tag list after its tags were ensured
+    Note note;                          // the thought in the clear, as stored
+    std::string storedNoteId;           // the sealed note's id (note.id)
+    VaultSnapshot snapshot;             // the whole vault with every record of the capture
+    std::vector<Brain> brains;          // the whole brain list after the capture's path was ensured
+    std::vector<Tag> tags;              // the whole clear tag list after its tags were ensured
     std::vector<MentionPerson> people;  // every person as a mention, new ones included
     std::vector<Todo> awaits;           // the awaits it started, in the clear
 };

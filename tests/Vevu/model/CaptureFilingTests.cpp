@@ -57,7 +57,9 @@ TEST_F(CaptureFilingTest, ACaptureIsShownAndOnDiskBeforeTheRoundThatPushesIt) {
     // Every record answer is held back, so the round is still under way
     // when the test looks.
     fake().addSwitch(FakeSwitchPlan("/v1/sync/records").count(100).delay(1.0));
-    auto file = [&model]() -> async::Task<std::string> { co_return co_await model.fileCapture(incoming("call the plumber #home", "ext-1")); };
+    auto file = [&model]() -> async::Task<std::string> {
+        co_return co_await model.fileCapture(incoming("call the plumber #home", "ext-1"));
+    };
     const auto filing = async::spawn(device.parts->rt.runtime, std::move(file));
     device.parts->rt.drain();
     ASSERT_FALSE(filing.done());
@@ -197,7 +199,9 @@ TEST_F(CaptureFilingTest, AWipeDuringTheRoundEndsTheFilingWithNothingPushed) {
     SyncedDevice device = startDevice();
     AppModel& model = *device.model;
     fake().addSwitch(FakeSwitchPlan("/v1/sync/records").count(100).delay(1.5));
-    auto file = [&model]() -> async::Task<std::string> { co_return co_await model.fileCapture(incoming("call the plumber", "ext-1")); };
+    auto file = [&model]() -> async::Task<std::string> {
+        co_return co_await model.fileCapture(incoming("call the plumber", "ext-1"));
+    };
     const auto filing = async::spawn(device.parts->rt.runtime, std::move(file));
     device.parts->rt.drain();
     ASSERT_FALSE(filing.done());

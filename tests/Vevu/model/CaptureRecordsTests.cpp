@@ -249,10 +249,12 @@ TEST_F(CaptureRecordsTest, AFormattedBodyIsKeptOnlyWhileItsTextIsTheFiledText) {
     EXPECT_EQ(kept.note.body, bold);
     EXPECT_EQ(Seal::openNote(kept.snapshot.notes[0], recordsKey).note.body, bold);
 
-    // The tag is taken out of the filed text: the body follows the text.
-    TipTapDoc tagged = RichText::plainToDoc("ship the release #work");
-    const FiledCapture changed = model->buildFiledCapture(CaptureInput{.text = "ship the release #work", .body = tagged});
-    EXPECT_EQ(changed.note.body, RichText::plainToDoc(changed.note.plainText));
+    // The trigger is taken out of the filed text: the body follows the text.
+    TipTapDoc marked = RichText::plainToDoc("todo: ship the release");
+    const FiledCapture changed =
+        model->buildFiledCapture(CaptureInput{.text = "todo: ship the release", .body = marked});
+    EXPECT_EQ(changed.note.plainText, "ship the release");
+    EXPECT_EQ(changed.note.body, RichText::plainToDoc("ship the release"));
     EXPECT_EQ(Seal::openNote(changed.snapshot.notes[0], recordsKey).note.body, changed.note.body);
 }
 
