@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "inlets/ingest/MailboxAttempts.hpp"
 #include "platform/text/Utf.hpp"
