@@ -1,12 +1,15 @@
 // The model's side of the loopback interface: the answer to each request of
 // a local tool, the catalog it offers completions from, the decision about
 // each posted capture, and the pair link.
+#include <exception>
 #include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
+#include "engine/CaptureError.hpp"
 #include "inlets/LocalCaptureQueue.hpp"
 #include "inlets/LocalCatalog.hpp"
 #include "inlets/LocalExchange.hpp"
@@ -18,6 +21,12 @@
 
 namespace vevu {
 namespace {
+
+constexpr std::string_view nothingToVevuText = "Nothing to vevu";
+
+LocalCaptureReceipt queuedReceipt(std::string id) {
+    return LocalCaptureReceipt{std::move(id), LocalCaptureStatus::queued, {}, {}};
+}
 
 // A queue whose answers carry no token never authorises anyone.
 const std::string& listenerToken(const ListenerQueue* queue) {
@@ -60,7 +69,7 @@ JSONValue AppModel::localCatalogJSON() const {
 
 async::Task<LocalCaptureReceipt> AppModel::receiveListenerCapture(std::string id, std::string text) {
     const std::string trimmedId = text::trimSpacesAndLineEnds(id);
-    if (!listenerQueue) co_return LocalCaptureReceipt{trimmedId, LocalCaptureStatus::queued, {}, {}};
+    if (!listenerQueue) co_return queuedReceipt(trimmedId);
     ListenerQueue& queue = *listenerQueue;
     queue.reload();
     const double now = runtime_.clock().nowMillis();
@@ -105,9 +114,23 @@ std::optional<std::string> AppModel::sealedNoteOf(std::string_view captureId) co
     return std::nullopt;
 }
 
-async::Task<LocalCaptureReceipt> AppModel::fileReceivedCapture(std::string id, std::string /*text*/,
-                                                               std::optional<double> /*createdAt*/, double /*now*/) {
-    co_return LocalCaptureReceipt{std::move(id), LocalCaptureStatus::queued, {}, {}};
+async::Task<LocalCaptureReceipt> AppModel::fileReceivedCapture(std::string id, std::string text,
+                                                               std::optional<double> createdAt, double now) {
+    IncomingCapture capture{.text = text, .externalId = id, .createdAt = createdAt, .reminderChannel = "push"};
+    std::string noteId;
+    try {
+        noteId = co_await fileCapture(std::move(capture));
+    } catch (const CaptureError& error) {
+        if (error.errorCase() != CaptureError::Case::empty) co_return queuedReceipt(std::move(id));
+        listenerQueue->remove(id);
+        co_return LocalCaptureReceipt{std::move(id), LocalCaptureStatus::rejected, {}, std::string(nothingToVevuText)};
+    } catch (const async::TaskCancelled&) {
+        throw;
+    } catch (const std::exception&) {  // it waits for the next drain or hand-off
+        co_return queuedReceipt(std::move(id));
+    }
+    listenerQueue->save(LocalCaptureQueue::markFiled(id, noteId, text, listenerQueue->captures(), now));
+    co_return LocalCaptureReceipt{std::move(id), LocalCaptureStatus::filed, std::move(noteId), {}};
 }
 
 }  // namespace vevu

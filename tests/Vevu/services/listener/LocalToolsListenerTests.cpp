@@ -115,6 +115,62 @@ TEST_F(LocalToolsListenerTest, AnIdWithSpacesIsQueuedAndAnsweredTrimmedAndARepea
     EXPECT_EQ(device.store->captures()[0].text, "call Ada") << "the first text stays";
 }
 
+TEST_F(LocalToolsListenerTest, AnOpenVaultFilesACaptureAtOnceAndARepeatAnswersTheSameNote) {
+    ListenedDevice device = listenedDevice(true);
+    AppModel& model = *device.model;
+
+    const LocalReply filed = device.post("cap-1", "call Ada about the report");
+    EXPECT_EQ(filed.status, 200);
+    EXPECT_EQ(filed.field("status"), "filed");
+    const std::optional<std::string> noteId = filed.field("noteId");
+    ASSERT_TRUE(noteId);
+    ASSERT_EQ(model.remoteSnapshot->notes.size(), 1U);
+    EXPECT_EQ(model.remoteSnapshot->notes[0].id, *noteId);
+    EXPECT_EQ(model.remoteSnapshot->notes[0].externalId, "cap-1");
+    EXPECT_EQ(device.queued("cap-1")->noteId, noteId);
+
+    const LocalReply again = device.post("cap-1", "call Ada about the report");
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.field("noteId"), noteId);
+    EXPECT_EQ(model.remoteSnapshot->notes.size(), 1U) << "no second note";
+    EXPECT_EQ(serviceIds("notes"), *noteId);
+}
+
+TEST_F(LocalToolsListenerTest, ATextWithNothingToFileIsRejectedAndLeavesTheQueueInMemoryAndOnDisk) {
+    ListenedDevice device = listenedDevice(true);
+
+    const LocalReply rejected = device.post("cap-1", "/work");
+    EXPECT_EQ(rejected.status, 400);
+    EXPECT_EQ(rejected.field("error"), "Nothing to vevu");
+    EXPECT_EQ(device.queued("cap-1"), std::nullopt);
+    device.store->flush();
+    const ListenerState onDisk = ListenerState::fromJSON(JSONValue::parse(files::readFile(device.store->file())));
+    EXPECT_TRUE(onDisk.queue.empty());
+    EXPECT_TRUE(device.model->remoteSnapshot->notes.empty());
+}
+
+TEST_F(LocalToolsListenerTest, CapturesPostedWhileLockedAreFiledInPostingOrderAfterTheUnlock) {
+    ListenedDevice device = listenedDevice(false);
+    AppModel& model = *device.model;
+    EXPECT_EQ(device.post("cap-a", "first thought").status, 202);
+    EXPECT_EQ(device.post("cap-b", "second thought").status, 202);
+
+    unlock(device);
+    device.parts->rt.run(model.drainListenerQueue());
+
+    // Each filed note goes in front.
+    ASSERT_EQ(model.remoteSnapshot->notes.size(), 2U);
+    EXPECT_EQ(model.remoteSnapshot->notes[0].externalId, "cap-b");
+    EXPECT_EQ(model.remoteSnapshot->notes[1].externalId, "cap-a");
+    for (const char* id : {"cap-a", "cap-b"}) {
+        SCOPED_TRACE(id);
+        const LocalReply again = device.post(id, "changed text");
+        EXPECT_EQ(again.status, 200);
+        EXPECT_EQ(again.field("noteId"), device.queued(id)->noteId);
+    }
+    EXPECT_EQ(model.remoteSnapshot->notes.size(), 2U);
+}
+
 TEST_F(LocalToolsListenerTest, ThePortInUseSetsTheListenerErrorAndAListenerThatStartsClearsIt) {
     ListenedDevice device = listenedDevice(false);
     AppModel& model = *device.model;
