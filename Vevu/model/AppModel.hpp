@@ -745,6 +745,9 @@ private:
     // One log line for each kind of capture id the ingest service refuses
     // among these (never an id or a text).
     void logRefusedCaptureIds(const std::vector<LocalCapture>& pending) const;
+    // The captures whose hand-off request is under way: they are not filed
+    // meanwhile, so that none is both sent and filed here.
+    std::set<std::string> listenerPostsInFlight_;
     // Posts one capture to the ingest service, within the request bound.
     async::Task<bool> postToIngest(const LocalCapture& capture, const IngestCredentials& credentials,
                                    std::shared_ptr<const http::HttpTransport> transport);

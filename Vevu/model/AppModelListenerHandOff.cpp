@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -26,6 +27,20 @@ namespace {
 
 constexpr log::Logger kHandOffLog("listener");
 constexpr std::string_view kHandOffChannel = "api";
+
+// Holds a capture in the in-flight set while its request is under way,
+// however it ends.
+class InFlight {
+public:
+    InFlight(std::set<std::string>& posts, std::string id) : posts_(posts), id_(std::move(id)) { posts_.insert(id_); }
+    ~InFlight() { posts_.erase(id_); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    std::set<std::string>& posts_;
+    std::string id_;
+};
 
 std::optional<std::string> signedInAccountId(const std::optional<VevuAccount>& account) {
     if (!account) return std::nullopt;
@@ -115,6 +130,7 @@ async::Task<> AppModel::runListenerFlush(std::optional<double> maxWait,
         const bool stillPending = std::any_of(current.begin(), current.end(),
                                               [&](const LocalCapture& entry) { return entry.id == capture.id; });
         if (!stillPending) continue;
+        const InFlight posting(listenerPostsInFlight_, capture.id);
         if (!co_await postToIngest(capture, *credentials, transport)) continue;  // stays pending
         queue.save(LocalCaptureQueue::markFlushed(capture.id, queue.captures()));
     }

@@ -87,7 +87,8 @@ async::Task<LocalCaptureReceipt> AppModel::receiveListenerCapture(std::string id
     LocalCaptureDecision decision =
         LocalCaptureQueue::receive(id, text, dek->has_value(), queue.captures(), now, accountId);
     queue.save(std::move(decision.queue));
-    if (!decision.shouldFile) co_return decision.receipt;
+    // A capture on its way to the ingest service waits for the outcome.
+    if (!decision.shouldFile || listenerPostsInFlight_.contains(trimmedId)) co_return decision.receipt;
 
     // What is filed is the entry as first received (its text and time), not
     // a repeat's.
