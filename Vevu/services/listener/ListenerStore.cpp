@@ -25,7 +25,6 @@ std::unique_ptr<ListenerStore> ListenerStore::make(const IdentityEndpoints& endp
 std::string ListenerStore::newToken() { return crypto::base64::encodeUrlUnpadded(crypto::randomBytes(32)); }
 
 ListenerStore::ListenerStore(fs::path file) : file_(std::move(file)) {
-    writer_ = std::thread([this] { writeLoop(); });
     std::optional<ListenerState> stored = readFile();
     knownStamp_ = stampOf(file_);
     // A file whose token was lost keeps its captures: only the token is new.
@@ -35,6 +34,7 @@ ListenerStore::ListenerStore(fs::path file) : file_(std::move(file)) {
         queue = std::move(stored->queue);
     }
     if (token_.empty()) token_ = newToken();
+    writer_ = std::thread([this] { writeLoop(); });
     keep(std::move(queue));
     flush();
 }

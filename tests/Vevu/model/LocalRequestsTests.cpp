@@ -114,8 +114,8 @@ TEST(PendingListenerCaptures, AQuitWaitsOnlyForCapturesTheIngestServiceCanTakeFo
         if (c.signedIn) model->account.set(accountWithToken("acct-1", c.ingestToken));
         fakeQueue(*model).queued = c.queue;
         EXPECT_EQ(model->hasPendingListenerCaptures(), c.pending);
-        EXPECT_TRUE(fakeQueue(*model).calls == std::vector<std::string>{"captures"} || !c.signedIn ||
-                    !c.ingestToken || c.ingestToken->empty())
+        EXPECT_TRUE(fakeQueue(*model).calls == std::vector<std::string>{"captures"} || !c.signedIn || !c.ingestToken ||
+                    c.ingestToken->empty())
             << "read as it is in memory, never reloaded";
     }
 }

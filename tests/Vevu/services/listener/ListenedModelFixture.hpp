@@ -31,17 +31,11 @@
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
+#include "support/FakeClipboard.hpp"
 #include "support/LoopbackClient.hpp"
 #include "tests/Vevu/model/SyncedModelFixture.hpp"
 
 namespace vevu::fixtures {
-
-// The clipboard in memory: what was put there, in order.
-class FakeClipboard final : public Clipboard {
-public:
-    void putSecretText(const std::string& text) override { secrets.push_back(text); }
-    std::vector<std::string> secrets;
-};
 
 // One answer as a local tool reads it.
 struct LocalReply {
