@@ -11,7 +11,10 @@
 //
 // Aims: at least 2,000 durable captures a second with 8 clients (several
 // captures share one atomic write; none is answered before its write is
-// durable), and under 2 ms of the model thread's time per capture.
+// durable), and under 2 ms of the model thread's time per capture. A bare
+// atomic write of the final file, timed in the same run, is the disk's
+// floor: each client waits for its own capture's write before it sends the
+// next, so 8 clients can share at most 8 captures per write.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -35,6 +38,7 @@
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/exec/ManualExecutor.hpp"
+#include "platform/files/AtomicFile.hpp"
 #include "storage/MemorySettingsStore.hpp"
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeNotificationCenter.hpp"
@@ -79,10 +83,9 @@ public:
             queue = std::make_unique<MemoryListenerQueue>();
         }
         token_ = queue->token();
-        model_ = std::make_unique<AppModel>(AppServices{runtime_, settings_,
-                                                        makeIdentityClient(IdentityEndpoints::local(), transport_),
-                                                        std::make_unique<fixtures::FakeKeyStore>(), std::move(store),
-                                                        scheduler_, reminders_, std::move(queue)});
+        model_ = std::make_unique<AppModel>(AppServices{
+            runtime_, settings_, makeIdentityClient(IdentityEndpoints::local(), transport_),
+            std::make_unique<fixtures::FakeKeyStore>(), std::move(store), scheduler_, reminders_, std::move(queue)});
         LoopbackServerOptions options;
         options.port = 0;
         listener_ = std::make_unique<LocalToolsListener>(*model_, runtime_, options);
@@ -95,7 +98,7 @@ public:
     }
 
     struct Round {
-        double seconds = 0;            // from the first request to the last answer
+        double seconds = 0;             // from the first request to the last answer
         double modelThreadSeconds = 0;  // processor time of the model's thread meanwhile
         int answered = 0;
     };
@@ -129,13 +132,34 @@ public:
         return round;
     }
 
+    // The time of one bare atomic write (temporary file, flush, rename,
+    // folder flush) of the listener's file as it is now: the disk's floor.
+    double bareWriteSeconds(int writes) const {
+        const std::filesystem::path file = scratch_.path() / "listener.json";
+        const std::string bytes = files::readFile(file);
+        const std::filesystem::path copy = scratch_.path() / "bare" / "listener.json";
+        const auto start = Clock::now();
+        for (int i = 0; i < writes; ++i) files::writeAtomically(copy, bytes);
+        return bench::secondsSince(start) / writes;
+    }
+
+    // The time to encode the listener's state as it is now, which every
+    // write of the store pays before the disk.
+    double encodeSeconds(int encodings) const {
+        const ListenerState state =
+            ListenerState::fromJSON(JSONValue::parse(files::readFile(scratch_.path() / "listener.json")));
+        const auto start = Clock::now();
+        for (int i = 0; i < encodings; ++i) benchmark::DoNotOptimize(toJSONText(state.toJSON()));
+        return bench::secondsSince(start) / encodings;
+    }
+
 private:
     int exchange(std::uint16_t port, const std::string& id) const {
         const std::string body = toJSONText(JSONValue(
             JSONObject{{"id", JSONValue(id)}, {"text", JSONValue("call Ada about the quarterly report #work")}}));
-        const std::string request = "POST /capture HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token_ +
-                                    "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string request =
+            "POST /capture HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token_ +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         fixtures::LoopbackClient client = fixtures::LoopbackClient::connect(port);
         client.send(request);
         const std::string answer = client.readToClose(std::chrono::seconds(30)).bytes;
@@ -164,6 +188,7 @@ void BM_LockedCaptures(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
     double durableSeconds = 0, memorySeconds = 0, durableCpu = 0, memoryCpu = 0;
     int durableAnswered = 0, memoryAnswered = 0;
+    double bareWrite = 0, encode = 0;
     int pass = 0;
     for (auto _ : state) {
         ++pass;
@@ -177,6 +202,8 @@ void BM_LockedCaptures(benchmark::State& state) {
         memoryCpu += m.modelThreadSeconds;
         durableAnswered += d.answered;
         memoryAnswered += m.answered;
+        bareWrite += durable.bareWriteSeconds(50);
+        encode += durable.encodeSeconds(50);
     }
     if (durableAnswered == 0 || memoryAnswered == 0) {
         state.SkipWithError("no capture was answered 202");
@@ -190,6 +217,10 @@ void BM_LockedCaptures(benchmark::State& state) {
     state.counters["durable_model_ms"] = durableCpu / durableAnswered * 1e3;
     state.counters["memory_model_ms"] = memoryCpu / memoryAnswered * 1e3;
     state.counters["durable_wall_ms"] = durableSeconds / durableAnswered * 1e3 * clients;
+    // How many captures each write of the disk's time carried.
+    state.counters["bare_write_ms"] = bareWrite / pass * 1e3;
+    state.counters["captures_per_write"] = durableRate * (bareWrite / pass);
+    state.counters["encode_ms"] = encode / pass * 1e3;
 }
 BENCHMARK(BM_LockedCaptures)->Arg(1)->Arg(8)->Iterations(3)->Unit(benchmark::kMillisecond);
 
