@@ -24,6 +24,7 @@ AppModel::AppModel(AppServices services)
       transcriber(std::move(services.transcriber)),
       player(std::move(services.player)),
       listenerHandOff(std::move(services.listenerHandOff)),
+      clipboard(std::move(services.clipboard)),
       shell(services.shell),
       passkeySignIn(std::move(services.passkeySignIn)) {
     installPropertyObservers();

@@ -40,18 +40,24 @@
 #include "Vevu/model/state/AccountSwitch.hpp"
 #include "Vevu/model/state/CaptureMode.hpp"
 #include "Vevu/model/state/ComposerFile.hpp"
+#include "Vevu/model/state/FiledCapture.hpp"
 #include "Vevu/model/state/RecordSyncOutcome.hpp"
 #include "Vevu/model/state/WindowSection.hpp"
 #include "Vevu/model/trace/BootTrace.hpp"
 #include "Vevu/model/vault/FileTurns.hpp"
 #include "Vevu/model/vault/VaultFileCopy.hpp"
 #include "Vevu/model/vault/VaultSaveQueue.hpp"
+#include "capture/IngestCredentials.hpp"
 #include "capture/RecordingClock.hpp"
 #include "catalog/MentionCatalogTypes.hpp"
 #include "catalog/NoteSearchHit.hpp"
 #include "crypto/DeviceSecurityState.hpp"
 #include "identity/VevuAccount.hpp"
+#include "inlets/LocalCapture.hpp"
+#include "inlets/LocalCaptureReceipt.hpp"
+#include "inlets/LocalHttpRequest.hpp"
 #include "model/Brain.hpp"
+#include "model/JSONValue.hpp"
 #include "model/Note.hpp"
 #include "model/Observable.hpp"
 #include "model/Tag.hpp"
@@ -66,6 +72,7 @@
 #include "platform/crypto/P256.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
 #include "platform/files/FileLock.hpp"
+#include "platform/http/HttpTransport.hpp"
 #include "reminders/LocalReminder.hpp"
 #include "shared/PendingSharedBrainInvite.hpp"
 #include "shared/SharedBrainContents.hpp"
@@ -663,11 +670,6 @@ public:
     // the wrapped key and its wrapping key in the key store, and the
     // security state's note of a wrapped key.
     void forgetVaultKeys();
-    // Files the captures local tools posted while the vault was locked, one
-    // by one through the write queue. Does nothing while it is locked.
-    async::Task<> drainListenerQueue();
-    // Files one capture of a local tool into the open vault.
-    async::Task<> receiveListenerCapture(std::string id, std::string text);
     // The trace mark that ends an unlocked start, with the catalog's counts.
     void traceUnlockedDone();
 
@@ -696,6 +698,72 @@ private:
 
 public:
     // --- Local tools: their requests, the listener's queue and its hand-off. ---
+
+    static constexpr std::string_view pairLinkCopiedText = "Pair link copied. Paste it into Raycast or Alfred.";
+    // The quit's hand-off waits this long for the vault writes queued before
+    // it; each request of a hand-off may take this long.
+    static constexpr double quitWriteWaitSeconds = 3;
+    static constexpr double handOffRequestSeconds = 4;
+
+    // The desktop's clipboard; none where there is none.
+    const std::unique_ptr<Clipboard> clipboard;
+
+    // The whole response to one request of a local tool (LocalExchange).
+    // The catalog and the refusals answer at once; a capture waits its turn
+    // in the write queue, and its answer waits until the listener's queue is
+    // on disk. Never throws.
+    async::Task<std::string> handleLocalRequest(LocalHttpRequest request);
+    // The catalog local tools offer completions from; needs the data key.
+    [[nodiscard]] JSONValue localCatalogJSON() const;
+    // Decides about one posted capture: filed at once while the vault is
+    // open, else kept in the listener's queue; a capture the vault already
+    // holds answers its note. Runs inside an operation of the write queue.
+    async::Task<LocalCaptureReceipt> receiveListenerCapture(std::string id, std::string text);
+    // Files the captures local tools posted while the vault was locked, one
+    // by one through the write queue. Does nothing while it is locked.
+    async::Task<> drainListenerQueue();
+    // Puts the pair link (address and token) on the clipboard and says so.
+    void copyPairLink();
+
+    // Hands what waits in the listener's queue to the account's ingest
+    // service, each capture under its id, over `transport`. Waits for the
+    // vault writes queued before it first, at most `maxWait` seconds when
+    // given. Marks captures the vault holds as filed, sends only what is
+    // still pending, and stops before the next capture when cancelled or
+    // when the account changed. Never throws: what is not sent stays
+    // pending.
+    async::Task<> runListenerFlush(std::optional<double> maxWait, std::shared_ptr<const http::HttpTransport> transport);
+    // Whether a quit has captures to hand off first: signed in with an
+    // ingest token, and captures of the account pending that the ingest
+    // service can take. Reads the queue as it is in memory.
+    [[nodiscard]] bool hasPendingListenerCaptures() const;
+
+private:
+    // The note that filed the capture of this id, here or on another
+    // computer: the first stored note with it as external id.
+    [[nodiscard]] std::optional<std::string> sealedNoteOf(std::string_view captureId) const;
+    // Files a received capture and keeps the outcome in the listener's
+    // queue: filed with its note, removed when it holds nothing to file, or
+    // left queued for the next drain or hand-off.
+    async::Task<LocalCaptureReceipt> fileReceivedCapture(std::string id, std::string text,
+                                                         std::optional<double> createdAt, double now);
+    // The pending captures of the account that the ingest service can take
+    // (its client ids); the others stay for the next unlock.
+    [[nodiscard]] std::vector<LocalCapture> handOffCandidates(const std::optional<std::string>& accountId) const;
+    // The note of each external id the vault holds, the first in snapshot
+    // order.
+    [[nodiscard]] std::map<std::string, std::string> sealedCaptures() const;
+    // Waits until what the listener's queue changed is on disk.
+    async::Task<> listenerQueueWritten();
+    // One log line for each kind of capture id the ingest service refuses
+    // among these (never an id or a text).
+    void logRefusedCaptureIds(const std::vector<LocalCapture>& pending) const;
+    // The captures whose hand-off request is under way: they are not filed
+    // meanwhile, so that none is both sent and filed here.
+    std::set<std::string> listenerPostsInFlight_;
+    // Posts one capture to the ingest service, within the request bound.
+    async::Task<bool> postToIngest(const LocalCapture& capture, const IngestCredentials& credentials,
+                                   std::shared_ptr<const http::HttpTransport> transport);
 
 public:
     // --- Sign-in by e-mail link and passkey, and the switch of account. ---
@@ -740,8 +808,154 @@ public:
 public:
     // --- Vault creation, unlock and the unlocked start. ---
 
+    static constexpr std::string_view stillCheckingText = "Still checking this account for an existing vault.";
+    static constexpr std::string_view vaultNotReceivedText =
+        "This computer has not received the vault yet. Retry before creating one.";
+    static constexpr std::string_view couldNotCreateText = "Could not create the vault.";
+    static constexpr std::string_view createdNotSyncedText =
+        "The vault is on this computer, but it has not synced yet.";
+    static constexpr std::string_view vaultNotSyncedHereText =
+        "The vault has not synced to this computer yet. Check the network and try again.";
+    static constexpr std::string_view wrongPassphraseText = "Wrong passphrase";
+    static constexpr std::string_view wrongRecoveryCodeText = "That recovery code does not open this vault.";
+    // "Sign in with your <web domain> account first."
+    [[nodiscard]] static std::string signInFirstText();
+    // "Enter the vault passphrase you set on <web domain>."
+    [[nodiscard]] static std::string enterPassphraseText();
+
+    // Makes the account's vault on this computer: checks that none is known
+    // and that the passphrase is acceptable (the first problem goes to
+    // errorMessage), provisions the keys off the main thread, opens the new
+    // vault, seeds and pushes it, and offers the recovery kit. A call while
+    // a vault is being made returns at once and changes nothing. Never
+    // throws; the passphrases are wiped when it ends.
+    async::Task<> createVault(crypto::SecretString passphrase, crypto::SecretString confirmation);
+    // The second half of the creation: the starter brains and the absent
+    // settings into the snapshot, the revision raised by one, saved, then
+    // pushed whole. A vault the service refuses because the account has one
+    // is discarded and the account's own fetched instead.
+    async::Task<> seedAndPushNewVault();
+
+    // Opens the vault with the passphrase as typed (tried as typed, then
+    // trimmed): the configuration is synced first when this computer has
+    // none, the key derived off the main thread, and an accepted key starts
+    // the unlocked session. Failures go to errorMessage; never throws.
+    async::Task<> unlockWithPassphrase(crypto::SecretString passphrase);
+    // The same with the recovery code of the recovery kit, in any typed
+    // form.
+    async::Task<> unlockWithRecoveryCode(crypto::SecretString recoveryCode);
+    // Syncs the vault inside the write queue when this computer has no
+    // vault configuration yet.
+    async::Task<> ensureVaultConfig();
+    // Whether a key that an unlock begun at `epoch` for `accountId` derived
+    // may still open the vault: no key change since, the same account (none
+    // on both sides counts as the same), signed in, and still locked.
+    [[nodiscard]] bool canAcceptUnlockedKey(std::int64_t epoch, const std::optional<std::string>& accountId) const;
+    // After an accepted passphrase or recovery-code key: notes in the
+    // security state whether the key store holds a wrapped key (no device
+    // key wraps it here), saves the state, and starts the unlocked session.
+    async::Task<> recordUnlock(crypto::SymmetricKey key);
+    // Everything an unlock opens, in order: the key, the security state, the
+    // recovery kit while it is not confirmed, the catalog, the shared
+    // brains, a refresh, then one after another the pending push, the
+    // listener's queue, the reminder completions, an armed voice capture
+    // and a waiting note link; the trace window reopens first.
+    async::Task<> startUnlockedSession(crypto::SymmetricKey key);
+
+    // Plain: runs on the worker thread before each key derivation of a
+    // creation or an unlock; tests hold a derivation back with it.
+    std::function<void()> beforeKeyDerivation;
+
+    // Operations of other parts of the app that the unlocked start calls;
+    // they do nothing until those parts are built.
+    async::Task<> applyReminderCompletions();
+    async::Task<> startRecording();
+    async::Task<> openNote(std::string id);
+
+private:
+    // Encodes the security state and saves it in the key store; a state
+    // that does not encode is not saved.
+    void saveSecurityState();
+    // Notes whether the key store holds a wrapped data key, and saves the
+    // state.
+    void recordWrappedKeyPresence();
+    // The creation's steps after the checks, with isBusy and isProvisioning
+    // set.
+    async::Task<> provisionNewVault(crypto::SecretString passphrase);
+    // Drops the vault the service refused as a second one of the account,
+    // with every key of it, and fetches the account's own.
+    async::Task<> discardRefusedVault();
+    enum class UnlockSecret { passphrase, recoveryCode };
+    // The common body of the two unlocks after their first checks: derives
+    // the key off the main thread and, when it may still open the vault,
+    // records the unlock; a secret that does not open it shows its
+    // sentence.
+    async::Task<> unlockWith(UnlockSecret kind, crypto::SecretString secret, VaultConfigV2 config);
+
 public:
     // --- Capture records and capture filing. ---
+
+    static constexpr std::string_view addTodosPrefix = "todo: ";
+
+    // Builds the records of one capture against the model's lists and the
+    // vault as it is now: the brain path, tags and people it names made to
+    // exist, its default brain chosen (the picked brain when the model has
+    // it, else the settings' default brain, their inbox brain,
+    // "brain-inbox"), its note, todos, awaits and files sealed, and a new
+    // snapshot with them in front, the starter brains when the model has
+    // none, the settings' missing defaults, and the revision raised unless
+    // the vault was rebuilt from the record log. Changes no field. Throws
+    // CaptureError::locked() without a data key, and the engine's and the
+    // sealing's errors.
+    [[nodiscard]] FiledCapture buildFiledCapture(const CaptureInput& input);
+    // The edit behind addTodos(): the text read as a todo line (after
+    // "todo: "), filed as todos only, or as a whole capture when it gives
+    // no todo. Its value is always true.
+    [[nodiscard]] SnapshotEdit<bool> addTodosEdit(std::string text, std::optional<std::string> brainId);
+    // Files the text as todos through the write queue: false for a blank
+    // text, true once added, none when the write did not go through.
+    async::Task<std::optional<bool>> addTodos(std::string text);
+    // The document stored for a capture typed with formatting: the
+    // composer's blocks when their text is the filed text, else the filed
+    // text as plain paragraphs.
+    [[nodiscard]] static TipTapDoc alignedBody(const std::vector<TipTapNode>& blocks, const std::string& plainText);
+
+    // Shows the filed capture's lists, installs its snapshot with needsPush
+    // set, saves it, and then starts the nudges of its awaits. The filing
+    // and the composer's submit apply a capture this way. The snapshot is
+    // moved out of `filed` into the model.
+    void applyFiledCapture(FiledCapture& filed);
+    // Files a capture that arrived without the composer and gives its note
+    // id, or the id of the stored note that already carries its externalId
+    // (then nothing changes). The capture is applied and on disk before the
+    // round that pushes it; a failed push is left to the next round. Throws
+    // the build's errors, and AccountChangedError when the account's data
+    // was wiped during one of its waits.
+    async::Task<std::string> fileCapture(IncomingCapture capture);
+    // After the service refused a filed capture's whole snapshot: commits
+    // it onto the service's newer one and gives the id of the note that
+    // holds the capture afterwards.
+    async::Task<std::string> commitCapture(FiledCapture filed, std::string externalId);
+    // One mailbox capture: true when filed or already there; false while
+    // the vault is locked or when filing failed.
+    async::Task<bool> fileMailboxCaptureStep(CaptureRequest request);
+    // Posts the check-on reminders of new awaits to the ingest service.
+    // Built with the await nudges; until then it only counts its calls.
+    async::Task<> postAwaitNudges(std::vector<Todo> awaits);
+    std::int64_t awaitNudgeCalls = 0;  // plain: calls of postAwaitNudges
+
+private:
+    // The kept catalog the capture engine reads, made again from the one
+    // before whenever the brains, the tags, the vault or the key changed.
+    const CaptureCatalog& captureCatalog(const crypto::SymmetricKey& key);
+    // The brain a capture is filed into when its text names none.
+    [[nodiscard]] std::string captureDefaultBrainId(const std::optional<std::string>& picked,
+                                                    const SnapshotSettings& settings) const;
+    [[nodiscard]] std::vector<Brain> captureBrains(const std::optional<std::string>& path, double now) const;
+
+    std::unique_ptr<CaptureCatalog> captureCatalog_;
+    bool captureCatalogStale_ = true;
+    bool captureCatalogWatched_ = false;
 
 public:
     // --- The recovery kit and the passphrase change. ---

@@ -10,7 +10,6 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/state/AccountChanged.hpp"
-#include "inlets/LocalCaptureQueue.hpp"
 #include "model/JSONErrors.hpp"
 #include "model/JSONWriter.hpp"
 #include "storage/AttachmentFiles.hpp"
@@ -97,34 +96,8 @@ void AppModel::forgetVaultKeys() {
     DeviceSecurityState state = security.get();
     state.hasWrappedDek = false;
     security.set(state);
-    try {
-        keyStore->save(KeyStore::securityAccount, crypto::SecretString(toJSONText(state.toJSON())));
-    } catch (const JSONEncodeError&) {  // nothing saved: the store keeps the state it had
-    }
+    saveSecurityState();
 }
-
-async::Task<> AppModel::drainListenerQueue() {
-    if (!listenerQueue) co_return;
-    listenerQueue->reload();
-    if (!dek->has_value()) co_return;
-    std::optional<std::string> accountId;
-    if (const auto& signedInAccount = account.get()) accountId = signedInAccount->id;
-    const std::uint64_t generation = accountGeneration_;
-    for (const LocalCapture& capture : LocalCaptureQueue::pendingFile(listenerQueue->captures(), accountId)) {
-        // The queue keeps the operation until its task ends.
-        std::function<async::Task<>()> file = [this, generation, id = capture.id,
-                                               text = capture.text]() -> async::Task<> {
-            // After a sign-out or a reset the capture stays queued.
-            if (accountGeneration_ != generation) co_return;
-            co_await receiveListenerCapture(id, text);
-        };
-        co_await serialVaultWrite(std::move(file));
-        if (accountGeneration_ != generation) co_return;
-    }
-}
-
-// Built with the local request handling; does nothing until then.
-async::Task<> AppModel::receiveListenerCapture(std::string /*id*/, std::string /*text*/) { co_return; }
 
 void AppModel::traceUnlockedDone() {
     trace.bootMark("unlocked done",

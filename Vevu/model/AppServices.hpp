@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Vevu/model/ports/AttachmentPlayer.hpp"
+#include "Vevu/model/ports/Clipboard.hpp"
 #include "Vevu/model/ports/KeyStore.hpp"
 #include "Vevu/model/ports/ListenerHandOff.hpp"
 #include "Vevu/model/ports/ListenerQueue.hpp"
@@ -54,6 +55,9 @@ struct AppServices {
     std::unique_ptr<RecordingTranscriber> transcriber = nullptr;
     std::unique_ptr<AttachmentPlayer> player = nullptr;
     std::unique_ptr<ListenerHandOff> listenerHandOff = nullptr;
+    // Owned by the model: the desktop's clipboard. None where there is
+    // none; the pair link is then copied nowhere.
+    std::unique_ptr<Clipboard> clipboard = nullptr;
     // Outlives the model: the desktop's alerts. None: a failure that would
     // be shown in an alert is only logged.
     Shell* shell = nullptr;

@@ -298,9 +298,14 @@ TEST_F(PendingPushTest, TheListenerQueueIsReadAgainAndLeftAloneWhileLocked) {
         queue.queued.push_back(capture);
 
         device.parts->rt.run(model.drainListenerQueue());
-        const std::vector<std::string> expected =
-            unlocked ? std::vector<std::string>{"reload", "captures"} : std::vector<std::string>{"reload"};
-        EXPECT_EQ(queue.calls, expected);
+        if (unlocked) {
+            // Read again, then the capture received in its turn.
+            ASSERT_GE(queue.calls.size(), 3U);
+            EXPECT_EQ(std::vector<std::string>(queue.calls.begin(), queue.calls.begin() + 3),
+                      (std::vector<std::string>{"reload", "captures", "reload"}));
+        } else {
+            EXPECT_EQ(queue.calls, std::vector<std::string>{"reload"});
+        }
     }
 }
 
