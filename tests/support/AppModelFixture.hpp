@@ -104,6 +104,7 @@ public:
                            std::make_unique<FakeRecordingTranscriber>(),
                            std::make_unique<FakeAttachmentPlayer>(),
                            std::make_unique<FakeListenerHandOff>(rt.clock),
+                           nullptr,
                            &shell,
                            std::make_unique<FakePasskeySignIn>()};
     }
