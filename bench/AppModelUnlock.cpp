@@ -108,8 +108,7 @@ public:
     // Runs the main thread's turns that are ready (the reminder plan a
     // catalog load hands to the scheduler, say).
     void settle() {
-        while (main_.runPending() != 0) {
-        }
+        while (main_.runPending() != 0) {}
     }
 
     template <class T>
@@ -160,9 +159,7 @@ void BM_LaunchAndUnlock(benchmark::State& state) {
                 "the launch's pull changed the vault");
 
         std::atomic<Clock::rep> derivationStart{0};
-        model->beforeKeyDerivation = [&derivationStart] {
-            derivationStart = Clock::now().time_since_epoch().count();
-        };
+        model->beforeKeyDerivation = [&derivationStart] { derivationStart = Clock::now().time_since_epoch().count(); };
         Clock::time_point keyArrived{};
         const auto token = model->dek.observe([&keyArrived](const auto& key) {
             if (key && keyArrived == Clock::time_point{}) keyArrived = Clock::now();

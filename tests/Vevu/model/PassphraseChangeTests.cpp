@@ -38,8 +38,9 @@ protected:
 
     static std::optional<std::string> change(SyncedDevice& device, std::string_view current, std::string_view next,
                                              std::optional<std::string_view> confirmation = std::nullopt) {
-        return device.parts->rt.run(device.model->changePassphrase(
-            crypto::SecretString(current), crypto::SecretString(next), crypto::SecretString(confirmation.value_or(next))));
+        return device.parts->rt.run(device.model->changePassphrase(crypto::SecretString(current),
+                                                                   crypto::SecretString(next),
+                                                                   crypto::SecretString(confirmation.value_or(next))));
     }
 
     // The configuration the service keeps in the account's whole snapshot.
@@ -260,14 +261,14 @@ TEST_F(PassphraseChangeTest, TwoComputersChangingAtOnceEndWithTheWinnersConfigur
     a.model->beforeKeyDerivation = gateA.hook();
     b.model->beforeKeyDerivation = gateB.hook();
 
-    const auto changeA = async::spawn(a.parts->rt.runtime,
-                                      a.model->changePassphrase(fixtures::knownPassphrase(),
-                                                                crypto::SecretString("passphrase of a"),
-                                                                crypto::SecretString("passphrase of a")));
-    const auto changeB = async::spawn(b.parts->rt.runtime,
-                                      b.model->changePassphrase(fixtures::knownPassphrase(),
-                                                                crypto::SecretString("passphrase of b"),
-                                                                crypto::SecretString("passphrase of b")));
+    const auto changeA =
+        async::spawn(a.parts->rt.runtime,
+                     a.model->changePassphrase(fixtures::knownPassphrase(), crypto::SecretString("passphrase of a"),
+                                               crypto::SecretString("passphrase of a")));
+    const auto changeB =
+        async::spawn(b.parts->rt.runtime,
+                     b.model->changePassphrase(fixtures::knownPassphrase(), crypto::SecretString("passphrase of b"),
+                                               crypto::SecretString("passphrase of b")));
     awaitDerivation(a, gateA);
     awaitDerivation(b, gateB);  // both synced before either changed anything
     gateA.release();

@@ -58,8 +58,8 @@ bool passphraseOpens(std::string_view passphrase, const VaultConfigV2& config) {
 
 TEST_F(PassphraseChangeKillTest, AChangeKilledWhileItsPushIsUnderWayRestartsWithTheNewPassphraseStillToPush) {
     const ProvisionedVault made = Vault::provision(crypto::SecretString(oldPassphrase));
-    const JSONValue record(JSONObject{
-        {"collection", JSONValue("vault")}, {"id", JSONValue("vault")}, {"payload", made.config.toJSON()}});
+    const JSONValue record(
+        JSONObject{{"collection", JSONValue("vault")}, {"id", JSONValue("vault")}, {"payload", made.config.toJSON()}});
     (void)fake().control("POST", "/_fake/records/" + account().accountId,
                          JSONValue(JSONObject{{"records", JSONValue(JSONArray{record})}}));
     fixtures::TempFolder data("vevu-passphrase-kill");

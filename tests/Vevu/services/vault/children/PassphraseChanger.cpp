@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
     std::fputs("unlocked\n", stdout);
     std::fflush(stdout);
 
-    const auto change = async::spawn(parts.rt.runtime, model.changePassphrase(crypto::SecretString(argv[4]),
-                                                                              crypto::SecretString(argv[5]),
-                                                                              crypto::SecretString(argv[5])));
+    const auto change = async::spawn(
+        parts.rt.runtime, model.changePassphrase(crypto::SecretString(argv[4]), crypto::SecretString(argv[5]),
+                                                 crypto::SecretString(argv[5])));
     (void)parts.rt.main.runUntil([&change] { return change.done(); }, std::chrono::minutes(10));
     for (;;) ::pause();
 }
