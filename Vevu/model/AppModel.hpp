@@ -960,6 +960,46 @@ private:
 public:
     // --- The recovery kit and the passphrase change. ---
 
+    static constexpr std::string_view vaultLockedText = "Unlock the vault first.";
+    static constexpr std::string_view notCurrentPassphraseText = "That isn't your current vault passphrase.";
+    static constexpr std::string_view differentVaultText =
+        "That passphrase opens a different vault. Sync, then try again.";
+    static constexpr std::string_view changedHereText =
+        "Changed on this computer. It will sync when the network is back.";
+    static constexpr std::string_view keysChangedElsewhereText =
+        "Another device changed the vault keys just now. Your passphrase is unchanged. Try again.";
+
+    // The recovery kit screen's confirm action: the kit is no longer
+    // offered, the confirmation is kept with the vault, which is saved.
+    void acknowledgeRecoveryKit();
+    // The recovery secret of the open vault, formatted to show. Throws
+    // RecoveryKitError (state/RecoveryKitError.hpp) while locked or when the
+    // configuration keeps no sealed kit, and the crypto error of a kit that
+    // does not open.
+    [[nodiscard]] crypto::SecretString recoveryKitSecret() const;
+    // Wraps the vault's key under a new passphrase: checks the three fields
+    // here, then, behind the writes already queued, syncs, re-wraps off the
+    // main thread, applies and saves the new configuration, pushes it and
+    // checks that no other device's change won. None on success, else the
+    // sentence for the settings to show; never throws and never writes
+    // errorMessage. The passphrases are wiped when it ends.
+    async::Task<std::optional<std::string>> changePassphrase(crypto::SecretString current,
+                                                             crypto::SecretString newPassphrase,
+                                                             crypto::SecretString confirmation);
+
+private:
+    // The change after its checks, as one operation of the write queue;
+    // `heldKey` is the data key held when the change was asked for.
+    async::Task<std::optional<std::string>> rewrapPassphraseNow(crypto::SecretString current,
+                                                                crypto::SecretString newPassphrase,
+                                                                crypto::SymmetricKey heldKey);
+    // The new configuration in its three places, marked to be pushed and
+    // saved on disk before anything is sent.
+    async::Task<> applyChangedConfig(VaultConfigV2 config);
+    // Pushes the changed configuration; none when it reached the service,
+    // else the sentence of the failure.
+    async::Task<std::optional<std::string>> pushChangedConfig();
+
 public:
     // --- Note edits, synchronised setting edits, todos and templates. ---
 

@@ -34,10 +34,21 @@ using IdSet = std::unordered_set<std::string>;
 using Steps = std::vector<std::string>;
 using Revision = std::optional<std::int64_t>;
 
-// A vault configuration that is not kVault: another vault of the account.
+// A vault configuration that is not kVault: another vault of the account,
+// with salts and a verifier of its own.
 const std::string kOtherVault = [] {
     std::string text = kVault;
     text.replace(text.find("c2FsdA=="), 8, "b3RoZXI=");
+    text.replace(text.find("dg=="), 4, "dzI=");
+    return text;
+}();
+
+// kVault under a new passphrase: a salt and a wrap of its own, the same
+// verifier.
+const std::string kRewrappedVault = [] {
+    std::string text = kVault;
+    text.replace(text.find("c2FsdA=="), 8, "bmV3c2FsdA==");
+    text.replace(text.find("cA=="), 4, "cDI=");
     return text;
 }();
 
@@ -259,6 +270,8 @@ TEST_F(WholeSnapshotTest, RefusedSnapshotWritesFailWithTheirOwnErrors) {
     const std::vector<Refusal> refusals = {
         {"another vault", document(6, {}, kOtherVault), false, std::nullopt, std::nullopt, E::vaultExists()},
         {"another vault, forced", document(6, {}, kOtherVault), true, std::nullopt, std::nullopt, Revision(7)},
+        {"the same vault under a new passphrase", document(6, {}, kRewrappedVault), false, std::nullopt, std::nullopt,
+         Revision(7)},
         {"behind the stored one", document(4, {}), false, std::nullopt, std::nullopt, E::conflict()},
         {"behind, forced", document(4, {}), true, std::nullopt, std::nullopt, Revision(7)},
         {"ahead of the stored one", document(8, {}), false, std::nullopt, std::nullopt, Revision(9)},

@@ -27,7 +27,8 @@
 //
 // Writing the snapshot: stored with its "revision" set past both the one
 // stored and its own. Unless "force" is true, a snapshot whose "vault"
-// differs from the stored one's is refused with 409 "vault_exists", and one
+// differs from the stored one's (other than by a re-wrap under a new
+// passphrase: the same "verifier") is refused with 409 "vault_exists", and one
 // whose revision is behind the stored one with a plain 409.
 //
 // Flags:
@@ -184,12 +185,18 @@ std::int64_t revisionOf(const JSONObject& snapshot) {
 }
 
 // The stored snapshot holds a vault configuration that the written one does
-// not carry as it is: another vault for the same account.
+// not carry as it is: another vault for the same account. A configuration
+// with the same verifier is the same vault under a new passphrase (the
+// verifier is sealed once, under the vault's data key, and every re-wrap
+// keeps it).
 bool replacesVault(const JSONObject& stored, const JSONObject& written) {
     const JSONValue* vault = stored.find("vault");
     if (!vault || vault->isNull()) return false;
     const JSONValue* writtenVault = written.find("vault");
-    return !writtenVault || *writtenVault != *vault;
+    if (!writtenVault || *writtenVault == *vault) return !writtenVault;
+    const JSONValue* verifier = vault->find("verifier");
+    const JSONValue* writtenVerifier = writtenVault->find("verifier");
+    return !verifier || !writtenVerifier || *verifier != *writtenVerifier;
 }
 
 void withoutAttachmentData(JSONObject& snapshot) {
