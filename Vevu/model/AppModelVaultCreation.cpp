@@ -46,8 +46,7 @@ std::string creationPushFailureText(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const IdentityClientError& failure) {
         if (std::string text = failure.errorDescription(); !text.empty()) return text;
-    } catch (...) {
-    }
+    } catch (...) {}
     return std::string(AppModel::createdNotSyncedText);
 }
 

@@ -112,12 +112,8 @@ TEST_F(UnlockedStartTest, TheStepsAreTracedInOrderAndThePendingPushOnlyWhenChang
         unlock(device);
 
         const std::string text = log.text();
-        const std::vector<std::string> order = {"unlocked start",
-                                                "load catalog (decrypt)",
-                                                "load shared brains",
-                                                "drain listener queue",
-                                                "reminder completions",
-                                                "unlocked done"};
+        const std::vector<std::string> order = {"unlocked start",       "load catalog (decrypt)", "load shared brains",
+                                                "drain listener queue", "reminder completions",   "unlocked done"};
         for (std::size_t step = 1; step < order.size(); ++step) {
             EXPECT_NE(lineOf(text, order[step]), std::string::npos) << order[step] << "\n" << text;
             EXPECT_LT(lineOf(text, order[step - 1]), lineOf(text, order[step])) << order[step] << "\n" << text;

@@ -74,8 +74,8 @@ TEST_F(VaultCreationTest, EachCheckRefusesBeforeAnythingIsMadeOrSent) {
     const std::vector<Case> cases = {
         {"signed out", [](AppModel& m) { m.signedIn.set(false); }, "long enough 1", "long enough 1",
          "Sign in with your vevu.app account first.", false},
-        {"lookup not settled", [](AppModel& m) { m.vaultLookupSettled.set(false); }, "long enough 1",
-         "long enough 1", "Still checking this account for an existing vault.", false},
+        {"lookup not settled", [](AppModel& m) { m.vaultLookupSettled.set(false); }, "long enough 1", "long enough 1",
+         "Still checking this account for an existing vault.", false},
         {"lookup failed", [](AppModel& m) { m.vaultSyncFailed.set(true); }, "long enough 1", "long enough 1",
          "This computer has not received the vault yet. Retry before creating one.", false},
         {"configuration here", [&](AppModel& m) { m.vaultConfig.set(known); }, "long enough 1", "long enough 1",
@@ -93,8 +93,7 @@ TEST_F(VaultCreationTest, EachCheckRefusesBeforeAnythingIsMadeOrSent) {
          false},
         {"five letters and a character outside the basic plane (7 units)", nullptr, "abcde\U0001F600",
          "abcde\U0001F600", "Use at least 8 characters for the vault passphrase.", false},
-        {"a mismatch before a short passphrase", nullptr, "short", "shorter", "Those passphrases do not match.",
-         false},
+        {"a mismatch before a short passphrase", nullptr, "short", "shorter", "Those passphrases do not match.", false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -213,9 +212,8 @@ TEST_F(VaultCreationTest, ASecondPressWhileTheFirstProvisionsChangesNothing) {
     AppModel& model = *device.model;
     fixtures::DerivationGate gate;
     model.beforeKeyDerivation = gate.hook();
-    const auto first = async::spawn(
-        device.parts->rt.runtime,
-        model.createVault(crypto::SecretString(newPassphrase), crypto::SecretString(newPassphrase)));
+    const auto first = async::spawn(device.parts->rt.runtime, model.createVault(crypto::SecretString(newPassphrase),
+                                                                                crypto::SecretString(newPassphrase)));
     awaitDerivation(device, gate);
     ASSERT_TRUE(model.isProvisioning.get());
 
@@ -237,9 +235,9 @@ TEST_F(VaultCreationTest, ASignOutWhileTheKeysAreMadeLeavesNoVault) {
     AppModel& model = *device.model;
     fixtures::DerivationGate gate;
     model.beforeKeyDerivation = gate.hook();
-    const auto creation = async::spawn(
-        device.parts->rt.runtime,
-        model.createVault(crypto::SecretString(newPassphrase), crypto::SecretString(newPassphrase)));
+    const auto creation =
+        async::spawn(device.parts->rt.runtime,
+                     model.createVault(crypto::SecretString(newPassphrase), crypto::SecretString(newPassphrase)));
     awaitDerivation(device, gate);
 
     device.parts->rt.run(model.signOut());

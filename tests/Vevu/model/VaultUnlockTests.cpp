@@ -92,8 +92,7 @@ TEST_F(VaultUnlockTest, TypedPassphrasesAndCodesOpenOrFailWithTheirSentence) {
         {"another letter case", false, "Correct horse 1", "Wrong passphrase"},
         {"the code as the kit shows it", true, code, std::nullopt},
         {"the code in lower case", true, lowerCode, std::nullopt},
-        {"an incomplete code", true, code.substr(0, code.size() - 3),
-         "That recovery code does not open this vault."},
+        {"an incomplete code", true, code.substr(0, code.size() - 3), "That recovery code does not open this vault."},
         {"an empty code", true, "", "That recovery code does not open this vault."},
     };
     for (const Case& test : cases) {
@@ -172,7 +171,8 @@ TEST_F(VaultUnlockTest, AKeyThatArrivesAfterTheModelChangedNeverOpensTheVault) {
         SyncedDevice device = vaultDevice();
         AppModel& model = *device.model;
         model.beforeKeyDerivation = gate.hook();
-        const auto held = async::spawn(device.parts->rt.runtime, model.unlockWithPassphrase(fixtures::knownPassphrase()));
+        const auto held =
+            async::spawn(device.parts->rt.runtime, model.unlockWithPassphrase(fixtures::knownPassphrase()));
         awaitDerivation(device, gate);
         EXPECT_TRUE(model.isBusy.get());
 
