@@ -12,8 +12,8 @@
 //  - pushed_ms: from the call to the filing's answer, after the round that
 //    pushed it;
 //  - edit_local_ms: the same local commit of one note edit through the write
-//    pipeline (App model 4's write path: edit, install, save, catalog
-//    reload); local_ratio = local_ms / edit_local_ms (aim: within 1.2);
+//    pipeline (the edit, installed, saved and the catalog reloaded);
+//    local_ratio = local_ms / edit_local_ms (aim: within 1.2);
 //  - engine_us: the capture engine's build alone against a kept catalog of
 //    the vault, the median of 51 builds (aim: under 500 µs); build_ms: the
 //    model's whole build, which also remakes its kept catalog after the
@@ -190,7 +190,9 @@ void BM_CaptureThroughModel(benchmark::State& state) {
         pushed += millisSince(start, answered);
 
         // The model's whole build, the catalog remade after the filing, then
-        // kept.
+        // kept; the saves of the filing are on disk first, so that the
+        // store's thread does not share the cores with it.
+        model->local->flush();
         const CaptureInput input{.text = captureText(-pass), .source = NoteSource::mobile};
         start = Clock::now();
         benchmark::DoNotOptimize(m->buildFiledCapture(input));
@@ -230,9 +232,10 @@ void BM_CaptureThroughModel(benchmark::State& state) {
 
         // The baseline: one note edit through the write pipeline.
         AppModel::SnapshotEdit<bool> edit = [pass](VaultSnapshot snapshot, const crypto::SymmetricKey& key) {
-            return std::pair{VaultWrites::updateNote(edited, std::nullopt, "Call the bank\nabout card " + std::to_string(pass),
-                                                     std::nullopt, std::move(snapshot), key, noteTimeMs + pass),
-                             true};
+            return std::pair{
+                VaultWrites::updateNote(edited, std::nullopt, "Call the bank\nabout card " + std::to_string(pass),
+                                        std::nullopt, std::move(snapshot), key, noteTimeMs + pass),
+                true};
         };
         std::function<async::Task<std::optional<bool>>()> operation = [m, edit] {
             return m->writeVault<bool>(nullptr, edit);
