@@ -951,6 +951,8 @@ private:
     // The brain a capture is filed into when its text names none.
     [[nodiscard]] std::string captureDefaultBrainId(const std::optional<std::string>& picked,
                                                     const SnapshotSettings& settings) const;
+    // The model's brains with the missing levels of the typed path added;
+    // the starter brains when that leaves none.
     [[nodiscard]] std::vector<Brain> captureBrains(const std::optional<std::string>& path, double now) const;
 
     std::unique_ptr<CaptureCatalog> captureCatalog_;

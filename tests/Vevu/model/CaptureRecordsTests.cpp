@@ -204,6 +204,29 @@ TEST_F(CaptureRecordsTest, ATodoAndTwoAwaitsGoInFrontInThatOrderBehindTheNote) {
     EXPECT_EQ(*filed.snapshot.rawNotes[0].find("id")->stringValue(), filed.note.id);
 }
 
+TEST_F(CaptureRecordsTest, FilesGoInFrontInTheirOrderAlsoIntoAVaultThatHadNone) {
+    const std::vector<IncomingAttachment> files = {
+        IncomingAttachment{"plan.txt", "text/plain", {1, 2, 3}, std::nullopt, std::nullopt},
+        IncomingAttachment{"list.txt", "text/plain", {4, 5}, std::nullopt, std::nullopt}};
+    ASSERT_FALSE(model->remoteSnapshot->attachments.has_value());
+    const FiledCapture first =
+        model->buildFiledCapture(CaptureInput{.text = "the plans", .source = NoteSource::api, .attachments = files});
+    ASSERT_TRUE(first.snapshot.attachments.has_value());
+    ASSERT_EQ(first.snapshot.attachments->size(), 2u);
+    EXPECT_EQ(Seal::openAttachment((*first.snapshot.attachments)[0], recordsKey).filename, "plan.txt");
+    EXPECT_EQ(Seal::openAttachment((*first.snapshot.attachments)[1], recordsKey).filename, "list.txt");
+    EXPECT_EQ((*first.snapshot.attachments)[0].noteId, first.note.id);
+
+    model->remoteSnapshot.set(first.snapshot);
+    const FiledCapture second = model->buildFiledCapture(
+        CaptureInput{.text = "more plans", .source = NoteSource::api, .attachments = {files[1]}});
+    const std::vector<std::string> ids = rowIdsOf(*second.snapshot.attachments);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[1], (*first.snapshot.attachments)[0].id);
+    EXPECT_EQ(ids[2], (*first.snapshot.attachments)[1].id);
+    EXPECT_EQ(rawRowIdsOf(second.snapshot.rawAttachments), ids);
+}
+
 TEST_F(CaptureRecordsTest, PeopleAreFoundOrMadeAndEveryoneIsInTheMentionList) {
     const std::string ana = model->mentionPeople->at(0).id;
     const FiledCapture filed = build("lunch with @ana-lima and @bo");
