@@ -17,6 +17,7 @@
 #include "Vevu/model/runtime/CurrentTask.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
 #include "Vevu/model/runtime/Reply.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "Vevu/model/runtime/WaitFor.hpp"
 #include "inlets/LocalCaptureQueue.hpp"
 #include "inlets/ingest/IngestClient.hpp"

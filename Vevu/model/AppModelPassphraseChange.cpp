@@ -12,6 +12,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "crypto/PassphraseRules.hpp"
 #include "crypto/VaultProvisioning.hpp"
 

@@ -23,6 +23,8 @@
 #include <string>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "Vevu/model/state/AccountChanged.hpp"
 #include "Vevu/model/vault/OpenedFiles.hpp"
 #include "identity/AccountDeletion.hpp"

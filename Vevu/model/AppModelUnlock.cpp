@@ -9,6 +9,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "crypto/VaultProvisioning.hpp"
 #include "identity/ServiceHosts.hpp"
 
