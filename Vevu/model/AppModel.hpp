@@ -802,6 +802,14 @@ public:
     async::Task<EditStored> queueDecidedEdit(DecidedEdit edit);
     async::Task<EditStored> writeDecidedEdit(DecidedEdit edit);
 
+    // The synchronised settings. Each setter stores the value with its
+    // change time, deciding in its turn of the write queue whether the
+    // stored value (absent counting as on) differs.
+    async::Task<> setDoneAnimation(bool on);
+    async::Task<> setAutoArchiveDoneThoughts(bool on);
+    // The name the Today greeting uses, trimmed; none when absent or blank.
+    [[nodiscard]] std::optional<std::string> preferredName() const;
+
 private:
     // The first note of the catalog with the id.
     [[nodiscard]] std::optional<Note> catalogNote(const std::string& id) const;

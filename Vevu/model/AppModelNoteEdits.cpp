@@ -84,8 +84,8 @@ async::Task<AppModel::EditStored> AppModel::writeDecidedEdit(DecidedEdit edit) {
 
 async::Task<bool> AppModel::updateNote(std::string id, std::string title, std::string plainText, TipTapDoc body) {
     if (!catalogNote(id)) co_return false;
-    DecidedEdit edit = [this, id, title = std::move(title), plainText = std::move(plainText),
-                        body = std::move(body)](const VaultSnapshot& snapshot, const crypto::SymmetricKey& key) {
+    DecidedEdit edit = [this, id, title = std::move(title), plainText = std::move(plainText), body = std::move(body)](
+                           const VaultSnapshot& snapshot, const crypto::SymmetricKey& key) {
         return NoteActionEdits::updateNote(snapshot, key, runtime_.clock().nowMillis(), id, title, plainText, body);
     };
     co_return co_await queueDecidedEdit(std::move(edit)) != EditStored::refused;
@@ -95,7 +95,7 @@ async::Task<> AppModel::moveNote(std::string id, std::string brainId) {
     const std::optional<Note> note = catalogNote(id);
     if (!note || note->brainId == brainId) co_return;
     DecidedEdit edit = [this, id, brainId = std::move(brainId)](const VaultSnapshot& snapshot,
-                                                               const crypto::SymmetricKey& key) {
+                                                                const crypto::SymmetricKey& key) {
         return NoteActionEdits::moveNote(snapshot, key, runtime_.clock().nowMillis(), id, brainId);
     };
     co_await queueDecidedEdit(std::move(edit));

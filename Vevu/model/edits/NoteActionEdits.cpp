@@ -7,11 +7,11 @@
 namespace vevu::NoteActionEdits {
 
 std::optional<VaultSnapshot> updateNote(const VaultSnapshot& snapshot, const SymmetricKey& key, double now,
-                                        std::string_view noteId, const std::string& title,
-                                        const std::string& plainText, const TipTapDoc& body) {
+                                        std::string_view noteId, const std::string& title, const std::string& plainText,
+                                        const TipTapDoc& body) {
     const Note stored = VaultWrites::findNote(noteId, snapshot, key);
-    const Note edited =
-        VaultEdits::updateNote(stored, {.title = title, .plainText = plainText, .body = body}, VaultWrites::writeTime(now));
+    const Note edited = VaultEdits::updateNote(stored, {.title = title, .plainText = plainText, .body = body},
+                                               VaultWrites::writeTime(now));
     if (edited.title == stored.title && edited.plainText == stored.plainText && edited.body == stored.body) {
         return std::nullopt;
     }

@@ -32,8 +32,8 @@ namespace vevu::NoteActionEdits {
 // The thought in the brain with every todo linked to it, also those already
 // there (stored again unchanged); none when the thought is in that brain
 // already.
-[[nodiscard]] std::optional<VaultSnapshot> moveNote(const VaultSnapshot& snapshot, const SymmetricKey& key,
-                                                    double now, std::string_view noteId, const std::string& brainId);
+[[nodiscard]] std::optional<VaultSnapshot> moveNote(const VaultSnapshot& snapshot, const SymmetricKey& key, double now,
+                                                    std::string_view noteId, const std::string& brainId);
 
 // A pin toggle refused because the thought lies in a shared brain, whose
 // pins are kept per member and edited on the web.

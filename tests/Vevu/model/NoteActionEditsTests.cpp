@@ -32,9 +32,10 @@ VaultSnapshot noteActionVault() {
     Todo alreadyThere = noteVault::linkedTodo("todo-b", "note-1");
     alreadyThere.brainId = "brain-work";
     Todo other = noteVault::linkedTodo("todo-c", "note-2");
-    VaultSnapshot snapshot = noteVault::received({noteActionChangedNote(), noteVault::titleOnlyNote("note-2", "Other"),
-                                       noteVault::titleOnlyNote("note-team", "Team plan", noteVault::kSharedBrain)},
-                                      {inOldBrain, alreadyThere, other});
+    VaultSnapshot snapshot =
+        noteVault::received({noteActionChangedNote(), noteVault::titleOnlyNote("note-2", "Other"),
+                             noteVault::titleOnlyNote("note-team", "Team plan", noteVault::kSharedBrain)},
+                            {inOldBrain, alreadyThere, other});
     snapshot.brains.push_back(fixtures::brainNamed("brain-work", "Work"));
     return snapshot;
 }
@@ -43,8 +44,8 @@ TEST(NoteActionEditsTest, ASavedTextChangesOnlyTheTextAndTheSameTextWritesNothin
     const VaultSnapshot snapshot = noteActionVault();
     const Note before = noteVault::noteIn(snapshot, "note-1");
 
-    EXPECT_FALSE(NoteActionEdits::updateNote(snapshot, noteVault::key(), noteVault::kNow, "note-1", before.title, before.plainText,
-                                             before.body));
+    EXPECT_FALSE(NoteActionEdits::updateNote(snapshot, noteVault::key(), noteVault::kNow, "note-1", before.title,
+                                             before.plainText, before.body));
 
     const std::optional<VaultSnapshot> edited = NoteActionEdits::updateNote(
         snapshot, noteVault::key(), noteVault::kNow, "note-1", "Plan the trip", "Plan the trip\nBook the ferry",
@@ -59,7 +60,8 @@ TEST(NoteActionEditsTest, ASavedTextChangesOnlyTheTextAndTheSameTextWritesNothin
 
 TEST(NoteActionEditsTest, AMoveCarriesEveryLinkedTodoAndKeepsWhatTheRowHolds) {
     const VaultSnapshot snapshot = noteActionVault();
-    EXPECT_FALSE(NoteActionEdits::moveNote(snapshot, noteVault::key(), noteVault::kNow, "note-1", noteVault::kPersonalBrain));
+    EXPECT_FALSE(
+        NoteActionEdits::moveNote(snapshot, noteVault::key(), noteVault::kNow, "note-1", noteVault::kPersonalBrain));
 
     const std::optional<VaultSnapshot> moved =
         NoteActionEdits::moveNote(snapshot, noteVault::key(), noteVault::kNow, "note-1", "brain-work");
@@ -71,7 +73,8 @@ TEST(NoteActionEditsTest, AMoveCarriesEveryLinkedTodoAndKeepsWhatTheRowHolds) {
     EXPECT_EQ(note.updatedAt, noteVault::kNowMs);
     EXPECT_EQ(noteVault::todoIn(*moved, "todo-a").brainId, "brain-work");
     EXPECT_EQ(noteVault::todoIn(*moved, "todo-a").updatedAt, noteVault::kNowMs);
-    EXPECT_EQ(noteVault::todoIn(*moved, "todo-b"), noteVault::todoIn(snapshot, "todo-b"));  // already there: stored unchanged
+    EXPECT_EQ(noteVault::todoIn(*moved, "todo-b"),
+              noteVault::todoIn(snapshot, "todo-b"));  // already there: stored unchanged
     EXPECT_EQ(noteVault::todoIn(*moved, "todo-c"), noteVault::todoIn(snapshot, "todo-c"));
     noteVault::expectUnknownsKept(noteVault::roundTrip(*moved), "todos", {"todo-a", "todo-b", "todo-c"});
 }
@@ -108,24 +111,36 @@ TEST(NoteActionEditsTest, APinFlipsTheStoredFlagOrIsRefusedOrDoesNothing) {
 
 TEST(NoteActionEditsTest, ArchivingStampsAndUnpinsAndTheWayBackClearsTheStamp) {
     const VaultSnapshot snapshot = noteActionVault();
-    const VaultSnapshot archived = NoteActionEdits::setArchived(snapshot, noteVault::key(), noteVault::kNow, "note-1", true);
+    const VaultSnapshot archived =
+        NoteActionEdits::setArchived(snapshot, noteVault::key(), noteVault::kNow, "note-1", true);
     EXPECT_EQ(noteVault::noteIn(archived, "note-1").archivedAt, std::optional(noteVault::kNowMs));
     EXPECT_FALSE(noteVault::noteIn(archived, "note-1").pinned.value_or(false));
     EXPECT_EQ(noteVault::noteIn(archived, "note-1").plainText, "Plan the trip\nBook the train");
 
-    const VaultSnapshot back = NoteActionEdits::setArchived(archived, noteVault::key(), noteVault::kNow + 1000, "note-1", false);
+    const VaultSnapshot back =
+        NoteActionEdits::setArchived(archived, noteVault::key(), noteVault::kNow + 1000, "note-1", false);
     EXPECT_FALSE(noteVault::noteIn(back, "note-1").archivedAt);
     // Written even when the note is in that state already.
-    EXPECT_EQ(noteVault::noteIn(NoteActionEdits::setArchived(back, noteVault::key(), noteVault::kNow + 2000, "note-1", false), "note-1").updatedAt,
-              noteVault::kNowMs + 2000);
+    EXPECT_EQ(
+        noteVault::noteIn(NoteActionEdits::setArchived(back, noteVault::key(), noteVault::kNow + 2000, "note-1", false),
+                          "note-1")
+            .updatedAt,
+        noteVault::kNowMs + 2000);
 }
 
 TEST(NoteActionEditsTest, EachEditOfANoteGoneMeanwhileFailsWithTheMissingError) {
     const VaultSnapshot snapshot = noteActionVault();
     const std::vector<std::function<void()>> edits = {
-        [&] { (void)NoteActionEdits::updateNote(snapshot, noteVault::key(), noteVault::kNow, "note-gone", "A", "A", RichText::plainToDoc("A")); },
-        [&] { (void)NoteActionEdits::moveNote(snapshot, noteVault::key(), noteVault::kNow, "note-gone", "brain-work"); },
-        [&] { (void)NoteActionEdits::togglePin(snapshot, noteVault::key(), noteVault::kNow, "note-gone", snapshot.brains); },
+        [&] {
+            (void)NoteActionEdits::updateNote(snapshot, noteVault::key(), noteVault::kNow, "note-gone", "A", "A",
+                                              RichText::plainToDoc("A"));
+        },
+        [&] {
+            (void)NoteActionEdits::moveNote(snapshot, noteVault::key(), noteVault::kNow, "note-gone", "brain-work");
+        },
+        [&] {
+            (void)NoteActionEdits::togglePin(snapshot, noteVault::key(), noteVault::kNow, "note-gone", snapshot.brains);
+        },
         [&] { (void)NoteActionEdits::setArchived(snapshot, noteVault::key(), noteVault::kNow, "note-gone", true); },
     };
     for (const auto& edit : edits) {

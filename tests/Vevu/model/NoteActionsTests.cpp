@@ -28,8 +28,8 @@ protected:
     // The device with a thought and its two linked todos written through
     // the pipeline, so the catalog holds them.
     // Each device of a test that makes several uses ids of its own.
-    SyncedDevice deviceWithNote(std::string brainId = fixtures::vault::kPersonalBrain, const std::string& noteId = "note-1",
-                                const std::string& todoId = "todo-a") {
+    SyncedDevice deviceWithNote(std::string brainId = fixtures::vault::kPersonalBrain,
+                                const std::string& noteId = "note-1", const std::string& todoId = "todo-a") {
         seedVault();
         SyncedDevice device = signedInDevice();
         // One key for every device of the test: rows earlier ones pushed open.
@@ -49,7 +49,8 @@ protected:
             return std::pair{std::move(snapshot), true};
         };
         EXPECT_TRUE(device.write(std::move(seed)));
-        EXPECT_TRUE(std::ranges::any_of(device.model->notes.get(), [&](const Note& shown) { return shown.id == noteId; }));
+        EXPECT_TRUE(
+            std::ranges::any_of(device.model->notes.get(), [&](const Note& shown) { return shown.id == noteId; }));
         return device;
     }
 
@@ -159,8 +160,8 @@ TEST_F(NoteActionsTest, ADeleteClearsTheSelectionAndStopsTheSharesOnlyOnceWritte
 
         EXPECT_FALSE(model.selectedNoteId.get());
         const std::vector<std::string> sent = requestLines(marker);
-        const auto shareLists = std::ranges::count_if(
-            sent, [](const std::string& line) { return line.starts_with("GET /v1/shares"); });
+        const auto shareLists =
+            std::ranges::count_if(sent, [](const std::string& line) { return line.starts_with("GET /v1/shares"); });
         const auto holds = [](const std::string& ids, const std::string& id) {
             return (" " + ids + " ").find(" " + id + " ") != std::string::npos;
         };
