@@ -810,6 +810,26 @@ public:
     // The name the Today greeting uses, trimmed; none when absent or blank.
     [[nodiscard]] std::optional<std::string> preferredName() const;
 
+    // Todos and their templates. The template actions answer the refusal's
+    // sentence themselves (the sheets show it), leaving errorMessage alone;
+    // the other two report on errorMessage as every write does.
+    //
+    // Replaces the todo's checklist. Answers whether the list is stored:
+    // true also when it was already, false when the write was refused.
+    async::Task<bool> editTodo(std::string id, std::vector<TodoItem> items);
+    // A todo from the template, in the capture brain (the chosen one, else
+    // the settings' default, else their inbox, else "brain-inbox"); its id,
+    // or none when the template is unknown or the write was refused.
+    async::Task<std::optional<std::string>> createTodo(std::string templateId);
+    struct MadeTemplate {
+        std::optional<std::string> id;       // the new template's
+        std::optional<std::string> refusal;  // why none was made
+    };
+    async::Task<MadeTemplate> createTodoTemplate(std::string name);
+    // Each answers why the change was refused, or none.
+    async::Task<std::optional<std::string>> updateTodoTemplate(TodoTemplate changed);
+    async::Task<std::optional<std::string>> deleteTodoTemplate(std::string id);
+
 private:
     // The first note of the catalog with the id.
     [[nodiscard]] std::optional<Note> catalogNote(const std::string& id) const;

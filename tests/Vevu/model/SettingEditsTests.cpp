@@ -24,18 +24,23 @@ TEST(SettingEditsTest, AValueIsStoredWithItsStampOnlyWhenItDiffersAbsentCounting
         bool writes;
     };
     const Case cases[] = {
-        {"absent, on", std::nullopt, true, false},   {"absent, off", std::nullopt, false, true},
-        {"off, on", false, true, true},              {"on, off", true, false, true},
-        {"explicit on, on", true, true, false},      {"off, off", false, false, false},
+        {"absent, on", std::nullopt, true, false},
+        {"absent, off", std::nullopt, false, true},
+        {"off, on", false, true, true},
+        {"on, off", true, false, true},
+        {"explicit on, on", true, true, false},
+        {"off, off", false, false, false},
     };
-    for (const SettingEdits::OnByDefault setting : {SettingEdits::doneAnimation, SettingEdits::autoArchiveDoneThoughts}) {
+    for (const SettingEdits::OnByDefault setting :
+         {SettingEdits::doneAnimation, SettingEdits::autoArchiveDoneThoughts}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(setting.key) + ": " + c.name);
             VaultSnapshot snapshot;
             snapshot.revision = 7;
             snapshot.updatedAt = 1000;
             snapshot.settings.*setting.field = c.stored;
-            snapshot.settings.prefsUpdatedAt = std::map<std::string, double>{{"feedView", 5}, {std::string(setting.key), 9}};
+            snapshot.settings.prefsUpdatedAt =
+                std::map<std::string, double>{{"feedView", 5}, {std::string(setting.key), 9}};
             snapshot.settings.preferredName = "Ana";
 
             const std::optional<VaultSnapshot> edited = SettingEdits::set(snapshot, kSettingNow, setting, c.value);
