@@ -1005,6 +1005,96 @@ private:
 public:
     // --- Note edits, synchronised setting edits, todos and templates. ---
 
+    static constexpr std::string_view sharedBrainEditText = "Edit thoughts in a shared brain on the web.";
+
+    // How an action's write ended: applied, not needed (the snapshot already
+    // held the change), or refused (locked vault, failed edit; the pipeline
+    // reported it).
+    enum class EditStored { applied, unchanged, refused };
+    // An edit that decides inside the write queue, on the snapshot of that
+    // moment, whether anything changes: none when nothing does. Throws as a
+    // SnapshotEdit does.
+    using DecidedEdit = std::function<std::optional<VaultSnapshot>(const VaultSnapshot&, const crypto::SymmetricKey&)>;
+
+    // The todos linked to the note, dismissed ones left out, oldest first
+    // (equal times in list order).
+    [[nodiscard]] std::vector<Todo> linkedTodos(const std::string& noteId) const;
+    // Never for an archived note; by the member's pin list in a shared
+    // brain, by the note's own flag otherwise.
+    [[nodiscard]] bool isPinned(const Note& note) const;
+
+    // Each note action queues one edit that looks the note up again when it
+    // runs. A note the catalog does not hold is left alone.
+    //
+    // Saves the editor's title, plain text and body. Answers whether the
+    // text is stored: true also when it was already, false when the note is
+    // unknown or the write was refused.
+    async::Task<bool> updateNote(std::string id, std::string title, std::string plainText, TipTapDoc body);
+    // Moves the note with every todo linked to it into the brain.
+    async::Task<> moveNote(std::string id, std::string brainId);
+    // Pins or unpins a note of a personal brain; a note of a shared brain is
+    // refused with sharedBrainEditText; an archived note stays as it is.
+    async::Task<> togglePin(std::string noteId);
+    // Archives or brings back the note. Once an archive is written, the
+    // chase nudges of its active awaits are cancelled.
+    async::Task<> setNoteArchived(std::string id, bool archived);
+    // Deletes the note, keeping its linked todos detached or deleting them
+    // too. Clears the selection of it first; once the delete is written,
+    // cancels the chase nudges of the deleted active awaits and stops the
+    // note's share links.
+    async::Task<> deleteNote(std::string id, bool keepLinkedTodos);
+    // A todo linked to the note, titled as the note.
+    async::Task<> makeTodo(std::string fromNote);
+    // A todo linked to the note with the title, trimmed; a blank one does
+    // nothing.
+    async::Task<> addLinkedTodo(std::string noteId, std::string title);
+    // Cancels an await's chase nudge on the ingest service; a cancellation
+    // that cannot be sent waits in the nudge retry queue. No id: nothing.
+    async::Task<> cancelNudge(std::optional<std::string> ingestId);
+
+    // The edit through the write queue (queueDecidedEdit), or inside an
+    // operation already holding it (writeDecidedEdit). No failure handler:
+    // a failure is shown on errorMessage.
+    async::Task<EditStored> queueDecidedEdit(DecidedEdit edit);
+    async::Task<EditStored> writeDecidedEdit(DecidedEdit edit);
+
+    // The synchronised settings. Each setter stores the value with its
+    // change time, deciding in its turn of the write queue whether the
+    // stored value (absent counting as on) differs.
+    async::Task<> setDoneAnimation(bool on);
+    async::Task<> setAutoArchiveDoneThoughts(bool on);
+    // The name the Today greeting uses, trimmed; none when absent or blank.
+    [[nodiscard]] std::optional<std::string> preferredName() const;
+
+    // Todos and their templates. The template actions answer the refusal's
+    // sentence themselves (the sheets show it), leaving errorMessage alone;
+    // the other two report on errorMessage as every write does.
+    //
+    // Replaces the todo's checklist. Answers whether the list is stored:
+    // true also when it was already, false when the write was refused.
+    async::Task<bool> editTodo(std::string id, std::vector<TodoItem> items);
+    // A todo from the template, in the capture brain (the chosen one, else
+    // the settings' default, else their inbox, else "brain-inbox"); its id,
+    // or none when the template is unknown or the write was refused.
+    async::Task<std::optional<std::string>> createTodo(std::string templateId);
+    struct MadeTemplate {
+        std::optional<std::string> id;       // the new template's
+        std::optional<std::string> refusal;  // why none was made
+    };
+    async::Task<MadeTemplate> createTodoTemplate(std::string name);
+    // Each answers why the change was refused, or none.
+    async::Task<std::optional<std::string>> updateTodoTemplate(TodoTemplate changed);
+    async::Task<std::optional<std::string>> deleteTodoTemplate(std::string id);
+
+private:
+    // The first note of the catalog with the id.
+    [[nodiscard]] std::optional<Note> catalogNote(const std::string& id) const;
+    // The chase ids of the note's linked active awaits, in list order.
+    [[nodiscard]] std::vector<std::string> linkedChaseIds(const std::string& noteId) const;
+    async::Task<> cancelNudges(std::vector<std::string> ingestIds);
+    // Stops the note's public share links; failures are dropped.
+    async::Task<> stopNoteShares(std::string noteId);
+
 public:
     // --- The cloud refresh cycle, the sync status and the ingest mailbox. ---
 };
