@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/runtime/OffMain.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "inlets/ingest/MailboxAttempts.hpp"
 #include "platform/text/Utf.hpp"
@@ -166,7 +167,7 @@ void AppModel::refresh(double seconds) {
     if (!bootstrapped.get() || !signedIn.get() || accountSwitch.get() || !vaultConfig->has_value()) return;
     const Date now = runtime_.clock().nowMillis();
     if (const std::optional<Date> last = lastCloudPull.get(); last && !(now - *last > seconds * 1000)) return;
-    lastCloudPull.set(now);
+    cloudPullStamp_.stamp(lastCloudPull, runtime_.clock());
     auto cycle = [this, model = std::weak_ptr<const bool>(alive_)]() -> async::Task<> {
         if (!model.expired()) co_await cloudRefreshCycle();
     };
