@@ -16,7 +16,6 @@
 // Main thread only, as every model operation.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -711,7 +710,7 @@ public:
     static constexpr std::string_view mailboxDeviceWord = "computer";
     // The nudge queue is worked off when its last run is more than this many
     // seconds old.
-    static constexpr std::chrono::seconds nudgeRetryEvery{60};
+    static constexpr double nudgeRetrySeconds = 60;
 
     // One refresh of everything that syncs in the background, started by
     // refresh(): a pushing record round through the write queue (its failure

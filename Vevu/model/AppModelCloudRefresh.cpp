@@ -36,9 +36,7 @@ async::Task<> AppModel::cloudRefreshCycle() {
 
     // The nudge queue waits until its last run is more than a minute old.
     const std::optional<MonotonicTime> lastRetry = nudgeRetryStamp_.reading(lastNudgeRetry.get(), clock);
-    const bool retryDue = !lastRetry || hasElapsed(*lastRetry, clock.continuousNow(),
-                                                   nudgeRetryEvery + MonotonicTime::duration(1));
-    if (retryDue) {
+    if (isOlderThan(lastRetry, clock.continuousNow(), nudgeRetrySeconds)) {
         nudgeRetryStamp_.stamp(lastNudgeRetry, clock);
         co_await retryNudges();
     }

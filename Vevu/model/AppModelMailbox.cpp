@@ -84,8 +84,7 @@ async::Task<> AppModel::pullMailbox(bool allowTokenRepair) {
     try {
         const std::vector<std::string> acknowledged = co_await runMailboxPull(client, accountGeneration_);
         const std::int64_t stuck = MailboxAttempts::load(settings_).stuck();
-        mailboxNotice.set(stuck >= 1 ? std::optional(MailboxAttempts::notice(stuck, mailboxDeviceWord))
-                                     : std::nullopt);
+        mailboxNotice.set(stuck >= 1 ? std::optional(MailboxAttempts::notice(stuck, mailboxDeviceWord)) : std::nullopt);
         if (!acknowledged.empty()) loadCatalog();
     } catch (const async::TaskCancelled&) {
         throw;

@@ -38,4 +38,13 @@ std::optional<MonotonicTime> ContinuousStamp::reading(const std::optional<double
     return saturatingBefore(now, nanosecondsOf(ageSeconds));
 }
 
+bool isOlderThan(std::optional<MonotonicTime> last, MonotonicTime now, double seconds) noexcept {
+    using Rep = MonotonicTime::duration::rep;
+    if (!last) return true;
+    const std::uint64_t wait = nanosecondsOf(seconds);
+    if (wait >= static_cast<std::uint64_t>(std::numeric_limits<Rep>::max())) return false;
+    // "More than" is at least one tick more.
+    return hasElapsed(*last, now, MonotonicTime::duration(static_cast<Rep>(wait) + 1));
+}
+
 }  // namespace vevu

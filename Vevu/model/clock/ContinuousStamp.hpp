@@ -38,4 +38,8 @@ private:
     std::optional<Taken> taken_;
 };
 
+// True when there is no `last`, or when more than `seconds` (0 for a number
+// below zero or not finite) have passed from it to `now`.
+[[nodiscard]] bool isOlderThan(std::optional<MonotonicTime> last, MonotonicTime now, double seconds) noexcept;
+
 }  // namespace vevu
