@@ -42,12 +42,9 @@ TEST(CloudRefreshHooks, ActivationRefreshesOnlineOnceTheLastPullIsFiveSecondsOld
         bool refreshes;
     };
     const std::vector<Case> cases{
-        {"never pulled", std::nullopt, true, true},
-        {"3 s after the last pull", 3, true, false},
-        {"just under 5 s", 4.999, true, false},
-        {"5 s", 5, true, true},
-        {"offline, long after", 600, false, false},
-        {"offline, never pulled", std::nullopt, false, false},
+        {"never pulled", std::nullopt, true, true}, {"3 s after the last pull", 3, true, false},
+        {"just under 5 s", 4.999, true, false},     {"5 s", 5, true, true},
+        {"offline, long after", 600, false, false}, {"offline, never pulled", std::nullopt, false, false},
     };
     for (const Case& c : cases) {
         GatedModel g;
@@ -204,8 +201,8 @@ TEST_F(CloudRefreshCycleTest, ServiceDownCountsFailedCyclesAndThePathComingBackC
     EXPECT_EQ(beats, 3);
     EXPECT_EQ(model.lastCloudPull.get(), rt.clock.nowMillis());
     rt.drain();
-    ASSERT_TRUE(rt.main.runUntil([&] { return requestsTo("GET /v1/sync/records", before) > 0; },
-                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        rt.main.runUntil([&] { return requestsTo("GET /v1/sync/records", before) > 0; }, std::chrono::seconds(20)));
     EXPECT_EQ(model.syncFailures.get(), 0);
     EXPECT_EQ(beats, 3) << "a count that stays 0 does not beat";
 }
@@ -222,10 +219,8 @@ TEST_F(CloudRefreshCycleTest, ALockedCycleRunsOnlyTheRoundAndTheWaitingCheck) {
     fillMailbox({fixtures::mailItem("mail-1", "one"), fixtures::mailItem("mail-2", "two")});
     auto device = ingestDevice();
     AppModel& model = *device.model;
-    model.lockVault();
-    device.parts->rt.drain();
+    model.dek.set(std::nullopt);
     const std::uint64_t before = lastRequest();
-    model.lastWaitingCheck.set(std::nullopt);
 
     device.parts->rt.run(model.cloudRefreshCycle());
     EXPECT_EQ(requestsTo("GET /v1/status", before), 1u);
@@ -244,11 +239,8 @@ TEST_F(CloudRefreshCycleTest, TheMailboxAndTheNudgeQueueRunOnlyWhenTheirTimeHasC
         int nudgeRuns;
     };
     const std::vector<Case> cases{
-        {"50 s apart", 50, 1, 1},
-        {"just under 55 s", 54.999, 1, 1},
-        {"55 s", 55, 2, 1},
-        {"60 s", 60, 2, 1},
-        {"just over 60 s", 60.001, 2, 2},
+        {"50 s apart", 50, 1, 1}, {"just under 55 s", 54.999, 1, 1}, {"55 s", 55, 2, 1},
+        {"60 s", 60, 2, 1},       {"just over 60 s", 60.001, 2, 2},
     };
     for (const Case& c : cases) {
         auto device = ingestDevice();

@@ -100,14 +100,16 @@ protected:
     // How many requests "METHOD path" the fake received after `after`.
     [[nodiscard]] std::size_t requestsTo(std::string_view line, std::uint64_t after = 0) const {
         std::size_t count = 0;
-        for (const std::string& each : requestLines(after)) if (each == line) ++count;
+        for (const std::string& each : requestLines(after))
+            if (each == line) ++count;
         return count;
     }
 
     // How many notes of the model's snapshot carry the ingest id.
     [[nodiscard]] static std::size_t notesFiledAs(const AppModel& model, const std::string& ingestId) {
         std::size_t count = 0;
-        for (const StoredNote& note : model.remoteSnapshot->notes) if (note.externalId == ingestId) ++count;
+        for (const StoredNote& note : model.remoteSnapshot->notes)
+            if (note.externalId == ingestId) ++count;
         return count;
     }
 
