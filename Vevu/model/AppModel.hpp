@@ -761,9 +761,6 @@ public:
     // The notice after a failed repair of the ingest token.
     [[nodiscard]] static std::string mailboxUnreachableText();
 
-    // Stand-in until the capture filing is built.
-    async::Task<bool> fileMailboxCaptureStep(CaptureRequest request);
-
     // Steps of the cycle that other parts of the app build; they do nothing
     // until then.
     async::Task<> pullSharedBrains();
