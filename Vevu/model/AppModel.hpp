@@ -41,6 +41,7 @@
 #include "Vevu/model/state/AccountSwitch.hpp"
 #include "Vevu/model/state/CaptureMode.hpp"
 #include "Vevu/model/state/ComposerFile.hpp"
+#include "Vevu/model/state/FiledCapture.hpp"
 #include "Vevu/model/state/RecordSyncOutcome.hpp"
 #include "Vevu/model/state/WindowSection.hpp"
 #include "Vevu/model/trace/BootTrace.hpp"
@@ -696,8 +697,154 @@ public:
 public:
     // --- Vault creation, unlock and the unlocked start. ---
 
+    static constexpr std::string_view stillCheckingText = "Still checking this account for an existing vault.";
+    static constexpr std::string_view vaultNotReceivedText =
+        "This computer has not received the vault yet. Retry before creating one.";
+    static constexpr std::string_view couldNotCreateText = "Could not create the vault.";
+    static constexpr std::string_view createdNotSyncedText =
+        "The vault is on this computer, but it has not synced yet.";
+    static constexpr std::string_view vaultNotSyncedHereText =
+        "The vault has not synced to this computer yet. Check the network and try again.";
+    static constexpr std::string_view wrongPassphraseText = "Wrong passphrase";
+    static constexpr std::string_view wrongRecoveryCodeText = "That recovery code does not open this vault.";
+    // "Sign in with your <web domain> account first."
+    [[nodiscard]] static std::string signInFirstText();
+    // "Enter the vault passphrase you set on <web domain>."
+    [[nodiscard]] static std::string enterPassphraseText();
+
+    // Makes the account's vault on this computer: checks that none is known
+    // and that the passphrase is acceptable (the first problem goes to
+    // errorMessage), provisions the keys off the main thread, opens the new
+    // vault, seeds and pushes it, and offers the recovery kit. A call while
+    // a vault is being made returns at once and changes nothing. Never
+    // throws; the passphrases are wiped when it ends.
+    async::Task<> createVault(crypto::SecretString passphrase, crypto::SecretString confirmation);
+    // The second half of the creation: the starter brains and the absent
+    // settings into the snapshot, the revision raised by one, saved, then
+    // pushed whole. A vault the service refuses because the account has one
+    // is discarded and the account's own fetched instead.
+    async::Task<> seedAndPushNewVault();
+
+    // Opens the vault with the passphrase as typed (tried as typed, then
+    // trimmed): the configuration is synced first when this computer has
+    // none, the key derived off the main thread, and an accepted key starts
+    // the unlocked session. Failures go to errorMessage; never throws.
+    async::Task<> unlockWithPassphrase(crypto::SecretString passphrase);
+    // The same with the recovery code of the recovery kit, in any typed
+    // form.
+    async::Task<> unlockWithRecoveryCode(crypto::SecretString recoveryCode);
+    // Syncs the vault inside the write queue when this computer has no
+    // vault configuration yet.
+    async::Task<> ensureVaultConfig();
+    // Whether a key that an unlock begun at `epoch` for `accountId` derived
+    // may still open the vault: no key change since, the same account (none
+    // on both sides counts as the same), signed in, and still locked.
+    [[nodiscard]] bool canAcceptUnlockedKey(std::int64_t epoch, const std::optional<std::string>& accountId) const;
+    // After an accepted passphrase or recovery-code key: notes in the
+    // security state whether the key store holds a wrapped key (no device
+    // key wraps it here), saves the state, and starts the unlocked session.
+    async::Task<> recordUnlock(crypto::SymmetricKey key);
+    // Everything an unlock opens, in order: the key, the security state, the
+    // recovery kit while it is not confirmed, the catalog, the shared
+    // brains, a refresh, then one after another the pending push, the
+    // listener's queue, the reminder completions, an armed voice capture
+    // and a waiting note link; the trace window reopens first.
+    async::Task<> startUnlockedSession(crypto::SymmetricKey key);
+
+    // Plain: runs on the worker thread before each key derivation of a
+    // creation or an unlock; tests hold a derivation back with it.
+    std::function<void()> beforeKeyDerivation;
+
+    // Operations of other parts of the app that the unlocked start calls;
+    // they do nothing until those parts are built.
+    async::Task<> applyReminderCompletions();
+    async::Task<> startRecording();
+    async::Task<> openNote(std::string id);
+
+private:
+    // Encodes the security state and saves it in the key store; a state
+    // that does not encode is not saved.
+    void saveSecurityState();
+    // Notes whether the key store holds a wrapped data key, and saves the
+    // state.
+    void recordWrappedKeyPresence();
+    // The creation's steps after the checks, with isBusy and isProvisioning
+    // set.
+    async::Task<> provisionNewVault(crypto::SecretString passphrase);
+    // Drops the vault the service refused as a second one of the account,
+    // with every key of it, and fetches the account's own.
+    async::Task<> discardRefusedVault();
+    enum class UnlockSecret { passphrase, recoveryCode };
+    // The common body of the two unlocks after their first checks: derives
+    // the key off the main thread and, when it may still open the vault,
+    // records the unlock; a secret that does not open it shows its
+    // sentence.
+    async::Task<> unlockWith(UnlockSecret kind, crypto::SecretString secret, VaultConfigV2 config);
+
 public:
     // --- Capture records and capture filing. ---
+
+    static constexpr std::string_view addTodosPrefix = "todo: ";
+
+    // Builds the records of one capture against the model's lists and the
+    // vault as it is now: the brain path, tags and people it names made to
+    // exist, its default brain chosen (the picked brain when the model has
+    // it, else the settings' default brain, their inbox brain,
+    // "brain-inbox"), its note, todos, awaits and files sealed, and a new
+    // snapshot with them in front, the starter brains when the model has
+    // none, the settings' missing defaults, and the revision raised unless
+    // the vault was rebuilt from the record log. Changes no field. Throws
+    // CaptureError::locked() without a data key, and the engine's and the
+    // sealing's errors.
+    [[nodiscard]] FiledCapture buildFiledCapture(const CaptureInput& input);
+    // The edit behind addTodos(): the text read as a todo line (after
+    // "todo: "), filed as todos only, or as a whole capture when it gives
+    // no todo. Its value is always true.
+    [[nodiscard]] SnapshotEdit<bool> addTodosEdit(std::string text, std::optional<std::string> brainId);
+    // Files the text as todos through the write queue: false for a blank
+    // text, true once added, none when the write did not go through.
+    async::Task<std::optional<bool>> addTodos(std::string text);
+    // The document stored for a capture typed with formatting: the
+    // composer's blocks when their text is the filed text, else the filed
+    // text as plain paragraphs.
+    [[nodiscard]] static TipTapDoc alignedBody(const std::vector<TipTapNode>& blocks, const std::string& plainText);
+
+    // Shows the filed capture's lists, installs its snapshot with needsPush
+    // set, saves it, and then starts the nudges of its awaits. The filing
+    // and the composer's submit apply a capture this way. The snapshot is
+    // moved out of `filed` into the model.
+    void applyFiledCapture(FiledCapture& filed);
+    // Files a capture that arrived without the composer and gives its note
+    // id, or the id of the stored note that already carries its externalId
+    // (then nothing changes). The capture is applied and on disk before the
+    // round that pushes it; a failed push is left to the next round. Throws
+    // the build's errors, and AccountChangedError when the account's data
+    // was wiped during one of its waits.
+    async::Task<std::string> fileCapture(IncomingCapture capture);
+    // After the service refused a filed capture's whole snapshot: commits
+    // it onto the service's newer one and gives the id of the note that
+    // holds the capture afterwards.
+    async::Task<std::string> commitCapture(FiledCapture filed, std::string externalId);
+    // One mailbox capture: true when filed or already there; false while
+    // the vault is locked or when filing failed.
+    async::Task<bool> fileMailboxCaptureStep(CaptureRequest request);
+    // Posts the check-on reminders of new awaits to the ingest service.
+    // Built with the await nudges; until then it only counts its calls.
+    async::Task<> postAwaitNudges(std::vector<Todo> awaits);
+    std::int64_t awaitNudgeCalls = 0;  // plain: calls of postAwaitNudges
+
+private:
+    // The kept catalog the capture engine reads, made again from the one
+    // before whenever the brains, the tags, the vault or the key changed.
+    const CaptureCatalog& captureCatalog(const crypto::SymmetricKey& key);
+    // The brain a capture is filed into when its text names none.
+    [[nodiscard]] std::string captureDefaultBrainId(const std::optional<std::string>& picked,
+                                                    const SnapshotSettings& settings) const;
+    [[nodiscard]] std::vector<Brain> captureBrains(const std::optional<std::string>& path, double now) const;
+
+    std::unique_ptr<CaptureCatalog> captureCatalog_;
+    bool captureCatalogStale_ = true;
+    bool captureCatalogWatched_ = false;
 
 public:
     // --- The recovery kit and the passphrase change. ---

@@ -5,6 +5,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/clock/ContinuousStamp.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "inlets/ingest/MailboxAttempts.hpp"
 #include "platform/text/Utf.hpp"

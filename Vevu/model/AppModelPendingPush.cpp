@@ -91,10 +91,7 @@ void AppModel::forgetVaultKeys() {
     DeviceSecurityState state = security.get();
     state.hasWrappedDek = false;
     security.set(state);
-    try {
-        keyStore->save(KeyStore::securityAccount, crypto::SecretString(toJSONText(state.toJSON())));
-    } catch (const JSONEncodeError&) {  // nothing saved: the store keeps the state it had
-    }
+    saveSecurityState();
 }
 
 async::Task<> AppModel::drainListenerQueue() {

@@ -1,0 +1,262 @@
+// Filing a capture that arrives without the composer, against the fake
+// identity service over loopback: what it shows and saves before the round,
+// the externalId that files it once, a push that fails, the whole-snapshot
+// service and its conflict, the mailbox step, and a wipe during the round.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/state/AccountChanged.hpp"
+#include "crypto/Seal.hpp"
+#include "engine/CaptureError.hpp"
+#include "support/FakeServiceFixture.hpp"
+#include "tests/Vevu/model/LegacyVaultFixture.hpp"
+#include "tests/Vevu/model/SyncedModelFixture.hpp"
+
+namespace vevu {
+namespace capture_filing_tests {
+
+using fixtures::FakeSwitchPlan;
+using fixtures::rowIds;
+using fixtures::SyncedDevice;
+
+IncomingCapture incoming(std::string text, std::string externalId) {
+    return IncomingCapture{.text = std::move(text),
+                           .externalId = std::move(externalId),
+                           .source = NoteSource::api,
+                           .reminderChannel = std::string("push")};
+}
+
+CaptureRequest mailCapture(std::string text) {
+    CaptureRequest request;
+    request.raw = std::move(text);
+    request.source = NoteSource::email;
+    return request;
+}
+
+std::string fileOn(SyncedDevice& device, IncomingCapture capture) {
+    return device.parts->rt.run(device.model->fileCapture(std::move(capture)));
+}
+
+std::string firstRowId(const VaultSnapshot& snapshot, std::string_view list) {
+    const std::string ids = rowIds(snapshot, list);
+    return ids.substr(0, ids.find(' '));
+}
+
+class CaptureFilingTest : public fixtures::SyncedModelTest {};
+
+TEST_F(CaptureFilingTest, ACaptureIsShownAndOnDiskBeforeTheRoundThatPushesIt) {
+    seedVault();
+    SyncedDevice device = startDevice();
+    AppModel& model = *device.model;
+    // Every record answer is held back, so the round is still under way
+    // when the test looks.
+    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").count(100).delay(1.0));
+    auto file = [&model]() -> async::Task<std::string> {
+        co_return co_await model.fileCapture(incoming("call the plumber #home", "ext-1"));
+    };
+    const auto filing = async::spawn(device.parts->rt.runtime, std::move(file));
+    device.parts->rt.drain();
+    ASSERT_FALSE(filing.done());
+
+    ASSERT_FALSE(model.notes->empty());
+    const std::string noteId = model.notes->front().id;
+    EXPECT_EQ(model.notes->front().externalId, "ext-1");
+    EXPECT_EQ(firstRowId(model.remoteSnapshot.get(), "notes"), noteId);
+    EXPECT_EQ(model.tags->size(), 1u);
+    EXPECT_TRUE(model.needsPush.get());
+    ASSERT_TRUE(device.local().stored);
+    EXPECT_TRUE(device.local().stored->needsPush);
+    EXPECT_EQ(firstRowId(*device.local().stored->snapshot, "notes"), noteId);
+    EXPECT_GE(device.local().flushes, 1);
+
+    ASSERT_TRUE(device.parts->rt.runUntilDone(filing));
+    fake().clearSwitches();
+    EXPECT_EQ(filing.get(), noteId);
+    EXPECT_FALSE(model.needsPush.get());
+    EXPECT_EQ(serviceIds("notes"), noteId);
+    EXPECT_EQ(serviceIds("tags"), model.tags->front().id);
+    EXPECT_EQ(model.errorMessage.get(), std::nullopt);
+    EXPECT_EQ(model.notice.get(), std::nullopt);
+}
+
+TEST_F(CaptureFilingTest, AnExternalIdAlreadyStoredGivesItsNoteAndChangesNothing) {
+    seedVault();
+    SyncedDevice device = startDevice();
+    AppModel& model = *device.model;
+    const std::string first = fileOn(device, incoming("the first text", "ext-1"));
+    const VaultSnapshot before = model.remoteSnapshot.get();
+    const std::size_t saves = device.local().saved.size();
+    const std::uint64_t marker = lastRequest();
+
+    EXPECT_EQ(fileOn(device, incoming("a wholly other text #new @someone", "ext-1")), first);
+
+    EXPECT_EQ(model.remoteSnapshot.get(), before);
+    EXPECT_EQ(device.local().saved.size(), saves);
+    EXPECT_TRUE(requestLines(marker).empty());
+    EXPECT_EQ(serviceIds("notes"), first);
+}
+
+TEST_F(CaptureFilingTest, OneExternalIdFiledOnTwoComputersOfTheAccountIsOneNote) {
+    seedVault();
+    SyncedDevice here = startDevice();
+    const std::string filed = fileOn(here, incoming("call the plumber", "mail-77"));
+    SyncedDevice there = startDevice();  // its first pull brings the note
+
+    EXPECT_EQ(fileOn(there, incoming("call the plumber", "mail-77")), filed);
+    EXPECT_EQ(fileOn(here, incoming("call the plumber", "mail-77")), filed);
+    EXPECT_EQ(serviceIds("notes"), filed);
+    EXPECT_EQ(rowIds(there.model->remoteSnapshot.get(), "notes"), filed);
+}
+
+TEST_F(CaptureFilingTest, WithTheServiceDownTheIdIsAnsweredAndTheNextRoundPushesTheCapture) {
+    seedVault();
+    SyncedDevice device = startDevice();
+    AppModel& model = *device.model;
+    fake().addSwitch(FakeSwitchPlan("/v1/sync").count(100).dropBefore());
+
+    const std::string noteId = fileOn(device, incoming("call the plumber", "ext-1"));
+
+    EXPECT_EQ(rowIds(model.remoteSnapshot.get(), "notes"), noteId);
+    EXPECT_TRUE(model.needsPush.get());
+    ASSERT_TRUE(device.local().stored);
+    EXPECT_TRUE(device.local().stored->needsPush);
+    EXPECT_EQ(rowIds(*device.local().stored->snapshot, "notes"), noteId);
+    EXPECT_EQ(model.errorMessage.get(), std::nullopt);
+    EXPECT_EQ(serviceIds("notes"), "");
+
+    fake().clearSwitches();
+    EXPECT_EQ(device.round(model.needsPush.get()).kind, RecordSyncOutcome::Kind::synced);
+    EXPECT_FALSE(model.needsPush.get());
+    EXPECT_EQ(serviceIds("notes"), noteId);
+}
+
+TEST_F(CaptureFilingTest, ARateLimitedPushSchedulesTheRetryAndShowsNothing) {
+    seedVault();
+    SyncedDevice device = startDevice();
+    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").method("PUT").count(1).status(429).header("Retry-After", "30"));
+
+    (void)fileOn(device, incoming("call the plumber", "ext-1"));
+
+    EXPECT_TRUE(device.model->syncRetry.get().has_value());
+    EXPECT_EQ(device.model->errorMessage.get(), std::nullopt);
+}
+
+TEST_F(CaptureFilingTest, ALockedVaultRefusesWithTheBuildersErrorAndTheMailboxStepWithFalse) {
+    seedVault();
+    SyncedDevice device = startDevice();
+    device.model->dek.set(std::nullopt);
+    try {
+        (void)fileOn(device, incoming("call the plumber", "ext-1"));
+        FAIL() << "filed while locked";
+    } catch (const CaptureError& error) {
+        EXPECT_EQ(error.errorCase(), CaptureError::Case::locked);
+    }
+    EXPECT_FALSE(device.parts->rt.run(device.model->fileMailboxCaptureStep(mailCapture("call"))));
+    EXPECT_EQ(rowIds(device.model->remoteSnapshot.get(), "notes"), "");
+}
+
+TEST_F(CaptureFilingTest, MailboxCapturesWithoutAnIdAreEachFiled) {
+    seedVault();
+    SyncedDevice device = startDevice();
+    const CaptureRequest mail = mailCapture("call the plumber");
+    EXPECT_TRUE(device.parts->rt.run(device.model->fileMailboxCaptureStep(mail)));
+    EXPECT_TRUE(device.parts->rt.run(device.model->fileMailboxCaptureStep(mail)));
+
+    const VaultSnapshot& snapshot = device.model->remoteSnapshot.get();
+    ASSERT_EQ(snapshot.notes.size(), 2u);
+    ASSERT_TRUE(snapshot.notes[0].externalId && snapshot.notes[1].externalId);
+    EXPECT_NE(*snapshot.notes[0].externalId, *snapshot.notes[1].externalId);
+    EXPECT_EQ(snapshot.notes[0].externalId->size(), 36u);
+    for (const char c : *snapshot.notes[0].externalId) EXPECT_FALSE(c >= 'a' && c <= 'z');
+}
+
+TEST_F(CaptureFilingTest, NewAwaitsStartOneNudgeTaskAfterTheSave) {
+    seedVault();
+    SyncedDevice device = startDevice();
+    AppModel& model = *device.model;
+
+    // Typed sources read await lines below the first.
+    IncomingCapture typed = incoming("- [ ] book the hall\nawait: x from Ann\nawait: y from Ben", "ext-1");
+    typed.source = NoteSource::mobile;
+    (void)fileOn(device, std::move(typed));
+    device.parts->rt.drain();
+    EXPECT_EQ(model.awaitNudgeCalls, 1);
+    EXPECT_EQ(model.remoteSnapshot->todos.size(), 3u);
+
+    (void)fileOn(device, incoming("no awaits here", "ext-2"));
+    device.parts->rt.drain();
+    EXPECT_EQ(model.awaitNudgeCalls, 1);
+}
+
+TEST_F(CaptureFilingTest, AWipeDuringTheRoundEndsTheFilingWithNothingPushed) {
+    seedVault();
+    SyncedDevice device = startDevice();
+    AppModel& model = *device.model;
+    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").count(100).delay(1.5));
+    auto file = [&model]() -> async::Task<std::string> {
+        co_return co_await model.fileCapture(incoming("call the plumber", "ext-1"));
+    };
+    const auto filing = async::spawn(device.parts->rt.runtime, std::move(file));
+    device.parts->rt.drain();
+    ASSERT_FALSE(filing.done());
+
+    model.resetLocalState();
+    ASSERT_TRUE(device.parts->rt.runUntilDone(filing));
+    fake().clearSwitches();
+
+    EXPECT_THROW((void)filing.get(), AccountChangedError);
+    EXPECT_EQ(rowIds(model.remoteSnapshot.get(), "notes"), "");
+    EXPECT_FALSE(model.needsPush.get());
+    EXPECT_EQ(serviceIds("notes"), "");
+}
+
+class LegacyCaptureFilingTest : public fixtures::LegacyVaultTest {};
+
+TEST_F(LegacyCaptureFilingTest, AWholeSnapshotServiceTakesTheCaptureWhole) {
+    storeSnapshot(fixtures::wholeSnapshot(3, 1000, {"note-web"}));
+    SyncedDevice device = startLegacyDevice();
+
+    const std::string noteId = fileOn(device, incoming("call the plumber", "ext-1"));
+
+    EXPECT_EQ(storedNoteIds(), noteId + " note-web");
+    EXPECT_FALSE(device.model->needsPush.get());
+}
+
+TEST_F(LegacyCaptureFilingTest, AConflictCommitsTheCaptureOntoTheNewerSnapshot) {
+    storeSnapshot(fixtures::wholeSnapshot(3, 1000, {"note-web"}));
+    SyncedDevice device = startLegacyDevice();
+    AppModel& model = *device.model;
+    // Another computer wrote a newer snapshot meanwhile.
+    storeSnapshot(fixtures::wholeSnapshot(9, 2000, {"note-web", "note-other"}));
+    model.conflictWipesVault.set(true);
+
+    const std::string noteId = fileOn(device, incoming("call the plumber", "ext-1"));
+
+    EXPECT_EQ(firstRowId(model.remoteSnapshot.get(), "notes"), noteId);
+    EXPECT_FALSE(model.conflictWipesVault.get());
+    const std::string stored = storedNoteIds();
+    EXPECT_NE(stored.find(noteId), std::string::npos) << stored;
+    EXPECT_NE(stored.find("note-other"), std::string::npos) << stored;
+}
+
+TEST_F(LegacyCaptureFilingTest, AnotherFailureOfTheWholePushKeepsTheCaptureMarkedHere) {
+    storeSnapshot(fixtures::wholeSnapshot(3, 1000, {"note-web"}));
+    SyncedDevice device = startLegacyDevice();
+    fake().addSwitch(FakeSwitchPlan("/v1/sync").method("PUT").status(500).count(1));
+
+    const std::string noteId = fileOn(device, incoming("call the plumber", "ext-1"));
+
+    EXPECT_TRUE(device.model->needsPush.get());
+    EXPECT_TRUE(device.local().stored->needsPush);
+    EXPECT_EQ(firstRowId(*device.local().stored->snapshot, "notes"), noteId);
+    EXPECT_EQ(storedNoteIds(), "note-web");
+}
+
+}  // namespace capture_filing_tests
+}  // namespace vevu
