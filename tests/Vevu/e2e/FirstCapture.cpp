@@ -64,8 +64,7 @@ struct Computer {
         keys->hold(KeyStore::sessionAccount, session);
         model = std::make_unique<AppModel>(
             AppServices{parts.rt.runtime, parts.settings, makeIdentityClient(endpoints, parts.transport),
-                        std::move(keys), std::make_unique<LocalVaultStore>(folder), parts.scheduler,
-                        parts.reminders});
+                        std::move(keys), std::make_unique<LocalVaultStore>(folder), parts.scheduler, parts.reminders});
     }
 
     template <class T>

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "identity/PublicLinks.hpp"
 #include "inlets/ingest/MailboxAttempts.hpp"
 #include "model/JSONObjectReader.hpp"
+#include "support/BrainFixtures.hpp"
 #include "tests/Vevu/model/IngestModelFixture.hpp"
 
 namespace vevu {
@@ -61,6 +62,8 @@ TEST_F(MailboxPullTest, EachMessageIsFiledIntoTheDefaultBrainAndAcknowledged) {
             snapshot.settings.defaultBrainId = c.defaultBrain;
             snapshot.settings.inboxBrainId = c.inboxBrain;
         });
+        model.brains.set({fixtures::brainNamed("brain-inbox", "Inbox"), fixtures::brainNamed("brain-work", "Work"),
+                          fixtures::brainNamed("brain-mail", "Mail")});
 
         pull(device);
         EXPECT_EQ(waitingIds(), "") << c.name;
@@ -99,7 +102,8 @@ TEST_F(MailboxPullTest, ACaptureIsAcknowledgedOnlyOnceItIsOnDisk) {
     device.local().writesFail = true;
     pull(device);
     EXPECT_EQ(waitingIds(), "mail-1");
-    EXPECT_EQ(MailboxAttempts::load(device.parts->settings).counts, (std::map<std::string, std::int64_t>{{"mail-1", 1}}));
+    EXPECT_EQ(MailboxAttempts::load(device.parts->settings).counts,
+              (std::map<std::string, std::int64_t>{{"mail-1", 1}}));
 
     // The capture is in the vault, so the next pull acknowledges it as
     // filed, and the one after forgets its count.
@@ -121,7 +125,8 @@ TEST_F(MailboxPullTest, AMessageThatKeepsFailingIsGivenUpAfterFiveTriesAcrossARe
     const std::string notice = "1 message sent to Vevu could not be added on this computer. Open " +
                                std::string(hosts::publicWebHost) + " to add it.";
     for (std::int64_t attempt = 1; attempt <= MailboxAttempts::limit; ++attempt) {
-        runHolding(device, "/v1/pending", device.model->pullMailbox(true), [&] { device.model->dek.set(std::nullopt); });
+        runHolding(device, "/v1/pending", device.model->pullMailbox(true),
+                   [&] { device.model->dek.set(std::nullopt); });
         device.model->dek.set(key);
         EXPECT_EQ(MailboxAttempts::load(device.parts->settings).counts.at("mail-1"), attempt);
         EXPECT_EQ(device.model->mailboxNotice.get(), attempt < 5 ? std::nullopt : std::optional(notice)) << attempt;
@@ -193,8 +198,8 @@ TEST_F(MailboxPullTest, NoIngestTokenMeansNoClient) {
 TEST_F(MailboxPullTest, ARefusedTokenIsRepairedOnceAndThePullRunsOnceMore) {
     struct Case {
         std::string name;
-        bool staleToken;      // the model holds a token the service replaced
-        int refusedPulls;     // pending lists the service refuses with 401
+        bool staleToken;   // the model holds a token the service replaced
+        int refusedPulls;  // pending lists the service refuses with 401
         bool repairFails;
         std::size_t repairs;  // POST /v1/me/ingest-token/repair
         std::size_t pendings;
@@ -261,7 +266,8 @@ TEST_F(WaitingCapturesTest, TheCountLeavesOutMessagesGivenUpAndNeverGoesBelowZer
         attempts.save(device.parts->settings);
         device.model->dek.set(std::nullopt);
         device.parts->rt.run(device.model->checkWaitingCaptures());
-        EXPECT_EQ(device.model->waitingCaptures.get(), c.shown) << c.waiting << " waiting, " << c.givenUp << " given up";
+        EXPECT_EQ(device.model->waitingCaptures.get(), c.shown)
+            << c.waiting << " waiting, " << c.givenUp << " given up";
         fake().reset();
         SetUp();
     }
