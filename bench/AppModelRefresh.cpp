@@ -96,8 +96,8 @@ struct VaultLogs {
         const JSONValue issued =
             fake.control("POST", "/_fake/ingest/" + after.accountId + "/token", JSONValue(JSONObject()));
         ingestToken = JSONObjectReader(issued).required<std::string>("ingestToken");
-        auto pulled = before.engine.pull(VaultSnapshot::empty(), RecordSyncState::make(std::nullopt, {}, 0, false), 0,
-                                         false);
+        auto pulled =
+            before.engine.pull(VaultSnapshot::empty(), RecordSyncState::make(std::nullopt, {}, 0, false), 0, false);
         require(pulled.has_value(), "no rebuild");
         start = std::move(*pulled);
     }
@@ -119,10 +119,9 @@ public:
         endpoints.ingestOrigin = endpoints.origin;
         auto identity = makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>());
         identity->setExchangeLimits({.timeoutSeconds = 60, .maxAnswerBytes = bench::SyncAccount::maxAnswerBytes});
-        model_ = std::make_unique<AppModel>(AppServices{runtime_, settings_, std::move(identity),
-                                                        std::make_unique<fixtures::FakeKeyStore>(),
-                                                        std::make_unique<LocalVaultStore>(scratch_.path()),
-                                                        scheduler_, reminders_});
+        model_ = std::make_unique<AppModel>(
+            AppServices{runtime_, settings_, std::move(identity), std::make_unique<fixtures::FakeKeyStore>(),
+                        std::make_unique<LocalVaultStore>(scratch_.path()), scheduler_, reminders_});
         model_->identity->setSessionToken(crypto::SecretString(logs.after.session));
         VevuAccount account;
         account.id = logs.after.accountId;
