@@ -637,7 +637,8 @@ public:
     // the service stored, with the sealed attachment data it dropped filled
     // back from `snapshot`; saves the vault. Gives the stored copy as the
     // service answered it and throws the client's errors unchanged (a
-    // refused write is IdentityClientError::conflict); nothing changes then.
+    // refused write is IdentityClientError::conflict), or
+    // AccountChangedError after a wipe during the put; nothing changes then.
     async::Task<VaultSnapshot> pushWholeSnapshot(VaultSnapshot snapshot);
     // Whether a whole-snapshot push failed because the service holds a
     // newer snapshot.

@@ -13,6 +13,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/clock/Clock.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
+#include "Vevu/model/state/AccountChanged.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "merge/SnapshotMerge.hpp"
 #include "platform/log/Log.hpp"
@@ -39,7 +40,9 @@ bool AppModel::isWholeSnapshotConflict(const std::exception_ptr& error) {
 double AppModel::commitStampMillis() const { return std::round(runtime_.clock().nowMillis()); }
 
 async::Task<bool> AppModel::commitSnapshot(VaultSnapshot snapshot, int attempts) {
+    const std::uint64_t generation = accountGeneration_;
     const bool synced = co_await syncVaultNow(false);
+    if (accountGeneration_ != generation) co_return false;  // wiped meanwhile: the change is the old account's
     if (!synced) {
         remoteSnapshot.set(std::move(snapshot));
         co_return keepCommitWaiting();
@@ -66,6 +69,7 @@ async::Task<bool> AppModel::commitSnapshot(VaultSnapshot snapshot, int attempts)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (accountGeneration_ != generation) co_return false;
     if (!failure) {
         loadCatalog();
         co_return true;
@@ -88,7 +92,10 @@ async::Task<VaultSnapshot> AppModel::pushWholeSnapshot(VaultSnapshot snapshot) {
     auto put = [client = identity.get(), pushed = snapshot](std::stop_token stop) {
         return client->putSnapshot(pushed, false, std::move(stop));
     };
+    const std::uint64_t generation = accountGeneration_;
     VaultSnapshot stored = co_await async::offMain(put);
+    // After a wipe during the put the answer is the old account's.
+    if (accountGeneration_ != generation) throw AccountChangedError();
 
     // The service may keep a copy without the sealed attachment data this
     // computer sent; the pushed rows give it back.

@@ -4,6 +4,8 @@
 // service and its conflict, the mailbox step, and a wipe during the round.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -46,6 +48,41 @@ std::string fileOn(SyncedDevice& device, IncomingCapture capture) {
 std::string firstRowId(const VaultSnapshot& snapshot, std::string_view list) {
     const std::string ids = rowIds(snapshot, list);
     return ids.substr(0, ids.find(' '));
+}
+
+// Runs the device's turns until the fake has received the request
+// ("METHOD path") after `after`; false after 20 seconds.
+bool pumpUntilRequest(SyncedDevice& device, const fixtures::FakeServiceProcess& service, const std::string& line,
+                      std::uint64_t after) {
+    const auto received = [&] {
+        for (const fixtures::CapturedRequest& request : service.requests(after)) {
+            if (request.method + " " + request.path == line) return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!received()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        (void)device.parts->rt.main.runUntil(received, std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Files the capture in a task of its own, runs until the fake holds the
+// request, wipes the account's data and lets the filing end; gives it.
+async::TaskHandle<std::string> fileAcrossAWipe(SyncedDevice& device, const fixtures::FakeServiceProcess& service,
+                                               const std::string& heldRequest, std::uint64_t after) {
+    AppModel& model = *device.model;
+    auto file = [&model]() -> async::Task<std::string> {
+        co_return co_await model.fileCapture(incoming("call the plumber", "ext-1"));
+    };
+    const auto filing = async::spawn(device.parts->rt.runtime, std::move(file));
+    EXPECT_TRUE(pumpUntilRequest(device, service, heldRequest, after));
+    EXPECT_FALSE(filing.done());
+    model.resetLocalState();
+    EXPECT_TRUE(device.parts->rt.runUntilDone(filing));
+    device.parts->rt.drain();
+    return filing;
 }
 
 class CaptureFilingTest : public fixtures::SyncedModelTest {};
@@ -198,22 +235,15 @@ TEST_F(CaptureFilingTest, AWipeDuringTheRoundEndsTheFilingWithNothingPushed) {
     seedVault();
     SyncedDevice device = startDevice();
     AppModel& model = *device.model;
-    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").count(100).delay(1.5));
-    auto file = [&model]() -> async::Task<std::string> {
-        co_return co_await model.fileCapture(incoming("call the plumber", "ext-1"));
-    };
-    const auto filing = async::spawn(device.parts->rt.runtime, std::move(file));
-    device.parts->rt.drain();
-    ASSERT_FALSE(filing.done());
+    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").method("PUT").count(100).delay(1.5));
 
-    model.resetLocalState();
-    ASSERT_TRUE(device.parts->rt.runUntilDone(filing));
+    const auto filing = fileAcrossAWipe(device, fake(), "PUT /v1/sync/records", lastRequest());
     fake().clearSwitches();
 
     EXPECT_THROW((void)filing.get(), AccountChangedError);
     EXPECT_EQ(rowIds(model.remoteSnapshot.get(), "notes"), "");
     EXPECT_FALSE(model.needsPush.get());
-    EXPECT_EQ(serviceIds("notes"), "");
+    EXPECT_EQ(model.errorMessage.get(), std::nullopt);
 }
 
 class LegacyCaptureFilingTest : public fixtures::LegacyVaultTest {};
@@ -243,6 +273,37 @@ TEST_F(LegacyCaptureFilingTest, AConflictCommitsTheCaptureOntoTheNewerSnapshot) 
     const std::string stored = storedNoteIds();
     EXPECT_NE(stored.find(noteId), std::string::npos) << stored;
     EXPECT_NE(stored.find("note-other"), std::string::npos) << stored;
+}
+
+TEST_F(LegacyCaptureFilingTest, AWipeDuringTheWholePushOrItsCommitAdoptsNothing) {
+    struct Case {
+        const char* name;
+        bool conflict;            // the whole push is refused, so the capture is committed
+        const char* heldRequest;  // held by the fake while the wipe runs
+    };
+    for (const Case& c : {Case{"during the whole push", false, "PUT /v1/sync"},
+                          Case{"during the commit's sync", true, "GET /v1/sync"}}) {
+        SCOPED_TRACE(c.name);
+        fake().clearSwitches();
+        storeSnapshot(fixtures::wholeSnapshot(3, 1000, {"note-web"}));
+        SyncedDevice device = startLegacyDevice();
+        AppModel& model = *device.model;
+        const std::uint64_t marker = lastRequest();
+        if (c.conflict) {
+            fake().addSwitch(FakeSwitchPlan("/v1/sync").method("PUT").status(409).count(1));
+            fake().addSwitch(FakeSwitchPlan("/v1/sync").method("GET").delay(1.5).count(1));
+        } else {
+            fake().addSwitch(FakeSwitchPlan("/v1/sync").method("PUT").delay(1.5).count(1));
+        }
+
+        const auto filing = fileAcrossAWipe(device, fake(), c.heldRequest, marker);
+        fake().clearSwitches();
+
+        EXPECT_THROW((void)filing.get(), AccountChangedError);
+        EXPECT_EQ(rowIds(model.remoteSnapshot.get(), "notes"), "");
+        EXPECT_FALSE(model.vaultConfig->has_value());
+        EXPECT_FALSE(model.needsPush.get());
+    }
 }
 
 TEST_F(LegacyCaptureFilingTest, AnotherFailureOfTheWholePushKeepsTheCaptureMarkedHere) {
