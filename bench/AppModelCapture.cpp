@@ -230,9 +230,10 @@ void BM_CaptureThroughModel(benchmark::State& state) {
 
         // The baseline: one note edit through the write pipeline.
         AppModel::SnapshotEdit<bool> edit = [pass](VaultSnapshot snapshot, const crypto::SymmetricKey& key) {
-            return std::pair{VaultWrites::updateNote(edited, std::nullopt, "Call the bank\nabout card " + std::to_string(pass),
-                                                     std::nullopt, std::move(snapshot), key, noteTimeMs + pass),
-                             true};
+            return std::pair{
+                VaultWrites::updateNote(edited, std::nullopt, "Call the bank\nabout card " + std::to_string(pass),
+                                        std::nullopt, std::move(snapshot), key, noteTimeMs + pass),
+                true};
         };
         std::function<async::Task<std::optional<bool>>()> operation = [m, edit] {
             return m->writeVault<bool>(nullptr, edit);
