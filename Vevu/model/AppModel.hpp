@@ -33,6 +33,7 @@
 
 #include "Vevu/model/AppServices.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
+#include "Vevu/model/clock/ContinuousStamp.hpp"
 #include "Vevu/model/runtime/CurrentTask.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/model/runtime/Task.hpp"
@@ -47,6 +48,7 @@
 #include "Vevu/model/vault/FileTurns.hpp"
 #include "Vevu/model/vault/VaultFileCopy.hpp"
 #include "Vevu/model/vault/VaultSaveQueue.hpp"
+#include "capture/CaptureRequest.hpp"
 #include "capture/IngestCredentials.hpp"
 #include "capture/RecordingClock.hpp"
 #include "catalog/MentionCatalogTypes.hpp"
@@ -56,6 +58,7 @@
 #include "inlets/LocalCapture.hpp"
 #include "inlets/LocalCaptureReceipt.hpp"
 #include "inlets/LocalHttpRequest.hpp"
+#include "inlets/ingest/IngestClient.hpp"
 #include "model/Brain.hpp"
 #include "model/JSONValue.hpp"
 #include "model/Note.hpp"
@@ -80,6 +83,7 @@
 #include "shared/SharedBrainStore.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/BlobFetchBackoff.hpp"
+#include "sync/MacSyncSchedule.hpp"
 #include "sync/RecordSyncEngine.hpp"
 #include "sync/RecordSyncResult.hpp"
 #include "sync/RecordSyncState.hpp"
@@ -498,15 +502,22 @@ public:
 
 private:
     // Marks the queue as held by the tree while an operation runs.
+    // An operation taken down after the model has gone (its runtime outlived
+    // the model) leaves the model alone.
     class QueueHold {
     public:
-        QueueHold(AppModel& model, const void* tree) : model_(model) { model_.queueHolder_ = tree; }
-        ~QueueHold() { model_.queueHolder_ = nullptr; }
+        QueueHold(AppModel& model, const void* tree) : model_(model), alive_(model.alive_) {
+            model_.queueHolder_ = tree;
+        }
+        ~QueueHold() {
+            if (!alive_.expired()) model_.queueHolder_ = nullptr;
+        }
         QueueHold(const QueueHold&) = delete;
         QueueHold& operator=(const QueueHold&) = delete;
 
     private:
         AppModel& model_;
+        std::weak_ptr<const bool> alive_;
     };
 
     // The retry's body over a handle of the model taken when it was
@@ -587,8 +598,6 @@ public:
     // Operations of other parts of the app that the launch and the lock
     // call; they do nothing until those parts are built.
     void discardRecording();
-    async::Task<> cloudRefreshCycle();
-    async::Task<> checkWaitingCaptures();
 
 private:
     std::uint64_t accountGeneration_ = 0;
@@ -1097,6 +1106,90 @@ private:
 
 public:
     // --- The cloud refresh cycle, the sync status and the ingest mailbox. ---
+
+    // The device word of the mailbox's notices: "... could not be added on
+    // this computer".
+    static constexpr std::string_view mailboxDeviceWord = "computer";
+    // The nudge queue is worked off when its last run is more than this many
+    // seconds old.
+    static constexpr double nudgeRetrySeconds = 60;
+
+    // One refresh of everything that syncs in the background, started by
+    // refresh(): a pushing record round through the write queue (its failure
+    // counted in syncFailures while signed in), then, locked, the check of
+    // waiting captures; unlocked, the shared brains' poll, the mailbox pull
+    // when due and the nudge queue when due. Never fails, shows nothing.
+    async::Task<> cloudRefreshCycle();
+    // The app became active: a refresh of any age when online and the last
+    // cloud pull is MacSyncSchedule::staleAfter old or older (or none).
+    void appBecameActive();
+    // Online, bootstrapped, signed in with a vault, no account switch
+    // waiting: the app's poll may refresh.
+    [[nodiscard]] bool canSync() const;
+    // The network monitor's report; true when it changed anything. A path
+    // that comes back clears the failure count and refreshes: at once after
+    // failures, else when the last pull is more than a second old.
+    bool setPathOnline(bool usable);
+    // The sync standing shown to the user.
+    [[nodiscard]] MacSyncSchedule::Standing syncState() const;
+    // "Synced 5m ago", "Offline", "Not syncing. Synced 2h ago", ... at `now`
+    // (ms since 1970), in the user's locale and zone.
+    [[nodiscard]] std::string syncStatusLine(Date now) const;
+    // A client of the ingest service for the signed-in account's ingest
+    // token, claiming as mailboxClaimDevice; none without an account or
+    // token. A new one on every call.
+    [[nodiscard]] std::unique_ptr<IngestClient> makeIngestClient() const;
+
+    // While the vault is locked: asks the ingest service, at most every
+    // MacSyncSchedule::waitingEvery less its slack, how many captures wait,
+    // and shows that count less those given up. The answer is dropped when
+    // the vault was unlocked, the session ended or the account changed
+    // meanwhile. Never fails.
+    async::Task<> checkWaitingCaptures();
+    // Files the mailbox's waiting messages into the default brain, each
+    // through the write queue and acknowledged once it is on disk; shows the
+    // give-up notice. After a refused ingest token, with `allowTokenRepair`,
+    // gets a new token once and pulls once more. Never fails, shows no
+    // network error.
+    async::Task<> pullMailbox(bool allowTokenRepair);
+    // Whether a note of the snapshot carries this ingest id.
+    [[nodiscard]] bool hasFiledCapture(const std::string& ingestId) const;
+    // Files one pulled message through the write queue; true only when it
+    // was filed and the local vault holding it is on disk.
+    async::Task<bool> fileMailboxCapture(CaptureRequest request);
+    // Forgets the mailbox's attempt counts when the account is no longer
+    // the one given (none counts as an account of its own).
+    void clearMailboxAttemptsIfAccountChanged(const std::optional<std::string>& accountId);
+    // The notice after a failed repair of the ingest token.
+    [[nodiscard]] static std::string mailboxUnreachableText();
+
+    // Steps of the cycle that other parts of the app build; they do nothing
+    // until then.
+    async::Task<> pullSharedBrains();
+    async::Task<> retryNudges();
+
+private:
+    // The continuous readings behind lastCloudPull, lastMailboxPull,
+    // lastNudgeRetry and lastWaitingCheck.
+    ContinuousStamp cloudPullStamp_;
+    ContinuousStamp mailboxPullStamp_;
+    ContinuousStamp nudgeRetryStamp_;
+    ContinuousStamp waitingCheckStamp_;
+
+    [[nodiscard]] std::optional<std::string> accountId() const;
+    [[nodiscard]] bool isReviewDemo() const;
+    // The brain mailed captures go into: the settings' default brain, else
+    // their inbox brain, else "brain-inbox".
+    [[nodiscard]] std::string mailboxBrainId() const;
+    // One run of the mailbox pull off the main thread; the acknowledged ids.
+    async::Task<std::vector<std::string>> runMailboxPull(std::shared_ptr<IngestClient> client,
+                                                         std::uint64_t generation);
+    // After a refused ingest token: a new one from the identity service,
+    // stored, saved and pulled with once more; else the notice.
+    async::Task<> repairIngestTokenAndPull();
+    // The account the identity service answers, asked with `ask` off the
+    // main thread; none when it fails.
+    async::Task<std::optional<VevuAccount>> askAccount(std::function<VevuAccount(std::stop_token)> ask);
 };
 
 }  // namespace vevu

@@ -11,10 +11,4 @@ void AppModel::stopRecording(bool /*keep*/) {}
 // Built with voice recording; does nothing until then.
 void AppModel::discardRecording() {}
 
-// Built with the cloud refresh; does nothing until then.
-async::Task<> AppModel::cloudRefreshCycle() { co_return; }
-
-// Built with the ingest mailbox; does nothing until then.
-async::Task<> AppModel::checkWaitingCaptures() { co_return; }
-
 }  // namespace vevu

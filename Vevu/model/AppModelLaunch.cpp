@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/clock/ContinuousStamp.hpp"
 #include "Vevu/model/runtime/OffMain.hpp"
 #include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "identity/IdentityClientError.hpp"
@@ -170,9 +171,11 @@ void AppModel::refreshOnActivate() {
 
 void AppModel::refresh(double seconds) {
     if (!bootstrapped.get() || !signedIn.get() || accountSwitch.get() || !vaultConfig->has_value()) return;
-    const Date now = runtime_.clock().nowMillis();
-    if (const std::optional<Date> last = lastCloudPull.get(); last && !(now - *last > seconds * 1000)) return;
-    lastCloudPull.set(now);
+    // The age is the continuous clock's, so that a wall clock set back does
+    // not hold the refresh until it catches up.
+    const Clock& clock = runtime_.clock();
+    if (!isOlderThan(cloudPullStamp_.reading(lastCloudPull.get(), clock), clock.continuousNow(), seconds)) return;
+    cloudPullStamp_.stamp(lastCloudPull, runtime_.clock());
     auto cycle = [this, model = std::weak_ptr<const bool>(alive_)]() -> async::Task<> {
         if (!model.expired()) co_await cloudRefreshCycle();
     };

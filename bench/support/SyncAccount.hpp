@@ -11,6 +11,7 @@
 #include <string>
 
 #include "identity/IdentityClient.hpp"
+#include "platform/crypto/SecretString.hpp"
 #include "platform/http/HttpTransport.hpp"
 #include "platform/url/Url.hpp"
 #include "sync/IdentityRecordSyncServer.hpp"
@@ -31,8 +32,8 @@ struct SyncAccount {
         session = created.session;
         IdentityEndpoints endpoints = IdentityEndpoints::local();
         endpoints.origin = *url::Url::parse(origin);
-        client = std::make_unique<IdentityClient>(endpoints, session, "Vevu/0.1 (Linux) VevuBuild/bench", std::nullopt,
-                                                  transport);
+        client = std::make_unique<IdentityClient>(endpoints, crypto::SecretString(session),
+                                                  "Vevu/0.1 (Linux) VevuBuild/bench", std::nullopt, transport);
         client->setExchangeLimits({.timeoutSeconds = 60, .maxAnswerBytes = maxAnswerBytes});
         engine = RecordSyncEngine{
             .server = std::make_shared<IdentityRecordSyncServer>(*client),

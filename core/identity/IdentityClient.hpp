@@ -138,6 +138,9 @@ public:
     [[nodiscard]] std::optional<std::string> deviceName() const;
     void setDeviceName(std::optional<std::string> deviceName);
     [[nodiscard]] ExchangeLimits exchangeLimits() const;
+    // The transport the client performs its requests on: the process's one,
+    // which other clients of the app share.
+    [[nodiscard]] const std::shared_ptr<const http::HttpTransport>& transport() const noexcept { return session_; }
     void setExchangeLimits(ExchangeLimits limits);
 
     // Installs the token as given; an empty token is stored, and authorised

@@ -56,6 +56,8 @@ public:
         stored = std::move(record);
     }
     void flush() override { ++flushes; }
+    // As the writer answers: false while `writesFail` is set.
+    [[nodiscard]] bool written() override { return !writesFail; }
     void clear() override {
         ++clears;
         stored.reset();
@@ -67,6 +69,7 @@ public:
     int loads = 0;
     int flushes = 0;
     int clears = 0;
+    bool writesFail = false;
 
 private:
     std::filesystem::path folder_;

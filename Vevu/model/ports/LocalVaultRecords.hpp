@@ -45,6 +45,9 @@ public:
     virtual void saveLater(LocalVaultRecord record) = 0;
     // Blocks until every queued save has been written.
     virtual void flush() = 0;
+    // Blocks until every queued save has been written; true unless the
+    // most recent save that wrote failed.
+    [[nodiscard]] virtual bool written() = 0;
     // Drops waiting saves and deletes the stored record. Blocks.
     virtual void clear() = 0;
     // The app's data folder; the folders above lie inside it.

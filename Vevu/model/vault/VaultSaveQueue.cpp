@@ -39,6 +39,11 @@ void VaultSaveQueue::flush() {
     store_->flush();
 }
 
+bool VaultSaveQueue::written() {
+    handedOver();
+    return store_->written();
+}
+
 void VaultSaveQueue::clear() {
     handedOver();
     store_->clear();

@@ -47,6 +47,7 @@ public:
     void saveLater(LocalVaultRecord record) override;
     void saveLater(MakeRecord make);
     void flush() override;
+    [[nodiscard]] bool written() override;
     void clear() override;
     [[nodiscard]] const std::filesystem::path& folder() const override { return store_->folder(); }
 

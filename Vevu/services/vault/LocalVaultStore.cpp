@@ -221,6 +221,8 @@ void LocalVaultStore::saveLater(Record record) { store_.saveLater(parts(std::mov
 
 void LocalVaultStore::flush() { store_.flush(); }
 
+bool LocalVaultStore::written() { return store_.written().get(); }
+
 void LocalVaultStore::clear() { store_.clear(); }
 
 }  // namespace vevu

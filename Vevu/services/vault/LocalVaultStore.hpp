@@ -98,6 +98,7 @@ public:
     [[nodiscard]] std::optional<Record> load() override;
     void saveLater(Record record) override;
     void flush() override;
+    [[nodiscard]] bool written() override;
     void clear() override;
     [[nodiscard]] const std::filesystem::path& folder() const override { return folder_; }
 

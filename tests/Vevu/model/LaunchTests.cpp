@@ -253,6 +253,12 @@ protected:
         model_->signedIn.set(true);
         model_->vaultConfig.set(VaultConfigV2::fromJSON(fixtures::syncedVaultConfig()));
     }
+    // The cycles the refreshes started end before the model goes: their
+    // rounds use the model's identity client on the pool.
+    void TearDown() override {
+        ASSERT_TRUE(
+            parts_.rt.main.runUntil([&] { return parts_.rt.runtime.liveTasks() == 0; }, std::chrono::seconds(20)));
+    }
     [[nodiscard]] double now() const { return parts_.rt.clock.nowMillis(); }
 };
 
