@@ -59,7 +59,7 @@ AppModel::FailureHandler keptTemplateRefusal(const std::shared_ptr<std::optional
 async::Task<AppModel::MadeTemplate> AppModel::createTodoTemplate(std::string name) {
     auto refusal = std::make_shared<std::optional<std::string>>();
     SnapshotEdit<std::string> edit = [this, name = std::move(name)](VaultSnapshot snapshot,
-                                                                   const crypto::SymmetricKey& key) {
+                                                                    const crypto::SymmetricKey& key) {
         VaultWrites::MadeTodoTemplate made =
             VaultWrites::createTodoTemplate(name, std::move(snapshot), key, runtime_.clock().nowMillis());
         return std::pair{std::move(made.snapshot), std::move(made.todoTemplate.id)};
@@ -75,7 +75,7 @@ async::Task<AppModel::MadeTemplate> AppModel::createTodoTemplate(std::string nam
 async::Task<std::optional<std::string>> AppModel::updateTodoTemplate(TodoTemplate changed) {
     auto refusal = std::make_shared<std::optional<std::string>>();
     SnapshotEdit<bool> edit = [this, changed = std::move(changed)](VaultSnapshot snapshot,
-                                                                  const crypto::SymmetricKey& key) {
+                                                                   const crypto::SymmetricKey& key) {
         return std::pair{VaultWrites::updateTodoTemplate(changed.id, changed.name, changed.title, changed.items,
                                                          std::move(snapshot), key, runtime_.clock().nowMillis()),
                          true};
@@ -91,8 +91,7 @@ async::Task<std::optional<std::string>> AppModel::updateTodoTemplate(TodoTemplat
 async::Task<std::optional<std::string>> AppModel::deleteTodoTemplate(std::string id) {
     auto refusal = std::make_shared<std::optional<std::string>>();
     SnapshotEdit<bool> edit = [this, id = std::move(id)](VaultSnapshot snapshot, const crypto::SymmetricKey&) {
-        return std::pair{VaultWrites::deleteTodoTemplate(id, std::move(snapshot), runtime_.clock().nowMillis()),
-                         true};
+        return std::pair{VaultWrites::deleteTodoTemplate(id, std::move(snapshot), runtime_.clock().nowMillis()), true};
     };
     std::function<async::Task<std::optional<bool>>()> write = [this, edit = std::move(edit),
                                                                onFailure = keptTemplateRefusal(refusal)] {

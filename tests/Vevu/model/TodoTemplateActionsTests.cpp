@@ -69,7 +69,12 @@ TEST_F(TodoTemplateActionsTest, EditTodoAnswersWhetherTheChecklistIsStored) {
     ASSERT_TRUE(made.id);
     const std::optional<std::string> todoId = rt.run(model.createTodo(*made.id));
     ASSERT_TRUE(todoId);
-    const std::vector<TodoItem> items = {TodoItem{.id = "item-1", .title = "Passport", .done = false, .dueAt = std::nullopt, .dateOnly = std::nullopt, .externalId = std::nullopt}};
+    const std::vector<TodoItem> items = {TodoItem{.id = "item-1",
+                                                  .title = "Passport",
+                                                  .done = false,
+                                                  .dueAt = std::nullopt,
+                                                  .dateOnly = std::nullopt,
+                                                  .externalId = std::nullopt}};
 
     EXPECT_TRUE(rt.run(model.editTodo(*todoId, items)));
     ASSERT_EQ(model.todoItems->at(*todoId).size(), 1U);
@@ -79,7 +84,8 @@ TEST_F(TodoTemplateActionsTest, EditTodoAnswersWhetherTheChecklistIsStored) {
     EXPECT_EQ(device.local().saved.size(), saves);
 
     EXPECT_FALSE(rt.run(model.editTodo("todo-gone", items)));
-    EXPECT_EQ(model.errorMessage.get(), std::optional<std::string>("That is gone. It may have been deleted on another device."));
+    EXPECT_EQ(model.errorMessage.get(),
+              std::optional<std::string>("That is gone. It may have been deleted on another device."));
     model.dek.set(std::nullopt);
     EXPECT_FALSE(rt.run(model.editTodo(*todoId, {})));
 }
