@@ -27,10 +27,8 @@ TEST_F(DataFolderLockTest, ASecondProcessOnTheFolderIsRefusedWhileTheFirstKeepsW
     IdentityEndpoints endpoints = IdentityEndpoints::local();
     endpoints.origin = *url::Url::parse(fake().origin());
     fixtures::AppModelParts& parts = *device.parts;
-    device.model = std::make_unique<AppModel>(
-        AppServices{parts.rt.runtime, parts.settings, makeIdentityClient(endpoints, parts.transport),
-                    std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(data.path()),
-                    parts.scheduler, parts.reminders});
+    device.model =
+        std::make_unique<AppModel>(parts.services(endpoints, std::make_unique<LocalVaultStore>(data.path())));
     AppModel& model = *device.model;
     model.identity->setSessionToken(crypto::SecretString(fake().openSession(account().accountId)));
     model.signedIn.set(true);

@@ -100,9 +100,7 @@ TEST_F(PassphraseChangeKillTest, AChangeKilledWhileItsPushIsUnderWayRestartsWith
     fixtures::AppModelParts parts;
     IdentityEndpoints endpoints = IdentityEndpoints::local();
     endpoints.origin = *url::Url::parse(fake().origin());
-    AppModel model(AppServices{parts.rt.runtime, parts.settings, makeIdentityClient(endpoints, parts.transport),
-                               std::make_unique<fixtures::FakeKeyStore>(),
-                               std::make_unique<LocalVaultStore>(data.path()), parts.scheduler, parts.reminders});
+    AppModel model(parts.services(endpoints, std::make_unique<LocalVaultStore>(data.path())));
     dynamic_cast<fixtures::FakeKeyStore&>(*model.keyStore).hold(KeyStore::sessionAccount, session);
     parts.rt.run(model.bootstrap());
     EXPECT_FALSE(model.needsPush.get());

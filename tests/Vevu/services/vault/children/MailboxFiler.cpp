@@ -27,9 +27,7 @@ int main(int argc, char** argv) {
     IdentityEndpoints endpoints = IdentityEndpoints::local();
     endpoints.origin = *url::Url::parse(argv[2]);
     endpoints.ingestOrigin = endpoints.origin;
-    AppModel model(AppServices{parts.rt.runtime, parts.settings, makeIdentityClient(endpoints, parts.transport),
-                               std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(argv[1]),
-                               parts.scheduler, parts.reminders});
+    AppModel model(parts.services(endpoints, std::make_unique<LocalVaultStore>(argv[1])));
     model.identity->setSessionToken(crypto::SecretString(argv[3]));
     VevuAccount account = VevuAccount::fromJSON(JSONValue::parse(argv[4]));
     account.ingestToken = argv[5];

@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
     fixtures::AppModelParts parts;
     IdentityEndpoints endpoints = IdentityEndpoints::local();
     endpoints.origin = *url::Url::parse(argv[2]);
-    AppModel model(AppServices{parts.rt.runtime, parts.settings, makeIdentityClient(endpoints, parts.transport),
-                               std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(argv[1]),
-                               parts.scheduler, parts.reminders});
+    AppModel model(parts.services(endpoints, std::make_unique<LocalVaultStore>(argv[1])));
     model.identity->setSessionToken(crypto::SecretString(argv[3]));
     model.signedIn.set(true);
     model.dek.set(crypto::SymmetricKey::random());
