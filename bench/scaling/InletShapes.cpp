@@ -1,8 +1,10 @@
 // Shapes for the readers of what local clients send the loopback server and
-// of what the identity service sends about shared brains and hosted MCP.
+// of what the identity service sends about shared brains and hosted MCP,
+// and of the listener's file, which another process may have written.
 #include <string>
 
 #include "Scaling.hpp"
+#include "inlets/ListenerState.hpp"
 #include "inlets/LocalHttpParser.hpp"
 #include "mcp/MCPPendingWrite.hpp"
 #include "mcp/MCPRecords.hpp"
@@ -81,11 +83,44 @@ std::vector<Shape> mcpShapes() {
     };
 }
 
+// The file read back and its queue merged with the one in memory, as each
+// reload does.
+void readListenerFile(const std::string& input) {
+    refusedOrRead([&] {
+        const ListenerState state = ListenerState::fromJSON(JSONValue::parse(input));
+        keep(ListenerState::merge(state.queue, state.queue).size());
+    });
+}
+
+std::vector<Shape> listenerFileShapes() {
+    return {
+        {"listener file", "many captures under one id",
+         [](std::size_t n) {
+             return framed(R"({"token":"tok","queue":[)",
+                           R"({"id":"a","text":"call the plumber","createdAt":1,"flushedToIngest":false},)", n,
+                           R"({"id":"a","text":"last","createdAt":2,"flushedToIngest":true}]})");
+         },
+         readListenerFile},
+        {"listener file", "many captures with ids of their own",
+         [](std::size_t bytes) {
+             std::string queue;
+             for (std::size_t i = 0; queue.size() < bytes; ++i) {
+                 queue += R"({"id":"c)" + std::to_string(i) + R"(","text":"t","createdAt":1,"flushedToIngest":false},)";
+             }
+             return R"({"token":"tok","queue":[)" + queue +
+                    R"({"id":"last","text":"t","createdAt":2,"flushedToIngest":false}]})";
+         },
+         readListenerFile},
+    };
+}
+
 }  // namespace
 
 std::vector<Shape> inletShapes() {
     std::vector<Shape> shapes = loopbackShapes();
-    for (auto more : {sharedBrainShapes(), mcpShapes()}) shapes.insert(shapes.end(), more.begin(), more.end());
+    for (auto more : {sharedBrainShapes(), mcpShapes(), listenerFileShapes()}) {
+        shapes.insert(shapes.end(), more.begin(), more.end());
+    }
     return shapes;
 }
 
