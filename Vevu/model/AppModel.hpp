@@ -60,9 +60,11 @@
 #include "inlets/LocalHttpRequest.hpp"
 #include "inlets/ingest/IngestClient.hpp"
 #include "model/Brain.hpp"
+#include "model/IncomingAttachment.hpp"
 #include "model/JSONValue.hpp"
 #include "model/Note.hpp"
 #include "model/Observable.hpp"
+#include "model/StoredAttachment.hpp"
 #include "model/Tag.hpp"
 #include "model/TipTapDoc.hpp"
 #include "model/Todo.hpp"
@@ -76,6 +78,7 @@
 #include "platform/crypto/SymmetricKey.hpp"
 #include "platform/files/FileLock.hpp"
 #include "platform/http/HttpTransport.hpp"
+#include "reminders/AwaitChange.hpp"
 #include "reminders/LocalReminder.hpp"
 #include "shared/PendingSharedBrainInvite.hpp"
 #include "shared/SharedBrainContents.hpp"
@@ -1190,6 +1193,39 @@ private:
     // The account the identity service answers, asked with `ask` off the
     // main thread; none when it fails.
     async::Task<std::optional<VevuAccount>> askAccount(std::function<VevuAccount(std::stop_token)> ask);
+
+public:
+    // --- Await nudges and their retry queue. ---
+
+    // Follows an effective await change on the ingest service: cancels,
+    // registers and records the chase nudges its plan calls for.
+    async::Task<> syncAwaitNudges(AwaitChange change);
+
+public:
+    // --- Todo edits, awaits and local reminders. ---
+
+public:
+    // --- Brain and tag actions, note links and people actions. ---
+
+public:
+    // --- Shared brains: polling, the shared todo push, seen marks and invites. ---
+
+    // The shared brain holding the todo, or none for an own todo.
+    [[nodiscard]] std::optional<std::string> sharedBrainId(const std::string& todoId) const;
+    // Ticks a shared brain's todo off or on, queued for the shared push.
+    async::Task<> setSharedTodoDone(std::string id, bool done);
+
+public:
+    // --- Attachment file fetch and shared-brain files. ---
+
+    // Downloads one group of own attachment files and keeps those written.
+    async::Task<> fetchFileBatch(std::vector<std::string> ids);
+    // The opened attachment of a shared note when its sealed file is here
+    // and opens with the brain's key; none otherwise.
+    [[nodiscard]] std::optional<IncomingAttachment> loadSharedAttachment(const StoredAttachment& attachment);
+
+public:
+    // --- Opening and playing attachments, attachment labels and summaries. ---
 };
 
 }  // namespace vevu

@@ -11,4 +11,21 @@ void AppModel::stopRecording(bool /*keep*/) {}
 // Built with voice recording; does nothing until then.
 void AppModel::discardRecording() {}
 
+// Built with the await nudges; does nothing until then.
+async::Task<> AppModel::syncAwaitNudges(AwaitChange /*change*/) { co_return; }
+
+// Built with the shared brains' polling; no todo is shared until then.
+std::optional<std::string> AppModel::sharedBrainId(const std::string& /*todoId*/) const { return std::nullopt; }
+
+// Built with the shared todo push; does nothing until then.
+async::Task<> AppModel::setSharedTodoDone(std::string /*id*/, bool /*done*/) { co_return; }
+
+// Built with the attachment file fetch; does nothing until then.
+async::Task<> AppModel::fetchFileBatch(std::vector<std::string> /*ids*/) { co_return; }
+
+// Built with the shared-brain files; none is at hand until then.
+std::optional<IncomingAttachment> AppModel::loadSharedAttachment(const StoredAttachment& /*attachment*/) {
+    return std::nullopt;
+}
+
 }  // namespace vevu
