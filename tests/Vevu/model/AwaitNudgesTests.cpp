@@ -289,7 +289,11 @@ TEST_F(AwaitNudgesTest, WithTheServiceDownEachRequestWaitsOnceAndTheCyclesRetryW
     late.nudgeAt = at;  // due now: no longer owed
     Todo sent = dueTodo("todo-sent", at);
     sent.nudgeStatus = std::string("sent");
-    SyncedDevice device = deviceWith({chased, due, ended, late, sent});
+    Todo called = dueTodo("todo-called", at);
+    called.nudgeStatus = std::string("cancelled");
+    Todo unchecked = activeAwait("todo-unchecked", at);
+    unchecked.followUpAt = std::nullopt;
+    SyncedDevice device = deviceWith({chased, due, ended, late, sent, called, unchecked});
     AppModel& model = *device.model;
     auto& rt = device.parts->rt;
     SettingsStore& settings = device.parts->settings;
@@ -312,11 +316,11 @@ TEST_F(AwaitNudgesTest, WithTheServiceDownEachRequestWaitsOnceAndTheCyclesRetryW
     const std::optional<std::string> dueId = stored(device, "todo-due").ingestId;
     ASSERT_TRUE(chaseId && dueId);
 
-    // Entries no longer owed: the todo gone, the await ended, the due time
-    // reached, the nudge sent.
+    // Entries no longer owed: the todo gone, the await ended or without a
+    // check-on time, the due time reached, the nudge sent or called off.
     NudgeRetryQueue queue = NudgeRetryQueue::load(settings);
-    for (const char* id : {"todo-gone", "todo-late", "todo-sent"}) queue.add(Entry::due(id));
-    for (const char* id : {"todo-gone", "todo-ended"}) queue.add(Entry::chase(id));
+    for (const char* id : {"todo-gone", "todo-late", "todo-sent", "todo-called"}) queue.add(Entry::due(id));
+    for (const char* id : {"todo-gone", "todo-ended", "todo-unchecked"}) queue.add(Entry::chase(id));
     queue.save(settings);
 
     // Locked, the retry leaves everything as it is.
