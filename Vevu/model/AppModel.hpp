@@ -1200,8 +1200,9 @@ public:
     // ingest service under ids kept on the todo. A call that does not reach
     // the service waits in the nudge retry queue of the settings
     // (NudgeRetryQueue), once per request, until retryNudges() gets it
-    // through. None of these shows anything or fails; a wipe of the
-    // account's data during one ends it quietly.
+    // through. None of these shows anything, and a wipe of the account's
+    // data during one ends it quietly (postChaseNudge excepted, which
+    // throws).
 
     // Follows an effective await change on the ingest service: cancels,
     // registers and records the nudges its plan calls for, one after the
