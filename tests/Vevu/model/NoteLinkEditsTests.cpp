@@ -90,11 +90,13 @@ TEST(NoteLinkEditsTest, ANewTagByAnExistingNameReusesThatTag) {
     const VaultSnapshot snapshot = noteLinkVault();
 
     // Carried already: the ensure step's snapshot, the thought untouched.
-    const VaultSnapshot carried = NoteLinkEdits::addNewTag(snapshot, linkVault::key(), linkVault::kNow, " #Work", "note-1");
+    const VaultSnapshot carried =
+        NoteLinkEdits::addNewTag(snapshot, linkVault::key(), linkVault::kNow, " #Work", "note-1");
     EXPECT_EQ(carried, snapshot);
 
     // Not carried: the existing tag linked after the thought's own.
-    const VaultSnapshot reused = NoteLinkEdits::addNewTag(snapshot, linkVault::key(), linkVault::kNow, "home", "note-1");
+    const VaultSnapshot reused =
+        NoteLinkEdits::addNewTag(snapshot, linkVault::key(), linkVault::kNow, "home", "note-1");
     EXPECT_EQ(reused.tags.size(), snapshot.tags.size());
     EXPECT_EQ(tagsOf(reused, "note-1"), (Ids{"tag-work", "tag-home"}));
 
@@ -132,8 +134,9 @@ TEST(NoteLinkEditsTest, AThoughtThatIsGoneOrSharedFailsTheWholeEdit) {
             EXPECT_EQ(error, expected);
         }
     };
-    expectRefused([&] { return NoteLinkEdits::addNewPerson(snapshot, linkVault::key(), linkVault::kNow, "Bo", "gone"); },
-                  VaultWriteError::missing());
+    expectRefused(
+        [&] { return NoteLinkEdits::addNewPerson(snapshot, linkVault::key(), linkVault::kNow, "Bo", "gone"); },
+        VaultWriteError::missing());
     expectRefused([&] { return NoteLinkEdits::addNewTag(snapshot, linkVault::key(), linkVault::kNow, "trip", "gone"); },
                   VaultWriteError::missing());
     expectRefused([&] { return NoteLinkEdits::setTag(snapshot, linkVault::kNow, "note-team", "tag-work", true); },

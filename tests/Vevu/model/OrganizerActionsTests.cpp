@@ -34,7 +34,8 @@ Note organizerNote(std::string id, std::string brainId, std::vector<std::string>
 }
 
 BrainChange organizerBrain(std::string name, std::optional<std::string> parentId = std::nullopt) {
-    return BrainChange{.name = std::move(name), .color = "#2A9D8F", .emoji = std::nullopt, .parentId = std::move(parentId)};
+    return BrainChange{
+        .name = std::move(name), .color = "#2A9D8F", .emoji = std::nullopt, .parentId = std::move(parentId)};
 }
 
 class OrganizerActionsTest : public fixtures::SyncedModelTest {
@@ -259,8 +260,7 @@ TEST_F(OrganizerActionsTest, RefusalsComeBackToTheOrganizerAndNameTheWebAppsHost
     EXPECT_EQ(model.errorMessage.get(), std::nullopt);
 
     // A change that goes through answers nothing and reaches the service.
-    EXPECT_EQ(run(device, model.editBrains(AppModel::updateTagEdit("tag-home", "house", std::nullopt))),
-              std::nullopt);
+    EXPECT_EQ(run(device, model.editBrains(AppModel::updateTagEdit("tag-home", "house", std::nullopt))), std::nullopt);
     EXPECT_EQ(run(device, model.editBrains(AppModel::createBrainEdit(organizerBrain(" Garden ")))), std::nullopt);
     EXPECT_EQ(model.brains->back().name, "Garden");
     EXPECT_NE(serviceIds("brains").find(model.brains->back().id), std::string::npos);

@@ -144,8 +144,8 @@ TEST_F(PeopleActionsTest, AFailedMergeComesBackToTheSheetAndLeavesThePeopleAsThe
     const std::string ana = createdId(device, "Ana");
     // A person whose row this key does not open, as if sealed elsewhere.
     AppModel::SnapshotEdit<bool> foreign = [](VaultSnapshot snapshot, const crypto::SymmetricKey&) {
-        VaultWrites::WrittenPerson made =
-            VaultWrites::createPerson("Ana Bell", std::move(snapshot), crypto::SymmetricKey::random(), 1'700'000'000'000);
+        VaultWrites::WrittenPerson made = VaultWrites::createPerson("Ana Bell", std::move(snapshot),
+                                                                    crypto::SymmetricKey::random(), 1'700'000'000'000);
         return std::pair{std::move(made.snapshot), true};
     };
     ASSERT_TRUE(device.write(std::move(foreign)));
@@ -166,6 +166,31 @@ TEST_F(PeopleActionsTest, AFailedMergeComesBackToTheSheetAndLeavesThePeopleAsThe
     EXPECT_EQ(model.people->front().company, std::optional<std::string>("Acme"));
     EXPECT_EQ(run(device, model.editPeople(AppModel::deletePeopleEdit({ana}))), std::nullopt);
     EXPECT_TRUE(model.people->empty());
+}
+
+TEST_F(PeopleActionsTest, APersonsFilesAndPhotoChangeThroughThePeopleScreenAndARefusalComesBackToIt) {
+    SyncedDevice device = peopleDevice();
+    AppModel& model = *device.model;
+    const std::string ana = createdId(device, "Ana");
+    const IncomingAttachment notes{.filename = "notes.txt",
+                                   .mimeType = "text/plain",
+                                   .bytes = {'h', 'i'},
+                                   .transcript = std::nullopt,
+                                   .durationMs = std::nullopt};
+
+    EXPECT_EQ(run(device, model.editPeople(AppModel::addPersonFilesEdit(ana, {notes}))), std::nullopt);
+    ASSERT_EQ(model.people->front().files.size(), 1U);
+    EXPECT_EQ(model.people->front().files.front().filename, "notes.txt");
+    const std::string fileId = model.people->front().files.front().id;
+
+    EXPECT_EQ(run(device, model.editPeople(AppModel::setPersonAvatarEdit(ana, notes))),
+              std::optional<std::string>("Choose a photo."));
+    EXPECT_FALSE(model.people->front().avatar);
+
+    EXPECT_EQ(run(device, model.editPeople(AppModel::removePersonFileEdit(ana, fileId))), std::nullopt);
+    EXPECT_TRUE(model.people->front().files.empty());
+    EXPECT_EQ(model.errorMessage.get(), std::nullopt);
+    EXPECT_FALSE(model.needsPush.get());
 }
 
 struct MergeMeetsEdit {
