@@ -115,8 +115,8 @@ AppModel::OrganizeEdit AppModel::createBrainEdit(BrainChange change) {
 }
 
 AppModel::OrganizeEdit AppModel::updateBrainEdit(std::string id, BrainChange change) {
-    return [id = std::move(id), change = std::move(change)](const VaultSnapshot& snapshot,
-                                                            const crypto::SymmetricKey&, double) {
+    return [id = std::move(id), change = std::move(change)](const VaultSnapshot& snapshot, const crypto::SymmetricKey&,
+                                                            double) {
         return VaultWrites::updateBrain(id, change, snapshot);
     };
 }
@@ -128,8 +128,8 @@ AppModel::OrganizeEdit AppModel::deleteBrainEdit(std::string id) {
 }
 
 AppModel::OrganizeEdit AppModel::createTagEdit(std::string name, std::optional<std::string> parentId) {
-    return [name = std::move(name), parentId = std::move(parentId)](
-               const VaultSnapshot& snapshot, const crypto::SymmetricKey& key, double now) {
+    return [name = std::move(name), parentId = std::move(parentId)](const VaultSnapshot& snapshot,
+                                                                    const crypto::SymmetricKey& key, double now) {
         return VaultWrites::createTag(name, parentId, organizer_actions::openedTags(snapshot, key), snapshot, key, now)
             .snapshot;
     };
@@ -150,10 +150,8 @@ AppModel::OrganizeEdit AppModel::deleteTagEdit(std::string id) {
 }
 
 async::Task<AppModel::EditStored> AppModel::queueOrganizeEdit(OrganizeEdit edit, FailureHandler onFailure) {
-    std::function<async::Task<EditStored>()> operation = [this, edit = std::move(edit),
-                                                          onFailure = std::move(onFailure)] {
-        return writeOrganizeEdit(edit, onFailure);
-    };
+    std::function<async::Task<EditStored>()> operation =
+        [this, edit = std::move(edit), onFailure = std::move(onFailure)] { return writeOrganizeEdit(edit, onFailure); };
     co_return co_await serialVaultWrite<EditStored>(std::move(operation));
 }
 

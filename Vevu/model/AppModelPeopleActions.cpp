@@ -49,8 +49,8 @@ async::Task<> AppModel::addNewPerson(std::string name, std::string noteId) {
 
 async::Task<AppModel::CreatedPerson> AppModel::createPerson(std::string name) {
     auto madeId = std::make_shared<std::string>();
-    OrganizeEdit edit = [name = std::move(name), madeId](const VaultSnapshot& snapshot,
-                                                         const crypto::SymmetricKey& key, double now) {
+    OrganizeEdit edit = [name = std::move(name), madeId](const VaultSnapshot& snapshot, const crypto::SymmetricKey& key,
+                                                         double now) {
         VaultWrites::WrittenPerson made = VaultWrites::createPerson(name, snapshot, key, now);
         *madeId = made.person.id;
         return std::move(made.snapshot);

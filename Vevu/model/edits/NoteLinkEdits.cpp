@@ -45,8 +45,7 @@ VaultSnapshot setTag(const VaultSnapshot& snapshot, double now, std::string_view
 VaultSnapshot setPerson(const VaultSnapshot& snapshot, double now, std::string_view noteId, std::string_view personId,
                         bool on) {
     Ids personIds = ThoughtPickers::setting(linkedPeople(noteId, snapshot), personId, on);
-    return VaultWrites::setNoteLinks(noteId, std::nullopt, std::move(personIds), snapshot,
-                                     VaultWrites::writeTime(now));
+    return VaultWrites::setNoteLinks(noteId, std::nullopt, std::move(personIds), snapshot, VaultWrites::writeTime(now));
 }
 
 VaultSnapshot addNewTag(const VaultSnapshot& snapshot, const SymmetricKey& key, double now, std::string_view name,
