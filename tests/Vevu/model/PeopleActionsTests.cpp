@@ -205,14 +205,16 @@ struct MergeMeetsEdit {
 
 class PeopleMergeMeetsEditTest : public PeopleActionsTest, public testing::WithParamInterface<MergeMeetsEdit> {};
 
-// Ana and Ana Bell on both computers, the thought linked to Ana Bell; one
-// computer merges Ana Bell into Ana while the other, not having pulled the
-// merge, gives one of them a company.
+// Ana and Ana Bell (made from her address) on both computers, the thought
+// linked to Ana Bell; one computer merges Ana Bell into Ana while the other,
+// not having pulled the merge, gives one of them a company. A person row is
+// merged whole between computers: the later change of a row wins, and a
+// deletion wins over changes older than it.
 TEST_P(PeopleMergeMeetsEditTest, BothLandAsTheMergeRulesSayWithEachPersonRowOnce) {
     const MergeMeetsEdit& c = GetParam();
     SyncedDevice here = peopleDevice();
     const std::string ana = createdId(here, "Ana");
-    const std::string bell = createdId(here, "Ana Bell");
+    const std::string bell = createdId(here, "ana.bell@example.test");
     run(here, here.model->setNotePerson("note-1", bell, true));
     SyncedDevice there = signedInDevice();
     there.model->dek.set(fixtures::vault::key());
@@ -260,6 +262,9 @@ TEST_P(PeopleMergeMeetsEditTest, BothLandAsTheMergeRulesSayWithEachPersonRowOnce
     const std::optional<std::string> company = here.model->people->front().company;
     EXPECT_EQ(company, c.editKeeper ? std::optional<std::string>("Acme") : std::nullopt);
     EXPECT_EQ(there.model->people->front(), here.model->people->front());
+    // The merged person holds Ana Bell's address, unless the keeper's row
+    // was replaced whole by the later edit made without it.
+    EXPECT_EQ(here.model->people->front().labeledEmails.size(), c.editKeeper ? 0U : 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, PeopleMergeMeetsEditTest,
