@@ -2,7 +2,8 @@
 // live counts, and every brain or tag change run through the write queue as
 // an edit that looks its brain or tag up in the snapshot of its turn. The
 // window and the composer leave a deleted brain or tag only once its delete
-// is written.
+// is written, and never when the account changed meanwhile: they show the
+// next account then.
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -90,8 +91,9 @@ async::Task<std::optional<std::string>> AppModel::editBrains(OrganizeEdit edit) 
 }
 
 async::Task<std::optional<std::string>> AppModel::deleteBrain(std::string id) {
+    const std::uint64_t generation = accountGeneration();
     std::optional<std::string> failure = co_await editBrains(deleteBrainEdit(id));
-    if (failure) co_return failure;
+    if (failure || accountGeneration() != generation) co_return failure;
     if (windowSection.get() == WindowSection::of(WindowSection::Kind::brain, id)) {
         windowSection.set(WindowSection::of(WindowSection::Kind::stream));
     }
@@ -100,8 +102,9 @@ async::Task<std::optional<std::string>> AppModel::deleteBrain(std::string id) {
 }
 
 async::Task<std::optional<std::string>> AppModel::deleteTag(std::string id) {
+    const std::uint64_t generation = accountGeneration();
     std::optional<std::string> failure = co_await editBrains(deleteTagEdit(id));
-    if (failure) co_return failure;
+    if (failure || accountGeneration() != generation) co_return failure;
     if (windowSection.get() == WindowSection::of(WindowSection::Kind::tag, id)) {
         windowSection.set(WindowSection::of(WindowSection::Kind::stream));
     }

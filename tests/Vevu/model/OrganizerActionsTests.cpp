@@ -267,6 +267,33 @@ TEST_F(OrganizerActionsTest, RefusalsComeBackToTheOrganizerAndNameTheWebAppsHost
     EXPECT_EQ(model.tags->back().name, "house");
 }
 
+TEST_F(OrganizerActionsTest, ADeleteWhoseRoundCrossesASignOutLeavesTheNextAccountsWindowAlone) {
+    SyncedDevice device = organizerDevice();
+    AppModel& model = *device.model;
+    fake().addSwitch(fixtures::FakeSwitchPlan("/v1/sync/records").method("GET").count(100).delay(1.5));
+    const std::uint64_t before = lastRequest();
+    const auto deleted = async::spawn(device.parts->rt.runtime, model.deleteBrain("brain-work"));
+    const auto pulling = [&] {
+        for (const std::string& line : requestLines(before)) {
+            if (line.starts_with("GET /v1/sync/records")) return true;
+        }
+        return false;
+    };
+    for (int turn = 0; turn < 500 && !pulling(); ++turn) device.parts->rt.main.runFor(std::chrono::milliseconds(10));
+    ASSERT_TRUE(pulling());
+    ASSERT_FALSE(deleted.done());
+
+    run(device, model.signOut());
+    // What the next account's window and composer show.
+    model.setWindowSection(WindowSection::of(WindowSection::Kind::brain, "brain-work"));
+    model.setCaptureBrainId("brain-work");
+    ASSERT_TRUE(device.parts->rt.runUntilDone(deleted));
+    fake().clearSwitches();
+
+    EXPECT_EQ(model.windowSection.get(), WindowSection::of(WindowSection::Kind::brain, "brain-work"));
+    EXPECT_EQ(model.captureBrainId.get(), std::optional<std::string>("brain-work"));
+}
+
 TEST_F(OrganizerActionsTest, ATagDeleteQueuedBehindAPullFindsTheTagAnotherComputerMade) {
     SyncedDevice here = organizerDevice();
     SyncedDevice there = signedInDevice();
