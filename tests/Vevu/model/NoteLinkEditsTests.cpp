@@ -20,7 +20,7 @@ namespace vevu {
 namespace {
 
 namespace linkVault = fixtures::vault;
-using Ids = std::vector<std::string>;
+using LinkIds = std::vector<std::string>;
 
 Tag noteLinkTag(std::string id, std::string name) {
     Tag tag;
@@ -45,10 +45,10 @@ VaultSnapshot noteLinkVault() {
     return snapshot;
 }
 
-Ids tagsOf(const VaultSnapshot& snapshot, std::string_view noteId) {
+LinkIds tagsOf(const VaultSnapshot& snapshot, std::string_view noteId) {
     return VaultWrites::storedNote(noteId, snapshot)->tagIds;
 }
-std::optional<Ids> peopleOf(const VaultSnapshot& snapshot, std::string_view noteId) {
+std::optional<LinkIds> peopleOf(const VaultSnapshot& snapshot, std::string_view noteId) {
     return VaultWrites::storedNote(noteId, snapshot)->personIds;
 }
 
@@ -59,7 +59,7 @@ TEST(NoteLinkEditsTest, ALinkIsListedOnceAfterTheOthersAndAnUnlinkRemovesEveryCo
         const char* name;
         std::string tagId;
         bool on;
-        Ids expected;
+        LinkIds expected;
     };
     const Case cases[] = {
         {"link carried", "tag-work", true, {"tag-work", "tag-home"}},
@@ -72,7 +72,7 @@ TEST(NoteLinkEditsTest, ALinkIsListedOnceAfterTheOthersAndAnUnlinkRemovesEveryCo
         const VaultSnapshot edited = NoteLinkEdits::setTag(snapshot, linkVault::kNow, "note-1", c.tagId, c.on);
         EXPECT_EQ(tagsOf(edited, "note-1"), c.expected);
         EXPECT_EQ(VaultWrites::storedNote("note-1", edited)->updatedAt, linkVault::kNowMs);
-        EXPECT_EQ(peopleOf(edited, "note-1"), std::optional<Ids>(Ids{"person-ana"}));
+        EXPECT_EQ(peopleOf(edited, "note-1"), std::optional<LinkIds>(LinkIds{"person-ana"}));
     }
 }
 
@@ -80,10 +80,10 @@ TEST(NoteLinkEditsTest, AThoughtWithoutAPeopleListHasNoneToUnlinkAndGetsOneWhenL
     const VaultSnapshot snapshot = noteLinkVault();
     EXPECT_EQ(NoteLinkEdits::setPerson(snapshot, linkVault::kNow, "note-2", "person-ana", false), snapshot);
     const VaultSnapshot first = NoteLinkEdits::setPerson(snapshot, linkVault::kNow, "note-2", "person-ana", true);
-    EXPECT_EQ(peopleOf(first, "note-2"), std::optional<Ids>(Ids{"person-ana"}));
+    EXPECT_EQ(peopleOf(first, "note-2"), std::optional<LinkIds>(LinkIds{"person-ana"}));
     const VaultSnapshot linked = NoteLinkEdits::setPerson(snapshot, linkVault::kNow, "note-1", "person-bo", true);
-    EXPECT_EQ(peopleOf(linked, "note-1"), std::optional<Ids>(Ids{"person-ana", "person-bo"}));
-    EXPECT_EQ(tagsOf(linked, "note-1"), Ids{"tag-work"});
+    EXPECT_EQ(peopleOf(linked, "note-1"), std::optional<LinkIds>(LinkIds{"person-ana", "person-bo"}));
+    EXPECT_EQ(tagsOf(linked, "note-1"), LinkIds{"tag-work"});
 }
 
 TEST(NoteLinkEditsTest, ANewTagByAnExistingNameReusesThatTag) {
@@ -98,13 +98,13 @@ TEST(NoteLinkEditsTest, ANewTagByAnExistingNameReusesThatTag) {
     const VaultSnapshot reused =
         NoteLinkEdits::addNewTag(snapshot, linkVault::key(), linkVault::kNow, "home", "note-1");
     EXPECT_EQ(reused.tags.size(), snapshot.tags.size());
-    EXPECT_EQ(tagsOf(reused, "note-1"), (Ids{"tag-work", "tag-home"}));
+    EXPECT_EQ(tagsOf(reused, "note-1"), (LinkIds{"tag-work", "tag-home"}));
 
     // A new name: the tag made, then linked last.
     const VaultSnapshot made = NoteLinkEdits::addNewTag(snapshot, linkVault::key(), linkVault::kNow, "trip", "note-1");
     ASSERT_EQ(made.tags.size(), snapshot.tags.size() + 1);
     EXPECT_EQ(Seal::openTag(made.tags.back(), linkVault::key()).name, "trip");
-    EXPECT_EQ(tagsOf(made, "note-1"), (Ids{"tag-work", made.tags.back().id}));
+    EXPECT_EQ(tagsOf(made, "note-1"), (LinkIds{"tag-work", made.tags.back().id}));
 }
 
 TEST(NoteLinkEditsTest, ANewPersonIsLinkedLastOnceAndAnAddressOfAPersonAlreadyLinkedChangesNoLink) {
@@ -113,7 +113,7 @@ TEST(NoteLinkEditsTest, ANewPersonIsLinkedLastOnceAndAnAddressOfAPersonAlreadyLi
     const std::vector<VaultPerson> people = VaultWrites::people(made, linkVault::key());
     ASSERT_EQ(people.size(), 1U);
     EXPECT_EQ(people.front().name, "Bo");
-    EXPECT_EQ(peopleOf(made, "note-1"), std::optional<Ids>(Ids{"person-ana", people.front().id}));
+    EXPECT_EQ(peopleOf(made, "note-1"), std::optional<LinkIds>(LinkIds{"person-ana", people.front().id}));
 
     // By address twice: the second finds the person made by the first.
     const VaultSnapshot first =

@@ -184,20 +184,21 @@ TEST_P(OrganizerDeleteTest, TheWindowAndTheComposerLeaveOnlyWhatTheDeleteRemoved
     EXPECT_EQ(serviceIds(c.tag ? "tags" : "brains").find(c.id) == std::string::npos, !c.refusal);
 }
 
-using Kind = WindowSection::Kind;
+using OrganizerSection = WindowSection::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Deletes, OrganizerDeleteTest,
-    testing::Values(OrganizerDelete{"ShownBrain", false, "brain-work", WindowSection::of(Kind::brain, "brain-work"),
-                                    std::nullopt, WindowSection::of(Kind::stream), std::nullopt},
-                    OrganizerDelete{"AnotherBrain", false, "brain-work", WindowSection::of(Kind::brain, "brain-inbox"),
-                                    std::nullopt, WindowSection::of(Kind::brain, "brain-inbox"), std::nullopt},
-                    OrganizerDelete{"RefusedInbox", false, "brain-inbox", WindowSection::of(Kind::brain, "brain-inbox"),
-                                    "Inbox is the fallback brain. It stays.",
-                                    WindowSection::of(Kind::brain, "brain-inbox"), "brain-work"},
-                    OrganizerDelete{"ShownTag", true, "tag-work", WindowSection::of(Kind::tag, "tag-work"),
-                                    std::nullopt, WindowSection::of(Kind::stream), "brain-work"},
-                    OrganizerDelete{"AnotherTag", true, "tag-work", WindowSection::of(Kind::tag, "tag-home"),
-                                    std::nullopt, WindowSection::of(Kind::tag, "tag-home"), "brain-work"}),
+    testing::Values(
+        OrganizerDelete{"ShownBrain", false, "brain-work", WindowSection::of(OrganizerSection::brain, "brain-work"),
+                        std::nullopt, WindowSection::of(OrganizerSection::stream), std::nullopt},
+        OrganizerDelete{"AnotherBrain", false, "brain-work", WindowSection::of(OrganizerSection::brain, "brain-inbox"),
+                        std::nullopt, WindowSection::of(OrganizerSection::brain, "brain-inbox"), std::nullopt},
+        OrganizerDelete{"RefusedInbox", false, "brain-inbox", WindowSection::of(OrganizerSection::brain, "brain-inbox"),
+                        "Inbox is the fallback brain. It stays.",
+                        WindowSection::of(OrganizerSection::brain, "brain-inbox"), "brain-work"},
+        OrganizerDelete{"ShownTag", true, "tag-work", WindowSection::of(OrganizerSection::tag, "tag-work"),
+                        std::nullopt, WindowSection::of(OrganizerSection::stream), "brain-work"},
+        OrganizerDelete{"AnotherTag", true, "tag-work", WindowSection::of(OrganizerSection::tag, "tag-home"),
+                        std::nullopt, WindowSection::of(OrganizerSection::tag, "tag-home"), "brain-work"}),
     [](const testing::TestParamInfo<OrganizerDelete>& shown) { return shown.param.name; });
 
 TEST_F(OrganizerActionsTest, WhileLockedEveryActionSaysSoAndLeavesEverythingWhereItWas) {
