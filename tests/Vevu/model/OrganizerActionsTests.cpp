@@ -266,6 +266,14 @@ TEST_F(OrganizerActionsTest, RefusalsComeBackToTheOrganizerAndNameTheWebAppsHost
     EXPECT_EQ(model.brains->back().name, "Garden");
     EXPECT_NE(serviceIds("brains").find(model.brains->back().id), std::string::npos);
     EXPECT_EQ(model.tags->back().name, "house");
+
+    // A change to what the brain already is writes nothing at all.
+    const std::size_t saves = device.local().saved.size();
+    const std::uint64_t marker = lastRequest();
+    const BrainChange same{.name = "Work", .color = "#6B756E", .emoji = std::nullopt, .parentId = std::nullopt};
+    EXPECT_EQ(run(device, model.editBrains(AppModel::updateBrainEdit("brain-work", same))), std::nullopt);
+    EXPECT_EQ(device.local().saved.size(), saves);
+    EXPECT_EQ(requestLines(marker), std::vector<std::string>{});
 }
 
 TEST_F(OrganizerActionsTest, ADeleteWhoseRoundCrossesASignOutLeavesTheNextAccountsWindowAlone) {
