@@ -72,6 +72,8 @@
 #include "model/TodoTemplate.hpp"
 #include "model/VaultConfigV2.hpp"
 #include "model/VaultSnapshot.hpp"
+#include "people/PersonChange.hpp"
+#include "people/PersonMergeField.hpp"
 #include "people/VaultPerson.hpp"
 #include "planning/CalendarEvent.hpp"
 #include "platform/crypto/P256.hpp"
@@ -90,6 +92,7 @@
 #include "sync/RecordSyncEngine.hpp"
 #include "sync/RecordSyncResult.hpp"
 #include "sync/RecordSyncState.hpp"
+#include "writes/BrainStyle.hpp"
 
 namespace vevu {
 
@@ -1247,6 +1250,91 @@ public:
 
 public:
     // --- Brain and tag actions, note links and people actions. ---
+
+    // The changes of the brains-and-tags organizer and of the people
+    // screens are OrganizeEdits: the new snapshot made from the snapshot of
+    // the edit's turn in the write queue, the data key and the time (ms
+    // since 1970, whole, read when the edit runs). Each looks its brain,
+    // tag, thought or person up in the snapshot it is given. It throws the
+    // vault writes' errors, leaving everything as it was; a result equal to
+    // the snapshot it was given writes nothing.
+    using OrganizeEdit = std::function<VaultSnapshot(const VaultSnapshot&, const crypto::SymmetricKey&, double)>;
+
+    // The brain new captures go into by default: the settings' default
+    // brain while a brain has that id, else their inbox brain (existing or
+    // not), else "brain-inbox".
+    [[nodiscard]] std::string defaultBrainId() const;
+    // The live thoughts (not archived, no habit) in the brain, or carrying
+    // the tag.
+    [[nodiscard]] std::int64_t noteCountInBrain(const std::string& brainId) const;
+    [[nodiscard]] std::int64_t noteCountWithTag(const std::string& tagId) const;
+    // Whether the vault configuration keeps a sealed recovery kit.
+    [[nodiscard]] bool hasRecoveryKit() const;
+
+    // Makes the brain the default one, stamping the setting's change time;
+    // nothing for the current default or a brain the model does not show.
+    // A failure goes to errorMessage.
+    async::Task<> setDefaultBrain(std::string id);
+    // Runs an organizer change through the write queue. None once it is
+    // written, else the sentence for the organizer to show (the locked
+    // vault's too); a failed push after it is shown on errorMessage.
+    async::Task<std::optional<std::string>> editBrains(OrganizeEdit edit);
+    // Deletes the brain or tag as editBrains does. Once the delete is
+    // written, a main window showing it goes to the stream and the composer
+    // no longer files into the deleted brain; a refusal leaves both alone.
+    async::Task<std::optional<std::string>> deleteBrain(std::string id);
+    async::Task<std::optional<std::string>> deleteTag(std::string id);
+
+    // The organizer's edits, over the brain and tag writes. The tag edits
+    // open the snapshot's tags themselves.
+    [[nodiscard]] static OrganizeEdit createBrainEdit(BrainChange change);
+    [[nodiscard]] static OrganizeEdit updateBrainEdit(std::string id, BrainChange change);
+    [[nodiscard]] static OrganizeEdit deleteBrainEdit(std::string id);
+    [[nodiscard]] static OrganizeEdit createTagEdit(std::string name, std::optional<std::string> parentId);
+    [[nodiscard]] static OrganizeEdit updateTagEdit(std::string id, std::string name,
+                                                    std::optional<std::string> parentId);
+    [[nodiscard]] static OrganizeEdit deleteTagEdit(std::string id);
+
+    // The thought editor's pickers: link or unlink a tag or person, or link
+    // one made from a typed name (made first, linked after the thought's
+    // own). A failure goes to errorMessage; while locked nothing is shown.
+    async::Task<> setNoteTag(std::string noteId, std::string tagId, bool on);
+    async::Task<> setNotePerson(std::string noteId, std::string personId, bool on);
+    async::Task<> addNewTag(std::string name, std::string noteId);
+    async::Task<> addNewPerson(std::string name, std::string noteId);
+
+    struct CreatedPerson {
+        std::optional<std::string> id;       // none when nothing was written
+        std::optional<std::string> failure;  // the sentence for the sheet
+    };
+    // A person from the typed name (an address of an existing person gives
+    // that person).
+    async::Task<CreatedPerson> createPerson(std::string name);
+    // Runs a people-screen change as editBrains runs an organizer change.
+    async::Task<std::optional<std::string>> editPeople(OrganizeEdit edit);
+
+    // The people screens' edits, over the people writes.
+    [[nodiscard]] static OrganizeEdit updatePersonEdit(std::string id, PersonChange change);
+    [[nodiscard]] static OrganizeEdit deletePeopleEdit(std::vector<std::string> ids);
+    [[nodiscard]] static OrganizeEdit mergePeopleEdit(std::string keeperId, std::vector<std::string> sourceIds,
+                                                      PersonMergeResolution resolution);
+    [[nodiscard]] static OrganizeEdit setPersonAvatarEdit(std::string id, std::optional<IncomingAttachment> file);
+    [[nodiscard]] static OrganizeEdit addPersonFilesEdit(std::string id, std::vector<IncomingAttachment> files);
+    [[nodiscard]] static OrganizeEdit removePersonFileEdit(std::string id, std::string fileId);
+
+private:
+    // The edit through the write queue (queueOrganizeEdit), or inside an
+    // operation already holding it (writeOrganizeEdit), decided on the
+    // snapshot of its turn. Its failure goes to `onFailure`, else to
+    // errorMessage; an OrganizeError is told with the host of the web app
+    // the model talks to.
+    async::Task<EditStored> queueOrganizeEdit(OrganizeEdit edit, FailureHandler onFailure);
+    async::Task<EditStored> writeOrganizeEdit(OrganizeEdit edit, FailureHandler onFailure);
+    // Through the write queue, answering the failure's sentence.
+    async::Task<std::optional<std::string>> organizeEditFailure(OrganizeEdit edit);
+    // The host of the web app's origin, as the sentences that send the user
+    // there name it.
+    [[nodiscard]] std::string webHost() const;
 
 public:
     // --- Shared brains: polling, the shared todo push, seen marks and invites. ---
