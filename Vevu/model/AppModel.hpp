@@ -39,6 +39,7 @@
 #include "Vevu/model/runtime/Task.hpp"
 #include "Vevu/model/runtime/TaskHandle.hpp"
 #include "Vevu/model/state/AccountSwitch.hpp"
+#include "Vevu/model/state/AttachmentSummary.hpp"
 #include "Vevu/model/state/CaptureMode.hpp"
 #include "Vevu/model/state/ComposerFile.hpp"
 #include "Vevu/model/state/FiledCapture.hpp"
@@ -59,6 +60,7 @@
 #include "inlets/LocalCaptureReceipt.hpp"
 #include "inlets/LocalHttpRequest.hpp"
 #include "inlets/ingest/IngestClient.hpp"
+#include "model/AttachmentKind.hpp"
 #include "model/Brain.hpp"
 #include "model/IncomingAttachment.hpp"
 #include "model/JSONValue.hpp"
@@ -1226,6 +1228,71 @@ public:
 
 public:
     // --- Opening and playing attachments, attachment labels and summaries. ---
+
+    static constexpr std::string_view fileStillDownloadingText = "That file is still downloading.";
+    static constexpr std::string_view fileNotHereText =
+        "That file is not on this computer yet. Check the connection and try again.";
+    static constexpr std::string_view recordingStillDownloadingText = "That recording is still downloading.";
+    static constexpr std::string_view recordingNotHereText =
+        "That recording is not on this computer yet. Check the connection and try again.";
+    static constexpr std::string_view couldNotPlayText = "Could not play that recording.";
+    // The name shown for a file whose sealed name does not open.
+    static constexpr std::string_view unnamedAttachment = "Attachment";
+
+    // Opens an attachment of a thought in the desktop's application for it:
+    // a shared brain's first, else an own one, downloaded first when it is
+    // neither in its row nor here. Failures go to errorMessage. Gives the
+    // task that goes on with the opening, for callers that wait for it;
+    // none when the action ended at once.
+    std::optional<async::TaskHandle<>> openAttachment(const std::string& id);
+    // The own attachment, once loaded (downloaded when needed), opened.
+    async::Task<> openAttachmentWhenFetched(std::string id);
+    // Writes the clear copy to a fresh subfolder of "Opened files" and hands
+    // it to the shell; "Could not open <name>." when it cannot be written.
+    // A lock or a change of account while it is written removes the copy.
+    async::Task<> openDecryptedFile(IncomingAttachment attachment);
+    // The same for a recording, handed to the player.
+    std::optional<async::TaskHandle<>> playAttachment(const std::string& id);
+    async::Task<> playRecordingWhenFetched(std::string id);
+    // The own attachment in the clear: from its row's inline data, else its
+    // sealed file here, else after one download of just it. None while
+    // locked, for an unknown id, when the download fails, when the vault
+    // locks or the account changes meanwhile, or when it does not open. A
+    // file here that does not read while the service holds it is deleted,
+    // so that the next attempt downloads it again.
+    async::Task<std::optional<IncomingAttachment>> loadOwnAttachment(std::string id);
+    // A sealed text held as a JSON envelope, opened; none when it is no
+    // envelope or does not open.
+    [[nodiscard]] static std::optional<std::string> decryptSealedText(const JSONValue& sealed,
+                                                                      const crypto::SymmetricKey& key);
+    // A number, or a string that reads as one, cut toward zero; none for
+    // anything else and for what is not finite or does not fit 64 bits.
+    [[nodiscard]] static std::optional<std::int64_t> wholeNumber(const JSONValue* value);
+
+    // "1 recording", "3 images", "2 files", "2 attachments" (mixed kinds);
+    // none without attachments. Needs no key.
+    [[nodiscard]] std::optional<std::string> attachmentsLabel(const std::string& noteId) const;
+    // The kinds of the note's typed attachment rows; without any, of its
+    // raw rows.
+    [[nodiscard]] std::vector<AttachmentKind> attachmentKinds(const std::string& noteId) const;
+    // The note's files list, a shared brain's note first; empty while
+    // locked.
+    [[nodiscard]] std::vector<AttachmentSummary> attachmentSummaries(const std::string& noteId) const;
+    // The entry of a raw attachment row of the note; none when the row is
+    // not the note's or its name does not open.
+    [[nodiscard]] static std::optional<AttachmentSummary> rawAttachmentSummary(const JSONValue& row,
+                                                                               const std::string& noteId,
+                                                                               const crypto::SymmetricKey& key);
+
+private:
+    // The first attachment row of an opened shared brain with this id.
+    [[nodiscard]] std::optional<StoredAttachment> sharedAttachmentRow(const std::string& id) const;
+    // Plays the recording; couldNotPlayText when the player refuses it.
+    void playDecryptedRecording(const IncomingAttachment& recording);
+    // Where each own attachment's file stands, for a summary.
+    [[nodiscard]] std::vector<AttachmentSummary> ownAttachmentSummaries(const std::string& noteId,
+                                                                        const crypto::SymmetricKey& key) const;
+    [[nodiscard]] std::vector<AttachmentSummary> sharedAttachmentSummaries(const std::string& noteId) const;
 };
 
 }  // namespace vevu
