@@ -70,14 +70,7 @@ OwnAttachmentRead readOwnAttachment(const StoredAttachment& row, const Attachmen
     }
 }
 
-// PLACEHOLDER until the shared-brain files land.
-std::string unavailableAttachmentMessage(const StoredAttachment&, const std::string& noun) {
-    return "That " + noun + " is not on this computer yet. Check the connection and try again.";
-}
-
 }  // namespace attachment_opening
-
-using attachment_opening::unavailableAttachmentMessage;
 
 using attachment_opening::startWhileAlive;
 

@@ -11,6 +11,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "crypto/VaultEnvelope.hpp"
 #include "model/IdLookup.hpp"
+#include "model/TextEquality.hpp"
 
 namespace vevu {
 namespace attachment_summaries {
@@ -71,16 +72,6 @@ std::optional<double> rawDuration(const JSONValue* value) {
     return number;
 }
 
-// PLACEHOLDER until the shared-brain files land: the brain holding the note.
-const SharedBrainContents* holdingBrain(const std::vector<SharedBrainContents>& brains, const std::string& noteId) {
-    for (const SharedBrainContents& brain : brains) {
-        for (const Note& note : brain.notes) {
-            if (note.id == noteId) return &brain;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace attachment_summaries
 
 using attachment_summaries::rawRowKind;
@@ -112,7 +103,7 @@ std::optional<std::string> AppModel::attachmentsLabel(const std::string& noteId)
 std::vector<AttachmentSummary> AppModel::attachmentSummaries(const std::string& noteId) const {
     const std::optional<crypto::SymmetricKey>& key = dek.get();
     if (!key) return {};
-    if (attachment_summaries::holdingBrain(sharedBrains.get(), noteId)) return sharedAttachmentSummaries(noteId);
+    if (const auto held = sharedNote(noteId)) return sharedAttachmentSummaries(held->first, noteId);
     return ownAttachmentSummaries(noteId, *key);
 }
 
@@ -135,16 +126,19 @@ std::vector<AttachmentSummary> AppModel::ownAttachmentSummaries(const std::strin
     return summaries;
 }
 
-std::vector<AttachmentSummary> AppModel::sharedAttachmentSummaries(const std::string& noteId) const {
-    const SharedBrainContents* brain = attachment_summaries::holdingBrain(sharedBrains.get(), noteId);
-    if (!brain) return {};
-    const auto keyFound = sharedKeys->find(std::string(IdKey(brain->id).view()));
+std::vector<AttachmentSummary> AppModel::sharedAttachmentSummaries(const SharedBrainContents& brain,
+                                                                   const std::string& noteId) const {
+    // Both tables are keyed by the brain id's canonical form.
+    const std::string brainKey(IdKey(brain.id).view());
+    const auto keyFound = sharedKeys->find(brainKey);
     const std::optional<crypto::SymmetricKey> key =
         keyFound == sharedKeys->end() ? std::nullopt : std::optional(keyFound->second);
-    const auto filesFound = sharedFilesOnDevice->find(brain->id);
+    const auto filesFound = sharedFilesOnDevice->find(brainKey);
     std::vector<AttachmentSummary> summaries;
-    for (const StoredAttachment& row : brain->attachments) {
-        if (row.noteId != noteId) continue;
+    // The rows of sharedAttachments(noteId), without looking the brain up
+    // again.
+    for (const StoredAttachment& row : brain.attachments) {
+        if (!textEqual(row.noteId, noteId)) continue;
         AttachmentSummary summary = typedSummary(row, key);
         summary.onThisMac = filesFound != sharedFilesOnDevice->end() && filesFound->second.contains(row.id);
         summary.downloading = filesLoading->contains(row.id);
