@@ -19,6 +19,7 @@
 #include "crypto/Seal.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/KeyFixtures.hpp"
+#include "support/NoteFixtures.hpp"
 #include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
 
@@ -62,6 +63,29 @@ protected:
         row.data = CipherEnvelope{};
         return row;
     }
+    // A shared brain holding note-s with these rows, open with its key
+    // unless `withKey` is false.
+    void shareBrain(std::vector<StoredAttachment> rows, bool withKey) {
+        SharedBrainScope scope;
+        scope.id = "brain-shared";
+        model->setSharedScopes({scope});
+        SharedBrainContents brain;
+        brain.id = "brain-shared";
+        brain.notes.push_back(fixtures::blankNote("note-s"));
+        brain.attachments = std::move(rows);
+        model->sharedBrains.set({brain});
+        if (withKey) model->sharedKeys.set({{"brain-shared", brainKey}});
+    }
+    const crypto::SymmetricKey brainKey = fixtures::keyOf(3);
+    StoredAttachment sharedRow(const std::string& id, const std::string& filename, const std::string& mimeType,
+                               const std::vector<std::uint8_t>& bytes) {
+        StoredAttachment row =
+            Seal::attachment(IncomingAttachment{filename, mimeType, bytes, std::nullopt, std::nullopt}, "note-s",
+                             brainKey, 1'700'000'000'000);
+        row.id = id;
+        return row;
+    }
+
     void unlockWith(std::vector<StoredAttachment> rows) {
         VaultSnapshot snapshot;
         snapshot.attachments = RowList<StoredAttachment>(std::move(rows));
@@ -298,6 +322,48 @@ TEST_F(AttachmentOpeningTest, ACopyStillBeingWrittenWhenTheVaultLocksIsRemovedAn
     if (fs::exists(openedFiles())) {
         EXPECT_TRUE(fs::is_empty(openedFiles()));
     }
+}
+
+TEST_F(AttachmentOpeningTest, SharedBrainsAreSearchedBeforeTheOwnVault) {
+    const std::vector<std::uint8_t> sharedBytes{'s', 'h', 'a', 'r', 'e', 'd'};
+    unlockWith({ownRow("att-1", "own.pdf"), ownRow("att-2", "own.m4a", "audio/mp4")});
+    shareBrain({sharedRow("att-1", "shared.pdf", "application/pdf", sharedBytes),
+                sharedRow("att-2", "shared.m4a", "audio/mp4", sharedBytes)},
+               true);
+
+    finish(model->openAttachment("att-1"));
+    ASSERT_EQ(openedCopies().size(), 1u);
+    EXPECT_EQ(openedCopies()[0].filename(), "shared.pdf");
+    EXPECT_EQ(contentsOf(openedCopies()[0]), "shared");
+
+    finish(model->playAttachment("att-2"));
+    EXPECT_EQ(player().played, (std::vector<fixtures::FakeAttachmentPlayer::Played>{{sharedBytes, "shared.m4a"}}));
+    EXPECT_EQ(model->errorMessage.get(), std::nullopt);
+}
+
+TEST_F(AttachmentOpeningTest, ASharedFileThatDoesNotOpenSaysWhyAndNeverFallsBackToAnOwnOne) {
+    unlockWith({ownRow("att-1", "own.pdf"), ownRow("att-2", "own.m4a", "audio/mp4")});
+    // The brain's key is missing here.
+    shareBrain(
+        {sharedRow("att-1", "shared.pdf", "application/pdf", {1}), sharedRow("att-2", "shared.m4a", "audio/mp4", {1})},
+        false);
+
+    EXPECT_EQ(model->openAttachment("att-1"), std::nullopt);
+    EXPECT_EQ(model->errorMessage.get(), "That file is not on this computer yet. Check the connection and try again.");
+    EXPECT_EQ(model->playAttachment("att-2"), std::nullopt);
+    EXPECT_EQ(model->errorMessage.get(),
+              "That recording is not on this computer yet. Check the connection and try again.");
+    parts.rt.drain();
+    EXPECT_TRUE(parts.shell.calls.empty());
+    EXPECT_TRUE(player().played.empty());
+}
+
+TEST_F(AttachmentOpeningTest, ASharedRecordingThePlayerRefusesIsSaid) {
+    unlockWith({});
+    shareBrain({sharedRow("att-2", "shared.m4a", "audio/mp4", {1, 2})}, true);
+    player().fails = true;
+    EXPECT_EQ(model->playAttachment("att-2"), std::nullopt);
+    EXPECT_EQ(model->errorMessage.get(), AppModel::couldNotPlayText);
 }
 
 }  // namespace attachment_opening_tests
