@@ -82,9 +82,8 @@ std::optional<IncomingAttachment> AppModel::loadSharedAttachment(const StoredAtt
             // Expected here but unreadable: gone, so that the next fetch asks
             // for it again.
             fileTurns.inTurn([&] { brainFiles.remove(attachment.id); });
-            sharedFilesOnDevice.modify([&](std::map<std::string, Strings>& byBrain) {
-                byBrain[brain].erase(attachment.id);
-            });
+            sharedFilesOnDevice.modify(
+                [&](std::map<std::string, Strings>& byBrain) { byBrain[brain].erase(attachment.id); });
         }
         return std::nullopt;
     }
@@ -123,10 +122,12 @@ void AppModel::fetchSharedFiles(const std::string& noteId, bool force) {
     if (listed != sharedFilesOnDevice->end()) onDisk.insert(listed->second.begin(), listed->second.end());
     std::vector<std::string> ids = SharedBrains::missingFileIds(*scope, noteId, onDisk);
     if (ids.empty()) return;
-    const bool anyMissed = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return sharedFetch->missed(id); });
+    const bool anyMissed =
+        std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return sharedFetch->missed(id); });
     if (force && anyMissed) sharedFetch.modify([&](BlobFetchBackoff& backoff) { backoff.forget(ids); });
     const double now = time::truncateMs(runtime_.clock().nowMillis());
-    std::erase_if(ids, [&](const std::string& id) { return filesLoading->contains(id) || sharedFetch->waits(id, now); });
+    std::erase_if(ids,
+                  [&](const std::string& id) { return filesLoading->contains(id) || sharedFetch->waits(id, now); });
     if (ids.empty()) return;
     AttachmentBlobs::Sizes sizes = AttachmentBlobs::sizes(scope->rows);
     SharedFilePlan plan{BlobFetch::groups(ids, sizes, BlobFetch::groupFiles, BlobFetch::groupBytes),
@@ -170,8 +171,10 @@ async::Task<> AppModel::downloadSharedFiles(SharedFilePlan plan) {
             fetchSharedFiles(plan.noteId, true);
             co_return;
         }
-        auto download = [client = identity.get(), brainId = plan.brainId, group, sizes = plan.sizes](
-                            std::stop_token stop) { return vevu::fetchSharedFiles(*client, brainId, group, sizes, std::move(stop)); };
+        auto download = [client = identity.get(), brainId = plan.brainId, group,
+                         sizes = plan.sizes](std::stop_token stop) {
+            return vevu::fetchSharedFiles(*client, brainId, group, sizes, std::move(stop));
+        };
         std::vector<BlobEnvelope> envelopes;
         bool requestFailed = false;
         try {
