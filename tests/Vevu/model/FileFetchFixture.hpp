@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,9 +42,9 @@ inline JSONValue fileRow(const std::string& id, std::int64_t size, const std::st
 }
 
 inline VaultSnapshot snapshotOfRows(const JSONArray& rows) {
-    JSONObject document{{"revision", JSONValue(7.0)},         {"brains", JSONValue(JSONArray{})},
-                        {"notes", JSONValue(JSONArray{})},    {"tags", JSONValue(JSONArray{})},
-                        {"todos", JSONValue(JSONArray{})},    {"attachments", JSONValue(rows)}};
+    JSONObject document{{"revision", JSONValue(7.0)},      {"brains", JSONValue(JSONArray{})},
+                        {"notes", JSONValue(JSONArray{})}, {"tags", JSONValue(JSONArray{})},
+                        {"todos", JSONValue(JSONArray{})}, {"attachments", JSONValue(rows)}};
     return VaultSnapshot::fromJSON(JSONValue(std::move(document)));
 }
 
@@ -110,8 +110,7 @@ protected:
     // The blob on the service, of the account or of a shared brain.
     void blobOnService(const std::string& id, const std::string& owner = "") {
         const std::string who = owner.empty() ? account.accountId : owner;
-        fake().control("PUT",
-                       "/_fake/blobs/" + text::percentEncodeKeepingAlphanumerics(who).value() + "/" + id,
+        fake().control("PUT", "/_fake/blobs/" + text::percentEncodeKeepingAlphanumerics(who).value() + "/" + id,
                        JSONValue(JSONObject{{"envelope", blobOf(id).toJSON()}, {"noteId", JSONValue("note-1")}}));
     }
 

@@ -78,7 +78,8 @@ TEST_F(FileFetch, TheMissingFilesComeInBoundedGroupsInOrderAndAreKeptAsHereAndOn
 }
 
 TEST_F(FileFetch, NothingToAskForStartsNoDownloadAndChangesNothing) {
-    model->remoteSnapshot.set(snapshotOfRows({fileRow("inline", 64), fileRow("here", 64), fileRow("other", 64, "note-2")}));
+    model->remoteSnapshot.set(
+        snapshotOfRows({fileRow("inline", 64), fileRow("here", 64), fileRow("other", 64, "note-2")}));
     {
         VaultSnapshot snapshot = model->remoteSnapshot.get();
         (*snapshot.attachments)[0].data = blobOf("inline");
