@@ -140,9 +140,11 @@ async::Task<std::vector<std::string>> AppModel::writeDownloaded(std::vector<Blob
     // task of its own, so that a stop of the download waits for it instead of
     // leaving files behind that nobody lists.
     auto turn = std::make_shared<FileTurns::Turn>(fileTurns.take());
-    auto write = [turn, envelopes = std::move(envelopes), ids = std::move(ids), store = std::move(store)] {
+    auto write = [turn, envelopes = std::move(envelopes), ids = std::move(ids), store = std::move(store)]() mutable {
         turn->wait();
-        return storeAttachmentFiles(envelopes, ids, store);
+        std::vector<std::string> written = storeAttachmentFiles(envelopes, ids, store);
+        turn.reset();  // the next turn goes on now, not when the pool lets go of this work
+        return written;
     };
     auto writing = [write = std::move(write)]() mutable -> async::Task<std::vector<std::string>> {
         co_return co_await async::offMain(write);
