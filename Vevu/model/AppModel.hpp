@@ -39,6 +39,7 @@
 #include "Vevu/model/runtime/Task.hpp"
 #include "Vevu/model/runtime/TaskHandle.hpp"
 #include "Vevu/model/state/AccountSwitch.hpp"
+#include "Vevu/model/state/AttachmentSummary.hpp"
 #include "Vevu/model/state/CaptureMode.hpp"
 #include "Vevu/model/state/ComposerFile.hpp"
 #include "Vevu/model/state/FiledCapture.hpp"
@@ -59,6 +60,8 @@
 #include "inlets/LocalCaptureReceipt.hpp"
 #include "inlets/LocalHttpRequest.hpp"
 #include "inlets/ingest/IngestClient.hpp"
+#include "model/AttachmentKind.hpp"
+#include "model/BlobEnvelope.hpp"
 #include "model/Brain.hpp"
 #include "model/IncomingAttachment.hpp"
 #include "model/JSONValue.hpp"
@@ -86,6 +89,7 @@
 #include "shared/SharedBrainContents.hpp"
 #include "shared/SharedBrainScope.hpp"
 #include "shared/SharedBrainStore.hpp"
+#include "storage/AttachmentBlobs.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/BlobFetchBackoff.hpp"
 #include "sync/MacSyncSchedule.hpp"
@@ -1347,14 +1351,163 @@ public:
 public:
     // --- Attachment file fetch and shared-brain files. ---
 
+    // Own attachment files. An id is downloaded when its row carries no
+    // ciphertext, its file is not here, it is not loading and fileFetch does
+    // not hold it back; in groups of at most BlobFetch::groupFiles files and
+    // groupBytes bytes, one group after another. A lock, a sign-out or
+    // another account stops the download under way and every later group.
+    //
+    // Starts the download of the note's missing files and returns at once;
+    // nothing signed out, locked or for a note of a shared brain.
+    void fetchFiles(const std::string& noteId);
+    struct FileFetchPlan {
+        std::vector<std::vector<std::string>> groups;
+        std::optional<std::string> me;  // the account id when the plan was made
+        std::vector<std::string> ids;   // every id of the groups, in order
+    };
+    // The body of that download: each group through fetchFileBatch while
+    // the same account is signed in.
+    async::Task<> downloadFiles(FileFetchPlan plan);
     // Downloads one group of own attachment files and keeps those written.
     async::Task<> fetchFileBatch(std::vector<std::string> ids);
+    // Off the main thread: writes each envelope into the store under its
+    // attachment id; the ids written, in order. A write that fails is left
+    // out.
+    [[nodiscard]] static std::vector<std::string> writeFetchedFile(const std::vector<BlobEnvelope>& envelopes,
+                                                                   const AttachmentFileStore& store);
+    // Behind the write queue: the written ids are on the service too; saves
+    // the vault.
+    async::Task<> finishFileFetch(std::vector<std::string> written);
+
+    // Files of shared brains: one AttachmentFileStore per brain and key
+    // epoch (SharedBrainStore::files), listed in sharedFilesOnDevice, with
+    // the misses of their downloads in sharedFetch.
+    //
+    // The first shared brain holding a note of this id, with that note.
+    [[nodiscard]] std::optional<std::pair<SharedBrainContents, Note>> sharedNote(const std::string& id) const;
+    // The attachments of the shared note, in its brain's order.
+    [[nodiscard]] std::vector<StoredAttachment> sharedAttachments(const std::string& noteId) const;
     // The opened attachment of a shared note when its sealed file is here
-    // and opens with the brain's key; none otherwise.
+    // and opens with the brain's key; none otherwise. A file listed as here
+    // that does not read is deleted and unlisted, so that it is fetched
+    // again.
     [[nodiscard]] std::optional<IncomingAttachment> loadSharedAttachment(const StoredAttachment& attachment);
+    // Whether the attachment's note is shared and its file is listed as on
+    // this computer.
+    [[nodiscard]] bool sharedFileOnMac(const StoredAttachment& attachment) const;
+    // The sentence for an attachment that did not open; `name` is the
+    // caller's word for its kind ("file", "recording"). Starts a forced
+    // fetch of the note's shared files unless the file is here.
+    [[nodiscard]] std::string unavailableAttachmentMessage(const StoredAttachment& attachment, const std::string& name);
+    // Starts the download of the shared note's missing files and returns at
+    // once; `force` forgets their misses first. Nothing signed out, locked
+    // or for a note that is not shared.
+    void fetchSharedFiles(const std::string& noteId, bool force);
+    struct SharedFilePlan {
+        std::vector<std::vector<std::string>> groups;
+        std::optional<std::string> me;  // the account id when the plan was made
+        std::vector<std::string> ids;   // every id of the groups, in order
+        std::string brainId;
+        SharedBrainScope scope;  // as it was when the plan was made
+        std::string noteId;
+        AttachmentBlobs::Sizes sizes;
+    };
+    // The body of that download: group after group while the same account
+    // is signed in with the vault open and the brain at the plan's key
+    // epoch; a new epoch plans again.
+    async::Task<> downloadSharedFiles(SharedFilePlan plan);
+    // Off the main thread: writes the envelopes of the ids into the store;
+    // the ids written, in order.
+    [[nodiscard]] static std::vector<std::string> storeAttachmentFiles(const std::vector<BlobEnvelope>& envelopes,
+                                                                       const StringSet& ids,
+                                                                       const AttachmentFileStore& store);
+
+    static constexpr std::string_view notHereYetText =
+        " is not on this computer yet. Check the connection and try again.";
+
+private:
+    // The downloads under way, stopped when the vault locks or the session
+    // ends.
+    void keepFileFetch(async::TaskHandle<> task);
+    void stopFileFetches();
+    std::vector<async::TaskHandle<>> fileFetchTasks_;
+    bool fileFetchWatched_ = false;
+    // Writes downloaded envelopes in a task of its own (a stop of the
+    // download does not cut a write short), in the files' turn.
+    async::Task<std::vector<std::string>> writeDownloaded(std::vector<BlobEnvelope> envelopes, StringSet ids,
+                                                          AttachmentFileStore store);
+    [[nodiscard]] bool stillSignedInAs(const std::optional<std::string>& me, std::uint64_t generation) const;
+    void stopLoading(const std::vector<std::string>& ids);
+    [[nodiscard]] std::optional<SharedBrainScope> sharedScope(const std::string& brainId) const;
 
 public:
     // --- Opening and playing attachments, attachment labels and summaries. ---
+
+    static constexpr std::string_view fileStillDownloadingText = "That file is still downloading.";
+    static constexpr std::string_view fileNotHereText =
+        "That file is not on this computer yet. Check the connection and try again.";
+    static constexpr std::string_view recordingStillDownloadingText = "That recording is still downloading.";
+    static constexpr std::string_view recordingNotHereText =
+        "That recording is not on this computer yet. Check the connection and try again.";
+    static constexpr std::string_view couldNotPlayText = "Could not play that recording.";
+    // The name shown for a file whose sealed name does not open.
+    static constexpr std::string_view unnamedAttachment = "Attachment";
+
+    // Opens an attachment of a thought in the desktop's application for it:
+    // a shared brain's first, else an own one, downloaded first when it is
+    // neither in its row nor here. Failures go to errorMessage. Gives the
+    // task that goes on with the opening, for callers that wait for it;
+    // none when the action ended at once.
+    std::optional<async::TaskHandle<>> openAttachment(const std::string& id);
+    // The own attachment, once loaded (downloaded when needed), opened.
+    async::Task<> openAttachmentWhenFetched(std::string id);
+    // Writes the clear copy to a fresh subfolder of "Opened files" and hands
+    // it to the shell; "Could not open <name>." when it cannot be written.
+    // A lock or a change of account while it is written removes the copy.
+    async::Task<> openDecryptedFile(IncomingAttachment attachment);
+    // The same for a recording, handed to the player.
+    std::optional<async::TaskHandle<>> playAttachment(const std::string& id);
+    async::Task<> playRecordingWhenFetched(std::string id);
+    // The own attachment in the clear: from its row's inline data, else its
+    // sealed file here, else after one download of just it. None while
+    // locked, for an unknown id, when the download fails, when the vault
+    // locks or the account changes meanwhile, or when it does not open. A
+    // file here that does not read while the service holds it is deleted,
+    // so that the next attempt downloads it again.
+    async::Task<std::optional<IncomingAttachment>> loadOwnAttachment(std::string id);
+    // A sealed text held as a JSON envelope, opened; none when it is no
+    // envelope or does not open.
+    [[nodiscard]] static std::optional<std::string> decryptSealedText(const JSONValue& sealed,
+                                                                      const crypto::SymmetricKey& key);
+    // A number, or a string that reads as one, cut toward zero; none for
+    // anything else and for what is not finite or does not fit 64 bits.
+    [[nodiscard]] static std::optional<std::int64_t> wholeNumber(const JSONValue* value);
+
+    // "1 recording", "3 images", "2 files", "2 attachments" (mixed kinds);
+    // none without attachments. Needs no key.
+    [[nodiscard]] std::optional<std::string> attachmentsLabel(const std::string& noteId) const;
+    // The kinds of the note's typed attachment rows; without any, of its
+    // raw rows.
+    [[nodiscard]] std::vector<AttachmentKind> attachmentKinds(const std::string& noteId) const;
+    // The note's files list, a shared brain's note first; empty while
+    // locked.
+    [[nodiscard]] std::vector<AttachmentSummary> attachmentSummaries(const std::string& noteId) const;
+    // The entry of a raw attachment row of the note; none when the row is
+    // not the note's or its name does not open.
+    [[nodiscard]] static std::optional<AttachmentSummary> rawAttachmentSummary(const JSONValue& row,
+                                                                               const std::string& noteId,
+                                                                               const crypto::SymmetricKey& key);
+
+private:
+    // The first attachment row of an opened shared brain with this id.
+    [[nodiscard]] std::optional<StoredAttachment> sharedAttachmentRow(const std::string& id) const;
+    // Plays the recording; couldNotPlayText when the player refuses it.
+    void playDecryptedRecording(const IncomingAttachment& recording);
+    // Where each own attachment's file stands, for a summary.
+    [[nodiscard]] std::vector<AttachmentSummary> ownAttachmentSummaries(const std::string& noteId,
+                                                                        const crypto::SymmetricKey& key) const;
+    [[nodiscard]] std::vector<AttachmentSummary> sharedAttachmentSummaries(const SharedBrainContents& brain,
+                                                                           const std::string& noteId) const;
 };
 
 }  // namespace vevu

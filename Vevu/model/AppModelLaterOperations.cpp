@@ -17,12 +17,4 @@ std::optional<std::string> AppModel::sharedBrainId(const std::string& /*todoId*/
 // Built with the shared todo push; does nothing until then.
 async::Task<> AppModel::setSharedTodoDone(std::string /*id*/, bool /*done*/) { co_return; }
 
-// Built with the attachment file fetch; does nothing until then.
-async::Task<> AppModel::fetchFileBatch(std::vector<std::string> /*ids*/) { co_return; }
-
-// Built with the shared-brain files; none is at hand until then.
-std::optional<IncomingAttachment> AppModel::loadSharedAttachment(const StoredAttachment& /*attachment*/) {
-    return std::nullopt;
-}
-
 }  // namespace vevu

@@ -1,5 +1,10 @@
-// The transcriber and the player in memory: each counts the calls it got.
+// The transcriber and the player in memory: each counts the calls it got;
+// the player keeps what it was given to play, and refuses while `fails`.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Vevu/model/ports/AttachmentPlayer.hpp"
 #include "Vevu/model/ports/RecordingTranscriber.hpp"
@@ -14,7 +19,21 @@ public:
 
 class FakeAttachmentPlayer final : public AttachmentPlayer {
 public:
+    struct Played {
+        std::vector<std::uint8_t> data;
+        std::string filename;
+        friend bool operator==(const Played&, const Played&) = default;
+    };
+
+    void play(const std::vector<std::uint8_t>& data, const std::string& filename) override {
+        stop();
+        if (fails) throw AttachmentPlayerError("the player cannot open these bytes");
+        played.push_back({data, filename});
+    }
     void stop() override { ++stops; }
+
+    bool fails = false;
+    std::vector<Played> played;
     int stops = 0;
 };
 
