@@ -69,9 +69,6 @@ bool AppModel::setPathOnline(bool usable) {
     return true;
 }
 
-// Built with the shared brains' polling; does nothing until then.
-async::Task<> AppModel::pullSharedBrains() { co_return; }
-
 // Built with the await nudges; does nothing until then.
 async::Task<> AppModel::retryNudges() { co_return; }
 

@@ -14,12 +14,6 @@ void AppModel::discardRecording() {}
 // Built with the await nudges; does nothing until then.
 async::Task<> AppModel::syncAwaitNudges(AwaitChange /*change*/) { co_return; }
 
-// Built with the shared brains' polling; no todo is shared until then.
-std::optional<std::string> AppModel::sharedBrainId(const std::string& /*todoId*/) const { return std::nullopt; }
-
-// Built with the shared todo push; does nothing until then.
-async::Task<> AppModel::setSharedTodoDone(std::string /*id*/, bool /*done*/) { co_return; }
-
 // Built with the attachment file fetch; does nothing until then.
 async::Task<> AppModel::fetchFileBatch(std::vector<std::string> /*ids*/) { co_return; }
 

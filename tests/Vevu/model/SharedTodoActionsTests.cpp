@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SharedBrainModelFixture.hpp"
+#include "Vevu/model/AppModel.hpp"
+#include "shared/SharedBrainStore.hpp"
+#include "shared/SharedTodoWrites.hpp"
+
+namespace vevu {
+namespace shared_todo_actions_tests {
+
+using fixtures::FakeSwitchPlan;
+using fixtures::SharedMember;
+
+constexpr const char* seenLine = "POST /v1/shared-brains/s1/seen";
+
+class SharedTodoActionsTest : public fixtures::SharedBrainModelTest {
+protected:
+    // Ana's brain "s1", unread for her, with one todo another device wrote,
+    // polled and shown in the main window.
+    SharedMember unreadBrainOnScreen() {
+        SharedMember ana = member("ana@example.test");
+        putBrain("s1", "Home", {&ana}, {}, {ana.account.accountId});
+        appendTodo("s1", "t1", "Water the plants", ana.account.accountId);
+        ana.parts->shell.active = false;  // the poll's own seen mark is not wanted here
+        ana.poll();
+        ana.parts->shell.active = true;
+        ana.model->setOpenSharedBrainId("s1");
+        return ana;
+    }
+    static void markSeen(SharedMember& member) { member.parts->rt.run(member.model->markSharedBrainSeen()); }
+};
+
+TEST_F(SharedTodoActionsTest, TheSeenMarkIsSentOnlyForAnUnreadBrainOnScreenWhileActiveAndUnlocked) {
+    struct Case {
+        const char* name;
+        std::function<void(SharedMember&)> arrange;
+    };
+    const std::vector<Case> refusals = {
+        {"the app in the background", [](SharedMember& ana) { ana.parts->shell.active = false; }},
+        {"the vault locked", [](SharedMember& ana) { ana.model->lockVault(); }},
+        {"no shared brain on screen", [](SharedMember& ana) { ana.model->setOpenSharedBrainId(std::nullopt); }},
+        {"another brain on screen", [](SharedMember& ana) { ana.model->setOpenSharedBrainId("s2"); }},
+        {"a brain already read",
+         [](SharedMember& ana) {
+             auto scopes = ana.model->sharedScopes.get();
+             scopes[0].unread = false;
+             ana.model->setSharedScopes(scopes);
+         }},
+        {"a brain at revision 0",
+         [](SharedMember& ana) {
+             auto scopes = ana.model->sharedScopes.get();
+             scopes[0].revision = 0;
+             ana.model->setSharedScopes(scopes);
+         }},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.name);
+        fake().reset();
+        SharedMember ana = unreadBrainOnScreen();
+        c.arrange(ana);
+        const std::uint64_t before = lastRequest();
+        markSeen(ana);
+        EXPECT_EQ(countOf(requestLines(before), seenLine), 0u);
+        EXPECT_TRUE(ana.model->sharedSeenMarked->empty());
+    }
+}
+
+TEST_F(SharedTodoActionsTest, ASeenBrainIsMarkedReadHereAndOnDisk) {
+    SharedMember ana = unreadBrainOnScreen();
+    ASSERT_TRUE(ana.model->sharedScopes.get()[0].unread);
+    const std::uint64_t before = lastRequest();
+
+    markSeen(ana);
+    markSeen(ana);
+
+    EXPECT_EQ(countOf(requestLines(before), seenLine), 1u) << "once per revision";
+    EXPECT_FALSE(ana.model->sharedScopes.get()[0].unread);
+    EXPECT_TRUE(ana.model->sharedReadAt->contains("s1"));
+    EXPECT_FALSE(ana.model->sharedBrain("s1")->unread) << "opened again";
+    const auto kept = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept[0].unread);
+}
+
+TEST_F(SharedTodoActionsTest, AFailedSeenMarkIsSentAgainByTheNextCall) {
+    SharedMember ana = unreadBrainOnScreen();
+    fake().addSwitch(FakeSwitchPlan("/v1/shared-brains/s1/seen").count(1).status(503));
+    const std::uint64_t before = lastRequest();
+
+    markSeen(ana);
+    EXPECT_TRUE(ana.model->sharedSeenMarked->empty());
+    EXPECT_TRUE(ana.model->sharedScopes.get()[0].unread);
+    EXPECT_EQ(ana.model->errorMessage.get(), std::nullopt);
+    markSeen(ana);
+
+    EXPECT_EQ(countOf(requestLines(before), seenLine), 2u);
+    EXPECT_FALSE(ana.model->sharedScopes.get()[0].unread);
+}
+
+TEST_F(SharedTodoActionsTest, AnAnswerThatUnreadRecordsRemainChangesNothingHere) {
+    SharedMember ana = unreadBrainOnScreen();
+    fake().addSwitch(FakeSwitchPlan("/v1/shared-brains/s1/seen")
+                         .count(1)
+                         .status(200)
+                         .json(JSONObjectBuilder(1).add("unread", true).build()));
+    const auto keptBefore = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
+
+    markSeen(ana);
+
+    EXPECT_EQ(ana.model->sharedSeenMarked.get(), (std::map<std::string, std::int64_t>{{"s1", 1}}));
+    EXPECT_TRUE(ana.model->sharedReadAt->empty());
+    EXPECT_TRUE(ana.model->sharedScopes.get()[0].unread);
+    EXPECT_EQ(SharedBrainStore(ana.parts->data.path() / "Shared brains").load(), keptBefore);
+}
+
+TEST_F(SharedTodoActionsTest, AssignmentLinesCheckOffRightsAndTodayFollowTheAssignee) {
+    SharedMember ana = member("ana@example.test");
+    SharedMember ben = member("ben.smith@example.test");
+    putBrain("s1", "Home", {&ana, &ben});
+    appendTodo("s1", "t-me", "Mine", ana.account.accountId);
+    appendTodo("s1", "t-ben", "Ben's", ben.account.accountId);
+    appendTodo("s1", "t-none", "Nobody's", std::nullopt);
+    appendTodo("s1", "t-gone", "Left behind", "acct-gone");
+    ana.poll();
+
+    struct Case {
+        const char* todoId;
+        std::optional<std::string> label;
+        bool checkable;
+    };
+    const std::vector<Case> cases = {
+        {"t-me", "Assigned to you", true}, {"t-ben", "Assigned to ben.smith", false},
+        {"t-none", std::nullopt, false},   {"t-gone", "Assigned to someone no longer on this brain", false},
+        {"own-todo", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.todoId);
+        const Todo todo = ana.sharedTodo(c.todoId).value_or(fixtures::openTodo(c.todoId));
+        EXPECT_EQ(ana.model->assignmentLabel(todo), c.label);
+        EXPECT_EQ(ana.model->sharedTodoCheckable(todo), c.checkable);
+    }
+    const auto mine = ana.model->sharedTodosAssignedToMe();
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].todo.id, "t-me");
+    EXPECT_EQ(mine[0].brain->id, "s1");
+    EXPECT_EQ(ana.model->sharedBrainId("t-ben"), "s1");
+    EXPECT_EQ(ana.model->sharedBrainId("own-todo"), std::nullopt);
+}
+
+TEST_F(SharedTodoActionsTest, ACheckOffOfAnUnknownTodoIsNotTakenAndARefusedOneIsShown) {
+    SharedMember ana = member("ana@example.test");
+    SharedMember ben = member("ben@example.test");
+    putBrain("s1", "Home", {&ana, &ben});
+    appendTodo("s1", "t-me", "Mine", ana.account.accountId);
+    appendTodo("s1", "t-ben", "Ben's", ben.account.accountId);
+    ana.poll();
+    const auto scopes = ana.model->sharedScopes.get();
+    std::uint64_t before = lastRequest();
+
+    EXPECT_FALSE(ana.check("own-todo"));
+    EXPECT_EQ(ana.model->sharedScopes.get(), scopes);
+    EXPECT_EQ(ana.model->errorMessage.get(), std::nullopt);
+
+    EXPECT_TRUE(ana.check("t-ben"));
+    EXPECT_EQ(ana.model->errorMessage.get(), std::string(SharedTodoWrites::Refusal::notAssignedToYouMessage));
+    EXPECT_EQ(ana.model->sharedScopes.get(), scopes);
+    EXPECT_TRUE(requestLines(before).empty());
+
+    // Signed out: nothing is assigned to nobody, and the check-off is refused.
+    ana.model->account.set(std::nullopt);
+    ana.model->setErrorMessage(std::nullopt);
+    EXPECT_TRUE(ana.model->sharedTodosAssignedToMe().empty());
+    EXPECT_TRUE(ana.check("t-me"));
+    EXPECT_EQ(ana.model->errorMessage.get(), std::string(SharedTodoWrites::Refusal::notAssignedToYouMessage));
+    EXPECT_EQ(ana.model->sharedScopes.get(), scopes);
+}
+
+TEST_F(SharedTodoActionsTest, AnAcceptedInvitationIsMarkedAndPolledADeclinedOneLeaves) {
+    SharedMember ana = member("ana@example.test");
+    SharedMember ben = member("ben@example.test");
+    const auto invite = [](const std::string& email, const std::string& token) {
+        return JSONObjectBuilder(3).add("email", email).add("status", "pending").add("token", token).build();
+    };
+    const auto view = [&](const std::string& id, JSONArray invites) {
+        return JSONObjectBuilder(8)
+            .add("id", id)
+            .add("token", "token-" + id)
+            .add("name", "Brain " + id)
+            .add("color", "#336699")
+            .add("updatedAt", 1)
+            .add("keyEpoch", 1)
+            .add("ownerId", ben.account.accountId)
+            .add("invites", JSONValue(std::move(invites)))
+            .build();
+    };
+    for (const char* id : {"s1", "s2"}) {
+        fake().control(
+            "PUT", controlPath(id),
+            JSONObjectBuilder(2)
+                .add("view", view(id, {invite("ana@example.test", std::string("inv-") + id)}))
+                .add("access", JSONObjectBuilder(1)
+                                   .add(ben.account.accountId, JSONObjectBuilder(1).add("role", "owner").build())
+                                   .build())
+                .build());
+    }
+    const auto pending = [](const std::string& brainId, const std::string& token) {
+        PendingSharedBrainInvite held;
+        held.brainId = brainId;
+        held.token = token;
+        held.name = "Brain " + brainId;
+        return held;
+    };
+    const std::vector<PendingSharedBrainInvite> invites = {pending("s1", "inv-s1"), pending("s1", "inv-s1-again"),
+                                                           pending("s2", "inv-s2"), pending("s2", "inv-s2-again")};
+
+    // Without the account's wrap key nothing is sent.
+    ana.model->sharedInvites.set(invites);
+    ana.model->vaultConfig.set(VaultConfigV2{});
+    std::uint64_t before = lastRequest();
+    ana.parts->rt.run(ana.model->acceptSharedBrainInvite(invites[0]));
+    EXPECT_EQ(ana.model->errorMessage.get(), std::string(AppModel::acceptNeedsWrapKeyText));
+    EXPECT_TRUE(requestLines(before).empty());
+    EXPECT_TRUE(ana.model->sharedInviteBusy->empty());
+
+    ana.model->vaultConfig.set(ana.config());
+    ana.model->setErrorMessage(std::nullopt);
+    std::vector<bool> busyWhileAsking;
+    (void)ana.model->sharedInviteBusy.observe(
+        [&](const AppModel::Strings& busy) { busyWhileAsking.push_back(busy.contains("s1")); });
+    before = lastRequest();
+    ana.parts->rt.run(ana.model->acceptSharedBrainInvite(invites[0]));
+    const std::vector<std::string> afterAccept = requestLines(before);
+    ASSERT_GE(afterAccept.size(), 2u);
+    EXPECT_EQ(afterAccept[0], "POST /v1/shared-brains/accept");
+    EXPECT_EQ(afterAccept[1], "GET /v1/shared-brains") << "a poll follows";
+    EXPECT_EQ(busyWhileAsking, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ana.model->errorMessage.get(), std::nullopt);
+
+    // The poll replaced the list (the service lists no invitations here):
+    // the status is checked on a list put back.
+    ana.model->sharedInvites.set(invites);
+    ana.model->sharedPullRunning.set(true);  // no poll this time
+    ana.parts->rt.run(ana.model->acceptSharedBrainInvite(invites[2]));
+    ana.model->sharedPullRunning.set(false);
+    ASSERT_EQ(ana.model->sharedInvites->size(), 4u);
+    EXPECT_EQ(ana.model->sharedInvites.get()[2].status, "accepted");
+    EXPECT_EQ(ana.model->sharedInvites.get()[3].status, std::nullopt) << "only the first of the brain";
+
+    ana.model->sharedInvites.set(invites);
+    ana.parts->rt.run(ana.model->declineSharedBrainInvite(invites[0]));
+    // Already answered on the service: the failure is shown, the list kept.
+    EXPECT_EQ(ana.model->sharedInvites.get(), invites);
+    EXPECT_TRUE(ana.model->errorMessage->has_value());
+    EXPECT_TRUE(ana.model->sharedInviteBusy->empty());
+
+    fake().control("PUT", controlPath("s1"),
+                   JSONObjectBuilder(2)
+                       .add("view", view("s1", {invite("ana@example.test", "inv-s1")}))
+                       .add("access", JSONObjectBuilder(1)
+                                          .add(ben.account.accountId, JSONObjectBuilder(1).add("role", "owner").build())
+                                          .build())
+                       .build());
+    ana.model->setErrorMessage(std::nullopt);
+    before = lastRequest();
+    ana.parts->rt.run(ana.model->declineSharedBrainInvite(invites[0]));
+    EXPECT_EQ(requestLines(before), (std::vector<std::string>{"POST /v1/shared-brains/decline"}));
+    EXPECT_EQ(ana.model->sharedInvites.get(), (std::vector<PendingSharedBrainInvite>{invites[2], invites[3]}));
+    EXPECT_EQ(ana.model->errorMessage.get(), std::nullopt);
+    EXPECT_TRUE(ana.model->sharedInviteBusy->empty());
+}
+
+}  // namespace shared_todo_actions_tests
+}  // namespace vevu
