@@ -335,6 +335,28 @@ TEST_F(SharedBrainPollTest, CheckOffsWaitOnDiskWhileTheServiceIsDownAndAreSentWh
     EXPECT_TRUE(isDone(ben.sharedTodo("t1")) && isDone(ben.sharedTodo("t2")));
 }
 
+TEST_F(SharedBrainPollTest, ACheckOffQueuedWhileThePullRunsIsKeptAndPushedByThePushThatFollows) {
+    SharedMember ana = member("ana@example.test");
+    putBrain("s1", "Home", {&ana});
+    appendTodo("s1", "t1", "Water the plants", ana.account.accountId);
+    ana.poll();
+    appendTodo("s1", "t2", "Feed the cat", std::nullopt);
+    fake().addSwitch(FakeSwitchPlan("/v1/shared-brains/s1/records").method("GET").count(1).delay(1));
+
+    const std::uint64_t before = lastRequest();
+    const async::TaskHandle<> poll = async::spawn(ana.parts->rt.runtime, ana.model->pullSharedBrains());
+    ASSERT_TRUE(runUntilReceived(ana, "GET /v1/shared-brains/s1/records", before));
+    EXPECT_TRUE(ana.check("t1"));
+    EXPECT_EQ(ana.queued("s1"), 1u);
+    ASSERT_TRUE(ana.parts->rt.runUntilDone(poll));
+
+    EXPECT_EQ(countOf(requestLines(before), "PUT /v1/shared-brains/s1/records"), 1u);
+    EXPECT_EQ(ana.queued("s1"), 0u);
+    EXPECT_TRUE(isDone(ana.sharedTodo("t1")));
+    EXPECT_TRUE(ana.sharedTodo("t2")) << "the pull's own rows";
+    EXPECT_FALSE(ana.model->sharedSyncAgain.get());
+}
+
 TEST_F(SharedBrainPollTest, ALockDuringTheFirstBrainsPushStopsTheRun) {
     SharedMember ana = member("ana@example.test");
     putBrain("s1", "Alpha", {&ana});

@@ -9,6 +9,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "shared/SharedBrainStore.hpp"
 #include "shared/SharedTodoWrites.hpp"
+#include "support/BrainFixtures.hpp"
 
 namespace vevu {
 namespace shared_todo_actions_tests {
@@ -272,6 +273,83 @@ TEST_F(SharedTodoActionsTest, AnAcceptedInvitationIsMarkedAndPolledADeclinedOneL
     EXPECT_EQ(ana.model->sharedInvites.get(), (std::vector<PendingSharedBrainInvite>{invites[2], invites[3]}));
     EXPECT_EQ(ana.model->errorMessage.get(), std::nullopt);
     EXPECT_TRUE(ana.model->sharedInviteBusy->empty());
+}
+
+TEST_F(SharedTodoActionsTest, TheOwnersPollLetsAnAcceptedInviteeInAndKeepsTheRollsBookkeeping) {
+    SharedMember ana = member("ana@example.test");
+    SharedMember ben = member("ben@example.test");
+    const JSONValue view = JSONObjectBuilder(8)
+                               .add("id", "s1")
+                               .add("token", "token-s1")
+                               .add("name", "Garden")
+                               .add("color", "#336699")
+                               .add("updatedAt", 1)
+                               .add("keyEpoch", 1)
+                               .add("ownerId", ana.account.accountId)
+                               .add("invites", JSONArray{JSONObjectBuilder(3)
+                                                             .add("email", ben.account.email)
+                                                             .add("status", "pending")
+                                                             .add("token", "inv-ben")
+                                                             .build()})
+                               .build();
+    const JSONValue ownerAccess = JSONObjectBuilder(2).add("role", "owner").add("wrap", wrapOf("s1", ana)).build();
+    fake().control("PUT", controlPath("s1"),
+                   JSONObjectBuilder(3)
+                       .add("view", view)
+                       .add("access", JSONObjectBuilder(1).add(ana.account.accountId, ownerAccess).build())
+                       .add("membersFromAccess", true)
+                       .build());
+    const JSONValue brainRow = fixtures::brainNamed("brain-s1", "Garden", std::nullopt, "s1").toJSON();
+    fake().control("POST", controlPath("s1") + "/records",
+                   JSONObjectBuilder(1)
+                       .add("records", JSONArray{JSONObjectBuilder(3)
+                                                     .add("collection", "brains")
+                                                     .add("id", "brain-s1")
+                                                     .add("payload", brainRow)
+                                                     .build()})
+                       .build());
+    appendTodo("s1", "t1", "Water the roses", ben.account.accountId);
+    ana.poll();
+    ASSERT_EQ(ana.model->sharedScopes->size(), 1u);
+    EXPECT_EQ(ana.model->sharedScopes.get()[0].keyEpoch, 1) << "nobody to let in yet";
+
+    PendingSharedBrainInvite invite;
+    invite.brainId = "s1";
+    invite.token = "inv-ben";
+    ben.model->sharedInvites.set({invite});
+    ben.parts->rt.run(ben.model->acceptSharedBrainInvite(invite));
+    ASSERT_EQ(ben.model->errorMessage.get(), std::nullopt);
+
+    // The first roll fails at its members update: its time is kept, and the
+    // polls of the next minute leave the brain alone.
+    fake().addSwitch(FakeSwitchPlan("/v1/shared-brains/s1/members").method("PUT").count(1).status(503));
+    ana.poll();
+    EXPECT_EQ(ana.model->sharedRollFailedAt.get(),
+              (std::map<std::string, double>{{"s1", ana.parts->rt.clock.nowMillis()}}));
+    EXPECT_EQ(ana.model->sharedRollIds->size(), 1u);
+    ana.parts->rt.advance(59);
+    std::uint64_t before = lastRequest();
+    ana.poll();
+    EXPECT_EQ(countOf(requestLines(before), "PUT /v1/shared-brains/s1/members"), 0u);
+
+    ana.parts->rt.advance(1);
+    before = lastRequest();
+    ana.poll();
+    EXPECT_EQ(countOf(requestLines(before), "PUT /v1/shared-brains/s1/members"), 1u);
+    EXPECT_TRUE(ana.model->sharedRollFailedAt->empty());
+    EXPECT_TRUE(ana.model->sharedRollIds->empty());
+    EXPECT_EQ(ana.model->sharedScopes.get()[0].keyEpoch, 2);
+    const auto kept = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].keyEpoch, 2);
+
+    // Ben is in: his poll opens the brain with the new key.
+    ben.poll();
+    ASSERT_EQ(ben.model->sharedBrains->size(), 1u);
+    EXPECT_FALSE(ben.model->sharedBrains.get()[0].locked);
+    ASSERT_TRUE(ben.sharedTodo("t1"));
+    EXPECT_EQ(ben.sharedTodo("t1")->title, "Water the roses");
+    EXPECT_EQ(ben.model->sharedKeys.get(), ana.model->sharedKeys.get());
 }
 
 }  // namespace shared_todo_actions_tests
