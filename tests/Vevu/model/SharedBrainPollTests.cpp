@@ -9,6 +9,7 @@
 #include "SharedBrainModelFixture.hpp"
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/runtime/Task.hpp"
+#include "platform/time/Calendar.hpp"
 #include "shared/SharedBrainStore.hpp"
 #include "support/LogCapture.hpp"
 
@@ -399,6 +400,48 @@ TEST_F(SharedBrainPollTest, ABrainWithoutItsKeyWaitsAndTheOthersArePushed) {
     EXPECT_EQ(requestLines(before), (std::vector<std::string>{"PUT /v1/shared-brains/s2/records"}));
     EXPECT_EQ(ana.queued("s1"), 1u);
     EXPECT_EQ(ana.queued("s2"), 0u);
+}
+
+TEST_F(SharedBrainPollTest, TheNextOccurrenceOfARepeatingTodoFollowsTheSettingsWeekStart) {
+    // Every second week on Sunday and Monday, due on Sunday 12 November 2023
+    // at noon in New York, checked off on the Tuesday after: weeks from
+    // Monday and weeks from Sunday count that Sunday into different weeks,
+    // so the next occurrence falls on a Monday or on a Sunday.
+    constexpr double dueSunday = 1'699'808'400'000;
+    struct Case {
+        std::optional<std::string> weekStart;
+        int nextDay;  // of November
+    };
+    for (const Case& c : {Case{"monday", 20}, Case{std::nullopt, 19}, Case{"sunday", 19}}) {
+        SCOPED_TRACE(c.weekStart.value_or("none"));
+        fake().reset();
+        SharedMember ana = member("ana@example.test");
+        ana.parts->rt.clock.setWallMillis(1'700'000'000'000);
+        putBrain("s1", "Home", {&ana});
+        Todo todo = fixtures::openTodoMadeAt(1000, "t1", "Water the plants");
+        todo.dueAt = dueSunday;
+        todo.repeatRule = JSONValue::parse(R"({"kind":"custom","every":2,"unit":"week","days":[0,1]})");
+        JSONObject row = *Seal::todo(todo, brainKey("s1")).toJSON().objectValue();
+        row.set("assigneeAccountId", JSONValue(ana.account.accountId));
+        appendRow("s1", "t1", row);
+        ana.poll();
+        VaultSnapshot snapshot = ana.model->remoteSnapshot.get();
+        snapshot.settings.weekStart = c.weekStart;
+        ana.model->remoteSnapshot.set(snapshot);
+
+        EXPECT_TRUE(ana.check("t1"));
+
+        EXPECT_EQ(ana.queued("s1"), 0u);
+        std::optional<Todo> next;
+        for (const Todo& shown : ana.model->sharedBrains.get().at(0).todos) {
+            if (shown.id != "t1") next = shown;
+        }
+        ASSERT_TRUE(next && next->dueAt);
+        const auto parts = time::Calendar::current().components(*next->dueAt);
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(parts->month, 11);
+        EXPECT_EQ(parts->day, c.nextDay);
+    }
 }
 
 TEST_F(SharedBrainPollTest, AChangeDroppedBecauseTheTodoWasReassignedSaysSo) {
