@@ -163,6 +163,15 @@ async::Task<> AppModel::pollSharedBrainsHeld() {
     co_await afterSharedPoll(true);
 }
 
+async::Task<> AppModel::pushOrAskAgain() {
+    if (sharedPullRunning.get()) {
+        sharedSyncAgain.set(true);
+        co_return;
+    }
+    const shared_poll::RunningFlagHold hold(sharedPullRunning, alive_);
+    co_await pushSharedTodos();
+}
+
 std::vector<SharedBrainScope> AppModel::withLocalChanges(std::vector<SharedBrainScope> pulled, Date pollStart) const {
     // The scopes of this moment, the last of an id winning: check-offs
     // queued while the poll ran are not lost.

@@ -145,22 +145,6 @@ async::Task<bool> AppModel::setSharedTodoDone(std::string id, bool done) {
     co_return true;
 }
 
-async::Task<> AppModel::pushOrAskAgain() {
-    if (sharedPullRunning.get()) {
-        sharedSyncAgain.set(true);
-        co_return;
-    }
-    sharedPullRunning.set(true);
-    const std::weak_ptr<const bool> alive = alive_;
-    try {
-        co_await pushSharedTodos();
-    } catch (...) {
-        if (!alive.expired()) sharedPullRunning.set(false);
-        throw;
-    }
-    if (!alive.expired()) sharedPullRunning.set(false);
-}
-
 async::Task<> AppModel::acceptSharedBrainInvite(PendingSharedBrainInvite invite) {
     const std::optional<JSONObject> publicJwk = WrapKeys::accountPublicJwk(vaultConfig.get());
     if (!publicJwk) {
