@@ -76,8 +76,10 @@ TEST_F(SharedTodoActionsTest, ASeenBrainIsMarkedReadHereAndOnDisk) {
     ASSERT_TRUE(ana.model->sharedScopes.get()[0].unread);
     const std::uint64_t before = lastRequest();
 
-    markSeen(ana);
-    markSeen(ana);
+    // Two calls in quick succession: the second finds the revision marked.
+    const auto first = async::spawn(ana.parts->rt.runtime, ana.model->markSharedBrainSeen());
+    const auto second = async::spawn(ana.parts->rt.runtime, ana.model->markSharedBrainSeen());
+    ASSERT_TRUE(ana.parts->rt.runUntilDone(first) && ana.parts->rt.runUntilDone(second));
 
     EXPECT_EQ(countOf(requestLines(before), seenLine), 1u) << "once per revision";
     EXPECT_FALSE(ana.model->sharedScopes.get()[0].unread);
@@ -111,8 +113,11 @@ TEST_F(SharedTodoActionsTest, AnAnswerThatUnreadRecordsRemainChangesNothingHere)
                          .json(JSONObjectBuilder(1).add("unread", true).build()));
     const auto keptBefore = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
 
+    const std::uint64_t before = lastRequest();
+    markSeen(ana);
     markSeen(ana);
 
+    EXPECT_EQ(countOf(requestLines(before), seenLine), 1u) << "not again for the same revision";
     EXPECT_EQ(ana.model->sharedSeenMarked.get(), (std::map<std::string, std::int64_t>{{"s1", 1}}));
     EXPECT_TRUE(ana.model->sharedReadAt->empty());
     EXPECT_TRUE(ana.model->sharedScopes.get()[0].unread);
