@@ -90,10 +90,12 @@ async::Task<bool> AppModel::pushSharedScope(SharedBrainScope scope, crypto::Symm
     if (!index) co_return false;
 
     // Merged against the scope of this moment: what was queued during the
-    // push stays queued.
+    // push stays queued, and a brain marked read meanwhile stays read (the
+    // push does not read the unread flag; the next poll brings the service's).
     std::vector<SharedBrainScope> scopes = sharedScopes.get();
     result.scope.pendingTodos =
         shared_todo_push::stillQueued(scopes[*index].pendingTodos, sent, result.scope.pendingTodos);
+    result.scope.unread = scopes[*index].unread;
     scopes[*index] = std::move(result.scope);
     keepSharedScopes(std::move(scopes));
     refreshSharedFilesOnDevice();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,6 +89,24 @@ TEST_F(SharedTodoActionsTest, ASeenBrainIsMarkedReadHereAndOnDisk) {
     const auto kept = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_FALSE(kept[0].unread);
+}
+
+TEST_F(SharedTodoActionsTest, ABrainMarkedReadWhileACheckOffIsPushedStaysRead) {
+    SharedMember ana = unreadBrainOnScreen();
+    fake().addSwitch(FakeSwitchPlan("/v1/shared-brains/s1/records").method("PUT").count(1).delay(1));
+    const std::uint64_t before = lastRequest();
+
+    const auto check = async::spawn(ana.parts->rt.runtime, ana.model->setSharedTodoDone("t1", true));
+    for (int turn = 0; turn < 500 && countOf(requestLines(before), "PUT /v1/shared-brains/s1/records") == 0; ++turn) {
+        ana.parts->rt.main.runFor(std::chrono::milliseconds(10));
+    }
+    markSeen(ana);
+    ASSERT_FALSE(ana.model->sharedScopes.get()[0].unread);
+    ASSERT_TRUE(ana.parts->rt.runUntilDone(check));
+
+    EXPECT_EQ(ana.queued("s1"), 0u);
+    EXPECT_FALSE(ana.model->sharedScopes.get()[0].unread);
+    EXPECT_FALSE(SharedBrainStore(ana.parts->data.path() / "Shared brains").load().at(0).unread);
 }
 
 TEST_F(SharedTodoActionsTest, AFailedSeenMarkIsSentAgainByTheNextCall) {
