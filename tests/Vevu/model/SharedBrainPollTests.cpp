@@ -126,6 +126,32 @@ TEST_F(SharedBrainPollTest, AnUnchangedListReadsNoRecordsEmptiesTheNotesAndRepla
     }
 }
 
+TEST_F(SharedBrainPollTest, AnUnchangedListIsPulledAgainOnlyForAKeyThisComputerCouldOpenNow) {
+    struct Case {
+        const char* name;
+        bool accountKey;
+        bool pulled;
+    };
+    for (const Case c : {Case{"with the account's key", true, true}, Case{"without it", false, false}}) {
+        SCOPED_TRACE(c.name);
+        fake().reset();
+        SharedMember ana = member("ana@example.test");
+        putBrain("s1", "Home", {&ana});
+        ana.poll();
+        ASSERT_EQ(ana.model->sharedKeys->size(), 1u);
+        putBrain("s1", "Home", {&ana}, {}, {}, JSONValue());  // nothing new from now on
+        // The key is not held (as after a load without the account's key).
+        ana.model->openSharedBrains({});
+        if (!c.accountKey) ana.model->vaultConfig.set(VaultConfigV2{});
+
+        ana.poll();
+
+        EXPECT_EQ(ana.model->sharedKeys->size(), c.pulled ? 1u : 0u);
+        EXPECT_EQ(brainNames(*ana.model),
+                  (std::vector<std::string>{c.pulled ? std::string("Home") : std::string("Home (locked)")}));
+    }
+}
+
 TEST_F(SharedBrainPollTest, APollWhileTheSharedWorkRunsReturnsAtOnce) {
     SharedMember ana = member("ana@example.test");
     putBrain("s1", "Home", {&ana});
