@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -63,6 +64,7 @@
 #include "model/AttachmentKind.hpp"
 #include "model/BlobEnvelope.hpp"
 #include "model/Brain.hpp"
+#include "model/IdLookup.hpp"
 #include "model/IncomingAttachment.hpp"
 #include "model/JSONValue.hpp"
 #include "model/Note.hpp"
@@ -89,6 +91,8 @@
 #include "shared/SharedBrainContents.hpp"
 #include "shared/SharedBrainScope.hpp"
 #include "shared/SharedBrainStore.hpp"
+#include "shared/SharedTodoPush.hpp"
+#include "shared/SharedTodoWrites.hpp"
 #include "storage/AttachmentBlobs.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/BlobFetchBackoff.hpp"
@@ -1172,8 +1176,9 @@ public:
     // The notice after a failed repair of the ingest token.
     [[nodiscard]] static std::string mailboxUnreachableText();
 
-    // Steps of the cycle that other parts of the app build; they do nothing
-    // until then.
+    // Steps of the cycle: the shared brains' poll (single-flight; opens what
+    // changed and pushes the queued check-offs) and the work-off of the
+    // nudge retry queue. Neither fails nor shows a network error.
     async::Task<> pullSharedBrains();
     async::Task<> retryNudges();
 
@@ -1342,11 +1347,103 @@ private:
 
 public:
     // --- Shared brains: polling, the shared todo push, seen marks and invites. ---
+    //
+    // The shared-brain work (poll, push) is single-flight through
+    // sharedPullRunning: a poll that finds it set returns at once, a
+    // check-off raises sharedSyncAgain instead, which the running poll's
+    // tail consumes by pushing once more. It runs in the background: after
+    // each wait it stops quietly when the data key, the session, the account
+    // or the account generation changed, and it shows no network error.
 
+    // True once this computer has read every shared brain from its start.
+    static constexpr std::string_view sharedRereadKey = "vevu.sharedReread1";
+    static constexpr std::string_view acceptNeedsWrapKeyText =
+        "Open Vevu on the web once to set up sharing for this account, then accept here.";
+    static constexpr std::string_view assignedToYouText = "Assigned to you";
+    static constexpr std::string_view assignedToFormerMemberText = "Assigned to someone no longer on this brain";
+
+    // After a poll (the cycle's poll included; declared with the cycle):
+    // pushes the queued check-offs, re-plans the local reminders (after a
+    // pull, else when the last plan is SharedBrainPoll::remindersEvery
+    // old), sends the seen mark, and pushes once more when a check-off was
+    // queued meanwhile.
+    async::Task<> afterSharedPoll(bool pulled);
+    // The ids of the scopes carrying a key wrap whose key is not held, when
+    // the account's key could open them now; else none.
+    [[nodiscard]] IdSet scopesAwaitingKeys(const std::vector<SharedBrainScope>& scopes) const;
+    // Sends the check-offs queued on the shared brains, brain by brain;
+    // keeps what was queued meanwhile and shows the first notice of a
+    // dropped change. A brain without its key waits.
+    async::Task<> pushSharedTodos();
+
+    // Tells the service that the shared brain on screen was seen, once per
+    // revision, while the app is active and the vault open; marks it read
+    // here when nothing unread remains. Silent on every failure.
+    async::Task<> markSharedBrainSeen();
     // The shared brain holding the todo, or none for an own todo.
     [[nodiscard]] std::optional<std::string> sharedBrainId(const std::string& todoId) const;
-    // Ticks a shared brain's todo off or on, queued for the shared push.
-    async::Task<> setSharedTodoDone(std::string id, bool done);
+    // Whether the todo may be checked off here: always for an own todo.
+    [[nodiscard]] bool sharedTodoCheckable(const Todo& todo) const;
+    // "Assigned to you", "Assigned to <member>", or the former-member line
+    // under a shared todo; none for an own or unassigned todo.
+    [[nodiscard]] std::optional<std::string> assignmentLabel(const Todo& todo) const;
+    // The shared todos assigned to this account, for Today. Each points
+    // into sharedBrains as it is now.
+    [[nodiscard]] std::vector<SharedTodoWrites::AssignedTodo> sharedTodosAssignedToMe() const;
+    // Ticks a shared brain's todo off or on: queued on its scope and saved,
+    // then pushed (or left to the running work). True when a shared brain
+    // holds the todo and the change was queued or refused with a message on
+    // errorMessage; false when no opened shared brain or scope holds it.
+    async::Task<bool> setSharedTodoDone(std::string id, bool done);
+
+    // The service behind one brain's push: both block and throw the
+    // client's failures.
+    struct SharedTodoServer {
+        SharedTodoWrites::RecordPut put;
+        SharedTodoWrites::MissedRecords missed;
+    };
+    [[nodiscard]] static SharedTodoServer sharedTodoServer(IdentityClient& client, std::string scopeId,
+                                                           std::stop_token stop = {});
+
+    // Answers an invitation to someone else's brain; the brain is busy in
+    // sharedInviteBusy meanwhile, and a failure is shown on errorMessage. An
+    // accept polls at once.
+    async::Task<> acceptSharedBrainInvite(PendingSharedBrainInvite invite);
+    async::Task<> declineSharedBrainInvite(PendingSharedBrainInvite invite);
+    void clearInviteBusy(const PendingSharedBrainInvite& invite);
+
+private:
+    // What background shared-brain work holds on to across its waits.
+    struct SharedWorkFor {
+        std::optional<crypto::SymmetricKey> key;
+        std::optional<std::string> accountId;
+        std::uint64_t generation = 0;
+        std::weak_ptr<const bool> alive;
+    };
+    [[nodiscard]] SharedWorkFor noteSharedWork() const;
+    // The model is alive, signed in, with the same key, account and
+    // generation.
+    [[nodiscard]] bool sharedWorkStillFor(const SharedWorkFor& noted) const;
+    // The poll once it holds sharedPullRunning.
+    async::Task<> pollSharedBrainsHeld();
+    // The listed scopes with what changed here while the poll ran: the
+    // current queues, and the read marks made since `pollStart`.
+    [[nodiscard]] std::vector<SharedBrainScope> withLocalChanges(std::vector<SharedBrainScope> pulled,
+                                                                 Date pollStart) const;
+    // Replaces the scopes and saves the changed ones; a failed save is
+    // left for the next one.
+    void keepSharedScopes(std::vector<SharedBrainScope> scopes);
+    // The held key of a brain, by its canonical id.
+    [[nodiscard]] std::optional<crypto::SymmetricKey> sharedKey(const std::string& brainId) const;
+    // The index of the brain's scope in sharedScopes.
+    [[nodiscard]] std::optional<std::size_t> sharedScopeIndex(const std::string& brainId) const;
+    // One brain's push; false when the run must stop.
+    async::Task<bool> pushSharedScope(SharedBrainScope scope, crypto::SymmetricKey key, std::string me,
+                                      SharedWorkFor noted);
+    // The push of a check-off under sharedPullRunning, or a request to the
+    // work already running.
+    async::Task<> pushOrAskAgain();
+    void markInviteBusy(const PendingSharedBrainInvite& invite);
 
 public:
     // --- Attachment file fetch and shared-brain files. ---

@@ -69,7 +69,4 @@ bool AppModel::setPathOnline(bool usable) {
     return true;
 }
 
-// Built with the shared brains' polling; does nothing until then.
-async::Task<> AppModel::pullSharedBrains() { co_return; }
-
 }  // namespace vevu

@@ -11,10 +11,4 @@ void AppModel::stopRecording(bool /*keep*/) {}
 // Built with voice recording; does nothing until then.
 void AppModel::discardRecording() {}
 
-// Built with the shared brains' polling; no todo is shared until then.
-std::optional<std::string> AppModel::sharedBrainId(const std::string& /*todoId*/) const { return std::nullopt; }
-
-// Built with the shared todo push; does nothing until then.
-async::Task<> AppModel::setSharedTodoDone(std::string /*id*/, bool /*done*/) { co_return; }
-
 }  // namespace vevu
