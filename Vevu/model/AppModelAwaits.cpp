@@ -66,7 +66,8 @@ std::optional<Todo> AppModel::awaitStart(const Todo& todo, std::optional<double>
 }
 
 std::optional<Todo> AppModel::awaitEdit(const Todo& todo, const WaitOnInput& input, double now) {
-    return applyToActiveAwait(todo, now, [&input](Todo await, double at) { return Awaits::edit(std::move(await), input, at); });
+    return applyToActiveAwait(todo, now,
+                              [&input](Todo await, double at) { return Awaits::edit(std::move(await), input, at); });
 }
 
 std::optional<Todo> AppModel::awaitFollowedUp(const Todo& todo, double now, double nextCheckOn) {
@@ -98,7 +99,8 @@ std::optional<Todo> AppModel::awaitWaitAgain(const Todo& todo, std::optional<dou
 }
 
 std::optional<Todo> AppModel::awaitCheckAgain(const Todo& todo, double now, double at) {
-    return applyToActiveAwait(todo, now, [at](Todo await, double stamp) { return Awaits::checkAgain(std::move(await), at, stamp); });
+    return applyToActiveAwait(
+        todo, now, [at](Todo await, double stamp) { return Awaits::checkAgain(std::move(await), at, stamp); });
 }
 
 std::optional<Todo> AppModel::applyToActiveAwait(const Todo& todo, double now,

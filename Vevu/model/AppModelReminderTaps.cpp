@@ -33,21 +33,20 @@ void AppModel::openReminderTarget(const std::optional<std::string>& noteId,
     if (!signedIn.get()) return;
     const LocalReminderRoute route = LocalReminderRoute::resolve(noteId, requestId, notes.get(), todos.get());
     switch (route.kind) {
-    case LocalReminderRoute::Kind::note:
-        openNoteLink(route.id);
-        return;
-    case LocalReminderRoute::Kind::await:
-        // A check-on of an await deleted meanwhile still shows the awaits.
-        windowSection.set(WindowSection::of(WindowSection::Kind::awaits));
-        if (catalogTodo(route.id)) setWindowTodoId(route.id);
-        break;
-    case LocalReminderRoute::Kind::todos:
-        windowSection.set(WindowSection::of(WindowSection::Kind::todos));
-        if (const std::optional<std::string> entity = requestId ? LocalReminder::entityId(*requestId) : std::nullopt;
-            entity && catalogTodo(*entity)) {
-            setWindowTodoId(*entity);
-        }
-        break;
+        case LocalReminderRoute::Kind::note: openNoteLink(route.id); return;
+        case LocalReminderRoute::Kind::await:
+            // A check-on of an await deleted meanwhile still shows the awaits.
+            windowSection.set(WindowSection::of(WindowSection::Kind::awaits));
+            if (catalogTodo(route.id)) setWindowTodoId(route.id);
+            break;
+        case LocalReminderRoute::Kind::todos:
+            windowSection.set(WindowSection::of(WindowSection::Kind::todos));
+            if (const std::optional<std::string> entity =
+                    requestId ? LocalReminder::entityId(*requestId) : std::nullopt;
+                entity && catalogTodo(*entity)) {
+                setWindowTodoId(*entity);
+            }
+            break;
     }
     if (shell) shell->bringToFront();
 }

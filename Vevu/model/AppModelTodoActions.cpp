@@ -79,8 +79,8 @@ async::Task<> AppModel::setTodoBrain(std::string id, std::optional<std::string> 
     if (!catalogTodo(id)) co_return;
     DecidedEdit edit = [this, id = std::move(id), brainId = std::move(brainId), tagIds = std::move(tagIds)](
                            const VaultSnapshot& snapshot, const crypto::SymmetricKey& key) {
-        return std::optional(TodoActionEdits::refile(snapshot, key, std::trunc(runtime_.clock().nowMillis()), id,
-                                                     brainId, tagIds));
+        return std::optional(
+            TodoActionEdits::refile(snapshot, key, std::trunc(runtime_.clock().nowMillis()), id, brainId, tagIds));
     };
     co_await queueDecidedEdit(std::move(edit));
 }

@@ -61,15 +61,14 @@ TEST(TodoActionEditsTest, TickingOffAndOnWritesOnlyWhatChangesTheTodo) {
         std::optional<std::string> statusAfter;  // none: nothing to write
     };
     const Case cases[] = {
-        {"todo-open", true, "done"},       {"todo-open", false, std::nullopt},
-        {"todo-done", false, "open"},      {"todo-done", true, std::nullopt},
-        {"todo-got", false, std::nullopt},  // a done await opens only through its own changes
+        {"todo-open", true, "done"},       {"todo-open", false, std::nullopt}, {"todo-done", false, "open"},
+        {"todo-done", true, std::nullopt}, {"todo-got", false, std::nullopt},  // a done await opens only through its own changes
         {"todo-wait", true, "done"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.todo) + (c.done ? " done" : " open"));
-        const std::optional<VaultSnapshot> written = TodoActionEdits::setDone(
-            snapshot, todoVault::key(), todoVault::kNow, todoEditsCalendar(), c.todo, c.done);
+        const std::optional<VaultSnapshot> written =
+            TodoActionEdits::setDone(snapshot, todoVault::key(), todoVault::kNow, todoEditsCalendar(), c.todo, c.done);
         ASSERT_EQ(written.has_value(), c.statusAfter.has_value());
         if (!written) continue;
         const Todo after = todoVault::todoIn(*written, c.todo);
@@ -83,8 +82,8 @@ TEST(TodoActionEditsTest, TickingOffAndOnWritesOnlyWhatChangesTheTodo) {
 TEST(TodoActionEditsTest, ADeleteNamesTheChaseOfTheActiveAwaitItRemoved) {
     Todo plainWithChase = todoEditsRow("todo-plain");
     plainWithChase.chaseIngestId = "c-stale";
-    const VaultSnapshot snapshot = todoEditsVault({plainWithChase, todoEditsAwait("todo-wait", "waiting", "c-1"),
-                                                   todoEditsAwait("todo-ended", "done", "c-2")});
+    const VaultSnapshot snapshot = todoEditsVault(
+        {plainWithChase, todoEditsAwait("todo-wait", "waiting", "c-1"), todoEditsAwait("todo-ended", "done", "c-2")});
     struct Case {
         const char* todo;
         std::optional<std::string> chase;
@@ -129,8 +128,8 @@ TEST(TodoActionEditsTest, TomorrowKeepsATimeOfDayAndGivesAWholeDayEightOClock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.todo);
-        const std::optional<VaultSnapshot> moved = TodoActionEdits::moveToTomorrow(
-            snapshot, todoVault::key(), todoVault::kNow, todoEditsCalendar(), c.todo);
+        const std::optional<VaultSnapshot> moved =
+            TodoActionEdits::moveToTomorrow(snapshot, todoVault::key(), todoVault::kNow, todoEditsCalendar(), c.todo);
         ASSERT_EQ(moved.has_value(), c.due.has_value());
         if (!moved) continue;
         const Todo after = todoVault::todoIn(*moved, c.todo);
@@ -179,8 +178,7 @@ TEST(TodoActionEditsTest, OnlyAProposedTodoIsAcceptedOrDismissed) {
         EXPECT_EQ(todoVault::todoIn(*settled, "todo-proposed").status,
                   accept ? TodoStatus::open() : TodoStatus::dismissed());
         EXPECT_EQ(todoVault::todoIn(*settled, "todo-proposed").updatedAt, todoVault::kNowMs);
-        EXPECT_FALSE(
-            TodoActionEdits::settleProposed(snapshot, todoVault::key(), todoVault::kNow, "todo-open", accept));
+        EXPECT_FALSE(TodoActionEdits::settleProposed(snapshot, todoVault::key(), todoVault::kNow, "todo-open", accept));
     }
 }
 
@@ -192,8 +190,8 @@ TEST(TodoActionEditsTest, APatchThatChangesNothingWritesNothing) {
         TodoActionEdits::update(snapshot, todoVault::key(), todoVault::kNow, todoEditsCalendar(), "todo-a", same));
     TodoChange retitled;
     retitled.title = "Call Bob tomorrow";
-    const std::optional<VaultSnapshot> written = TodoActionEdits::update(
-        snapshot, todoVault::key(), todoVault::kNow, todoEditsCalendar(), "todo-a", retitled);
+    const std::optional<VaultSnapshot> written =
+        TodoActionEdits::update(snapshot, todoVault::key(), todoVault::kNow, todoEditsCalendar(), "todo-a", retitled);
     ASSERT_TRUE(written);
     EXPECT_EQ(todoVault::todoIn(*written, "todo-a").title, "Call Bob tomorrow");
     EXPECT_EQ(todoVault::todoIn(*written, "todo-a").tagIds, std::optional(std::vector<std::string>{"tag-old"}));
