@@ -14,71 +14,14 @@
 #include "crypto/Seal.hpp"
 #include "model/VaultWriteError.hpp"
 #include "support/VaultWriteFixtures.hpp"
-#include "tests/Vevu/model/SyncedModelFixture.hpp"
+#include "tests/Vevu/model/TodoActionsFixture.hpp"
 #include "writes/WritePrimitives.hpp"
 
 namespace vevu {
 namespace {
 
 using fixtures::SyncedDevice;
-
-// The todos of the tests, as the catalog shows them after the seed: an
-// open todo of a thought, an active await with a chase nudge, a proposed
-// todo, a done todo and a done await.
-std::vector<Todo> todoActionsRows() {
-    const auto row = [](std::string id, TodoStatus status) {
-        Todo todo = fixtures::vault::linkedTodo(std::move(id), "note-1");
-        todo.status = std::move(status);
-        // Older than the model's clock, so that later edits are newer.
-        todo.createdAt = todo.updatedAt = 1'600'000'000'000;
-        return todo;
-    };
-    Todo await = row("todo-wait", TodoStatus::waiting());
-    await.kind = std::string(Todo::awaitKind);
-    await.waitingSince = 1'600'000'000'000;
-    await.chaseIngestId = "chase-1";
-    Todo done = row("todo-done", TodoStatus::done());
-    done.completedAt = 1'600'000'000'000;
-    Todo gotIt = row("todo-got", TodoStatus::done());
-    gotIt.kind = std::string(Todo::awaitKind);
-    gotIt.completedAt = 1'600'000'000'000;
-    return {row("todo-a", TodoStatus::open()), await, row("todo-proposed", TodoStatus::proposed()), done, gotIt};
-}
-
-class TodoActionsTest : public fixtures::SyncedModelTest {
-protected:
-    // A device whose catalog holds a thought and todoActionsRows(), written
-    // through the pipeline and pushed.
-    SyncedDevice todoDevice() {
-        seedVault();
-        SyncedDevice device = signedInDevice();
-        // One key for every device of the test: rows earlier ones pushed open.
-        device.model->dek.set(fixtures::vault::key());
-        EXPECT_EQ(device.round(false).kind, RecordSyncOutcome::Kind::synced);
-        AppModel::SnapshotEdit<bool> seed = [](VaultSnapshot snapshot, const crypto::SymmetricKey& key) {
-            if (!VaultWrites::storedBrain("brain-work", snapshot)) {
-                snapshot.brains.push_back(fixtures::brainNamed("brain-work", "Work"));
-                snapshot.brains.push_back(fixtures::brainNamed("brain-team", "Team", std::nullopt, "share-1"));
-                Note note = fixtures::vault::textNote("note-1", "Plan the trip");
-                note.createdAt = note.updatedAt = 1'600'000'000'000;
-                snapshot.notes.push_back(Seal::note(note, key));
-                for (const Todo& todo : todoActionsRows()) snapshot.todos.push_back(Seal::todo(todo, key));
-            }
-            return std::pair{std::move(snapshot), true};
-        };
-        EXPECT_TRUE(device.write(std::move(seed)));
-        EXPECT_EQ(device.model->todos->size(), todoActionsRows().size());
-        return device;
-    }
-
-    static Todo stored(const SyncedDevice& device, const std::string& id) {
-        return VaultWrites::findTodo(id, device.model->remoteSnapshot.get(), fixtures::vault::key());
-    }
-    template <class T>
-    static T run(SyncedDevice& device, async::Task<T> task) {
-        return device.parts->rt.run(std::move(task));
-    }
-};
+using TodoActionsTest = fixtures::TodoActionsTest;
 
 TEST_F(TodoActionsTest, TickingOffAnActiveAwaitAnswersItAndClearsOnlyItsMarker) {
     SyncedDevice device = todoDevice();
@@ -166,8 +109,8 @@ TEST_F(TodoActionsTest, ActionsQueuedBehindAnEditKeepItsChange) {
     // All asked for while the catalog still shows the old title.
     const auto edit = async::spawn(runtime, model.updateTodo("todo-proposed", retitled));
     const auto tomorrow = async::spawn(runtime, model.moveTodoToTomorrow("todo-proposed"));
-    const auto refile = async::spawn(runtime, model.setTodoBrain("todo-proposed", std::string("brain-work"),
-                                                                 std::vector<std::string>{"tag-1"}));
+    const auto refile = async::spawn(
+        runtime, model.setTodoBrain("todo-proposed", std::string("brain-work"), std::vector<std::string>{"tag-1"}));
     const auto accept = async::spawn(runtime, model.setTodoStatus("todo-proposed", true));
     ASSERT_TRUE(device.parts->rt.runUntilDone(accept));
     ASSERT_TRUE(edit.done() && tomorrow.done() && refile.done());
