@@ -952,10 +952,9 @@ public:
     // One mailbox capture: true when filed or already there; false while
     // the vault is locked or when filing failed.
     async::Task<bool> fileMailboxCaptureStep(CaptureRequest request);
-    // Posts the check-on reminders of new awaits to the ingest service.
-    // Built with the await nudges; until then it only counts its calls.
+    // Registers the chases of the awaits a capture filed
+    // (postChaseNudges).
     async::Task<> postAwaitNudges(std::vector<Todo> awaits);
-    std::int64_t awaitNudgeCalls = 0;  // plain: calls of postAwaitNudges
 
 private:
     // The kept catalog the capture engine reads, made again from the one
@@ -1197,10 +1196,51 @@ private:
 
 public:
     // --- Await nudges and their retry queue. ---
+    //
+    // An await's due nudge and its chase (the check-on reminder) live on the
+    // ingest service under ids kept on the todo. A call that does not reach
+    // the service waits in the nudge retry queue of the settings
+    // (NudgeRetryQueue), once per request, until retryNudges() gets it
+    // through. None of these shows anything or fails; a wipe of the
+    // account's data during one ends it quietly.
 
     // Follows an effective await change on the ingest service: cancels,
-    // registers and records the chase nudges its plan calls for.
+    // registers and records the nudges its plan calls for, one after the
+    // other.
     async::Task<> syncAwaitNudges(AwaitChange change);
+    // Registers the chase of an active await with a check-on time, under
+    // its chase id (given one through the write queue first when it has
+    // none). The id the service gave, or none when nothing was registered.
+    // Throws AccountChangedError when a wipe crossed one of its waits.
+    async::Task<std::optional<std::string>> postChaseNudge(Todo await);
+    // The chases of new awaits, in order, each id the service gave stored
+    // on its await before the next.
+    async::Task<> postChaseNudges(std::vector<Todo> awaits);
+    // Gives the todo a new nudge id for its due nudge, or with `chase` for
+    // its chase, stored here with needsPush set and no push (the next sync
+    // carries it). Queued on the write queue. None while locked, after a
+    // wipe, or when the todo cannot take it (gone, in a shared brain).
+    async::Task<std::optional<std::string>> assignNudgeId(Todo todo, bool chase);
+    // The edits that store the ids the service gave a todo's nudges; an
+    // absent id is left as stored. Nothing to write when the todo holds
+    // them already, is gone or lies in a shared brain: such an id is
+    // dropped.
+    [[nodiscard]] static DecidedEdit reminderIdsEdit(std::string todoId, std::optional<std::string> dueId,
+                                                     std::optional<std::string> chaseId);
+    [[nodiscard]] static DecidedEdit reminderIdEdit(std::string todoId, std::string chaseId);
+
+private:
+    // The main executor for the answers of the nudge calls: an answer that
+    // arrives after the model went or the account's data was wiped is
+    // dropped, and its waiting task ends with AccountChangedError.
+    [[nodiscard]] exec::MainExecutor mainWhileAccountStays() const;
+    // The todo's due nudge under the id (none: the service picks one).
+    async::Task<std::optional<std::string>> postDueNudge(Todo todo, std::optional<std::string> ingestId);
+    async::Task<> cancelNudgeOrThrow(std::optional<std::string> ingestId);
+    async::Task<std::optional<std::string>> storeNewNudgeId(std::string todoId, bool chase, std::uint64_t generation);
+    // The entries of the retry queue by kind.
+    async::Task<> retryDueNudge(std::string todoId, double now);
+    async::Task<> retryChaseNudge(std::string todoId, double now);
 
 public:
     // --- Todo edits, awaits and local reminders. ---

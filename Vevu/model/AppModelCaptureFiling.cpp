@@ -129,10 +129,4 @@ async::Task<bool> AppModel::fileMailboxCaptureStep(CaptureRequest request) {
     co_return true;
 }
 
-// Built with the await nudges; until then it only counts its calls.
-async::Task<> AppModel::postAwaitNudges(std::vector<Todo> /*awaits*/) {
-    ++awaitNudgeCalls;
-    co_return;
-}
-
 }  // namespace vevu

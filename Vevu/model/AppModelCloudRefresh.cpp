@@ -72,7 +72,4 @@ bool AppModel::setPathOnline(bool usable) {
 // Built with the shared brains' polling; does nothing until then.
 async::Task<> AppModel::pullSharedBrains() { co_return; }
 
-// Built with the await nudges; does nothing until then.
-async::Task<> AppModel::retryNudges() { co_return; }
-
 }  // namespace vevu

@@ -11,9 +11,6 @@ void AppModel::stopRecording(bool /*keep*/) {}
 // Built with voice recording; does nothing until then.
 void AppModel::discardRecording() {}
 
-// Built with the await nudges; does nothing until then.
-async::Task<> AppModel::syncAwaitNudges(AwaitChange /*change*/) { co_return; }
-
 // Built with the shared brains' polling; no todo is shared until then.
 std::optional<std::string> AppModel::sharedBrainId(const std::string& /*todoId*/) const { return std::nullopt; }
 

@@ -160,10 +160,6 @@ async::Task<> AppModel::cancelNudges(std::vector<std::string> ingestIds) {
     for (std::string& ingestId : ingestIds) co_await cancelNudge(std::move(ingestId));
 }
 
-// The ingest client the cancellation needs is built with the ingest
-// mailbox; until then there is nothing to cancel with.
-async::Task<> AppModel::cancelNudge(std::optional<std::string> /*ingestId*/) { co_return; }
-
 async::Task<> AppModel::stopNoteShares(std::string noteId) {
     auto stop = [client = identity.get(), noteId, now = runtime_.clock().nowMillis()](std::stop_token token) {
         return stopShares(*client, noteId, now, std::move(token));

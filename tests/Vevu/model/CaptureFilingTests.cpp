@@ -4,9 +4,11 @@
 // service and its conflict, the mailbox step, and a wipe during the round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,22 +215,39 @@ TEST_F(CaptureFilingTest, MailboxCapturesWithoutAnIdAreEachFiled) {
     for (const char c : *snapshot.notes[0].externalId) EXPECT_FALSE(c >= 'a' && c <= 'z');
 }
 
-TEST_F(CaptureFilingTest, NewAwaitsStartOneNudgeTaskAfterTheSave) {
+TEST_F(CaptureFilingTest, NewAwaitsAreGivenTheirChaseIdsAfterTheSave) {
     seedVault();
     SyncedDevice device = startDevice();
     AppModel& model = *device.model;
 
-    // Typed sources read await lines below the first.
+    // Typed sources read await lines below the first. This model has no
+    // ingest token: the chases are not sent, but their ids are kept for the
+    // registrations to come.
     IncomingCapture typed = incoming("- [ ] book the hall\nawait: x from Ann\nawait: y from Ben", "ext-1");
     typed.source = NoteSource::mobile;
-    (void)fileOn(device, std::move(typed));
-    device.parts->rt.drain();
-    EXPECT_EQ(model.awaitNudgeCalls, 1);
-    EXPECT_EQ(model.remoteSnapshot->todos.size(), 3u);
+    // Filed as the mailbox and the local tools file: holding the write queue.
+    std::function<async::Task<std::string>()> file = [&model, &typed] { return model.fileCapture(std::move(typed)); };
+    (void)device.parts->rt.run(model.serialVaultWrite(std::move(file)));
+    const auto bothKept = [&model] {
+        return std::ranges::count_if(model.todos.get(),
+                                     [](const Todo& todo) { return todo.chaseIngestId.has_value(); }) == 2;
+    };
+    EXPECT_TRUE(device.parts->rt.main.runUntil(bothKept, std::chrono::seconds(20)));
+    ASSERT_EQ(model.todos->size(), 3u);
+    int chased = 0;
+    for (const Todo& todo : model.todos.get()) {
+        const bool owed = todo.isActiveAwait() && todo.followUpAt;
+        EXPECT_EQ(todo.chaseIngestId.has_value(), owed) << todo.title;
+        if (owed) {
+            EXPECT_EQ(todo.chaseIngestId.value_or("").rfind("nudge-", 0), 0u);
+            ++chased;
+        }
+    }
+    EXPECT_EQ(chased, 2);
 
     (void)fileOn(device, incoming("no awaits here", "ext-2"));
     device.parts->rt.drain();
-    EXPECT_EQ(model.awaitNudgeCalls, 1);
+    EXPECT_EQ(model.todos->size(), 3u);
 }
 
 TEST_F(CaptureFilingTest, AWipeDuringTheRoundEndsTheFilingWithNothingPushed) {

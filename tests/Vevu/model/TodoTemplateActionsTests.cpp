@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
@@ -88,6 +89,31 @@ TEST_F(TodoTemplateActionsTest, EditTodoAnswersWhetherTheChecklistIsStored) {
               std::optional<std::string>("That is gone. It may have been deleted on another device."));
     model.dek.set(std::nullopt);
     EXPECT_FALSE(rt.run(model.editTodo(*todoId, {})));
+}
+
+TEST_F(TodoTemplateActionsTest, ATemplateEditStampsTheTimeOfItsTurnInTheWriteQueue) {
+    seedVault();
+    fixtures::SyncedDevice device = startDevice();
+    AppModel& model = *device.model;
+    auto& rt = device.parts->rt;
+    const AppModel::MadeTemplate made = rt.run(model.createTodoTemplate("Packing"));
+    ASSERT_TRUE(made.id);
+    TodoTemplate changed = model.todoTemplates->front();
+    changed.name = "Travel";
+
+    // A write ahead of it holds the queue for a minute of the clock.
+    AppModel::SnapshotEdit<bool> slow = [&rt](VaultSnapshot snapshot, const crypto::SymmetricKey&) {
+        rt.clock.advance(60);
+        return std::pair{std::move(snapshot), true};
+    };
+    const double asked = rt.clock.nowMillis();
+    const auto ahead = async::spawn(rt.runtime, device.queueWrite(std::move(slow)));
+    const auto edit = async::spawn(rt.runtime, model.updateTodoTemplate(changed));
+    ASSERT_TRUE(rt.runUntilDone(edit));
+    ASSERT_TRUE(ahead.done());
+    EXPECT_EQ(edit.get(), std::nullopt);
+    EXPECT_EQ(model.todoTemplates->front().name, "Travel");
+    EXPECT_EQ(model.todoTemplates->front().updatedAt, asked + 60'000);
 }
 
 }  // namespace
