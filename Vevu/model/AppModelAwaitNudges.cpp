@@ -188,10 +188,8 @@ async::Task<> AppModel::syncAwaitNudges(AwaitChange change) {
 }
 
 async::Task<std::optional<std::string>> AppModel::assignNudgeId(Todo todo, bool chase) {
-    std::function<async::Task<std::optional<std::string>>()> assign = [this, id = todo.id, chase,
-                                                                       generation = accountGeneration_] {
-        return storeNewNudgeId(id, chase, generation);
-    };
+    std::function<async::Task<std::optional<std::string>>()> assign =
+        [this, id = todo.id, chase, generation = accountGeneration_] { return storeNewNudgeId(id, chase, generation); };
     co_return co_await serialVaultWrite<std::optional<std::string>>(std::move(assign));
 }
 

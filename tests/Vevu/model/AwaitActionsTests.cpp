@@ -168,8 +168,8 @@ TEST_F(AwaitActionsTest, TheMarkerIsSetForATodoThatCanWaitAndTheWindowFollowsItO
         Kind shownAfter;
     };
     const Case cases[] = {
-        {"todo-a", Kind::stream, true, true, Kind::awaits},   {"todo-a", Kind::today, true, true, Kind::today},
-        {"todo-a", Kind::stream, false, true, Kind::stream},  {"todo-wait", Kind::stream, true, false, Kind::stream},
+        {"todo-a", Kind::stream, true, true, Kind::awaits},     {"todo-a", Kind::today, true, true, Kind::today},
+        {"todo-a", Kind::stream, false, true, Kind::stream},    {"todo-wait", Kind::stream, true, false, Kind::stream},
         {"todo-repeat", Kind::todos, true, false, Kind::todos}, {"todo-gone", Kind::stream, true, false, Kind::stream},
     };
     for (const Case& c : cases) {

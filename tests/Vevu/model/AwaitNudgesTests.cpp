@@ -61,7 +61,9 @@ Todo dueTodo(std::string id, double now) {
 std::string queued(const SettingsStore& settings) {
     std::string words;
     for (const Entry& entry : NudgeRetryQueue::load(settings).entries) {
-        const char* kind = entry.kind == Entry::Kind::cancel ? "cancel" : entry.kind == Entry::Kind::due ? "due" : "chase";
+        const char* kind = entry.kind == Entry::Kind::cancel ? "cancel"
+                           : entry.kind == Entry::Kind::due  ? "due"
+                                                             : "chase";
         words += (words.empty() ? "" : " ") + std::string(kind) + ":" + entry.text;
     }
     return words;
@@ -252,11 +254,11 @@ TEST_F(AwaitNudgesTest, AnAwaitChangeCancelsAndRegistersWhatItsPlanSays) {
         before.chaseIngestId = std::string("chase-1");
         before.nudgeStatus = c.status;
         const std::uint64_t marker = lastRequest();
-        rt.run(model.syncAwaitNudges(AwaitChange{
-            .snapshot = {},
-            .before = before,
-            .after = before,
-            .plan = {.cancelDue = true, .restoreDue = false, .chase = AwaitReminderPlan::Chase::cancel}}));
+        rt.run(model.syncAwaitNudges(
+            AwaitChange{.snapshot = {},
+                        .before = before,
+                        .after = before,
+                        .plan = {.cancelDue = true, .restoreDue = false, .chase = AwaitReminderPlan::Chase::cancel}}));
         EXPECT_EQ(nudgeCalls(marker), c.calls) << c.name;
     }
 
@@ -264,11 +266,11 @@ TEST_F(AwaitNudgesTest, AnAwaitChangeCancelsAndRegistersWhatItsPlanSays) {
     // a time in the past, and chasing registers the chase; both ids the
     // service gave are stored.
     const std::uint64_t marker = lastRequest();
-    rt.run(model.syncAwaitNudges(AwaitChange{
-        .snapshot = {},
-        .before = open,
-        .after = open,
-        .plan = {.cancelDue = false, .restoreDue = true, .chase = AwaitReminderPlan::Chase::schedule}}));
+    rt.run(model.syncAwaitNudges(
+        AwaitChange{.snapshot = {},
+                    .before = open,
+                    .after = open,
+                    .plan = {.cancelDue = false, .restoreDue = true, .chase = AwaitReminderPlan::Chase::schedule}}));
     const std::vector<std::string> calls = nudgeCalls(marker);
     ASSERT_EQ(calls.size(), 1U);  // an open todo has no chase
     EXPECT_EQ(calls[0].rfind("register nudge-", 0), 0U);
@@ -331,8 +333,7 @@ TEST_F(AwaitNudgesTest, WithTheServiceDownEachRequestWaitsOnceAndTheCyclesRetryW
     EXPECT_EQ(nudgeCalls(marker),
               (std::vector<std::string>{"cancel nudge-gone", "register " + *chaseId, "register " + *dueId}));
     ASSERT_EQ(nudges().size(), 2U);
-    EXPECT_EQ(stored(device, "todo-chase").chaseIngestId,
-              JSONObjectReader(nudges()[0]).required<std::string>("id"));
+    EXPECT_EQ(stored(device, "todo-chase").chaseIngestId, JSONObjectReader(nudges()[0]).required<std::string>("id"));
     EXPECT_EQ(stored(device, "todo-due").ingestId, JSONObjectReader(nudges()[1]).required<std::string>("id"));
 }
 

@@ -78,9 +78,10 @@ protected:
 TEST_F(NoteFollowUpsTest, ArchivingCancelsTheChasesOfTheLinkedActiveAwaitsAndUnarchivingNone) {
     Todo ended = linkedTo("todo-ended", "note-1", "chase-ended");
     ended.status = TodoStatus::done();
-    SyncedDevice device = deviceWith({{"note-1", "brain-inbox"}, {"note-2", "brain-inbox"}},
-                                     {linkedTo("todo-a", "note-1", "chase-a"), ended, linkedTo("todo-open", "note-1"),
-                                      linkedTo("todo-b", "note-1", "chase-b"), linkedTo("todo-x", "note-2", "chase-x")});
+    SyncedDevice device =
+        deviceWith({{"note-1", "brain-inbox"}, {"note-2", "brain-inbox"}},
+                   {linkedTo("todo-a", "note-1", "chase-a"), ended, linkedTo("todo-open", "note-1"),
+                    linkedTo("todo-b", "note-1", "chase-b"), linkedTo("todo-x", "note-2", "chase-x")});
     AppModel& model = *device.model;
     auto& rt = device.parts->rt;
 
@@ -124,8 +125,8 @@ TEST_F(NoteFollowUpsTest, ADeleteCancelsTheChasesOfTheAwaitsItDeletesAndStopsThe
 TEST_F(NoteFollowUpsTest, ARefusedDeleteOrArchiveRunsNoFollowUp) {
     struct Case {
         const char* name;
-        bool locked;     // else the note lies in a shared brain, whose edit fails
-        bool archive;    // else a delete
+        bool locked;   // else the note lies in a shared brain, whose edit fails
+        bool archive;  // else a delete
     };
     const std::vector<Case> cases = {
         {"locked archive", true, true},
@@ -170,7 +171,8 @@ TEST_F(NoteFollowUpsTest, LinkedTodosLeaveOutDismissedOnesAndKeepDoneOnesOldestF
     };
     model.todos.set({made("late", "note-1", 30, TodoStatus::open()), made("gone", "note-1", 5, TodoStatus::dismissed()),
                      made("done", "note-1", 10, TodoStatus::done()), made("other", "note-2", 1, TodoStatus::open()),
-                     made("late-too", "note-1", 30, TodoStatus::open()), made("mid", "note-1", 20, TodoStatus::open())});
+                     made("late-too", "note-1", 30, TodoStatus::open()),
+                     made("mid", "note-1", 20, TodoStatus::open())});
     std::string ids;
     for (const Todo& todo : model.linkedTodos("note-1")) ids += (ids.empty() ? "" : " ") + todo.id;
     EXPECT_EQ(ids, "done mid late late-too");
