@@ -1330,6 +1330,8 @@ private:
     [[nodiscard]] std::optional<Todo> catalogTodo(const std::string& id) const;
     // A shared brain's todo with the id, the first in brain order.
     [[nodiscard]] std::optional<Todo> sharedCatalogTodo(const std::string& id) const;
+    // Ticks off one recorded completion where it applies; whether it did.
+    async::Task<bool> applyReminderCompletion(std::string id);
     // The reminder centre's clicks reach the model: a tap opens its target,
     // a Complete wakes applyReminderCompletions.
     void bindReminderCenter();

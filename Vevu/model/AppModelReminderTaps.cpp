@@ -74,24 +74,29 @@ async::Task<> AppModel::applyReminderCompletions() {
     ReminderCompletions completions(settings_);
     const std::vector<std::string> ids = completions.take();
     for (std::size_t next = 0; next < ids.size(); ++next) {
-        const std::string& id = ids[next];
-        // Locked again while an earlier one was written: the rest wait for
-        // the next unlock instead of being dropped unread.
+        if (!co_await applyReminderCompletion(ids[next])) continue;
+        // Locked while it was written: it may have been refused, and the
+        // rest were not read. They wait for the next unlock instead of
+        // being dropped; ticking off a todo already done changes nothing.
         if (!dek->has_value()) {
             for (std::size_t left = next; left < ids.size(); ++left) completions.add(ids[left]);
             co_return;
         }
-        if (const std::optional<Todo> own = catalogTodo(id)) {
-            const std::string& status = own->status.rawValue();
-            if (!own->isAwait() && (status == "open" || status == "proposed")) co_await setTodoDone(id, true);
-            continue;
-        }
-        // A shared todo only where the shared check-off will take it.
-        if (const std::optional<Todo> shared = sharedCatalogTodo(id);
-            shared && shared->status.rawValue() == "open" && sharedBrainId(id)) {
-            co_await setTodoDone(id, true);
-        }
     }
+}
+
+async::Task<bool> AppModel::applyReminderCompletion(std::string id) {
+    if (const std::optional<Todo> own = catalogTodo(id)) {
+        const std::string& status = own->status.rawValue();
+        if (own->isAwait() || (status != "open" && status != "proposed")) co_return false;
+        co_await setTodoDone(std::move(id), true);
+        co_return true;
+    }
+    // A shared todo only where the shared check-off will take it.
+    const std::optional<Todo> shared = sharedCatalogTodo(id);
+    if (!shared || shared->status.rawValue() != "open" || !sharedBrainId(id)) co_return false;
+    co_await setTodoDone(std::move(id), true);
+    co_return true;
 }
 
 }  // namespace vevu

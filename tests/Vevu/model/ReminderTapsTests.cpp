@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/runtime/Reply.hpp"
 #include "crypto/Seal.hpp"
 #include "reminders/LocalReminder.hpp"
 #include "reminders/NotificationCenter.hpp"
@@ -143,6 +144,35 @@ TEST_F(ReminderTapsTest, ACompletionTicksOffOnlyOpenOrProposedOwnTodosAndIsClear
     model.dek.set(std::nullopt);
     run(device, model.applyReminderCompletions());
     EXPECT_EQ(recorded(device), std::vector<std::string>{"todo-loose"});
+}
+
+TEST_F(ReminderTapsTest, ALockWhileACompletionIsWrittenKeepsItAndTheRestForTheNextUnlock) {
+    SyncedDevice device = reminderDevice();
+    AppModel& model = *device.model;
+    async::Runtime& runtime = device.parts->rt.runtime;
+    ReminderCompletions completions(device.parts->settings);
+    for (const char* id : {"todo-a", "todo-wait", "todo-proposed"}) completions.add(id);
+
+    // An earlier write holds the queue until the vault is locked.
+    std::function<void(bool)> release;
+    std::function<void(std::function<void(bool)>)> keep = [&release](std::function<void(bool)> answer) {
+        release = std::move(answer);
+    };
+    std::function<async::Task<bool>()> holder = [keep]() -> async::Task<bool> {
+        co_return co_await async::reply<bool>(keep);
+    };
+    const auto held = async::spawn(runtime, model.serialVaultWrite(std::move(holder)));
+    const auto applying = async::spawn(runtime, model.applyReminderCompletions());
+    device.parts->rt.drain();
+    ASSERT_TRUE(release);
+    EXPECT_EQ(recorded(device), std::vector<std::string>{}) << "taken";
+
+    model.lockVault();
+    release(true);
+    ASSERT_TRUE(device.parts->rt.runUntilDone(applying));
+    ASSERT_TRUE(device.parts->rt.runUntilDone(held));
+
+    EXPECT_EQ(recorded(device), (std::vector<std::string>{"todo-a", "todo-wait", "todo-proposed"}));
 }
 
 TEST_F(ReminderTapsTest, TheCentreHandsItsClicksToTheModel) {

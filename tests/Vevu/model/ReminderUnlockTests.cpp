@@ -30,8 +30,8 @@ protected:
     // A locked device of an account whose vault holds one open todo.
     SyncedDevice lockedWithBills() {
         VaultSnapshot snapshot = VaultSnapshot::fromJSON(knownVaultSnapshot({"note-1"}));
-        snapshot.todos.push_back(
-            Seal::todo(fixtures::openTodoMadeAt(kBillsMadeAt, "todo-bills", "Pay the bills"), fixtures::knownVault().dek));
+        snapshot.todos.push_back(Seal::todo(fixtures::openTodoMadeAt(kBillsMadeAt, "todo-bills", "Pay the bills"),
+                                            fixtures::knownVault().dek));
         storeSnapshot(snapshot.toJSON());
         return lockedDevice();
     }
@@ -51,7 +51,8 @@ protected:
     // The whole-snapshot writes the fake received after `after`.
     [[nodiscard]] std::size_t snapshotPuts(std::uint64_t after) const {
         std::size_t puts = 0;
-        for (const std::string& line : requestLines(after)) if (line == "PUT /v1/sync") ++puts;
+        for (const std::string& line : requestLines(after))
+            if (line == "PUT /v1/sync") ++puts;
         return puts;
     }
 };
