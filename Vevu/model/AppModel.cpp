@@ -28,6 +28,7 @@ AppModel::AppModel(AppServices services)
       shell(services.shell),
       passkeySignIn(std::move(services.passkeySignIn)) {
     installPropertyObservers();
+    bindReminderCenter();
 }
 
 int AppModel::initialRecentLimit(const SettingsStore& settings) {

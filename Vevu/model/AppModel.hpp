@@ -81,6 +81,7 @@
 #include "people/PersonMergeField.hpp"
 #include "people/VaultPerson.hpp"
 #include "planning/CalendarEvent.hpp"
+#include "planning/WaitOnInput.hpp"
 #include "platform/crypto/P256.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
 #include "platform/files/FileLock.hpp"
@@ -101,6 +102,7 @@
 #include "sync/RecordSyncResult.hpp"
 #include "sync/RecordSyncState.hpp"
 #include "writes/BrainStyle.hpp"
+#include "writes/TodoChange.hpp"
 
 namespace vevu {
 
@@ -891,7 +893,6 @@ public:
 
     // Operations of other parts of the app that the unlocked start calls;
     // they do nothing until those parts are built.
-    async::Task<> applyReminderCompletions();
     async::Task<> startRecording();
     async::Task<> openNote(std::string id);
 
@@ -1256,6 +1257,97 @@ private:
 
 public:
     // --- Todo edits, awaits and local reminders. ---
+
+    // The todo actions decide on the catalog when they are asked (whether
+    // to write at all, which way a check-off goes) and queue one edit that
+    // looks the todo up again in the snapshot of its turn
+    // (edits/TodoActionEdits.hpp). Failures reach errorMessage as every
+    // write's do; a locked vault writes and shows nothing.
+    //
+    // Ticks the todo off or on. A shared brain's todo goes to
+    // setSharedTodoDone; an active await ticked off is answered with
+    // awaitGotIt (the just-started marker of it cleared).
+    async::Task<> setTodoDone(std::string id, bool done);
+    // Deletes the todo, closing it in the detail pane first; once the delete
+    // is written, withdraws the chase nudge of the active await it was.
+    async::Task<> deleteTodo(std::string id);
+    // Applies the editor's patch. Answers whether the change is stored: true
+    // also when it was already, false when the write was refused.
+    async::Task<bool> updateTodo(std::string id, TodoChange change);
+    // Due tomorrow at its time of day, or at 08:00 as a whole day.
+    async::Task<> moveTodoToTomorrow(std::string id);
+    // Moves the todo into the brain and gives it the tags, each only when
+    // given; stamped and stored in any case.
+    async::Task<> setTodoBrain(std::string id, std::optional<std::string> brainId,
+                               std::optional<std::vector<std::string>> tagIds);
+    // Accepts (open) or dismisses a proposed todo; any other does nothing.
+    async::Task<> setTodoStatus(std::string id, bool accept);
+
+    // The awaits among the todos, in their order.
+    [[nodiscard]] std::vector<Todo> awaits() const;
+    // The check-on time a new await is offered (at the settings' reminder
+    // hour, 8 without one); none when the user chose no check-on date.
+    [[nodiscard]] std::optional<Date> defaultCheckOnAt() const;
+    // The one way an await changes: the change applied to the todo as the
+    // vault holds it in its turn of the write queue; once an effective
+    // change is written, its nudges follow (syncAwaitNudges).
+    async::Task<> changeAwait(std::string id, VaultWrites::AwaitEdit change);
+    // changeAwait's edit, at the time of its turn: none when the change does
+    // not apply; otherwise the changed snapshot, the change kept in `made`.
+    [[nodiscard]] DecidedEdit changeAwaitEdit(std::string id, VaultWrites::AwaitEdit change,
+                                              std::shared_ptr<std::optional<AwaitChange>> made);
+
+    // The changes the await screens pass to changeAwait, bound to their
+    // extra input: [at](const Todo& t, double now) { return awaitCheckAgain(t, now, at); }.
+    // Each gives none when its guard fails: nothing changes then.
+    [[nodiscard]] static std::optional<Todo> awaitStart(const Todo& todo, const WaitOnInput& input, double now);
+    [[nodiscard]] static std::optional<Todo> awaitStart(const Todo& todo, std::optional<double> checkOnAt, double now);
+    [[nodiscard]] static std::optional<Todo> awaitEdit(const Todo& todo, const WaitOnInput& input, double now);
+    // Chased once more: the count raised, the chase stamped, the next
+    // check-on set.
+    [[nodiscard]] static std::optional<Todo> awaitFollowedUp(const Todo& todo, double now, double nextCheckOn);
+    [[nodiscard]] static std::optional<Todo> awaitGotIt(const Todo& todo, double now);
+    [[nodiscard]] static std::optional<Todo> awaitToTodo(const Todo& todo, double now);
+    [[nodiscard]] static std::optional<Todo> awaitDrop(const Todo& todo, double now);
+    [[nodiscard]] static std::optional<Todo> awaitWaitAgain(const Todo& todo, std::optional<double> checkOnAt,
+                                                            double now);
+    [[nodiscard]] static std::optional<Todo> awaitCheckAgain(const Todo& todo, double now, double at);
+    // The guard shared by the changes of an active await.
+    [[nodiscard]] static std::optional<Todo> applyToActiveAwait(const Todo& todo, double now,
+                                                                const std::function<Todo(Todo, double)>& change);
+
+    // The marker the await screens highlight a just-started await by: set
+    // for a todo that can become an await (the window following it into
+    // the awaits unless it shows today), kept afterwards only while the
+    // todo is an active await.
+    void markAwaitStarted(const std::string& id);
+    void clearAwaitStarted(const std::string& id);
+    // Notes in the vault's settings that the await sweep was dismissed now.
+    async::Task<> dismissAwaitSweep();
+    [[nodiscard]] VaultSnapshot setAwaitSweepDismissedAt(VaultSnapshot snapshot) const;
+
+    // Where a tapped reminder leads: its thought (through openNoteLink), the
+    // await, or the todo list with the reminder's todo open; the main window
+    // is brought to the front for the last two. Nothing while signed out.
+    void openReminderTarget(const std::optional<std::string>& noteId, const std::optional<std::string>& requestId);
+    // Opens the thought, or keeps it for after the unlock while the vault is
+    // locked. Nothing while signed out; returns before the note opens.
+    void openNoteLink(std::string id);
+    // Ticks off the own todos completed from reminder banners, each in
+    // turn; the recorded completions are taken (cleared) even where nothing
+    // applies. While locked they wait for the unlock.
+    async::Task<> applyReminderCompletions();
+
+private:
+    // The first todo of the catalog with the id.
+    [[nodiscard]] std::optional<Todo> catalogTodo(const std::string& id) const;
+    // A shared brain's todo with the id, the first in brain order.
+    [[nodiscard]] std::optional<Todo> sharedCatalogTodo(const std::string& id) const;
+    // Ticks off one recorded completion where it applies; whether it did.
+    async::Task<bool> applyReminderCompletion(std::string id);
+    // The reminder centre's clicks reach the model: a tap opens its target,
+    // a Complete wakes applyReminderCompletions.
+    void bindReminderCenter();
 
 public:
     // --- Brain and tag actions, note links and people actions. ---

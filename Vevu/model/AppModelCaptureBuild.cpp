@@ -20,6 +20,7 @@
 #include "model/StarterBrains.hpp"
 #include "model/VevuIds.hpp"
 #include "parsing/CaptureParser.hpp"
+#include "platform/text/Trim.hpp"
 #include "platform/time/Calendar.hpp"
 #include "richtext/PlainText.hpp"
 #include "writes/NoteWrites.hpp"
@@ -240,10 +241,11 @@ AppModel::SnapshotEdit<bool> AppModel::addTodosEdit(std::string text, std::optio
 }
 
 async::Task<std::optional<bool>> AppModel::addTodos(std::string text) {
-    const auto blank = text.find_first_not_of(" \t\r\n\v\f");
-    if (blank == std::string::npos) co_return false;
-    const auto last = text.find_last_not_of(" \t\r\n\v\f");
-    SnapshotEdit<bool> edit = addTodosEdit(text.substr(blank, last - blank + 1), captureBrainId.get());
+    // Every space and line end, not only ASCII ones: a text of no-break
+    // spaces would otherwise be filed as an empty thought.
+    std::string trimmed = text::trim(text, text::TrimSet::spacesAndLineEnds);
+    if (trimmed.empty()) co_return false;
+    SnapshotEdit<bool> edit = addTodosEdit(std::move(trimmed), captureBrainId.get());
     std::function<async::Task<std::optional<bool>>()> write = [this, edit = std::move(edit)] {
         return writeVault<bool>(nullptr, edit);
     };

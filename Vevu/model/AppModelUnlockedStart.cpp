@@ -70,9 +70,6 @@ async::Task<> AppModel::startUnlockedSession(crypto::SymmetricKey key) {
     traceUnlockedDone();
 }
 
-// Built with the reminder banners' actions; does nothing until then.
-async::Task<> AppModel::applyReminderCompletions() { co_return; }
-
 // Built with voice recording; does nothing until then.
 async::Task<> AppModel::startRecording() { co_return; }
 

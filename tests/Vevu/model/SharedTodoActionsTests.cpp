@@ -8,6 +8,7 @@
 
 #include "SharedBrainModelFixture.hpp"
 #include "Vevu/model/AppModel.hpp"
+#include "model/VaultWriteError.hpp"
 #include "shared/SharedBrainStore.hpp"
 #include "shared/SharedTodoWrites.hpp"
 #include "support/BrainFixtures.hpp"
@@ -203,6 +204,26 @@ TEST_F(SharedTodoActionsTest, ACheckOffOfAnUnknownTodoIsNotTakenAndARefusedOneIs
     EXPECT_TRUE(ana.check("t-me"));
     EXPECT_EQ(ana.model->errorMessage.get(), std::string(SharedTodoWrites::Refusal::notAssignedToYouMessage));
     EXPECT_EQ(ana.model->sharedScopes.get(), scopes);
+}
+
+TEST_F(SharedTodoActionsTest, TheTodoCheckOffHandsASharedTodoToItsBrainAndAnUnknownOneReportsItGone) {
+    SharedMember ana = member("ana@example.test");
+    putBrain("s1", "Home", {&ana});
+    appendTodo("s1", "t1", "Water the plants", ana.account.accountId);
+    ana.poll();
+    const VaultSnapshot own = ana.model->remoteSnapshot.get();
+
+    ana.parts->rt.run(ana.model->setTodoDone("t1", true));
+    ana.poll();
+
+    const std::optional<Todo> checked = ana.sharedTodo("t1");
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_EQ(checked->status, TodoStatus::done()) << "pushed through the shared brain";
+    EXPECT_EQ(ana.model->remoteSnapshot.get(), own) << "nothing written to the own vault";
+    EXPECT_EQ(ana.model->errorMessage.get(), std::nullopt);
+
+    ana.parts->rt.run(ana.model->setTodoDone("nowhere", true));
+    EXPECT_EQ(ana.model->errorMessage.get(), std::optional<std::string>(VaultWriteError::missing().what()));
 }
 
 TEST_F(SharedTodoActionsTest, AnAcceptedInvitationIsMarkedAndPolledADeclinedOneLeaves) {
