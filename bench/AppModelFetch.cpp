@@ -140,7 +140,6 @@ public:
         model_->fileFetch.set(BlobFetchBackoff{});
         model_->recordSync.set(RecordSyncState{});
         model_->remoteSnapshot.set(setting_.snapshot);
-        ++passes_;
         const auto startWall = Clock::now();
         const double startMain = threadSeconds();
         model_->fetchFiles("note-1");
@@ -148,11 +147,7 @@ public:
         require(main_.runUntil([&] { return idle(); }, std::chrono::seconds(600)), "the fetch did not end");
         const Timed timed{secondsSince(startWall), threadSeconds() - startMain};
         if (model_->filesOnDevice->size() != static_cast<std::size_t>(kFiles)) {
-            throw std::runtime_error("only " + std::to_string(model_->filesOnDevice->size()) + " files came, " +
-                                     std::to_string(model_->fileFetch->misses.size()) + " missed, " +
-                                     std::to_string(model_->files.ids().size()) + " on disk, " + std::to_string(secondsSince(startWall)) + " s, signed in " +
-                                     std::to_string(model_->signedIn.get()) + ", key " + std::to_string(model_->dek->has_value()) +
-                                     ", pass " + std::to_string(passes_) + ", loading " + std::to_string(model_->filesLoading->size()));
+            throw std::runtime_error("only " + std::to_string(model_->filesOnDevice->size()) + " files came");
         }
         return timed;
     }
@@ -164,7 +159,6 @@ private:
     }
 
     const FetchSetting& setting_;
-    int passes_ = 0;
     fixtures::TempFolder scratch_{"vevu-bench-fetch"};
     exec::ManualExecutor main_;
     SystemClock clock_;
