@@ -34,17 +34,16 @@ TEST_F(FileFetchKill, AKillWhileFilesAreWrittenLeavesOnlyWholeFilesAndTheNextFet
     const std::vector<std::string> ids = fixtures::numberedIds("k", kCount);
     for (const std::string& id : ids) {
         fake().control("PUT", "/_fake/blobs/" + account.accountId + "/" + id,
-                       JSONValue(JSONObject{{"envelope", killBlob(id).toJSON()},
-                                            {"noteId", JSONValue("note-1")}}));
+                       JSONValue(JSONObject{{"envelope", killBlob(id).toJSON()}, {"noteId", JSONValue("note-1")}}));
     }
     fixtures::TempFolder data("vevu-fetch-kill");
     fixtures::Descriptor readEnd;
     fixtures::Descriptor writeEnd;
     fixtures::openPipe(readEnd, writeEnd);
-    const pid_t child = fixtures::spawnChild({VEVU_CHILD_FileFetcher, data.path().string(), fake().origin(),
-                                              fake().openSession(account.accountId), account.accountId,
-                                              std::to_string(kCount)},
-                                             writeEnd.get());
+    const pid_t child =
+        fixtures::spawnChild({VEVU_CHILD_FileFetcher, data.path().string(), fake().origin(),
+                              fake().openSession(account.accountId), account.accountId, std::to_string(kCount)},
+                             writeEnd.get());
     writeEnd.reset();
     ASSERT_EQ(fixtures::readFirstLine(readEnd.get(), std::chrono::seconds(60)), "fetching");
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
