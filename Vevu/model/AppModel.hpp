@@ -1627,6 +1627,9 @@ private:
                                                           AttachmentFileStore store);
     [[nodiscard]] bool stillSignedInAs(const std::optional<std::string>& me, std::uint64_t generation) const;
     void stopLoading(const std::vector<std::string>& ids);
+    // The ids of the groups from `first` on, in order.
+    [[nodiscard]] static std::vector<std::string> idsOfGroups(const std::vector<std::vector<std::string>>& groups,
+                                                              std::size_t first);
     [[nodiscard]] std::optional<SharedBrainScope> sharedScope(const std::string& brainId) const;
 
 public:

@@ -58,16 +58,26 @@ void AppModel::fetchFiles(const std::string& noteId) {
 
 async::Task<> AppModel::downloadFiles(FileFetchPlan plan) {
     const std::uint64_t generation = accountGeneration_;
+    // Each batch takes its own ids out of filesLoading; a stop takes out
+    // those of the groups not fetched. Ids of groups already fetched may
+    // belong to a later download by now.
+    std::size_t next = 0;
     try {
-        for (std::vector<std::string>& group : plan.groups) {
+        for (; next < plan.groups.size(); ++next) {
             if (!stillSignedInAs(plan.me, generation) || !dek->has_value()) break;
-            co_await fetchFileBatch(std::move(group));
+            co_await fetchFileBatch(plan.groups[next]);
         }
     } catch (const async::TaskCancelled&) {
-        stopLoading(plan.ids);
+        stopLoading(idsOfGroups(plan.groups, next));
         throw;
     }
-    stopLoading(plan.ids);
+    stopLoading(idsOfGroups(plan.groups, next));
+}
+
+std::vector<std::string> AppModel::idsOfGroups(const std::vector<std::vector<std::string>>& groups, std::size_t first) {
+    std::vector<std::string> ids;
+    for (std::size_t i = first; i < groups.size(); ++i) ids.insert(ids.end(), groups[i].begin(), groups[i].end());
+    return ids;
 }
 
 async::Task<> AppModel::fetchFileBatch(std::vector<std::string> ids) {

@@ -29,13 +29,6 @@ std::string brainKey(const std::string& brainId) { return std::string(IdKey(brai
 
 bool sameBrain(const std::string& a, const std::string& b) { return IdKey(a).view() == IdKey(b).view(); }
 
-// The ids of the groups from `first` on, in order.
-std::vector<std::string> idsFrom(const std::vector<std::vector<std::string>>& groups, std::size_t first) {
-    std::vector<std::string> ids;
-    for (std::size_t i = first; i < groups.size(); ++i) ids.insert(ids.end(), groups[i].begin(), groups[i].end());
-    return ids;
-}
-
 }  // namespace shared_files
 
 std::optional<std::pair<SharedBrainContents, Note>> AppModel::sharedNote(const std::string& id) const {
@@ -153,12 +146,11 @@ async::Task<> AppModel::downloadSharedFiles(SharedFilePlan plan) {
     // asked yet wait as after a failed request, unless another account
     // holds the back-off by now.
     auto abandon = [&](std::size_t from) {
-        stopLoading(plan.ids);
+        stopLoading(idsOfGroups(plan.groups, from));
         if (!stillSignedInAs(plan.me, generation)) return;
         const double now = time::truncateMs(runtime_.clock().nowMillis());
-        sharedFetch.modify([&](BlobFetchBackoff& backoff) {
-            backoff.record(shared_files::idsFrom(plan.groups, from), {}, now, true);
-        });
+        sharedFetch.modify(
+            [&](BlobFetchBackoff& backoff) { backoff.record(idsOfGroups(plan.groups, from), {}, now, true); });
     };
     for (std::size_t i = 0; i < plan.groups.size(); ++i) {
         const std::vector<std::string>& group = plan.groups[i];
@@ -167,7 +159,7 @@ async::Task<> AppModel::downloadSharedFiles(SharedFilePlan plan) {
             co_return;
         }
         if (!sameEpoch()) {
-            stopLoading(plan.ids);
+            stopLoading(idsOfGroups(plan.groups, i));
             fetchSharedFiles(plan.noteId, true);
             co_return;
         }
@@ -183,7 +175,7 @@ async::Task<> AppModel::downloadSharedFiles(SharedFilePlan plan) {
             abandon(i);
             throw;
         } catch (const std::bad_alloc&) {
-            stopLoading(plan.ids);
+            stopLoading(idsOfGroups(plan.groups, i));
             throw;
         } catch (...) {
             requestFailed = true;  // recorded as a failed request below; nothing is shown
@@ -203,7 +195,7 @@ async::Task<> AppModel::downloadSharedFiles(SharedFilePlan plan) {
                 for (const std::string& id : written) brainFiles.remove(id);
                 brainFiles.removeFolderIfEmpty();
             });
-            stopLoading(plan.ids);
+            stopLoading(idsOfGroups(plan.groups, i + 1));
             if (!epochHeld && stillSignedInAs(plan.me, generation)) fetchSharedFiles(plan.noteId, true);
             co_return;
         }

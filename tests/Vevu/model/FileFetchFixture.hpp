@@ -24,40 +24,9 @@
 #include "support/KeyFixtures.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/SealedEnvelopes.hpp"
+#include "tests/Vevu/model/FileRows.hpp"
 
 namespace vevu::fixtures {
-
-inline constexpr std::int64_t kMiB = 1'048'576;
-
-// An attachment row of the note whose bytes live elsewhere.
-inline JSONValue fileRow(const std::string& id, std::int64_t size, const std::string& noteId = "note-1") {
-    return JSONValue(JSONObject{{"id", JSONValue(id)},
-                                {"noteId", JSONValue(noteId)},
-                                {"kind", JSONValue("file")},
-                                {"mimeType", JSONValue("text/plain")},
-                                {"filename", sealedEnvelope(8, 7).toJSON()},
-                                {"size", JSONValue(static_cast<double>(size))},
-                                {"createdAt", JSONValue(1000.0)},
-                                {"updatedAt", JSONValue(1000.0)}});
-}
-
-inline VaultSnapshot snapshotOfRows(const JSONArray& rows) {
-    JSONObject document{{"revision", JSONValue(7.0)},      {"brains", JSONValue(JSONArray{})},
-                        {"notes", JSONValue(JSONArray{})}, {"tags", JSONValue(JSONArray{})},
-                        {"todos", JSONValue(JSONArray{})}, {"attachments", JSONValue(rows)}};
-    return VaultSnapshot::fromJSON(JSONValue(std::move(document)));
-}
-
-// The envelope the fake keeps for an id: distinct per id.
-inline CipherEnvelope blobOf(const std::string& id, std::size_t bytes = 64) {
-    return sealedEnvelope(bytes, static_cast<std::uint8_t>(std::hash<std::string>{}(id) % 251));
-}
-
-inline std::vector<std::string> numberedIds(const std::string& prefix, int count) {
-    std::vector<std::string> ids;
-    for (int i = 0; i < count; ++i) ids.push_back(prefix + std::to_string(i));
-    return ids;
-}
 
 class FileFetchTest : public FakeServiceTest {
 protected:

@@ -246,5 +246,22 @@ TEST_F(FileFetch, ASignOutOrLockDuringTheSecondOfThreeGroupsNeverAsksForTheThird
     }
 }
 
+// The end of one download must not take the ids of the next from
+// filesLoading.
+TEST_F(FileFetch, ADownloadStartedAsTheLastOneEndsKeepsItsIdsLoading) {
+    const std::vector<std::string> ids = numberedIds("c", 3);
+    missingFiles(ids, 64);
+    model->fetchFiles("note-1");
+    runUntil([&] { return idle(); });  // the first download's last turn may still be due
+    model->files.clear();
+    model->filesOnDevice.set({});
+
+    model->fetchFiles("note-1");
+    parts.rt.drain();
+    EXPECT_EQ(model->filesLoading.get(), AppModel::Strings(ids.begin(), ids.end()));
+    settle();
+    EXPECT_EQ(idsOnDisk(), ids);
+}
+
 }  // namespace file_fetch_tests
 }  // namespace vevu

@@ -21,7 +21,7 @@ using fixtures::FakeSwitchPlan;
 class SharedFileFetch : public fixtures::FileFetchTest {
 protected:
     const crypto::SymmetricKey brainKey = fixtures::keyOf(21);
-    std::vector<StoredAttachment> rows;           // without their bytes
+    std::vector<StoredAttachment> rows;                // without their bytes
     std::map<std::string, IncomingAttachment> opened;  // by id
 
     // A brain "team" this account is a member of, holding note-1 with
