@@ -1700,6 +1700,12 @@ private:
                                                                         const crypto::SymmetricKey& key) const;
     [[nodiscard]] std::vector<AttachmentSummary> sharedAttachmentSummaries(const SharedBrainContents& brain,
                                                                            const std::string& noteId) const;
+
+public:
+    // --- Feed and search, and the composer's mention menu. ---
+
+public:
+    // --- Voice recording, pending files and recording controls. ---
 };
 
 }  // namespace vevu
