@@ -26,6 +26,7 @@
 #include "model/JSONObjectReader.hpp"
 #include "model/JSONWriter.hpp"
 #include "platform/crypto/Base64.hpp"
+#include "platform/crypto/SecretString.hpp"
 #include "support/PeakMemory.hpp"
 #include "support/Timing.hpp"
 #include "tests/support/FakeServiceFixture.hpp"
@@ -70,8 +71,8 @@ struct Setting {
         session = fake.createAccount("bench@example.test").session;
         vevu::IdentityEndpoints endpoints = vevu::IdentityEndpoints::local();
         endpoints.origin = *vevu::url::Url::parse(fake.origin());
-        client = std::make_unique<IdentityClient>(endpoints, session, "Vevu/0.1 (Linux) VevuBuild/bench", std::nullopt,
-                                                  transport);
+        client = std::make_unique<IdentityClient>(endpoints, vevu::crypto::SecretString(session),
+                                                  "Vevu/0.1 (Linux) VevuBuild/bench", std::nullopt, transport);
         std::mt19937_64 random(20240601);
         for (std::size_t i = 0; i < kBlobs; ++i) {
             ids.push_back("att-" + std::to_string(i));

@@ -158,7 +158,7 @@ void BM_SyncSteadyState(benchmark::State& state) {
             for (const NotificationRequest& request : *pending) seen.insert(request.identifier);
             std::size_t found = 0;
             for (const LocalReminder& reminder : reminders) {
-                found += seen.contains(reminder.requestId()) ? 1 : 0;
+                if (seen.contains(reminder.requestId())) ++found;
                 benchmark::DoNotOptimize(reminder.armSignature());
             }
             benchmark::DoNotOptimize(found);

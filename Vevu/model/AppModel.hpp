@@ -97,6 +97,7 @@
 #include "storage/AttachmentBlobs.hpp"
 #include "storage/AttachmentFileStore.hpp"
 #include "storage/BlobFetchBackoff.hpp"
+#include "storage/SerialQueue.hpp"
 #include "sync/MacSyncSchedule.hpp"
 #include "sync/RecordSyncEngine.hpp"
 #include "sync/RecordSyncResult.hpp"
@@ -1503,8 +1504,16 @@ public:
     async::Task<> acceptSharedBrainInvite(PendingSharedBrainInvite invite);
     async::Task<> declineSharedBrainInvite(PendingSharedBrainInvite invite);
     void clearInviteBusy(const PendingSharedBrainInvite& invite);
+    // Blocks until every save of the shared brains handed over so far is on
+    // disk (or failed).
+    void flushSharedBrainSaves();
 
 private:
+    // Writes the shared brains' folder off the main thread, one save after
+    // another in the order they were made; the reads at unlock and the clear
+    // of a sign-out wait for the saves before them.
+    SerialQueue sharedBrainSaves_;
+
     // What background shared-brain work holds on to across its waits.
     struct SharedWorkFor {
         std::optional<crypto::SymmetricKey> key;
@@ -1522,8 +1531,8 @@ private:
     // current queues, and the read marks made since `pollStart`.
     [[nodiscard]] std::vector<SharedBrainScope> withLocalChanges(std::vector<SharedBrainScope> pulled,
                                                                  Date pollStart) const;
-    // Replaces the scopes and saves the changed ones; a failed save is
-    // left for the next one.
+    // Replaces the scopes and hands the save of the changed ones to
+    // sharedBrainSaves_; a failed save is left for the next one.
     void keepSharedScopes(std::vector<SharedBrainScope> scopes);
     // The held key of a brain, by its canonical id.
     [[nodiscard]] std::optional<crypto::SymmetricKey> sharedKey(const std::string& brainId) const;

@@ -130,7 +130,7 @@ async::Task<> AppModel::signOut() {
     keyStore->deleteAll();
     local->clear();
     files.clear();
-    sharedBrainStore().clear();
+    sharedBrainSaves_.sync([store = sharedBrainStore()] { store.clear(); });
     sharedScopes.set({});
     sharedFilesOnDevice.set({});
     sharedFetch.set(BlobFetchBackoff{});

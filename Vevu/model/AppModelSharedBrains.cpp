@@ -15,6 +15,7 @@ namespace vevu {
 SharedBrainStore AppModel::sharedBrainStore() const { return SharedBrainStore(local->folder() / "Shared brains"); }
 
 void AppModel::loadSharedBrains() {
+    flushSharedBrainSaves();
     setSharedScopes(sharedBrainStore().load());
     refreshSharedFilesOnDevice();
     const SharedBrains::BrainKeys unwrapped = SharedBrains::keys(sharedScopes.get(), openAccountPrivateKey());

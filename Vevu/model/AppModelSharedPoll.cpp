@@ -6,7 +6,6 @@
 #include <exception>
 #include <map>
 #include <memory>
-#include <new>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -79,14 +78,20 @@ std::optional<std::size_t> AppModel::sharedScopeIndex(const std::string& brainId
 }
 
 void AppModel::keepSharedScopes(std::vector<SharedBrainScope> scopes) {
-    const std::vector<SharedBrainScope> previous = sharedScopes.get();
+    std::vector<SharedBrainScope> previous = sharedScopes.get();
     sharedScopes.set(std::move(scopes));
-    try {
-        sharedBrainStore().save(sharedScopes.get(), previous);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {  // kept in memory; the next save writes it
-    }
+    // The store compares against the scopes of the save before, which the
+    // queue's order makes the ones on disk when this save runs.
+    sharedBrainSaves_.async([store = sharedBrainStore(), saved = sharedScopes.get(), previous = std::move(previous)] {
+        try {
+            store.save(saved, previous);
+        } catch (const std::exception&) {  // kept in memory; the next save writes it
+        }
+    });
+}
+
+void AppModel::flushSharedBrainSaves() {
+    sharedBrainSaves_.sync([] {});
 }
 
 IdSet AppModel::scopesAwaitingKeys(const std::vector<SharedBrainScope>& scopes) const {

@@ -46,12 +46,13 @@ protected:
             return std::pair{std::move(snapshot), true};
         };
         EXPECT_TRUE(device.write(std::move(loose)));
+        // A shared brain's open todo goes to the shared check-off, tested
+        // with the shared brains; a proposed one is dropped here.
         SharedBrainContents shared;
         shared.id = "shared-1";
-        Todo open = fixtures::vault::linkedTodo("todo-shared-open", "note-shared");
         Todo proposed = fixtures::vault::linkedTodo("todo-shared-proposed", "note-shared");
         proposed.status = TodoStatus::proposed();
-        shared.todos = {open, proposed};
+        shared.todos = {proposed};
         device.model->sharedBrains.set({shared});
         return device;
     }
@@ -124,8 +125,8 @@ TEST_F(ReminderTapsTest, ACompletionTicksOffOnlyOpenOrProposedOwnTodosAndIsClear
     SyncedDevice device = reminderDevice();
     AppModel& model = *device.model;
     ReminderCompletions completions(device.parts->settings);
-    for (const char* id : {"todo-wait", "todo-a", "todo-done", "todo-got", "todo-shared-open", "todo-shared-proposed",
-                           "todo-old", "todo-proposed"}) {
+    for (const char* id :
+         {"todo-wait", "todo-a", "todo-done", "todo-got", "todo-shared-proposed", "todo-old", "todo-proposed"}) {
         completions.add(id);
     }
     run(device, model.applyReminderCompletions());

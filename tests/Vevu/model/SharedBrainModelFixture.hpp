@@ -32,6 +32,7 @@
 #include "platform/crypto/Base64.hpp"
 #include "platform/crypto/SecretString.hpp"
 #include "platform/text/PercentEncoding.hpp"
+#include "shared/SharedBrainStore.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeServiceFixture.hpp"
@@ -91,6 +92,11 @@ struct SharedMember {
             }
         }
         return std::nullopt;
+    }
+    // The shared brains on disk once every save handed over has run.
+    [[nodiscard]] std::vector<SharedBrainScope> kept() const {
+        model->flushSharedBrainSaves();
+        return SharedBrainStore(parts->data.path() / "Shared brains").load();
     }
     [[nodiscard]] std::size_t queued(const std::string& brainId) const {
         for (const SharedBrainScope& scope : model->sharedScopes.get()) {

@@ -82,7 +82,7 @@ TEST_F(SharedBrainPollTest, TheFirstPollRereadsFromTheStartAndOpensTheBrainsInNa
     ASSERT_TRUE(ana.sharedTodo("t1"));
     EXPECT_EQ(ana.sharedTodo("t1")->title, "Water the plants");
     EXPECT_EQ(ana.model->sharedScopes->size(), 2u);
-    EXPECT_EQ(SharedBrainStore(ana.parts->data.path() / "Shared brains").load().size(), 2u) << "kept on disk";
+    EXPECT_EQ(ana.kept().size(), 2u) << "kept on disk";
     EXPECT_FALSE(ana.model->sharedPullRunning.get());
 
     // With the flag set, the token carries the revisions reached.
@@ -210,7 +210,7 @@ TEST_F(SharedBrainPollTest, APollWhoseKeySessionOrAccountChangesDuringAWaitStops
 
         EXPECT_TRUE(ana.model->sharedScopes->empty());
         EXPECT_TRUE(ana.model->sharedBrains->empty());
-        EXPECT_TRUE(SharedBrainStore(ana.parts->data.path() / "Shared brains").load().empty());
+        EXPECT_TRUE(ana.kept().empty());
         EXPECT_FALSE(ana.model->sharedPullRunning.get());
         EXPECT_EQ(ana.model->errorMessage.get(), std::nullopt);
     }
@@ -249,7 +249,7 @@ TEST_F(SharedBrainPollTest, ABrainThatLeavesTheListTakesTheWindowBackToTheStream
 
     EXPECT_TRUE(ana.model->sharedBrains->empty());
     EXPECT_EQ(ana.model->windowSection.get(), WindowSection::of(WindowSection::Kind::stream));
-    EXPECT_TRUE(SharedBrainStore(ana.parts->data.path() / "Shared brains").load().empty());
+    EXPECT_TRUE(ana.kept().empty());
 }
 
 TEST_F(SharedBrainPollTest, ADamagedKeyWrapOfOneBrainLeavesTheOthersOpening) {
@@ -301,7 +301,7 @@ TEST_F(SharedBrainPollTest, OneMemberChecksOffWhileTheOtherPollsAndBothEndWithTh
     EXPECT_TRUE(isDone(ana.sharedTodo("t1")));
     EXPECT_TRUE(isDone(ben.sharedTodo("t1")));
     EXPECT_EQ(ana.queued("s1"), 0u);
-    const auto kept = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
+    const auto kept = ana.kept();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_TRUE(kept[0].pendingTodos.empty()) << "the settled queue is saved";
 }

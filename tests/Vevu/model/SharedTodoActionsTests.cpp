@@ -9,6 +9,7 @@
 #include "SharedBrainModelFixture.hpp"
 #include "Vevu/model/AppModel.hpp"
 #include "model/VaultWriteError.hpp"
+#include "reminders/ReminderCompletions.hpp"
 #include "shared/SharedBrainStore.hpp"
 #include "shared/SharedTodoWrites.hpp"
 #include "support/BrainFixtures.hpp"
@@ -87,7 +88,7 @@ TEST_F(SharedTodoActionsTest, ASeenBrainIsMarkedReadHereAndOnDisk) {
     EXPECT_FALSE(ana.model->sharedScopes.get()[0].unread);
     EXPECT_TRUE(ana.model->sharedReadAt->contains("s1"));
     EXPECT_FALSE(ana.model->sharedBrain("s1")->unread) << "opened again";
-    const auto kept = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
+    const auto kept = ana.kept();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_FALSE(kept[0].unread);
 }
@@ -107,7 +108,7 @@ TEST_F(SharedTodoActionsTest, ABrainMarkedReadWhileACheckOffIsPushedStaysRead) {
 
     EXPECT_EQ(ana.queued("s1"), 0u);
     EXPECT_FALSE(ana.model->sharedScopes.get()[0].unread);
-    EXPECT_FALSE(SharedBrainStore(ana.parts->data.path() / "Shared brains").load().at(0).unread);
+    EXPECT_FALSE(ana.kept().at(0).unread);
 }
 
 TEST_F(SharedTodoActionsTest, AFailedSeenMarkIsSentAgainByTheNextCall) {
@@ -131,7 +132,7 @@ TEST_F(SharedTodoActionsTest, AnAnswerThatUnreadRecordsRemainChangesNothingHere)
                          .count(1)
                          .status(200)
                          .json(JSONObjectBuilder(1).add("unread", true).build()));
-    const auto keptBefore = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
+    const auto keptBefore = ana.kept();
 
     const std::uint64_t before = lastRequest();
     markSeen(ana);
@@ -141,7 +142,7 @@ TEST_F(SharedTodoActionsTest, AnAnswerThatUnreadRecordsRemainChangesNothingHere)
     EXPECT_EQ(ana.model->sharedSeenMarked.get(), (std::map<std::string, std::int64_t>{{"s1", 1}}));
     EXPECT_TRUE(ana.model->sharedReadAt->empty());
     EXPECT_TRUE(ana.model->sharedScopes.get()[0].unread);
-    EXPECT_EQ(SharedBrainStore(ana.parts->data.path() / "Shared brains").load(), keptBefore);
+    EXPECT_EQ(ana.kept(), keptBefore);
 }
 
 TEST_F(SharedTodoActionsTest, AssignmentLinesCheckOffRightsAndTodayFollowTheAssignee) {
@@ -224,6 +225,23 @@ TEST_F(SharedTodoActionsTest, TheTodoCheckOffHandsASharedTodoToItsBrainAndAnUnkn
 
     ana.parts->rt.run(ana.model->setTodoDone("nowhere", true));
     EXPECT_EQ(ana.model->errorMessage.get(), std::optional<std::string>(VaultWriteError::missing().what()));
+}
+
+TEST_F(SharedTodoActionsTest, ABannerCompletionOfASharedTodoIsCheckedOffThroughItsBrain) {
+    SharedMember ana = member("ana@example.test");
+    putBrain("s1", "Home", {&ana});
+    appendTodo("s1", "t1", "Water the plants", ana.account.accountId);
+    ana.poll();
+    ReminderCompletions(ana.parts->settings).add("t1");
+
+    ana.parts->rt.run(ana.model->applyReminderCompletions());
+    ana.poll();
+
+    const std::optional<Todo> checked = ana.sharedTodo("t1");
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_EQ(checked->status, TodoStatus::done());
+    EXPECT_EQ(ana.model->errorMessage.get(), std::nullopt);
+    EXPECT_TRUE(ReminderCompletions(ana.parts->settings).take().empty());
 }
 
 TEST_F(SharedTodoActionsTest, AnAcceptedInvitationIsMarkedAndPolledADeclinedOneLeaves) {
@@ -384,7 +402,7 @@ TEST_F(SharedTodoActionsTest, TheOwnersPollLetsAnAcceptedInviteeInAndKeepsTheRol
     EXPECT_TRUE(ana.model->sharedRollFailedAt->empty());
     EXPECT_TRUE(ana.model->sharedRollIds->empty());
     EXPECT_EQ(ana.model->sharedScopes.get()[0].keyEpoch, 2);
-    const auto kept = SharedBrainStore(ana.parts->data.path() / "Shared brains").load();
+    const auto kept = ana.kept();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].keyEpoch, 2);
 
