@@ -1545,6 +1545,11 @@ private:
     // work already running.
     async::Task<> pushOrAskAgain();
     void markInviteBusy(const PendingSharedBrainInvite& invite);
+    // Runs an invitation's answer to the service off the main thread with
+    // the invitation marked busy. False when it failed (its error shown, the
+    // mark cleared) or the model went away meanwhile.
+    async::Task<bool> answerSharedBrainInvite(const PendingSharedBrainInvite& invite,
+                                              std::function<void(std::stop_token)> call);
 
 public:
     // --- Attachment file fetch and shared-brain files. ---

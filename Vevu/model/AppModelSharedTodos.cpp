@@ -3,6 +3,7 @@
 // assignment line says, queuing a check-off, and answering invitations.
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -151,22 +152,13 @@ async::Task<> AppModel::acceptSharedBrainInvite(PendingSharedBrainInvite invite)
         errorMessage.set(std::string(acceptNeedsWrapKeyText));
         co_return;
     }
-    markInviteBusy(invite);
-    const std::weak_ptr<const bool> alive = alive_;
     auto accept = [client = identity.get(), token = invite.token, jwk = *publicJwk](std::stop_token stop) {
         ::vevu::acceptSharedBrainInvite(*client, token, jwk, std::move(stop));
     };
-    try {
-        co_await async::offMain(accept);
-    } catch (const async::TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        if (alive.expired()) co_return;
-        errorMessage.set(error.what());
-        clearInviteBusy(invite);
-        co_return;
-    }
-    if (alive.expired()) co_return;
+    const std::weak_ptr<const bool> alive = alive_;
+    std::function<void(std::stop_token)> call = std::move(accept);
+    const bool accepted = co_await answerSharedBrainInvite(invite, std::move(call));
+    if (!accepted) co_return;
     std::vector<PendingSharedBrainInvite> invites = sharedInvites.get();
     const auto first = std::find_if(invites.begin(), invites.end(), [&](const PendingSharedBrainInvite& held) {
         return held.brainId == invite.brainId;
@@ -178,26 +170,33 @@ async::Task<> AppModel::acceptSharedBrainInvite(PendingSharedBrainInvite invite)
 }
 
 async::Task<> AppModel::declineSharedBrainInvite(PendingSharedBrainInvite invite) {
-    markInviteBusy(invite);
-    const std::weak_ptr<const bool> alive = alive_;
     auto decline = [client = identity.get(), token = invite.token](std::stop_token stop) {
         ::vevu::declineSharedBrainInvite(*client, token, std::move(stop));
     };
-    try {
-        co_await async::offMain(decline);
-    } catch (const async::TaskCancelled&) {
-        throw;
-    } catch (const std::exception& error) {
-        if (alive.expired()) co_return;
-        errorMessage.set(error.what());
-        clearInviteBusy(invite);
-        co_return;
-    }
-    if (alive.expired()) co_return;
+    std::function<void(std::stop_token)> call = std::move(decline);
+    const bool declined = co_await answerSharedBrainInvite(invite, std::move(call));
+    if (!declined) co_return;
     std::vector<PendingSharedBrainInvite> invites = sharedInvites.get();
     std::erase_if(invites, [&](const PendingSharedBrainInvite& held) { return held.brainId == invite.brainId; });
     sharedInvites.set(std::move(invites));
     clearInviteBusy(invite);
+}
+
+async::Task<bool> AppModel::answerSharedBrainInvite(const PendingSharedBrainInvite& invite,
+                                                    std::function<void(std::stop_token)> call) {
+    markInviteBusy(invite);
+    const std::weak_ptr<const bool> alive = alive_;
+    try {
+        co_await async::offMain(call);
+    } catch (const async::TaskCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (alive.expired()) co_return false;
+        errorMessage.set(error.what());
+        clearInviteBusy(invite);
+        co_return false;
+    }
+    co_return !alive.expired();
 }
 
 void AppModel::markInviteBusy(const PendingSharedBrainInvite& invite) {
