@@ -62,13 +62,15 @@ async::Task<> AppModel::downloadFiles(FileFetchPlan plan) {
     // those of the groups not fetched. Ids of groups already fetched may
     // belong to a later download by now.
     std::size_t next = 0;
+    // A cancelled task resumes on a later turn, when the model may be gone.
+    const std::weak_ptr<const bool> alive = alive_;
     try {
         for (; next < plan.groups.size(); ++next) {
             if (!stillSignedInAs(plan.me, generation) || !dek->has_value()) break;
             co_await fetchFileBatch(plan.groups[next]);
         }
     } catch (const async::TaskCancelled&) {
-        stopLoading(idsOfGroups(plan.groups, next));
+        if (!alive.expired()) stopLoading(idsOfGroups(plan.groups, next));
         throw;
     }
     stopLoading(idsOfGroups(plan.groups, next));
@@ -92,10 +94,11 @@ async::Task<> AppModel::fetchFileBatch(std::vector<std::string> ids) {
                         std::stop_token stop) { return client->fetchBlobs(ids, sizes, std::move(stop)); };
     std::vector<BlobEnvelope> envelopes;
     bool requestFailed = false;
+    const std::weak_ptr<const bool> alive = alive_;
     try {
         envelopes = co_await async::offMain(download);
     } catch (const async::TaskCancelled&) {
-        stopLoading(ids);
+        if (!alive.expired()) stopLoading(ids);
         throw;
     } catch (const std::bad_alloc&) {
         stopLoading(ids);

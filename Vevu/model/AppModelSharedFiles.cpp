@@ -169,10 +169,12 @@ async::Task<> AppModel::downloadSharedFiles(SharedFilePlan plan) {
         };
         std::vector<BlobEnvelope> envelopes;
         bool requestFailed = false;
+        // A cancelled task resumes on a later turn, when the model may be gone.
+        const std::weak_ptr<const bool> alive = alive_;
         try {
             envelopes = co_await async::offMain(download);
         } catch (const async::TaskCancelled&) {
-            abandon(i);
+            if (!alive.expired()) abandon(i);
             throw;
         } catch (const std::bad_alloc&) {
             stopLoading(idsOfGroups(plan.groups, i));

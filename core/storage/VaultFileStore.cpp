@@ -53,6 +53,11 @@ void VaultFileStore::drain() {
     draining_ = false;
 }
 
+std::size_t VaultFileStore::waitingJobs() {
+    std::lock_guard guard(lock_);
+    return waiting_.size();
+}
+
 void VaultFileStore::run(Job& job) {
     if (auto* save = std::get_if<SaveWork>(&job.work)) {
         runSave(*save);

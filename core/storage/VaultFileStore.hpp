@@ -122,6 +122,9 @@ public:
     [[nodiscard]] bool lastSaveFailed();
     // Waits. True when "head.json" exists.
     [[nodiscard]] bool hasHead();
+    // Does not wait. How many jobs are queued behind the one running: what
+    // lets a caller on another thread know its job has joined the queue.
+    [[nodiscard]] std::size_t waitingJobs();
 
     // Waits. Moves each named part's file that exists aside, out of reach of
     // the next save, to "<name>.json.damaged-<now as integer ms>" (with "-2",

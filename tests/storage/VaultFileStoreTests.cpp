@@ -228,7 +228,7 @@ TEST_F(VaultFileStoreTest, SaveIsNeverMergedAndReturnsAfterEarlierJobs) {
     store_.saveLater(numbered({"busy"}, 0), false, again.blocker());
     again.waitUntilHeld();
     std::thread saver([&] { EXPECT_TRUE(store_.save(numbered({"a"}, 3))); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (store_.waitingJobs() == 0) std::this_thread::yield();
     store_.saveLater(numbered({"a"}, 4), false, [&](bool) { completed.push_back("after"); });
     again.open();
     saver.join();
