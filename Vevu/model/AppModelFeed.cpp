@@ -113,7 +113,7 @@ AppModel::FeedList AppModel::sharedSectionFeed(const std::string& brainId) const
     const IdSet pins(pinList);
     list.joined = brain->notes;
     for (Note& note : list.joined) note.pinned = !note.archivedAt && pins.contains(note.id);
-    std::stable_partition(list.joined.begin(), list.joined.end(), [](const Note& note) { return note.pinned; });
+    std::stable_partition(list.joined.begin(), list.joined.end(), [](const Note& note) { return note.pinned == true; });
     list.positions.resize(list.joined.size());
     std::iota(list.positions.begin(), list.positions.end(), std::size_t{0});
     return list;
