@@ -120,6 +120,9 @@ AppModel::FeedList AppModel::sharedSectionFeed(const std::string& brainId) const
 }
 
 std::vector<Note> AppModel::sharedLiveNotes() const {
+    // Without shared brains there is nothing to add, and the own notes' ids
+    // need not be gathered to leave them out.
+    if (sharedBrains->empty()) return {};
     return StreamFeed::sharedLive(sharedBrains.get(), notes.get(), app_feed::pinnedNoteIds(remoteSnapshot.get()));
 }
 

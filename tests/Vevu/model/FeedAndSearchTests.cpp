@@ -60,7 +60,8 @@ protected:
         own.id = "b1";
         own.name = "Work";
         model->brains.set({own});
-        model->notes.set({feedNote("note-a", "b1", 1000, "plan the trip"), feedNote("note-b", "b1", 2000, "groceries")});
+        model->notes.set(
+            {feedNote("note-a", "b1", 1000, "plan the trip"), feedNote("note-b", "b1", 2000, "groceries")});
         SharedBrainContents shared;
         shared.id = "s1";
         shared.name = "Family";
@@ -124,7 +125,8 @@ TEST_F(FeedTest, SharedLiveNotesJoinTheStreamOnlyUnderItsSort) {
 
 TEST_F(FeedTest, TheLargestSortCountsSharedFilesInTheStream) {
     model->remoteSnapshot.modify([](VaultSnapshot& snapshot) {
-        snapshot.attachments = RowList<StoredAttachment>({fileOf("note-a", 60), fileOf("note-a", 30), fileOf("note-b", 50)});
+        snapshot.attachments =
+            RowList<StoredAttachment>({fileOf("note-a", 60), fileOf("note-a", 30), fileOf("note-b", 50)});
     });
     setSort(FeedSort::largest);
     EXPECT_EQ(idsOf(model->feedNotes()), (std::vector<std::string>{"note-x", "note-a", "note-b", "note-z"}));
@@ -160,8 +162,8 @@ TEST_F(FeedTest, SearchingNeedsAQueryOutsideTheTodos) {
         bool searching;
     };
     const Case cases[] = {
-        {Kind::stream, "", false},      {Kind::stream, "  \n\t ", false}, {Kind::stream, " plan ", true},
-        {Kind::todos, "plan", false},   {Kind::awaits, "plan", true},     {Kind::shared, "\u00A0x", true},
+        {Kind::stream, "", false},    {Kind::stream, "  \n\t ", false}, {Kind::stream, " plan ", true},
+        {Kind::todos, "plan", false}, {Kind::awaits, "plan", true},     {Kind::shared, "\u00A0x", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -178,7 +180,8 @@ TEST_F(FeedTest, TheSearchTakesSharedNotesOnlyAmongTheLiveOnesOutsideABrain) {
     Brain other;
     other.id = "b2";
     model->brains.modify([&](std::vector<Brain>& brains) { brains.push_back(other); });
-    model->notes.modify([](std::vector<Note>& notes) { notes.push_back(feedNote("note-elsewhere", "b2", 30, "plan b")); });
+    model->notes.modify(
+        [](std::vector<Note>& notes) { notes.push_back(feedNote("note-elsewhere", "b2", 30, "plan b")); });
     model->setSearchQuery("  plan ");
 
     struct Case {

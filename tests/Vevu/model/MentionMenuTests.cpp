@@ -158,9 +158,9 @@ TEST_F(MentionMenuTest, InsertingReplacesTheTokenAndClearsTheDismissalAndTheHigh
     };
     const Case cases[] = {
         {"#pr", 3, "#project ", 9},
-        {"see #pr then", 7, "see #project then", 12},       // a space follows already
-        {"é #pr\nnext", 5, "é #project\nnext", 10},        // so does a line feed
-        {"😀 #p", 5, "😀 #project ", 12},                     // a surrogate pair before it
+        {"see #pr then", 7, "see #project then", 12},  // a space follows already
+        {"é #pr\nnext", 5, "é #project\nnext", 10},    // so does a line feed
+        {"😀 #p", 5, "😀 #project ", 12},                // a surrogate pair before it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draft);
@@ -181,9 +181,9 @@ TEST_F(MentionMenuTest, InsertingReplacesTheTokenAndClearsTheDismissalAndTheHigh
 // draft, no surrogate pair is ever split, and with no menu a pick changes
 // nothing.
 TEST_F(MentionMenuTest, RandomDraftsKeepTheCursorInsideAndEveryCharacterWhole) {
-    const std::vector<std::u16string> pieces = {u"#",       u"@",      u"/",  u" ",  u"\n", u"pro",  u"ana",
-                                                u"\U0001F600", u"e\u0301", u"\U0001F44B\U0001F3FD", u"work/",
-                                                u"-",       u"_",      u"h",  u"\u00E9"};
+    const std::vector<std::u16string> pieces = {u"#",     u"@",   u"/",          u" ",       u"\n",
+                                                u"pro",   u"ana", u"\U0001F600", u"e\u0301", u"\U0001F44B\U0001F3FD",
+                                                u"work/", u"-",   u"_",          u"h",       u"\u00E9"};
     std::mt19937 random(20261217);
     const auto pick = [&](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
