@@ -53,6 +53,7 @@
 #include "capture/CaptureRequest.hpp"
 #include "capture/IngestCredentials.hpp"
 #include "capture/RecordingClock.hpp"
+#include "catalog/ComposerToken.hpp"
 #include "catalog/MentionCatalogTypes.hpp"
 #include "catalog/NoteSearchHit.hpp"
 #include "crypto/DeviceSecurityState.hpp"
@@ -64,6 +65,7 @@
 #include "model/AttachmentKind.hpp"
 #include "model/BlobEnvelope.hpp"
 #include "model/Brain.hpp"
+#include "model/FeedChoices.hpp"
 #include "model/IdLookup.hpp"
 #include "model/IncomingAttachment.hpp"
 #include "model/JSONValue.hpp"
@@ -1718,6 +1720,75 @@ private:
 public:
     // --- Feed and search, and the composer's mention menu. ---
 
+    // The notes of a section in display order, as positions: one below
+    // `ownCount` is a place in `notes`, one from it a place in `joined`
+    // (less ownCount), which holds the shared notes taking part.
+    struct FeedList {
+        std::vector<std::size_t> positions;
+        std::vector<Note> joined;
+        std::size_t ownCount = 0;
+
+        [[nodiscard]] std::size_t size() const noexcept { return positions.size(); }
+        [[nodiscard]] const Note& at(std::size_t row, const std::vector<Note>& own) const;
+    };
+
+    // The note list of windowSection in display order. A shared section: its
+    // brain's notes, those pinned in pinnedNoteIds (and live) first, in the
+    // brain's order; no sort and no archive filter. Every other section:
+    // StreamFeed's list of its scope under the feed sort, the shared live
+    // notes joined in the stream only. Not const: the first read installs
+    // the watchers that keep feedList until one of its inputs changes.
+    [[nodiscard]] std::vector<Note> feedNotes();
+    // The same list without copying the own notes; valid until the notes,
+    // brains, tags, vault, shared brains or section change.
+    [[nodiscard]] const FeedList& feedList();
+    // The live notes of the shared brains that the stream shows besides the
+    // own notes, each once, with the personal pin in `pinned`.
+    [[nodiscard]] std::vector<Note> sharedLiveNotes() const;
+    // Stores the feed sort through the write queue; nothing is written or
+    // stamped when the vault already has it (absent counting as newest).
+    async::Task<> setFeedSort(FeedSort sort);
+    [[nodiscard]] DecidedEdit feedSortEdit(FeedSort sort) const;
+    // The sort stored with its "feedSort" stamp `now` (cut to whole
+    // milliseconds); none when the snapshot has it already.
+    [[nodiscard]] static std::optional<VaultSnapshot> feedSortChange(const VaultSnapshot& snapshot, double now,
+                                                                     FeedSort sort);
+
+    // The query, trimmed, is not empty, outside the todos section.
+    [[nodiscard]] bool isSearching() const;
+    // The notes matching searchQuery among the archived or live ones: in a
+    // brain section that brain's own, else (live only) the own notes and the
+    // shared live ones.
+    [[nodiscard]] std::vector<NoteSearchHit> searchHits(bool archived) const;
+    [[nodiscard]] std::vector<Todo> todoSearchResults(const std::vector<Todo>& shown) const;
+
+    // The composer's mention menu. The token is the mention typed just
+    // before captureCursor (a UTF-16 offset) in captureDraft.
+    // "#:0:pro": the trigger, the start and the query; never the end.
+    [[nodiscard]] static std::string mentionTokenKey(const ComposerToken& token);
+    [[nodiscard]] bool showsMentionMenu() const;
+    // The rows shown: none while no menu shows.
+    [[nodiscard]] std::vector<MentionChoice> mentionChoices() const;
+    // At most 8 rows for the token, shown or not.
+    [[nodiscard]] std::vector<MentionChoice> mentionChoices(const ComposerToken& token) const;
+    // Moves the highlight by `step` rows, wrapping around; nothing without rows.
+    void moveMentionSelection(std::int64_t step);
+    // Inserts the highlighted row, the highlight clamped into the rows.
+    void pickSelectedMention();
+    // Replaces the token at the cursor by the trigger and `slug` with a
+    // space behind; clears the dismissal and the highlight. Nothing without
+    // a token.
+    void insertMention(const std::string& slug);
+
+private:
+    [[nodiscard]] FeedList computeFeedList();
+    [[nodiscard]] FeedList sharedSectionFeed(const std::string& brainId) const;
+    [[nodiscard]] std::optional<ComposerToken> composerToken() const;
+
+    std::optional<FeedList> feedList_;  // none: to be computed at the next read
+    bool feedWatched_ = false;
+
+public:
 public:
     // --- Voice recording, pending files and recording controls. ---
 };
