@@ -90,17 +90,18 @@ TEST_F(VoiceRecordingTest, AStartWhileRecordingStopsAndKeepsTheClip) {
 
 TEST_F(VoiceRecordingTest, EachRefusalOfThePermissionFlowHasItsSentenceAndNothingRecords) {
     struct Case {
-        MicAccess access;
-        std::string message;
+        MicAccess::Kind kind;
+        const char* diagnosis;
+        const char* message;
     };
     const std::vector<Case> cases{
-        {{MicAccess::Kind::refused, ""}, "Microphone permission is needed to record."},
-        {{MicAccess::Kind::turnedOff, ""}, "Turn on the microphone for Vevu in your desktop's settings."},
-        {{MicAccess::Kind::notAsked, "No microphone was found."}, "No microphone was found."},
+        {MicAccess::Kind::refused, "", "Microphone permission is needed to record."},
+        {MicAccess::Kind::turnedOff, "", "Turn on the microphone for Vevu in your desktop's settings."},
+        {MicAccess::Kind::notAsked, "No microphone was found.", "No microphone was found."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        mic().access = c.access;
+        mic().access = MicAccess{c.kind, c.diagnosis};
         start();
         EXPECT_EQ(model->errorMessage.get(), c.message);
         EXPECT_FALSE(model->isRecording.get());
