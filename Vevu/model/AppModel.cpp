@@ -26,7 +26,9 @@ AppModel::AppModel(AppServices services)
       listenerHandOff(std::move(services.listenerHandOff)),
       clipboard(std::move(services.clipboard)),
       shell(services.shell),
-      passkeySignIn(std::move(services.passkeySignIn)) {
+      passkeySignIn(std::move(services.passkeySignIn)),
+      mic(std::move(services.mic)),
+      fileIntake(std::move(services.fileIntake)) {
     installPropertyObservers();
     bindReminderCenter();
 }

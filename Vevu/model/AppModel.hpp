@@ -515,9 +515,10 @@ public:
     // replaced, one dated folder each; nothing syncs, loads or prunes it.
     [[nodiscard]] std::filesystem::path vaultBackupsFolder() const;
 
-    // Operations of other parts of the app that the round and the pipeline
-    // call; they do nothing until those parts are built.
-    void stopRecording(bool keep);
+    // Stops a running recording and keeps a clip of at least
+    // minimumRecordingBytes as a pending file with its transcript started;
+    // false when nothing was kept. Only with `keep` are failures shown.
+    bool stopRecording(bool keep);
 
 private:
     // Marks the queue as held by the tree while an operation runs.
@@ -614,8 +615,7 @@ public:
     // result when it changed across one of its waits.
     [[nodiscard]] std::uint64_t accountGeneration() const noexcept { return accountGeneration_; }
 
-    // Operations of other parts of the app that the launch and the lock
-    // call; they do nothing until those parts are built.
+    // Ends a recording and deletes it, keeping nothing.
     void discardRecording();
 
 private:
@@ -894,9 +894,11 @@ public:
     // creation or an unlock; tests hold a derivation back with it.
     std::function<void()> beforeKeyDerivation;
 
+    // Asks for the microphone (the panel held meanwhile) and starts a
+    // recording; stops the running one instead.
+    async::Task<> startRecording();
     // Operations of other parts of the app that the unlocked start calls;
     // they do nothing until those parts are built.
-    async::Task<> startRecording();
     async::Task<> openNote(std::string id);
 
 private:
@@ -1791,6 +1793,77 @@ private:
 public:
 public:
     // --- Voice recording, pending files and recording controls. ---
+
+    // Owned: the microphone and the composer's reading of files. None where
+    // the process has no such part: a recording then cannot start, and
+    // nothing is picked or pasted.
+    const std::unique_ptr<MicCapture> mic;
+    const std::unique_ptr<FileIntake> fileIntake;
+
+    static constexpr std::string_view micRefusedText = "Microphone permission is needed to record.";
+    static constexpr std::string_view micTurnedOffText = "Turn on the microphone for Vevu in your desktop's settings.";
+    static constexpr std::string_view couldNotRecordText = "Could not record.";
+    static constexpr std::string_view recordingTooShortText = "That recording was too short.";
+    static constexpr std::string_view couldNotResumeText = "Could not resume recording.";
+    static constexpr std::string_view readyToVevuText = ". Vevu it when you are ready.";
+    static constexpr std::string_view recordingMimeType = "audio/mp4";
+    static constexpr double ceilingPollSeconds = 0.5;
+    static constexpr Date doubleDropWindowMs = 50;
+
+    // The live input level for the recording strip, 0...1: none without a
+    // recorder, 0 while paused, else levelFromPower of the meter.
+    [[nodiscard]] double recordingLevel();
+    // (dB + 50) / 50 held within 0...1; not a number gives 0.
+    [[nodiscard]] static double levelFromPower(float decibels) noexcept;
+    // Replaces the size watch by a new one.
+    void startCeilingWatch();
+    // Every half second while recording: stops the recording once its file
+    // reaches the ceiling and says so in `notice`.
+    async::Task<> watchRecordingCeiling();
+
+    // The composer's submit is enabled: not busy, unlocked, and a recording,
+    // a pending file or a draft with more than blanks.
+    [[nodiscard]] bool canSubmitCapture() const;
+    // The open panel (the floating panel held meanwhile), then the chosen
+    // files read and added, also when none was chosen.
+    async::Task<> pickFiles();
+    // Takes the files on a pasteboard, else its image; false when it holds
+    // neither (the text view pastes text then).
+    bool addPastedFiles(const FileIntake::Pasteboard& pasteboard);
+    // Hands a dropped item, read, to acceptDroppedAttachment on a later turn.
+    void handleDrop(FileIntake::Loaded item, Date at);
+    // Adds a dropped item unless a pasteboard took files at most 50 ms
+    // before the drop (or after it): the same drag, reported twice.
+    void acceptDroppedAttachment(FileIntake::Loaded item, Date at);
+    // Screens the files by the attachment rules against those pending, adds
+    // what passes and shows `errors` and the rules' sentences together.
+    void addIncomingFiles(std::vector<IncomingAttachment> incoming, std::vector<std::string> errors);
+    // Removes the pending file and stops its transcription.
+    void removePendingFile(const std::string& id);
+    // Pauses or resumes the running recording.
+    void togglePauseRecording();
+    // Installs the transcriber's callbacks, once in the model's life.
+    void wireTranscriber();
+    // Stores the trimmed transcript on the pending file `id`; blank texts and
+    // files no longer pending change nothing.
+    void receiveTranscript(const std::string& id, const std::string& text);
+    // Takes or releases the transcriber's hold on the panel; a hold someone
+    // else took is never released here.
+    void setSpeechHold(bool hold);
+
+private:
+    struct LoadedFiles {
+        std::vector<IncomingAttachment> attachments;
+        std::vector<std::string> errors;
+    };
+    // Reads the files in order, none past the first one the attachment
+    // limit refuses (nor any when the limit is reached).
+    [[nodiscard]] LoadedFiles loadFilesWithinLimit(const std::vector<std::filesystem::path>& paths) const;
+    async::Task<> watchRecordingCeiling(std::weak_ptr<const bool> model);
+    async::Task<> acceptDropLater(FileIntake::Loaded item, Date at, std::weak_ptr<const bool> model);
+    // Turns a stopped clip into a pending recording and starts its
+    // transcript; false (the file deleted) when it is not kept.
+    bool keepRecordedClip(RecordedClip clip, bool keep);
 };
 
 }  // namespace vevu

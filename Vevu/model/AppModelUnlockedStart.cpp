@@ -70,9 +70,6 @@ async::Task<> AppModel::startUnlockedSession(crypto::SymmetricKey key) {
     traceUnlockedDone();
 }
 
-// Built with voice recording; does nothing until then.
-async::Task<> AppModel::startRecording() { co_return; }
-
 // Built with the note windows; does nothing until then.
 async::Task<> AppModel::openNote(std::string /*id*/) { co_return; }
 

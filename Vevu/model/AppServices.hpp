@@ -15,10 +15,12 @@
 
 #include "Vevu/model/ports/AttachmentPlayer.hpp"
 #include "Vevu/model/ports/Clipboard.hpp"
+#include "Vevu/model/ports/FileIntake.hpp"
 #include "Vevu/model/ports/KeyStore.hpp"
 #include "Vevu/model/ports/ListenerHandOff.hpp"
 #include "Vevu/model/ports/ListenerQueue.hpp"
 #include "Vevu/model/ports/LocalVaultRecords.hpp"
+#include "Vevu/model/ports/MicCapture.hpp"
 #include "Vevu/model/ports/PasskeySignIn.hpp"
 #include "Vevu/model/ports/RecordingTranscriber.hpp"
 #include "Vevu/model/ports/Shell.hpp"
@@ -64,6 +66,11 @@ struct AppServices {
     // Owned by the model: the passkey prompt of a sign-in. None where the
     // process has no authenticator to ask; a passkey sign-in then fails.
     std::unique_ptr<PasskeySignIn> passkeySignIn = nullptr;
+    // Owned by the model: the microphone and the composer's reading of
+    // files. None where the process has neither: nothing records, nothing
+    // is picked or pasted.
+    std::unique_ptr<MicCapture> mic = nullptr;
+    std::unique_ptr<FileIntake> fileIntake = nullptr;
 };
 
 // The identity client of this computer: over the endpoints, without a

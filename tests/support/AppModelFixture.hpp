@@ -2,7 +2,7 @@
 // runtime (manual main executor, fake clock), settings in memory, the fake
 // notification centre with the app's scheduler and reminder centre over it,
 // the fake key store, listener queue and hand-off, transcriber and player,
-// the fake shell and passkey prompt, and a data folder of the test's own. The identity client points at `endpoints` (the local set unless the
+// the fake shell and passkey prompt, microphone and file intake, and a data folder of the test's own. The identity client points at `endpoints` (the local set unless the
 // test passes the fake service's): building the model calls no service.
 //
 //     fixtures::AppModelParts parts;
@@ -25,10 +25,12 @@
 #include "reminders/LocalReminderCenter.hpp"
 #include "reminders/LocalReminderScheduler.hpp"
 #include "storage/MemorySettingsStore.hpp"
+#include "support/FakeFileIntake.hpp"
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeListenerHandOff.hpp"
 #include "support/FakeListenerQueue.hpp"
 #include "support/FakeMediaPorts.hpp"
+#include "support/FakeMicCapture.hpp"
 #include "support/FakeNotificationCenter.hpp"
 #include "support/FakePasskeySignIn.hpp"
 #include "support/FakeShell.hpp"
@@ -109,7 +111,9 @@ public:
                            std::make_unique<FakeListenerHandOff>(rt.clock),
                            nullptr,
                            &shell,
-                           std::make_unique<FakePasskeySignIn>()};
+                           std::make_unique<FakePasskeySignIn>(),
+                           std::make_unique<FakeMicCapture>(rt.clock, data.path() / "Recordings"),
+                           std::make_unique<FakeFileIntake>()};
     }
 
     [[nodiscard]] std::unique_ptr<AppModel> makeModel(IdentityEndpoints endpoints = IdentityEndpoints::local()) {

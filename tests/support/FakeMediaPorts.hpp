@@ -1,9 +1,13 @@
 // The transcriber and the player in memory: each counts the calls it got;
-// the player keeps what it was given to play, and refuses while `fails`.
+// the transcriber keeps the clips it was given and the callbacks, which a
+// test calls as the transcriber's threads would; the player keeps what it
+// was given to play, and refuses while `fails`.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Vevu/model/ports/AttachmentPlayer.hpp"
@@ -13,7 +17,26 @@ namespace vevu::fixtures {
 
 class FakeRecordingTranscriber final : public RecordingTranscriber {
 public:
+    struct Clip {
+        std::string id;
+        std::filesystem::path file;
+        friend bool operator==(const Clip&, const Clip&) = default;
+    };
+
+    void setCallbacks(TranscriptCallback transcript, HoldCallback hold) override {
+        ++wirings;
+        onTranscript = std::move(transcript);
+        onHold = std::move(hold);
+    }
+    void transcribe(const std::string& id, const std::filesystem::path& file) override { clips.push_back({id, file}); }
+    void cancel(const std::string& id) override { cancelled.push_back(id); }
     void cancelAll() override { ++cancels; }
+
+    TranscriptCallback onTranscript;
+    HoldCallback onHold;
+    int wirings = 0;
+    std::vector<Clip> clips;
+    std::vector<std::string> cancelled;
     int cancels = 0;
 };
 

@@ -20,6 +20,8 @@
 #include "inlets/ingest/MailboxAttempts.hpp"
 #include "reminders/NudgeRetryQueue.hpp"
 #include "support/BrainFixtures.hpp"
+#include "support/FakeMediaPorts.hpp"
+#include "support/FakeMicCapture.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
@@ -413,6 +415,30 @@ TEST_F(SessionEndTest, WorkSuspendedAcrossAWipeResumesIntoNothing) {
         const std::string otherLog = toJSONText(fake().control("GET", "/_fake/records/" + other.accountId));
         EXPECT_EQ(otherLog.find("note-"), std::string::npos) << c.name << ": " << otherLog;
     }
+}
+
+TEST_F(SessionEndTest, TheLockKeepsARecordingsClipSilentlyAndTheResetThrowsTheRecordingAway) {
+    SyncedDevice device = startDevice();
+    AppModel& model = *device.model;
+    auto& mic = dynamic_cast<fixtures::FakeMicCapture&>(*model.mic);
+    auto& transcriber = dynamic_cast<fixtures::FakeRecordingTranscriber&>(*model.transcriber);
+
+    device.parts->rt.run(model.startRecording());
+    model.setErrorMessage(std::nullopt);
+    model.lockVault();
+    EXPECT_FALSE(model.isRecording.get());
+    EXPECT_EQ(model.errorMessage.get(), std::nullopt);
+    EXPECT_EQ(model.pendingFiles->size(), 1U);
+    EXPECT_EQ(transcriber.clips.size(), 1U);
+
+    device.parts->rt.run(model.startRecording());
+    model.resetLocalState();
+    EXPECT_FALSE(model.isRecording.get());
+    EXPECT_EQ(model.ceilingWatch.get(), std::nullopt);
+    EXPECT_EQ(mic.cancels, 1);
+    EXPECT_EQ(mic.clipFiles.size(), 1U) << "the reset takes no clip";
+    EXPECT_TRUE(model.pendingFiles->empty());
+    EXPECT_EQ(transcriber.cancels, 1);
 }
 
 }  // namespace session_end_tests

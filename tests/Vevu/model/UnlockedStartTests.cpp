@@ -12,6 +12,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "crypto/DeviceSecurityState.hpp"
 #include "model/JSONValue.hpp"
+#include "support/FakeMicCapture.hpp"
 #include "support/LogCapture.hpp"
 #include "tests/Vevu/model/VaultKeysFixture.hpp"
 
@@ -157,6 +158,8 @@ TEST_F(UnlockedStartTest, ANoteLinkAndAnArmedVoiceCaptureAreTakenOnceByTheUnlock
 
     EXPECT_EQ(model.pendingNoteLink.get(), std::nullopt);
     EXPECT_FALSE(model.armVoiceVevu.get());
+    EXPECT_TRUE(model.isRecording.get()) << "the armed voice capture records";
+    EXPECT_EQ(static_cast<fixtures::FakeMicCapture&>(*model.mic).starts, 1);
 }
 
 TEST_F(UnlockedStartTest, ALockDuringTheCatchUpLeavesTheLaterStepsWithoutAKey) {
