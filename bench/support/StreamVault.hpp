@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "RandomRows.hpp"
 #include "model/StoredAttachment.hpp"
 #include "planning/StreamFeed.hpp"
-#include "RandomRows.hpp"
 #include "tests/support/BrainFixtures.hpp"
 #include "tests/support/NoteFixtures.hpp"
 
@@ -24,10 +24,10 @@ inline constexpr double kDay = 86'400'000.0;
 inline const double kNow = 1749650400000.0;  // 11 June 2025
 
 inline const std::vector<std::string> kWords = {"meeting", "notes", "launch",  "garden", "budget",  "recipe", "travel",
-                                         "review",  "ideas", "reading", "design", "invoice", "call",   "plan"};
+                                                "review",  "ideas", "reading", "design", "invoice", "call",   "plan"};
 inline const std::vector<std::string> kAccented = {"Caf\u00E9 with Zo\u00EB",     "R\u00E9sum\u00E9 draft",
-                                            "Cr\u00E8me br\u00FBl\u00E9e", "\u00C5ngstr\u00F6m units",
-                                            "M\u00FCnchen trip",           "\u00C9t\u00E9 plans"};
+                                                   "Cr\u00E8me br\u00FBl\u00E9e", "\u00C5ngstr\u00F6m units",
+                                                   "M\u00FCnchen trip",           "\u00C9t\u00E9 plans"};
 
 struct Vault {
     std::vector<StoredAttachment> attachments;
