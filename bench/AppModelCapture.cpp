@@ -45,6 +45,7 @@
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeNotificationCenter.hpp"
 #include "support/FakeServiceFixture.hpp"
+#include "support/ModelRuntime.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TimeFixtures.hpp"
@@ -98,10 +99,10 @@ public:
         (void)fake_.control("POST", "/_fake/capture", JSONValue(JSONObject{{"enabled", false}}));
         IdentityEndpoints endpoints = IdentityEndpoints::local();
         endpoints.origin = *url::Url::parse(fake_.origin());
-        model_ = std::make_unique<AppModel>(
-            AppServices{runtime_, settings_, makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>()),
-                        std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(scratch_.path()),
-                        scheduler_, reminders_});
+        model_ = std::make_unique<AppModel>(AppServices{
+            rt_.runtime, rt_.settings, makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>()),
+            std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(scratch_.path()),
+            rt_.scheduler, rt_.reminders});
         model_->identity->setSessionToken(crypto::SecretString(account.session));
         model_->signedIn.set(true);
         model_->dek.set(captureBenchKey());
@@ -127,8 +128,8 @@ public:
     T runTimed(async::Task<T> task, Clock::time_point* committed) {
         bool changed = false;
         const auto token = model_->remoteSnapshot.observe([&changed](const auto&) { changed = true; });
-        const async::TaskHandle<T> handle = async::spawn(runtime_, std::move(task));
-        const bool ended = main_.runUntil(
+        const async::TaskHandle<T> handle = async::spawn(rt_.runtime, std::move(task));
+        const bool ended = rt_.main.runUntil(
             [&] {
                 if (committed != nullptr && changed && *committed == Clock::time_point{}) *committed = Clock::now();
                 return handle.done();
@@ -146,14 +147,7 @@ private:
 
     fixtures::FakeServiceProcess fake_;
     fixtures::TempFolder scratch_{"vevu-bench-capture"};
-    exec::ManualExecutor main_;
-    SystemClock clock_;
-    MemorySettingsStore settings_;
-    fixtures::FakeNotificationCenter notifications_{main_.port()};
-    LocalReminderScheduler scheduler_{notifications_, settings_, main_.port(), [] { return 0.0; },
-                                      [] { return fixtures::newYork(); }};
-    LocalReminderCenter reminders_{notifications_, settings_, scheduler_, main_.port()};
-    async::Runtime runtime_{main_.port(), clock_};
+    bench::ModelRuntime rt_;
     std::unique_ptr<AppModel> model_;
 };
 

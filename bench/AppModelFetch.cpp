@@ -35,6 +35,7 @@
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeNotificationCenter.hpp"
 #include "support/FakeServiceFixture.hpp"
+#include "support/ModelRuntime.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TimeFixtures.hpp"
 #include "support/Timing.hpp"
@@ -118,8 +119,8 @@ public:
     explicit FetchingModel(const FetchSetting& setting) : setting_(setting) {
         auto identity = makeIdentityClient(setting.endpoints(), std::make_shared<http::HttpTransport>());
         model_ = std::make_unique<AppModel>(
-            AppServices{runtime_, settings_, std::move(identity), std::make_unique<fixtures::FakeKeyStore>(),
-                        std::make_unique<LocalVaultStore>(scratch_.path()), scheduler_, reminders_});
+            AppServices{rt_.runtime, rt_.settings, std::move(identity), std::make_unique<fixtures::FakeKeyStore>(),
+                        std::make_unique<LocalVaultStore>(scratch_.path()), rt_.scheduler, rt_.reminders});
         model_->identity->setSessionToken(crypto::SecretString(setting.session));
         VevuAccount account;
         account.id = setting.accountId;
@@ -144,7 +145,7 @@ public:
         const double startMain = threadSeconds();
         model_->fetchFiles("note-1");
         require(model_->filesLoading->size() == static_cast<std::size_t>(kFiles), "the fetch did not start");
-        require(main_.runUntil([&] { return idle(); }, std::chrono::seconds(600)), "the fetch did not end");
+        require(rt_.main.runUntil([&] { return idle(); }, std::chrono::seconds(600)), "the fetch did not end");
         const Timed timed{secondsSince(startWall), threadSeconds() - startMain};
         if (model_->filesOnDevice->size() != static_cast<std::size_t>(kFiles)) {
             throw std::runtime_error("only " + std::to_string(model_->filesOnDevice->size()) + " files came");
@@ -160,14 +161,7 @@ private:
 
     const FetchSetting& setting_;
     fixtures::TempFolder scratch_{"vevu-bench-fetch"};
-    exec::ManualExecutor main_;
-    SystemClock clock_;
-    MemorySettingsStore settings_;
-    fixtures::FakeNotificationCenter notifications_{main_.port()};
-    LocalReminderScheduler scheduler_{notifications_, settings_, main_.port(), [] { return 0.0; },
-                                      [] { return fixtures::newYork(); }};
-    LocalReminderCenter reminders_{notifications_, settings_, scheduler_, main_.port()};
-    async::Runtime runtime_{main_.port(), clock_};
+    bench::ModelRuntime rt_;
     std::unique_ptr<AppModel> model_;
 };
 

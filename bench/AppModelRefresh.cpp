@@ -43,6 +43,7 @@
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeNotificationCenter.hpp"
 #include "support/FakeServiceFixture.hpp"
+#include "support/ModelRuntime.hpp"
 #include "support/RecordLog.hpp"
 #include "support/SyncAccount.hpp"
 #include "support/TempFolder.hpp"
@@ -120,8 +121,8 @@ public:
         auto identity = makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>());
         identity->setExchangeLimits({.timeoutSeconds = 60, .maxAnswerBytes = bench::SyncAccount::maxAnswerBytes});
         model_ = std::make_unique<AppModel>(
-            AppServices{runtime_, settings_, std::move(identity), std::make_unique<fixtures::FakeKeyStore>(),
-                        std::make_unique<LocalVaultStore>(scratch_.path()), scheduler_, reminders_});
+            AppServices{rt_.runtime, rt_.settings, std::move(identity), std::make_unique<fixtures::FakeKeyStore>(),
+                        std::make_unique<LocalVaultStore>(scratch_.path()), rt_.scheduler, rt_.reminders});
         model_->identity->setSessionToken(crypto::SecretString(logs.after.session));
         VevuAccount account;
         account.id = logs.after.accountId;
@@ -140,8 +141,8 @@ public:
 
     // A round outside the timing, saying why it failed.
     void checkRound() {
-        const async::TaskHandle<RecordSyncOutcome> handle = async::spawn(runtime_, model_->syncRecords(false));
-        require(main_.runUntil([&] { return handle.done(); }, std::chrono::seconds(600)), "the round did not end");
+        const async::TaskHandle<RecordSyncOutcome> handle = async::spawn(rt_.runtime, model_->syncRecords(false));
+        require(rt_.main.runUntil([&] { return handle.done(); }, std::chrono::seconds(600)), "the round did not end");
         const RecordSyncOutcome outcome = handle.get();
         if (outcome.kind != RecordSyncOutcome::Kind::failed) return;
         try {
@@ -161,8 +162,8 @@ public:
         model_->lastNudgeRetry.set(std::nullopt);
         const auto startWall = Clock::now();
         const double startMain = threadSeconds();
-        const async::TaskHandle<> handle = async::spawn(runtime_, model_->cloudRefreshCycle());
-        require(main_.runUntil([&] { return handle.done(); }, std::chrono::seconds(600)), "the cycle did not end");
+        const async::TaskHandle<> handle = async::spawn(rt_.runtime, model_->cloudRefreshCycle());
+        require(rt_.main.runUntil([&] { return handle.done(); }, std::chrono::seconds(600)), "the cycle did not end");
         const Timed timed{secondsSince(startWall), threadSeconds() - startMain};
         require(model_->syncFailures.get() == 0, "the cycle's round failed");
         return timed;
@@ -172,14 +173,7 @@ public:
 
 private:
     fixtures::TempFolder scratch_{"vevu-bench-refresh"};
-    exec::ManualExecutor main_;
-    SystemClock clock_;
-    MemorySettingsStore settings_;
-    fixtures::FakeNotificationCenter notifications_{main_.port()};
-    LocalReminderScheduler scheduler_{notifications_, settings_, main_.port(), [] { return 0.0; },
-                                      [] { return fixtures::newYork(); }};
-    LocalReminderCenter reminders_{notifications_, settings_, scheduler_, main_.port()};
-    async::Runtime runtime_{main_.port(), clock_};
+    bench::ModelRuntime rt_;
     std::unique_ptr<AppModel> model_;
 };
 

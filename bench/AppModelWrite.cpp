@@ -30,6 +30,7 @@
 #include "support/FakeKeyStore.hpp"
 #include "support/FakeNotificationCenter.hpp"
 #include "support/FakeServiceFixture.hpp"
+#include "support/ModelRuntime.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/TempFolder.hpp"
 #include "support/TimeFixtures.hpp"
@@ -83,10 +84,10 @@ public:
         (void)fake_.control("POST", "/_fake/capture", JSONValue(JSONObject{{"enabled", false}}));
         IdentityEndpoints endpoints = IdentityEndpoints::local();
         endpoints.origin = *url::Url::parse(fake_.origin());
-        model_ = std::make_unique<AppModel>(
-            AppServices{runtime_, settings_, makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>()),
-                        std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(scratch_.path()),
-                        scheduler_, reminders_});
+        model_ = std::make_unique<AppModel>(AppServices{
+            rt_.runtime, rt_.settings, makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>()),
+            std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(scratch_.path()),
+            rt_.scheduler, rt_.reminders});
         model_->identity->setSessionToken(crypto::SecretString(account.session));
         model_->signedIn.set(true);
         model_->dek.set(writeBenchKey());
@@ -103,8 +104,8 @@ public:
 
     template <class T>
     T run(async::Task<T> task) {
-        const async::TaskHandle<T> handle = async::spawn(runtime_, std::move(task));
-        if (!main_.runUntil([&] { return handle.done(); }, std::chrono::seconds(600))) {
+        const async::TaskHandle<T> handle = async::spawn(rt_.runtime, std::move(task));
+        if (!rt_.main.runUntil([&] { return handle.done(); }, std::chrono::seconds(600))) {
             throw std::runtime_error("the task did not end in time");
         }
         return handle.get();
@@ -117,14 +118,7 @@ private:
 
     fixtures::FakeServiceProcess fake_;
     fixtures::TempFolder scratch_{"vevu-bench-write"};
-    exec::ManualExecutor main_;
-    SystemClock clock_;
-    MemorySettingsStore settings_;
-    fixtures::FakeNotificationCenter notifications_{main_.port()};
-    LocalReminderScheduler scheduler_{notifications_, settings_, main_.port(), [] { return 0.0; },
-                                      [] { return fixtures::newYork(); }};
-    LocalReminderCenter reminders_{notifications_, settings_, scheduler_, main_.port()};
-    async::Runtime runtime_{main_.port(), clock_};
+    bench::ModelRuntime rt_;
     std::unique_ptr<AppModel> model_;
 };
 
