@@ -1791,7 +1791,6 @@ private:
     bool feedWatched_ = false;
 
 public:
-public:
     // --- Voice recording, pending files and recording controls. ---
 
     // Owned: the microphone and the composer's reading of files. None where
@@ -1864,6 +1863,17 @@ private:
     // Turns a stopped clip into a pending recording and starts its
     // transcript; false (the file deleted) when it is not kept.
     bool keepRecordedClip(RecordedClip clip, bool keep);
+
+public:
+    // --- URL routing and draft insertion, alerts and website pages, the updater. ---
+
+    // Stores the composer's draft and cursor (a UTF-16 offset, clamped to
+    // the draft), switching a one-line thought that starts with a todo or
+    // await marker to that mode without its marker.
+    void updateCaptureDraft(std::string text, std::int64_t cursor);
+
+public:
+    // --- Capture submit and rich capture text. ---
 };
 
 }  // namespace vevu
