@@ -78,7 +78,7 @@ bool AppModel::keepRecordedClip(RecordedClip clip, bool keep) {
         if (keep) errorMessage.set(std::string(recordingTooShortText));
         return false;
     }
-    IncomingAttachment recording{.filename = clip.file.filename().string(),
+    IncomingAttachment recording{.filename = std::move(clip.filename),
                                  .mimeType = std::string(recordingMimeType),
                                  .bytes = std::move(clip.bytes),
                                  .transcript = std::nullopt,

@@ -65,7 +65,7 @@ public:
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         clipFiles.push_back(file);
-        return RecordedClip{file, bytes, clipDurationMs};
+        return RecordedClip{file, bytes, clipDurationMs, file.filename().string()};
     }
     void cancel() override {
         ++cancels;

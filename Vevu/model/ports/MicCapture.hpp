@@ -40,11 +40,14 @@ struct MicAccess {
 };
 
 // A stopped recording: its file (which the taker deletes when it refuses
-// the clip), the file's bytes and its length.
+// the clip), the file's bytes, its length and the name the attachment gets
+// ("recording-2026-03-14T09-05-33.m4a": the file itself has a name of its
+// own).
 struct RecordedClip {
     std::filesystem::path file;
     std::vector<std::uint8_t> bytes;
     double durationMs = 0;
+    std::string filename;
 };
 
 // The recorder could not start.

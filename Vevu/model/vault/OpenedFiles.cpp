@@ -1,29 +1,17 @@
 #include "Vevu/model/vault/OpenedFiles.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <string_view>
-#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Vevu/model/vault/PrivateRuntimeFolder.hpp"
 #include "platform/files/AtomicFile.hpp"
-#include "platform/files/Folders.hpp"
-#include "platform/ids/Uuid.hpp"
 
 namespace vevu::openedfiles {
 
 namespace {
-
-// Makes the folder when it is missing, then answers whether it is one this
-// user alone can reach: a real folder, ours, mode 0700.
-bool privateFolder(const std::filesystem::path& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return false;
-    return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700;
-}
 
 // C0 controls and DEL as single bytes, C1 controls as their two UTF-8 bytes.
 bool holdsControlCharacter(std::string_view name) {
@@ -38,11 +26,7 @@ bool holdsControlCharacter(std::string_view name) {
     return false;
 }
 
-std::string upperCaseUuid() {
-    std::string uuid = ids::uuidV4();
-    std::ranges::transform(uuid, uuid.begin(), [](char c) { return c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c; });
-    return uuid;
-}
+constexpr std::string_view openedFilesName = "Opened files";
 
 }  // namespace
 
@@ -58,7 +42,7 @@ std::string copyName(std::string_view filename) {
 
 std::filesystem::path writeCopy(const std::filesystem::path& folder, const std::string& name,
                                 std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path subfolder = folder / upperCaseUuid();
+    const std::filesystem::path subfolder = folder / privatefolder::upperCaseUuid();
     // A fresh subfolder: one that exists already is not ours to write into.
     if (::mkdir(subfolder.c_str(), 0700) != 0) throw files::FileError("make folder", subfolder, errno);
     try {
@@ -81,30 +65,15 @@ std::filesystem::path writeCopy(const std::filesystem::path& folder, const std::
 }
 
 std::filesystem::path folderIn(const std::filesystem::path& runtimeFolder) {
-    return runtimeFolder / "vevu" / "Opened files";
+    return privatefolder::in(runtimeFolder, openedFilesName);
 }
 
-std::optional<std::filesystem::path> folder() noexcept {
-    try {
-        return folderIn(files::runtimeFolder());
-    } catch (...) {  // a refused runtime folder holds no copies of ours
-        return std::nullopt;
-    }
-}
+std::optional<std::filesystem::path> folder() noexcept { return privatefolder::current(openedFilesName); }
 
-void remove(const std::filesystem::path& folder) noexcept {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-}
+void remove(const std::filesystem::path& folder) noexcept { privatefolder::remove(folder); }
 
 std::optional<std::filesystem::path> prepare(const std::filesystem::path& runtimeFolder) noexcept {
-    try {
-        const std::filesystem::path opened = folderIn(runtimeFolder);
-        if (!privateFolder(opened.parent_path()) || !privateFolder(opened)) return std::nullopt;
-        return opened;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return privatefolder::prepare(runtimeFolder, openedFilesName);
 }
 
 }  // namespace vevu::openedfiles
