@@ -13,6 +13,15 @@
 
 namespace vevu::audio {
 
+namespace {
+
+// A quarter of a second at the voice rate: the encoder thread wakes for
+// this much at a time, and the file's size lags the input by no more than
+// this and the encoder's write buffer.
+constexpr std::size_t kBatchSamples = 6'000;
+
+}  // namespace
+
 RecordingWriter::RecordingWriter(const std::filesystem::path& folder, int sampleRate, std::int64_t bitRate)
     : path_(folder / ("vevu-" + privatefolder::upperCaseUuid() + ".m4a")) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -33,12 +42,17 @@ RecordingWriter::~RecordingWriter() {
 
 void RecordingWriter::push(std::span<const std::int16_t> samples) {
     if (samples.empty() || failed()) return;
+    bool batchReady = false;
     {
         const std::lock_guard lock(mutex_);
         if (finishing_ || discarding_) return;
         queue_.emplace_back(samples.begin(), samples.end());
+        queuedSamples_ += samples.size();
+        batchReady = queuedSamples_ >= kBatchSamples;
     }
-    wake_.notify_one();
+    // Waking the thread for every piece the input hands over would cost
+    // the main thread more than the copy does.
+    if (batchReady) wake_.notify_one();
 }
 
 void RecordingWriter::finishSoon() {
@@ -77,7 +91,7 @@ std::int64_t RecordingWriter::bytesWritten() const noexcept {
 void RecordingWriter::run() {
     std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return discarding_ || finishing_ || !queue_.empty(); });
+        wake_.wait(lock, [this] { return discarding_ || finishing_ || queuedSamples_ >= kBatchSamples; });
         if (discarding_) break;
         if (!queue_.empty()) {
             encodeQueued(lock);
@@ -104,6 +118,7 @@ void RecordingWriter::run() {
 void RecordingWriter::encodeQueued(std::unique_lock<std::mutex>& lock) {
     std::vector<std::vector<std::int16_t>> batch;
     batch.swap(queue_);
+    queuedSamples_ = 0;
     lock.unlock();
     try {
         for (const std::vector<std::int16_t>& samples : batch) {

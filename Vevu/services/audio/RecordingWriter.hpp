@@ -72,6 +72,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::vector<std::int16_t>> queue_;
+    std::size_t queuedSamples_ = 0;
     bool finishing_ = false;
     bool discarding_ = false;
 
