@@ -132,7 +132,8 @@ void BM_MainThreadPerSecond(benchmark::State& state) {
         const double start = threadSeconds();
         for (std::size_t at = 0, piece = 0; at < minute.size(); at += kPiece, ++piece) {
             input.deliver(std::span(minute).subspan(at, std::min(kPiece, minute.size() - at)));
-            if (piece % kPiecesPerSecond == kPiecesPerSecond - 1) std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            if (piece % kPiecesPerSecond == kPiecesPerSecond - 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
         ours.push_back(threadSeconds() - start);
         const auto stopStart = vevu::bench::Clock::now();
@@ -150,7 +151,8 @@ void BM_MainThreadPerSecond(benchmark::State& state) {
             const std::size_t count = std::min(kPiece, minute.size() - at);
             std::memcpy(handedOn.data() + at, minute.data() + at, count * sizeof(std::int16_t));
             benchmark::DoNotOptimize(handedOn.data());
-            if (piece % kPiecesPerSecond == kPiecesPerSecond - 1) std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            if (piece % kPiecesPerSecond == kPiecesPerSecond - 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
         bare.push_back(threadSeconds() - start);
     };
