@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
-#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "identity/AuthLink.hpp"
 #include "identity/DeepLink.hpp"
 #include "inlets/LocalListener.hpp"
@@ -69,7 +68,7 @@ async::Task<> AppModel::startRequestedVoice() {
         } else {
             co_await startRecording();
         }
-    } catch (const async::TaskCancelled&) {
+    } catch (...) {  // a cancellation may come once the model is gone
         if (!alive.expired()) wantsImmediateVoice.set(false);
         throw;
     }

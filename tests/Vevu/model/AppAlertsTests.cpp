@@ -57,10 +57,10 @@ TEST(AppAlerts, TheMissingNoteAlertWaitsForItsAnswerAndOnlyTheFirstButtonOpensTh
     parts.rt.run(model->showSignInLinkAlert("That sign-in link is invalid or expired."));
 
     EXPECT_EQ(parts.shell.calls, (std::vector<std::string>{"front", "alert This thought isn't on this device",
-                                                           "open http://127.0.0.1:43127/notes/note%201?web=1",
-                                                           "front", "alert Couldn't use that sign-in link"}));
-    EXPECT_EQ(parts.shell.alerts[1], (ShellAlert{"Couldn't use that sign-in link",
-                                                 "That sign-in link is invalid or expired.", {"OK"}}));
+                                                           "open http://127.0.0.1:43127/notes/note%201?web=1", "front",
+                                                           "alert Couldn't use that sign-in link"}));
+    EXPECT_EQ(parts.shell.alerts[1],
+              (ShellAlert{"Couldn't use that sign-in link", "That sign-in link is invalid or expired.", {"OK"}}));
 }
 
 }  // namespace app_alerts_tests

@@ -48,6 +48,7 @@ TEST_F(DraftInsertionTest, MarkersSwitchAOneLineThoughtAndTheCursorFollows) {
         std::int64_t draftCursor;
     };
     using enum CaptureMode;
+    const std::string lineSeparator = "\xE2\x80\xA8";
     const std::vector<Case> cases = {
         {"todo: buy milk", 14, thought, false, todo, "buy milk", 8},
         {"- [ ] call Ann", 14, thought, false, todo, "call Ann", 8},
@@ -60,9 +61,9 @@ TEST_F(DraftInsertionTest, MarkersSwitchAOneLineThoughtAndTheCursorFollows) {
         {"Waiting: invoice", 16, thought, false, await, "invoice", 7},
         {"await: the quote", 16, thought, false, await, "the quote", 9},
         {"todo: \xF0\x9F\x98\x80x", 9, thought, false, todo, "\xF0\x9F\x98\x80x", 3},  // the emoji is two units
-        {"todo: buy", 3, thought, false, todo, "buy", 0},    // inside the marker
-        {"todo: buy", -4, thought, false, todo, "buy", 0},   // before the text
-        {"todo: buy", 400, thought, false, todo, "buy", 3},  // past its end
+        {"todo: buy", 3, thought, false, todo, "buy", 0},                              // inside the marker
+        {"todo: buy", -4, thought, false, todo, "buy", 0},                             // before the text
+        {"todo: buy", 400, thought, false, todo, "buy", 3},                            // past its end
         {"todo: ", 6, thought, false, todo, "", 0},
         // No switch: the text and the clamped cursor are stored as given.
         {"todo:x", 6, thought, false, thought, "todo:x", 6},
@@ -73,7 +74,7 @@ TEST_F(DraftInsertionTest, MarkersSwitchAOneLineThoughtAndTheCursorFollows) {
         {"await:x", 7, thought, false, thought, "await:x", 7},
         {"todo: x\ny", 9, thought, false, thought, "todo: x\ny", 9},
         {"await: x\r\ny", 2, thought, false, thought, "await: x\r\ny", 2},
-        {"todo: a\xE2\x80\xA8" "b", 3, thought, false, thought, "todo: a\xE2\x80\xA8" "b", 3},  // a line separator
+        {"todo: a" + lineSeparator + "b", 3, thought, false, thought, "todo: a" + lineSeparator + "b", 3},
         {"hello", -5, thought, false, thought, "hello", 0},
         {"hello", 99, thought, false, thought, "hello", 5},
         {"\xF0\x9F\x98\x80", 99, thought, false, thought, "\xF0\x9F\x98\x80", 2},
@@ -138,8 +139,9 @@ TEST_F(DraftInsertionTest, TheSameTextInAnotherNormalFormIsNoNewText) {
 // within the draft, the draft is the text or what follows its marker, and
 // a mode once left behind never comes back.
 TEST_F(DraftInsertionTest, RandomDraftsKeepTheCursorInsideAndNeverSwitchBack) {
-    const std::vector<std::string> pieces = {"todo:", " ", "\t", "await:", "waiting:", "- ", "[ ]", "x",  "Ann",
-                                             "\n",    "\xF0\x9F\x98\x80",   "caf\xC3\xA9", "TODO", "@", "#"};
+    const std::vector<std::string> pieces = {"todo:", " ", "\t",  "await:", "waiting:",         "- ",
+                                             "[ ]",   "x", "Ann", "\n",     "\xF0\x9F\x98\x80", "caf\xC3\xA9",
+                                             "TODO",  "@", "#"};
     std::mt19937 random(20261217);
     for (int run = 0; run < 60; ++run) {
         model.reset();
