@@ -35,6 +35,7 @@
 #include "Vevu/model/AppServices.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/model/clock/ContinuousStamp.hpp"
+#include "Vevu/model/ports/Windows.hpp"
 #include "Vevu/model/runtime/CurrentTask.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/model/runtime/Task.hpp"
@@ -897,9 +898,6 @@ public:
     // Asks for the microphone (the panel held meanwhile) and starts a
     // recording; stops the running one instead.
     async::Task<> startRecording();
-    // Operations of other parts of the app that the unlocked start calls;
-    // they do nothing until those parts are built.
-    async::Task<> openNote(std::string id);
 
 private:
     // Encodes the security state and saves it in the key store; a state
@@ -1871,6 +1869,47 @@ public:
     // the draft), switching a one-line thought that starts with a todo or
     // await marker to that mode without its marker.
     void updateCaptureDraft(std::string text, std::int64_t cursor);
+
+    // Routes a link the desktop handed to the app, by the first rule that
+    // applies: the pair link shows where the loopback listener is; the voice
+    // link asks for a recording; the capture link adds its text to the
+    // draft, the cursor at the end; a note link opens the note
+    // (openNoteLink); a sign-in link signs in. Anything else is ignored.
+    // Returns at once: the recording, the opening and the sign-in run in
+    // tasks of their own, untracked.
+    void handleOpenURL(std::string_view link);
+    // The pair link's notice, naming the listener's fixed address.
+    [[nodiscard]] static std::string pairLinkNoticeText();
+    // The task a voice link starts: records at once when unlocked, else
+    // arms the recording for the unlock; clears wantsImmediateVoice when it
+    // ends either way.
+    async::Task<> startRequestedVoice();
+    // Shows the note in the main window. A note this computer lacks is
+    // looked for with one vault sync first (unless an account switch
+    // waits); a note still missing then is reported by the missing-note
+    // alert. Nothing when the vault is locked after the sync, or when the
+    // account changed during it.
+    async::Task<> openNote(std::string id);
+
+    // The alerts of the app, brought to the front of other applications;
+    // each ends when the user has answered it. Without a shell they are
+    // only logged.
+    //
+    // "This thought isn't on this device": "Open on the web" opens the
+    // note's page on the website, "OK" does nothing more.
+    async::Task<> showMissingNoteAlert(std::string noteId);
+    // "Couldn't use that sign-in link" with the sentence, and "OK".
+    async::Task<> showSignInLinkAlert(std::string sentence);
+    // Opens the website's page at this path (relative to its origin) in
+    // the browser.
+    void openWebsite(std::string_view path);
+
+    // The app shell's window manager; none (the start) shows no window. It
+    // must unbind (nullptr) before it goes while the model lives.
+    void bindWindows(Windows* windows) noexcept { windows_ = windows; }
+
+private:
+    Windows* windows_ = nullptr;
 
 public:
     // --- Capture submit and rich capture text. ---

@@ -51,15 +51,6 @@ void AppModel::openReminderTarget(const std::optional<std::string>& noteId,
     if (shell) shell->bringToFront();
 }
 
-void AppModel::openNoteLink(std::string id) {
-    if (!signedIn.get()) return;
-    if (!dek->has_value()) {
-        pendingNoteLink.set(std::move(id));
-        return;
-    }
-    (void)async::spawn(runtime_, openNote(std::move(id)));
-}
-
 std::optional<Todo> AppModel::sharedCatalogTodo(const std::string& id) const {
     for (const SharedBrainContents& brain : sharedBrains.get()) {
         for (const Todo& todo : brain.todos) {

@@ -12,15 +12,12 @@
 #include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "identity/IdentityClientError.hpp"
 #include "identity/ServiceHosts.hpp"
-#include "platform/log/Log.hpp"
 #include "platform/text/Trim.hpp"
 
 namespace vevu {
 
 namespace signin {
 namespace {
-
-constexpr log::Logger kSignInLog("sign-in");
 
 // The identity service's own sentence for a failed call; none for any
 // other error, whose text is a diagnostic.
@@ -118,14 +115,10 @@ async::Task<> AppModel::signIn(std::string linkToken) {
         co_await completeSignIn(std::move(*answer), true, false);
     } else if (!signedIn.get()) {
         errorMessage.set(signin::linkFailureText(failure));
-    } else if (shell) {
+    } else {
         // A link opened while signed in comes from outside the sign-in
         // screen, so nothing on screen would show the message.
-        shell->bringToFront();
-        ShellAlert alert{std::string(signInLinkAlertTitle), signin::linkFailureText(failure), {"OK"}};
-        (void)co_await ask(*shell, std::move(alert));
-    } else {
-        signin::kSignInLog.notice("a sign-in link opened while signed in was refused");
+        co_await showSignInLinkAlert(signin::linkFailureText(failure));
     }
     isBusy.set(false);
 }

@@ -70,7 +70,4 @@ async::Task<> AppModel::startUnlockedSession(crypto::SymmetricKey key) {
     traceUnlockedDone();
 }
 
-// Built with the note windows; does nothing until then.
-async::Task<> AppModel::openNote(std::string /*id*/) { co_return; }
-
 }  // namespace vevu
