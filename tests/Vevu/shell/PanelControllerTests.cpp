@@ -131,9 +131,8 @@ TEST_F(PanelControllerTest, ShowHideShowInOneTurnEndsShownFocusedAndLit) {
     controller->show();
     controller->hide();
     controller->show();
-    EXPECT_TRUE(eventually([&] {
-        return panel().isVisible() && content.field->hasFocus() && controller->isHighlighted();
-    }));
+    EXPECT_TRUE(
+        eventually([&] { return panel().isVisible() && content.field->hasFocus() && controller->isHighlighted(); }));
     aWhile();
     EXPECT_TRUE(panel().isVisible());
     EXPECT_TRUE(controller->isHighlighted());

@@ -45,24 +45,27 @@ std::vector<PlacementCase> placementCases() {
                     withButton({2500, 10, 24, 24}, {100, 500},
                                {kPrimary, ScreenArea{QRectF(1920, 0, 1280, 500), QRectF(1920, 0, 1280, 500)}}),
                     QPointF(2302, 10 - 8 - 560)});
-    rows.push_back({"a screen narrower than the panel: the right edge wins",
-                    withButton({100, 0, 24, 24}, {100, 100}, {ScreenArea{QRectF(0, 0, 400, 800), QRectF(0, 0, 400, 800)}}),
-                    QPointF(400 - 420 - 8, 32)});
-    rows.push_back({"a button whose bottom edge is on the band's edge", withButton({900, 36, 24, 24}),
-                    QPointF(702, 68)});
+    rows.push_back(
+        {"a screen narrower than the panel: the right edge wins",
+         withButton({100, 0, 24, 24}, {100, 100}, {ScreenArea{QRectF(0, 0, 400, 800), QRectF(0, 0, 400, 800)}}),
+         QPointF(400 - 420 - 8, 32)});
+    rows.push_back(
+        {"a button whose bottom edge is on the band's edge", withButton({900, 36, 24, 24}), QPointF(702, 68)});
     rows.push_back({"a button below the band (a tray at the bottom): the screen under the cursor",
                     withButton({900, 1050, 24, 24}, {2000, 300}), QPointF(2350, 8)});
     rows.push_back({"a button off every screen", withButton({5000, 0, 24, 24}, {100, 500}), QPointF(750, 8)});
     rows.push_back({"an empty button rectangle", withButton({900, 0, 0, 0}, {100, 500}), QPointF(750, 8)});
-    rows.push_back({"no button (a StatusNotifierItem tray): the screen under the cursor",
-                    Desktop{.trayButton = std::nullopt, .trayShown = true, .screens = kTwoScreens, .cursor = {2000, 300}},
-                    QPointF(2350, 8)});
+    rows.push_back(
+        {"no button (a StatusNotifierItem tray): the screen under the cursor",
+         Desktop{.trayButton = std::nullopt, .trayShown = true, .screens = kTwoScreens, .cursor = {2000, 300}},
+         QPointF(2350, 8)});
     Desktop hidden = withButton({2500, 0, 24, 24}, {100, 500});
     hidden.trayShown = false;
     rows.push_back({"the tray item hidden: the button is not used", hidden, QPointF(750, 8)});
-    rows.push_back({"the cursor off every screen: the primary screen",
-                    Desktop{.trayButton = std::nullopt, .trayShown = true, .screens = kTwoScreens, .cursor = {-50, -50}},
-                    QPointF(750, 8)});
+    rows.push_back(
+        {"the cursor off every screen: the primary screen",
+         Desktop{.trayButton = std::nullopt, .trayShown = true, .screens = kTwoScreens, .cursor = {-50, -50}},
+         QPointF(750, 8)});
     rows.push_back({"a panel across the top of the screen: below it",
                     Desktop{.trayButton = std::nullopt,
                             .trayShown = false,
