@@ -25,11 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "Vevu/shell/VevuPanel.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/PrivateSessionBus.hpp"
 #include "support/ScopedVariable.hpp"
 #include "support/TempFolder.hpp"
-#include "Vevu/shell/VevuPanel.hpp"
 
 namespace vevu {
 
@@ -218,9 +218,9 @@ TEST(TrayPanelOnX11, TheItemRegistersAndItsActivationTogglesAPlacedFocusedPanel)
     QDBusConnection host = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "vevu-tray-host");
     ASSERT_TRUE(host.isConnected());
     FakeStatusNotifierWatcher watcher;
-    ASSERT_TRUE(host.registerObject("/StatusNotifierWatcher", &watcher,
-                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                        QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(host.registerObject(
+        "/StatusNotifierWatcher", &watcher,
+        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties));
     ASSERT_TRUE(host.registerService("org.kde.StatusNotifierWatcher"));
 
     const fixtures::TempFolder data("vevu-tray-panel");

@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     vevu::PanelController::Options options;
     options.content = page;
     vevu::PanelController controller(*model, clock, std::move(options));
-    QObject::connect(field, &QLineEdit::textChanged,
-                     [](const QString& text) { report("text " + text.toStdString()); });
+    QObject::connect(field, &QLineEdit::textChanged, [](const QString& text) { report("text " + text.toStdString()); });
     controller.statusItem().show();
     report(controller.statusItemCountsAsShown() ? "tray shown" : "tray hidden");
 
