@@ -43,7 +43,8 @@ PanelController::PanelController(AppModel& model, const Clock& clock, Options op
     // Losing the activation stands in for a click elsewhere; the check runs
     // on a later turn, after the event that caused it.
     const auto later = [this] {
-        QMetaObject::invokeMethod(this, [this] { handleOutsideClick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { handleOutsideClick(); }, Qt::QueuedConnection);
     };
     connect(panel_.get(), &VevuPanel::deactivated, this, later);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [later](Qt::ApplicationState state) {

@@ -8,8 +8,7 @@ namespace {
 // QRectF::contains counts the right and bottom edges in; a point on the
 // edge between two screens belongs to the one that starts there.
 bool holds(const QRectF& area, QPointF point) {
-    return point.x() >= area.left() && point.x() < area.right() && point.y() >= area.top() &&
-           point.y() < area.bottom();
+    return point.x() >= area.left() && point.x() < area.right() && point.y() >= area.top() && point.y() < area.bottom();
 }
 
 std::optional<std::size_t> screenHolding(const std::vector<ScreenArea>& screens, QPointF point) {

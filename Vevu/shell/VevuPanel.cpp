@@ -6,8 +6,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "kit/Colors.hpp"
 #include "kit/ColorRole.hpp"
+#include "kit/Colors.hpp"
 #include "kit/ScreenLook.hpp"
 
 namespace vevu {
