@@ -55,7 +55,7 @@ PanelController::PanelController(AppModel& model, const Clock& clock, Options op
 }
 
 PanelController::~PanelController() {
-    qApp->removeEventFilter(this);
+    if (qApp != nullptr) qApp->removeEventFilter(this);
     panel_->removeEventFilter(this);
 }
 
