@@ -21,7 +21,7 @@ QPixmap drawn(int side, bool open) {
     const QColor ink(Qt::black);
     if (open) {
         // A filled body with its eyes cut out of it.
-        fillPip(painter, PipBody{}.path(grid), ink);
+        fillPip(painter, PipBody{.extended = true}.path(grid), ink);
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         fillPip(painter, PipEyes{.radius = 4.2}.path(grid), ink);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
