@@ -141,6 +141,8 @@ void PanelController::handleOutsideClick() {
     // Shown and activated again since the activation went.
     if (panel_->isActiveWindow()) return;
     if (model_.holdsPanel.get()) return;
+    // A hot key's grab took the keyboard for a moment; nothing was clicked.
+    if (grabs_.grabbed()) return;
     const QPoint pointer = options_.cursor();
     if (holdsPoint(panel_->contentFrame(), pointer)) return;
     // A click on the tray button: its own toggle does the work.

@@ -22,6 +22,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/clock/Clock.hpp"
+#include "Vevu/shell/KeyboardGrabWatch.hpp"
 #include "Vevu/shell/PanelPlacement.hpp"
 #include "Vevu/shell/VevuPanel.hpp"
 
@@ -80,8 +81,9 @@ public:
     // Sets the item's highlight on the next turn of the event loop: to the
     // panel's visibility then for true, off for false.
     void refreshHighlight(bool flag);
-    // The panel lost the activation: hides it unless it is hidden or held,
-    // or the pointer is over the panel or the tray button.
+    // The panel lost the activation: hides it unless it is hidden, active
+    // again or held, a keyboard grab took the focus, or the pointer is over
+    // the panel or the tray button.
     void handleOutsideClick();
     // A key pressed in any window of the app: true when the controller
     // consumed it. Only Escape is ever consumed.
@@ -114,6 +116,7 @@ private:
     Options options_;
     std::unique_ptr<VevuPanel> panel_;
     QSystemTrayIcon statusItem_;
+    KeyboardGrabWatch grabs_;
     bool highlighted_ = false;
     std::optional<double> deactivationHideAt_;
 };

@@ -2,8 +2,8 @@
 // fake StatusNotifierWatcher (the tray host of KDE Plasma and of GNOME's
 // AppIndicator extension) on a private session bus, and the panel of a
 // child program. The item registers with the watcher, its Activate method
-// toggles the panel, the panel lands where placement puts it, and keys
-// typed with xdotool reach its field.
+// toggles the panel, the panel lands where placement puts it, keys typed
+// with xdotool reach its field, and a keyboard grab does not hide it.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
@@ -255,8 +255,25 @@ TEST(TrayPanelOnX11, TheItemRegistersAndItsActivationTogglesAPlacedFocusedPanel)
     runTool({"xdotool", "type", "--delay", "20", "call Ada"});
     EXPECT_TRUE(out.waitFor("text call Ada")) << "the typed keys did not reach the panel's field";
 
+    // A keyboard grab (a global hot key's, while its key is down) takes the
+    // keyboard from the panel for a moment: that is no click elsewhere.
+    // The pointer off the panel, where a click would hide it.
+    runTool({"xdotool", "mousemove", "5", "795"});
+    const std::size_t beforeGrab = out.lines.size();
+    EXPECT_EQ(runTool({VEVU_CHILD_KeyboardGrab, "300"}), (std::vector<std::string>{"grabbed", "released"}));
+    QTest::qWait(1000);
+    out.poll();
+    std::string lastPanel;
+    for (std::size_t index = beforeGrab; index < out.lines.size(); ++index) {
+        EXPECT_NE(out.lines[index].rfind("panel 0", 0), 0U) << "the grab hid the panel";
+        if (out.lines[index].rfind("panel ", 0) == 0) lastPanel = out.lines[index];
+    }
+    if (!lastPanel.empty()) {
+        EXPECT_EQ(lastPanel.rfind("panel 1 1 1", 0), 0U) << lastPanel;
+    }
+
     activate(host, item);
-    EXPECT_TRUE(out.waitFor("panel 0", *shown)) << "a second activation did not hide the panel";
+    EXPECT_TRUE(out.waitFor("panel 0", beforeGrab)) << "a second activation did not hide the panel";
 
     fixtures::stopChild(child);
 }
