@@ -139,12 +139,15 @@ FakeSwitchPlan& FakeSwitchPlan::pieces(int count, double pauseSeconds) {
     return *this;
 }
 
+FakeServiceProcess::FakeServiceProcess() : FakeServiceProcess(Options{}) {}
+
 FakeServiceProcess::FakeServiceProcess(Options options) {
     Descriptor readEnd;
     Descriptor writeEnd;
     openPipe(readEnd, writeEnd);
 
-    std::vector<std::string> arguments{program().string(), "--port", "0", "--exit-with-parent"};
+    std::vector<std::string> arguments{program().string(), "--port", std::to_string(options.port),
+                                       "--exit-with-parent"};
     if (options.stateFolder) {
         arguments.push_back("--state");
         arguments.push_back(options.stateFolder->string());

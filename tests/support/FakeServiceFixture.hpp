@@ -91,12 +91,15 @@ class FakeServiceProcess {
 public:
     struct Options {
         std::optional<std::filesystem::path> stateFolder;
+        // The port to listen on; 0 picks a free one. A port that is taken
+        // makes the constructor throw.
+        int port = 0;
     };
 
-    // Starts the program on port 0, reads the port it printed and waits
+    // Starts the program (on a free port unless told), reads the port it printed and waits
     // until the port takes connections. Fails the test (throws) when it
     // does not come up within a few seconds.
-    FakeServiceProcess() : FakeServiceProcess(Options{}) {}
+    FakeServiceProcess();
     explicit FakeServiceProcess(Options options);
     ~FakeServiceProcess();
     FakeServiceProcess(const FakeServiceProcess&) = delete;

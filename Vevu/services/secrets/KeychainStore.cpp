@@ -63,12 +63,12 @@ std::string KeychainStore::serviceFor(const IdentityEndpoints& endpoints) {
     return service;
 }
 
-std::shared_ptr<KeychainStore> KeychainStore::forSession(const IdentityEndpoints& endpoints) {
+std::unique_ptr<KeychainStore> KeychainStore::forSession(const IdentityEndpoints& endpoints) {
     std::string service = serviceFor(endpoints);
     const auto folder = PrivateFileBackend::defaultFolder(service).value_or(std::filesystem::path());
     auto primary = std::make_shared<SecretServiceBackend>(service);
     auto fallback = std::make_shared<PrivateFileBackend>(folder);
-    return std::make_shared<KeychainStore>(std::move(service), std::move(primary), std::move(fallback),
+    return std::make_unique<KeychainStore>(std::move(service), std::move(primary), std::move(fallback),
                                            folder.string());
 }
 

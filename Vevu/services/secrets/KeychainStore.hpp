@@ -43,7 +43,8 @@ public:
 
     // The store of this login session: the Secret Service on the session
     // bus, and the private folder of PrivateFileBackend::defaultFolder().
-    [[nodiscard]] static std::shared_ptr<KeychainStore> forSession(const IdentityEndpoints& endpoints);
+    // Owned by the caller: the app's model holds it as its KeyStore.
+    [[nodiscard]] static std::unique_ptr<KeychainStore> forSession(const IdentityEndpoints& endpoints);
 
     // `fallbackFolder` names where the fallback keeps items, for the warning
     // logged when a save lands there.
