@@ -10,3 +10,18 @@ pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 # The Secret Service client of the app's secret store (Vevu/services/secrets).
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# The speech engine of the recording transcriber and the decoders of its
+# clips (Vevu/services/speech).
+pkg_check_modules(POCKETSPHINX REQUIRED IMPORTED_TARGET pocketsphinx sphinxbase)
+# Debian's sphinxbase.pc names /usr/include/sphinxbase, which its package
+# does not install (the headers are in the multiarch folder); CMake refuses
+# an include folder that does not exist.
+get_target_property(sphinx_includes PkgConfig::POCKETSPHINX INTERFACE_INCLUDE_DIRECTORIES)
+set(sphinx_existing_includes)
+foreach(folder IN LISTS sphinx_includes)
+  if(IS_DIRECTORY "${folder}")
+    list(APPEND sphinx_existing_includes "${folder}")
+  endif()
+endforeach()
+set_target_properties(PkgConfig::POCKETSPHINX PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${sphinx_existing_includes}")
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
