@@ -48,8 +48,9 @@ struct ClipDecoder::Parts {
         const std::size_t start = samples.size();
         samples.resize(start + static_cast<std::size_t>(room));
         auto* out = reinterpret_cast<std::uint8_t*>(samples.data() + start);
-        const int written = swr_convert(resampler, &out, room, input ? const_cast<const std::uint8_t**>(input->extended_data) : nullptr,
-                                        inputCount);
+        const int written =
+            swr_convert(resampler, &out, room, input ? const_cast<const std::uint8_t**>(input->extended_data) : nullptr,
+                        inputCount);
         if (written < 0) samples.resize(start);
         check(written, "resampling");
         samples.resize(start + static_cast<std::size_t>(written));

@@ -7,7 +7,8 @@ namespace vevu::speech {
 
 std::unique_ptr<OnDeviceTranscriber> makeOnDeviceTranscriber(async::Runtime& runtime, PermissionFlow& permissions) {
     return std::make_unique<OnDeviceTranscriber>(runtime, permissions, std::make_unique<PocketSphinxRecognizer>(),
-                                                 std::make_shared<DiskClipFiles>(), [] { return text::defaultLocaleId(); });
+                                                 std::make_shared<DiskClipFiles>(),
+                                                 [] { return text::defaultLocaleId(); });
 }
 
 }  // namespace vevu::speech

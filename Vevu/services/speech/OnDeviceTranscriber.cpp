@@ -21,8 +21,8 @@ std::vector<std::string> keysOf(const Map& map) {
 }  // namespace
 
 OnDeviceTranscriber::OnDeviceTranscriber(async::Runtime& runtime, PermissionFlow& permissions,
-                                         std::unique_ptr<SpeechRecognizer> recognizer,
-                                         std::shared_ptr<ClipFiles> files, LocaleSource locale)
+                                         std::unique_ptr<SpeechRecognizer> recognizer, std::shared_ptr<ClipFiles> files,
+                                         LocaleSource locale)
     : runtime_(runtime),
       permissions_(permissions),
       recognizer_(std::move(recognizer)),
@@ -89,9 +89,10 @@ void OnDeviceTranscriber::recognize(const std::string& id, const std::filesystem
     forget(id);
     files_[id] = file;
     auto onResult = [weak = std::weak_ptr<Anchor>(anchor_), main = runtime_.mainExecutor(), id](std::string text,
-                                                                                                 bool isFinal) {
+                                                                                                bool isFinal) {
         main([weak, id, text = std::move(text), isFinal] {
-            if (const std::shared_ptr<Anchor> anchor = weak.lock()) anchor->transcriber->handleResult(id, text, isFinal);
+            if (const std::shared_ptr<Anchor> anchor = weak.lock())
+                anchor->transcriber->handleResult(id, text, isFinal);
         });
     };
     try {

@@ -95,8 +95,8 @@ void PermissionFlow::closePrompt() {
 
 async::Task<> PermissionFlow::waitUntilActive() {
     const MonotonicTime deadline =
-        clock_.continuousNow() + std::chrono::round<MonotonicTime::duration>(
-                                     std::chrono::duration<double>(activationDeadlineSeconds));
+        clock_.continuousNow() +
+        std::chrono::round<MonotonicTime::duration>(std::chrono::duration<double>(activationDeadlineSeconds));
     while (clock_.continuousNow() < deadline) {
         if (!co_await pause(0)) co_return;
         if (platform_.activationPolicy() == ActivationPolicy::regular && platform_.isActive()) {

@@ -133,8 +133,7 @@ bool PocketSphinxRecognizer::available(const std::string& locale) const {
     return language == "en" && model_.isInstalled();
 }
 
-std::unique_ptr<Recognition> PocketSphinxRecognizer::start(const std::filesystem::path& file,
-                                                           ResultHandler onResult) {
+std::unique_ptr<Recognition> PocketSphinxRecognizer::start(const std::filesystem::path& file, ResultHandler onResult) {
     reapFinished();
     auto run = std::make_shared<Run>();
     const std::lock_guard lock(mutex_);

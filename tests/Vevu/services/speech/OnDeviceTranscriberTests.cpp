@@ -45,8 +45,11 @@ struct TranscriberRig {
         recognizer = engine.get();
         transcriber = std::make_unique<OnDeviceTranscriber>(rt.runtime, permissions, std::move(engine), files,
                                                             [this] { return locale; });
-        transcriber->setCallbacks([this](std::string id, std::string text) { transcripts.push_back({id, text}); },
-                                  [this](bool hold) { holds.push_back(hold); });
+        transcriber->setCallbacks(
+            [this](std::string id, std::string text) {
+                transcripts.push_back({id, text});
+            },
+            [this](bool hold) { holds.push_back(hold); });
     }
 
     // Starts a clip and lets its task run up to the engine (or the open

@@ -27,11 +27,11 @@ TEST_F(PermissionWindowTest, TakesTheAnchorsPlaceWidenedAndHeightenedWhenSmall) 
         WindowFrame frame;
     };
     const std::vector<FrameCase> cases = {
-        {{0, 0, 420, 220}, {0, 0, 420, 220}},        // no panel: the default anchor
-        {{50, 60, 300, 200}, {50, 60, 420, 200}},    // too narrow only
-        {{50, 60, 420, 560}, {50, 60, 420, 560}},    // the panel's own size
-        {{10, 20, 319, 179}, {10, 20, 420, 220}},    // both just below
-        {{10, 20, 320, 180}, {10, 20, 320, 180}},    // both just enough
+        {{0, 0, 420, 220}, {0, 0, 420, 220}},          // no panel: the default anchor
+        {{50, 60, 300, 200}, {50, 60, 420, 200}},      // too narrow only
+        {{50, 60, 420, 560}, {50, 60, 420, 560}},      // the panel's own size
+        {{10, 20, 319, 179}, {10, 20, 420, 220}},      // both just below
+        {{10, 20, 320, 180}, {10, 20, 320, 180}},      // both just enough
         {{-30, 700, 500, 100}, {-30, 700, 500, 220}},  // too low only; the origin never moves
     };
     for (const FrameCase& c : cases) {
@@ -81,7 +81,10 @@ TEST_F(PermissionWindowTest, ThisDesktopGrantsTheMicrophoneAndSpeechWithoutAnyWi
     DesktopPermissionPlatform platform([] { return true; });
     PermissionFlow flow(platform, rt.clock);
     int panelCalls = 0;
-    flow.setPanel({.frame = [&] { return std::optional<WindowFrame>(WindowFrame{0, 0, 420, 560}); },
+    flow.setPanel({.frame =
+                       [&] {
+                           return std::optional<WindowFrame>(WindowFrame{0, 0, 420, 560});
+                       },
                    .suppressFor = [&](double) { ++panelCalls; },
                    .hide = [&] { ++panelCalls; },
                    .bringToFront = [&] { ++panelCalls; }});
