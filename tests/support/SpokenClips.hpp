@@ -29,8 +29,8 @@ inline bool speakInto(const std::filesystem::path& file, const std::string& text
     openPipe(readEnd, writeEnd);
     pid_t child = -1;
     try {
-        child = spawnChild({"espeak-ng", "-v", "en-us+klatt2", "-s", "160", "-w", file.string(), "--", text}, writeEnd.get(),
-                           {.searchPath = true, .quietErrors = true});
+        child = spawnChild({"espeak-ng", "-v", "en-us+klatt2", "-s", "160", "-w", file.string(), "--", text},
+                           writeEnd.get(), {.searchPath = true, .quietErrors = true});
     } catch (const std::runtime_error&) {
         return false;
     }

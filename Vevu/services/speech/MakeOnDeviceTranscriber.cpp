@@ -6,9 +6,11 @@
 namespace vevu::speech {
 
 std::unique_ptr<OnDeviceTranscriber> makeOnDeviceTranscriber(async::Runtime& runtime, PermissionFlow& permissions) {
-    return std::make_unique<OnDeviceTranscriber>(runtime, permissions, std::make_unique<PocketSphinxRecognizer>(),
-                                                 std::make_shared<DiskClipFiles>(),
-                                                 [] { return text::defaultLocaleId(); });
+    return std::make_unique<OnDeviceTranscriber>(
+        runtime, permissions,
+        std::make_unique<PocketSphinxRecognizer>(SphinxModel::installedEnglish(),
+                                                 PocketSphinxRecognizer::WarmUp::inBackground),
+        std::make_shared<DiskClipFiles>(), [] { return text::defaultLocaleId(); });
 }
 
 }  // namespace vevu::speech

@@ -1,5 +1,5 @@
-// The app's recording transcriber: pocketsphinx over the clips' files on
-// disk, for the process's locale (text::defaultLocaleId()), after the
+// The app's recording transcriber: pocketsphinx (its model loaded in the
+// background from the start) over the clips' files on disk, for the process's locale (text::defaultLocaleId()), after the
 // speech permission step of `permissions`, which must outlive it.
 #pragma once
 

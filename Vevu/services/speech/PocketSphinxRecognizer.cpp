@@ -10,7 +10,9 @@
 #include "Vevu/services/speech/ClipDecoder.hpp"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
 
 namespace vevu::speech {
 
@@ -39,12 +41,19 @@ public:
         decoder_ = ps_init(config);
         cmd_ln_free_r(config);
         if (!decoder_) throw ClipDecodeError("the speech model could not be loaded");
+        cmn_t* normalisation = ps_get_feat(decoder_)->cmn_struct;
+        initialMeans_.resize(static_cast<std::size_t>(std::max(normalisation->veclen, 0)));
+        cmn_live_get(normalisation, initialMeans_.data());
     }
     ~SphinxDecoder() { ps_free(decoder_); }
     SphinxDecoder(const SphinxDecoder&) = delete;
     SphinxDecoder& operator=(const SphinxDecoder&) = delete;
 
+    // Each clip starts from the model's own cepstral means: the decoder
+    // adapts them while it listens, and a kept decoder would otherwise hear
+    // a clip differently after another.
     void startUtterance() {
+        cmn_live_set(ps_get_feat(decoder_)->cmn_struct, initialMeans_.data());
         if (ps_start_utt(decoder_) < 0) throw ClipDecodeError("the recognizer did not start");
     }
     void feed(const std::vector<std::int16_t>& samples) {
@@ -61,7 +70,31 @@ public:
 
 private:
     ps_decoder_t* decoder_ = nullptr;
+    std::vector<mfcc_t> initialMeans_;
 };
+
+}  // namespace
+
+// The loaded decoders not in use: at most one is kept.
+struct PocketSphinxRecognizer::Decoders {
+    SphinxModel model;
+    std::mutex mutex;
+    std::unique_ptr<SphinxDecoder> idle;
+
+    std::unique_ptr<SphinxDecoder> take() {
+        {
+            const std::lock_guard lock(mutex);
+            if (idle) return std::move(idle);
+        }
+        return std::make_unique<SphinxDecoder>(model);
+    }
+    void giveBack(std::unique_ptr<SphinxDecoder> decoder) {
+        const std::lock_guard lock(mutex);
+        if (!idle) idle = std::move(decoder);
+    }
+};
+
+namespace {
 
 class RunHandle final : public Recognition {
 public:
@@ -73,12 +106,13 @@ private:
 };
 
 // The thread of one recognition.
-void recognizeFile(const SphinxModel& model, const std::filesystem::path& file,
+void recognizeFile(PocketSphinxRecognizer::Decoders& decoders, const std::filesystem::path& file,
                    const SpeechRecognizer::ResultHandler& onResult, const std::atomic<bool>& stop) {
     std::string reported;
     try {
         ClipDecoder clip(file);
-        SphinxDecoder decoder(model);
+        std::unique_ptr<SphinxDecoder> loaded = decoders.take();
+        SphinxDecoder& decoder = *loaded;
         decoder.startUtterance();
         std::vector<std::int16_t> chunk;
         chunk.reserve(PocketSphinxRecognizer::chunkSamples * 2);
@@ -93,9 +127,10 @@ void recognizeFile(const SphinxModel& model, const std::filesystem::path& file,
                 onResult(std::move(text), false);
             }
         }
-        if (stop) return;
         decoder.endUtterance();
-        onResult(decoder.hypothesis(), true);
+        std::string text = decoder.hypothesis();
+        decoders.giveBack(std::move(loaded));
+        if (!stop) onResult(std::move(text), true);
     } catch (const std::exception&) {
         // The texts already reported stand; the error ends the recognition.
         if (!stop) onResult(std::string(), true);
@@ -116,7 +151,20 @@ bool SphinxModel::isInstalled() const {
            std::filesystem::is_regular_file(dictionary, ignored);
 }
 
-PocketSphinxRecognizer::PocketSphinxRecognizer(SphinxModel model) : model_(std::move(model)) { silenceEngineLog(); }
+PocketSphinxRecognizer::PocketSphinxRecognizer(SphinxModel model, WarmUp warmUp)
+    : model_(model), decoders_(std::make_shared<Decoders>()) {
+    silenceEngineLog();
+    decoders_->model = std::move(model);
+    if (warmUp == WarmUp::inBackground && model_.isInstalled()) {
+        (void)startThread([decoders = decoders_](const std::atomic<bool>&) {
+            try {
+                decoders->giveBack(decoders->take());
+            } catch (const std::exception&) {
+                // The first recognition tries again and reports the failure.
+            }
+        });
+    }
+}
 
 PocketSphinxRecognizer::~PocketSphinxRecognizer() {
     std::vector<std::shared_ptr<Run>> runs;
@@ -135,14 +183,22 @@ bool PocketSphinxRecognizer::available(const std::string& locale) const {
 
 std::unique_ptr<Recognition> PocketSphinxRecognizer::start(const std::filesystem::path& file, ResultHandler onResult) {
     reapFinished();
+    return std::make_unique<RunHandle>(
+        startThread([decoders = decoders_, file, onResult = std::move(onResult)](const std::atomic<bool>& stop) {
+            recognizeFile(*decoders, file, onResult, stop);
+        }));
+}
+
+std::shared_ptr<PocketSphinxRecognizer::Run> PocketSphinxRecognizer::startThread(
+    std::function<void(const std::atomic<bool>& stop)> work) {
     auto run = std::make_shared<Run>();
     const std::lock_guard lock(mutex_);
-    run->thread = std::thread([model = model_, file, onResult = std::move(onResult), run = run.get()] {
-        recognizeFile(model, file, onResult, run->stop);
-        run->ended = true;
+    run->thread = std::thread([work = std::move(work), state = run.get()] {
+        work(state->stop);
+        state->ended = true;
     });
     runs_.push_back(run);
-    return std::make_unique<RunHandle>(std::move(run));
+    return run;
 }
 
 // Joins the threads that have ended, so that the list does not grow.

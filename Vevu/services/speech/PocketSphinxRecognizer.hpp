@@ -6,6 +6,10 @@
 // the final one. A cancel stops the thread before its next piece, and it
 // reports nothing more.
 //
+// Loading the model takes a second or two, so the engine keeps one loaded
+// decoder between recognitions, and may load it in the background as soon
+// as it is made (`warmUp`), so that the first clip is heard at once.
+//
 //     PocketSphinxRecognizer engine;                      // the installed model
 //     if (engine.available("en_US")) auto run = engine.start(file, onResult);
 //
@@ -13,7 +17,9 @@
 // Destroying the engine stops its recognitions and waits for their threads.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,7 +47,9 @@ public:
     // partial results.
     static constexpr std::size_t chunkSamples = 4'000;
 
-    explicit PocketSphinxRecognizer(SphinxModel model = SphinxModel::installedEnglish());
+    enum class WarmUp { no, inBackground };
+
+    explicit PocketSphinxRecognizer(SphinxModel model = SphinxModel::installedEnglish(), WarmUp warmUp = WarmUp::no);
     ~PocketSphinxRecognizer() override;
     PocketSphinxRecognizer(const PocketSphinxRecognizer&) = delete;
     PocketSphinxRecognizer& operator=(const PocketSphinxRecognizer&) = delete;
@@ -51,11 +59,14 @@ public:
                                                      ResultHandler onResult) override;
 
     struct Run;
+    struct Decoders;
 
 private:
+    std::shared_ptr<Run> startThread(std::function<void(const std::atomic<bool>& stop)> work);
     void reapFinished();
 
     SphinxModel model_;
+    std::shared_ptr<Decoders> decoders_;
     std::mutex mutex_;
     std::vector<std::shared_ptr<Run>> runs_;
 };

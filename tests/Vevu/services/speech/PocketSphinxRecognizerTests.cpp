@@ -104,8 +104,8 @@ TEST_F(PocketSphinxTest, HearsSpokenEnglishWithPartialResultsBeforeTheFinalText)
         const char* text;
         double leastHeard;  // the share of its words the engine must get
     };
-    for (const Spoken s : {Spoken{"hello", "hello", 1.0},
-                           Spoken{"sentence", "hello world this is a voice note", 0.7}}) {
+    for (const Spoken s :
+         {Spoken{"hello", "hello", 1.0}, Spoken{"sentence", "hello world this is a voice note", 0.7}}) {
         SCOPED_TRACE(s.name);
         const auto clip = spoken(s.name, s.text);
         if (!clip) GTEST_SKIP() << "espeak-ng is not installed";
@@ -124,7 +124,8 @@ TEST_F(PocketSphinxTest, HearsSpokenEnglishWithPartialResultsBeforeTheFinalText)
         }
         EXPECT_TRUE(isPlainLowerCase(*final)) << *final;
         const double share = wordsHeard(s.text, *final);
-        std::cout << "[ heard    ] \"" << s.text << "\" as \"" << *final << "\" (" << share * 100 << "% of its words)\n";
+        std::cout << "[ heard    ] \"" << s.text << "\" as \"" << *final << "\" (" << share * 100
+                  << "% of its words)\n";
         RecordProperty(std::string("heard_") + s.name, *final);
         EXPECT_GE(share, s.leastHeard) << *final;
         EXPECT_EQ(heard.finals().size(), 1U);
@@ -155,8 +156,9 @@ TEST_F(PocketSphinxTest, HearsNothingInSilenceOrADamagedFile) {
 // which waits for its threads when it goes, ends, and no final result
 // comes.
 TEST_F(PocketSphinxTest, ACancelledRecognitionReportsNothingMore) {
-    const auto clip = spoken("long", "one two three four five six seven eight nine ten eleven twelve thirteen "
-                                     "fourteen fifteen sixteen seventeen eighteen nineteen twenty");
+    const auto clip = spoken("long",
+                             "one two three four five six seven eight nine ten eleven twelve thirteen "
+                             "fourteen fifteen sixteen seventeen eighteen nineteen twenty");
     if (!clip) GTEST_SKIP() << "espeak-ng is not installed";
     HeardResults heard;
     {
@@ -169,6 +171,33 @@ TEST_F(PocketSphinxTest, ACancelledRecognitionReportsNothingMore) {
     EXPECT_TRUE(heard.finals().empty());
 }
 
+// The engine keeps its loaded decoder between clips (it is back before the
+// final result is reported): the next clip is heard as a fresh engine
+// hears it.
+TEST_F(PocketSphinxTest, AKeptDecoderHearsTheNextClipAsAFreshOneDoes) {
+    const auto first = spoken("first", "one two three four five six seven eight nine ten");
+    const auto second = spoken("second", "hello world this is a voice note");
+    if (!first || !second) GTEST_SKIP() << "espeak-ng is not installed";
+    HeardResults fresh;
+    {
+        PocketSphinxRecognizer engine;
+        auto recognition = engine.start(*second, fresh.handler());
+        ASSERT_TRUE(fresh.waitForFinal());
+    }
+
+    PocketSphinxRecognizer engine;
+    HeardResults before;
+    auto earlier = engine.start(*first, before.handler());
+    ASSERT_TRUE(before.waitForFinal());
+    HeardResults afterwards;
+    auto recognition = engine.start(*second, afterwards.handler());
+    const std::optional<std::string> heard = afterwards.waitForFinal();
+
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(*heard, fresh.finals().at(0));
+    EXPECT_EQ(afterwards.partials(), fresh.partials());
+}
+
 // The app's transcriber as the app makes it: this desktop's permissions,
 // the real engine, the clip's file on disk.
 TEST_F(PocketSphinxTest, TheAppsTranscriberFillsInASpokenClipAndDeletesItsFile) {
@@ -179,8 +208,8 @@ TEST_F(PocketSphinxTest, TheAppsTranscriberFillsInASpokenClipAndDeletesItsFile) 
     PermissionFlow permissions(platform, rt.clock);
     const std::unique_ptr<OnDeviceTranscriber> transcriber = makeOnDeviceTranscriber(rt.runtime, permissions);
     std::vector<std::string> texts;
-    transcriber->setCallbacks([&](const std::string& id, const std::string& text) { texts.push_back(id + ": " + text); },
-                              [](bool) {});
+    transcriber->setCallbacks(
+        [&](const std::string& id, const std::string& text) { texts.push_back(id + ": " + text); }, [](bool) {});
 
     transcriber->transcribe("file-1", *clip);
     const bool ended = rt.main.runUntil([&] { return !std::filesystem::exists(*clip); }, std::chrono::minutes(2));
