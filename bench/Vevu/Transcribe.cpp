@@ -53,8 +53,7 @@ private:
     double measureSeconds() const {
         ClipDecoder decoder(file());
         std::vector<std::int16_t> samples;
-        while (decoder.decodeMore(samples)) {
-        }
+        while (decoder.decodeMore(samples)) {}
         return static_cast<double>(samples.size()) / ClipDecoder::sampleRate;
     }
 
@@ -81,8 +80,7 @@ void BM_DecodeAndResample(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         ClipDecoder decoder(note().file());
         std::vector<std::int16_t> samples;
-        while (decoder.decodeMore(samples)) {
-        }
+        while (decoder.decodeMore(samples)) {}
         benchmark::DoNotOptimize(samples.data());
         total += std::chrono::steady_clock::now() - start;
     }

@@ -14,7 +14,7 @@ extern "C" {
 namespace vevu::speech {
 namespace {
 
-void check(int status, const char* step) {
+void checkAv(int status, const char* step) {
     if (status < 0) throw ClipDecodeError(std::string("audio decoding failed at ") + step);
 }
 
@@ -43,7 +43,7 @@ struct ClipDecoder::Parts {
     void convert(const AVFrame* input, std::vector<std::int16_t>& samples) const {
         const int inputCount = input ? input->nb_samples : 0;
         const int room = swr_get_out_samples(resampler, inputCount);
-        check(room, "sizing");
+        checkAv(room, "sizing");
         if (room == 0) return;
         const std::size_t start = samples.size();
         samples.resize(start + static_cast<std::size_t>(room));
@@ -52,7 +52,7 @@ struct ClipDecoder::Parts {
             swr_convert(resampler, &out, room, input ? const_cast<const std::uint8_t**>(input->extended_data) : nullptr,
                         inputCount);
         if (written < 0) samples.resize(start);
-        check(written, "resampling");
+        checkAv(written, "resampling");
         samples.resize(start + static_cast<std::size_t>(written));
     }
 
@@ -62,7 +62,7 @@ struct ClipDecoder::Parts {
             const int status = avcodec_receive_frame(codec, frame);
             if (status == AVERROR(EAGAIN)) return true;
             if (status == AVERROR_EOF) return false;
-            check(status, "decoding");
+            checkAv(status, "decoding");
             convert(frame, samples);
             av_frame_unref(frame);
         }
@@ -71,23 +71,23 @@ struct ClipDecoder::Parts {
 
 ClipDecoder::ClipDecoder(const std::filesystem::path& file) : parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
-    check(avformat_open_input(&p.format, file.c_str(), nullptr, nullptr), "opening");
-    check(avformat_find_stream_info(p.format, nullptr), "reading the stream");
+    checkAv(avformat_open_input(&p.format, file.c_str(), nullptr, nullptr), "opening");
+    checkAv(avformat_find_stream_info(p.format, nullptr), "reading the stream");
     const AVCodec* codec = nullptr;
     p.stream = av_find_best_stream(p.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    check(p.stream, "finding audio");
+    checkAv(p.stream, "finding audio");
     p.codec = avcodec_alloc_context3(codec);
     if (!p.codec) throw ClipDecodeError("audio decoding failed at allocating");
-    check(avcodec_parameters_to_context(p.codec, p.format->streams[p.stream]->codecpar), "reading parameters");
-    check(avcodec_open2(p.codec, codec, nullptr), "opening the decoder");
+    checkAv(avcodec_parameters_to_context(p.codec, p.format->streams[p.stream]->codecpar), "reading parameters");
+    checkAv(avcodec_open2(p.codec, codec, nullptr), "opening the decoder");
     if (p.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         av_channel_layout_default(&p.codec->ch_layout, p.codec->ch_layout.nb_channels);
     }
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    check(swr_alloc_set_opts2(&p.resampler, &mono, AV_SAMPLE_FMT_S16, sampleRate, &p.codec->ch_layout,
-                              p.codec->sample_fmt, p.codec->sample_rate, 0, nullptr),
-          "setting up resampling");
-    check(swr_init(p.resampler), "starting resampling");
+    checkAv(swr_alloc_set_opts2(&p.resampler, &mono, AV_SAMPLE_FMT_S16, sampleRate, &p.codec->ch_layout,
+                                p.codec->sample_fmt, p.codec->sample_rate, 0, nullptr),
+            "setting up resampling");
+    checkAv(swr_init(p.resampler), "starting resampling");
     p.packet = av_packet_alloc();
     p.frame = av_frame_alloc();
     if (!p.packet || !p.frame) throw ClipDecodeError("audio decoding failed at allocating");
@@ -102,13 +102,13 @@ bool ClipDecoder::decodeMore(std::vector<std::int16_t>& samples) {
         const int status = av_read_frame(p.format, p.packet);
         if (status == AVERROR_EOF) {
             p.inputEnded = true;
-            check(avcodec_send_packet(p.codec, nullptr), "finishing");
+            checkAv(avcodec_send_packet(p.codec, nullptr), "finishing");
         } else {
-            check(status, "reading");
+            checkAv(status, "reading");
             const bool ours = p.packet->stream_index == p.stream;
             const int sent = ours ? avcodec_send_packet(p.codec, p.packet) : 0;
             av_packet_unref(p.packet);
-            check(sent, "decoding");
+            checkAv(sent, "decoding");
         }
     }
     if (!p.drainFrames(samples) || p.inputEnded) {
