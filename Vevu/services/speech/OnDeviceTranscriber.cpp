@@ -51,30 +51,38 @@ void OnDeviceTranscriber::transcribe(const std::string& id, const std::filesyste
     const std::uint64_t noted = generation_;
     onHold_(true);
     std::erase_if(waiting_, [](const async::TaskHandle<>& handle) { return handle.done(); });
-    waiting_.emplace_back(async::spawn(runtime_, transcription(id, file, noted)));
+    waiting_.emplace_back(async::spawn(runtime_, transcription(anchor_, clipFiles_, permissions_, id, file, noted)));
 }
 
-async::Task<> OnDeviceTranscriber::transcription(std::string id, std::filesystem::path file, std::uint64_t noted) {
-    // Kept in the frame: the transcriber may be gone when the question ends.
-    const std::weak_ptr<Anchor> self = anchor_;
-    const std::shared_ptr<ClipFiles> files = clipFiles_;
+// Holds nothing of the transcriber but its weak anchor: the task starts on
+// a later turn and waits for the question, and the transcriber may be gone
+// by then.
+async::Task<> OnDeviceTranscriber::transcription(std::weak_ptr<Anchor> self, std::shared_ptr<ClipFiles> files,
+                                                 PermissionFlow& permissions, std::string id,
+                                                 std::filesystem::path file, std::uint64_t noted) {
     SpeechAuthorization status = SpeechAuthorization::denied;
     try {
-        status = co_await permissions_.speechPermission();
+        status = co_await permissions.speechPermission();
     } catch (const async::TaskCancelled&) {
         files->remove(file);
         co_return;
     } catch (const std::exception&) {
         status = SpeechAuthorization::denied;
     }
-    if (self.expired()) {
+    const std::shared_ptr<Anchor> anchor = self.lock();
+    if (!anchor) {
         files->remove(file);
         co_return;
     }
+    anchor->transcriber->afterPermission(id, file, noted, status);
+}
+
+void OnDeviceTranscriber::afterPermission(const std::string& id, const std::filesystem::path& file, std::uint64_t noted,
+                                          SpeechAuthorization status) {
     onHold_(false);
     if (generation_ != noted || cancelled_.contains(id) || status != SpeechAuthorization::authorized) {
-        files->remove(file);
-        co_return;
+        clipFiles_->remove(file);
+        return;
     }
     recognize(id, file);
 }

@@ -11,9 +11,10 @@
 //     transcriber.transcribe("file-1", clip.file);   // the transcriber owns the file from here on
 //     transcriber.cancel("file-1");                  // for good; the file goes
 //
-// Main thread only: the engine's results reach it as turns of the main
-// thread that find it through a weak handle, so a result that comes after
-// it has gone does nothing. It owns the clips' files: each is deleted
+// Main thread only: the engine's results and the end of each permission
+// step reach it as turns of the main thread that find it through a weak
+// handle, so what comes after it has gone does nothing. The permission flow
+// outlives it. It owns the clips' files: each is deleted
 // exactly once, whichever way its transcription ends.
 #pragma once
 
@@ -69,7 +70,11 @@ private:
         OnDeviceTranscriber* transcriber;
     };
 
-    async::Task<> transcription(std::string id, std::filesystem::path file, std::uint64_t noted);
+    static async::Task<> transcription(std::weak_ptr<Anchor> self, std::shared_ptr<ClipFiles> files,
+                                       PermissionFlow& permissions, std::string id, std::filesystem::path file,
+                                       std::uint64_t noted);
+    void afterPermission(const std::string& id, const std::filesystem::path& file, std::uint64_t noted,
+                         SpeechAuthorization status);
     void recognize(const std::string& id, const std::filesystem::path& file);
     void finish(const std::string& id);
     // Stops the id's recognition and deletes its file.

@@ -298,15 +298,22 @@ TEST(OnDeviceTranscriber, AResultArrivingAfterTheTranscriberWentDoesNothing) {
     EXPECT_EQ(rig.files->deletionsOf(clipA), 1);
 }
 
-TEST(OnDeviceTranscriber, AClipStillAskingWhenTheTranscriberGoesDeletesItsFileOnce) {
-    TranscriberRig rig;
-    rig.platform.speech = SpeechAuthorization::notDetermined;
-    rig.start("a", clipA);
+// A clip whose task has not begun, or still waits for the question, when
+// the transcriber goes: the task touches nothing of it and deletes the file.
+TEST(OnDeviceTranscriber, AClipStartedOrAskingWhenTheTranscriberGoesDeletesItsFileOnce) {
+    for (const bool asking : {false, true}) {
+        SCOPED_TRACE(asking ? "asking" : "not begun");
+        TranscriberRig rig;
+        rig.platform.speech = SpeechAuthorization::notDetermined;
+        rig.transcriber->transcribe("a", clipA);
+        if (asking) rig.rt.advance(2);
 
-    rig.transcriber.reset();
-    rig.rt.advance(1);
+        rig.transcriber.reset();
+        rig.platform.speechAnswer = SpeechAuthorization::authorized;
+        rig.rt.advance(2);
 
-    EXPECT_EQ(rig.files->deletionsOf(clipA), 1);
+        EXPECT_EQ(rig.files->deletionsOf(clipA), 1);
+    }
 }
 
 }  // namespace
