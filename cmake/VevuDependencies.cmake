@@ -10,6 +10,20 @@ pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 # The Secret Service client of the app's secret store (Vevu/services/secrets).
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# The speech engine of the recording transcriber (Vevu/services/speech).
+pkg_check_modules(POCKETSPHINX REQUIRED IMPORTED_TARGET pocketsphinx sphinxbase)
+# Debian's sphinxbase.pc names /usr/include/sphinxbase, which its package
+# does not install (the headers are in the multiarch folder); CMake refuses
+# an include folder that does not exist.
+get_target_property(sphinx_includes PkgConfig::POCKETSPHINX INTERFACE_INCLUDE_DIRECTORIES)
+set(sphinx_existing_includes)
+foreach(folder IN LISTS sphinx_includes)
+  if(IS_DIRECTORY "${folder}")
+    list(APPEND sphinx_existing_includes "${folder}")
+  endif()
+endforeach()
+set_target_properties(PkgConfig::POCKETSPHINX PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${sphinx_existing_includes}")
 # The encoder and the container writer of voice recordings
-# (Vevu/services/audio), and the decoder its tests read them back with.
-pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil)
+# (Vevu/services/audio), the decoder and resampler of the clips the
+# transcriber hears, and the decoder tests read recordings back with.
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
