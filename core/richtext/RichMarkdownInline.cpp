@@ -6,6 +6,7 @@
 
 #include "model/JSONValue.hpp"
 #include "platform/text/Utf.hpp"
+#include "richtext/FittedContent.hpp"
 
 namespace vevu::RichMarkdown {
 
@@ -46,7 +47,7 @@ public:
     std::vector<TipTapNode> run(std::size_t begin, std::size_t end) {
         parse(begin, end, 0);
         std::erase_if(out_, [](const TipTapNode& node) { return !node.text || node.text->empty(); });
-        return std::move(out_);
+        return fitted(std::move(out_));
     }
 
 private:
