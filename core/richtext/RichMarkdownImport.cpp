@@ -13,6 +13,7 @@
 #include "richtext/MarkdownLinkScan.hpp"
 #include "richtext/MarkdownPatterns.hpp"
 #include "richtext/MarkdownPlainLines.hpp"
+#include "richtext/OneMemberObject.hpp"
 #include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 #include "richtext/RichMarkdownLists.hpp"
@@ -104,8 +105,7 @@ private:
 
     bool addHeading(std::size_t hashes, std::u16string_view text) {
         const double level = hashes <= 2 ? 2 : 3;
-        nodes_.emplace_back("heading", std::nullopt, inlineNodes(text),
-                            JSONValue(JSONObject{{"level", JSONValue(level)}}));
+        nodes_.emplace_back("heading", std::nullopt, inlineNodes(text), oneMemberObject("level", JSONValue(level)));
         return true;
     }
 

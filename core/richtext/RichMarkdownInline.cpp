@@ -7,12 +7,13 @@
 #include "model/JSONValue.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/FittedContent.hpp"
+#include "richtext/OneMemberObject.hpp"
 
 namespace vevu::RichMarkdown {
 
 namespace {
 
-JSONValue markOfType(std::string_view type) { return JSONValue(JSONObject{{"type", JSONValue(type)}}); }
+JSONValue markOfType(std::string_view type) { return oneMemberObject("type", JSONValue(type)); }
 
 // The marks without attributes, made once.
 const JSONValue& boldMark() {
@@ -33,8 +34,11 @@ const JSONValue& codeMark() {
 }
 
 JSONValue linkMark(std::string href) {
-    return JSONValue(JSONObject{{"type", JSONValue("link")},
-                                {"attrs", JSONValue(JSONObject{{"href", JSONValue(std::move(href))}})}});
+    JSONObject mark;
+    mark.reserve(2);
+    mark.append("type", JSONValue("link"));
+    mark.append("attrs", oneMemberObject("href", JSONValue(std::move(href))));
+    return JSONValue(std::move(mark));
 }
 
 // One call of the inline rules per nested span; every call appends to the

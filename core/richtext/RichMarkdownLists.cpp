@@ -9,6 +9,7 @@
 #include "richtext/FittedContent.hpp"
 #include "richtext/MarkdownPatterns.hpp"
 #include "richtext/MarkdownPlainLines.hpp"
+#include "richtext/OneMemberObject.hpp"
 #include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 
@@ -73,7 +74,7 @@ void closeFrame(std::vector<Frame>& stack, std::vector<TipTapNode>& output) {
     stack.pop_back();
     TipTapNode list(frame.type, std::nullopt, fitted(std::move(frame.items)));
     if (frame.type == "orderedList" && frame.start != 1) {
-        list.attrs = JSONValue(JSONObject{{"start", JSONValue(frame.start)}});
+        list.attrs = oneMemberObject("start", JSONValue(frame.start));
     }
     if (!stack.empty() && !stack.back().items.empty()) {
         TipTapNode& parent = stack.back().items.back();

@@ -6,6 +6,7 @@
 #include "platform/text/StaticRegex.hpp"
 #include "richtext/FittedContent.hpp"
 #include "richtext/MarkdownPatterns.hpp"
+#include "richtext/OneMemberObject.hpp"
 #include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 
@@ -51,7 +52,7 @@ TipTapNode cellNode(std::string_view type, std::u16string_view text, std::string
     TipTapNode paragraph("paragraph");
     if (!text.empty()) paragraph.content = inlineNodes(text);
     TipTapNode cell(std::string(type), std::nullopt, onlyChild(std::move(paragraph)));
-    if (!alignment.empty()) cell.attrs = JSONValue(JSONObject{{"align", JSONValue(alignment)}});
+    if (!alignment.empty()) cell.attrs = oneMemberObject("align", JSONValue(alignment));
     return cell;
 }
 
