@@ -31,7 +31,7 @@ void joinCarriageReturns(std::u16string& text) {
     text.resize(kept);
 }
 
-std::u16string trimmedLine(std::u16string_view line) { return text::trim(line, text::TrimSet::spaces); }
+std::u16string trimmedLine(std::u16string_view line) { return std::u16string(trimmedLineView(line)); }
 
 // Every space and the tab are single units outside the surrogates, so the
 // line is trimmed unit by unit.
