@@ -24,6 +24,13 @@ InlineText::InlineText(std::u16string_view utf16) : utf16_(utf16) {
     offsets_.reserve(utf16.size() + 1);
     std::size_t unit = 0;
     while (unit < utf16_.size()) {
+        // A unit outside the surrogates is its own scalar.
+        const char16_t single = utf16_[unit];
+        if (single < 0xD800 || single > 0xDFFF) {
+            scalars_.push_back(single);
+            offsets_.push_back(unit++);
+            continue;
+        }
         const text::DecodedScalar decoded = text::scalarAt(utf16_, unit);
         scalars_.push_back(decoded.scalar);
         offsets_.push_back(unit);
