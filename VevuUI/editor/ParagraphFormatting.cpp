@@ -66,6 +66,19 @@ struct FormatSegment {
     return segments;
 }
 
+// The paragraph's block format with the direction of the characters the
+// block holds set outright, as Qt would resolve it. Left unset, Qt resolves
+// it for every block after an edit each time it places them again, finding
+// the block's pieces of text and reading up to its first strong character:
+// in a long note that was a large share of each keystroke.
+[[nodiscard]] QTextBlockFormat shownBlockFormat(const QTextBlock& block, const ParagraphMetrics& metrics) {
+    QTextBlockFormat format = blockFormat(metrics);
+    const Qt::LayoutDirection documentDirection = block.document()->defaultTextOption().textDirection();
+    format.setLayoutDirection(documentDirection != Qt::LayoutDirectionAuto ? documentDirection
+                                                                           : firstStrongDirection(block.text()));
+    return format;
+}
+
 }  // namespace
 
 int documentPosition(std::size_t offset) {
@@ -75,7 +88,7 @@ int documentPosition(std::size_t offset) {
 void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichObjectRegistry& objects) {
     const std::size_t start = paragraph.range.location;
     cursor.setPosition(documentPosition(start));
-    cursor.setBlockFormat(blockFormat(paragraph.metrics));
+    cursor.setBlockFormat(shownBlockFormat(cursor.block(), paragraph.metrics));
     for (const StyledRun& run : paragraph.runs) {
         select(cursor, start + run.offset, start + run.offset + run.length);
         cursor.setCharFormat(charFormat(run.look, run.link, objects.appearance));
@@ -96,7 +109,7 @@ void writeBlockCharFormat(QTextCursor& cursor, const StyledParagraph& paragraph,
 bool showsParagraph(const QTextDocument& document, const StyledParagraph& paragraph, RichObjectRegistry& objects) {
     const QTextBlock block = document.findBlock(documentPosition(paragraph.range.location));
     if (!block.isValid() || block.position() != documentPosition(paragraph.range.location)) return false;
-    if (block.blockFormat() != blockFormat(paragraph.metrics)) return false;
+    if (block.blockFormat() != shownBlockFormat(block, paragraph.metrics)) return false;
     const std::vector<FormatSegment> segments = wantedFormats(paragraph, objects);
     auto segment = segments.begin();
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {

@@ -76,4 +76,21 @@ QTextBlockFormat blockFormat(const ParagraphMetrics& metrics) {
     return format;
 }
 
+Qt::LayoutDirection firstStrongDirection(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t scalar = text[i].unicode();
+        if (QChar::isHighSurrogate(scalar) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            scalar = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(scalar)) {
+            case QChar::DirL: return Qt::LeftToRight;
+            case QChar::DirR:
+            case QChar::DirAL: return Qt::RightToLeft;
+            default: break;
+        }
+    }
+    return Qt::LeftToRight;
+}
+
 }  // namespace vevu

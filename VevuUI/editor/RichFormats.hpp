@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringView>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
@@ -36,5 +37,10 @@ namespace vevu {
 // space after, line spacing as extra line distance, and the tab stop where
 // the paragraph's metrics put it.
 [[nodiscard]] QTextBlockFormat blockFormat(const ParagraphMetrics& metrics);
+
+// The direction Qt resolves for a block of `text` when neither its format nor
+// its document sets one: that of its first strong character (surrogate pairs
+// read as one), left to right when it has none.
+[[nodiscard]] Qt::LayoutDirection firstStrongDirection(QStringView text);
 
 }  // namespace vevu

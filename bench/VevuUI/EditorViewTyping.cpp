@@ -15,7 +15,11 @@
 // load (against the bare text edit taking the same characters as plain
 // text). BM_OwnCostByLength types into a 2,000 and a 200,000 character note
 // in one run and reports the view's own cost (its keystroke less the bare
-// one's) at both, and their ratio.
+// one's) at both, and their ratio. The view sets each block's writing
+// direction, which the bare text edit resolves from the block's characters
+// for every block after the edit: in a long note the view's keystroke can
+// cost less than the bare one's, its own cost is then below zero, and so is
+// the ratio.
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>

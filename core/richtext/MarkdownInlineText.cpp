@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/text/StaticRegex.hpp"
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
-#include "richtext/MarkdownPatterns.hpp"
 
 namespace vevu::RichMarkdown {
 
 namespace {
-
-const text::StaticRegex linkPattern(patterns::link);
 
 bool isSpecial(char32_t c) { return c == U'[' || c == U'\\' || c == U'`' || c == U'~' || c == U'*'; }
 
@@ -28,6 +24,13 @@ InlineText::InlineText(std::u16string_view utf16) : utf16_(utf16) {
     offsets_.reserve(utf16.size() + 1);
     std::size_t unit = 0;
     while (unit < utf16_.size()) {
+        // A unit outside the surrogates is its own scalar.
+        const char16_t single = utf16_[unit];
+        if (single < 0xD800 || single > 0xDFFF) {
+            scalars_.push_back(single);
+            offsets_.push_back(unit++);
+            continue;
+        }
         const text::DecodedScalar decoded = text::scalarAt(utf16_, unit);
         scalars_.push_back(decoded.scalar);
         offsets_.push_back(unit);
@@ -108,10 +111,6 @@ bool InlineText::hasSchemeAt(std::size_t at, std::size_t end, std::size_t& after
     return false;
 }
 
-std::size_t InlineText::scalarIndexOfUnit(std::size_t unit) const {
-    return static_cast<std::size_t>(std::lower_bound(offsets_.begin(), offsets_.end(), unit) - offsets_.begin());
-}
-
 std::optional<InlineText::Link> InlineText::linkAt(std::size_t at, std::size_t end) const {
     end = std::min(end, scalars_.size());
     if (at + 1 >= end || scalars_[at] != U'[') return std::nullopt;
@@ -124,15 +123,13 @@ std::optional<InlineText::Link> InlineText::linkAt(std::size_t at, std::size_t e
     const std::size_t stop = next_[address].linkStop;
     if (stop == npos || stop >= end || stop == address || scalars_[stop] != U')') return std::nullopt;
 
-    // The pattern has the last word.
-    const std::optional<text::RegexMatch> match =
-        linkPattern.firstMatchIn(utf16_, text::Utf16Range{offsets_[at], offsets_[end] - offsets_[at]});
-    if (!match || !match->group(1) || !match->group(2)) return std::nullopt;
+    // These conditions are the whole link pattern: the label runs to the
+    // first "]", the address to the first ")" or white space.
     Link link;
-    link.labelBegin = scalarIndexOfUnit(match->group(1)->location);
-    link.labelEnd = scalarIndexOfUnit(match->group(1)->end());
-    link.end = scalarIndexOfUnit(match->range().end());
-    link.href = text::toUtf8(match->groupText(utf16_, 2));
+    link.labelBegin = at + 1;
+    link.labelEnd = close;
+    link.end = stop + 1;
+    link.href = utf8(close + 2, stop);
     return link;
 }
 

@@ -65,7 +65,6 @@ private:
 
     void buildTables();
     [[nodiscard]] bool hasSchemeAt(std::size_t at, std::size_t end, std::size_t& after) const;
-    [[nodiscard]] std::size_t scalarIndexOfUnit(std::size_t unit) const;
 
     std::u32string scalars_;
     std::u16string utf16_;

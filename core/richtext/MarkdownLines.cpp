@@ -1,11 +1,14 @@
 #include "richtext/MarkdownLines.hpp"
 
+#include <algorithm>
+
 #include "platform/text/Trim.hpp"
 
 namespace vevu::RichMarkdown {
 
 MarkdownLines splitLines(std::u16string_view text) {
     MarkdownLines lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find(u'\n', start);
@@ -18,17 +21,17 @@ MarkdownLines splitLines(std::u16string_view text) {
     }
 }
 
-std::u16string joinCarriageReturns(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+void joinCarriageReturns(std::u16string& text) {
+    std::size_t kept = text.find(u'\r');
+    if (kept == std::u16string::npos) return;
+    for (std::size_t i = kept; i < text.size(); ++i) {
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
-        out.push_back(text[i]);
+        text[kept++] = text[i];
     }
-    return out;
+    text.resize(kept);
 }
 
-std::u16string trimmedLine(std::u16string_view line) { return text::trim(line, text::TrimSet::spaces); }
+std::u16string trimmedLine(std::u16string_view line) { return std::u16string(trimmedLineView(line)); }
 
 // Every space and the tab are single units outside the surrogates, so the
 // line is trimmed unit by unit.

@@ -14,8 +14,8 @@ using MarkdownLines = std::vector<std::u16string_view>;
 // ending in "\n" yields a last empty line, and the empty text one empty line.
 [[nodiscard]] MarkdownLines splitLines(std::u16string_view text);
 
-// Every "\r\n" replaced by "\n".
-[[nodiscard]] std::u16string joinCarriageReturns(std::u16string_view text);
+// Every "\r\n" replaced by "\n", in place: a long text is not copied.
+void joinCarriageReturns(std::u16string& text);
 
 // The line trimmed of spaces (Zs and tab; line ends are kept).
 [[nodiscard]] std::u16string trimmedLine(std::u16string_view line);

@@ -1,5 +1,6 @@
 #include "richtext/RichMarkdownImport.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "richtext/MarkdownLinkScan.hpp"
 #include "richtext/MarkdownPatterns.hpp"
 #include "richtext/MarkdownPlainLines.hpp"
+#include "richtext/OneMemberObject.hpp"
 #include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 #include "richtext/RichMarkdownLists.hpp"
@@ -38,7 +40,14 @@ bool startsLineMarkdown(const MarkdownLines& lines, std::size_t i) {
 // The nodes of one document, built line by line.
 class DocumentBuilder {
 public:
-    explicit DocumentBuilder(std::u16string text) : text_(std::move(text)), lines_(splitLines(text_)) {}
+    explicit DocumentBuilder(std::u16string text) : text_(std::move(text)), lines_(splitLines(text_)) {
+        // Every block takes at least one line that is not blank: room for
+        // that many spares the moves and fresh pages of a growing list.
+        nodes_.reserve(
+            1 + static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [](std::u16string_view line) {
+                return !trimmedLineView(line).empty();
+            })));
+    }
 
     TipTapDoc build() {
         std::size_t i = 0;
@@ -96,8 +105,7 @@ private:
 
     bool addHeading(std::size_t hashes, std::u16string_view text) {
         const double level = hashes <= 2 ? 2 : 3;
-        nodes_.emplace_back("heading", std::nullopt, inlineNodes(text),
-                            JSONValue(JSONObject{{"level", JSONValue(level)}}));
+        nodes_.emplace_back("heading", std::nullopt, inlineNodes(text), oneMemberObject("level", JSONValue(level)));
         return true;
     }
 
@@ -150,7 +158,9 @@ bool looksLikeMarkdown(std::string_view text) {
 }
 
 TipTapDoc toDoc(std::string_view markdown) {
-    return DocumentBuilder(joinCarriageReturns(text::toUtf16(markdown))).build();
+    std::u16string text = text::toUtf16(markdown);
+    joinCarriageReturns(text);
+    return DocumentBuilder(std::move(text)).build();
 }
 
 }  // namespace vevu::RichMarkdown

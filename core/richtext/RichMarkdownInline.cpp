@@ -6,12 +6,14 @@
 
 #include "model/JSONValue.hpp"
 #include "platform/text/Utf.hpp"
+#include "richtext/FittedContent.hpp"
+#include "richtext/OneMemberObject.hpp"
 
 namespace vevu::RichMarkdown {
 
 namespace {
 
-JSONValue markOfType(std::string_view type) { return JSONValue(JSONObject{{"type", JSONValue(type)}}); }
+JSONValue markOfType(std::string_view type) { return oneMemberObject("type", JSONValue(type)); }
 
 // The marks without attributes, made once.
 const JSONValue& boldMark() {
@@ -32,8 +34,11 @@ const JSONValue& codeMark() {
 }
 
 JSONValue linkMark(std::string href) {
-    return JSONValue(JSONObject{{"type", JSONValue("link")},
-                                {"attrs", JSONValue(JSONObject{{"href", JSONValue(std::move(href))}})}});
+    JSONObject mark;
+    mark.reserve(2);
+    mark.append("type", JSONValue("link"));
+    mark.append("attrs", oneMemberObject("href", JSONValue(std::move(href))));
+    return JSONValue(std::move(mark));
 }
 
 // One call of the inline rules per nested span; every call appends to the
@@ -46,7 +51,7 @@ public:
     std::vector<TipTapNode> run(std::size_t begin, std::size_t end) {
         parse(begin, end, 0);
         std::erase_if(out_, [](const TipTapNode& node) { return !node.text || node.text->empty(); });
-        return std::move(out_);
+        return fitted(std::move(out_));
     }
 
 private:

@@ -6,8 +6,10 @@
 #include "model/JSONValue.hpp"
 #include "platform/text/StaticRegex.hpp"
 #include "platform/text/Utf.hpp"
+#include "richtext/FittedContent.hpp"
 #include "richtext/MarkdownPatterns.hpp"
 #include "richtext/MarkdownPlainLines.hpp"
+#include "richtext/OneMemberObject.hpp"
 #include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 
@@ -70,9 +72,9 @@ void closeFrame(std::vector<Frame>& stack, std::vector<TipTapNode>& output) {
     if (stack.empty()) return;
     Frame frame = std::move(stack.back());
     stack.pop_back();
-    TipTapNode list(frame.type, std::nullopt, std::move(frame.items));
+    TipTapNode list(frame.type, std::nullopt, fitted(std::move(frame.items)));
     if (frame.type == "orderedList" && frame.start != 1) {
-        list.attrs = JSONValue(JSONObject{{"start", JSONValue(frame.start)}});
+        list.attrs = oneMemberObject("start", JSONValue(frame.start));
     }
     if (!stack.empty() && !stack.back().items.empty()) {
         TipTapNode& parent = stack.back().items.back();

@@ -4,7 +4,9 @@
 
 #include "model/JSONValue.hpp"
 #include "platform/text/StaticRegex.hpp"
+#include "richtext/FittedContent.hpp"
 #include "richtext/MarkdownPatterns.hpp"
+#include "richtext/OneMemberObject.hpp"
 #include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
 
@@ -50,7 +52,7 @@ TipTapNode cellNode(std::string_view type, std::u16string_view text, std::string
     TipTapNode paragraph("paragraph");
     if (!text.empty()) paragraph.content = inlineNodes(text);
     TipTapNode cell(std::string(type), std::nullopt, onlyChild(std::move(paragraph)));
-    if (!alignment.empty()) cell.attrs = JSONValue(JSONObject{{"align", JSONValue(alignment)}});
+    if (!alignment.empty()) cell.attrs = oneMemberObject("align", JSONValue(alignment));
     return cell;
 }
 
@@ -71,14 +73,16 @@ bool startsTable(const MarkdownLines& lines, std::size_t at) { return readHead(l
 std::optional<TableBlock> tableBlock(const MarkdownLines& lines, std::size_t at) {
     const std::optional<TableHead> head = readHead(lines, at);
     if (!head) return std::nullopt;
-    std::vector<TipTapNode> rows{rowNode(head->header, *head, true)};
+    // Pushed rather than braced: a braced list would copy the row.
+    std::vector<TipTapNode> rows;
+    rows.push_back(rowNode(head->header, *head, true));
     std::size_t next = at + 2;
     for (; next < lines.size(); ++next) {
         const std::u16string line = trimmedLine(lines[next]);
         if (line.empty() || !hasBar(line)) break;
         rows.push_back(rowNode(tableCells(line), *head, false));
     }
-    return TableBlock{TipTapNode("table", std::nullopt, std::move(rows)), next};
+    return TableBlock{TipTapNode("table", std::nullopt, fitted(std::move(rows))), next};
 }
 
 std::vector<std::u16string> tableCells(std::u16string_view line) {

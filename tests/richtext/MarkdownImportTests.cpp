@@ -69,6 +69,11 @@ TEST(MarkdownImport, Blocks) {
          R"({"type":"doc","content":[
             {"type":"paragraph","content":[{"type":"text","text":"a"}]},
             {"type":"paragraph","content":[{"type":"text","text":"b"}]}]})"},
+        {"only a CR LF pair is a line end: a lone CR, or one before another, stays in its line",
+         "```\na\r\r\nb\rc\r\n```\r\nd",
+         R"({"type":"doc","content":[
+            {"type":"codeBlock","content":[{"type":"text","text":"a\r\nb\rc"}]},
+            {"type":"paragraph","content":[{"type":"text","text":"d"}]}]})"},
         {"heading levels", "# A\n## B\n### C\n###### D",
          R"({"type":"doc","content":[
             {"type":"heading","content":[{"type":"text","text":"A"}],"attrs":{"level":2}},

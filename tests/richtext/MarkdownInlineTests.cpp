@@ -100,11 +100,13 @@ TEST(MarkdownInline, StrikeEndSkipsLinksCodeAndEscapes) {
     for (const Case& c : cases) EXPECT_EQ(strikeEnd(c.text, 0), c.closer);
 }
 
-// The quick tests in front of the link pattern must never turn away a link
-// the pattern would take.
+// The link reader agrees with the link pattern, white space of every kind
+// included.
 TEST(MarkdownInline, LinkLookupAgreesWithThePattern) {
-    static const std::vector<std::u16string_view> pieces = {u"[",  u"]",      u"(",    u")",   u"a", u" ",
-                                                            u"\t", u"\u3000", u"🙂", u"x.y", u"/"};
+    static const std::vector<std::u16string_view> pieces = {
+        u"[",    u"]",   u"(", u")",  u"a",      u" ",      u"\t",     u"\u3000",
+        u"🙂", u"x.y", u"/", u"\v", u"\u0085", u"\u2028", u"\u00A0",
+    };
     static const std::vector<std::u16string_view> schemes = {u"http://", u"https://", u"HTTP://", u"ftp://", u""};
     const vevu::text::Regex link(vevu::RichMarkdown::patterns::link);
     std::mt19937 random(7);

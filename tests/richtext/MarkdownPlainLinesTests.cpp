@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/text/Regex.hpp"
+#include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
 #include "richtext/MarkdownLines.hpp"
 #include "richtext/MarkdownPatterns.hpp"
@@ -97,6 +98,24 @@ TEST(MarkdownPlainLines, LinesWithOtherCharactersAreLeftToThePatterns) {
         if (item) {
             EXPECT_EQ(item->text, trimmedLine((*groups)[3])) << shown(line);
         }
+    }
+}
+
+// Lines are trimmed unit by unit; the scalar-wise trim of the text layer
+// must agree, on spaces of every kind, line ends, pairs and lone halves of
+// surrogates.
+TEST(MarkdownPlainLines, TrimmingByUnitsAgreesWithTrimmingByScalars) {
+    static const std::vector<std::u16string_view> pieces = {
+        u" ",  u"\t",     u"\u00A0", u"\u2003",     u"\u3000", u"\u200B",
+        u"\r", u"\u2028", u"a",      u"\U0001F642", u"\xD83D", u"\xDE42",
+    };
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 7);
+    for (int n = 0; n < 20000; ++n) {
+        std::u16string line;
+        for (int k = length(random); k > 0; --k) line += pieces[piece(random)];
+        ASSERT_EQ(trimmedLine(line), text::trim(line, text::TrimSet::spaces)) << shown(line);
     }
 }
 

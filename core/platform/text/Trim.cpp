@@ -9,7 +9,9 @@
 namespace vevu::text {
 
 bool isSpaceOrTab(char32_t c) {
-    return c == U'\t' || (c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR);
+    // The one ASCII space separator is U+0020: no property look-up there.
+    if (c < 0x80) return c == U' ' || c == U'\t';
+    return c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
 bool isLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }

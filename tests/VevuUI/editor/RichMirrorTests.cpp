@@ -235,6 +235,8 @@ TEST_F(Mirror, UpdatingTheParagraphsAroundAnEditShowsWhatAFreshShowShows) {
     const Edit edits[] = {
         {"typed into plain text", {bodyAt + 1, 0}, u"xyz", block("p"), true, {}},
         {"typed in a stale format", {bodyAt + 2, 0}, u"Q", block("p"), true, staleBold},
+        // The quote now starts with a strong right-to-left letter.
+        {"a Hebrew letter in place of the first", {quoteAt + 4, 1}, u"\u05E9", block("q"), true, {}},
         {"a quote split in two", {quoteAt + 3 + 4, 0}, u"\n", block("q"), true, {}},
         {"a marker the document does not show yet",
          {itemAt + 5, 2},
@@ -272,6 +274,38 @@ TEST_F(Mirror, UpdatingTheParagraphsAroundAnEditShowsWhatAFreshShowShows) {
         }
     }
     EXPECT_EQ(mirror.objects().tableCount(), 1U);
+}
+
+// Every block carries the direction Qt itself resolves from the block's
+// characters when none is set, so that setting it changes nothing shown.
+TEST_F(Mirror, BlocksCarryTheDirectionQtResolvesFromTheirCharacters) {
+    const std::u16string paragraphs[] = {
+        u"plain words",
+        u"\u05E9\u05DC\u05D5\u05DD",        // Hebrew
+        u"\u0645\u0631\u062D\u0628\u0627",  // Arabic
+        u"42, (\u05D0) then words",         // neutrals and digits first
+        u"",                                // an empty paragraph between others
+        u"\U0001F642 \U00010900 letters",   // emoji, then a letter of a surrogate pair
+        u"\uFFFC \u2067\u0627\u2069 abc",   // an object and isolates before the letters
+        u"12 34",                           // no strong character
+    };
+    AttributedText text;
+    for (const std::u16string& paragraph : paragraphs) text.append(paragraph + u"\n", block("p"));
+    text.append(u"end", block("p"));
+    QTextDocument document;
+    RichMirror mirror(document);
+    mirror.show(text, RichStyle::restyle(text));
+
+    QTextDocument resolved;
+    resolved.setPlainText(document.toPlainText());
+    ASSERT_EQ(resolved.blockCount(), document.blockCount());
+    QTextBlock plain = resolved.begin();
+    for (QTextBlock shown = document.begin(); shown.isValid(); shown = shown.next(), plain = plain.next()) {
+        EXPECT_TRUE(shown.blockFormat().hasProperty(QTextFormat::LayoutDirection)) << shown.text().toStdString();
+        EXPECT_EQ(shown.textDirection(), plain.textDirection()) << shown.text().toStdString();
+    }
+    EXPECT_EQ(document.findBlockByNumber(1).textDirection(), Qt::RightToLeft);
+    EXPECT_EQ(document.findBlockByNumber(5).textDirection(), Qt::RightToLeft);
 }
 
 TEST_F(Mirror, TablesKeepTheirAttachmentWhileTheirJSONStays) {
