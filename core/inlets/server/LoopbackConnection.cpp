@@ -54,14 +54,16 @@ std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scra
     return std::nullopt;
 }
 
-std::shared_ptr<detail::ReplyDoor> LoopbackConnection::openReplyDoor() {
+std::shared_ptr<detail::ReplyDoor> LoopbackConnection::openReplyDoor(net::Poller& poller) {
     if (phase_ != Phase::awaitingReply) return nullptr;
-    if (!door_) door_ = std::make_shared<detail::ReplyDoor>(socket_);
+    if (!door_) door_ = std::make_shared<detail::ReplyDoor>(socket_, poller);
     return door_;
 }
 
 void LoopbackConnection::reply(std::string bytes, std::size_t written, Clock::time_point now) {
     if (phase_ != Phase::awaitingReply) return;
+    // The door ends the stream along with the whole answer.
+    streamEnded_ = written == bytes.size();
     startWriting(std::move(bytes), written, now);
 }
 
@@ -93,7 +95,7 @@ void LoopbackConnection::writeSome(Clock::time_point now) {
         answerWritten_ += written.bytes;
     }
     answer_ = {};
-    net::shutdownWrite(socket_);
+    if (!streamEnded_) net::shutdownWrite(socket_);
     phase_ = Phase::closing;
     phaseEnds_ = now + limits_.lingerTime;
     // A peer that sent nothing after its request is owed nothing more. One

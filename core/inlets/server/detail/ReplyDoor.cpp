@@ -15,6 +15,7 @@ std::size_t ReplyDoor::pass(std::string_view answer) {
     }
     if (written == answer.size()) {
         net::shutdownWrite(*socket_);
+        poller_->remove(*socket_);
         passed_ = Passed::whole;
     } else if (written > 0) {
         passed_ = Passed::part;
