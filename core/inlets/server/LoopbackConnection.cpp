@@ -95,7 +95,10 @@ void LoopbackConnection::writeSome(Clock::time_point now) {
         answerWritten_ += written.bytes;
     }
     answer_ = {};
-    if (!streamEnded_) net::shutdownWrite(socket_);
+    if (!streamEnded_) {
+        net::endInOrderOnClose(socket_);
+        net::shutdownWrite(socket_);
+    }
     phase_ = Phase::closing;
     phaseEnds_ = now + limits_.lingerTime;
     // A peer that sent nothing after its request is owed nothing more. One
@@ -138,12 +141,10 @@ void LoopbackConnection::expire(Clock::time_point now) {
 }
 
 void LoopbackConnection::end() {
-    // Once the whole answer is written the connection ends in order, so the
-    // peer reads it to the end. Before, nothing is owed: a reset spares both
-    // ends the closing handshake and the wait that follows it, which adds up
-    // when a local client opens and drops connections as fast as it can.
-    const bool passedWhole = door_ && door_->shut() == detail::ReplyDoor::Passed::whole;
-    if (phase_ != Phase::closing && !passedWhole) net::resetOnClose(socket_);
+    // The socket came from the listener set to reset on close, and is set to
+    // end in order once its whole answer is written (here or through the
+    // door), so the peer reads it to the end.
+    if (door_) door_->shut();
     phase_ = Phase::done;
 }
 

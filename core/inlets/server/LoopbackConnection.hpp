@@ -51,6 +51,9 @@ public:
         std::size_t lingerBytes;                    // drained at most after the answer
     };
 
+    // The socket is set to reset on close (as the server's listener sets
+    // every connection it accepts); the connection sets it to end in order
+    // once the whole answer is written.
     LoopbackConnection(net::Descriptor socket, Clock::time_point acceptedAt, const Limits& limits);
     // Shuts the reply door first: the socket closes only after that.
     ~LoopbackConnection();

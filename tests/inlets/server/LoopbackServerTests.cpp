@@ -426,17 +426,24 @@ TEST(LoopbackServer, PeersThatResetWhileTheirRequestsAreWithTheModelFreeTheirPla
     for (const LoopbackReply& reply : held) reply(errorResponse(423, "locked"));
 }
 
-TEST(LoopbackServer, AnAnswerLargerThanTheSocketTakesAtOnceArrivesWhole) {
-    const std::string answer = LocalHttp::response(200, JSONObject{{"blob", std::string(8 << 20, 'b')}});
-    RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) { reply(answer); });
-    LoopbackClient client = LoopbackClient::connect(running.port());
-    client.send(catalogRequest());
-    // Not read for a while: the socket fills and the rest waits its turn.
-    std::this_thread::sleep_for(200ms);
-    const auto received = client.readToClose(10s);
-    EXPECT_TRUE(received.closed);
-    EXPECT_EQ(received.bytes.size(), answer.size());
-    EXPECT_TRUE(received.bytes == answer);
+TEST(LoopbackServer, AnAnswerLargerThanThePeerTakesAtOnceArrivesWhole) {
+    // The first the replier writes whole, more than the peer's socket holds
+    // before it reads (128 KB by default); the second is more than the
+    // server's socket takes at once, and the I/O thread writes the rest.
+    for (const std::size_t size : {std::size_t{256} << 10, std::size_t{8} << 20}) {
+        const std::string answer = LocalHttp::response(200, JSONObject{{"blob", std::string(size, 'b')}});
+        RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) { reply(answer); });
+        LoopbackClient client = LoopbackClient::connect(running.port());
+        client.send(catalogRequest());
+        // Not read for a while: the answer waits in the sockets, and the
+        // server ends the connection meanwhile (a newcomer wakes it).
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(roundTrip(running.port(), "GET\r\n\r\n"), errorResponse(400, "Bad request."));
+        const auto received = client.readToClose(10s);
+        EXPECT_TRUE(received.closed) << size;
+        EXPECT_EQ(received.bytes.size(), answer.size()) << size;
+        EXPECT_TRUE(received.bytes == answer) << size;
+    }
 }
 
 TEST(LoopbackServer, TheReplyMayComeLaterFromAnyThreadAndOnlyOnce) {
@@ -480,6 +487,8 @@ TEST(LoopbackServer, ARequestNobodyAnswersClosesItsConnection) {
     const auto received = client.readToClose(3s);
     EXPECT_TRUE(received.closed);
     EXPECT_EQ(received.bytes, "");
+    // Nothing was owed, so nothing is kept for a closing handshake.
+    EXPECT_TRUE(received.reset);
 }
 
 TEST(LoopbackServer, StartsOnceAndReportsATakenPort) {
