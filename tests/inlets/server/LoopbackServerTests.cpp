@@ -436,9 +436,13 @@ TEST(LoopbackServer, AnAnswerLargerThanThePeerTakesAtOnceArrivesWhole) {
         LoopbackClient client = LoopbackClient::connect(running.port());
         client.send(catalogRequest());
         // Not read for a while: the answer waits in the sockets, and the
-        // server ends the connection meanwhile (a newcomer wakes it).
+        // server ends the connection meanwhile. A newcomer wakes it, and the
+        // turn that takes the next newcomer comes after the one that took the
+        // reply.
         std::this_thread::sleep_for(200ms);
-        EXPECT_EQ(roundTrip(running.port(), "GET\r\n\r\n"), errorResponse(400, "Bad request."));
+        for (int newcomer = 0; newcomer < 2; ++newcomer) {
+            EXPECT_EQ(roundTrip(running.port(), "GET\r\n\r\n"), errorResponse(400, "Bad request."));
+        }
         const auto received = client.readToClose(10s);
         EXPECT_TRUE(received.closed) << size;
         EXPECT_EQ(received.bytes.size(), answer.size()) << size;
@@ -593,8 +597,9 @@ TEST(LoopbackServer, StoppingClosesEveryConnectionAndDescriptor) {
             const std::lock_guard guard(lock);
             kept.at("/lingers")(answer);
         }
-        // The I/O thread takes that reply before it takes a newcomer that
-        // came after it; this one it answers itself.
+        // The I/O thread takes that reply in the turn that takes a newcomer
+        // coming after it (this one it answers itself), and ends that turn
+        // before it stops.
         EXPECT_EQ(roundTrip(port, "GET\r\n\r\n"), errorResponse(400, "Bad request."));
     }
     const std::string answers[] = {"", "", answer};

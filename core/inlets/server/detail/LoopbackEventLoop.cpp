@@ -77,17 +77,19 @@ void LoopbackEventLoop::run() {
     while (!stopping_) {
         poller_.wait(events, timeoutFrom(Clock::now()));
         const Clock::time_point now = Clock::now();
-        // Replies whose answers the peers have already (they do not wake the
-        // loop), then the open connections: a peer that has gone frees its
-        // place, and a request that has arrived goes on, before anyone new is
-        // let in.
-        takeRepliesSafely(now);
+        // The open connections first: a peer that has gone frees its place,
+        // and a request that has arrived goes on, before anyone new is let in.
         for (const net::PollEvent& event : events) {
             if (!isListener(event.token)) handleSafely(event, now);
         }
         for (const net::PollEvent& event : events) {
             if (isListener(event.token)) handleSafely(event, now);
         }
+        // Then the replies whose answers the peers already have (they do not
+        // wake the loop): ending their connections keeps nobody waiting, so
+        // it is done while the model answers what was just handed on. When
+        // places are wanted, freePlaces takes them at once.
+        takeRepliesSafely(now);
         expire(now);
         resumeAcceptingIfDue(now);
     }

@@ -16,7 +16,7 @@
 //
 // A reply whose whole answer the replier wrote itself does not wake the
 // thread, nor does its peer closing: nothing is urgent once the peer has its
-// answer. Every turn starts by taking such replies, so their connections end
+// answer. Every turn ends by taking such replies, so their connections end
 // on the next wake (a newcomer, or the idle wake at the latest), and at once
 // when their places are wanted.
 #pragma once
