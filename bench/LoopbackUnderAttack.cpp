@@ -13,7 +13,11 @@
 //            over calm_rps (aim at least 0.5), <shape>_p99_ms the good
 //            requests' 99th percentile (aim under 100 ms), <shape>_failed the
 //            good requests not answered as normal, <shape>_attack_cps the
-//            connections the attackers opened per second.
+//            connections the attackers opened per second, <shape>_overflows
+//            the connections the system turned away because the server's
+//            backlog was full (every process's, ListenOverflows): a good
+//            client's among them waits a second for its next try, which
+//            shows in its rate and its p99.
 // Rates count answers as expected per second; latencies are in ms. bare,
 // calm and inline take turns in short rounds, so that a change in the load
 // of a busy machine weighs on all three alike.
@@ -35,7 +39,9 @@
 #include <sched.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +67,28 @@ constexpr auto kPhase = 1500ms;
 constexpr int kRounds = 3;
 constexpr auto kRound = 500ms;
 
+// How many connections the system has turned away since it started because
+// a listener's backlog was full; -1 when it does not tell.
+long long listenOverflows() {
+    std::ifstream netstat("/proc/net/netstat");
+    std::string names;
+    std::string values;
+    while (std::getline(netstat, names) && std::getline(netstat, values)) {
+        if (names.rfind("TcpExt:", 0) != 0) continue;
+        std::istringstream nameWords(names);
+        std::istringstream valueWords(values);
+        std::string name;
+        std::string label;
+        valueWords >> label;  // "TcpExt:" on both lines
+        nameWords >> label;
+        long long value = 0;
+        while (nameWords >> name && valueWords >> value) {
+            if (name == "ListenOverflows") return value;
+        }
+    }
+    return -1;
+}
+
 // The CPUs of the run, split between the attackers (the last) and the rest.
 class CpuSplit {
 public:
@@ -68,8 +96,8 @@ public:
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
         if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
-        int last = 0;
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        std::size_t last = 0;
+        for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(CPU_SETSIZE); ++cpu) {
             if (CPU_ISSET(cpu, &allowed)) last = cpu;
         }
         ours_ = allowed;
@@ -211,6 +239,7 @@ void underAttack(benchmark::State& state, const GoodRequest& good) {
         state.counters["inline_vs_bare"] = baseline.rate() > 0 ? direct.rate() / baseline.rate() : 0;
         for (const vevu::fixtures::AttackShape& shape : vevu::fixtures::attackShapes()) {
             std::optional<vevu::fixtures::Attack> attack;
+            const long long overflowsBefore = listenOverflows();
             cpus.startAttack(attack, served.port(), shape.attackers);
             const auto start = Clock::now();
             Load attacked = vevu::bench::drive(served.port(), clients, phase, good.bytes, good.expected);
@@ -221,6 +250,10 @@ void underAttack(benchmark::State& state, const GoodRequest& good) {
             state.counters[name + "_vs_calm"] = calm.rate() > 0 ? attacked.rate() / calm.rate() : 0;
             state.counters[name + "_failed"] = attacked.failures;
             state.counters[name + "_attack_cps"] = connections / seconds;
+            const long long overflowsAfter = listenOverflows();
+            if (overflowsBefore >= 0 && overflowsAfter >= 0) {
+                state.counters[name + "_overflows"] = static_cast<double>(overflowsAfter - overflowsBefore);
+            }
         }
     }
     state.counters["model_us"] = model.perRequestUs();
