@@ -13,8 +13,21 @@
 //            over calm_rps (aim at least 0.5), <shape>_p99_ms the good
 //            requests' 99th percentile (aim under 100 ms), <shape>_failed the
 //            good requests not answered as normal, <shape>_attack_cps the
-//            connections the attackers opened per second.
-// Rates count answers as expected per second; latencies are in ms.
+//            connections the attackers opened per second, <shape>_overflows
+//            the connections the system turned away because the server's
+//            backlog was full (every process's, ListenOverflows): a good
+//            client's among them waits a second for its next try, which
+//            shows in its rate and its p99.
+// Rates count answers as expected per second; latencies are in ms. bare,
+// calm and inline take turns in short rounds, so that a change in the load
+// of a busy machine weighs on all three alike.
+//
+// The attackers have one CPU of those the run may use (the last), and our
+// server, the bare one and the good clients the others, in every phase. On
+// every CPU the attackers would take as much of the machine as they leave,
+// and the ratios would measure the CPU left over rather than the server. One
+// CPU is the budget of the one hostile process each shape stands for, and is
+// enough to open 7,000-40,000 connections a second (<shape>_attack_cps).
 //
 // BM_Capture: POST /capture, queued (202). BM_Catalog: GET /catalog of an
 // everyday vault (12 brains, 80 tags, 40 people, 200 events, 3 of them
@@ -23,7 +36,12 @@
 // model_us is the handler's time per request on the model's thread.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +63,70 @@ using vevu::bench::ServedModel;
 
 constexpr std::string_view kToken = "bench-token-0123456789abcdefghijklmnopqrstuv";
 constexpr auto kPhase = 1500ms;
+// bare, calm and inline take turns this many times, this long each.
+constexpr int kRounds = 3;
+constexpr auto kRound = 500ms;
+
+// How many connections the system has turned away since it started because
+// a listener's backlog was full; -1 when it does not tell.
+long long listenOverflows() {
+    std::ifstream netstat("/proc/net/netstat");
+    std::string names;
+    std::string values;
+    while (std::getline(netstat, names) && std::getline(netstat, values)) {
+        if (names.rfind("TcpExt:", 0) != 0) continue;
+        std::istringstream nameWords(names);
+        std::istringstream valueWords(values);
+        std::string name;
+        std::string label;
+        valueWords >> label;  // "TcpExt:" on both lines
+        nameWords >> label;
+        long long value = 0;
+        while (nameWords >> name && valueWords >> value) {
+            if (name == "ListenOverflows") return value;
+        }
+    }
+    return -1;
+}
+
+// The CPUs of the run, split between the attackers (the last) and the rest.
+class CpuSplit {
+public:
+    CpuSplit() {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+        std::size_t last = 0;
+        for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(CPU_SETSIZE); ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) last = cpu;
+        }
+        ours_ = allowed;
+        CPU_CLR(last, &ours_);
+        CPU_ZERO(&theirs_);
+        CPU_SET(last, &theirs_);
+        split_ = true;
+    }
+
+    // The calling thread, and every thread it starts later, keep off the
+    // attackers' CPU.
+    void keepOurs() const {
+        if (split_) ::sched_setaffinity(0, sizeof ours_, &ours_);
+    }
+
+    // Starts an attack whose threads run on the attackers' CPU alone: they
+    // take the affinity of the thread that starts them.
+    void startAttack(std::optional<vevu::fixtures::Attack>& attack, std::uint16_t port,
+                     const std::vector<vevu::fixtures::Attacker>& attackers) const {
+        if (split_) ::sched_setaffinity(0, sizeof theirs_, &theirs_);
+        attack.emplace(port, attackers);
+        keepOurs();
+    }
+
+private:
+    bool split_ = false;
+    cpu_set_t ours_{};
+    cpu_set_t theirs_{};
+};
 
 std::string authorized(const std::string& line, const std::string& body = "") {
     std::string bytes = line + "\r\nHost: 127.0.0.1:47221\r\nUser-Agent: bench\r\nAuthorization: Bearer " +
@@ -134,30 +216,44 @@ Load inlineModel(Model& model, int clients, vevu::bench::LoadBudget phase, const
 void underAttack(benchmark::State& state, const GoodRequest& good) {
     const int clients = static_cast<int>(state.range(0));
     const vevu::bench::LoadBudget phase{.duration = kPhase};
+    const vevu::bench::LoadBudget round{.duration = kRound};
+    const CpuSplit cpus;
+    cpus.keepOurs();
     Model model;
     ServedModel served(model.handler());
     EchoServer bare(bareAnswer());
     for (auto _ : state) {
-        Load baseline = vevu::bench::drive(bare.port(), clients, phase, good.bytes, "HTTP/1.1 200 OK\r\n");
-        Load calm = vevu::bench::drive(served.port(), clients, phase, good.bytes, good.expected);
+        Load baseline;
+        Load calm;
+        Load direct;
+        for (int turn = 0; turn < kRounds; ++turn) {
+            baseline.add(vevu::bench::drive(bare.port(), clients, round, good.bytes, "HTTP/1.1 200 OK\r\n"));
+            calm.add(vevu::bench::drive(served.port(), clients, round, good.bytes, good.expected));
+            direct.add(inlineModel(model, clients, round, good));
+        }
         report(state, "bare", baseline);
         report(state, "calm", calm);
         state.counters["calm_vs_bare"] = baseline.rate() > 0 ? calm.rate() / baseline.rate() : 0;
         state.counters["calm_failed"] = calm.failures;
-        Load direct = inlineModel(model, clients, phase, good);
         report(state, "inline", direct);
         state.counters["inline_vs_bare"] = baseline.rate() > 0 ? direct.rate() / baseline.rate() : 0;
         for (const vevu::fixtures::AttackShape& shape : vevu::fixtures::attackShapes()) {
-            vevu::fixtures::Attack attack(served.port(), shape.attackers);
+            std::optional<vevu::fixtures::Attack> attack;
+            const long long overflowsBefore = listenOverflows();
+            cpus.startAttack(attack, served.port(), shape.attackers);
             const auto start = Clock::now();
             Load attacked = vevu::bench::drive(served.port(), clients, phase, good.bytes, good.expected);
-            const int connections = attack.stop();
+            const int connections = attack->stop();
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             const std::string name = shape.name;
             report(state, name, attacked);
             state.counters[name + "_vs_calm"] = calm.rate() > 0 ? attacked.rate() / calm.rate() : 0;
             state.counters[name + "_failed"] = attacked.failures;
             state.counters[name + "_attack_cps"] = connections / seconds;
+            const long long overflowsAfter = listenOverflows();
+            if (overflowsBefore >= 0 && overflowsAfter >= 0) {
+                state.counters[name + "_overflows"] = static_cast<double>(overflowsAfter - overflowsBefore);
+            }
         }
     }
     state.counters["model_us"] = model.perRequestUs();

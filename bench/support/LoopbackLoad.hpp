@@ -36,6 +36,13 @@ struct Load {
     [[nodiscard]] double rate() const {
         return seconds > 0 ? static_cast<double>(latenciesUs.size() - static_cast<std::size_t>(failures)) / seconds : 0;
     }
+    // Takes in the requests of another stretch of the same load.
+    void add(const Load& other) {
+        seconds += other.seconds;
+        latenciesUs.insert(latenciesUs.end(), other.latenciesUs.begin(), other.latenciesUs.end());
+        failures += other.failures;
+        responseBytes = other.responseBytes;
+    }
     [[nodiscard]] double percentile(double p) {
         if (latenciesUs.empty()) return 0;
         std::sort(latenciesUs.begin(), latenciesUs.end());

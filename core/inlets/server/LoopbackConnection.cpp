@@ -54,14 +54,16 @@ std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scra
     return std::nullopt;
 }
 
-std::shared_ptr<detail::ReplyDoor> LoopbackConnection::openReplyDoor() {
+std::shared_ptr<detail::ReplyDoor> LoopbackConnection::openReplyDoor(net::Poller& poller) {
     if (phase_ != Phase::awaitingReply) return nullptr;
-    if (!door_) door_ = std::make_shared<detail::ReplyDoor>(socket_);
+    if (!door_) door_ = std::make_shared<detail::ReplyDoor>(socket_, poller);
     return door_;
 }
 
 void LoopbackConnection::reply(std::string bytes, std::size_t written, Clock::time_point now) {
     if (phase_ != Phase::awaitingReply) return;
+    // The door ends the stream along with the whole answer.
+    streamEnded_ = written == bytes.size();
     startWriting(std::move(bytes), written, now);
 }
 
@@ -93,7 +95,10 @@ void LoopbackConnection::writeSome(Clock::time_point now) {
         answerWritten_ += written.bytes;
     }
     answer_ = {};
-    net::shutdownWrite(socket_);
+    if (!streamEnded_) {
+        net::endInOrderOnClose(socket_);
+        net::shutdownWrite(socket_);
+    }
     phase_ = Phase::closing;
     phaseEnds_ = now + limits_.lingerTime;
     // A peer that sent nothing after its request is owed nothing more. One
@@ -136,12 +141,10 @@ void LoopbackConnection::expire(Clock::time_point now) {
 }
 
 void LoopbackConnection::end() {
-    // Once the whole answer is written the connection ends in order, so the
-    // peer reads it to the end. Before, nothing is owed: a reset spares both
-    // ends the closing handshake and the wait that follows it, which adds up
-    // when a local client opens and drops connections as fast as it can.
-    const bool passedWhole = door_ && door_->shut() == detail::ReplyDoor::Passed::whole;
-    if (phase_ != Phase::closing && !passedWhole) net::resetOnClose(socket_);
+    // The socket came from the listener set to reset on close, and is set to
+    // end in order once its whole answer is written (here or through the
+    // door), so the peer reads it to the end.
+    if (door_) door_->shut();
     phase_ = Phase::done;
 }
 

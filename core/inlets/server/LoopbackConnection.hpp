@@ -51,6 +51,9 @@ public:
         std::size_t lingerBytes;                    // drained at most after the answer
     };
 
+    // The socket is set to reset on close (as the server's listener sets
+    // every connection it accepts); the connection sets it to end in order
+    // once the whole answer is written.
     LoopbackConnection(net::Descriptor socket, Clock::time_point acceptedAt, const Limits& limits);
     // Shuts the reply door first: the socket closes only after that.
     ~LoopbackConnection();
@@ -69,8 +72,9 @@ public:
     [[nodiscard]] std::optional<LocalHttpRequest> receive(std::span<char> scratch, Clock::time_point now);
 
     // Awaiting the reply: the door through which the thread that gives the
-    // reply writes what the socket takes at once.
-    [[nodiscard]] std::shared_ptr<detail::ReplyDoor> openReplyDoor();
+    // reply writes what the socket takes at once; `poller` watches the
+    // socket.
+    [[nodiscard]] std::shared_ptr<detail::ReplyDoor> openReplyDoor(net::Poller& poller);
     // Awaiting the reply: writes the rest of the answer, after the first
     // `written` bytes that went through the door.
     void reply(std::string bytes, std::size_t written, Clock::time_point now);
@@ -124,6 +128,7 @@ private:
     std::shared_ptr<detail::ReplyDoor> door_;
     std::string answer_;
     std::size_t answerWritten_ = 0;
+    bool streamEnded_ = false;  // the whole answer went through the door, and its end
     std::size_t drained_ = 0;
 };
 

@@ -31,7 +31,8 @@ struct LoopbackReply::Slot {
     }
 
     void deliver(std::optional<std::string> bytes, std::size_t written = 0) const {
-        if (const auto target = inbox.lock()) target->deliver({connection, std::move(bytes), written});
+        const bool whole = bytes && door && written == bytes->size();
+        if (const auto target = inbox.lock()) target->deliver({connection, std::move(bytes), written, whole});
     }
 };
 

@@ -27,9 +27,17 @@ std::string startFailure(const net::NetError& error) {
 // A client speaks first, so a connection reaches the server only with its
 // first bytes: one that connects and says nothing waits in the system, not in
 // one of the server's places, for as long as a request may take.
+//
+// Every connection starts out set to reset on close: until its whole answer
+// is written nothing is owed, and a reset spares both ends the closing
+// handshake and the wait that follows it, which adds up when a local client
+// opens and drops connections as fast as it can. Set once on the listener,
+// it costs those connections nothing; an answered one is switched to an
+// orderly end.
 net::Descriptor listenFor(net::AddressFamily family, const LoopbackServerOptions& options) {
     net::Descriptor listener = net::listenOnLoopback(family, options.port);
     net::deferAcceptUntilData(listener, std::chrono::ceil<std::chrono::seconds>(options.requestDeadline));
+    net::resetOnClose(listener);
     return listener;
 }
 

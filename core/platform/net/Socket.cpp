@@ -161,6 +161,11 @@ void resetOnClose(const Descriptor& socket) noexcept {
     ::setsockopt(socket.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
 }
 
+void endInOrderOnClose(const Descriptor& socket) noexcept {
+    const linger inOrder{.l_onoff = 0, .l_linger = 0};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_LINGER, &inOrder, sizeof inOrder);
+}
+
 void shutdownWrite(const Descriptor& socket) noexcept { ::shutdown(socket.get(), SHUT_WR); }
 
 int pendingError(const Descriptor& socket) noexcept {

@@ -73,8 +73,12 @@ struct WriteOutcome {
 [[nodiscard]] bool hasUnreadBytes(const Descriptor& socket) noexcept;
 
 // Makes closing the socket reset the connection instead of ending it in
-// order: unsent bytes are dropped and neither end waits after the close.
+// order: unsent bytes are dropped and neither end waits after the close. Set
+// on a listener, every connection it accepts starts so.
 void resetOnClose(const Descriptor& socket) noexcept;
+// Undoes resetOnClose: closing ends the connection in order, after what was
+// written has been sent.
+void endInOrderOnClose(const Descriptor& socket) noexcept;
 
 // Sends the end of stream after what was written; reading goes on.
 void shutdownWrite(const Descriptor& socket) noexcept;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -204,18 +205,23 @@ TEST(LoopbackServer, ARequestNotWholeWithinTheDeadlineIsClosedUnanswered) {
     RunningServer running(options);
     LoopbackClient trickle = LoopbackClient::connect(running.port());
     const auto start = std::chrono::steady_clock::now();
-    // A byte every 50 ms: further bytes never extend the deadline.
+    // A byte every 50 ms, so the whole request would take several times the
+    // deadline: further bytes never extend it, so the server closes the
+    // connection while the request is still on its way.
     const std::string request = capturePost("late", "x");
+    std::size_t sent = 0;
     bool closed = false;
-    for (std::size_t i = 0; i < request.size() && !closed; ++i) {
-        closed = !trickle.send(request.substr(i, 1)) || trickle.readableWithin(50ms);
+    while (sent < request.size() && !closed) {
+        closed = !trickle.send(request.substr(sent, 1));
+        if (!closed) ++sent;
+        closed = closed || trickle.readableWithin(50ms);
     }
     const auto received = trickle.readToClose(3s);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // Never before the deadline: the clock started before the connection did.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, options.requestDeadline);
+    EXPECT_LT(sent, request.size()) << "the server waited for the whole request";
     EXPECT_TRUE(received.closed);
     EXPECT_EQ(received.bytes, "");
-    EXPECT_GE(elapsed, 400ms);
-    EXPECT_LT(elapsed, 3s);
     EXPECT_TRUE(running.model.requests().empty());
     // The server still answers.
     EXPECT_EQ(roundTrip(running.port(), authorized("GET /x HTTP/1.1")), errorResponse(404, "not found"));
@@ -420,17 +426,28 @@ TEST(LoopbackServer, PeersThatResetWhileTheirRequestsAreWithTheModelFreeTheirPla
     for (const LoopbackReply& reply : held) reply(errorResponse(423, "locked"));
 }
 
-TEST(LoopbackServer, AnAnswerLargerThanTheSocketTakesAtOnceArrivesWhole) {
-    const std::string answer = LocalHttp::response(200, JSONObject{{"blob", std::string(8 << 20, 'b')}});
-    RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) { reply(answer); });
-    LoopbackClient client = LoopbackClient::connect(running.port());
-    client.send(catalogRequest());
-    // Not read for a while: the socket fills and the rest waits its turn.
-    std::this_thread::sleep_for(200ms);
-    const auto received = client.readToClose(10s);
-    EXPECT_TRUE(received.closed);
-    EXPECT_EQ(received.bytes.size(), answer.size());
-    EXPECT_TRUE(received.bytes == answer);
+TEST(LoopbackServer, AnAnswerLargerThanThePeerTakesAtOnceArrivesWhole) {
+    // The first the replier writes whole, more than the peer's socket holds
+    // before it reads (128 KB by default); the second is more than the
+    // server's socket takes at once, and the I/O thread writes the rest.
+    for (const std::size_t size : {std::size_t{256} << 10, std::size_t{8} << 20}) {
+        const std::string answer = LocalHttp::response(200, JSONObject{{"blob", std::string(size, 'b')}});
+        RunningServer running(testOptions(), [&](LocalHttpRequest, LoopbackReply reply) { reply(answer); });
+        LoopbackClient client = LoopbackClient::connect(running.port());
+        client.send(catalogRequest());
+        // Not read for a while: the answer waits in the sockets, and the
+        // server ends the connection meanwhile. A newcomer wakes it, and the
+        // turn that takes the next newcomer comes after the one that took the
+        // reply.
+        std::this_thread::sleep_for(200ms);
+        for (int newcomer = 0; newcomer < 2; ++newcomer) {
+            EXPECT_EQ(roundTrip(running.port(), "GET\r\n\r\n"), errorResponse(400, "Bad request."));
+        }
+        const auto received = client.readToClose(10s);
+        EXPECT_TRUE(received.closed) << size;
+        EXPECT_EQ(received.bytes.size(), answer.size()) << size;
+        EXPECT_TRUE(received.bytes == answer) << size;
+    }
 }
 
 TEST(LoopbackServer, TheReplyMayComeLaterFromAnyThreadAndOnlyOnce) {
@@ -474,6 +491,8 @@ TEST(LoopbackServer, ARequestNobodyAnswersClosesItsConnection) {
     const auto received = client.readToClose(3s);
     EXPECT_TRUE(received.closed);
     EXPECT_EQ(received.bytes, "");
+    // Nothing was owed, so nothing is kept for a closing handshake.
+    EXPECT_TRUE(received.reset);
 }
 
 TEST(LoopbackServer, StartsOnceAndReportsATakenPort) {
@@ -544,28 +563,64 @@ TEST(LoopbackServer, AcceptingRestsWhileDescriptorsRunOutAndThenResumes) {
 
 TEST(LoopbackServer, StoppingClosesEveryConnectionAndDescriptor) {
     const std::size_t before = fixtures::openDescriptorCount();
+    const std::string answer = errorResponse(404, "not found");
+    // Replies the model keeps, by path: the test answers them, or never.
+    std::mutex lock;
+    std::map<std::string, LoopbackReply> kept;
+    const auto keeps = [&](const std::string& path) {
+        const std::lock_guard guard(lock);
+        return kept.contains(path);
+    };
     std::vector<LoopbackClient> clients;
     {
-        RunningServer running(testOptions(), [](LocalHttpRequest, LoopbackReply reply) {
-            // Keeps the reply, so the request waits with the model.
-            static std::vector<LoopbackReply> kept;
-            kept.push_back(reply);
+        LoopbackServerOptions options = testOptions();
+        options.lingerTime = 60s;  // the lingering peer is still there when the server stops
+        RunningServer running(options, [&](LocalHttpRequest request, LoopbackReply reply) {
+            const std::lock_guard guard(lock);
+            kept.emplace(request.path, reply);
         });
+        const std::uint16_t port = running.port();
         // One request waits with the model, one is not whole yet, and one
         // peer that sent more than its request has its answer and lingers.
-        for (int i = 0; i < 3; ++i) clients.push_back(LoopbackClient::connect(running.port()));
-        clients[0].send(authorized("GET /catalog HTTP/1.1"));
+        for (int i = 0; i < 3; ++i) clients.push_back(LoopbackClient::connect(port));
+        clients[0].send(authorized("GET /waits HTTP/1.1"));
         clients[1].send("GET /cat");
-        clients[2].send("GET\r\n\r\nmore");
-        std::this_thread::sleep_for(50ms);
+        clients[2].send(authorized("GET /lingers HTTP/1.1"));
+        for (int wait = 0; wait < 1000 && !(keeps("/waits") && keeps("/lingers")); ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_TRUE(keeps("/waits") && keeps("/lingers"));
+        // Sent while the request is with the model, so it is still unread
+        // when the answer has gone out: the server lingers, draining it.
+        clients[2].send("more");
+        {
+            const std::lock_guard guard(lock);
+            kept.at("/lingers")(answer);
+        }
+        // The I/O thread takes that reply in the turn that takes a newcomer
+        // coming after it (this one it answers itself), and ends that turn
+        // before it stops.
+        EXPECT_EQ(roundTrip(port, "GET\r\n\r\n"), errorResponse(400, "Bad request."));
     }
-    const std::string answers[] = {"", "", errorResponse(400, "Bad request.")};
+    const std::string answers[] = {"", "", answer};
     for (std::size_t i = 0; i < clients.size(); ++i) {
         const auto received = clients[i].readToClose(2s);
         EXPECT_TRUE(received.closed);
         EXPECT_EQ(received.bytes, answers[i]);
     }
+    // The lingering connection is closed, not just ended for sending: more
+    // bytes are refused.
+    bool refused = false;
+    for (int attempt = 0; attempt < 100 && !refused; ++attempt) {
+        refused = !clients[2].send("after");
+        if (!refused) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(refused);
     clients.clear();
+    {
+        const std::lock_guard guard(lock);
+        kept.clear();
+    }
     EXPECT_EQ(fixtures::openDescriptorCount(), before);
 }
 

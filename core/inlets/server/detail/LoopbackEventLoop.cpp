@@ -85,6 +85,11 @@ void LoopbackEventLoop::run() {
         for (const net::PollEvent& event : events) {
             if (isListener(event.token)) handleSafely(event, now);
         }
+        // Then the replies whose answers the peers already have (they do not
+        // wake the loop): ending their connections keeps nobody waiting, so
+        // it is done while the model answers what was just handed on. When
+        // places are wanted, freePlaces takes them at once.
+        takeRepliesSafely(now);
         expire(now);
         resumeAcceptingIfDue(now);
     }
@@ -107,6 +112,7 @@ bool LoopbackEventLoop::isListener(std::uint64_t token) const noexcept {
 
 void LoopbackEventLoop::handle(const net::PollEvent& event, Clock::time_point now) {
     if (event.token == kInboxToken) {
+        inbox_->clearWake();
         takeReplies(now);
         return;
     }
@@ -183,6 +189,7 @@ bool LoopbackEventLoop::roomForOneMore(Clock::time_point now) {
 }
 
 void LoopbackEventLoop::freePlaces(Clock::time_point now) {
+    takeRepliesSafely(now);
     expire(now);
     poller_.wait(arrived_, std::chrono::milliseconds(0));
     for (const net::PollEvent& event : arrived_) {
@@ -273,11 +280,21 @@ void LoopbackEventLoop::watchListeners(bool accepting) {
     }
 }
 
+void LoopbackEventLoop::takeRepliesSafely(Clock::time_point now) {
+    try {
+        takeReplies(now);
+    } catch (const std::exception&) {
+        kLog.error("loopback replies could not be taken");
+    }
+}
+
 void LoopbackEventLoop::takeReplies(Clock::time_point now) {
     for (ReplyDelivery& delivery : inbox_->take()) {
         const auto found = connections_.find(delivery.connection);
         if (found == connections_.end()) continue;
         LoopbackConnection& connection = *found->second.connection;
+        // The replier has ended the poller's watch along with the answer.
+        if (delivery.passedWhole) found->second.registered.reset();
         if (delivery.bytes) {
             connection.reply(std::move(*delivery.bytes), delivery.written, now);
         } else {
@@ -292,7 +309,7 @@ void LoopbackEventLoop::handOn(std::uint64_t id, LocalHttpRequest request) {
     // take the request up at once.
     const auto found = connections_.find(id);
     if (found == connections_.end()) return;
-    LoopbackReply reply(inbox_, id, found->second.connection->openReplyDoor());
+    LoopbackReply reply(inbox_, id, found->second.connection->openReplyDoor(poller_));
     if (!main_) return;  // nobody to answer: the reply's end frees the connection
     main_([callbacks = callbacks_, request = std::move(request), reply]() mutable {
         const auto target = callbacks.lock();
@@ -306,7 +323,6 @@ void LoopbackEventLoop::settle(std::uint64_t id) {
     Entry& entry = found->second;
     const LoopbackConnection& connection = *entry.connection;
     if (connection.phase() == LoopbackConnection::Phase::done) {
-        if (entry.registered) poller_.remove(connection.socket());
         connections_.erase(found);
         return;
     }
@@ -332,7 +348,6 @@ void LoopbackEventLoop::settle(std::uint64_t id) {
 void LoopbackEventLoop::drop(std::uint64_t id) {
     const auto found = connections_.find(id);
     if (found == connections_.end()) return;
-    if (found->second.registered) poller_.remove(found->second.connection->socket());
     connections_.erase(found);
 }
 
@@ -343,7 +358,6 @@ void LoopbackEventLoop::expire(Clock::time_point now) {
             ++it;
             continue;
         }
-        if (it->second.registered) poller_.remove(it->second.connection->socket());
         it = connections_.erase(it);
     }
 }

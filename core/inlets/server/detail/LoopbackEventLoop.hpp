@@ -13,6 +13,12 @@
 // makeRoomFor) or, if none does, is closed; and when none could give way to
 // anyone, accepting rests and newcomers wait in the system's backlog until a
 // place frees.
+//
+// A reply whose whole answer the replier wrote itself does not wake the
+// thread, nor does its peer closing: nothing is urgent once the peer has its
+// answer. Every turn ends by taking such replies, so their connections end
+// on the next wake (a newcomer, or the idle wake at the latest), and at once
+// when their places are wanted.
 #pragma once
 
 #include <atomic>
@@ -100,10 +106,14 @@ private:
     void resumeAcceptingIfDue(Clock::time_point now);
     void watchListeners(bool accepting);
     void takeReplies(Clock::time_point now);
+    // takeReplies, logging a failure instead of letting it stop the loop.
+    void takeRepliesSafely(Clock::time_point now);
     // Posts the request to the model, with the reply that answers it.
     void handOn(std::uint64_t id, LocalHttpRequest request);
     // Brings the poller in line with the connection's phase; forgets the
-    // connection once it is done.
+    // connection once it is done. Closing a socket ends its watch (sockets
+    // are never duplicated), so a forgotten connection needs no call to the
+    // poller.
     void settle(std::uint64_t id);
     void drop(std::uint64_t id);
     void expire(Clock::time_point now);

@@ -14,19 +14,17 @@ std::size_t ReplyDoor::pass(std::string_view answer) {
         written += outcome.bytes;
     }
     if (written == answer.size()) {
+        net::endInOrderOnClose(*socket_);
         net::shutdownWrite(*socket_);
-        passed_ = Passed::whole;
-    } else if (written > 0) {
-        passed_ = Passed::part;
+        poller_->remove(*socket_);
     }
     socket_ = nullptr;
     return written;
 }
 
-ReplyDoor::Passed ReplyDoor::shut() {
+void ReplyDoor::shut() {
     const std::lock_guard guard(lock_);
     socket_ = nullptr;
-    return passed_;
 }
 
 }  // namespace vevu::detail

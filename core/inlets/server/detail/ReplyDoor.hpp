@@ -4,11 +4,17 @@
 //
 // The I/O thread owns the socket and may end the connection at any moment;
 // the door keeps the two apart. It opens when the request goes to the model.
-// The replier writes what the socket takes at once (ending the stream when
-// that is the whole answer) and closes the door behind it; the I/O thread
+// The replier writes what the socket takes at once (when that is the whole
+// answer, it ends the stream and has the socket close in order) and closes
+// the door behind it; the I/O thread
 // finishes the rest when the reply reaches it through the inbox. The I/O
 // thread shuts the door before it ends the connection, after which nothing
 // passes.
+//
+// Once the whole answer has passed, nothing on the connection is urgent: the
+// replier also ends the poller's watch of the socket, so that the peer
+// closing it does not wake the I/O thread, which closes the socket on its
+// next turn.
 #pragma once
 
 #include <cstddef>
@@ -16,31 +22,31 @@
 #include <string_view>
 
 #include "platform/net/Descriptor.hpp"
+#include "platform/net/Poller.hpp"
 
 namespace vevu::detail {
 
 class ReplyDoor {
 public:
-    enum class Passed { nothing, part, whole };
-
-    // The socket must stay open until the door is shut.
-    explicit ReplyDoor(const net::Descriptor& socket) : socket_(&socket) {}
+    // The socket must stay open, and watched by the poller, until the door is
+    // shut.
+    ReplyDoor(const net::Descriptor& socket, net::Poller& poller) : socket_(&socket), poller_(&poller) {}
     ReplyDoor(const ReplyDoor&) = delete;
     ReplyDoor& operator=(const ReplyDoor&) = delete;
 
     // The replier, once: writes what the socket takes of the answer now, and
-    // ends the stream when that is all of it. Gives how many bytes went: none
-    // once the door is shut.
+    // when that is all of it, ends the stream and the poller's watch, and
+    // makes the socket close in order. Gives how many bytes went: none once
+    // the door is shut.
     std::size_t pass(std::string_view answer);
 
-    // The I/O thread, before it ends the connection: shuts the door and
-    // tells what had passed.
-    Passed shut();
+    // The I/O thread, before it ends the connection: nothing passes after.
+    void shut();
 
 private:
     std::mutex lock_;
     const net::Descriptor* socket_;  // null once passed or shut
-    Passed passed_ = Passed::nothing;
+    net::Poller* poller_;
 };
 
 }  // namespace vevu::detail

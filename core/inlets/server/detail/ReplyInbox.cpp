@@ -5,15 +5,15 @@
 namespace vevu::detail {
 
 void ReplyInbox::deliver(ReplyDelivery delivery) {
+    const bool urgent = !delivery.passedWhole;
     {
         const std::lock_guard guard(lock_);
         deliveries_.push_back(std::move(delivery));
     }
-    wake_.notify();
+    if (urgent) wake_.notify();
 }
 
 std::vector<ReplyDelivery> ReplyInbox::take() {
-    wake_.drain();
     std::vector<ReplyDelivery> taken;
     const std::lock_guard guard(lock_);
     taken.swap(deliveries_);
