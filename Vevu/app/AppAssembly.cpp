@@ -7,9 +7,12 @@
 #include "Vevu/model/AppServices.hpp"
 #include "Vevu/model/ports/AppDataFolder.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
+#include "Vevu/services/audio/MicRecorder.hpp"
+#include "Vevu/services/audio/RecordingPlayer.hpp"
 #include "Vevu/services/listener/ListenerIngestHandOff.hpp"
 #include "Vevu/services/listener/ListenerStore.hpp"
 #include "Vevu/services/secrets/KeychainStore.hpp"
+#include "Vevu/services/speech/MakeOnDeviceTranscriber.hpp"
 #include "Vevu/services/vault/LocalVaultStore.hpp"
 
 namespace vevu {
@@ -50,6 +53,9 @@ AppAssembly::AppAssembly(const std::vector<std::string>& arguments, Options opti
     services.listenerHandOff = std::move(handOff);
     services.clipboard = std::make_unique<QtClipboard>();
     services.shell = &shell_;
+    services.mic = audio::makeMicCapture(clock_, [this] { return permissions_.requestAccess(); });
+    services.player = audio::makeAttachmentPlayer();
+    services.transcriber = speech::makeOnDeviceTranscriber(*runtime_, permissions_);
     model_ = std::make_unique<AppModel>(std::move(services));
     binding.bind(*model_);
     listener_ = std::make_unique<LocalToolsListener>(*model_, *runtime_, listenerOptions(options.listenerPort));

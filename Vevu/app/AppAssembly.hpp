@@ -30,6 +30,8 @@
 #include "Vevu/model/clock/SystemClock.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/services/listener/LocalToolsListener.hpp"
+#include "Vevu/services/speech/DesktopPermissionPlatform.hpp"
+#include "Vevu/services/speech/PermissionFlow.hpp"
 #include "identity/IdentityEndpoints.hpp"
 #include "inlets/server/LoopbackServer.hpp"
 #include "platform/http/HttpTransport.hpp"
@@ -65,6 +67,9 @@ public:
     [[nodiscard]] const IdentityEndpoints& endpoints() const noexcept { return endpoints_; }
     [[nodiscard]] const std::filesystem::path& dataFolder() const noexcept { return dataFolder_; }
     [[nodiscard]] LocalToolsListener& listener() noexcept { return *listener_; }
+    // The microphone and speech permission questions; the shell binds its
+    // panel to them (setPanel).
+    [[nodiscard]] speech::PermissionFlow& permissions() noexcept { return permissions_; }
 
 private:
     IdentityEndpoints endpoints_;
@@ -76,6 +81,9 @@ private:
     DesktopReminders reminders_;
     // Before the model, after it in destruction (bridge/MainRuntime.hpp).
     std::unique_ptr<async::Runtime> runtime_;
+    // The model's recorder and transcriber ask through these.
+    speech::DesktopPermissionPlatform permissionPlatform_;
+    speech::PermissionFlow permissions_{permissionPlatform_, clock_};
     std::unique_ptr<AppModel> model_;
     // Last: it goes first, so no request reaches a model that has gone.
     std::unique_ptr<LocalToolsListener> listener_;

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "Vevu/app/AppAssembly.hpp"
+#include "Vevu/app/PanelPermissionHooks.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/shell/PanelController.hpp"
 
@@ -26,6 +27,7 @@ int run(int argc, char** argv) {
     vevu::AppAssembly app(vevu::AppAssembly::argumentsOf(argc, argv));
     vevu::PanelController panel(app.model(), app.clock());
     panel.statusItem().show();
+    app.permissions().setPanel(vevu::panelPermissionHooks(panel, app.clock()));
     app.start();
     // Until the main window exists, the launch shows the panel: with no tray
     // host it is the only way into the app.

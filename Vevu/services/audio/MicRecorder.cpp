@@ -44,6 +44,10 @@ MicRecorder::MicRecorder(std::unique_ptr<AudioInput> input, const Clock& clock, 
 MicRecorder::~MicRecorder() { cancel(); }
 
 async::Task<MicAccess> MicRecorder::requestAccess() {
+    if (accessCheck_) {
+        async::Task<MicAccess> asked = accessCheck_();
+        co_return co_await std::move(asked);
+    }
     // No desktop prompt stands between the app and the input: what decides
     // is whether there is an input to record from.
     if (std::optional<std::string> reason = input_->unavailableReason()) {

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,8 +44,14 @@ class RecordingWriter;
 class MicRecorder final : public MicCapture {
 public:
     static constexpr std::string_view folderName = "Recordings";
+    // The app's own answer to "may we record?", when it asks more than
+    // whether there is an input (the speech service's permission flow).
+    using AccessCheck = std::function<async::Task<MicAccess>()>;
 
     MicRecorder(std::unique_ptr<AudioInput> input, const Clock& clock, RuntimeFolder runtimeFolder);
+
+    // Without a check, whether there is an input to record from decides.
+    void setAccessCheck(AccessCheck check) { accessCheck_ = std::move(check); }
     ~MicRecorder() override;
     MicRecorder(const MicRecorder&) = delete;
     MicRecorder& operator=(const MicRecorder&) = delete;
@@ -70,6 +77,7 @@ private:
     void endInput();
 
     std::unique_ptr<AudioInput> input_;
+    AccessCheck accessCheck_;
     const Clock& clock_;
     RuntimeFolder runtimeFolder_;
     std::unique_ptr<Recording> recording_;
@@ -79,7 +87,7 @@ private:
 };
 
 // The recorder over the default audio input (Qt Multimedia) and the
-// session's runtime folder.
-[[nodiscard]] std::unique_ptr<MicCapture> makeMicCapture(const Clock& clock);
+// session's runtime folder, asking `access` (when given) before recording.
+[[nodiscard]] std::unique_ptr<MicCapture> makeMicCapture(const Clock& clock, MicRecorder::AccessCheck access = {});
 
 }  // namespace vevu::audio

@@ -274,5 +274,16 @@ TEST_F(MicRecorderTest, TheAccessAnswerFollowsTheInputsThere) {
     EXPECT_EQ(rt.run(mic->requestAccess()), (MicAccess{MicAccess::Kind::notAsked, "No microphone was found."}));
 }
 
+TEST_F(MicRecorderTest, TheAppsAccessCheckDecidesWhenGiven) {
+    ModelRuntime rt;
+    int asked = 0;
+    mic->setAccessCheck([&asked]() -> async::Task<MicAccess> {
+        ++asked;
+        co_return MicAccess{MicAccess::Kind::refused, ""};
+    });
+    EXPECT_EQ(rt.run(mic->requestAccess()), (MicAccess{MicAccess::Kind::refused, ""}));
+    EXPECT_EQ(asked, 1);
+}
+
 }  // namespace
 }  // namespace vevu::fixtures::sound
