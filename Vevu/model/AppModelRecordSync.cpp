@@ -75,9 +75,11 @@ async::Task<RecordSyncOutcome> AppModel::syncRecords(bool push) {
         recordSync.set(uploaded.state);
         persistVault();
 
+        // The engine takes the copies over, so that the push does not copy
+        // the vault a second time.
         auto send = [engine, snapshot = remoteSnapshot.get(), state = recordSync.get(),
-                     files = StringSet(filesOnDevice->begin(), filesOnDevice->end())](std::stop_token stop) {
-            return engine.push(snapshot, state, false, files, std::move(stop));
+                     files = StringSet(filesOnDevice->begin(), filesOnDevice->end())](std::stop_token stop) mutable {
+            return engine.push(std::move(snapshot), std::move(state), false, files, std::move(stop));
         };
         std::optional<RecordSyncResult> pushed = co_await async::offMain(send);
         if (accountGeneration_ != generation) co_return dropped();

@@ -2,6 +2,7 @@
 // against a base revision) and the write of the whole snapshot.
 #include "identity/IdentityClient.hpp"
 #include "model/JSONObjectBuilder.hpp"
+#include "model/JSONWriter.hpp"
 #include "platform/url/Url.hpp"
 
 namespace vevu {
@@ -18,6 +19,27 @@ std::string recordsQuery(std::int64_t after, const std::optional<std::string>& c
     std::string path = std::string(kRecordsPath) + "?after=" + std::to_string(after);
     if (cursor) path += "&cursor=" + url::percentEncoded(*cursor);
     return path;
+}
+
+// {"baseRevision", "records", "vaultAccountId" when there is one}, the
+// records written where they are rather than copied into the body's value
+// first (a page is up to 200 kB of them).
+std::string recordsBody(std::int64_t baseRevision, const std::vector<JSONObject>& records,
+                        const std::optional<std::string>& vaultAccountId) {
+    std::string body = R"({"baseRevision":)";
+    appendJSONText(body, JSONValue(baseRevision));
+    body += R"(,"records":[)";
+    for (const JSONObject& record : records) {
+        if (&record != records.data()) body += ',';
+        appendJSONObjectText(body, record);
+    }
+    body += ']';
+    if (vaultAccountId) {
+        body += R"(,"vaultAccountId":)";
+        appendJSONString(body, *vaultAccountId);
+    }
+    body += '}';
+    return body;
 }
 
 }  // namespace
@@ -37,11 +59,7 @@ IdentityClient::VaultRecordPage IdentityClient::fetchRecordPage(std::int64_t aft
 IdentityClient::VaultRecordPage IdentityClient::putRecords(std::int64_t baseRevision,
                                                            const std::vector<JSONObject>& records,
                                                            std::stop_token stop) {
-    std::string body = toJSONText(JSONObjectBuilder(3)
-                                      .add("baseRevision", baseRevision)
-                                      .add("records", records)
-                                      .addIfPresent("vaultAccountId", vaultAccountId())
-                                      .build());
+    std::string body = recordsBody(baseRevision, records, vaultAccountId());
     return decodeAnswer<VaultRecordPage>(send("PUT", kRecordsPath, std::move(body), true, true, std::move(stop)));
 }
 

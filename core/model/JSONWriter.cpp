@@ -144,6 +144,11 @@ public:
         finish();
     }
 
+    void write(const JSONObject& root) {
+        openObject(root);
+        finish();
+    }
+
 private:
     void finish() {
         while (!frames_.empty()) step();
@@ -290,6 +295,19 @@ void appendJSONArrayText(std::string& out, const JSONArray& array, JSONWriteOpti
     out.reserve(before + estimatedJSONTextSize(array));
     try {
         Writer(out, options).write(array);
+    } catch (const JSONEncodeError&) {
+        out.resize(before);
+        throw;
+    }
+}
+
+void appendJSONObjectText(std::string& out, const JSONObject& object, JSONWriteOptions options) {
+    // Not sized first: its callers write many small objects, each into a
+    // text that is reused or grows on its own, where the estimate's walk
+    // would cost as much as the writing.
+    const std::size_t before = out.size();
+    try {
+        Writer(out, options).write(object);
     } catch (const JSONEncodeError&) {
         out.resize(before);
         throw;

@@ -37,6 +37,10 @@ void appendJSONText(std::string& out, const JSONValue& value, JSONWriteOptions o
 // copied into a JSONValue first.
 void appendJSONArrayText(std::string& out, const JSONArray& array, JSONWriteOptions options = {});
 
+// The same for an object held on its own, without sizing `out` first
+// (for writers of many small objects).
+void appendJSONObjectText(std::string& out, const JSONObject& object, JSONWriteOptions options = {});
+
 // The value's JSON text. Throws JSONEncodeError.
 [[nodiscard]] std::string toJSONText(const JSONValue& value, JSONWriteOptions options = {});
 

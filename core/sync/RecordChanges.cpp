@@ -89,15 +89,19 @@ Synced seed(const VaultSnapshot& snapshot, double pendingAfter) {
 namespace {
 
 void appendUpserts(RowTable& table, const Synced& synced, Pending& pending) {
+    pending.records.reserve(pending.records.size() + table.rows.size());
     for (auto& [recordKey, row] : table.rows) {
         const auto held = synced.find(recordKey);
         if (held != synced.end() && held->second == row.hash) continue;
-        pending.sent.insert_or_assign(recordKey, row.hash);
-        pending.records.push_back(JSONObject{
-            {"collection", row.collection},
-            {"id", row.id},
-            {"payload", std::move(row.payload)},
-        });
+        // The table runs in key order: each key goes at the end.
+        pending.sent.insert_or_assign(pending.sent.end(), recordKey, std::move(row.hash));
+        // Built member by member: an initializer list would copy the payload.
+        JSONObject record;
+        record.reserve(3);
+        record.append("collection", std::move(row.collection));
+        record.append("id", std::move(row.id));
+        record.append("payload", std::move(row.payload));
+        pending.records.push_back(std::move(record));
     }
 }
 

@@ -159,19 +159,41 @@ private:
     std::stop_token stop_;
 };
 
+// Whether the service keeps this vault as a record log (it has a head).
+bool keepsRecordLog(const RecordSyncEngine& engine, const VaultSnapshot& snapshot, const std::stop_token& stop) {
+    return engine.retryingRateLimit([&] { return engine.server->vaultRecordHead(snapshot.revision, stop); }, stop)
+        .has_value();
+}
+
+// The push once the service has shown it keeps records: the blob pass if
+// asked, then the attempts, on a result that holds the caller's values.
+std::optional<RecordSyncResult> pushRecords(const RecordSyncEngine& engine, RecordSyncResult result,
+                                            bool uploadingBlobs, const StringSet& filesOnDisk, std::stop_token stop) {
+    if (uploadingBlobs) result = engine.uploadMissingBlobs(std::move(result), stop);
+    // The table the push works on is the one the result ends with.
+    std::optional<RecordChanges::Synced>& held = result.state.syncedRows;
+    RecordChanges::Synced synced =
+        held ? std::move(*held) : RecordChanges::seed(result.snapshot, result.state.syncedAt);
+    held.reset();
+    return RecordPush(engine, std::move(result), std::move(synced), std::move(stop)).run(filesOnDisk);
+}
+
 }  // namespace
 
 std::optional<RecordSyncResult> RecordSyncEngine::push(const VaultSnapshot& snapshot, const RecordSyncState& state,
                                                        bool uploadingBlobs, const StringSet& filesOnDisk,
                                                        std::stop_token stop) const {
-    const std::optional<std::int64_t> head =
-        retryingRateLimit([&] { return server->vaultRecordHead(snapshot.revision, stop); }, stop);
-    if (!head) return std::nullopt;
+    if (!keepsRecordLog(*this, snapshot, stop)) return std::nullopt;
+    return pushRecords(*this, RecordSyncResult{.snapshot = snapshot, .state = state}, uploadingBlobs, filesOnDisk,
+                       std::move(stop));
+}
 
-    RecordSyncResult result{.snapshot = snapshot, .state = state};
-    if (uploadingBlobs) result = uploadMissingBlobs(std::move(result), stop);
-    RecordChanges::Synced synced = state.syncedRows ? *state.syncedRows : RecordChanges::seed(snapshot, state.syncedAt);
-    return RecordPush(*this, std::move(result), std::move(synced), std::move(stop)).run(filesOnDisk);
+std::optional<RecordSyncResult> RecordSyncEngine::push(VaultSnapshot&& snapshot, RecordSyncState&& state,
+                                                       bool uploadingBlobs, const StringSet& filesOnDisk,
+                                                       std::stop_token stop) const {
+    if (!keepsRecordLog(*this, snapshot, stop)) return std::nullopt;
+    return pushRecords(*this, RecordSyncResult{.snapshot = std::move(snapshot), .state = std::move(state)},
+                       uploadingBlobs, filesOnDisk, std::move(stop));
 }
 
 }  // namespace vevu

@@ -21,18 +21,10 @@ std::string keyOf(const JSONObject& record) {
     return collection && id ? RecordChanges::key(*collection, *id) : std::string();
 }
 
-// The record's size as the write body writes it. The record makes the trip
-// into a value and back by moving, so nothing is copied.
-std::size_t measured(JSONObject& record, std::string& scratch) {
-    JSONValue value(std::move(record));
+// The record's size as the write body writes it.
+std::size_t measured(const JSONObject& record, std::string& scratch) {
     scratch.clear();
-    try {
-        appendJSONText(scratch, value);
-    } catch (...) {
-        record = std::move(*value.objectValue());
-        throw;
-    }
-    record = std::move(*value.objectValue());
+    appendJSONObjectText(scratch, record);
     return scratch.size();
 }
 

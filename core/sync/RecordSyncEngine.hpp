@@ -205,6 +205,14 @@ struct RecordSyncEngine {
     [[nodiscard]] std::optional<RecordSyncResult> push(const VaultSnapshot& snapshot, const RecordSyncState& state,
                                                        bool uploadingBlobs, const StringSet& filesOnDisk,
                                                        std::stop_token stop = {}) const;
+    // The same push on values the caller hands over, so that the vault and
+    // its synced table, which the result carries on, are not copied: the
+    // app moves them in and keeps the result. When no result comes back
+    // (the service keeps a whole snapshot) they are left as they were;
+    // after a failure they are valid but unspecified.
+    [[nodiscard]] std::optional<RecordSyncResult> push(VaultSnapshot&& snapshot, RecordSyncState&& state,
+                                                       bool uploadingBlobs, const StringSet& filesOnDisk,
+                                                       std::stop_token stop = {}) const;
 
     // Holds back records a refusal still holds (by the hash `hashes` gives
     // the key, under `build`, at `now`) and records over recordMaxBytes,

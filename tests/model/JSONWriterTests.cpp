@@ -250,6 +250,29 @@ TEST(JSONWriter, NonFiniteNumbersAreATypedErrorAndLeaveTheOutputAlone) {
     }
 }
 
+// An object held on its own is written as the same object held in a value,
+// in stored or sorted order, after what the text held; a fault leaves the
+// text as it was.
+TEST(JSONWriter, AnObjectHeldOnItsOwnWritesAsTheValueHoldingIt) {
+    const JSONObject nested{{"d", JSONValue("x/\"\xff")}, {"c", JSONArray{JSONValue(2.5), JSONValue()}}};
+    const std::vector<JSONObject> objects = {
+        JSONObject{},
+        JSONObject{{"b", JSONValue(1)}, {"a", JSONValue(nested)}, {"\xc3\xa9", JSONValue(true)}},
+        JSONObject{{"z", JSONArray{JSONValue(nested), JSONValue(JSONObject{})}}},
+    };
+    for (const JSONObject& object : objects) {
+        for (const bool sorted : {false, true}) {
+            std::string out = "[";
+            appendJSONObjectText(out, object, {.sortedKeys = sorted});
+            EXPECT_EQ(out, "[" + toJSONText(JSONValue(object), {.sortedKeys = sorted}));
+        }
+    }
+    std::string out = "prefix";
+    const JSONObject bad{{"ok", JSONValue(1)}, {"bad", JSONArray{JSONValue(std::nan(""))}}};
+    EXPECT_THROW(appendJSONObjectText(out, bad), JSONEncodeError);
+    EXPECT_EQ(out, "prefix");
+}
+
 TEST(JSONWriter, KeysInStoredOrderOrSortedByCodePoint) {
     JSONObject inner{{"d", JSONValue(1)}, {"c", JSONValue(2)}};
     const JSONValue value = JSONObject{{"b", JSONValue(1)},

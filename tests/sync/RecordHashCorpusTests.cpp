@@ -20,6 +20,7 @@
 #include "model/Tag.hpp"
 #include "model/Todo.hpp"
 #include "model/VaultSnapshot.hpp"
+#include "people/PersonBlobs.hpp"
 #include "support/RowCorpus.hpp"
 #include "sync/RecordChanges.hpp"
 
@@ -30,22 +31,34 @@ using namespace fixtures::rowcorpus;
 using Synced = RecordChanges::Synced;
 
 const std::vector<std::string> kTypedLists = {"brains", "notes", "tags", "todos", "attachments"};
+// Lists the vault holds as JSON, read where they are held.
+const std::vector<std::string> kHeldLists = {"themes", "calendarEvents", "people", "todoTemplates"};
+
+// Rows of a held list: sealed bytes and anything else; blob entries (whose
+// bytes a person's row never carries) come in heldList.
+const std::vector<Member> kHeldMembers = {
+    {"id", Shape::id, true},           {"name", Shape::text, false},        {"data", Shape::envelope, false},
+    {"extra", Shape::anything, false}, {"updatedAt", Shape::number, false}, {"deletedAt", Shape::number, false},
+};
 
 const std::vector<std::string> kKeysToSort = {
     "z", "Z", "\u00e9t\u00e9", "ete\u0301", "\u212A", "Ka", "_", "\U0001F600", "a/b", "", "x\"y", "data", "idz"};
 
-// Every row of the typed lists as the document writes it, without "data",
-// by record key; a later row with the same key replaces an earlier one.
+// Every row of the typed and held lists as the document writes it, without
+// "data" (a person without its blob entries' bytes), by record key; a later
+// row with the same key replaces an earlier one.
 std::map<std::string, JSONValue> documentRows(const VaultSnapshot& vault) {
     const JSONValue document = vault.toJSON();
     std::map<std::string, JSONValue> rows;
-    for (const std::string& list : kTypedLists) {
+    std::vector<std::string> lists = kTypedLists;
+    lists.insert(lists.end(), kHeldLists.begin(), kHeldLists.end());
+    for (const std::string& list : lists) {
         const JSONValue* listed = document.find(list);
         if (!listed || !listed->isArray()) continue;
         for (const JSONValue& row : *listed->arrayValue()) {
             const JSONValue* id = row.find("id");
             if (!row.isObject() || !id || !id->isString() || id->stringValue()->empty()) continue;
-            JSONValue payload = row;
+            JSONValue payload = list == "people" ? JSONValue(PersonBlobs::strippingBlobData(*row.objectValue())) : row;
             payload.objectValue()->erase("data");
             rows.insert_or_assign(list + ":" + *id->stringValue(), std::move(payload));
         }
@@ -106,11 +119,38 @@ void expectPendingRowsAsTheDocumentWritesThem(const VaultSnapshot& vault, const 
     ASSERT_EQ(pending.sent, sent) << "seed " << seed << (holdsMostRows ? ", most rows held" : ", few rows held");
 }
 
-Synced typedListsOf(const Synced& table) {
+// The rows of the typed and held lists (documentRows' lists).
+Synced listedRowsOf(const Synced& table) {
     Synced rows;
     for (const auto& [key, hash] : table) {
         const std::string list = key.substr(0, key.find(':'));
-        if (std::ranges::find(kTypedLists, list) != kTypedLists.end()) rows.emplace(key, hash);
+        if (std::ranges::find(kTypedLists, list) != kTypedLists.end() ||
+            std::ranges::find(kHeldLists, list) != kHeldLists.end()) {
+            rows.emplace(key, hash);
+        }
+    }
+    return rows;
+}
+
+// A held list: rows of unique ids and now and then a repeated one, or a
+// value that is no row.
+JSONArray heldList(Corpus& corpus, const std::string& prefix) {
+    JSONArray rows;
+    for (std::size_t n = corpus.below(6); n > 0; --n) {
+        if (corpus.oneIn(8)) {
+            rows.push_back(corpus.junk());
+            continue;
+        }
+        const std::size_t number = corpus.oneIn(6) ? corpus.below(rows.size() + 1) : rows.size();
+        JSONValue row = corpus.rawRow(kHeldMembers, prefix + std::to_string(number));
+        // A blob entry, or now and then an entry that is none.
+        const auto entry = [&corpus](const char* id) {
+            return JSONValue(
+                JSONObject{{"id", JSONValue(id)}, {"blob", JSONValue(!corpus.oneIn(4))}, {"data", "ZA=="}});
+        };
+        if (corpus.oneIn(2)) row.objectValue()->set("avatar", entry("avatar"));
+        if (corpus.oneIn(2)) row.objectValue()->set("files", JSONArray{entry("f1"), entry("f2")});
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -156,6 +196,10 @@ VaultSnapshot randomVault(Corpus& corpus) {
     auto [attachments, rawAttachments] = anyList<StoredAttachment>(corpus, kAttachmentMembers, "att-");
     if (!attachments.empty() || !rawAttachments.empty() || corpus.oneIn(2)) vault.attachments = attachments;
     vault.rawAttachments = std::move(rawAttachments);
+    vault.themes = heldList(corpus, "theme-");
+    vault.calendarEvents = heldList(corpus, "event-");
+    vault.people = heldList(corpus, "person-");
+    vault.todoTemplates = heldList(corpus, "template-");
     return vault;
 }
 
@@ -165,7 +209,7 @@ TEST(RecordHashCorpus, EveryRowHashesAndIsSentAsTheDocumentWritesIt) {
         const VaultSnapshot vault = randomVault(corpus);
         const Synced expected = documentHashes(vault);
         const Synced table = RecordChanges::hashes(vault);
-        ASSERT_EQ(typedListsOf(table), expected) << "seed " << seed;
+        ASSERT_EQ(listedRowsOf(table), expected) << "seed " << seed;
         // Settling every key writes the rows through the overlay, one by one.
         StringSet keys;
         for (const auto& [key, hash] : table) keys.insert(key);
@@ -173,7 +217,7 @@ TEST(RecordHashCorpus, EveryRowHashesAndIsSentAsTheDocumentWritesIt) {
         RecordChanges::settle(keys, vault, settled);
         ASSERT_EQ(settled, table) << "seed " << seed;
         const double pendingAfter = 1e6;
-        ASSERT_EQ(typedListsOf(RecordChanges::seed(vault, pendingAfter)), documentHashes(vault, pendingAfter))
+        ASSERT_EQ(listedRowsOf(RecordChanges::seed(vault, pendingAfter)), documentHashes(vault, pendingAfter))
             << "seed " << seed;
         expectPendingRowsAsTheDocumentWritesThem(vault, table, true, seed);
         expectPendingRowsAsTheDocumentWritesThem(vault, table, false, seed);
@@ -233,7 +277,7 @@ TEST(RecordHashCorpus, ARowTheDocumentCannotCarryFailsWithTheDocumentsError) {
         EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::hashes(vault); }), expected);
         EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::seed(vault, 0); }), expected);
         if (expected.empty()) {
-            EXPECT_EQ(typedListsOf(RecordChanges::hashes(vault)), documentHashes(vault));
+            EXPECT_EQ(listedRowsOf(RecordChanges::hashes(vault)), documentHashes(vault));
         }
     }
 }
@@ -270,6 +314,8 @@ TEST(RecordHashCorpus, AListHeldAsJSONFailsWithTheDocumentsErrorToo) {
             const std::string expected = jsonErrorOf([&] { JSONValue(list).requireJSONText(1); });
             EXPECT_EQ(expected.empty(), jsonErrorOf([&] { (void)JSONValue::parse(vault.toJSONText()); }).empty());
             EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::hashes(vault); }), expected);
+            // A first push writes the rows with their payloads.
+            EXPECT_EQ(jsonErrorOf([&] { (void)RecordChanges::pending(vault, {}, 5); }), expected);
             Synced table;
             if (expected.empty()) table = RecordChanges::hashes(vault);
             StringSet keys;

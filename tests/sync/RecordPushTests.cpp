@@ -381,5 +381,37 @@ TEST_F(RecordPush, AFailedPushLeavesTheCallersValuesAndItsPagesAreSentAgain) {
     }
 }
 
+// The push on values handed over writes and gives what the push on the
+// caller's values does; a vault kept whole leaves the handed values alone.
+TEST_F(RecordPush, AVaultHandedOverIsPushedAsACopiedOneIs) {
+    const VaultSnapshot vault = vaultOfNotes(60, 0, R"(,"people":[{"id":"p1","name":"Ann"}])");
+    const std::vector<std::pair<const char*, RecordSyncState>> states = {
+        {"a settled table", settledState()},
+        {"no table yet", RecordSyncState::make(std::nullopt, {}, 0, true)},
+    };
+    for (const auto& [name, state] : states) {
+        SCOPED_TRACE(name);
+        startAfresh();
+        const auto copied = push(vault, state);
+        const Pages copiedPages = writtenPages();
+        startAfresh();
+        VaultSnapshot handedVault = vault;
+        RecordSyncState handedState = state;
+        const auto handed = engine.push(std::move(handedVault), std::move(handedState), false, {});
+        ASSERT_TRUE(copied && handed);
+        EXPECT_EQ(writtenPages(), copiedPages);
+        EXPECT_EQ(handed->snapshot, copied->snapshot);
+        EXPECT_EQ(handed->state, copied->state);
+        EXPECT_EQ(handed->heldRows, copied->heldRows);
+    }
+
+    fake().setFlag("records.legacy", true);
+    VaultSnapshot handedVault = vault;
+    RecordSyncState handedState = settledState();
+    EXPECT_EQ(engine.push(std::move(handedVault), std::move(handedState), false, {}), std::nullopt);
+    EXPECT_EQ(handedVault, vault);
+    EXPECT_EQ(handedState, settledState());
+}
+
 }  // namespace
 }  // namespace vevu::fixtures

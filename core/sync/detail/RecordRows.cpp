@@ -124,6 +124,16 @@ bool rowFitsInList(const JSONValue& row) {
     return true;
 }
 
+// The row's members but its sealed "data", which no payload carries.
+JSONObject copiedWithoutData(const JSONObject& row) {
+    JSONObject copy;
+    copy.reserve(row.size());
+    for (const auto& [key, value] : row) {
+        if (key != "data") copy.append(key, value);
+    }
+    return copy;
+}
+
 class TableBuilder {
 public:
     // A builder for hashes alone gathers (key, hash, stamp) rows and hashes
@@ -187,21 +197,26 @@ public:
         }
     }
 
-    // One element of a list the vault holds as JSON, for hashes alone: read
-    // where it is held rather than from a copy of its list.
+    // One element of a list the vault holds as JSON (as addElement takes
+    // it): read where it is held rather than from a copy of its list. For
+    // hashes alone a row is written straight from where it is; a row kept
+    // with its payload is copied once, without what add() leaves out.
     void addHeldElement(std::string_view list, const JSONValue& element) {
         const JSONObject* object = element.objectValue();
         if (object == nullptr) return;
         const JSONValue* id = object->find("id");
         if (id == nullptr || !id->isString() || id->stringValue()->empty()) return;
-        if (list == "people") {
-            add(list, key(list, *id->stringValue()), *id->stringValue(),
-                JSONValue(PersonBlobs::strippingBlobData(*object)));
+        const bool person = list == "people";
+        if (hashesAlone_ && !person) {
+            sorted_.start(object);
+            if (!sorted_.finish()) return;  // never: there are no typed members to differ
+            addSorted(list);
             return;
         }
-        sorted_.start(object);
-        if (!sorted_.finish()) return;  // never: there are no typed members to differ
-        addSorted(list);
+        std::string recordKey = key(list, *id->stringValue());
+        if (!chosen(recordKey)) return;
+        JSONObject payload = person ? PersonBlobs::strippingBlobData(*object) : copiedWithoutData(*object);
+        add(list, std::move(recordKey), *id->stringValue(), JSONValue(std::move(payload)));
     }
 
     // One row of a typed list: the typed row (nullptr for none) and the raw
@@ -370,7 +385,7 @@ void build(const VaultSnapshot& snapshot, const detail::RowChoice& choice, Table
             // never held written whole beside the vault.
             continue;
         }
-        if (const JSONArray* held = builder.hashesAlone() ? heldRows(snapshot, key) : nullptr) {
+        if (const JSONArray* held = heldRows(snapshot, key)) {
             addHeldRows(builder, name, *held);
             continue;
         }
