@@ -1,7 +1,7 @@
 // One capture filed end to end through the app model, on the everyday vault
 // of bench/support/VaultDocument.hpp with 2,000 people, saved through the
 // real local vault store, with the account on the fake service over
-// loopback; a note edit through the write pipeline in the same passes is the
+// loopback (bench/support/CapturingModel.hpp); a note edit through the write pipeline in the same passes is the
 // baseline of the local commit.
 //
 // BM_CaptureThroughModel, per pass:
@@ -24,141 +24,30 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
-#include "Vevu/model/clock/SystemClock.hpp"
-#include "Vevu/services/vault/LocalVaultStore.hpp"
-#include "crypto/Seal.hpp"
 #include "engine/CaptureEngine.hpp"
-#include "model/JSONValue.hpp"
-#include "model/RichText.hpp"
-#include "platform/exec/ManualExecutor.hpp"
 #include "platform/time/Calendar.hpp"
-#include "platform/url/Url.hpp"
-#include "storage/MemorySettingsStore.hpp"
-#include "support/FakeKeyStore.hpp"
-#include "support/FakeNotificationCenter.hpp"
-#include "support/FakeServiceFixture.hpp"
-#include "support/ModelRuntime.hpp"
-#include "support/NoteFixtures.hpp"
-#include "support/TempFolder.hpp"
-#include "support/TimeFixtures.hpp"
+#include "support/CapturingModel.hpp"
 #include "support/Timing.hpp"
-#include "support/VaultDocument.hpp"
-#include "tests/Vevu/model/SyncedModelFixture.hpp"
 #include "writes/NoteWrites.hpp"
 
 namespace {
 
 using namespace vevu;
+using bench::captureBenchKey;
+using bench::captureText;
+using bench::CapturingModel;
 using bench::Clock;
+using bench::millisSince;
+using bench::noteTimeMs;
 using bench::secondsSince;
 
-constexpr double noteTimeMs = 1'749'560'400'000.0;
-const char* const edited = "note-capture-bench";
+const char* const edited = bench::editedNoteId;
 constexpr int engineBuildsPerPass = 51;
-
-const crypto::SymmetricKey& captureBenchKey() {
-    static const crypto::SymmetricKey key(crypto::Bytes(32, 9));
-    return key;
-}
-
-// The everyday vault with a note sealed with the benchmark's key, the one
-// the baseline edits.
-VaultSnapshot everydayVault() {
-    bench::VaultSize size;
-    size.people = 2000;
-    VaultSnapshot snapshot = VaultSnapshot::fromJSONText(toJSONText(bench::makeVault(size)));
-    Note note = fixtures::blankNote(edited);
-    note.title = "Call the bank";
-    note.plainText = note.title;
-    note.body = RichText::plainToDoc(note.title);
-    note.brainId = snapshot.brains.front().id;
-    note.createdAt = note.updatedAt = noteTimeMs - 86'400'000;
-    snapshot.notes.push_back(Seal::note(note, captureBenchKey()));
-    return snapshot;
-}
-
-// A model over the real local vault store, signed in to a fresh account of
-// the fake that holds the everyday vault, pushed once before timing.
-class CapturingModel {
-public:
-    CapturingModel() {
-        const auto account = fake_.createAccount("capturer@example.test");
-        const JSONValue vaultRecord(JSONObject{{"collection", JSONValue("vault")},
-                                               {"id", JSONValue("vault")},
-                                               {"payload", fixtures::syncedVaultConfig()}});
-        (void)fake_.control("POST", "/_fake/records/" + account.accountId,
-                            JSONValue(JSONObject{{"records", JSONValue(JSONArray{vaultRecord})}}));
-        (void)fake_.control("POST", "/_fake/capture", JSONValue(JSONObject{{"enabled", false}}));
-        IdentityEndpoints endpoints = IdentityEndpoints::local();
-        endpoints.origin = *url::Url::parse(fake_.origin());
-        model_ = std::make_unique<AppModel>(AppServices{
-            rt_.runtime, rt_.settings, makeIdentityClient(endpoints, std::make_shared<http::HttpTransport>()),
-            std::make_unique<fixtures::FakeKeyStore>(), std::make_unique<LocalVaultStore>(scratch_.path()),
-            rt_.scheduler, rt_.reminders});
-        model_->identity->setSessionToken(crypto::SecretString(account.session));
-        model_->signedIn.set(true);
-        model_->dek.set(captureBenchKey());
-        require(run(model_->syncRecords(false)).kind == RecordSyncOutcome::Kind::synced, "first pull");
-        model_->remoteSnapshot.set(everydayVault());
-        model_->needsPush.set(true);
-        model_->persistVault();
-        model_->loadCatalog();
-        require(run(model_->syncRecords(true)).kind == RecordSyncOutcome::Kind::synced, "first push");
-    }
-
-    AppModel& operator*() const { return *model_; }
-    AppModel* operator->() const { return model_.get(); }
-
-    template <class T>
-    T run(async::Task<T> task) {
-        return runTimed(std::move(task), nullptr);
-    }
-
-    // Runs the task to its end; `committed` gets the end of the first turn
-    // in which the vault snapshot changed.
-    template <class T>
-    T runTimed(async::Task<T> task, Clock::time_point* committed) {
-        bool changed = false;
-        const auto token = model_->remoteSnapshot.observe([&changed](const auto&) { changed = true; });
-        const async::TaskHandle<T> handle = async::spawn(rt_.runtime, std::move(task));
-        const bool ended = rt_.main.runUntil(
-            [&] {
-                if (committed != nullptr && changed && *committed == Clock::time_point{}) *committed = Clock::now();
-                return handle.done();
-            },
-            std::chrono::seconds(600));
-        model_->remoteSnapshot.unobserve(token);
-        if (!ended) throw std::runtime_error("the task did not end in time");
-        return handle.get();
-    }
-
-private:
-    static void require(bool holds, const char* step) {
-        if (!holds) throw std::runtime_error(std::string(step) + " failed");
-    }
-
-    fixtures::FakeServiceProcess fake_;
-    fixtures::TempFolder scratch_{"vevu-bench-capture"};
-    bench::ModelRuntime rt_;
-    std::unique_ptr<AppModel> model_;
-};
-
-std::string captureText(int pass) {
-    return "Call Anna Berg about invoice " + std::to_string(pass) +
-           " #billing /clients\n- [ ] send the invoice\nawait: @anna-berg confirms the amount";
-}
-
-double millisSince(Clock::time_point start, Clock::time_point end) {
-    return std::chrono::duration<double, std::milli>(end - start).count();
-}
 
 void BM_CaptureThroughModel(benchmark::State& state) {
     CapturingModel model;

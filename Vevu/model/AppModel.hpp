@@ -58,6 +58,7 @@
 #include "catalog/MentionCatalogTypes.hpp"
 #include "catalog/NoteSearchHit.hpp"
 #include "crypto/DeviceSecurityState.hpp"
+#include "engine/CapturePreview.hpp"
 #include "identity/VevuAccount.hpp"
 #include "inlets/LocalCapture.hpp"
 #include "inlets/LocalCaptureReceipt.hpp"
@@ -942,10 +943,6 @@ public:
     // Files the text as todos through the write queue: false for a blank
     // text, true once added, none when the write did not go through.
     async::Task<std::optional<bool>> addTodos(std::string text);
-    // The document stored for a capture typed with formatting: the
-    // composer's blocks when their text is the filed text, else the filed
-    // text as plain paragraphs.
-    [[nodiscard]] static TipTapDoc alignedBody(const std::vector<TipTapNode>& blocks, const std::string& plainText);
 
     // Shows the filed capture's lists, installs its snapshot with needsPush
     // set, saves it, and then starts the nudges of its awaits. The filing
@@ -1913,6 +1910,79 @@ private:
 
 public:
     // --- Capture submit and rich capture text. ---
+
+    static constexpr std::string_view vevuedText = "Vevued.";
+    static constexpr std::string_view addedToTodosText = "Added to Todos.";
+    static constexpr std::string_view vevuedOfflineText =
+        "Vevued on this computer. It will sync when the network is back.";
+    static constexpr std::string_view vevuedRateLimitedText = "Vevued on this computer. It will sync in a few minutes.";
+    static constexpr std::string_view nothingToVevuText = "Nothing to vevu.";
+    static constexpr std::string_view couldNotVevuText = "Could not vevu that.";
+    static constexpr std::string_view newerVaultLostVevuText =
+        "The website had a newer vault. This vevu was not saved. Try again.";
+    static constexpr std::string_view recordingNotUploadedText =
+        "The vevu is on the website, but the recording did not upload. Record it again.";
+
+    // The composer's Return key and submit button: a one-line todo with
+    // nothing attached and no recording goes straight to the todos, anything
+    // else is filed whole behind the vault writes queued before it.
+    async::Task<> submitComposer();
+    // The todo fast path: the trimmed draft added as todos; the composer
+    // cleared and "Added to Todos." once they are in.
+    async::Task<> addDraftTodos();
+    // The full path, run inside the write queue: the recording stopped, the
+    // capture built from the composer, shown, the composer cleared and the
+    // vault saved before the first wait, then one record round and exactly
+    // one sentence. A lost whole-vault conflict puts the draft, cursor and
+    // files back.
+    async::Task<> submitCapture();
+    // "Vevued as an Await. " + who + " · " + the check-on wording + ".".
+    [[nodiscard]] std::string awaitFiledNotice(const CapturePreview::AwaitLine& line) const;
+    // The sentence of a round that failed after the capture was saved here;
+    // a refused session signs out instead.
+    void showSubmitPushFailure(const std::exception_ptr& error);
+    // Every end of a submit: vevuInFlight and isBusy cleared.
+    void endSubmit();
+
+    // The lines of one composer block as plain text, never none: its plain
+    // text split on line feeds (one empty line when it has none), a code
+    // block fenced by "```" lines.
+    [[nodiscard]] static std::vector<std::string> plainLines(const TipTapNode& block);
+    // The lines of every block, in order, joined by line feeds.
+    [[nodiscard]] static std::string plainText(const std::vector<TipTapNode>& blocks);
+    // The composer's blocks rebuilt against the text of the note as filed:
+    // a block whose lines are all found in order is kept whole with its
+    // formatting; one the parser changed keeps what the filed text holds, as
+    // plain paragraphs (a one-line heading or paragraph keeps its kind and
+    // attributes). Never an empty document.
+    [[nodiscard]] static TipTapDoc richBody(const std::vector<TipTapNode>& blocks, const std::string& plainText);
+
+private:
+    // What a submit keeps to put back after a lost conflict.
+    struct SubmittedComposer {
+        std::string draft;
+        std::int64_t cursor = 0;
+        std::vector<ComposerFile> files;
+    };
+    // The steps of submitCapture from the start flags on; its caller ends
+    // the submit however this ends.
+    async::Task<> fileComposerCapture(CaptureInput input, std::optional<CapturePreview::AwaitLine> awaitLine,
+                                      SubmittedComposer kept);
+    // The whole-snapshot push of a legacy service after the round, and its
+    // conflict merge.
+    async::Task<> pushSubmittedWhole(FiledCapture filed, std::string successText, SubmittedComposer kept,
+                                     std::uint64_t generation);
+    // The capture text of the draft in the composer's mode; empty for a
+    // blank draft.
+    [[nodiscard]] std::string submittedText() const;
+    // The settings' default reminder hour when it is an hour of the day.
+    [[nodiscard]] static std::optional<int> captureReminderHour(const SnapshotSettings& settings);
+    // The sentence of a build that failed.
+    [[nodiscard]] static std::string buildFailureText(const std::exception_ptr& error);
+    // The composer emptied after its capture was taken.
+    void clearSubmittedComposer();
+    // Waits until the saves handed to the local vault are on disk.
+    async::Task<> vaultSavesOnDisk();
 };
 
 }  // namespace vevu

@@ -16,7 +16,6 @@
 #include "crypto/Seal.hpp"
 #include "engine/CaptureEngine.hpp"
 #include "engine/CaptureError.hpp"
-#include "model/RichText.hpp"
 #include "model/StarterBrains.hpp"
 #include "model/VevuIds.hpp"
 #include "parsing/CaptureParser.hpp"
@@ -51,13 +50,6 @@ void completeSettings(SnapshotSettings& settings) {
     if (!settings.enterToVevu) settings.enterToVevu = true;
     if (!settings.defaultBrainId) settings.defaultBrainId = std::string(VevuIds::inboxBrain);
     if (!settings.inboxBrainId) settings.inboxBrainId = std::string(VevuIds::inboxBrain);
-}
-
-// The stored hour when it is an hour of the day.
-std::optional<int> reminderHour(const SnapshotSettings& settings) {
-    const std::optional<std::int64_t>& hour = settings.defaultReminderHour;
-    if (!hour || *hour < 0 || *hour > 23) return std::nullopt;
-    return static_cast<int>(*hour);
 }
 
 std::vector<StoredTodo> todoRowsInFront(const CaptureRecords& records) {
@@ -174,13 +166,13 @@ FiledCapture AppModel::buildFiledCapture(const CaptureInput& input) {
         .attachments = input.attachments,
         .eventId = std::nullopt,
         .externalId = input.externalId,
-        .defaultReminderHour = capture_build::reminderHour(current.settings),
+        .defaultReminderHour = captureReminderHour(current.settings),
         .reminderChannel = input.reminderChannel,
         .createdAt = input.createdAt,
     };
     CaptureRecords records = CaptureEngine::build(request, catalog, *key, current.settings, now, calendar);
     if (input.body) {
-        records.note.body = alignedBody(input.body->content, records.note.plainText);
+        records.note.body = richBody(input.body->content, records.note.plainText);
         records.note.plainText = RichMarkdown::plainText(records.note.body);
         records.stored = Seal::note(records.note, *key);
     }
@@ -197,10 +189,10 @@ FiledCapture AppModel::buildFiledCapture(const CaptureInput& input) {
     return filed;
 }
 
-TipTapDoc AppModel::alignedBody(const std::vector<TipTapNode>& blocks, const std::string& plainText) {
-    const TipTapDoc composed("doc", blocks);
-    if (RichMarkdown::plainText(composed) == plainText) return composed;
-    return RichText::plainToDoc(plainText);
+std::optional<int> AppModel::captureReminderHour(const SnapshotSettings& settings) {
+    const std::optional<std::int64_t>& hour = settings.defaultReminderHour;
+    if (!hour || *hour < 0 || *hour > 23) return std::nullopt;
+    return static_cast<int>(*hour);
 }
 
 AppModel::SnapshotEdit<bool> AppModel::addTodosEdit(std::string text, std::optional<std::string> brainId) {
@@ -221,7 +213,7 @@ AppModel::SnapshotEdit<bool> AppModel::addTodosEdit(std::string text, std::optio
             .attachments = {},
             .eventId = std::nullopt,
             .externalId = std::nullopt,
-            .defaultReminderHour = capture_build::reminderHour(snapshot.settings),
+            .defaultReminderHour = captureReminderHour(snapshot.settings),
             .reminderChannel = std::string("push"),
             .createdAt = std::nullopt,
         };

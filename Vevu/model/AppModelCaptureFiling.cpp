@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
-#include "Vevu/model/runtime/OffMain.hpp"
 #include "Vevu/model/state/AccountChanged.hpp"
 #include "platform/ids/Uuid.hpp"
 
@@ -69,8 +68,7 @@ async::Task<std::string> AppModel::fileCapture(IncomingCapture capture) {
 
     // On disk before the service hears of it: a computer that goes down
     // during the round still has the capture, marked to be pushed.
-    auto onDisk = [saves = local.get()] { saves->flush(); };
-    co_await async::offMain(onDisk);
+    co_await vaultSavesOnDisk();
     if (accountGeneration_ != generation) throw AccountChangedError();
 
     const RecordSyncOutcome outcome = co_await syncRecords(true);

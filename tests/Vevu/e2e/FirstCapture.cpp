@@ -4,11 +4,17 @@
 // service; a second computer of the account unlocks and shows it; the first
 // computer, started again, shows it too, with nothing left to push.
 //
+// The second path types the same sentence into the composer, formatted and
+// with a file: the file's sealed bytes reach the service's blob store, and
+// the second computer shows the note, its todo and its file, and opens the
+// file.
+//
 // Each step prints its name and how long it took, so that a failure says
 // where the scenario stopped.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
@@ -25,6 +32,7 @@
 #include "identity/IdentityEndpoints.hpp"
 #include "model/JSONValue.hpp"
 #include "model/JSONWriter.hpp"
+#include "model/TipTapDoc.hpp"
 #include "platform/crypto/SecretString.hpp"
 #include "support/AppModelFixture.hpp"
 #include "support/FakeKeyStore.hpp"
@@ -62,9 +70,15 @@ struct Computer {
         endpoints.origin = *url::Url::parse(origin);
         auto keys = std::make_unique<fixtures::FakeKeyStore>();
         keys->hold(KeyStore::sessionAccount, session);
-        model = std::make_unique<AppModel>(
-            AppServices{parts.rt.runtime, parts.settings, makeIdentityClient(endpoints, parts.transport),
-                        std::move(keys), std::make_unique<LocalVaultStore>(folder), parts.scheduler, parts.reminders});
+        AppServices services{parts.rt.runtime,
+                             parts.settings,
+                             makeIdentityClient(endpoints, parts.transport),
+                             std::move(keys),
+                             std::make_unique<LocalVaultStore>(folder),
+                             parts.scheduler,
+                             parts.reminders};
+        services.shell = &parts.shell;
+        model = std::make_unique<AppModel>(std::move(services));
     }
 
     template <class T>
@@ -189,6 +203,116 @@ TEST(FirstCapture, AFiledCaptureIsSealedEverywhereAndShownOnEveryComputerOfTheAc
         EXPECT_TRUE(holdsTodoOf(*a->model, noteId));
         EXPECT_TRUE(holdsTag(*a->model));
         EXPECT_FALSE(a->model->needsPush.get());
+    });
+}
+
+// The composer's draft: the todo line as typed, then a line in bold.
+constexpr std::string_view kSecondLine = "bring the wrench";
+constexpr std::string_view kFileText = "quote fixzq: 4200 for the leak\n";
+
+TipTapDoc composerDocument(const std::string& todoLine) {
+    const JSONArray bold{JSONValue(JSONObject{{"type", JSONValue("bold")}})};
+    return TipTapDoc("doc",
+                     {TipTapNode("paragraph", std::nullopt, std::vector<TipTapNode>{TipTapNode("text", todoLine)}),
+                      TipTapNode("paragraph", std::nullopt,
+                                 std::vector<TipTapNode>{
+                                     TipTapNode("text", std::string(kSecondLine), std::nullopt, std::nullopt, bold)})});
+}
+
+TEST(FirstCapture, AComposerCaptureWithAFileReachesTheOtherComputerWhichOpensTheFile) {
+    std::optional<fixtures::FakeServiceProcess> service;
+    fixtures::FakeAccountSession account;
+    fixtures::TempFolder folderA("vevu-e2e-composer-a");
+    fixtures::TempFolder folderB("vevu-e2e-composer-b");
+    std::unique_ptr<Computer> a;
+    std::string noteId;
+    const std::vector<std::uint8_t> fileBytes(kFileText.begin(), kFileText.end());
+
+    step("the fake service starts with one account", [&] {
+        service.emplace();
+        account = service->createAccount("composer@example.test");
+        ASSERT_FALSE(account.session.empty());
+    });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    step("computer A launches and makes the vault", [&] {
+        a = std::make_unique<Computer>(folderA.path(), service->origin(), account.session);
+        a->launch();
+        a->run(a->model->createVault(crypto::SecretString(kPassphrase), crypto::SecretString(kPassphrase)));
+        ASSERT_TRUE(a->model->dek->has_value());
+    });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    step("computer A submits the formatted draft with a file from the composer", [&] {
+        AppModel& model = *a->model;
+        const std::string todoLine = "todo: " + std::string(kSentence) + " #" + std::string(kTagName);
+        const TipTapDoc rich = composerDocument(todoLine);
+        model.setCaptureRich(rich);
+        const std::string draft = AppModel::plainText(rich.content);
+        model.updateCaptureDraft(draft, static_cast<std::int64_t>(draft.size()));
+        model.addIncomingFiles({IncomingAttachment{.filename = "estimate.txt",
+                                                   .mimeType = "text/plain",
+                                                   .bytes = fileBytes,
+                                                   .transcript = std::nullopt,
+                                                   .durationMs = std::nullopt}},
+                               {});
+        ASSERT_EQ(model.pendingFiles->size(), 1u);
+        a->run(model.submitComposer());
+        ASSERT_EQ(model.errorMessage.get(), std::nullopt);
+        EXPECT_EQ(model.notice.get(), "Vevued.");
+        EXPECT_TRUE(model.captureDraft->empty());
+        EXPECT_TRUE(model.pendingFiles->empty());
+        ASSERT_FALSE(model.notes->empty());
+        noteId = model.notes->front().id;
+        ASSERT_TRUE(holdsCapture(model, noteId));
+        EXPECT_FALSE(model.needsPush.get());
+    });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    step("the file's sealed bytes are in the service's blob store", [&] {
+        const JSONValue listed = service->control("GET", "/_fake/blobs/" + account.accountId);
+        const JSONObject* blobs = listed.find("blobs") ? listed.find("blobs")->objectValue() : nullptr;
+        ASSERT_NE(blobs, nullptr);
+        ASSERT_EQ(blobs->size(), 1u);
+        const std::string text = toJSONText(listed);
+        EXPECT_EQ(text.find("fixzq"), std::string::npos);
+        EXPECT_EQ(text.find("estimate"), std::string::npos);
+    });
+
+    step("computer B unlocks, shows the note, its todo and its file, and opens the file", [&] {
+        Computer b(folderB.path(), service->origin(), service->openSession(account.accountId));
+        b.launch();
+        b.unlock();
+        AppModel& model = *b.model;
+        ASSERT_EQ(model.errorMessage.get(), std::nullopt);
+        EXPECT_TRUE(holdsCapture(model, noteId));
+        EXPECT_TRUE(holdsTodoOf(model, noteId));
+        EXPECT_TRUE(holdsTag(model));
+        EXPECT_EQ(model.attachmentsLabel(noteId), "1 file");
+        const Note* note = nullptr;
+        for (const Note& shown : model.notes.get()) {
+            if (shown.id == noteId) note = &shown;
+        }
+        ASSERT_NE(note, nullptr);
+        EXPECT_NE(note->plainText.find(kSecondLine), std::string::npos);
+        // The formatting typed on A came along where the parser left the text.
+        EXPECT_NE(note->body.toJSONText().find("bold"), std::string::npos);
+
+        const std::vector<AttachmentSummary> files = model.attachmentSummaries(noteId);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files.front().filename, "estimate.txt");
+        const std::optional<async::TaskHandle<>> opening = model.openAttachment(files.front().id);
+        if (opening) {
+            ASSERT_TRUE(b.parts.rt.runUntilDone(*opening, std::chrono::seconds(60)));
+        }
+        b.parts.rt.drain();
+        ASSERT_EQ(model.errorMessage.get(), std::nullopt);
+        ASSERT_FALSE(b.parts.shell.calls.empty());
+        const std::string& opened = b.parts.shell.calls.back();
+        ASSERT_EQ(opened.rfind("open file ", 0), 0u) << opened;
+        std::ifstream in(opened.substr(10), std::ios::binary);
+        const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(contents, kFileText);
     });
 }
 
