@@ -22,7 +22,8 @@
 namespace vevu {
 namespace {
 
-constexpr std::string_view nothingToVevuText = "Nothing to vevu";
+// The loopback receipt's wording, without the composer's full stop.
+constexpr std::string_view receiptNothingToVevuText = "Nothing to vevu";
 
 LocalCaptureReceipt queuedReceipt(std::string id) {
     return LocalCaptureReceipt{std::move(id), LocalCaptureStatus::queued, {}, {}};
@@ -124,7 +125,8 @@ async::Task<LocalCaptureReceipt> AppModel::fileReceivedCapture(std::string id, s
     } catch (const CaptureError& error) {
         if (error.errorCase() != CaptureError::Case::empty) co_return queuedReceipt(std::move(id));
         listenerQueue->remove(id);
-        co_return LocalCaptureReceipt{std::move(id), LocalCaptureStatus::rejected, {}, std::string(nothingToVevuText)};
+        co_return LocalCaptureReceipt{
+            std::move(id), LocalCaptureStatus::rejected, {}, std::string(receiptNothingToVevuText)};
     } catch (const async::TaskCancelled&) {
         throw;
     } catch (const std::exception&) {  // it waits for the next drain or hand-off
