@@ -86,6 +86,20 @@ TEST_F(IcuDefaults, CurrentReadsTheProcessZoneAndLocale) {
     EXPECT_EQ(german.firstWeekday(), 2);  // German weeks start on Monday
 }
 
+TEST_F(IcuDefaults, CurrentKeepsTheZoneOfALocaleWithKeywords) {
+    // Locales whose keyword values hold hyphens were read as language tags
+    // and refused, so the whole calendar fell back to UTC.
+    for (const char* localeId : {"ar_SA@calendar=islamic-umalqura", "de_DE@currency=EUR", "ja_JP@calendar=japanese"}) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(localeId), status);
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Europe/Berlin"));
+        const Calendar current = Calendar::current();
+        EXPECT_EQ(current.zoneId(), "Europe/Berlin") << localeId;
+        EXPECT_EQ(current.localeId(), localeId);
+    }
+    EXPECT_EQ(Calendar("UTC", 1, "en-US-u-ca-buddhist").localeId(), "en_US@calendar=buddhist");
+}
+
 TEST_F(IcuDefaults, CurrentFallsBackToUtcForAnUnknownDefaultZone) {
     icu::TimeZone::adoptDefault(icu::TimeZone::getUnknown().clone());
     EXPECT_EQ(Calendar::current().zoneId(), "UTC");

@@ -12,7 +12,11 @@ std::optional<icu::Locale> readLocale(std::string_view localeId) {
     const std::string id(localeId);
     if (id.find('\0') != std::string::npos) return std::nullopt;
     icu::Locale locale;
-    if (id.find('-') != std::string::npos) {
+    // A BCP 47 tag ("de-DE") has hyphens but no underscore or keyword part;
+    // an ICU id may hold hyphens in its keyword values
+    // ("ar_SA@calendar=islamic-umalqura"), which a tag reader refuses.
+    const bool languageTag = id.find('-') != std::string::npos && id.find_first_of("_@") == std::string::npos;
+    if (languageTag) {
         UErrorCode status = U_ZERO_ERROR;
         locale = icu::Locale::forLanguageTag(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())), status);
         if (U_FAILURE(status)) return std::nullopt;
