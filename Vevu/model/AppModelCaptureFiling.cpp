@@ -1,7 +1,6 @@
 // Filing a capture that arrives without the composer (a local tool's, the
 // mailbox's): applied and saved at once, then pushed by one record round, or
 // whole on a service that keeps the vault as one snapshot.
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -22,13 +21,6 @@ std::optional<std::string> noteWithExternalId(const VaultSnapshot& snapshot, con
         if (note.externalId && *note.externalId == externalId) return note.id;
     }
     return std::nullopt;
-}
-
-// A new UUID in its standard upper-case form.
-std::string upperCaseUuid() {
-    std::string uuid = ids::uuidV4();
-    std::ranges::transform(uuid, uuid.begin(), [](char c) { return c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c; });
-    return uuid;
 }
 
 }  // namespace capture_filing
@@ -111,14 +103,13 @@ async::Task<std::string> AppModel::commitCapture(FiledCapture filed, std::string
 
 async::Task<bool> AppModel::fileMailboxCaptureStep(CaptureRequest request) {
     if (!dek->has_value()) co_return false;
-    IncomingCapture capture{
-        .text = std::move(request.raw),
-        .externalId = request.externalId ? std::move(*request.externalId) : capture_filing::upperCaseUuid(),
-        .createdAt = request.createdAt,
-        .source = request.source,
-        .defaultBrainId = std::move(request.defaultBrainId),
-        .attachments = std::move(request.attachments),
-        .reminderChannel = std::move(request.reminderChannel)};
+    IncomingCapture capture{.text = std::move(request.raw),
+                            .externalId = request.externalId ? std::move(*request.externalId) : ids::upperCaseUuidV4(),
+                            .createdAt = request.createdAt,
+                            .source = request.source,
+                            .defaultBrainId = std::move(request.defaultBrainId),
+                            .attachments = std::move(request.attachments),
+                            .reminderChannel = std::move(request.reminderChannel)};
     try {
         (void)co_await fileCapture(std::move(capture));
     } catch (...) {

@@ -2,7 +2,6 @@
 // attachment limits on the way in, removal, the pause of a recording, and
 // the transcripts that fill pending recordings in later.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <utility>
 
@@ -17,11 +16,7 @@ namespace vevu {
 namespace pending_files {
 
 // The pending file's id: "pending-" and an upper-case UUID.
-std::string newPendingId() {
-    std::string uuid = ids::uuidV4();
-    std::ranges::transform(uuid, uuid.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return "pending-" + uuid;
-}
+std::string newPendingId() { return "pending-" + ids::upperCaseUuidV4(); }
 
 // Whether the attachment rules would take this file while room is left.
 bool takesRoom(const IncomingAttachment& file) {

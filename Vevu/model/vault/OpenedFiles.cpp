@@ -8,6 +8,7 @@
 
 #include "Vevu/model/vault/PrivateRuntimeFolder.hpp"
 #include "platform/files/AtomicFile.hpp"
+#include "platform/ids/Uuid.hpp"
 
 namespace vevu::openedfiles {
 
@@ -42,7 +43,7 @@ std::string copyName(std::string_view filename) {
 
 std::filesystem::path writeCopy(const std::filesystem::path& folder, const std::string& name,
                                 std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path subfolder = folder / privatefolder::upperCaseUuid();
+    const std::filesystem::path subfolder = folder / ids::upperCaseUuidV4();
     // A fresh subfolder: one that exists already is not ours to write into.
     if (::mkdir(subfolder.c_str(), 0700) != 0) throw files::FileError("make folder", subfolder, errno);
     try {

@@ -1,6 +1,5 @@
 #include "Vevu/model/vault/PrivateRuntimeFolder.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -8,7 +7,6 @@
 #include <unistd.h>
 
 #include "platform/files/Folders.hpp"
-#include "platform/ids/Uuid.hpp"
 
 namespace vevu::privatefolder {
 
@@ -51,12 +49,6 @@ std::optional<std::filesystem::path> prepare(const std::filesystem::path& runtim
 void remove(const std::filesystem::path& folder) noexcept {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-}
-
-std::string upperCaseUuid() {
-    std::string uuid = ids::uuidV4();
-    std::ranges::transform(uuid, uuid.begin(), [](char c) { return c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c; });
-    return uuid;
 }
 
 }  // namespace vevu::privatefolder

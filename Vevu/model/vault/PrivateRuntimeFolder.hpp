@@ -31,8 +31,4 @@ namespace vevu::privatefolder {
 // other failure, is ignored.
 void remove(const std::filesystem::path& folder) noexcept;
 
-// A fresh random UUID in its upper-case form, for the names of files and
-// folders written there.
-[[nodiscard]] std::string upperCaseUuid();
-
 }  // namespace vevu::privatefolder

@@ -6,6 +6,7 @@
 
 #include "Vevu/model/vault/PrivateRuntimeFolder.hpp"
 #include "platform/files/AtomicFile.hpp"
+#include "platform/ids/Uuid.hpp"
 #include "storage/AttachmentRules.hpp"
 
 namespace vevu::audio {
@@ -36,7 +37,7 @@ std::string RecordingPlayer::copyExtension(std::string_view filename) {
 
 void RecordingPlayer::play(const std::vector<std::uint8_t>& data, const std::string& filename) {
     stop();
-    const std::string name = "vevu-play-" + privatefolder::upperCaseUuid() + "." + copyExtension(filename);
+    const std::string name = "vevu-play-" + ids::upperCaseUuidV4() + "." + copyExtension(filename);
     std::filesystem::path copy;
     try {
         copy = readyAudioFolder(runtimeFolder_, folderName) / name;

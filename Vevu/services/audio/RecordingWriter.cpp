@@ -10,6 +10,7 @@
 #include "Vevu/model/vault/PrivateRuntimeFolder.hpp"
 #include "Vevu/services/audio/AacFileEncoder.hpp"
 #include "platform/files/AtomicFile.hpp"
+#include "platform/ids/Uuid.hpp"
 
 namespace vevu::audio {
 
@@ -23,7 +24,7 @@ constexpr std::size_t kBatchSamples = 6'000;
 }  // namespace
 
 RecordingWriter::RecordingWriter(const std::filesystem::path& folder, int sampleRate, std::int64_t bitRate)
-    : path_(folder / ("vevu-" + privatefolder::upperCaseUuid() + ".m4a")) {
+    : path_(folder / ("vevu-" + ids::upperCaseUuidV4() + ".m4a")) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd_ < 0) throw files::FileError("make recording", path_, errno);
     try {

@@ -8,7 +8,9 @@
 
 namespace vevu::ids {
 
-std::string uuidV4() {
+namespace {
+
+std::string randomUuid(const char (&digits)[17]) {
     std::array<std::uint8_t, 16> bytes{};
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         throw std::runtime_error("the system random source failed");
@@ -16,7 +18,6 @@ std::string uuidV4() {
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
 
-    static constexpr char digits[] = "0123456789abcdef";
     std::string text;
     text.reserve(36);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -26,5 +27,11 @@ std::string uuidV4() {
     }
     return text;
 }
+
+}  // namespace
+
+std::string uuidV4() { return randomUuid("0123456789abcdef"); }
+
+std::string upperCaseUuidV4() { return randomUuid("0123456789ABCDEF"); }
 
 }  // namespace vevu::ids

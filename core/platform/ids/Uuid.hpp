@@ -9,4 +9,8 @@ namespace vevu::ids {
 // cryptographic random source.
 [[nodiscard]] std::string uuidV4();
 
+// The same in its standard upper-case form, as the names of files and
+// external ids are written: "3F2B8C1E-9A4D-4E7F-B2C6-0D1E2F3A4B5C".
+[[nodiscard]] std::string upperCaseUuidV4();
+
 }  // namespace vevu::ids
