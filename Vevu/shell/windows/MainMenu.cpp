@@ -84,20 +84,23 @@ void MainMenu::buildApplicationMenu() {
     items_.settings = addManagerItem(menu, "Settings…", QKeySequence(Qt::CTRL | Qt::Key_Comma),
                                      [](VevuWindows& w) { w.showSettings(); });
     menu.addSeparator();
-    items_.lock = addManagerItem(menu, "Lock", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [](VevuWindows& w) { w.lock(); });
+    items_.lock =
+        addManagerItem(menu, "Lock", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [](VevuWindows& w) { w.lock(); });
     items_.signOut = addManagerItem(menu, "Sign Out", {}, [](VevuWindows& w) { w.signOut(); });
     menu.addSeparator();
-    items_.hide = addManagerItem(menu, "Hide Vevu", QKeySequence(Qt::CTRL | Qt::Key_H), [](VevuWindows& w) { w.hideAll(); });
+    items_.hide =
+        addManagerItem(menu, "Hide Vevu", QKeySequence(Qt::CTRL | Qt::Key_H), [](VevuWindows& w) { w.hideAll(); });
     menu.addSeparator();
     items_.quit = addManagerItem(menu, "Quit Vevu", QKeySequence(Qt::CTRL | Qt::Key_Q),
                                  [](VevuWindows& w) { w.quitToMenuBarFromMenu(); });
-    items_.quitCompletely = addManagerItem(menu, "Quit Vevu Completely",
-                                           QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q), [](VevuWindows& w) { w.quitCompletely(); });
+    items_.quitCompletely = addManagerItem(menu, "Quit Vevu Completely", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q),
+                                           [](VevuWindows& w) { w.quitCompletely(); });
 }
 
 void MainMenu::buildFileMenu() {
     QMenu& menu = *addMenu("File");
-    items_.newVevu = addManagerItem(menu, "New Vevu", QKeySequence(Qt::CTRL | Qt::Key_N), [](VevuWindows& w) { w.newVevu(); });
+    items_.newVevu =
+        addManagerItem(menu, "New Vevu", QKeySequence(Qt::CTRL | Qt::Key_N), [](VevuWindows& w) { w.newVevu(); });
     items_.openInNewWindow = addManagerItem(menu, "Open in New Window", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O),
                                             [](VevuWindows& w) { w.openSelectedInNewWindow(); });
     menu.addSeparator();
@@ -146,8 +149,10 @@ void MainMenu::buildWindowMenu() {
         window->setWindowState(window->windowState() ^ Qt::WindowMaximized);
     });
     menu.addSeparator();
-    items_.showMain = addManagerItem(menu, "Vevu", QKeySequence(Qt::CTRL | Qt::Key_0), [](VevuWindows& w) { w.showMain(); });
-    items_.bringAllToFront = addManagerItem(menu, "Bring All to Front", {}, [](VevuWindows& w) { w.bringAllToFront(); });
+    items_.showMain =
+        addManagerItem(menu, "Vevu", QKeySequence(Qt::CTRL | Qt::Key_0), [](VevuWindows& w) { w.showMain(); });
+    items_.bringAllToFront =
+        addManagerItem(menu, "Bring All to Front", {}, [](VevuWindows& w) { w.bringAllToFront(); });
 }
 
 void MainMenu::followModel() {

@@ -87,7 +87,8 @@ private:
     QMenu* addMenu(const QString& title);
     QAction* addItem(QMenu& menu, const QString& title, const QKeySequence& keys);
     // An item the window manager answers: validated through it.
-    QAction* addManagerItem(QMenu& menu, const QString& title, const QKeySequence& keys, std::function<void(VevuWindows&)> action);
+    QAction* addManagerItem(QMenu& menu, const QString& title, const QKeySequence& keys,
+                            std::function<void(VevuWindows&)> action);
     void buildApplicationMenu();
     void buildFileMenu();
     void buildEditMenu();

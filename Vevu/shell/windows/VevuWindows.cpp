@@ -225,7 +225,8 @@ QWidget* VevuWindows::thoughtWindow(const std::string& noteId) const {
 
 std::size_t VevuWindows::thoughtWindowCount() const {
     std::size_t count = 0;
-    for (const auto& [id, window] : thoughts_) if (window) ++count;
+    for (const auto& [id, window] : thoughts_)
+        if (window) ++count;
     return count;
 }
 
@@ -275,20 +276,17 @@ bool VevuWindows::eventFilter(QObject* watched, QEvent* event) {
     auto* window = qobject_cast<QWidget*>(watched);
     if (!window || !window->isWindow()) return false;
     switch (event->type()) {
-    case QEvent::Close:
-        windowWillClose(*window);
-        break;
-    case QEvent::Hide:
-        if (window == main_.get()) {
-            MainWindowFrame::save(*main_, model_.settings());
-            pendingFocus_.reset();
-        }
-        break;
-    case QEvent::WindowActivate:
-        if (window == main_.get() && pendingFocus_) raiseFocusRequest(*std::exchange(pendingFocus_, std::nullopt));
-        break;
-    default:
-        break;
+        case QEvent::Close: windowWillClose(*window); break;
+        case QEvent::Hide:
+            if (window == main_.get()) {
+                MainWindowFrame::save(*main_, model_.settings());
+                pendingFocus_.reset();
+            }
+            break;
+        case QEvent::WindowActivate:
+            if (window == main_.get() && pendingFocus_) raiseFocusRequest(*std::exchange(pendingFocus_, std::nullopt));
+            break;
+        default: break;
     }
     return false;
 }

@@ -24,22 +24,22 @@ int indexOf(WindowSettings::Pane pane) { return static_cast<int>(pane); }
 
 std::string_view WindowSettings::rawValue(Pane pane) {
     switch (pane) {
-    case Pane::general: return "general";
-    case Pane::brains: return "brains";
-    case Pane::templates: return "templates";
-    case Pane::vault: return "vault";
-    case Pane::mcp: return "mcp";
+        case Pane::general: return "general";
+        case Pane::brains: return "brains";
+        case Pane::templates: return "templates";
+        case Pane::vault: return "vault";
+        case Pane::mcp: return "mcp";
     }
     return "general";
 }
 
 std::string_view WindowSettings::title(Pane pane) {
     switch (pane) {
-    case Pane::general: return "General";
-    case Pane::brains: return "Brains & Tags";
-    case Pane::templates: return "Todo Templates";
-    case Pane::vault: return "Vault";
-    case Pane::mcp: return "Hosted MCP";
+        case Pane::general: return "General";
+        case Pane::brains: return "Brains & Tags";
+        case Pane::templates: return "Todo Templates";
+        case Pane::vault: return "Vault";
+        case Pane::mcp: return "Hosted MCP";
     }
     return "General";
 }
@@ -60,7 +60,8 @@ WindowSettings::Pane WindowSettings::storedPane(const SettingsStore& settings) {
 WindowSettings::WindowSettings(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), settings_(model.settings()), tabs_(new QTabBar(this)), page_(new QLabel(this)) {
     setObjectName("WindowSettings");
-    for (const Pane pane : allPanes) tabs_->addTab(mnemonicSafe(QString::fromUtf8(title(pane).data(), qsizetype(title(pane).size()))));
+    for (const Pane pane : allPanes)
+        tabs_->addTab(mnemonicSafe(QString::fromUtf8(title(pane).data(), qsizetype(title(pane).size()))));
     tabs_->setExpanding(false);
     tabs_->setAccessibleName("Pane");
     page_->setAlignment(Qt::AlignCenter);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,9 +42,9 @@ TEST_F(MainMenuTest, TheMenusAndTheirItemsStandInOrderOnTheMainWindowsMenuBar) {
     EXPECT_EQ(bar, (std::vector<QString>{"Vevu", "File", "Edit", "Format", "Window"}));
 
     const std::vector<QMenu*>& menus = windows->menu().menus();
-    EXPECT_EQ(titlesOf(*menus[0]), (std::vector<QString>{"About Vevu", "Check for Updates…", "-", "Settings…", "-",
-                                                         "Lock", "Sign Out", "-", "Hide Vevu", "-", "Quit Vevu",
-                                                         "Quit Vevu Completely"}));
+    EXPECT_EQ(titlesOf(*menus[0]),
+              (std::vector<QString>{"About Vevu", "Check for Updates…", "-", "Settings…", "-", "Lock", "Sign Out", "-",
+                                    "Hide Vevu", "-", "Quit Vevu", "Quit Vevu Completely"}));
     EXPECT_EQ(titlesOf(*menus[1]), (std::vector<QString>{"New Vevu", "Open in New Window", "-", "Close"}));
     EXPECT_EQ(titlesOf(*menus[2]),
               (std::vector<QString>{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "Find"}));
@@ -75,8 +76,8 @@ TEST_F(MainMenuTest, TheItemsCarryTheLinuxKeys) {
         {items().showMain, QKeySequence("Ctrl+0")},
     };
     for (const auto& c : cases) EXPECT_EQ(c.item->shortcut(), c.keys) << c.item->text().toStdString();
-    for (QAction* item : {items().about, items().checkForUpdates, items().signOut, items().zoom,
-                          items().bringAllToFront}) {
+    for (QAction* item :
+         {items().about, items().checkForUpdates, items().signOut, items().zoom, items().bringAllToFront}) {
         EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
     }
     // Every binding of the desktop's for the edit items.
@@ -132,6 +133,17 @@ TEST_F(MainMenuTest, TheManagersItemsAct) {
 
     items().quitCompletely->trigger();
     EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(MainMenuTest, SignOutRunsAsATaskOfItsOwnAndTheItemsFollowIt) {
+    model->dek.set(crypto::SymmetricKey::random());
+    model->signedIn.set(true);
+    items().signOut->trigger();
+    EXPECT_TRUE(model->signedIn.get()) << "the menu does not wait for the sign-out";
+    ASSERT_TRUE(parts.rt.main.runUntil([&] { return !model->signedIn.get(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(items().signOut->isEnabled());
+    EXPECT_FALSE(items().lock->isEnabled());
+    EXPECT_FALSE(items().find->isEnabled());
 }
 
 TEST_F(MainMenuTest, KeysWorkInAThoughtWindowAndCtrl0BringsBackTheSameMainWindow) {

@@ -33,7 +33,8 @@ using fixtures::WindowsTest;
 // Centred on the screen, give or take the frame the platform adds once the
 // window is shown.
 bool isCentred(const QWidget& window) {
-    const QPoint offset = window.frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint offset =
+        window.frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
     return std::abs(offset.x()) <= 4 && std::abs(offset.y()) <= 4;
 }
 
@@ -254,7 +255,8 @@ TEST_F(WindowsTest, TheSettingsWindowIsFixedInSizeAndOpensOnTheStoredPane) {
 TEST(WindowSettingsPane, AnAbsentOrUnknownStoredPaneIsGeneral) {
     MemorySettingsStore settings;
     EXPECT_EQ(WindowSettings::storedPane(settings), WindowSettings::Pane::general);
-    for (const JSONValue& stored : {JSONValue(std::string("nonsense")), JSONValue(std::string("Vault")), JSONValue(3.0)}) {
+    for (const JSONValue& stored :
+         {JSONValue(std::string("nonsense")), JSONValue(std::string("Vault")), JSONValue(3.0)}) {
         settings.setValue("settingsPane", stored);
         EXPECT_EQ(WindowSettings::storedPane(settings), WindowSettings::Pane::general);
     }
