@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,22 @@ TEST_F(MainMenuTest, TheManagersItemsAct) {
 
     items().quitCompletely->trigger();
     EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(MainMenuTest, AboutVevuOpensOneSmallBoxWithoutWaitingForIt) {
+    items().about->trigger();
+    QMessageBox* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<QMessageBox*>(window); candidate && candidate->isVisible())
+            shown = candidate;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->windowTitle(), "About Vevu");
+    EXPECT_EQ(shown->text(), "Vevu");
+    items().about->trigger();
+    int boxes = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) boxes += qobject_cast<QMessageBox*>(window) ? 1 : 0;
+    EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(MainMenuTest, SignOutRunsAsATaskOfItsOwnAndTheItemsFollowIt) {
