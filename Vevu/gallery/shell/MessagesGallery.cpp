@@ -25,7 +25,9 @@ std::unique_ptr<QWidget> messages(const std::string& notice, const std::string& 
 vevu::gallery::Samples messagesSamples() {
     return {
         {"notice",
-         [] { return messages("We emailed you a sign-in link. Open it on this computer, or paste it below.", "", ""); }},
+         [] {
+             return messages("We emailed you a sign-in link. Open it on this computer, or paste it below.", "", "");
+         }},
         {"error", [] { return messages("", "", "That sign-in link is invalid or expired."); }},
         {"all",
          [] {

@@ -23,8 +23,8 @@ std::unique_ptr<QWidget> stack(bool enabled) {
     layout->setSpacing(14);
     layout->addWidget(new WideLabel(QStringLiteral("Sign in with passkey"), QStringLiteral("person.badge.key.fill"),
                                     PanelButton::Look::prominent));
-    layout->addWidget(new WideLabel(QStringLiteral("Email me a sign-in link"), std::nullopt,
-                                    PanelButton::Look::bordered));
+    layout->addWidget(
+        new WideLabel(QStringLiteral("Email me a sign-in link"), std::nullopt, PanelButton::Look::bordered));
     layout->addWidget(new WideLabel(QStringLiteral("Copy"), QStringLiteral("doc.on.doc"), PanelButton::Look::bordered));
     for (QWidget* button : column->findChildren<QWidget*>()) button->setEnabled(enabled);
     column->setFixedWidth(sampleWidth);
@@ -37,9 +37,9 @@ vevu::gallery::Samples wideLabelSamples() {
         {"disabled", [] { return stack(false); }},
         {"longTitle",
          [] {
-             auto button = std::make_unique<WideLabel>(
-                 QStringLiteral("Try loading the vault again, then check the network"), std::nullopt,
-                 PanelButton::Look::prominent);
+             auto button =
+                 std::make_unique<WideLabel>(QStringLiteral("Try loading the vault again, then check the network"),
+                                             std::nullopt, PanelButton::Look::prominent);
              button->setFixedWidth(220);
              return std::unique_ptr<QWidget>(std::move(button));
          }},

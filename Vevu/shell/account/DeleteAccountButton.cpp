@@ -23,8 +23,9 @@ constexpr int columnSpacing = 6;
 }  // namespace
 
 const QString& DeleteAccountButton::confirmMessage() {
-    static const QString message = QString::fromStdString(AccountDeletion::websiteConfirmBody()) +
-                                   QStringLiteral(" This computer forgets the vault only after Vevu accepts the deletion.");
+    static const QString message =
+        QString::fromStdString(AccountDeletion::websiteConfirmBody()) +
+        QStringLiteral(" This computer forgets the vault only after Vevu accepts the deletion.");
     return message;
 }
 
@@ -77,7 +78,8 @@ void DeleteAccountButton::askToConfirm() {
     box->setText(qText(AccountDeletion::confirmTitle));
     box->setInformativeText(confirmMessage());
     box->setTextFormat(Qt::PlainText);
-    QPushButton* remove = box->addButton(mnemonicSafe(qText(AccountDeletion::confirmButton)), QMessageBox::DestructiveRole);
+    QPushButton* remove =
+        box->addButton(mnemonicSafe(qText(AccountDeletion::confirmButton)), QMessageBox::DestructiveRole);
     vevuDestructive(*remove);
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);

@@ -23,7 +23,8 @@ Messages::Messages(AppModel& model, QWidget* parent)
     show(*notice_, model.notice.get());
     show(*mailbox_, model.mailboxNotice.get());
     show(*error_, model.errorMessage.get());
-    observations_.push_back(observeOnMain<Line>(*this, model.notice, [this](const Line& text) { show(*notice_, text); }));
+    observations_.push_back(
+        observeOnMain<Line>(*this, model.notice, [this](const Line& text) { show(*notice_, text); }));
     observations_.push_back(
         observeOnMain<Line>(*this, model.mailboxNotice, [this](const Line& text) { show(*mailbox_, text); }));
     observations_.push_back(

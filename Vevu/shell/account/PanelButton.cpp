@@ -111,8 +111,10 @@ void PanelButton::paintBackground(QPainter& painter) const {
 void PanelButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) painter.setOpacity(disabledOpacity);
-    else if (isDown()) painter.setOpacity(pressedOpacity);
+    if (!isEnabled())
+        painter.setOpacity(disabledOpacity);
+    else if (isDown())
+        painter.setOpacity(pressedOpacity);
     paintBackground(painter);
 
     const QFont font = titleFont();
