@@ -18,12 +18,13 @@ vevu::gallery::Samples signInScreenSamples() {
         {"empty", [] { return panelScreenSample<vevu::SignInScreen>([](SampleAppModel&) {}); }},
         {"linkSent",
          [] {
-             return panelScreenSample<vevu::SignInScreen>([](SampleAppModel& sample) {
-                 sample->setNotice(std::string(vevu::AppModel::linkSentText));
-             });
+             return panelScreenSample<vevu::SignInScreen>(
+                 [](SampleAppModel& sample) { sample->setNotice(std::string(vevu::AppModel::linkSentText)); });
          }},
         {"busy",
-         [] { return panelScreenSample<vevu::SignInScreen>([](SampleAppModel& sample) { sample->isBusy.set(true); }); }},
+         [] {
+             return panelScreenSample<vevu::SignInScreen>([](SampleAppModel& sample) { sample->isBusy.set(true); });
+         }},
         {"badLink",
          [] {
              return panelScreenSample<vevu::SignInScreen>([](SampleAppModel& sample) {

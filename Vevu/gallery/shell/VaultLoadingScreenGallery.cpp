@@ -9,7 +9,9 @@ using vevu::fixtures::SampleAppModel;
 vevu::gallery::Samples vaultLoadingScreenSamples() {
     return {
         {"signedIn",
-         [] { return vevu::gallery::panelScreenSample<vevu::VaultLoadingScreen>([](SampleAppModel& s) { s.signIn(); }); }},
+         [] {
+             return vevu::gallery::panelScreenSample<vevu::VaultLoadingScreen>([](SampleAppModel& s) { s.signIn(); });
+         }},
     };
 }
 

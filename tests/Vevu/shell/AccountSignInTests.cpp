@@ -47,9 +47,9 @@ TEST_F(AccountSignInTest, BothBusyTitlesFollowTheModelWhicheverActionMadeItBusy)
     ASSERT_TRUE(runUntil([&] { return model().isBusy.get(); }));
     EXPECT_EQ(screen.passkeyButton().title(), QStringLiteral("Waiting\u2026"));
     EXPECT_EQ(screen.emailLinkButton().title(), QStringLiteral("Sending\u2026"));
-    for (QPushButton* button : {static_cast<QPushButton*>(&screen.passkeyButton()),
-                                static_cast<QPushButton*>(&screen.emailLinkButton()),
-                                static_cast<QPushButton*>(&screen.useLinkButton())})
+    for (QPushButton* button :
+         {static_cast<QPushButton*>(&screen.passkeyButton()), static_cast<QPushButton*>(&screen.emailLinkButton()),
+          static_cast<QPushButton*>(&screen.useLinkButton())})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
 
     ASSERT_TRUE(runUntil([&] { return !model().isBusy.get(); }));
@@ -90,8 +90,8 @@ TEST_F(AccountSignInTest, ASentenceHoldingASignInLinkSignsIn) {
     const std::string token = lastLinkToken();
     ASSERT_FALSE(token.empty());
 
-    type(screen.linkField(), QString::fromStdString("Here it is: https://vevu.app/auth/link?token=" + token +
-                                                    " and see you soon"));
+    type(screen.linkField(),
+         QString::fromStdString("Here it is: https://vevu.app/auth/link?token=" + token + " and see you soon"));
     QTest::mouseClick(&screen.useLinkButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return model().signedIn.get(); }));
     ASSERT_TRUE(model().account.get());
@@ -108,7 +108,8 @@ TEST_F(AccountSignInTest, APasteWithoutALinkSaysSoAndKeepsTheText) {
     EXPECT_EQ(model().errorMessage.get(), "Paste the sign-in link from your email.");
     EXPECT_EQ(model().notice.get(), std::nullopt);
     EXPECT_EQ(screen.linkField().text(), pasted);
-    EXPECT_EQ(screen.messages().shownTexts(), std::vector<QString>{QStringLiteral("Paste the sign-in link from your email.")});
+    EXPECT_EQ(screen.messages().shownTexts(),
+              std::vector<QString>{QStringLiteral("Paste the sign-in link from your email.")});
     EXPECT_FALSE(model().signedIn.get());
     EXPECT_TRUE(requestLines().empty());
 }
@@ -122,7 +123,8 @@ TEST_F(AccountSignInTest, TheSignUpPageOpensInTheBrowserEvenWhileBusy) {
     model().isBusy.set(true);
     ASSERT_TRUE(screen.webButton().isEnabled());
     QTest::mouseClick(&screen.webButton(), Qt::LeftButton);
-    EXPECT_EQ(device.parts->shell.calls, std::vector<std::string>{"open " + web.appendingPathComponent("site").text() + "#account"});
+    EXPECT_EQ(device.parts->shell.calls,
+              std::vector<std::string>{"open " + web.appendingPathComponent("site").text() + "#account"});
     EXPECT_EQ(SignInScreen::signUpAddress(*url::Url::parse("https://vevu.app")), "https://vevu.app/site#account");
 }
 
