@@ -17,8 +17,8 @@
 namespace vevu::fixtures {
 
 SampleAppModel::SampleAppModel(IdentityEndpoints endpoints)
-    : scheduler_(notifications, settings, main.port(), [this] { return clock.nowMillis(); },
-                 [] { return newYork(); }),
+    : scheduler_(
+          notifications, settings, main.port(), [this] { return clock.nowMillis(); }, [] { return newYork(); }),
       reminders_(notifications, settings, scheduler_, main.port()),
       runtime_(main.port(), clock, 1) {
     model_ = std::make_unique<AppModel>(
@@ -64,8 +64,7 @@ void SampleAppModel::openSampleVault() {
 }
 
 void SampleAppModel::runPending() {
-    while (main.runPending() != 0) {
-    }
+    while (main.runPending() != 0) {}
 }
 
 }  // namespace vevu::fixtures

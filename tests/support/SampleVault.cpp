@@ -63,10 +63,10 @@ VaultSnapshot sampleVault(const crypto::SymmetricKey& key, double nowMs) {
                            sample::workBrain, nowMs - 20 * minuteMs);
     offsite.tagIds = {std::string(sample::plansTag)};
     offsite.personIds = {std::string(sample::miaPerson)};
-    Note groceries = thought(sample::groceriesNote, "Groceries for Sunday: lemons, basil, flour",
-                             sample::homeBrain, nowMs - 2 * hourMs);
-    Note reading = thought(sample::readingNote, "Read the chapter on habits before the book club",
-                           sample::inboxBrain, nowMs - dayMs);
+    Note groceries = thought(sample::groceriesNote, "Groceries for Sunday: lemons, basil, flour", sample::homeBrain,
+                             nowMs - 2 * hourMs);
+    Note reading = thought(sample::readingNote, "Read the chapter on habits before the book club", sample::inboxBrain,
+                           nowMs - dayMs);
     Note idea = thought(sample::ideaNote, "A shared shelf for borrowed tools in the hallway", sample::homeBrain,
                         nowMs - 3 * dayMs);
     idea.tagIds = {std::string(sample::ideasTag)};

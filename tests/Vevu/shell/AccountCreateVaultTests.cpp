@@ -98,7 +98,8 @@ TEST_F(AccountCreateVaultTest, AppearingWithoutAKnownVaultSyncsOnceWithTheButton
     ASSERT_TRUE(runUntil([&] { return screen.appearanceSync()->done(); }));
     EXPECT_TRUE(screen.createButton().isEnabled());
     const std::vector<std::string> lines = requestLines(before);
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("GET /v1/sync"); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("GET /v1/sync"); }));
 
     // Going away cancels what is left of it.
     screen.hide();

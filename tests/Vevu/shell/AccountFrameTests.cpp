@@ -48,14 +48,15 @@ TEST(AccountFrame, WideButtonsOfDifferentTitlesShareTheColumnsWidth) {
     column.setFixedWidth(320);
     auto* layout = new QVBoxLayout(&column);
     auto* shortOne = new WideLabel(QStringLiteral("Copy"), QStringLiteral("doc.on.doc"), PanelButton::Look::bordered);
-    auto* longOne = new WideLabel(QStringLiteral("Email me a sign-in link"), std::nullopt, PanelButton::Look::prominent);
+    auto* longOne =
+        new WideLabel(QStringLiteral("Email me a sign-in link"), std::nullopt, PanelButton::Look::prominent);
     layout->addWidget(shortOne);
     layout->addWidget(longOne);
     column.show();
     layout->activate();
     EXPECT_EQ(shortOne->width(), longOne->width());
-    EXPECT_EQ(shortOne->width(), column.contentsRect().width() - layout->contentsMargins().left() -
-                                     layout->contentsMargins().right());
+    EXPECT_EQ(shortOne->width(),
+              column.contentsRect().width() - layout->contentsMargins().left() - layout->contentsMargins().right());
 
     // Without a symbol, no room is kept for one.
     WideLabel plain(QStringLiteral("Copy"), std::nullopt, PanelButton::Look::bordered);
@@ -64,8 +65,8 @@ TEST(AccountFrame, WideButtonsOfDifferentTitlesShareTheColumnsWidth) {
 }
 
 TEST(AccountFrame, ALongTitleAndMessageWrapInsteadOfBeingCut) {
-    const QString longText = QStringLiteral(
-        "This is the way back if you forget the vault passphrase, and it goes on for a while longer.");
+    const QString longText =
+        QStringLiteral("This is the way back if you forget the vault passphrase, and it goes on for a while longer.");
     PanelScreen screen(longText, longText);
     const int narrow = screen.contentHeight(200);
     const int wide = screen.contentHeight(2000);

@@ -13,6 +13,7 @@
 #include "Vevu/shell/account/SignInScreen.hpp"
 #include "Vevu/shell/account/WideLabel.hpp"
 #include "kit/TextLabel.hpp"
+#include "support/FakePasskeySignIn.hpp"
 #include "tests/Vevu/shell/AccountScreenFixture.hpp"
 
 namespace vevu {
@@ -112,6 +113,34 @@ TEST_F(AccountSignInTest, APasteWithoutALinkSaysSoAndKeepsTheText) {
               std::vector<QString>{QStringLiteral("Paste the sign-in link from your email.")});
     EXPECT_FALSE(model().signedIn.get());
     EXPECT_TRUE(requestLines().empty());
+}
+
+TEST_F(AccountSignInTest, ABlankEmailSendsThePasskeyRequestWithoutAHint) {
+    SignInScreen screen(model());
+    auto& passkeys = dynamic_cast<fixtures::FakePasskeySignIn&>(*model().passkeySignIn);
+    struct Case {
+        QString typed;
+        std::optional<std::string> hint;
+    };
+    for (const Case& entry : {Case{QStringLiteral(" \n "), std::nullopt},
+                              Case{QStringLiteral(" ana@example.test "), std::string("ana@example.test")}}) {
+        passkeys.script.assign({PasskeySignInError::Kind::cancelled});
+        screen.emailField().setText(entry.typed);
+        ASSERT_TRUE(screen.passkeyButton().isEnabled());
+        const std::uint64_t before = lastRequest();
+        QTest::mouseClick(&screen.passkeyButton(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return passkeys.script.empty() && !model().isBusy.get(); }));
+        std::optional<std::string> sent;
+        bool asked = false;
+        for (const fixtures::CapturedRequest& request : fake().requests(before)) {
+            if (request.path != "/v1/webauthn/authenticate/options") continue;
+            asked = true;
+            const JSONValue body = JSONValue::parse(request.body);
+            if (const JSONValue* email = body.find("email")) sent = *email->stringValue();
+        }
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(sent, entry.hint);
+    }
 }
 
 TEST_F(AccountSignInTest, TheSignUpPageOpensInTheBrowserEvenWhileBusy) {
