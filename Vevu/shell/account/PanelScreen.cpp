@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "kit/FontSize.hpp"
+#include "kit/ScreenLook.hpp"
 #include "kit/TextLabel.hpp"
 
 namespace vevu {
@@ -19,6 +20,9 @@ PanelScreen::PanelScreen(const QString& title, const QString& message, QWidget* 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     column_->setAutoFillBackground(false);
+    // Its controls (the progress bar, focus, selections) in the product's
+    // accent.
+    vevuTint(*this);
 
     // The title style over a body font this much larger: its size follows
     // the application font as every text style does.
