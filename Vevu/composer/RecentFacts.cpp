@@ -68,7 +68,9 @@ std::string age(const Note& note, const CardMoment& moment) {
     return RecentVevus::relativeTime(note.createdAt, moment.now, moment.calendar.localeId(), moment.calendar);
 }
 
-std::string monthAndDay(double ms, const time::Calendar& calendar) { return time::formatSkeleton(ms, "MMMd", calendar); }
+std::string monthAndDay(double ms, const time::Calendar& calendar) {
+    return time::formatSkeleton(ms, "MMMd", calendar);
+}
 
 std::string datedLine(const Note& note, const CardMoment& moment) {
     std::vector<std::string> parts{age(note, moment)};

@@ -33,7 +33,8 @@ public:
     }
     [[nodiscard]] QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 4, metrics.height() + 2};
+        // Room around the text for the focus ring.
+        return {metrics.horizontalAdvance(text()) + 12, metrics.height() + 6};
     }
 
 protected:

@@ -25,6 +25,7 @@ IconTextButton* makeBackButton(std::function<void()> back, QWidget* parent) {
     QFont font = textStyleFont(TextStyle::subheadline, QFont());
     font.setWeight(QFont::DemiBold);
     button->setFont(font);
+    button->setPadding(QMargins(4, 2, 4, 2));  // room for the focus ring
     return button;
 }
 
@@ -35,7 +36,11 @@ ThoughtDetail::ThoughtDetail(Actions actions, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(10);
-    back_ = makeBackButton([this] { if (actions_.back) actions_.back(); }, this);
+    back_ = makeBackButton(
+        [this] {
+            if (actions_.back) actions_.back();
+        },
+        this);
     page->addWidget(back_, 0, Qt::AlignLeading);
     // The back button is the page's cancel action: Escape anywhere in the
     // page runs it.
@@ -100,7 +105,8 @@ void ThoughtDetail::showChips(const ThoughtDetailFacts& facts) {
     };
     if (facts.brain) add(TokenChip::forBrain(*facts.brain, false));
     for (const Tag& tag : facts.tags) add(TokenChip::forTag(QString::fromStdString(tag.name), false));
-    for (const MentionPerson& person : facts.people) add(TokenChip::forPerson(QString::fromStdString(person.name), false));
+    for (const MentionPerson& person : facts.people)
+        add(TokenChip::forPerson(QString::fromStdString(person.name), false));
     chips_->setVisible(chipLayout_->count() > 0);
 }
 

@@ -36,7 +36,7 @@ class VevuCard;
 // What the page shows, worked out by the home screen on each evaluation.
 struct ThoughtDetailFacts {
     std::string noteId;
-    std::string title;       // the shown title
+    std::string title;  // the shown title
     std::string datedLine;
     std::optional<Brain> brain;
     std::vector<Tag> tags;

@@ -15,8 +15,7 @@ namespace vevu {
 
 class ThoughtDetailText : public QLabel {
 public:
-    ThoughtDetailText(TextStyle style, std::optional<QFont::Weight> weight, ColorRole color,
-                      QWidget* parent = nullptr);
+    ThoughtDetailText(TextStyle style, std::optional<QFont::Weight> weight, ColorRole color, QWidget* parent = nullptr);
 
     void setShownText(const QString& text);
 

@@ -152,9 +152,9 @@ TEST_F(RecentHomeScreenTest, AgesRoundAtEachUnitFromTheInjectedClock) {
         std::string age;
     };
     const std::vector<Case> cases{
-        {10, "just now"},       {-3600, "just now"},   {19.4, "just now"},     {19.5, "20s ago"},
-        {59.4, "59s ago"},      {59.5, "1m ago"},      {89, "1m ago"},         {90, "2m ago"},
-        {89.5 * 60, "2h ago"},  {23.5 * 3600, "1d ago"}, {6.4 * 86400, "6d ago"}, {6.5 * 86400, "Dec 16"},
+        {10, "just now"},      {-3600, "just now"},     {19.4, "just now"},      {19.5, "20s ago"},
+        {59.4, "59s ago"},     {59.5, "1m ago"},        {89, "1m ago"},          {90, "2m ago"},
+        {89.5 * 60, "2h ago"}, {23.5 * 3600, "1d ago"}, {6.4 * 86400, "6d ago"}, {6.5 * 86400, "Dec 16"},
     };
     model->notes.set({thought("note-1", "Title", nowAtStart)});
     for (const Case& c : cases) {
@@ -186,8 +186,7 @@ TEST_F(RecentHomeScreenTest, TheMetaLineNamesThreeTagsCountsTheRestAndTheFiles) 
     EXPECT_TRUE(row("note-1").showsBrainMark());
 
     EXPECT_EQ(row("note-2").metaTexts(), std::vector<std::string>{});
-    EXPECT_EQ(fixtures::readAccessible(row("note-2")).name.toStdString(), "Plain, just now")
-        << "no brain, not pinned";
+    EXPECT_EQ(fixtures::readAccessible(row("note-2")).name.toStdString(), "Plain, just now") << "no brain, not pinned";
     EXPECT_FALSE(row("note-2").showsBrainMark()) << "the plain glyph";
     EXPECT_EQ(fixtures::readAccessible(row("note-2")).role, QAccessible::Button);
     EXPECT_EQ(row("note-2").accessibleDescription(), "Opens the thought");
@@ -242,7 +241,8 @@ TEST_F(RecentHomeScreenTest, TheOpenDetailAndTheFocusedRowSurviveModelChanges) {
     ThoughtDetail* detail = &screen().detail();
     detail->backButton().setFocus();
     for (int i = 0; i < 3; ++i) {
-        model->notes.modify([&](std::vector<Note>& notes) { notes.push_back(thought("note-x" + std::to_string(i), "X", now)); });
+        model->notes.modify(
+            [&](std::vector<Note>& notes) { notes.push_back(thought("note-x" + std::to_string(i), "X", now)); });
         model->brains.set({});
         now += 60'000;
         settle();

@@ -24,9 +24,8 @@ protected:
     RecentHomeScreen* home = new RecentHomeScreen(*model, [this] { return CardMoment{now, calendar}; });
     std::unique_ptr<PanelController> controller = std::make_unique<PanelController>(
         *model, parts.rt.clock,
-        PanelController::Options{.content = home,
-                                 .cursor = [] { return QPoint(3, 597); },
-                                 .trayAvailable = [] { return false; }});
+        PanelController::Options{
+            .content = home, .cursor = [] { return QPoint(3, 597); }, .trayAvailable = [] { return false; }});
 };
 
 TEST_F(RecentPanelEscapeTest, EscapeOnAnOpenThoughtReturnsToTheListAndThePanelStays) {

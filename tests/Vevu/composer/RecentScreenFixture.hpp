@@ -33,8 +33,7 @@ protected:
     // 09:00 on 16 December 2026 in New York.
     static constexpr double nowAtStart = localMs(2026, 12, 16, 9, 0, -5);
 
-    [[nodiscard]] static Note thought(std::string id, std::string title, double createdAt,
-                                      std::string plainText = "") {
+    [[nodiscard]] static Note thought(std::string id, std::string title, double createdAt, std::string plainText = "") {
         Note note = blankNote(std::move(id));
         note.title = std::move(title);
         note.plainText = std::move(plainText);

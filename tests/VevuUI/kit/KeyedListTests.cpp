@@ -104,7 +104,9 @@ TEST_F(KeyedListTest, ASeededRunKeepsTheFocusedRowItsFocusAndItsCaretWhileItsKey
     std::string focusedKey;
     QPointer<Row> focusedRow;
     int caret = 0;
-    const auto pick = [&](std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random); };
+    const auto pick = [&](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
     const auto focusSomeRow = [&] {
         if (items.empty()) return;
         focusedKey = items[pick(items.size())].key;
@@ -140,7 +142,8 @@ TEST_F(KeyedListTest, ASeededRunKeepsTheFocusedRowItsFocusAndItsCaretWhileItsKey
             ASSERT_EQ(list->rows()[i], shown);
             ASSERT_EQ(shown->label->text().toStdString(), items[i].value) << "step " << step;
         }
-        const bool survives = std::any_of(items.begin(), items.end(), [&](const Item& i) { return i.key == focusedKey; });
+        const bool survives =
+            std::any_of(items.begin(), items.end(), [&](const Item& i) { return i.key == focusedKey; });
         if (survives) {
             ASSERT_EQ(row(focusedKey), focusedRow.data()) << "the same widget, step " << step;
             ASSERT_TRUE(focusedRow->field->hasFocus()) << "step " << step;
