@@ -69,6 +69,17 @@ protected:
     }
 };
 
+// The list's title, which assistive technology reads as a heading.
+class HeadingLabel final : public TextLabel {
+public:
+    using TextLabel::TextLabel;
+    [[nodiscard]] AccessibleFacts accessibleFacts() const override {
+        AccessibleFacts facts = TextLabel::accessibleFacts();
+        facts.role = QAccessible::Heading;
+        return facts;
+    }
+};
+
 }  // namespace
 
 RecentList::RecentList(Actions actions, QWidget* parent)
@@ -79,7 +90,7 @@ RecentList::RecentList(Actions actions, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(4, 0, 4, 0);
-    auto* title = new TextLabel(QStringLiteral("Recent"), TextStyle::subheadline, ColorRole::secondary, this);
+    auto* title = new HeadingLabel(QStringLiteral("Recent"), TextStyle::subheadline, ColorRole::secondary, this);
     title->setWeight(QFont::DemiBold);
     header->addWidget(title, 0, Qt::AlignVCenter);
     header->addStretch(1);

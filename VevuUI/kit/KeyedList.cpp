@@ -14,7 +14,7 @@ KeyedList::KeyedList(int spacing, QWidget* parent) : QWidget(parent), layout_(ne
 
 void KeyedList::apply(const std::vector<std::string>& keys, const std::function<QWidget*(std::size_t)>& make,
                       const std::function<void(std::size_t, QWidget&)>& update) {
-    std::unordered_map<std::string, QWidget*> next;
+    std::unordered_map<std::string, QPointer<QWidget>> next;
     next.reserve(keys.size());
     std::vector<QWidget*> rows;
     std::vector<std::string> rowKeys;
@@ -23,8 +23,8 @@ void KeyedList::apply(const std::vector<std::string>& keys, const std::function<
         const std::string& key = keys[index];
         if (next.contains(key)) continue;  // a repeated key: the first item holds the row
         QWidget* row = nullptr;
-        if (const auto kept = byKey_.find(key); kept != byKey_.end()) {
-            row = kept->second;
+        if (const auto kept = byKey_.find(key); kept != byKey_.end() && !kept->second.isNull()) {
+            row = kept->second.data();
             byKey_.erase(kept);
             update(index, *row);
         } else {
@@ -37,7 +37,9 @@ void KeyedList::apply(const std::vector<std::string>& keys, const std::function<
         rowKeys.push_back(key);
     }
     // What is left had its key taken away.
-    for (const auto& [key, row] : byKey_) drop(row);
+    for (const auto& [key, row] : byKey_) {
+        if (!row.isNull()) drop(row.data());
+    }
     byKey_ = std::move(next);
     rows_ = std::move(rows);
     keys_ = std::move(rowKeys);
@@ -94,7 +96,7 @@ std::vector<std::string> KeyedList::keys() const { return keys_; }
 
 QWidget* KeyedList::row(const std::string& key) const {
     const auto found = byKey_.find(key);
-    return found == byKey_.end() ? nullptr : found->second;
+    return found == byKey_.end() ? nullptr : found->second.data();
 }
 
 std::string KeyedList::keyOf(const QWidget* row) const {

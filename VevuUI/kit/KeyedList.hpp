@@ -17,6 +17,7 @@
 // follows their order. The callbacks must not reconcile the same list.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -76,7 +77,9 @@ private:
     QVBoxLayout* layout_;
     std::vector<QWidget*> rows_;
     std::vector<std::string> keys_;
-    std::unordered_map<std::string, QWidget*> byKey_;
+    // Guarded: a row deleted behind the list's back is made again, never
+    // touched.
+    std::unordered_map<std::string, QPointer<QWidget>> byKey_;
 };
 
 }  // namespace vevu

@@ -274,6 +274,9 @@ TEST_F(RecentHomeScreenTest, OpenVevuShowsTheMainWindowThroughTheModel) {
     ASSERT_TRUE(fixtures::showAndWait(screen()));
     QAbstractButton& button = screen().list().openWindowButton();
     EXPECT_EQ(button.text(), "Open Vevu");
+    QWidget* heading = fixtures::findByAccessibleName(screen().list(), "Recent");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(fixtures::readAccessible(*heading).role, QAccessible::Heading);
     EXPECT_EQ(button.toolTip(), plainToolTip(RecentList::openWindowTip));
     QTest::mouseClick(&button, Qt::LeftButton);
     settle();  // no window manager yet: nothing happens

@@ -201,6 +201,15 @@ TEST_F(KeyedListTest, ARepeatedKeyShowsTheFirstItemOnce) {
     EXPECT_EQ(row("a")->label->text(), "third");
 }
 
+TEST_F(KeyedListTest, ARowDeletedBehindTheListsBackIsMadeAgain) {
+    show({{"a", "A"}, {"b", "B"}});
+    delete row("a");
+    show({{"a", "A2"}, {"b", "B"}});
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(row("a")->label->text(), "A2");
+    EXPECT_EQ(list->layout()->count(), 2);
+}
+
 TEST_F(KeyedListTest, ARowItsMakerHidStaysHidden) {
     (new QHBoxLayout(&window))->addWidget(list);
     ASSERT_TRUE(fixtures::showAndWait(window));
