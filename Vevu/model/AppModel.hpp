@@ -1983,6 +1983,13 @@ private:
     void clearSubmittedComposer();
     // Waits until the saves handed to the local vault are on disk.
     async::Task<> vaultSavesOnDisk();
+
+public:
+    // --- The panel's recent list: its "Open Vevu" button. ---
+
+    // Shows the main window through the bound window manager; nothing
+    // while none is bound.
+    void showMainWindow();
 };
 
 }  // namespace vevu

@@ -165,6 +165,12 @@ bool PanelController::handleEscape(const QKeyEvent&) {
         }
         return true;
     }
+    if (model_.selectedNote()) {
+        // The thought open in the panel's recent list goes back to the
+        // list; the panel stays.
+        model_.selectedNoteId.set(std::nullopt);
+        return true;
+    }
     orderOut();
     return true;
 }

@@ -86,7 +86,8 @@ public:
     // the panel or the tray button.
     void handleOutsideClick();
     // A key pressed in any window of the app: true when the controller
-    // consumed it. Only Escape is ever consumed.
+    // consumed it. Only Escape is ever consumed: it closes, in this order,
+    // the mention menu, the thought open in the recent list, the panel.
     bool handleKeyDown(const QKeyEvent& event);
     bool handleEscape(const QKeyEvent& event);
 

@@ -105,6 +105,9 @@ TEST_F(IconTest, EveryNameTheWidgetsAndRecordsAskForExists) {
         // The symbols of a thought's attachment chips: pictures, recordings,
         // other files.
         {"file summaries", {"photo", "waveform", "doc"}},
+        // The panel's recent list: its empty state, a thought's files, the
+        // Play and back buttons of its detail.
+        {"recent list", {"tray", "paperclip", "play.fill", "chevron.left"}},
     };
     for (const Asker& asker : askers) {
         for (const QString& name : asker.names) {
