@@ -64,7 +64,8 @@ void PowerProfilesSource::start(std::function<void()> onChange) {
                   });
     };
 
-    const dbus::SignalMatch match{.sender = service, .path = path, .interface = kProperties, .member = "PropertiesChanged"};
+    const dbus::SignalMatch match{
+        .sender = service, .path = path, .interface = kProperties, .member = "PropertiesChanged"};
     changes_ = bus_->subscribe(match, [weak = std::weak_ptr<State>(state_), read](const dbus::Signal& signal) {
         const auto state = weak.lock();
         if (!state || signal.arguments.size() != 3) return;

@@ -57,7 +57,9 @@ public:
     [[nodiscard]] std::int64_t syncFailures() const override { return failures; }
     [[nodiscard]] bool online() const override { return isOnline; }
     void appBecameActive() override { calls.emplace_back("appBecameActive"); }
-    void refresh(double seconds) override { calls.push_back("refresh(" + std::to_string(static_cast<int>(seconds)) + ")"); }
+    void refresh(double seconds) override {
+        calls.push_back("refresh(" + std::to_string(static_cast<int>(seconds)) + ")");
+    }
     bool setPathOnline(bool usable) override {
         calls.push_back(usable ? "setPathOnline(true)" : "setPathOnline(false)");
         if (usable == isOnline) return false;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/ModelRuntime.hpp"
 #include "CloudPollFakes.hpp"
+#include "support/ModelRuntime.hpp"
 
 namespace vevu {
 namespace cloud_poll_tests {
@@ -30,7 +30,8 @@ protected:
     }
 
     void start() {
-        poll = std::make_unique<poll::CloudPoll>(timers, model, presence(), poll::SystemSourceSet{&wake, &power, &path});
+        poll =
+            std::make_unique<poll::CloudPoll>(timers, model, presence(), poll::SystemSourceSet{&wake, &power, &path});
         poll->startSystemObservers();
         started = true;
         expectOneArmed();
