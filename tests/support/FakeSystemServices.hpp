@@ -51,7 +51,8 @@ public:
 
     FakePowerProfiles(exec::MainExecutor main, const std::string& address, std::string profile)
         : bus_(std::make_unique<dbus::SessionBus>(std::move(main), address)), profile_(std::move(profile)) {
-        exported_ = bus_->exportObject(path, introspection, [this](const dbus::MethodInvocation& call) { answer(call); });
+        exported_ =
+            bus_->exportObject(path, introspection, [this](const dbus::MethodInvocation& call) { answer(call); });
         if (!bus_->requestName(interface)) throw std::runtime_error("power-profiles-daemon's name is taken");
     }
 

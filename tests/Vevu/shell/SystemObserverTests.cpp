@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "CloudPollFakes.hpp"
 #include "Vevu/shell/poll/CloudPoll.hpp"
 #include "Vevu/shell/poll/LogindWakeSource.hpp"
 #include "Vevu/shell/poll/PowerProfilesSource.hpp"
@@ -20,7 +21,6 @@
 #include "support/ModelRuntime.hpp"
 #include "support/PrivateSessionBus.hpp"
 #include "support/ScopedVariable.hpp"
-#include "CloudPollFakes.hpp"
 
 namespace vevu {
 namespace system_observer_tests {
@@ -106,8 +106,11 @@ TEST_F(SystemObserverTest, AWakeSignalFromAnotherProgramIsIgnored) {
     source.start([&] { ++wakes; });
     bus->settle();
 
-    (void)impostor.emitSignal(
-        {"/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", {dbus::Value::boolean(false)}, {}});
+    (void)impostor.emitSignal({"/org/freedesktop/login1",
+                               "org.freedesktop.login1.Manager",
+                               "PrepareForSleep",
+                               {dbus::Value::boolean(false)},
+                               {}});
     impostor.flush();
     login1.prepareForSleep(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return wakes > 0; }, kWaitMs));
@@ -175,16 +178,15 @@ TEST_F(SystemObserverTest, AProfileSignalFromAnotherProgramIsIgnored) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return daemonSide.reads == 1; }, kWaitMs));
     bus->settle();
 
-    (void)impostor.emitSignal(
-        {"/net/hadess/PowerProfiles",
-         "org.freedesktop.DBus.Properties",
-         "PropertiesChanged",
-         {dbus::Value::string("net.hadess.PowerProfiles"),
-          dbus::Value::dictionary("s", "v",
-                                  {{dbus::Value::string("ActiveProfile"),
-                                    dbus::Value::variant(dbus::Value::string("power-saver"))}}),
-          dbus::Value::stringArray({})},
-         {}});
+    (void)impostor.emitSignal({"/net/hadess/PowerProfiles",
+                               "org.freedesktop.DBus.Properties",
+                               "PropertiesChanged",
+                               {dbus::Value::string("net.hadess.PowerProfiles"),
+                                dbus::Value::dictionary("s", "v",
+                                                        {{dbus::Value::string("ActiveProfile"),
+                                                          dbus::Value::variant(dbus::Value::string("power-saver"))}}),
+                                dbus::Value::stringArray({})},
+                               {}});
     impostor.flush();
     daemonSide.setOther();
     QTest::qWait(100);
@@ -227,9 +229,9 @@ TEST(NetworkPath, OnlyADisconnectedPathIsUnusable) {
         Reachability reachability;
         bool usable;
     };
-    for (const Case& row : {Case{Reachability::Disconnected, false}, Case{Reachability::Unknown, true},
-                            Case{Reachability::Local, true}, Case{Reachability::Site, true},
-                            Case{Reachability::Online, true}}) {
+    for (const Case& row :
+         {Case{Reachability::Disconnected, false}, Case{Reachability::Unknown, true}, Case{Reachability::Local, true},
+          Case{Reachability::Site, true}, Case{Reachability::Online, true}}) {
         EXPECT_EQ(poll::QtNetworkPathSource::isUsable(row.reachability), row.usable)
             << static_cast<int>(row.reachability);
     }
