@@ -14,6 +14,7 @@
 #include "Vevu/app/PanelPermissionHooks.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/shell/PanelController.hpp"
+#include "Vevu/shell/poll/DesktopCloudPoll.hpp"
 
 namespace {
 
@@ -29,6 +30,13 @@ int run(int argc, char** argv) {
     panel.statusItem().show();
     app.permissions().setPanel(vevu::panelPermissionHooks(panel, app.clock()));
     app.start();
+    // The cloud poll, re-armed by the panel's activations through the model
+    // (the app has no windows of its own yet).
+    vevu::poll::DesktopCloudPoll cloudPoll(app.model(), app.runtime(),
+                                           {.appIsActive = &vevu::poll::isApplicationActive,
+                                            .hasOpenWindow = {},
+                                            .panelIsVisible = [&panel] { return panel.panel().isVisible(); }});
+    cloudPoll.startSystemObservers();
     // Until the main window exists, the launch shows the panel: with no tray
     // host it is the only way into the app.
     panel.show();

@@ -5,6 +5,7 @@
 // calls startSystemObservers() once the app has finished launching.
 //
 //     poll::DesktopCloudPoll poll(model, runtime, {.appIsActive = &poll::isApplicationActive,
+//                                                  .hasOpenWindow = [&] { return windows.hasOpenWindow(); },
 //                                                  .panelIsVisible = [&] { return panel.panel().isVisible(); }});
 //     poll.startSystemObservers();
 #pragma once
