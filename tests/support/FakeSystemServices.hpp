@@ -3,7 +3,9 @@
 // bus: systemd-logind's manager (org.freedesktop.login1, its PrepareForSleep
 // signal) and power-profiles-daemon (net.hadess.PowerProfiles, its
 // ActiveProfile property read by Properties.Get and told through
-// PropertiesChanged).
+// PropertiesChanged), and NetworkManager's overall state as Qt's network
+// information reads it (org.freedesktop.NetworkManager: GetAll of its
+// properties, then PropertiesChanged).
 //
 //     fixtures::PrivateSessionBus daemon;
 //     fixtures::FakeLogin1 login1(main.port(), daemon.address());
@@ -12,6 +14,8 @@
 //     power.setProfile("power-saver");
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -121,6 +125,78 @@ private:
 
     std::unique_ptr<dbus::SessionBus> bus_;
     std::string profile_;
+    dbus::Registration exported_;
+};
+
+class FakeNetworkManager {
+public:
+    static constexpr const char* path = "/org/freedesktop/NetworkManager";
+    static constexpr const char* interface = "org.freedesktop.NetworkManager";
+    // NetworkManager's states.
+    static constexpr std::uint32_t disconnected = 20;
+    static constexpr std::uint32_t connectedLocal = 50;
+    static constexpr std::uint32_t connectedSite = 60;
+    static constexpr std::uint32_t connectedGlobal = 70;
+
+    // Answers on the bus's own thread: Qt reads the properties with a call
+    // that blocks the main thread.
+    FakeNetworkManager(const std::string& address, std::uint32_t state)
+        : bus_(std::make_unique<dbus::SessionBus>([](const exec::Task& task) { task(); }, address)), state_(state) {
+        exported_ =
+            bus_->exportObject(path, introspection, [this](const dbus::MethodInvocation& call) { answer(call); });
+        if (!bus_->requestName(interface)) throw std::runtime_error("NetworkManager's name is taken");
+    }
+
+    void setState(std::uint32_t state) {
+        state_ = state;
+        (void)bus_->emitSignal({path,
+                                "org.freedesktop.DBus.Properties",
+                                "PropertiesChanged",
+                                {dbus::Value::string(interface), properties(), dbus::Value::stringArray({})},
+                                {}});
+        bus_->flush();
+    }
+
+private:
+    static constexpr const char* introspection = R"(
+<node>
+  <interface name="org.freedesktop.DBus.Properties">
+    <method name="Get">
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/>
+    </method>
+    <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
+    <signal name="PropertiesChanged"><arg type="s"/><arg type="a{sv}"/><arg type="as"/></signal>
+  </interface>
+</node>)";
+
+    [[nodiscard]] dbus::Value properties() const {
+        const std::uint32_t state = state_;
+        const std::uint32_t connectivity = state == connectedGlobal ? 4 : state == disconnected ? 1 : 3;
+        return dbus::Value::dictionary(
+            "s", "v",
+            {{dbus::Value::string("State"), dbus::Value::variant(dbus::Value::uint32(state))},
+             {dbus::Value::string("Connectivity"), dbus::Value::variant(dbus::Value::uint32(connectivity))},
+             {dbus::Value::string("PrimaryConnection"), dbus::Value::variant(dbus::Value::objectPath("/"))}});
+    }
+
+    void answer(const dbus::MethodInvocation& call) {
+        if (call.member() == "GetAll") {
+            call.reply({properties()});
+        } else if (call.member() == "Get") {
+            const dbus::Value all = properties();
+            const dbus::Value* value = all.find(call.arguments()[1].as<std::string>().value_or(""));
+            if (value == nullptr) {
+                call.fail("org.freedesktop.DBus.Error.InvalidArgs", "No such property.");
+                return;
+            }
+            call.reply({*value});
+        } else {
+            call.fail("org.freedesktop.DBus.Error.NotSupported", "Not here.");
+        }
+    }
+
+    std::unique_ptr<dbus::SessionBus> bus_;
+    std::atomic<std::uint32_t> state_;
     dbus::Registration exported_;
 };
 

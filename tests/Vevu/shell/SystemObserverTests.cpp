@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CloudPollFakes.hpp"
 #include "Vevu/shell/poll/CloudPoll.hpp"
@@ -234,6 +235,29 @@ TEST(NetworkPath, OnlyADisconnectedPathIsUnusable) {
           Case{Reachability::Site, true}, Case{Reachability::Online, true}}) {
         EXPECT_EQ(poll::QtNetworkPathSource::isUsable(row.reachability), row.usable)
             << static_cast<int>(row.reachability);
+    }
+}
+
+// Qt's network information is loaded once per process, over Qt's one
+// connection to the system bus: this is the only test that loads it.
+TEST(NetworkPath, NetworkManagersStateReachesThePollAsAUsablePath) {
+    using Manager = fixtures::FakeNetworkManager;
+    fixtures::PrivateSessionBus daemon;
+    const fixtures::ScopedVariable address("DBUS_SYSTEM_BUS_ADDRESS", daemon.address());
+    Manager manager(daemon.address(), Manager::disconnected);
+    poll::QtNetworkPathSource source;
+    std::vector<bool> reports;
+    source.start([&](bool usable) { reports.push_back(usable); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, kWaitMs)) << "the state at the start";
+    EXPECT_EQ(reports, (std::vector<bool>{false}));
+
+    for (const auto& [state, usable] :
+         {std::pair{Manager::connectedSite, true}, std::pair{Manager::disconnected, false},
+          std::pair{Manager::connectedGlobal, true}}) {
+        const std::size_t before = reports.size();
+        manager.setState(state);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() > before; }, kWaitMs)) << state;
+        EXPECT_EQ(reports.back(), usable) << state;
     }
 }
 
