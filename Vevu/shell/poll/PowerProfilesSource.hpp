@@ -1,8 +1,9 @@
 // Low-power mode as power-profiles-daemon tells it on the system bus: its
 // active profile is "power-saver". Read at the start and followed through
 // the daemon's PropertiesChanged signals (only the owner of its name
-// counts). A daemon that is absent, or does not answer, means not
-// low-power; so does a system without a system bus.
+// counts); read again when the daemon starts or restarts. A daemon that is
+// absent, gone, or does not answer means not low-power; so does a system
+// without a system bus.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@
 #include "platform/dbus/SessionBus.hpp"
 
 namespace vevu::poll {
+
+namespace detail {
+struct PowerProfileState;
+}
 
 class PowerProfilesSource final : public PowerSource {
 public:
@@ -33,12 +38,11 @@ public:
     void start(std::function<void()> onChange) override;
 
 private:
-    struct State;
-
     dbus::SessionBus* bus_;
     // Shared with the bus's handlers, which may outlive this source.
-    std::shared_ptr<State> state_;
+    std::shared_ptr<detail::PowerProfileState> state_;
     dbus::Registration changes_;
+    dbus::Registration owners_;
 };
 
 }  // namespace vevu::poll

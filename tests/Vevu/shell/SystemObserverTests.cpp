@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CloudPollFakes.hpp"
@@ -170,6 +171,21 @@ TEST_F(SystemObserverTest, NoPowerDaemonOrARefusingOneMeansNotLowPower) {
     EXPECT_EQ(changes, 0);
 }
 
+TEST_F(SystemObserverTest, ADaemonThatStartsLaterIsReadAndOneThatQuitsSavesNoMorePower) {
+    const auto bus = systemBus();
+    poll::PowerProfilesSource source(bus.get());
+    int changes = 0;
+    source.start([&] { ++changes; });
+    bus->settle();
+    {
+        fixtures::FakePowerProfiles daemonSide(qtMainExecutor(), daemon.address(), "power-saver");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return source.isLowPower(); }, kWaitMs));
+        EXPECT_EQ(daemonSide.reads, 1) << "asked once it was there";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !source.isLowPower(); }, kWaitMs));
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(SystemObserverTest, AProfileSignalFromAnotherProgramIsIgnored) {
     const auto bus = systemBus();
     fixtures::FakePowerProfiles daemonSide(qtMainExecutor(), daemon.address(), "balanced");
@@ -241,6 +257,8 @@ TEST(NetworkPath, OnlyADisconnectedPathIsUnusable) {
 // Qt's network information is loaded once per process, over Qt's one
 // connection to the system bus: this is the only test that loads it.
 TEST(NetworkPath, NetworkManagersStateReachesThePollAsAUsablePath) {
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true)) GTEST_SKIP() << "Qt's network information is bound to the first run's bus";
     using Manager = fixtures::FakeNetworkManager;
     fixtures::PrivateSessionBus daemon;
     const fixtures::ScopedVariable address("DBUS_SYSTEM_BUS_ADDRESS", daemon.address());
