@@ -15,6 +15,7 @@
 #include "Vevu/app/PanelPermissionHooks.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/shell/PanelController.hpp"
+#include "Vevu/shell/poll/DesktopCloudPoll.hpp"
 #include "Vevu/shell/windows/VevuWindows.hpp"
 
 namespace {
@@ -37,6 +38,11 @@ int run(int argc, char** argv) {
     windows.statusItemShown = [&panel] { return panel.statusItemCountsAsShown(); };
     app.model().bindWindows(&windows);
     const auto unbindWindows = qScopeGuard([&app] { app.model().bindWindows(nullptr); });
+    vevu::poll::DesktopCloudPoll cloudPoll(app.model(), app.runtime(),
+                                           {.appIsActive = &vevu::poll::isApplicationActive,
+                                            .hasOpenWindow = [&windows] { return windows.hasOpenWindow(); },
+                                            .panelIsVisible = [&panel] { return panel.panel().isVisible(); }});
+    cloudPoll.startSystemObservers();
     app.start();
     windows.showMain();
     return QApplication::exec();

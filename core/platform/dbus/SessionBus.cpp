@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -278,6 +279,19 @@ std::unique_ptr<SessionBus> SessionBus::connectIfAvailable(exec::MainExecutor ma
         return std::make_unique<SessionBus>(std::move(main));
     } catch (const BusError&) {
         kLog.notice("There is no session bus; nothing is sent on it.");
+        return nullptr;
+    }
+}
+
+std::unique_ptr<SessionBus> SessionBus::connectSystemBus(exec::MainExecutor main) {
+    const char* configured = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const std::string address = configured != nullptr && *configured != '\0'
+                                    ? std::string(configured)
+                                    : std::string("unix:path=/run/dbus/system_bus_socket");
+    try {
+        return std::make_unique<SessionBus>(std::move(main), address);
+    } catch (const BusError&) {
+        kLog.notice("There is no system bus; the system's sleep and power signals are not followed.");
         return nullptr;
     }
 }

@@ -5,6 +5,7 @@
 // voice wake-up both stand on it.
 //
 //     dbus::SessionBus bus(main);                       // or connectIfAvailable(main)
+//     auto system = dbus::SessionBus::connectSystemBus(main);   // the system bus, or nullptr
 //     bus.emitSignal({"/app/vevu", "app.vevu.ios", "startVoice", {}});
 //
 //     dbus::Registration closed = bus.subscribe(
@@ -61,6 +62,11 @@ public:
     // The login session's bus, or nullptr when there is none (logged once):
     // for callers whose bus work is optional.
     [[nodiscard]] static std::unique_ptr<SessionBus> connectIfAvailable(exec::MainExecutor main);
+    // The machine's system bus (DBUS_SYSTEM_BUS_ADDRESS, else the standard
+    // socket), or nullptr when it is absent or refuses (logged once): for
+    // observers of system services (sleep, power profile) that the app can
+    // do without.
+    [[nodiscard]] static std::unique_ptr<SessionBus> connectSystemBus(exec::MainExecutor main);
 
     // This connection's unique name on the bus (":1.42").
     [[nodiscard]] std::string uniqueName() const;
