@@ -1,13 +1,14 @@
 // vevu: the tray app. A launch while the app runs hands its arguments to
 // the running app and ends; the first builds the app from its production
-// parts, puts the tray item and the capture panel up, and runs the launch
-// sequence on Qt's event loop.
+// parts, puts the tray item, the capture panel and the window manager up,
+// shows the main window and runs the launch sequence on Qt's event loop.
 //
 //     vevu                         # against the hosted services
 //     vevu -VevuLocalServices      # against the local development services
 //     vevu vevu://capture          # opens the link in the running app
 //     vevu --capture               # the capture hot key, for a desktop shortcut
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/model/ports/AppDataFolder.hpp"
 #include "Vevu/shell/PanelController.hpp"
+#include "Vevu/shell/windows/VevuWindows.hpp"
 #include "identity/IdentityEndpoints.hpp"
 #include "platform/files/Folders.hpp"
 
@@ -44,13 +46,20 @@ std::vector<std::string> withoutProgram(const std::vector<std::string>& argument
 }
 
 // What a launch asks of the running app: links open in it and show the
-// panel, --capture toggles the panel.
-void follow(const vevu::LaunchArguments& launch, vevu::AppModel& model, vevu::PanelController& panel) {
+// panel; --capture is the hot key: it toggles the panel, or opens a new
+// capture in the main window while no tray item shows the panel.
+void follow(const vevu::LaunchArguments& launch, vevu::AppModel& model, vevu::PanelController& panel,
+            vevu::VevuWindows& windows) {
     for (const auto* links : {&launch.links, &launch.webLinks}) {
         for (const std::string& link : *links) model.handleOpenURL(link);
     }
     if (launch.opensLinks()) panel.show();
-    if (launch.capture) panel.toggle();
+    if (!launch.capture) return;
+    if (panel.statusItemCountsAsShown()) {
+        panel.toggle();
+    } else {
+        windows.newVevu();
+    }
 }
 
 int run(int argc, char** argv, const vevu::InstanceClaim& instance) {
@@ -67,15 +76,26 @@ int run(int argc, char** argv, const vevu::InstanceClaim& instance) {
     vevu::PanelController panel(app.model(), app.clock());
     panel.statusItem().show();
     app.permissions().setPanel(vevu::panelPermissionHooks(panel, app.clock()));
+    vevu::VevuWindows windows(app.model());
+    // A window brought forward puts the panel away; Quit Vevu keeps the app
+    // running only while a tray item can bring it back.
+    windows.onShowWindow = [&panel] { panel.hide(); };
+    windows.statusItemShown = [&panel] { return panel.statusItemCountsAsShown(); };
+    app.model().bindWindows(&windows);
+    const auto unbindWindows = qScopeGuard([&app] { app.model().bindWindows(nullptr); });
     app.start();
     const std::string webHost = app.endpoints().webOrigin.host();
     laterLaunches.setHandler([&](const vevu::LaunchRequest& request) {
-        follow(vevu::readLaunchArguments(request.arguments, webHost), app.model(), panel);
+        const vevu::LaunchArguments launch = vevu::readLaunchArguments(request.arguments, webHost);
+        // A plain second launch asks for the app itself: its main window.
+        if (!launch.opensLinks() && !launch.capture) windows.showMain();
+        follow(launch, app.model(), panel, windows);
     });
-    // Until the main window exists, the launch shows the panel: with no tray
-    // host it is the only way into the app.
-    panel.show();
-    follow(vevu::readLaunchArguments(withoutProgram(arguments), webHost), app.model(), panel);
+    const vevu::LaunchArguments launch = vevu::readLaunchArguments(withoutProgram(arguments), webHost);
+    // Launched to open a link, the app shows only the panel while its tray
+    // item can bring the rest.
+    if (!launch.opensLinks() || !panel.statusItemCountsAsShown()) windows.showMain();
+    follow(launch, app.model(), panel, windows);
     return QApplication::exec();
 }
 

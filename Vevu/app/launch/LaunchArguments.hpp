@@ -32,7 +32,6 @@ struct LaunchArguments {
 
 // `arguments` without the program's name; `webHost` the host of the web
 // origin the app uses (a setting).
-[[nodiscard]] LaunchArguments readLaunchArguments(const std::vector<std::string>& arguments,
-                                                  std::string_view webHost);
+[[nodiscard]] LaunchArguments readLaunchArguments(const std::vector<std::string>& arguments, std::string_view webHost);
 
 }  // namespace vevu

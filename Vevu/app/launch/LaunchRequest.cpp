@@ -13,7 +13,6 @@ namespace vevu {
 
 namespace {
 
-
 std::string lengthPrefix(std::size_t length) {
     const auto value = static_cast<std::uint32_t>(length);
     std::string prefix(launchRequestPrefixBytes, '\0');

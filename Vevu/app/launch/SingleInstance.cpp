@@ -7,8 +7,8 @@
 
 namespace vevu::SingleInstance {
 
-InstanceClaim claim(const std::filesystem::path& runtimeFolder, const std::string& name,
-                    const LaunchRequest& request, std::chrono::milliseconds patience) {
+InstanceClaim claim(const std::filesystem::path& runtimeFolder, const std::string& name, const LaunchRequest& request,
+                    std::chrono::milliseconds patience) {
     const auto folder = privatefolder::prepare(runtimeFolder, "Instance");
     if (!folder) throw SingleInstanceError("the app's runtime folder is not private");
     const std::filesystem::path socket = *folder / (name + ".socket");
@@ -21,14 +21,12 @@ InstanceClaim claim(const std::filesystem::path& runtimeFolder, const std::strin
         // just ending (the lock is free again): both are tried again. A
         // request sent but not answered is never sent twice.
         switch (forwardLaunchRequest(socket, request, deadline)) {
-            case ForwardResult::taken:
-                return InstanceClaim{std::nullopt, socket, true};
-            case ForwardResult::noAnswer:
-                throw SingleInstanceError("Vevu is running but did not answer");
-            case ForwardResult::noListener:
-                break;
+            case ForwardResult::taken: return InstanceClaim{std::nullopt, socket, true};
+            case ForwardResult::noAnswer: throw SingleInstanceError("Vevu is running but did not answer");
+            case ForwardResult::noListener: break;
         }
-        if (std::chrono::steady_clock::now() >= deadline) throw SingleInstanceError("Vevu is starting but does not listen");
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw SingleInstanceError("Vevu is starting but does not listen");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

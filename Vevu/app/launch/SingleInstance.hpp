@@ -49,8 +49,7 @@ inline constexpr std::chrono::milliseconds forwardPatience{3000};
 // refused, or when another launch holds the lock and did not take the
 // request in time.
 [[nodiscard]] InstanceClaim claim(const std::filesystem::path& runtimeFolder, const std::string& name,
-                                  const LaunchRequest& request,
-                                  std::chrono::milliseconds patience = forwardPatience);
+                                  const LaunchRequest& request, std::chrono::milliseconds patience = forwardPatience);
 
 }  // namespace SingleInstance
 

@@ -36,11 +36,10 @@ TEST(LaunchRequest, ARequestPastTheLimitIsNeitherSentNorRead) {
 
 TEST(LaunchRequest, AnythingButARequestIsRefused) {
     const std::string nested = std::string(100'000, '[') + std::string(100'000, ']');
-    for (const std::string& body : {std::string(""), std::string("{"), std::string("[]"), std::string("{}"),
-                                   std::string(R"({"arguments":"vevu://capture"})"),
-                                   std::string(R"({"arguments":[1]})"),
-                                   std::string(R"({"arguments":[],"activationToken":3})"),
-                                   std::string("{\"arguments\":[\"\xff\"]}"), nested}) {
+    for (const std::string& body :
+         {std::string(""), std::string("{"), std::string("[]"), std::string("{}"),
+          std::string(R"({"arguments":"vevu://capture"})"), std::string(R"({"arguments":[1]})"),
+          std::string(R"({"arguments":[],"activationToken":3})"), std::string("{\"arguments\":[\"\xff\"]}"), nested}) {
         EXPECT_FALSE(decodeLaunchRequestBody(body)) << body.substr(0, 40);
     }
 }

@@ -55,7 +55,8 @@ protected:
     // Claims in a thread of its own while this thread runs the event loop
     // that the running instance's server needs.
     InstanceClaim claimWhileServing(const LaunchRequest& request) {
-        auto claim = std::async(std::launch::async, [&] { return SingleInstance::claim(runtime.path(), "app", request); });
+        auto claim =
+            std::async(std::launch::async, [&] { return SingleInstance::claim(runtime.path(), "app", request); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return claim.wait_for(0s) == std::future_status::ready; }, 10'000));
         return claim.get();
     }

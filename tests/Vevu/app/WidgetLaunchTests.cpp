@@ -38,11 +38,11 @@ TEST_F(WidgetLaunchTest, TheLastLaunchIsTakenOnce) {
 TEST_F(WidgetLaunchTest, TheNoticeComesOnTheMainThreadAfterTheRecord) {
     int notices = 0;
     QThread* noticeThread = nullptr;
-    const auto connection = QObject::connect(&widgets::WidgetLaunchNotifier::shared(),
-                                             &widgets::WidgetLaunchNotifier::launched, [&] {
-                                                 ++notices;
-                                                 noticeThread = QThread::currentThread();
-                                             });
+    const auto connection =
+        QObject::connect(&widgets::WidgetLaunchNotifier::shared(), &widgets::WidgetLaunchNotifier::launched, [&] {
+            ++notices;
+            noticeThread = QThread::currentThread();
+        });
     widgets::recordWidgetLaunch(WidgetLaunch::quickCapture);
     EXPECT_EQ(notices, 0);  // queued, never inside the record
     std::thread([] { widgets::recordWidgetLaunch(WidgetLaunch::voiceCapture); }).join();
