@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "Vevu/composer/CaptureField.hpp"
+#include "kit/ColorRole.hpp"
+#include "kit/Colors.hpp"
 #include "support/WidgetProbe.hpp"
 #include "support/WidgetTest.hpp"
 
@@ -241,6 +243,22 @@ TEST_F(CaptureFieldTest, TakesTheLabelAsItsAccessibleName) {
     v.label = QStringLiteral("Capture a thought");
     field->apply(v);
     EXPECT_EQ(fixtures::readAccessible(*field).name, QStringLiteral("Capture a thought"));
+}
+
+TEST_F(CaptureFieldTest, TheCaretIsAnAccentBarOnlyWhileFocused) {
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(appearance == Appearance::light ? "light" : "dark");
+        useAppearance(appearance);
+        showFocused();
+        field->apply(values(QStringLiteral("ab"), 1));
+        const QRect caret = field->cursorRect();
+        const QPointF onCaret(caret.left() + 1, caret.center().y());
+        EXPECT_TRUE(fixtures::sameColor(fixtures::pixelAt(fixtures::renderWidget(*field->viewport(), 2), onCaret),
+                                        roleColor(ColorRole::accent, *field), 2));
+        other->setFocus();
+        EXPECT_FALSE(fixtures::sameColor(fixtures::pixelAt(fixtures::renderWidget(*field->viewport(), 2), onCaret),
+                                         roleColor(ColorRole::accent, *field), 40));
+    }
 }
 
 TEST_F(CaptureFieldTest, FocusesOnAppearOnALaterTurn) {
