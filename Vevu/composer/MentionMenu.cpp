@@ -1,5 +1,6 @@
 #include "Vevu/composer/MentionMenu.hpp"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QScrollArea>
@@ -30,6 +31,20 @@ constexpr qreal shadowDrop = 6;
 constexpr int emptyTextPaddingX = 10;
 constexpr int emptyTextPaddingY = 6;
 
+// A thin indicator inside the rounded card, clear of its corners, instead
+// of the style's full scroll bar with arrows, in the label colour faded.
+constexpr double indicatorOpacity = 0.3;
+
+QString thinScrollBarSheet(const QColor& handle) {
+    return QStringLiteral(R"(
+QScrollBar:vertical { background: transparent; width: 7px; margin: 8px 3px 8px 0px; }
+QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+)")
+        .arg(handle.name(QColor::HexArgb));
+}
+
 // Soft and below the menu, as a light from above casts.
 void castShadow(QWidget& menu) {
     auto* shadow = new QGraphicsDropShadowEffect(&menu);
@@ -50,13 +65,15 @@ MentionMenu::MentionMenu(AppModel& model, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    styleIndicator();
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->viewport()->setAutoFillBackground(false);
-    stack_->setAutoFillBackground(false);
     stackLayout_ = new QVBoxLayout(stack_);
     stackLayout_->setContentsMargins(padding, padding, padding, padding);
     stackLayout_->setSpacing(rowSpacing);
     scroll_->setWidget(stack_);
+    // setWidget fills the list's background; the card's shows through.
+    stack_->setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     castShadow(*this);
@@ -153,6 +170,17 @@ void MentionMenu::pick(const MentionChoice& choice) {
         return;
     }
     model_.insertMention(choice.insertSlug);
+}
+
+void MentionMenu::styleIndicator() {
+    const QColor handle = withOpacity(roleColor(ColorRole::label, *this), indicatorOpacity);
+    scroll_->verticalScrollBar()->setStyleSheet(thinScrollBarSheet(handle));
+}
+
+void MentionMenu::changeEvent(QEvent* event) {
+    // The indicator's sheet holds a colour: made again for a new palette.
+    if (event->type() == QEvent::PaletteChange) styleIndicator();
+    QWidget::changeEvent(event);
 }
 
 void MentionMenu::paintEvent(QPaintEvent* /*event*/) {

@@ -77,8 +77,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void styleIndicator();
     [[nodiscard]] bool needsRebuild(const Values& next) const;
     void rebuild();
     void highlight();

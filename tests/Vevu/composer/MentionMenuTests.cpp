@@ -134,8 +134,7 @@ TEST_F(MentionMenuTest, AnEmptyMenuSaysWhatReturnDoes) {
     const std::vector<Case> cases{
         {"no token", std::nullopt, false, "Type a name, or vevu to create it."},
         {"no token, own copy", std::nullopt, true, "Type a name, or vevu to create it."},
-        {"a tag query", token(ComposerTokenKind::tag, "zzz"), false,
-         "Return creates #zzz. It stays in the thought."},
+        {"a tag query", token(ComposerTokenKind::tag, "zzz"), false, "Return creates #zzz. It stays in the thought."},
         {"a person query", token(ComposerTokenKind::person, "Ana B"), false,
          "Return creates @Ana B. It stays in the thought."},
         {"a blank query", token(ComposerTokenKind::brain, " \t"), false, "Type a name, or vevu to create it."},
@@ -195,7 +194,8 @@ protected:
         layout->addWidget(menu.get());
         menu->setFixedWidth(MentionMenu::composerWidth);
         follow();
-        observations.push_back(observeOnMain<std::int64_t>(window, model->mentionSelection, [this](auto) { follow(); }));
+        observations.push_back(
+            observeOnMain<std::int64_t>(window, model->mentionSelection, [this](auto) { follow(); }));
         observations.push_back(observeOnMain<std::string>(window, model->captureDraft, [this](auto) { follow(); }));
         observations.push_back(observeOnMain<std::int64_t>(window, model->captureCursor, [this](auto) { follow(); }));
         ASSERT_TRUE(fixtures::showAndWait(window));
@@ -225,8 +225,8 @@ protected:
 
     // The highlighted row's middle within the visible part of the list.
     [[nodiscard]] int visibleMiddleOf(std::size_t row) const {
-        const int middle = MentionMenu::padding + static_cast<int>(row) * MentionMenu::rowPitch +
-                           MentionMenuRow::height / 2;
+        const int middle =
+            MentionMenu::padding + static_cast<int>(row) * MentionMenu::rowPitch + MentionMenuRow::height / 2;
         return middle - menu->scrollArea().verticalScrollBar()->value();
     }
 
