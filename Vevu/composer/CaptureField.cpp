@@ -27,6 +27,16 @@ int clampedOffset(std::int64_t offset, const QString& text) {
     return static_cast<int>(std::clamp<std::int64_t>(offset, 0, text.size()));
 }
 
+// The document's text with its block and line separators as line feeds.
+// Qt's plain-text reading would also turn no-break spaces into spaces, and
+// the user's draft would lose them with the next keystroke.
+QString textOf(const QTextDocument& document) {
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 }  // namespace
 
 CaptureField::CaptureField(QWidget* parent) : QPlainTextEdit(parent), caret_(new CaptureFieldCaret(*this)) {
@@ -48,10 +58,12 @@ CaptureField::CaptureField(QWidget* parent) : QPlainTextEdit(parent), caret_(new
 
 std::int64_t CaptureField::caretOffset() const { return textCursor().selectionStart(); }
 
+QString CaptureField::text() const { return textOf(*document()); }
+
 void CaptureField::apply(Values values) {
     parent_ = std::move(values);
     if (accessibleName() != parent_.label) setAccessibleName(parent_.label);
-    if (toPlainText() != parent_.text) {
+    if (text() != parent_.text) {
         applyText();
     } else {
         applyCaret();
@@ -83,7 +95,7 @@ void CaptureField::applyCaret() {
 
 void CaptureField::placeCaret(std::int64_t cursor) {
     QTextCursor caret(document());
-    caret.setPosition(clampedOffset(cursor, toPlainText()));
+    caret.setPosition(clampedOffset(cursor, text()));
     setTextCursor(caret);
     knownCaret_ = caretOffset();
 }
@@ -104,12 +116,12 @@ void CaptureField::answerFocus() {
 
 void CaptureField::reportUserChange() {
     if (applying_ || composing_) return;
-    const QString text = toPlainText();
+    const QString shown = text();
     const std::int64_t caret = caretOffset();
-    if (text != knownText_) {
-        knownText_ = text;
+    if (shown != knownText_) {
+        knownText_ = shown;
         knownCaret_ = caret;
-        if (const auto report = parent_.onTextChange) report(text, caret);
+        if (const auto report = parent_.onTextChange) report(shown, caret);
         return;
     }
     if (caret == knownCaret_) return;

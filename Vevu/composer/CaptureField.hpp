@@ -72,6 +72,9 @@ public:
     void apply(Values values);
     [[nodiscard]] const Values& values() const noexcept { return parent_; }
 
+    // The text shown, line breaks as line feeds and every other character
+    // as typed (no-break spaces stay).
+    [[nodiscard]] QString text() const;
     // The caret's UTF-16 offset, the start of a selection.
     [[nodiscard]] std::int64_t caretOffset() const;
 

@@ -223,6 +223,18 @@ TEST_F(CaptureFieldTest, OnlyTheUsersEditsAreReported) {
     EXPECT_EQ(log, (Log{"text hello world! 12", "cursor 11"}));
 }
 
+TEST_F(CaptureFieldTest, AnEditKeepsTheDraftsNoBreakSpacesAndReportsLineBreaksAsLineFeeds) {
+    showFocused();
+    const QString draft = QString::fromUtf8("10\xC2\xA0km\nrun");  // a no-break space
+    field->apply(values(draft, 9));
+    field->apply(values(draft, 9));  // the text shown is the text given
+    EXPECT_TRUE(log.empty());
+    QTest::keyClicks(field, QStringLiteral("!"));
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(log, (Log{"text 10\xC2\xA0km\nrun! 10", "text 10\xC2\xA0km\nrun!\n 11"}));
+    EXPECT_EQ(field->text(), draft + QStringLiteral("!\n"));
+}
+
 TEST_F(CaptureFieldTest, TheOwnersCaretLeavesTheUsersSelectionAlone) {
     showFocused();
     field->apply(values(QStringLiteral("hello"), 0));
