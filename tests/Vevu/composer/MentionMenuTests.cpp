@@ -93,6 +93,7 @@ TEST_F(MentionMenuTest, TheSelectedRowShowsTheReturnMarkAndReadsAsSelected) {
     EXPECT_EQ(selected.name, QStringLiteral("Row 1, #row-1"));
     EXPECT_TRUE(selected.state.selected);
     EXPECT_FALSE(fixtures::readAccessible(*rows[0]).state.selected);
+    EXPECT_TRUE(fixtures::unnamedInteractiveWidgets(*menu).empty());
 
     // A selection past the last row highlights none.
     for (const std::int64_t outside : {std::int64_t{3}, std::int64_t{-1}}) {
@@ -293,6 +294,14 @@ TEST_F(MentionMenuKeysTest, TypingThroughTheModelOpensTheMenuAndAMarkerSwitchesT
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(field->toPlainText(), QStringLiteral("call #topic1 "));
     EXPECT_EQ(model->captureCursor.get(), 13);
+}
+
+TEST_F(MentionMenuKeysTest, AClickedRowIsPickedAndTheFieldKeepsTheKeyboard) {
+    ASSERT_TRUE(field->hasFocus());
+    QTest::mouseClick(menu->rows()[3], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(field->text(), QStringLiteral("#topic3 "));
+    EXPECT_TRUE(field->hasFocus());
 }
 
 TEST_F(MentionMenuKeysTest, TheFirstShowDoesNotScroll) {
