@@ -1,6 +1,5 @@
 #include "Vevu/composer/CaptureField.hpp"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
