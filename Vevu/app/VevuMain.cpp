@@ -1,10 +1,11 @@
 // vevu: the tray app. Builds the app from its production parts, puts the
-// tray item and the capture panel up, and runs the launch sequence on Qt's
-// event loop.
+// tray item, the capture panel and the window manager up, shows the main
+// window and runs the launch sequence on Qt's event loop.
 //
 //     vevu                         # against the hosted services
 //     vevu -VevuLocalServices      # against the local development services
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "Vevu/app/PanelPermissionHooks.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/shell/PanelController.hpp"
+#include "Vevu/shell/windows/VevuWindows.hpp"
 
 namespace {
 
@@ -28,10 +30,15 @@ int run(int argc, char** argv) {
     vevu::PanelController panel(app.model(), app.clock());
     panel.statusItem().show();
     app.permissions().setPanel(vevu::panelPermissionHooks(panel, app.clock()));
+    vevu::VevuWindows windows(app.model());
+    // A window brought forward puts the panel away; Quit Vevu keeps the app
+    // running only while a tray item can bring it back.
+    windows.onShowWindow = [&panel] { panel.hide(); };
+    windows.statusItemShown = [&panel] { return panel.statusItemCountsAsShown(); };
+    app.model().bindWindows(&windows);
+    const auto unbindWindows = qScopeGuard([&app] { app.model().bindWindows(nullptr); });
     app.start();
-    // Until the main window exists, the launch shows the panel: with no tray
-    // host it is the only way into the app.
-    panel.show();
+    windows.showMain();
     return QApplication::exec();
 }
 
