@@ -4,6 +4,7 @@
 
 #include "Vevu/model/runtime/OffMain.hpp"
 #include "Vevu/model/runtime/Reply.hpp"
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "Vevu/services/intake/DialogFilePicker.hpp"
 #include "Vevu/services/intake/FileReading.hpp"
 #include "Vevu/services/intake/Pasteboards.hpp"
@@ -39,7 +40,14 @@ async::Task<std::vector<std::filesystem::path>> DesktopFileIntake::pickFiles() {
     readAhead_->files.clear();
     const std::uint64_t panel = ++readAhead_->panel;
     auto showPanel = [this](FilePicker::Chosen chosen) { picker_->pick(std::move(chosen)); };
-    std::vector<std::filesystem::path> chosen = co_await async::reply<std::vector<std::filesystem::path>>(showPanel);
+    std::vector<std::filesystem::path> chosen;
+    try {
+        chosen = co_await async::reply<std::vector<std::filesystem::path>>(showPanel);
+    } catch (const async::NoReply&) {
+        // The panel went without an answer (the app is closing): nothing
+        // picked, and the model lets go of the panel it held.
+        co_return chosen;
+    }
     if (chosen.empty()) co_return chosen;
     auto readAll = [chosen, reader = reader_] { return readPicked(chosen, reader); };
     std::map<std::filesystem::path, Loaded> read = co_await async::offMain(readAll);

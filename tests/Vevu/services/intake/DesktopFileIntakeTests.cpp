@@ -139,6 +139,17 @@ TEST_F(Intake, TheMainThreadRunsOnWhileAFileIsRead) {
     EXPECT_EQ(picking.get(), chosen);
 }
 
+TEST_F(Intake, APanelGoneWithoutAnAnswerPicksNothing) {
+    ScriptedPicker* picker = nullptr;
+    auto intake = make(std::nullopt, &picker);
+    const auto picking = async::spawn(rt.runtime, intake->pickFiles());
+    rt.drain();
+    ASSERT_EQ(picker->shown, 1);
+    picker->pending = nullptr;
+    ASSERT_TRUE(rt.runUntilDone(picking));
+    EXPECT_TRUE(picking.get().empty());
+}
+
 TEST_F(Intake, ACancelledPanelReadsNothing) {
     auto intake = make(Paths{});
     EXPECT_TRUE(rt.run(intake->pickFiles()).empty());
