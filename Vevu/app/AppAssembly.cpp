@@ -9,6 +9,7 @@
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/services/audio/MicRecorder.hpp"
 #include "Vevu/services/audio/RecordingPlayer.hpp"
+#include "Vevu/services/intake/DesktopFileIntake.hpp"
 #include "Vevu/services/listener/ListenerIngestHandOff.hpp"
 #include "Vevu/services/listener/ListenerStore.hpp"
 #include "Vevu/services/secrets/KeychainStore.hpp"
@@ -56,6 +57,7 @@ AppAssembly::AppAssembly(const std::vector<std::string>& arguments, Options opti
     services.mic = audio::makeMicCapture(clock_, [this] { return permissions_.requestAccess(); });
     services.player = audio::makeAttachmentPlayer();
     services.transcriber = speech::makeOnDeviceTranscriber(*runtime_, permissions_);
+    services.fileIntake = intake::makeDesktopFileIntake(*runtime_);
     model_ = std::make_unique<AppModel>(std::move(services));
     binding.bind(*model_);
     listener_ = std::make_unique<LocalToolsListener>(*model_, *runtime_, listenerOptions(options.listenerPort));
