@@ -50,15 +50,12 @@ void check(int status) {
 
 PasskeyAuthenticatorError::Kind kindOf(int status) {
     switch (status) {
-    case FIDO_ERR_ACTION_TIMEOUT:
-    case FIDO_ERR_USER_ACTION_TIMEOUT:
-    case FIDO_ERR_KEEPALIVE_CANCEL:
-    case FIDO_ERR_OPERATION_DENIED:
-        return PasskeyAuthenticatorError::Kind::cancelled;
-    case FIDO_ERR_NO_CREDENTIALS:
-        return PasskeyAuthenticatorError::Kind::noCredential;
-    default:
-        return PasskeyAuthenticatorError::Kind::device;
+        case FIDO_ERR_ACTION_TIMEOUT:
+        case FIDO_ERR_USER_ACTION_TIMEOUT:
+        case FIDO_ERR_KEEPALIVE_CANCEL:
+        case FIDO_ERR_OPERATION_DENIED: return PasskeyAuthenticatorError::Kind::cancelled;
+        case FIDO_ERR_NO_CREDENTIALS: return PasskeyAuthenticatorError::Kind::noCredential;
+        default: return PasskeyAuthenticatorError::Kind::device;
     }
 }
 
@@ -111,8 +108,8 @@ AuthenticatorAssertion Fido2Authenticator::getAssertion(const std::string& devic
     check(fido_dev_open(opened.device, device.c_str()));
     opened.open = true;
     check(fido_assert_set_rp(asked.assertion, request.relyingPartyId.c_str()));
-    check(fido_assert_set_clientdata_hash(asked.assertion, request.clientDataHash.data(),
-                                          request.clientDataHash.size()));
+    check(
+        fido_assert_set_clientdata_hash(asked.assertion, request.clientDataHash.data(), request.clientDataHash.size()));
     check(fido_assert_set_up(asked.assertion, FIDO_OPT_TRUE));
 
     int status = FIDO_OK;

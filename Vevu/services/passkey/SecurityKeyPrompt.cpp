@@ -45,10 +45,9 @@ SecurityKeyPrompt::SecurityKeyPrompt(const QString& relyingParty, std::function<
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    QLabel* detail =
-        plainLabel(QStringLiteral("Insert the key if it is not plugged in, then touch it to sign in to %1.")
-                       .arg(relyingParty),
-                   this);
+    QLabel* detail = plainLabel(
+        QStringLiteral("Insert the key if it is not plugged in, then touch it to sign in to %1.").arg(relyingParty),
+        this);
 
     cancel_->setAccessibleName(QStringLiteral("Cancel"));
     cancel_->setDefault(true);

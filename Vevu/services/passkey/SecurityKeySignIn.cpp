@@ -92,12 +92,9 @@ PasskeyAssertion SecurityKeySignIn::assertionFrom(const Outcome& outcome, const 
             std::rethrow_exception(*failure);
         } catch (const PasskeyAuthenticatorError& refusal) {
             switch (refusal.kind()) {
-            case PasskeyAuthenticatorError::Kind::cancelled:
-                signInFails(PasskeySignInError::Kind::cancelled);
-            case PasskeyAuthenticatorError::Kind::noCredential:
-                signInFails(PasskeySignInError::Kind::failed);
-            case PasskeyAuthenticatorError::Kind::device:
-                throw;
+                case PasskeyAuthenticatorError::Kind::cancelled: signInFails(PasskeySignInError::Kind::cancelled);
+                case PasskeyAuthenticatorError::Kind::noCredential: signInFails(PasskeySignInError::Kind::failed);
+                case PasskeyAuthenticatorError::Kind::device: throw;
             }
             throw;
         }

@@ -25,8 +25,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <string>
 #include <stop_token>
+#include <string>
 #include <variant>
 #include <vector>
 

@@ -27,7 +27,7 @@ const char* const rfcS = "f7cb1c942d657c41d436c7a1b6e29f65f3e900dbb9aff4064dc4ab
 // SEQUENCE { INTEGER r, INTEGER s } for two 32-byte numbers whose top bit
 // is set, so each takes a leading zero byte.
 Bytes derOfHighBitNumbers(const std::string& r, const std::string& s) {
-    return fromHex("3046" "022100" + r + "022100" + s);
+    return fromHex("3046" + ("022100" + r) + ("022100" + s));
 }
 
 TEST(P256Signing, PublishedSignatureVerifiesOnlyForItsMessageAndKey) {
@@ -74,8 +74,8 @@ TEST(P256Signing, AlteredOrMalformedSignaturesAreRefused) {
     Bytes truncated(good.begin(), good.end() - 1);
     const Bytes rawForm = fromHex(std::string(rfcR) + rfcS);  // r || s, not DER
     // The same numbers with a needless extra leading zero: BER, not DER.
-    const Bytes paddedInteger = fromHex("3047" "02220000" + std::string(rfcR) + "022100" + rfcS);
-    const Bytes zeroR = fromHex("3026" "020100" "022100" + std::string(rfcS));
+    const Bytes paddedInteger = fromHex("3047" + ("02220000" + std::string(rfcR)) + ("022100" + std::string(rfcS)));
+    const Bytes zeroR = fromHex("3026" + std::string("020100") + ("022100" + std::string(rfcS)));
     const Bytes oversized(P256PrivateKey::maxSignatureSize + 1, 0x30);
 
     struct Case {
@@ -83,9 +83,14 @@ TEST(P256Signing, AlteredOrMalformedSignaturesAreRefused) {
         Bytes signature;
     };
     const std::vector<Case> cases = {
-        {"a flipped bit", flippedBit},     {"a trailing byte", trailingByte}, {"one byte short", truncated},
-        {"the raw r || s form", rawForm}, {"a padded integer", paddedInteger}, {"r = 0", zeroR},
-        {"empty", {}},                     {"longer than any signature", oversized},
+        {"a flipped bit", flippedBit},
+        {"a trailing byte", trailingByte},
+        {"one byte short", truncated},
+        {"the raw r || s form", rawForm},
+        {"a padded integer", paddedInteger},
+        {"r = 0", zeroR},
+        {"empty", {}},
+        {"longer than any signature", oversized},
     };
     ASSERT_TRUE(key.publicKey().isValidSignature(good, message));
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "Vevu/services/passkey/SecurityKeyPrompt.hpp"
 #include "Vevu/services/passkey/SecurityKeySignIn.hpp"
 #include "identity/ServiceHosts.hpp"
@@ -21,7 +22,6 @@
 #include "model/JSONWriter.hpp"
 #include "platform/crypto/Base64.hpp"
 #include "support/IdentityClientFixture.hpp"
-#include "Vevu/model/runtime/TaskCancelled.hpp"
 #include "support/ModelRuntime.hpp"
 #include "tests/Vevu/services/passkey/SoftwareAuthenticator.hpp"
 
@@ -105,8 +105,8 @@ protected:
 
     fixtures::ModelRuntime rt;
     std::shared_ptr<fixtures::SoftwareAuthenticator> key = std::make_shared<fixtures::SoftwareAuthenticator>();
-    std::unique_ptr<SecurityKeySignIn> signIn =
-        std::make_unique<SecurityKeySignIn>(key, [] { return nullptr; }, webDomain);
+    std::unique_ptr<SecurityKeySignIn> signIn = std::make_unique<SecurityKeySignIn>(
+        key, [] { return nullptr; }, webDomain);
 };
 
 TEST_F(SecurityKeySignInTest, TheKeysAssertionSignsInAndCarriesWhatAVerifierChecks) {
@@ -122,9 +122,9 @@ TEST_F(SecurityKeySignInTest, TheKeysAssertionSignsInAndCarriesWhatAVerifierChec
     EXPECT_EQ(assertion.rawId, assertion.id);
     EXPECT_EQ(assertion.type, "public-key");
     EXPECT_EQ(assertion.response.userHandle, webauthn::base64URL(key->userHandle));
-    for (const std::string& field : {assertion.id, assertion.response.clientDataJSON,
-                                     assertion.response.authenticatorData, assertion.response.signature,
-                                     assertion.response.userHandle.value_or("")}) {
+    for (const std::string& field :
+         {assertion.id, assertion.response.clientDataJSON, assertion.response.authenticatorData,
+          assertion.response.signature, assertion.response.userHandle.value_or("")}) {
         EXPECT_EQ(field.find('='), std::string::npos) << field;
         EXPECT_EQ(field.find_first_of("+/"), std::string::npos) << field;
     }
@@ -173,13 +173,13 @@ TEST_F(SecurityKeySignInTest, OnlyTheProductsRelyingPartyIsAskedForAndOthersAreR
     };
     for (const Case& c : cases) {
         key = std::make_shared<fixtures::SoftwareAuthenticator>();
-        signIn = std::make_unique<SecurityKeySignIn>(key, [] { return nullptr; }, webDomain);
+        signIn = std::make_unique<SecurityKeySignIn>(
+            key, [] { return nullptr; }, webDomain);
         if (c.asked) {
             const PasskeyAssertion assertion = rt.run(signIn->requestAssertion(optionsFor(c.rpId)));
             ASSERT_EQ(key->requests().size(), 1u) << c.name;
             EXPECT_EQ(key->requests()[0].relyingPartyId, webDomain) << c.name;
-            const JSONValue collected =
-                JSONValue::parse(textOf(bytesOfBase64URL(assertion.response.clientDataJSON)));
+            const JSONValue collected = JSONValue::parse(textOf(bytesOfBase64URL(assertion.response.clientDataJSON)));
             EXPECT_EQ(stringAt(collected, "origin"), "https://" + webDomain) << c.name;
         } else {
             EXPECT_EQ(failureOf(optionsFor(c.rpId)), PasskeySignInError::Kind::failed) << c.name;
@@ -216,7 +216,8 @@ TEST_F(SecurityKeySignInTest, ThePromptsCancelEndsTheAttemptAsCancelledAndStopsT
         void (*cancel)(SecurityKeyPrompt&);
     };
     const std::vector<Case> cases = {
-        {"the Cancel button", [](SecurityKeyPrompt& prompt) { QTest::mouseClick(&prompt.cancelButton(), Qt::LeftButton); }},
+        {"the Cancel button",
+         [](SecurityKeyPrompt& prompt) { QTest::mouseClick(&prompt.cancelButton(), Qt::LeftButton); }},
         {"Escape", [](SecurityKeyPrompt& prompt) { QTest::keyClick(&prompt, Qt::Key_Escape); }},
         {"the window's close button", [](SecurityKeyPrompt& prompt) { prompt.close(); }},
     };
@@ -237,7 +238,8 @@ TEST_F(SecurityKeySignInTest, ThePromptsCancelEndsTheAttemptAsCancelledAndStopsT
         }
         EXPECT_EQ(shownPrompt(), nullptr) << c.name;
         key = std::make_shared<fixtures::SoftwareAuthenticator>();
-        signIn = std::make_unique<SecurityKeySignIn>(key, [] { return nullptr; }, webDomain);
+        signIn = std::make_unique<SecurityKeySignIn>(
+            key, [] { return nullptr; }, webDomain);
     }
 }
 
@@ -298,7 +300,8 @@ TEST_F(SecurityKeySignInTest, ThePromptStandsOverTheAnchor) {
     panel.setGeometry(600, 100, 420, 560);
     panel.show();
     key->setBehaviour(Behaviour::waitForStop);
-    signIn = std::make_unique<SecurityKeySignIn>(key, [&panel] { return &panel; }, webDomain);
+    signIn = std::make_unique<SecurityKeySignIn>(
+        key, [&panel] { return &panel; }, webDomain);
 
     auto handle = startWithPromptUp(optionsFor(std::nullopt));
     SecurityKeyPrompt* prompt = shownPrompt();

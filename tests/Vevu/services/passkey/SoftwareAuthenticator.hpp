@@ -25,12 +25,12 @@ namespace vevu::fixtures {
 class SoftwareAuthenticator final : public passkey::PasskeyAuthenticator {
 public:
     enum class Behaviour {
-        sign,             // touched at once
-        waitForStop,      // never touched: ends when stopped, as a cancelled key does
-        holdThenSign,     // deaf to stops; signs once the test releases it
-        keyTimedOut,      // the key's own time-out
-        noCredential,     // no passkey for the relying party on the key
-        deviceFault,      // the key cannot be reached
+        sign,          // touched at once
+        waitForStop,   // never touched: ends when stopped, as a cancelled key does
+        holdThenSign,  // deaf to stops; signs once the test releases it
+        keyTimedOut,   // the key's own time-out
+        noCredential,  // no passkey for the relying party on the key
+        deviceFault,   // the key cannot be reached
         withoutUserHandle,
         withoutSignature,
         withoutAuthenticatorData,
@@ -94,21 +94,15 @@ public:
         if (device != devicePath) throw Error(Error::Kind::device, "no such device");
         requests_.push_back(request);
         switch (behaviour_) {
-        case Behaviour::waitForStop:
-            changed_.wait(lock, stop, [] { return false; });
-            sawStop_ = true;
-            throw Error(Error::Kind::cancelled, "keep-alive cancel");
-        case Behaviour::holdThenSign:
-            changed_.wait(lock, [this] { return released_; });
-            break;
-        case Behaviour::keyTimedOut:
-            throw Error(Error::Kind::cancelled, "action timed out");
-        case Behaviour::noCredential:
-            throw Error(Error::Kind::noCredential, "no credentials");
-        case Behaviour::deviceFault:
-            throw Error(Error::Kind::device, "the key stopped answering");
-        default:
-            break;
+            case Behaviour::waitForStop:
+                changed_.wait(lock, stop, [] { return false; });
+                sawStop_ = true;
+                throw Error(Error::Kind::cancelled, "keep-alive cancel");
+            case Behaviour::holdThenSign: changed_.wait(lock, [this] { return released_; }); break;
+            case Behaviour::keyTimedOut: throw Error(Error::Kind::cancelled, "action timed out");
+            case Behaviour::noCredential: throw Error(Error::Kind::noCredential, "no credentials");
+            case Behaviour::deviceFault: throw Error(Error::Kind::device, "the key stopped answering");
+            default: break;
         }
         passkey::AuthenticatorAssertion answer = signed_(request);
         if (behaviour_ == Behaviour::withoutUserHandle) answer.userHandle.clear();
