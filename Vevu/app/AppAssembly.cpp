@@ -11,9 +11,11 @@
 #include "Vevu/services/audio/RecordingPlayer.hpp"
 #include "Vevu/services/listener/ListenerIngestHandOff.hpp"
 #include "Vevu/services/listener/ListenerStore.hpp"
+#include "Vevu/services/passkey/SecurityKeySignIn.hpp"
 #include "Vevu/services/secrets/KeychainStore.hpp"
 #include "Vevu/services/speech/MakeOnDeviceTranscriber.hpp"
 #include "Vevu/services/vault/LocalVaultStore.hpp"
+#include "Vevu/shell/VevuPanel.hpp"
 
 namespace vevu {
 namespace {
@@ -56,6 +58,8 @@ AppAssembly::AppAssembly(const std::vector<std::string>& arguments, Options opti
     services.mic = audio::makeMicCapture(clock_, [this] { return permissions_.requestAccess(); });
     services.player = audio::makeAttachmentPlayer();
     services.transcriber = speech::makeOnDeviceTranscriber(*runtime_, permissions_);
+    services.passkeySignIn =
+        passkey::makeSecurityKeySignIn([]() -> const QWidget* { return VevuPanel::current.data(); });
     model_ = std::make_unique<AppModel>(std::move(services));
     binding.bind(*model_);
     listener_ = std::make_unique<LocalToolsListener>(*model_, *runtime_, listenerOptions(options.listenerPort));
