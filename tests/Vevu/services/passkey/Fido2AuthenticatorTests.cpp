@@ -16,8 +16,8 @@ namespace {
 
 AssertionRequest someRequest() { return {"vevu.app", crypto::Sha256Digest{}}; }
 
-std::optional<PasskeyAuthenticatorError::Kind> deviceFailureOf(Fido2Authenticator& authenticator, const std::string& device,
-                                                         std::stop_token stop) {
+std::optional<PasskeyAuthenticatorError::Kind> deviceFailureOf(Fido2Authenticator& authenticator,
+                                                               const std::string& device, std::stop_token stop) {
     try {
         (void)authenticator.getAssertion(device, someRequest(), std::move(stop));
     } catch (const PasskeyAuthenticatorError& failure) {
@@ -42,7 +42,8 @@ TEST(Fido2Authenticator, AnAttachedKeyWaitingForATouchIsCancelledByTheStop) {
     if (devices.empty()) GTEST_SKIP() << "no FIDO2 security key is attached: the device path is not exercised";
 
     std::stop_source stop;
-    auto asked = std::async(std::launch::async, [&] { return deviceFailureOf(authenticator, devices.front(), stop.get_token()); });
+    auto asked = std::async(std::launch::async,
+                            [&] { return deviceFailureOf(authenticator, devices.front(), stop.get_token()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the key is waiting for a touch by now
     stop.request_stop();
     ASSERT_EQ(asked.wait_for(std::chrono::seconds(10)), std::future_status::ready);
