@@ -27,3 +27,6 @@ set_target_properties(PkgConfig::POCKETSPHINX PROPERTIES INTERFACE_INCLUDE_DIREC
 # (Vevu/services/audio), the decoder and resampler of the clips the
 # transcriber hears, and the decoder tests read recordings back with.
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+# The security keys that passkey sign-in asks for an assertion
+# (Vevu/services/passkey).
+pkg_check_modules(LIBFIDO2 REQUIRED IMPORTED_TARGET libfido2)

@@ -12,9 +12,11 @@
 #include "Vevu/services/intake/DesktopFileIntake.hpp"
 #include "Vevu/services/listener/ListenerIngestHandOff.hpp"
 #include "Vevu/services/listener/ListenerStore.hpp"
+#include "Vevu/services/passkey/SecurityKeySignIn.hpp"
 #include "Vevu/services/secrets/KeychainStore.hpp"
 #include "Vevu/services/speech/MakeOnDeviceTranscriber.hpp"
 #include "Vevu/services/vault/LocalVaultStore.hpp"
+#include "Vevu/shell/VevuPanel.hpp"
 
 namespace vevu {
 namespace {
@@ -58,6 +60,8 @@ AppAssembly::AppAssembly(const std::vector<std::string>& arguments, Options opti
     services.player = audio::makeAttachmentPlayer();
     services.transcriber = speech::makeOnDeviceTranscriber(*runtime_, permissions_);
     services.fileIntake = intake::makeDesktopFileIntake(*runtime_);
+    services.passkeySignIn =
+        passkey::makeSecurityKeySignIn([]() -> const QWidget* { return VevuPanel::current.data(); });
     model_ = std::make_unique<AppModel>(std::move(services));
     binding.bind(*model_);
     listener_ = std::make_unique<LocalToolsListener>(*model_, *runtime_, listenerOptions(options.listenerPort));

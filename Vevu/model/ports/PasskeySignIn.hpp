@@ -15,13 +15,15 @@
 
 namespace vevu {
 
-// Why no assertion came: the user closed the prompt, or anything else.
+// Why no assertion came: the user closed the prompt, or anything else;
+// what() is the user-facing description.
 class PasskeySignInError : public std::runtime_error {
 public:
     enum class Kind { failed, cancelled };
 
     explicit PasskeySignInError(Kind kind)
-        : std::runtime_error(kind == Kind::cancelled ? "the passkey prompt was closed" : "no passkey assertion"),
+        : std::runtime_error(kind == Kind::cancelled ? "Passkey sign-in was cancelled."
+                                                     : "That passkey could not sign you in."),
           kind_(kind) {}
 
     [[nodiscard]] Kind kind() const noexcept { return kind_; }

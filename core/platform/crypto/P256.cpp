@@ -4,6 +4,7 @@
 #include <array>
 
 #include <openssl/core_names.h>
+#include <openssl/err.h>
 #include <openssl/obj_mac.h>
 #include <openssl/params.h>
 
@@ -118,6 +119,19 @@ Bytes P256PublicKey::x963Representation() const { return Bytes(key_->point.begin
 
 bool operator==(const P256PublicKey& a, const P256PublicKey& b) { return a.key_->point == b.key_->point; }
 
+bool P256PublicKey::isValidSignature(std::span<const std::uint8_t> derSignature,
+                                     std::span<const std::uint8_t> message) const {
+    if (derSignature.empty() || derSignature.size() > P256PrivateKey::maxSignatureSize) return false;
+    detail::MdCtx ctx(checkNotNull(EVP_MD_CTX_new()));
+    check(EVP_DigestVerifyInit(ctx.get(), nullptr, &detail::sha256Algorithm(), nullptr, key_->pkey.get()));
+    // 1 is a valid signature; 0 a wrong one, and a negative value a
+    // signature that does not parse as strict DER: both are refusals.
+    const int verdict =
+        EVP_DigestVerify(ctx.get(), derSignature.data(), derSignature.size(), message.data(), message.size());
+    if (verdict != 1) ERR_clear_error();
+    return verdict == 1;
+}
+
 // ---- P256PrivateKey
 
 P256PrivateKey::P256PrivateKey(std::shared_ptr<const P256Key> key) : key_(std::move(key)) {}
@@ -181,6 +195,17 @@ SecureBytes P256PrivateKey::sharedSecret(const P256PublicKey& peer) const {
     check(EVP_PKEY_derive(ctx.get(), secret.data(), &length));
     if (length != sharedSecretSize) detail::fail(CryptoErrorCode::libraryFailure);
     return secret;
+}
+
+Bytes P256PrivateKey::signature(std::span<const std::uint8_t> message) const {
+    detail::MdCtx ctx(checkNotNull(EVP_MD_CTX_new()));
+    check(EVP_DigestSignInit(ctx.get(), nullptr, &detail::sha256Algorithm(), nullptr, key_->pkey.get()));
+    Bytes signature(maxSignatureSize);
+    std::size_t length = signature.size();
+    check(EVP_DigestSign(ctx.get(), signature.data(), &length, message.data(), message.size()));
+    if (length == 0 || length > maxSignatureSize) detail::fail(CryptoErrorCode::libraryFailure);
+    signature.resize(length);
+    return signature;
 }
 
 }  // namespace vevu::crypto

@@ -11,7 +11,8 @@ namespace vevu::crypto {
 
 struct P256Key;  // the library's key object, private to the implementation
 
-// A P-256 (secp256r1) public key for key agreement. Every key of this type
+// A P-256 (secp256r1) public key, for key agreement and for checking ECDSA
+// signatures (SHA-256, DER form: what WebAuthn authenticators give). Every key of this type
 // is a valid point of the curve other than the point at infinity. Copies
 // share the same immutable key, so a key may be used from many threads.
 class P256PublicKey {
@@ -32,6 +33,12 @@ public:
     // The 65-byte uncompressed point form.
     [[nodiscard]] Bytes x963Representation() const;
 
+    // Whether `derSignature` is this key's ECDSA signature of SHA-256(message).
+    // A signature that is not strict DER (a padded or trailing byte, a
+    // number out of range) is not valid: false, never an exception.
+    [[nodiscard]] bool isValidSignature(std::span<const std::uint8_t> derSignature,
+                                        std::span<const std::uint8_t> message) const;
+
     friend bool operator==(const P256PublicKey& a, const P256PublicKey& b);
 
 private:
@@ -40,7 +47,8 @@ private:
     std::shared_ptr<const P256Key> key_;
 };
 
-// A P-256 private key for key agreement; it always carries its public half.
+// A P-256 private key for key agreement and ECDSA signing; it always
+// carries its public half.
 // Copies share the same immutable key; the library wipes the scalar when the
 // last copy goes.
 class P256PrivateKey {
@@ -68,6 +76,12 @@ public:
     // Raw ECDH: the 32-byte big-endian X coordinate of d * Q, with no hash or
     // key derivation applied.
     [[nodiscard]] SecureBytes sharedSecret(const P256PublicKey& peer) const;
+
+    // An ECDSA signature of SHA-256(message) in DER form (at most
+    // maxSignatureSize bytes), made with a fresh random nonce: two
+    // signatures of one message differ, and both are valid.
+    [[nodiscard]] Bytes signature(std::span<const std::uint8_t> message) const;
+    static constexpr std::size_t maxSignatureSize = 72;
 
 private:
     explicit P256PrivateKey(std::shared_ptr<const P256Key> key);
