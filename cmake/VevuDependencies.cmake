@@ -27,3 +27,6 @@ set_target_properties(PkgConfig::POCKETSPHINX PROPERTIES INTERFACE_INCLUDE_DIREC
 # (Vevu/services/audio), the decoder and resampler of the clips the
 # transcriber hears, and the decoder tests read recordings back with.
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+# The global hot key's key grab on X11 (Vevu/shell/hotkey): the keyboard
+# map's keycodes, on Qt's own xcb connection.
+pkg_check_modules(XCB_KEYSYMS REQUIRED IMPORTED_TARGET xcb xcb-keysyms)
