@@ -1,6 +1,6 @@
 // vevu: the tray app. Builds the app from its production parts, puts the
-// tray item and the capture panel up, and runs the launch sequence on Qt's
-// event loop.
+// tray item, the capture panel and its global hot key up, and runs the
+// launch sequence on Qt's event loop.
 //
 //     vevu                         # against the hosted services
 //     vevu -VevuLocalServices      # against the local development services
@@ -14,6 +14,7 @@
 #include "Vevu/app/PanelPermissionHooks.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/shell/PanelController.hpp"
+#include "Vevu/shell/hotkey/HotkeyCenter.hpp"
 
 namespace {
 
@@ -28,6 +29,10 @@ int run(int argc, char** argv) {
     vevu::PanelController panel(app.model(), app.clock());
     panel.statusItem().show();
     app.permissions().setPanel(vevu::panelPermissionHooks(panel, app.clock()));
+    // Ctrl+Alt+Space from anywhere toggles the panel.
+    vevu::HotkeyCenter hotkey;
+    hotkey.onPress = [&panel] { panel.toggle(); };
+    hotkey.registerHotkey();
     app.start();
     // Until the main window exists, the launch shows the panel: with no tray
     // host it is the only way into the app.

@@ -87,8 +87,8 @@ void HotkeyCenter::tryPortal() {
 
 void HotkeyCenter::tryGrab() {
     std::string refusal;
-    grab_ = X11HotkeyGrab::grab(CaptureHotkey::defaultKey, CaptureHotkey::modifiers, [this] { pressArrived(); },
-                                refusal);
+    grab_ = X11HotkeyGrab::grab(
+        CaptureHotkey::defaultKey, CaptureHotkey::modifiers, [this] { pressArrived(); }, refusal);
     if (grab_) return choose(Backend::x11Grab);
     logRefusal("an X11 key grab", refusal);
     choose(Backend::command);
@@ -99,12 +99,17 @@ void HotkeyCenter::choose(Backend backend) {
     backend_ = backend;
     const std::string label(CaptureHotkey::label);
     switch (backend) {
-        case Backend::portal: kHotkeyLog.notice("The global hot key " + label + " works through the shortcuts portal."); break;
-        case Backend::x11Grab: kHotkeyLog.notice("The global hot key " + label + " works through an X11 key grab."); break;
+        case Backend::portal:
+            kHotkeyLog.notice("The global hot key " + label + " works through the shortcuts portal.");
+            break;
+        case Backend::x11Grab:
+            kHotkeyLog.notice("The global hot key " + label + " works through an X11 key grab.");
+            break;
         case Backend::command:
         case Backend::none:
-            kHotkeyLog.notice("The global hot key works through `vevu --capture` only, bound in the desktop's shortcut "
-                        "settings.");
+            kHotkeyLog.notice(
+                "The global hot key works through `vevu --capture` only, bound in the desktop's shortcut "
+                "settings.");
             break;
     }
     emit backendChanged();

@@ -37,8 +37,8 @@ bool listsShortcut(const Value* shortcuts, std::string_view id) {
 
 }  // namespace
 
-PortalHotkey::PortalHotkey(std::unique_ptr<dbus::SessionBus> bus, HotkeyKey key, std::uint32_t modifiers,
-                           Events events, std::chrono::milliseconds patience)
+PortalHotkey::PortalHotkey(std::unique_ptr<dbus::SessionBus> bus, HotkeyKey key, std::uint32_t modifiers, Events events,
+                           std::chrono::milliseconds patience)
     : bus_(std::move(bus)), key_(key), modifiers_(modifiers), events_(std::move(events)) {
     patience_.setSingleShot(true);
     patience_.setInterval(patience);
@@ -102,17 +102,19 @@ void PortalHotkey::learnOwner(bool registerAppFirst) {
                [this, registerAppFirst](dbus::MethodReply reply) {
                    if (!reply.ok()) return refuse("the desktop portal went away");
                    portalOwner_ = reply.values().front().as<std::string>().value_or("");
-                   ownerChanged_ = bus_->subscribe(
-                       {.sender = owned(kBusName), .path = "/org/freedesktop/DBus", .interface = owned(kBusName),
-                        .member = "NameOwnerChanged"},
-                       [this](const dbus::Signal& signal) {
-                           if (signal.arguments.size() == 3 &&
-                               signal.arguments[0].as<std::string>() == portal::service &&
-                               signal.arguments[2].as<std::string>() != portalOwner_) {
-                               stage_ == Stage::bound ? lose("the desktop portal went away")
-                                                      : refuse("the desktop portal went away");
-                           }
-                       });
+                   ownerChanged_ = bus_->subscribe({.sender = owned(kBusName),
+                                                    .path = "/org/freedesktop/DBus",
+                                                    .interface = owned(kBusName),
+                                                    .member = "NameOwnerChanged"},
+                                                   [this](const dbus::Signal& signal) {
+                                                       if (signal.arguments.size() == 3 &&
+                                                           signal.arguments[0].as<std::string>() == portal::service &&
+                                                           signal.arguments[2].as<std::string>() != portalOwner_) {
+                                                           stage_ == Stage::bound
+                                                               ? lose("the desktop portal went away")
+                                                               : refuse("the desktop portal went away");
+                                                       }
+                                                   });
                    if (registerAppFirst) {
                        registerApp();
                    } else {
@@ -163,26 +165,25 @@ void PortalHotkey::watchSession() {
 }
 
 void PortalHotkey::listShortcuts() {
-    request("ListShortcuts", {Value::objectPath(sessionHandle_)}, {},
-            [this](std::uint32_t code, const Value& results) {
-                if (code != kSuccess) return refuse("the portal refused to list the shortcuts");
-                if (listsShortcut(result(results, "shortcuts"), shortcutId)) {
-                    stage_ = Stage::bound;
-                    patience_.stop();
-                    return events_.bound();
-                }
-                bindShortcut();
-            });
+    request("ListShortcuts", {Value::objectPath(sessionHandle_)}, {}, [this](std::uint32_t code, const Value& results) {
+        if (code != kSuccess) return refuse("the portal refused to list the shortcuts");
+        if (listsShortcut(result(results, "shortcuts"), shortcutId)) {
+            stage_ = Stage::bound;
+            patience_.stop();
+            return events_.bound();
+        }
+        bindShortcut();
+    });
 }
 
 void PortalHotkey::bindShortcut() {
     // The desktop may ask the user to confirm: that takes as long as it
     // takes.
     patience_.stop();
-    const Value shortcut = Value::structure(
-        {Value::string(shortcutId),
-         options({{"description", Value::string("Open the capture panel")},
-                  {"preferred_trigger", Value::string(portal::preferredTrigger(key_, modifiers_))}})});
+    const Value shortcut =
+        Value::structure({Value::string(shortcutId),
+                          options({{"description", Value::string("Open the capture panel")},
+                                   {"preferred_trigger", Value::string(portal::preferredTrigger(key_, modifiers_))}})});
     request("BindShortcuts",
             {Value::objectPath(sessionHandle_), Value::array("(sa{sv})", {shortcut}), Value::string("")}, {},
             [this](std::uint32_t code, const Value&) {
@@ -206,11 +207,9 @@ void PortalHotkey::request(std::string_view member, std::vector<Value> arguments
         onResponse(*signal.arguments[0].as<std::uint32_t>(), signal.arguments[1]);
     };
     const auto listenOn = [this, handler](const std::string& path) {
-        return bus_->subscribe({.sender = portalOwner_,
-                                .path = path,
-                                .interface = owned(portal::requestInterface),
-                                .member = "Response"},
-                               handler);
+        return bus_->subscribe(
+            {.sender = portalOwner_, .path = path, .interface = owned(portal::requestInterface), .member = "Response"},
+            handler);
     };
     response_ = listenOn(predicted);
 

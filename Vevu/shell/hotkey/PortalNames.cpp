@@ -51,8 +51,7 @@ bool declaresInterface(std::string_view introspectionXml, std::string_view inter
         while (at != std::string_view::npos) {
             // The name of an <interface>, not of a method or property.
             const std::size_t element = introspectionXml.rfind('<', at);
-            if (element != std::string_view::npos &&
-                introspectionXml.substr(element + 1).starts_with("interface")) {
+            if (element != std::string_view::npos && introspectionXml.substr(element + 1).starts_with("interface")) {
                 return true;
             }
             at = introspectionXml.find(attribute, at + 1);

@@ -120,9 +120,9 @@ std::unique_ptr<X11HotkeyGrab> X11HotkeyGrab::grab(HotkeyKey key, std::uint32_t 
                 // Not the owner's events: every press reaches the root
                 // window's grab, also while one of the app's windows has
                 // the focus.
-                sent.emplace_back(Grab{root, keycode, mask},
-                                  xcb_grab_key_checked(connection, 0, root, mask, keycode, XCB_GRAB_MODE_ASYNC,
-                                                       XCB_GRAB_MODE_ASYNC));
+                sent.emplace_back(
+                    Grab{root, keycode, mask},
+                    xcb_grab_key_checked(connection, 0, root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
             }
         }
     }
@@ -146,8 +146,8 @@ std::unique_ptr<X11HotkeyGrab> X11HotkeyGrab::grab(HotkeyKey key, std::uint32_t 
         new X11HotkeyGrab(connection, std::move(held), own, lockBits, std::move(pressed)));
 }
 
-X11HotkeyGrab::X11HotkeyGrab(void* connection, std::vector<Grab> grabs, std::uint16_t modifiers,
-                             std::uint16_t lockBits, std::function<void()> pressed)
+X11HotkeyGrab::X11HotkeyGrab(void* connection, std::vector<Grab> grabs, std::uint16_t modifiers, std::uint16_t lockBits,
+                             std::function<void()> pressed)
     : connection_(connection),
       grabs_(std::move(grabs)),
       modifiers_(modifiers),
@@ -169,9 +169,8 @@ bool X11HotkeyGrab::nativeEventFilter(const QByteArray& eventType, void* message
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
     // Presses and releases share one layout.
     const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-    const bool ours = std::ranges::any_of(grabs_, [&](const Grab& grab) {
-        return grab.keycode == key->detail && grab.root == key->root;
-    });
+    const bool ours = std::ranges::any_of(
+        grabs_, [&](const Grab& grab) { return grab.keycode == key->detail && grab.root == key->root; });
     if (!ours) return false;
     if (type == XCB_KEY_RELEASE) {
         // Whatever the modifiers are by now: the key itself went up.

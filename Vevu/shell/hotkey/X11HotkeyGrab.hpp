@@ -41,7 +41,7 @@ public:
     // key is not on the keyboard, Qt does not run on X11), and nothing is
     // left grabbed.
     [[nodiscard]] static std::unique_ptr<X11HotkeyGrab> grab(HotkeyKey key, std::uint32_t modifiers,
-                                                            std::function<void()> pressed, std::string& refusal);
+                                                             std::function<void()> pressed, std::string& refusal);
 
     ~X11HotkeyGrab() override;
     X11HotkeyGrab(const X11HotkeyGrab&) = delete;

@@ -109,14 +109,11 @@ TEST(HeldKey, OnlyAPressAfterTheKeyWasUpCounts) {
     const std::vector<Step> steps{
         {true, 100, true},    // pressed
         {false, 600, false},  // auto-repeat: a release and a press at the same server time
-        {true, 600, false},
-        {false, 633, false},
-        {true, 633, false},
-        {true, 666, false},   // a repeat without its release
-        {false, 900, false},  // let go
-        {true, 950, true},    // pressed again
-        {false, 990, false},
-        {true, 991, true},    // a quick second press is a press
+        {true, 600, false},  {false, 633, false},
+        {true, 633, false},  {true, 666, false},  // a repeat without its release
+        {false, 900, false},                      // let go
+        {true, 950, true},                        // pressed again
+        {false, 990, false}, {true, 991, true},   // a quick second press is a press
     };
     HeldKey key;
     for (std::size_t index = 0; index < steps.size(); ++index) {

@@ -55,9 +55,9 @@ public:
     void pressOnSession(const std::string& session) { shortcutSignal("Activated", "capture", session); }
     // The portal ends the session (Closed).
     void closeSession() {
-        (void)bus_->emitSignal({session_, "org.freedesktop.portal.Session", "Closed",
-                                {dbus::Value::dictionary("s", "v", {})}, {}},
-                               client_);
+        (void)bus_->emitSignal(
+            {session_, "org.freedesktop.portal.Session", "Closed", {dbus::Value::dictionary("s", "v", {})}, {}},
+            client_);
         bus_->flush();
     }
     // The portal goes away: its name and objects with it.
@@ -117,10 +117,10 @@ private:
     [[nodiscard]] dbus::Value shortcutList() const {
         std::vector<dbus::Value> shortcuts;
         if (setup.captureBound) {
-            shortcuts.push_back(dbus::Value::structure(
-                {dbus::Value::string("capture"),
-                 results({{"description", dbus::Value::string("Capture")},
-                          {"trigger_description", dbus::Value::string("Ctrl+Alt+Space")}})}));
+            shortcuts.push_back(
+                dbus::Value::structure({dbus::Value::string("capture"),
+                                        results({{"description", dbus::Value::string("Capture")},
+                                                 {"trigger_description", dbus::Value::string("Ctrl+Alt+Space")}})}));
         }
         return dbus::Value::array("(sa{sv})", std::move(shortcuts));
     }
@@ -136,8 +136,7 @@ private:
         if (member == "OpenURI") return call.fail("org.freedesktop.portal.Error.NotAllowed", "no");
         client_ = call.sender();
         const std::string token = option(arguments.back(), "handle_token");
-        const std::string request =
-            "/org/freedesktop/portal/desktop/request/" + element(call.sender()) + "/" + token;
+        const std::string request = "/org/freedesktop/portal/desktop/request/" + element(call.sender()) + "/" + token;
         std::uint32_t code = 0;
         dbus::Value answers = results({});
         if (member == "CreateSession") {
@@ -167,8 +166,8 @@ private:
             if (code == 0) setup.captureBound = true;
             answers = results({{"shortcuts", shortcutList()}});
         }
-        const dbus::Signal response{request, "org.freedesktop.portal.Request", "Response",
-                                    {dbus::Value::uint32(code), answers}, {}};
+        const dbus::Signal response{
+            request, "org.freedesktop.portal.Request", "Response", {dbus::Value::uint32(code), answers}, {}};
         if (setup.answerBeforeReply) {
             (void)bus_->emitSignal(response, client_);
             bus_->flush();
@@ -179,7 +178,9 @@ private:
     }
 
     void shortcutSignal(const std::string& member, const std::string& id, const std::string& session) {
-        (void)bus_->emitSignal({"/org/freedesktop/portal/desktop", "org.freedesktop.portal.GlobalShortcuts", member,
+        (void)bus_->emitSignal({"/org/freedesktop/portal/desktop",
+                                "org.freedesktop.portal.GlobalShortcuts",
+                                member,
                                 {dbus::Value::objectPath(session), dbus::Value::string(id), dbus::Value::uint64(1),
                                  dbus::Value::dictionary("s", "v", {})},
                                 {}},

@@ -142,8 +142,7 @@ TEST_P(HotkeyPortalRefusalTest, FallsThroughQuietlyWithOneLineSayingWhy) {
     const std::string text = log.text();
     EXPECT_NE(text.find(std::string("cannot use the shortcuts portal: ") + GetParam().logged), std::string::npos)
         << text;
-    EXPECT_NE(text.find("cannot use an X11 key grab: the app does not run on an X server"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("cannot use an X11 key grab: the app does not run on an X server"), std::string::npos) << text;
     EXPECT_NE(text.find("works through `vevu --capture` only"), std::string::npos) << text;
     if (GetParam().sessionClosed) {
         EXPECT_TRUE(eventually([&] { return portal.count("Close") == 1; })) << "the refused session was left open";
@@ -162,10 +161,10 @@ TEST_P(HotkeyPortalRefusalTest, FallsThroughQuietlyWithOneLineSayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, HotkeyPortalRefusalTest,
-    ::testing::Values(Refusal{"NoInterface", {.globalShortcuts = false}, "the desktop portal offers no global shortcuts",
-                              false},
-                      Refusal{"SessionRefused", {.sessionAnswer = 2}, "the portal refused the session", false},
-                      Refusal{"BindingCancelled", {.bindAnswer = 1}, "the portal refused the shortcut", true}),
+    ::testing::Values(
+        Refusal{"NoInterface", {.globalShortcuts = false}, "the desktop portal offers no global shortcuts", false},
+        Refusal{"SessionRefused", {.sessionAnswer = 2}, "the portal refused the session", false},
+        Refusal{"BindingCancelled", {.bindAnswer = 1}, "the portal refused the shortcut", true}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
 
 TEST_F(HotkeyPortalTest, NoPortalOnTheBusAndNoBusAtAllLeaveTheCommand) {
@@ -196,7 +195,8 @@ TEST_F(HotkeyPortalTest, OnlyThePortalsOwnActivationsOfCaptureOnOurSessionArePre
     // Another program on the bus speaks in the portal's name.
     {
         dbus::SessionBus impostor(qtMainExecutor(), bus->address());
-        (void)impostor.emitSignal({"/org/freedesktop/portal/desktop", "org.freedesktop.portal.GlobalShortcuts",
+        (void)impostor.emitSignal({"/org/freedesktop/portal/desktop",
+                                   "org.freedesktop.portal.GlobalShortcuts",
                                    "Activated",
                                    {dbus::Value::objectPath(portal.session()), dbus::Value::string("capture"),
                                     dbus::Value::uint64(1), dbus::Value::dictionary("s", "v", {})},
