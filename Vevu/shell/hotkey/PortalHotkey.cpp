@@ -102,25 +102,30 @@ void PortalHotkey::learnOwner(bool registerAppFirst) {
                [this, registerAppFirst](dbus::MethodReply reply) {
                    if (!reply.ok()) return refuse("the desktop portal went away");
                    portalOwner_ = reply.values().front().as<std::string>().value_or("");
-                   ownerChanged_ = bus_->subscribe({.sender = owned(kBusName),
-                                                    .path = "/org/freedesktop/DBus",
-                                                    .interface = owned(kBusName),
-                                                    .member = "NameOwnerChanged"},
-                                                   [this](const dbus::Signal& signal) {
-                                                       if (signal.arguments.size() == 3 &&
-                                                           signal.arguments[0].as<std::string>() == portal::service &&
-                                                           signal.arguments[2].as<std::string>() != portalOwner_) {
-                                                           stage_ == Stage::bound
-                                                               ? lose("the desktop portal went away")
-                                                               : refuse("the desktop portal went away");
-                                                       }
-                                                   });
+                   watchPortalOwner();
                    if (registerAppFirst) {
                        registerApp();
                    } else {
                        createSession();
                    }
                });
+}
+
+void PortalHotkey::watchPortalOwner() {
+    // A portal that restarts has forgotten the session.
+    ownerChanged_ = bus_->subscribe({.sender = owned(kBusName),
+                                     .path = "/org/freedesktop/DBus",
+                                     .interface = owned(kBusName),
+                                     .member = "NameOwnerChanged"},
+                                    [this](const dbus::Signal& signal) {
+                                        const std::vector<Value>& names = signal.arguments;
+                                        if (names.size() != 3 || names[0].as<std::string>() != portal::service ||
+                                            names[2].as<std::string>() == portalOwner_) {
+                                            return;
+                                        }
+                                        stage_ == Stage::bound ? lose("the desktop portal went away")
+                                                               : refuse("the desktop portal went away");
+                                    });
 }
 
 void PortalHotkey::registerApp() {

@@ -75,7 +75,8 @@ private:
     using ResponseHandler = std::function<void(std::uint32_t code, const dbus::Value& results)>;
 
     void introspect();
-    void learnOwner(bool registerApp);
+    void learnOwner(bool registerAppFirst);
+    void watchPortalOwner();
     void registerApp();
     void createSession();
     void listShortcuts();

@@ -172,15 +172,17 @@ bool X11HotkeyGrab::nativeEventFilter(const QByteArray& eventType, void* message
     const bool ours = std::ranges::any_of(
         grabs_, [&](const Grab& grab) { return grab.keycode == key->detail && grab.root == key->root; });
     if (!ours) return false;
+    // The events go on to Qt: it takes the press's server time as the
+    // user's latest action, which the panel's request for the focus
+    // carries and the window manager weighs against the focused window's;
+    // the root window is none of Qt's, so nothing else comes of them.
     if (type == XCB_KEY_RELEASE) {
         // Whatever the modifiers are by now: the key itself went up.
-        if (!held_.isDown()) return false;
-        held_.release(key->time);
-        return true;
+        if (held_.isDown()) held_.release(key->time);
+        return false;
     }
-    if (!x11::matchesModifiers(key->state, modifiers_, lockBits_)) return false;
-    if (held_.press(key->time) && pressed_) pressed_();
-    return true;
+    if (x11::matchesModifiers(key->state, modifiers_, lockBits_) && held_.press(key->time) && pressed_) pressed_();
+    return false;
 }
 
 }  // namespace vevu
