@@ -16,7 +16,7 @@
 // command_*: for information, a press handed over as `vevu --capture`
 // hands it (the running app's side only: the second process's start is
 // not part of it) until the panel is focused; command_unfocused counts the
-// presses whose panel came up without the focus within 5 s (openbox keeps
+// presses whose panel came up without the focus within 1 s (openbox keeps
 // the focus where it is when the request carries no newer user time).
 #include <benchmark/benchmark.h>
 
@@ -59,8 +59,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using vevu::bench::median;
 
-constexpr int kRounds = 100;
-constexpr auto kPatience = std::chrono::seconds(5);
+constexpr int kRounds = 40;
+constexpr auto kPatience = std::chrono::milliseconds(5000);
+constexpr auto kCommandPatience = std::chrono::milliseconds(1000);
 
 // Keys sent through XTest, as a user's keyboard would send them.
 class FakeKeyboard {
@@ -115,8 +116,8 @@ protected:
 };
 
 // Runs the event loop until the condition holds; false after the patience.
-bool runUntil(const std::function<bool()>& condition) {
-    const auto deadline = Clock::now() + kPatience;
+bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience = kPatience) {
+    const auto deadline = Clock::now() + patience;
     while (!condition()) {
         if (Clock::now() > deadline) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -156,6 +157,8 @@ void BM_HotkeyToPanel(benchmark::State& state) {
     if (!runUntil([&] { return plain.windowHandle() != nullptr && plain.windowHandle()->isExposed(); })) {
         throw std::runtime_error("the plain window never showed");
     }
+    // As a pager asks: openbox honours that whatever the user time.
+    vevu::x11test::runTool({"xdotool", "windowactivate", "--sync", std::to_string(plain.winId())});
 
     FakeKeyboard keyboard;
     // Wakes the loop now and then, so that every wait sees its condition.
@@ -189,8 +192,8 @@ void BM_HotkeyToPanel(benchmark::State& state) {
         QCoreApplication::processEvents();
     };
     const auto timeBare = [&] {
-        // As a pager asks: openbox honours that whatever the user time.
-        vevu::x11test::runTool({"xdotool", "windowactivate", "--sync", std::to_string(plain.winId())});
+        // The focus comes back to the plain window once the panel hides, as
+        // it comes back to the app the user was in.
         if (!runUntil([&] { return plain.isActiveWindow() && plainField->hasFocus(); })) {
             throw std::runtime_error("the plain window never got the focus");
         }
@@ -204,7 +207,7 @@ void BM_HotkeyToPanel(benchmark::State& state) {
         const auto center = makeCenter();
         const auto start = Clock::now();
         center->commandPressed();
-        if (runUntil(panelReady)) {
+        if (runUntil(panelReady, kCommandPatience)) {
             command.push_back(millisSince(start));
         } else {
             ++commandUnfocused;
