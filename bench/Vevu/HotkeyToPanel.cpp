@@ -193,8 +193,13 @@ void BM_HotkeyToPanel(benchmark::State& state) {
     };
     const auto timeBare = [&] {
         // The focus comes back to the plain window once the panel hides, as
-        // it comes back to the app the user was in.
-        if (!runUntil([&] { return plain.isActiveWindow() && plainField->hasFocus(); })) {
+        // it comes back to the app the user was in; else a pager's request
+        // gives it back.
+        const auto plainFocused = [&] { return plain.isActiveWindow() && plainField->hasFocus(); };
+        if (!runUntil(plainFocused, kCommandPatience)) {
+            vevu::x11test::runTool({"xdotool", "windowactivate", "--sync", std::to_string(plain.winId())});
+        }
+        if (!runUntil(plainFocused)) {
             throw std::runtime_error("the plain window never got the focus");
         }
         plainField->got = false;
