@@ -30,3 +30,6 @@ pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswres
 # The security keys that passkey sign-in asks for an assertion
 # (Vevu/services/passkey).
 pkg_check_modules(LIBFIDO2 REQUIRED IMPORTED_TARGET libfido2)
+# The global hot key's key grab on X11 (Vevu/shell/hotkey): the keyboard
+# map's keycodes, on Qt's own xcb connection.
+pkg_check_modules(XCB_KEYSYMS REQUIRED IMPORTED_TARGET xcb xcb-keysyms)

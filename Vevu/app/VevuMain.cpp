@@ -1,7 +1,8 @@
 // vevu: the tray app. A launch while the app runs hands its arguments to
 // the running app and ends; the first builds the app from its production
-// parts, puts the tray item, the capture panel and the window manager up,
-// shows the main window and runs the launch sequence on Qt's event loop.
+// parts, puts the tray item, the capture panel, its global hot key and the
+// window manager up, shows the main window and runs the launch sequence on
+// Qt's event loop.
 //
 //     vevu                         # against the hosted services
 //     vevu -VevuLocalServices      # against the local development services
@@ -26,6 +27,7 @@
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/model/ports/AppDataFolder.hpp"
 #include "Vevu/shell/PanelController.hpp"
+#include "Vevu/shell/hotkey/HotkeyCenter.hpp"
 #include "Vevu/shell/poll/DesktopCloudPoll.hpp"
 #include "Vevu/shell/windows/VevuWindows.hpp"
 #include "identity/IdentityEndpoints.hpp"
@@ -47,20 +49,14 @@ std::vector<std::string> withoutProgram(const std::vector<std::string>& argument
 }
 
 // What a launch asks of the running app: links open in it and show the
-// panel; --capture is the hot key: it toggles the panel, or opens a new
-// capture in the main window while no tray item shows the panel.
+// panel; --capture is one press of the hot key.
 void follow(const vevu::LaunchArguments& launch, vevu::AppModel& model, vevu::PanelController& panel,
-            vevu::VevuWindows& windows) {
+            vevu::HotkeyCenter& hotkey) {
     for (const auto* links : {&launch.links, &launch.webLinks}) {
         for (const std::string& link : *links) model.handleOpenURL(link);
     }
     if (launch.opensLinks()) panel.show();
-    if (!launch.capture) return;
-    if (panel.statusItemCountsAsShown()) {
-        panel.toggle();
-    } else {
-        windows.newVevu();
-    }
+    if (launch.capture) hotkey.commandPressed();
 }
 
 int run(int argc, char** argv, const vevu::InstanceClaim& instance) {
@@ -89,19 +85,30 @@ int run(int argc, char** argv, const vevu::InstanceClaim& instance) {
                                             .hasOpenWindow = [&windows] { return windows.hasOpenWindow(); },
                                             .panelIsVisible = [&panel] { return panel.panel().isVisible(); }});
     cloudPoll.startSystemObservers();
+    // Ctrl+Alt+Space from anywhere toggles the panel, or opens a new capture
+    // in the main window while no tray item shows the panel.
+    vevu::HotkeyCenter hotkey;
+    hotkey.onPress = [&panel, &windows] {
+        if (panel.statusItemCountsAsShown()) {
+            panel.toggle();
+        } else {
+            windows.newVevu();
+        }
+    };
+    hotkey.registerHotkey();
     app.start();
     const std::string webHost = app.endpoints().webOrigin.host();
     laterLaunches.setHandler([&](const vevu::LaunchRequest& request) {
         const vevu::LaunchArguments launch = vevu::readLaunchArguments(request.arguments, webHost);
         // A plain second launch asks for the app itself: its main window.
         if (!launch.opensLinks() && !launch.capture) windows.showMain();
-        follow(launch, app.model(), panel, windows);
+        follow(launch, app.model(), panel, hotkey);
     });
     const vevu::LaunchArguments launch = vevu::readLaunchArguments(withoutProgram(arguments), webHost);
     // Launched to open a link, the app shows only the panel while its tray
     // item can bring the rest.
     if (!launch.opensLinks() || !panel.statusItemCountsAsShown()) windows.showMain();
-    follow(launch, app.model(), panel, windows);
+    follow(launch, app.model(), panel, hotkey);
     return QApplication::exec();
 }
 

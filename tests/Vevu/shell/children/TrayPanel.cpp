@@ -18,26 +18,11 @@
 #include <utility>
 
 #include "Vevu/model/clock/SystemClock.hpp"
-#include "Vevu/model/ports/LocalVaultRecords.hpp"
+#include "Vevu/shell/EmptyVault.hpp"
 #include "Vevu/shell/PanelController.hpp"
 #include "support/StandaloneAppModel.hpp"
 
 namespace {
-
-// A local vault that holds nothing and keeps nothing.
-class EmptyVault final : public vevu::LocalVaultRecords {
-public:
-    explicit EmptyVault(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    std::optional<vevu::LocalVaultRecord> load() override { return std::nullopt; }
-    void saveLater(vevu::LocalVaultRecord) override {}
-    void flush() override {}
-    bool written() override { return true; }
-    void clear() override {}
-    const std::filesystem::path& folder() const override { return folder_; }
-
-private:
-    std::filesystem::path folder_;
-};
 
 void report(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -53,7 +38,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    vevu::fixtures::StandaloneAppModel model(std::make_unique<EmptyVault>(argv[1]));
+    vevu::fixtures::StandaloneAppModel model(std::make_unique<vevu::fixtures::EmptyVault>(argv[1]));
     const vevu::SystemClock clock;
 
     auto* page = new QWidget;
