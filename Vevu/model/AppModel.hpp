@@ -1792,7 +1792,8 @@ public:
     // the process has no such part: a recording then cannot start, and
     // nothing is picked or pasted.
     const std::unique_ptr<MicCapture> mic;
-    const std::unique_ptr<FileIntake> fileIntake;
+    // Shared with the reads of pasted files that run off the main thread.
+    const std::shared_ptr<FileIntake> fileIntake;
 
     static constexpr std::string_view micRefusedText = "Microphone permission is needed to record.";
     static constexpr std::string_view micTurnedOffText = "Turn on the microphone for Vevu in your desktop's settings.";
@@ -1822,7 +1823,8 @@ public:
     // files read and added, also when none was chosen.
     async::Task<> pickFiles();
     // Takes the files on a pasteboard, else its image; false when it holds
-    // neither (the text view pastes text then).
+    // neither (the text view pastes text then). Files are read off the main
+    // thread and added on a later turn; an image is added at once.
     bool addPastedFiles(const FileIntake::Pasteboard& pasteboard);
     // Hands a dropped item, read, to acceptDroppedAttachment on a later turn.
     void handleDrop(FileIntake::Loaded item, Date at);
@@ -1851,8 +1853,14 @@ private:
         std::vector<std::string> errors;
     };
     // Reads the files in order, none past the first one the attachment
-    // limit refuses (nor any when the limit is reached).
-    [[nodiscard]] LoadedFiles loadFilesWithinLimit(const std::vector<std::filesystem::path>& paths) const;
+    // limit refuses (nor any when the limit is reached): `room` files may
+    // still be added.
+    [[nodiscard]] static LoadedFiles loadFilesWithinLimit(FileIntake& intake,
+                                                          const std::vector<std::filesystem::path>& paths,
+                                                          std::int64_t room);
+    // How many more files the capture takes.
+    [[nodiscard]] std::int64_t roomForFiles() const;
+    async::Task<> addPastedFilesLater(std::vector<std::filesystem::path> paths, std::weak_ptr<const bool> model);
     async::Task<> watchRecordingCeiling(std::weak_ptr<const bool> model);
     async::Task<> acceptDropLater(FileIntake::Loaded item, Date at, std::weak_ptr<const bool> model);
     // Turns a stopped clip into a pending recording and starts its

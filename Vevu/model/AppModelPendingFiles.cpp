@@ -7,6 +7,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/clock/Clock.hpp"
+#include "Vevu/model/runtime/OffMain.hpp"
 #include "platform/ids/Uuid.hpp"
 #include "platform/text/Normalization.hpp"
 #include "platform/text/Trim.hpp"
@@ -40,20 +41,25 @@ async::Task<> AppModel::pickFiles() {
         chosen = co_await fileIntake->pickFiles();
         holdsPanel.set(heldBefore);
     }
-    LoadedFiles loaded = loadFilesWithinLimit(chosen);
+    LoadedFiles loaded = loadFilesWithinLimit(*fileIntake, chosen, roomForFiles());
     addIncomingFiles(std::move(loaded.attachments), std::move(loaded.errors));
 }
 
-AppModel::LoadedFiles AppModel::loadFilesWithinLimit(const std::vector<std::filesystem::path>& paths) const {
+std::int64_t AppModel::roomForFiles() const {
+    const std::int64_t pending = std::ssize(pendingFiles.get());
+    return AttachmentRules::maxPerNote - std::min(pending, AttachmentRules::maxPerNote);
+}
+
+AppModel::LoadedFiles AppModel::loadFilesWithinLimit(FileIntake& intake,
+                                                     const std::vector<std::filesystem::path>& paths,
+                                                     std::int64_t room) {
     // Past the first file the limit refuses the rules look at nothing, so
     // those files are not read at all.
-    const std::int64_t pending = std::ssize(pendingFiles.get());
-    const std::int64_t room = AttachmentRules::maxPerNote - std::min(pending, AttachmentRules::maxPerNote);
     LoadedFiles loaded;
     std::int64_t takers = 0;
     for (const auto& path : paths) {
         if (room == 0 || takers > room) break;
-        FileIntake::Loaded item = fileIntake->load(path);
+        FileIntake::Loaded item = intake.load(path);
         if (item.attachment) {
             if (pending_files::takesRoom(*item.attachment)) ++takers;
             loaded.attachments.push_back(std::move(*item.attachment));
@@ -68,8 +74,7 @@ bool AppModel::addPastedFiles(const FileIntake::Pasteboard& pasteboard) {
     if (!fileIntake) return false;
     if (const auto urls = fileIntake->fileURLs(pasteboard); !urls.empty()) {
         pasteboardDropAt.set(runtime_.clock().nowMillis());
-        LoadedFiles loaded = loadFilesWithinLimit(urls);
-        addIncomingFiles(std::move(loaded.attachments), std::move(loaded.errors));
+        async::spawn(runtime_, addPastedFilesLater(urls, alive_));
         return true;
     }
     std::vector<std::string> existing;
@@ -81,6 +86,18 @@ bool AppModel::addPastedFiles(const FileIntake::Pasteboard& pasteboard) {
     added.push_back(std::move(*image));
     addIncomingFiles(std::move(added), {});
     return true;
+}
+
+async::Task<> AppModel::addPastedFilesLater(std::vector<std::filesystem::path> paths, std::weak_ptr<const bool> model) {
+    if (model.expired()) co_return;
+    // A large file must not stall the panel: the reads run on the pool,
+    // with the intake shared so that it outlives them.
+    auto read = [intake = fileIntake, paths = std::move(paths), room = roomForFiles()] {
+        return loadFilesWithinLimit(*intake, paths, room);
+    };
+    LoadedFiles loaded = co_await async::offMain(read);
+    if (model.expired()) co_return;
+    addIncomingFiles(std::move(loaded.attachments), std::move(loaded.errors));
 }
 
 void AppModel::handleDrop(FileIntake::Loaded item, Date at) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Vevu/model/ports/FileIntake.hpp"
@@ -33,6 +34,7 @@ public:
     std::vector<std::filesystem::path> chosen;                    // the open panel's answer
     std::function<void()> whilePicking;                           // runs while the open panel is up
     std::vector<std::filesystem::path> reads;                     // every load, in order
+    std::vector<std::thread::id> readers;                         // the thread of each load
     mutable std::vector<std::vector<std::string>> existingNames;  // what each image paste was told
 
     // A readable file of `size` bytes.
@@ -50,6 +52,7 @@ public:
     }
     Loaded load(const std::filesystem::path& file) override {
         reads.push_back(file);
+        readers.push_back(std::this_thread::get_id());
         const auto found = files.find(file);
         return found == files.end() ? Loaded{} : found->second;
     }

@@ -36,8 +36,8 @@ std::vector<std::uint8_t> landscapePicture() {
 
 vevu::ComposerFile file(std::string id, std::string name, std::string mimeType, std::size_t size,
                         std::optional<double> durationMs = std::nullopt) {
-    return vevu::ComposerFile{std::move(id), std::move(name), std::move(mimeType),
-                              std::vector<std::uint8_t>(size, 1), durationMs, std::nullopt};
+    return vevu::ComposerFile{std::move(id), std::move(name), std::move(mimeType), std::vector<std::uint8_t>(size, 1),
+                              durationMs,    std::nullopt};
 }
 
 std::vector<vevu::ComposerFile> mixedFiles() {

@@ -1,8 +1,8 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 
 #include "Vevu/composer/RecordingStrip.hpp"
 #include "gallery/Gallery.hpp"
@@ -15,9 +15,9 @@ constexpr double nowMs = 1'800'000'000'000;
 // A meter that answers a voice-like level that rises and falls.
 vevu::RecordingMeter meter(double bytes, double seconds) {
     auto step = std::make_shared<int>(0);
-    return vevu::RecordingMeter{[] { return nowMs; },
-                                [step] { return 0.35 + 0.3 * std::sin(++*step * 0.9) * std::cos(*step * 0.31); },
-                                [bytes, seconds](double) { return vevu::VoiceBudget(static_cast<std::int64_t>(bytes), seconds); }};
+    return vevu::RecordingMeter{
+        [] { return nowMs; }, [step] { return 0.35 + 0.3 * std::sin(++*step * 0.9) * std::cos(*step * 0.31); },
+        [bytes, seconds](double) { return vevu::VoiceBudget(static_cast<std::int64_t>(bytes), seconds); }};
 }
 
 // Holds the strip's tick so the sample fires it by hand: the picture shows

@@ -20,10 +20,15 @@ std::unique_ptr<QWidget> row(std::initializer_list<std::pair<const char*, const 
 
 vevu::gallery::Samples understoodChipSamples() {
     return {
-        {"single", [] { return row({{"#work", "tag"}}); }},
+        {"single",
+         [] {
+             return row({{"#work", "tag"}});
+         }},
         {"draft",
          [] {
-             return row({{"Todo", "checklist"}, {"@Mia", "person.badge.plus"}, {"Tomorrow 9:00 AM", "calendar"},
+             return row({{"Todo", "checklist"},
+                         {"@Mia", "person.badge.plus"},
+                         {"Tomorrow 9:00 AM", "calendar"},
                          {"Every week", "repeat"}});
          }},
     };

@@ -4,10 +4,12 @@
 // against a drop that repeats a paste, removal, and the submit button.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
@@ -119,7 +121,12 @@ TEST_F(PendingFilesTest, PastedFilesAreTakenOnceAndTheDropThatRepeatsThemIsIgnor
     const double pastedAt = parts.rt.clock.nowMillis();
     EXPECT_TRUE(model->addPastedFiles(FakePasteboard{{"a"}, std::nullopt}));
     EXPECT_EQ(model->pasteboardDropAt.get(), pastedAt);
+    // Read on the pool, never on the main thread, and added on a later turn.
+    EXPECT_TRUE(model->pendingFiles->empty());
+    ASSERT_TRUE(parts.rt.main.runUntil([&] { return !model->pendingFiles->empty(); }, std::chrono::seconds(10)));
     ASSERT_EQ(pendingNames(), std::vector<std::string>{"a"});
+    ASSERT_EQ(intake().readers.size(), 1U);
+    EXPECT_NE(intake().readers.front(), std::this_thread::get_id());
 
     struct Case {
         double dropAt;
