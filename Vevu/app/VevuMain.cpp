@@ -59,7 +59,7 @@ void follow(const vevu::LaunchArguments& launch, vevu::AppModel& model, vevu::Pa
     if (launch.capture) hotkey.commandPressed();
 }
 
-int run(int argc, char** argv, const vevu::InstanceClaim& instance) {
+int run(int argc, char** argv, const std::vector<std::string>& arguments, const vevu::InstanceClaim& instance) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vevu");
     QApplication::setDesktopFileName("vevu");
@@ -68,7 +68,6 @@ int run(int argc, char** argv, const vevu::InstanceClaim& instance) {
     vevu::LaunchServer laterLaunches(instance.socket);
     vevu::TerminationSignals terminations([](int) { QApplication::quit(); });
 
-    const std::vector<std::string> arguments = vevu::AppAssembly::argumentsOf(argc, argv);
     vevu::AppAssembly app(arguments);
     vevu::PanelController panel(app.model(), app.clock());
     panel.statusItem().show();
@@ -121,7 +120,7 @@ int main(int argc, char** argv) {
         const vevu::InstanceClaim instance =
             vevu::SingleInstance::claim(vevu::files::runtimeFolder(), instanceName(arguments), request);
         if (instance.forwarded) return EXIT_SUCCESS;
-        return run(argc, argv, instance);
+        return run(argc, argv, arguments, instance);
     } catch (const vevu::SingleInstanceError& error) {
         std::fprintf(stderr, "vevu: %s.\n", error.what());
     } catch (const vevu::DataFolderInUseError&) {

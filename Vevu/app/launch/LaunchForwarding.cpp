@@ -11,25 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/Descriptor.hpp"
+
 namespace vevu {
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::optional<sockaddr_un> addressOf(const std::filesystem::path& socket) {
     sockaddr_un address{};
@@ -83,7 +71,7 @@ ForwardResult forwardLaunchRequest(const std::filesystem::path& socket, const La
     const auto address = addressOf(socket);
     if (!address) return ForwardResult::noListener;
     const std::string message = encodeLaunchRequest(request);
-    const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const net::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) return ForwardResult::noListener;
     int connected = -1;
     do {
