@@ -79,6 +79,8 @@ void VevuWindows::buildMainMenu() {
 
 // --- Building ---
 
+void VevuWindows::setViews(WindowViews views) { views_ = std::move(views); }
+
 void VevuWindows::adopt(QWidget& window) {
     window.installEventFilter(this);
     menu_->addKeysTo(window);
@@ -88,7 +90,7 @@ void VevuWindows::adopt(QWidget& window) {
 std::unique_ptr<QMainWindow> VevuWindows::makeMainWindow() {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName("VevuMainWindow");
-    window->setCentralWidget(new WindowRoot(model_));
+    window->setCentralWidget(new WindowRoot(model_, *window, views_.mainColumns));
     menu_->attachTo(*window->menuBar());
     window->resize(mainContentSize);
     window->setMinimumSize(mainFirstMinimumSize);
@@ -104,13 +106,15 @@ std::unique_ptr<QMainWindow> VevuWindows::makeMainWindow() {
 QWidget* VevuWindows::makeThoughtWindow(const std::string& noteId) {
     auto* window = new QWidget;
     window->setObjectName("ThoughtWindow");
-    setContent(*window, new ThoughtWindowRoot(model_, noteId));
+    auto* root = new ThoughtWindowRoot(model_, noteId, views_.thoughtEditor);
+    setContent(*window, root);
     window->resize(thoughtContentSize);
     window->setMinimumSize(thoughtMinimumSize);
     // Dropped when closed: Qt deletes it once the close went through.
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     adopt(*window);
-    window->setWindowTitle("Thought");
+    window->setWindowTitle(root->title());
+    connect(root, &ThoughtWindowRoot::titleChanged, window, &QWidget::setWindowTitle);
     return window;
 }
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "Vevu/model/ports/Windows.hpp"
+#include "Vevu/shell/windows/WindowViews.hpp"
 
 class QAction;
 
@@ -71,6 +72,10 @@ public:
     // Asks the app to quit; its delegate may still keep it running. Quits
     // the event loop when unset.
     std::function<void()> onTerminate;
+
+    // The screens the windows show; windows built from now on use them
+    // (the app gives them before it shows a window).
+    void setViews(WindowViews views);
 
     // The main window in front, built on first use; refreshes the model.
     void showMain() override;
@@ -141,6 +146,7 @@ private:
     [[nodiscard]] std::vector<QPointer<QWidget>> allWindows() const;
 
     AppModel& model_;
+    WindowViews views_;
     std::unique_ptr<MainMenu> menu_;
     std::unique_ptr<QMainWindow> main_;
     std::unique_ptr<QWidget> settings_;

@@ -1,16 +1,37 @@
 #include "Vevu/shell/windows/WindowRoot.hpp"
 
-#include <QLabel>
+#include <QMainWindow>
 #include <QVBoxLayout>
+
+#include <utility>
+
+#include "Vevu/model/AppModel.hpp"
+#include "Vevu/shell/windows/WindowSplit.hpp"
+#include "kit/ScreenLook.hpp"
 
 namespace vevu {
 
-WindowRoot::WindowRoot(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+WindowRoot::WindowRoot(AppModel& model, QMainWindow& host, std::function<QWidget*()> makeColumns, QWidget* parent)
+    : QWidget(parent), model_(model), host_(host), makeColumns_(std::move(makeColumns)) {
     setObjectName("WindowRoot");
+    vevuCanvas(*this);
+    vevuTint(*this);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel("Vevu", this);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeWindowContent());
+}
+
+QWidget* WindowRoot::makeWindowContent() { return new WindowSplit(model_, host_, makeColumns_); }
+
+void WindowRoot::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    startLaunch();
+}
+
+void WindowRoot::startLaunch() {
+    // Every show asks; the model runs the sequence once per process, also
+    // when the panel's root asked first.
+    async::spawn(model_.runtime(), model_.bootstrap());
 }
 
 }  // namespace vevu

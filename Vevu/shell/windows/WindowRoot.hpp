@@ -1,11 +1,17 @@
-// The main window's root: the sidebar of sections, the list of the current
-// section and the open item. For now an empty page that says what the
-// window is; the real root replaces it in this file.
+// The main window's root: its content (the split view of sections and
+// columns, with the window's toolbar) on the product's canvas and tint,
+// and the app's launch sequence started each time the window is shown (the
+// model runs it once per process; a later show finds it started and
+// returns at once).
 //
 // Main thread only.
 #pragma once
 
 #include <QWidget>
+
+#include <functional>
+
+class QMainWindow;
 
 namespace vevu {
 
@@ -14,12 +20,25 @@ class AppModel;
 class WindowRoot final : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowRoot(AppModel& model, QWidget* parent = nullptr);
+    // `host` is the main window the root sits in, which carries the
+    // content's toolbar; `makeColumns` builds the detail column (empty: a
+    // placeholder).
+    WindowRoot(AppModel& model, QMainWindow& host, std::function<QWidget*()> makeColumns, QWidget* parent = nullptr);
 
     [[nodiscard]] AppModel& model() const noexcept { return model_; }
 
+    // The window's content once the vault is open: a new split view.
+    [[nodiscard]] QWidget* makeWindowContent();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void startLaunch();
+
     AppModel& model_;
+    QMainWindow& host_;
+    std::function<QWidget*()> makeColumns_;
 };
 
 }  // namespace vevu

@@ -185,6 +185,9 @@ TEST_F(MainMenuTest, TheEditItemsActOnTheFocusedField) {
     windows->showMain();
     auto* field = new QLineEdit("a thought");
     windows->mainWindow()->centralWidget()->layout()->addWidget(field);
+    // Shown before the window activates, or the activation focuses the
+    // first field it finds (the toolbar's search field).
+    field->show();
     field->setFocus();
     ASSERT_TRUE(becameActive(windows->mainWindow()));
     ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));

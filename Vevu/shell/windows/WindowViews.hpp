@@ -1,0 +1,23 @@
+// What the app's windows show beyond the shell's own frame: the main
+// window's columns (the list of the section and the open item) and the
+// editor of a thought in a window of its own. The app passes the real
+// screens; an empty function shows a placeholder page instead.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vevu {
+
+struct WindowViews {
+    // The detail column of the main window: built each time the window's
+    // content is (after every unlock), owned by the caller's parent.
+    std::function<QWidget*()> mainColumns;
+    // The whole of a thought window for the note (an id that names no note
+    // included).
+    std::function<QWidget*(const std::string& noteId)> thoughtEditor;
+};
+
+}  // namespace vevu
