@@ -30,6 +30,8 @@ QString helpWithKey(const QString& title, const QKeySequence& key) {
 const QString sidebarSymbol = QStringLiteral("sidebar.left");
 const QString newVevuSymbol = QStringLiteral("square.and.pencil");
 const QString lockSymbol = QStringLiteral("lock");
+const QString templatesSymbol = QStringLiteral("list.bullet.rectangle");
+const QString sortSymbol = QStringLiteral("arrow.up.arrow.down");
 
 }  // namespace
 
@@ -122,6 +124,10 @@ void WindowToolbar::refreshIcons() {
     sidebar_->setIcon(toolbarIcon(sidebarSymbol, *this));
     newVevu_->setIcon(toolbarIcon(newVevuSymbol, *this));
     lock_->setIcon(toolbarIcon(lockSymbol, *this));
+    // The menus are windows of their own: their buttons take the toolbar's
+    // tint.
+    templatesAction_->setIcon(toolbarIcon(templatesSymbol, *this));
+    sortAction_->setIcon(toolbarIcon(sortSymbol, *this));
 }
 
 void WindowToolbar::changeEvent(QEvent* event) {
