@@ -45,7 +45,10 @@ vevu::gallery::Samples mainWindowSamples() {
     return {
         {"stream", [] { return mainWindow([](AppModel&) {}); }},
         {"todos",
-         [] { return mainWindow([](AppModel& model) { model.setWindowSection(WindowSection::of(WindowSection::Kind::todos)); }); }},
+         [] {
+             return mainWindow(
+                 [](AppModel& model) { model.setWindowSection(WindowSection::of(WindowSection::Kind::todos)); });
+         }},
         {"searching", [] { return mainWindow([](AppModel& model) { model.setSearchQuery("offsite"); }); }},
         {"focusMode", [] { return mainWindow([](AppModel& model) { model.setWindowFocus(true); }); }},
     };

@@ -1,6 +1,7 @@
 #include "Vevu/shell/windows/WindowRoot.hpp"
 
 #include <QMainWindow>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -25,7 +26,8 @@ QWidget* WindowRoot::makeWindowContent() { return new WindowSplit(model_, host_,
 
 void WindowRoot::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    startLaunch();
+    // Shown by the app, not merely restored by the desktop from minimised.
+    if (!event->spontaneous()) startLaunch();
 }
 
 void WindowRoot::startLaunch() {

@@ -1,7 +1,7 @@
 // The main window's root: its content (the split view of sections and
 // columns, with the window's toolbar) on the product's canvas and tint,
-// and the app's launch sequence started each time the window is shown (the
-// model runs it once per process; a later show finds it started and
+// and the app's launch sequence started each time the app shows the window
+// (the model runs it once per process; a later show finds it started and
 // returns at once).
 //
 // Main thread only.
