@@ -10,7 +10,9 @@
 //   bare   the same XTest keys, nothing grabbed, timed until they reach a
 //          plain window of the same process that has the focus: the X
 //          round trip every key takes.
-// Reported: median and p99 of both (ms) and the difference of the medians.
+// Reported: median and p99 of both (ms) and the difference of the medians;
+// and the panel's medians until its stages: the press reaches the panel's
+// controller, the panel is on the screen, Qt gives it the focus.
 // Aim: the panel shown and focused under 50 ms median.
 //
 // command_*: for information, a press handed over as `vevu --capture`
@@ -44,6 +46,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -297,13 +300,38 @@ void BM_HotkeyToPanel(benchmark::State& state) {
     std::vector<double> bare;
     std::vector<double> command;
     int commandUnfocused = 0;
+    // Where the panel's time goes, as the waits see it: the press handed
+    // to the panel, the panel on the screen, Qt's focus on it.
+    std::vector<double> pressed;
+    std::vector<double> exposed;
+    std::vector<double> qtFocused;
     const auto timePanel = [&] {
         const auto center = makeCenter();
         focusPlain();
+        std::optional<double> pressedAt;
+        std::optional<double> exposedAt;
+        std::optional<double> qtFocusedAt;
         const auto start = Clock::now();
+        center->onPress = [&] {
+            pressedAt = millisSince(start);
+            controller.toggle();
+        };
+        const auto noteStages = [&] {
+            const QWindow* window = controller.panel().windowHandle();
+            if (!exposedAt && window != nullptr && window->isExposed()) exposedAt = millisSince(start);
+            if (!qtFocusedAt && window != nullptr && QGuiApplication::focusWindow() == window) {
+                qtFocusedAt = millisSince(start);
+            }
+        };
         desk.ctrlAltSpace();
-        await("the panel comes up focused", panelReady);
+        await("the panel comes up focused", [&] {
+            noteStages();
+            return panelReady();
+        });
         panel.push_back(millisSince(start));
+        pressed.push_back(pressedAt.value_or(0));
+        exposed.push_back(exposedAt.value_or(0));
+        qtFocused.push_back(qtFocusedAt.value_or(0));
         hidePanel();
     };
     const auto timeBare = [&] {
@@ -344,6 +372,9 @@ void BM_HotkeyToPanel(benchmark::State& state) {
     state.counters["bare_median_ms"] = median(bare);
     state.counters["bare_p99_ms"] = p99(bare);
     state.counters["difference_ms"] = median(panel) - median(bare);
+    state.counters["panel_pressed_median_ms"] = median(pressed);
+    state.counters["panel_exposed_median_ms"] = median(exposed);
+    state.counters["panel_qt_focus_median_ms"] = median(qtFocused);
     state.counters["command_median_ms"] = median(command);
     state.counters["command_p99_ms"] = p99(command);
     state.counters["command_unfocused"] = commandUnfocused;
