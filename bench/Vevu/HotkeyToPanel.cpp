@@ -6,7 +6,8 @@
 //   panel  the benchmark sends Ctrl+Alt+Space through XTest on a connection
 //          of its own, with the key grabbed by a hot key centre whose press
 //          toggles the panel; timed until the panel is visible, the active
-//          window and its field has the focus.
+//          window and its field has the focus (the X server's focus, not
+//          only Qt's).
 //   bare   the same XTest keys, nothing grabbed, timed until they reach a
 //          plain window of the same process that has the focus: the X
 //          round trip every key takes.
