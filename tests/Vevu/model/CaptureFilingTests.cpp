@@ -100,7 +100,15 @@ TEST_F(CaptureFilingTest, ACaptureIsShownAndOnDiskBeforeTheRoundThatPushesIt) {
         co_return co_await model.fileCapture(incoming("call the plumber #home", "ext-1"));
     };
     const auto filing = async::spawn(device.parts->rt.runtime, std::move(file));
-    device.parts->rt.drain();
+    // The save and its flush run on the pool: wait until the round has
+    // reached the service, which the capture does only once it is on disk.
+    const auto roundStarted = [this] {
+        for (const fixtures::CapturedRequest& request : fake().requests()) {
+            if (request.path == "/v1/sync/records") return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(device.parts->rt.main.runUntil(roundStarted, std::chrono::seconds(20)));
     ASSERT_FALSE(filing.done());
 
     ASSERT_FALSE(model.notes->empty());
