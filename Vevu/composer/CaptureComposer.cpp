@@ -4,8 +4,8 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QShortcut>
 #include <QMimeData>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,14 +78,13 @@ CaptureComposer::CaptureComposer(AppModel& model, Flags flags, QWidget* parent)
     pending_ = new PendingStrip([this](const std::string& id) { model_.removePendingFile(id); }, box_);
     pending_->setAccessibleName(QStringLiteral("Files to attach"));
     rows->addWidget(pending_);
-    footer_ = new ComposerFooter(
-        {
-            .attach = [this] { async::spawn(model_.runtime(), model_.pickFiles()); },
-            .record = [this] { async::spawn(model_.runtime(), model_.startRecording()); },
-            .pause = [this] { model_.togglePauseRecording(); },
-            .submit = [this] { submit(); },
-        },
-        box_);
+    footer_ = new ComposerFooter({
+                                     .attach = [this] { async::spawn(model_.runtime(), model_.pickFiles()); },
+                                     .record = [this] { async::spawn(model_.runtime(), model_.startRecording()); },
+                                     .pause = [this] { model_.togglePauseRecording(); },
+                                     .submit = [this] { submit(); },
+                                 },
+                                 box_);
     rows->addWidget(footer_);
     if (!flags_.fillsWindow) rows->addStretch(0);
 
@@ -234,7 +233,7 @@ void CaptureComposer::refreshField() {
     const bool empty = model_.captureDraft->empty();
     if (empty) {
         const QString text = toQString(model_.captureDropActive.get() ? composer_texts::dropPlaceholder
-                                                                       : composer_texts::placeholder(mode));
+                                                                      : composer_texts::placeholder(mode));
         if (placeholder_->text() != text) {
             placeholder_->setText(text);
             fitPlaceholder();

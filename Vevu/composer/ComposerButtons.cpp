@@ -101,7 +101,8 @@ void SubmitButton::paintEvent(QPaintEvent*) {
     } else {
         painter.fillPath(roundedShape(shape, corner), roleColor(ColorRole::quaternaryFill, *this));
     }
-    if (isDown()) painter.fillPath(roundedShape(shape, corner), withOpacity(roleColor(ColorRole::primary, *this), 0.12));
+    if (isDown())
+        painter.fillPath(roundedShape(shape, corner), withOpacity(roleColor(ColorRole::primary, *this), 0.12));
     const QColor text = isEnabled() ? roleColor(ColorRole::white, *this) : roleColor(ColorRole::tertiary, *this);
     painter.setFont(labelFont());
     const QFontMetricsF metrics(painter.font());

@@ -45,8 +45,7 @@ ComposerMessages::ComposerMessages(QWidget* parent)
     hide();
 }
 
-void ComposerMessages::setMessages(const std::optional<std::string>& notice,
-                                   const std::optional<std::string>& mailbox,
+void ComposerMessages::setMessages(const std::optional<std::string>& notice, const std::optional<std::string>& mailbox,
                                    const std::optional<std::string>& error) {
     showText(*notice_, *notice_, notice);
     showText(*mailboxLine_, *mailbox_, mailbox);

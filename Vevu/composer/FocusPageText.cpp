@@ -34,6 +34,9 @@ FocusPageText::FocusPageText(AppModel& model, QWidget* parent)
     layout->addWidget(bar_, 0, Qt::AlignLeading);
     layout->addWidget(view_, 1);
     view_->setEditable(true);
+    // The page is the composer's box: no frame or fill of the editor's own.
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->viewport()->setAutoFillBackground(false);
     view_->setAccessibleName(toQString(accessibleName));
     view_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     menu_->setFixedWidth(MentionMenu::composerWidth);
@@ -50,13 +53,13 @@ FocusPageText::FocusPageText(AppModel& model, QWidget* parent)
     connect(controller_, &RichTextController::mentionCaretChanged, this, [this] { placeMention(); });
 
     const auto placeholder = [this](bool dropping) {
-        view_->setPlaceholder(toQString(dropping ? composer_texts::dropPlaceholder
-                                                 : composer_texts::placeholder(CaptureMode::thought)));
+        view_->setPlaceholder(
+            toQString(dropping ? composer_texts::dropPlaceholder : composer_texts::placeholder(CaptureMode::thought)));
     };
     placeholder(model_.captureDropActive.get());
     observations_.push_back(observeOnMain<bool>(*this, model_.captureDropActive, placeholder));
-    observations_.push_back(
-        observeOnMain<std::string>(*this, model_.captureDraft, [this](const std::string& draft) { followDraft(draft); }));
+    observations_.push_back(observeOnMain<std::string>(*this, model_.captureDraft,
+                                                       [this](const std::string& draft) { followDraft(draft); }));
     observations_.push_back(observeOnMain<std::int64_t>(*this, model_.captureFocusRequest,
                                                         [this](std::int64_t) { controller_->focus(false); }));
 }

@@ -29,9 +29,7 @@ void UnderstoodRow::setFacts(UnderstoodRowFacts facts) {
     setVisible(facts_.shows());
 }
 
-DatedChip* UnderstoodRow::dateChip() const {
-    return dateChip_ != nullptr && facts_.draftDate ? dateChip_ : nullptr;
-}
+DatedChip* UnderstoodRow::dateChip() const { return dateChip_ != nullptr && facts_.draftDate ? dateChip_ : nullptr; }
 
 std::vector<UnderstoodChip*> UnderstoodRow::chips() const { return shown_; }
 

@@ -26,8 +26,8 @@ class UnderstoodRow : public QWidget {
 public:
     static constexpr double spacing = 6;
 
-    UnderstoodRow(DatedChip::Pick onPick, DatedChip::Remove onRemove, DatedChip::Now now,
-                  time::Calendar calendar, QWidget* parent = nullptr);
+    UnderstoodRow(DatedChip::Pick onPick, DatedChip::Remove onRemove, DatedChip::Now now, time::Calendar calendar,
+                  QWidget* parent = nullptr);
 
     // Shows the facts; hidden when there is nothing to show.
     void setFacts(UnderstoodRowFacts facts);

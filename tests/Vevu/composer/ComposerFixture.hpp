@@ -54,7 +54,9 @@ protected:
     }
     static CaptureComposer::Flags panel() { return {.focusOnAppear = true, .canFocus = false, .fillsWindow = false}; }
     static CaptureComposer::Flags stream() { return {.focusOnAppear = false, .canFocus = true, .fillsWindow = false}; }
-    static CaptureComposer::Flags focusPage() { return {.focusOnAppear = false, .canFocus = true, .fillsWindow = true}; }
+    static CaptureComposer::Flags focusPage() {
+        return {.focusOnAppear = false, .canFocus = true, .fillsWindow = true};
+    }
 
     // Turns the event loop until what the composer queued has run.
     static void settle() {

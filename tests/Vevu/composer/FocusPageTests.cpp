@@ -29,8 +29,9 @@ std::vector<std::string> paragraphTexts(const TipTapDoc& doc) {
 }
 
 TipTapDoc boldLine(const std::string& text) {
-    return TipTapDoc::fromJSONText(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":")" +
-                                   text + R"(","marks":[{"type":"bold"}]}]}]})");
+    return TipTapDoc::fromJSONText(
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":")" + text +
+        R"(","marks":[{"type":"bold"}]}]}]})");
 }
 
 TEST_F(ComposerTest, APlainDraftOpensAsOneParagraphPerLine) {

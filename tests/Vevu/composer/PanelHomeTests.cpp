@@ -45,9 +45,8 @@ TEST_F(ComposerTest, ThePanelHomeStacksTheFocusedComposerOverTheListWithItsMenuO
     EXPECT_EQ(menu.parentWidget(), &home) << "the window holds the menu";
     const QRect menuRect(menu.mapTo(&home, QPoint(0, 0)), menu.size());
     EXPECT_TRUE(menuRect.intersects(home.recent().geometry())) << "it hangs over the list";
-    EXPECT_EQ(home.childAt(menuRect.center()), menu.childAt(menu.rect().center()) != nullptr
-                                                   ? menu.childAt(menu.rect().center())
-                                                   : &menu)
+    EXPECT_EQ(home.childAt(menuRect.center()),
+              menu.childAt(menu.rect().center()) != nullptr ? menu.childAt(menu.rect().center()) : &menu)
         << "nothing draws over it";
     EXPECT_TRUE(panelComposer.field()->hasFocus());
 }

@@ -21,7 +21,9 @@
 
 namespace vevu {
 
-void PrintTo(const UnderstoodChipText& chip, std::ostream* out) { *out << "[" << chip.text << " | " << chip.symbol << "]"; }
+void PrintTo(const UnderstoodChipText& chip, std::ostream* out) {
+    *out << "[" << chip.text << " | " << chip.symbol << "]";
+}
 
 namespace {
 
@@ -66,7 +68,10 @@ TEST(UnderstoodChipRules, EachDraftAndModeGivesItsChipsInOrder) {
          CaptureMode::await,
          "the signed lease",
          {{"Parked", "hourglass"}, {"Check in 3 days", "bell"}}},
-        {"a parked await", CaptureMode::thought, "park: the signed lease", {{"Parked", "pause"}, {"Check in 3 days", "bell"}}},
+        {"a parked await",
+         CaptureMode::thought,
+         "park: the signed lease",
+         {{"Parked", "pause"}, {"Check in 3 days", "bell"}}},
         {"todo mode shows no await chips", CaptureMode::todo, "waiting: @anna the contract", {}},
         {"inner todos",
          CaptureMode::thought,
@@ -98,7 +103,10 @@ TEST(UnderstoodChipRules, EachDraftAndModeGivesItsChipsInOrder) {
         {"a daily repeat", CaptureMode::todo, "stretch ~daily", {{"Every day", "repeat"}}},
         {"a weekly repeat", CaptureMode::todo, "water plants ~weekly", {{"Every week", "repeat"}}},
         {"a monthly repeat", CaptureMode::todo, "pay rent ~monthly", {{"Every month", "repeat"}}},
-        {"a dated thought has the date chip and no calendar chip", CaptureMode::thought, "trip notes !2026-12-20", {},
+        {"a dated thought has the date chip and no calendar chip",
+         CaptureMode::thought,
+         "trip notes !2026-12-20",
+         {},
          true},
         {"no date chip in todo mode", CaptureMode::todo, "trip notes !2026-12-20", {{"Sun, Dec 20", "calendar"}}},
     };
