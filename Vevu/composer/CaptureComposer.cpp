@@ -26,6 +26,7 @@
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/services/intake/DroppedFiles.hpp"
 #include "Vevu/services/intake/Pasteboards.hpp"
+#include "catalog/MentionCatalog.hpp"
 #include "kit/AccessibilityHidden.hpp"
 #include "kit/CallSoon.hpp"
 #include "kit/PlainText.hpp"
@@ -164,9 +165,14 @@ void CaptureComposer::follow() {
     observations_.push_back(observeOnMain<std::optional<std::string>>(*this, model_.mailboxNotice, now));
     observations_.push_back(observeOnMain<std::optional<std::string>>(*this, model_.errorMessage, now));
     observations_.push_back(observeOnMain<std::optional<crypto::SymmetricKey>>(*this, model_.dek, now));
-    observations_.push_back(observeOnMain<std::vector<Tag>>(*this, model_.tags, now));
-    observations_.push_back(observeOnMain<std::vector<Brain>>(*this, model_.brains, now));
-    observations_.push_back(observeOnMain<std::vector<MentionPerson>>(*this, model_.mentionPeople, now));
+    const auto catalog = [this](const auto&) {
+        ++catalogGeneration_;
+        refresh();
+    };
+    observations_.push_back(observeOnMain<std::vector<Tag>>(*this, model_.tags, catalog));
+    observations_.push_back(observeOnMain<std::vector<Brain>>(*this, model_.brains, catalog));
+    observations_.push_back(observeOnMain<std::vector<MentionPerson>>(*this, model_.mentionPeople, catalog));
+    observations_.push_back(observeOnMain<std::vector<SharedBrainContents>>(*this, model_.sharedBrains, catalog));
 }
 
 MentionMenu& CaptureComposer::mentionMenu() const { return *menu_; }
@@ -211,7 +217,8 @@ void CaptureComposer::refreshField() {
     CaptureField::Values values;
     values.text = toQString(model_.captureDraft.get());
     values.cursor = model_.captureCursor.get();
-    values.menuConsumesEnter = model_.showsMentionMenu() && !model_.mentionChoices().empty();
+    const MentionReading& mention = mentionReading();
+    values.menuConsumesEnter = mention.shows && !mention.choices.empty();
     values.label = toQString(composer_texts::fieldLabel(mode));
     values.focusOnAppear = flags_.focusOnAppear || flags_.fillsWindow;
     values.returnVevus = !flags_.fillsWindow;
@@ -242,14 +249,35 @@ void CaptureComposer::refreshField() {
     placeholder_->setVisible(empty);
 }
 
+const CaptureComposer::MentionReading& CaptureComposer::mentionReading() {
+    const std::string& draft = model_.captureDraft.get();
+    const std::int64_t cursor = model_.captureCursor.get();
+    const std::optional<std::string>& dismissed = model_.composerMenuDismissed.get();
+    if (mention_.cursor == cursor && mention_.catalog == catalogGeneration_ && mention_.draft == draft &&
+        mention_.dismissed == dismissed) {
+        return mention_;
+    }
+    mention_.draft = draft;
+    mention_.cursor = cursor;
+    mention_.dismissed = dismissed;
+    mention_.catalog = catalogGeneration_;
+    mention_.shows = model_.showsMentionMenu();
+    mention_.choices = mention_.shows ? model_.mentionChoices() : std::vector<MentionChoice>{};
+    return mention_;
+}
+
 void CaptureComposer::refreshMenu() {
     if (!menu_) return;
-    const bool shows = model_.showsMentionMenu() && !writesOnPage();
-    if (!shows) {
+    const MentionReading& mention = mentionReading();
+    if (!mention.shows || writesOnPage()) {
         menu_->hide();
         return;
     }
-    menu_->apply(MentionMenu::composerValues(model_));
+    MentionMenu::Values values;
+    values.choices = mention.choices;
+    values.token = MentionCatalog::token(mention.draft, mention.cursor);
+    values.selection = model_.mentionSelection.get();
+    menu_->apply(std::move(values));
     placeMenu();
     menu_->show();
     menu_->raise();
@@ -348,6 +376,7 @@ void CaptureComposer::placeRecordingStrip() {
 }
 
 void CaptureComposer::refreshUnderstood() {
+    ++understoodReads_;
     const VaultSnapshot& snapshot = model_.remoteSnapshot.get();
     understood_->setFacts(understood::read({
         .draft = model_.captureDraft.get(),

@@ -27,10 +27,13 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "catalog/MentionCatalogTypes.hpp"
 #include "kit/ObserveOnMain.hpp"
 
 namespace vevu {
@@ -83,6 +86,8 @@ public:
     // Runs what the next turn would: the understood row follows the model
     // now.
     void evaluate();
+    // How many times the understood row has read the draft.
+    [[nodiscard]] std::size_t understoodReads() const { return understoodReads_; }
 
     // The parts as shown, for tests, the gallery and the hosts.
     [[nodiscard]] ComposerBox& box() const { return *box_; }
@@ -125,9 +130,25 @@ private:
     void pressFocus();
     void submit();
 
+    // The mention menu's rows for a draft, caret and dismissal over the
+    // catalog as it stood: a keystroke stores several fields, and the rows
+    // are worked out once for each new combination, not once per field.
+    struct MentionReading {
+        std::string draft;
+        std::int64_t cursor = -1;
+        std::optional<std::string> dismissed;
+        std::uint64_t catalog = 0;
+        bool shows = false;
+        std::vector<MentionChoice> choices;
+    };
+    const MentionReading& mentionReading();
+
     AppModel& model_;
     Flags flags_;
+    MentionReading mention_;
+    std::uint64_t catalogGeneration_ = 1;
     bool evaluationQueued_ = false;
+    std::size_t understoodReads_ = 0;
 
     PageLayout* pageLayout_;
     QWidget* column_;

@@ -18,6 +18,7 @@
 #include "Vevu/composer/ComposerButtons.hpp"
 #include "Vevu/composer/ComposerFooter.hpp"
 #include "Vevu/composer/ComposerMessages.hpp"
+#include "Vevu/composer/ComposerTexts.hpp"
 #include "Vevu/composer/FocusPageText.hpp"
 #include "Vevu/composer/MentionMenu.hpp"
 #include "Vevu/composer/ModePicker.hpp"
@@ -25,6 +26,7 @@
 #include "Vevu/composer/RecordingStrip.hpp"
 #include "Vevu/composer/UnderstoodChip.hpp"
 #include "Vevu/composer/UnderstoodRow.hpp"
+#include "catalog/MentionCatalog.hpp"
 #include "kit/TextLabel.hpp"
 #include "support/TempFolder.hpp"
 
@@ -231,6 +233,24 @@ TEST_F(ComposerTest, TheMentionMenuHangsSixPointsBelowTheBoxWhateverItsHeight) {
     EXPECT_FALSE(composer->field()->values().menuConsumesEnter) << "an empty menu leaves Return to the text";
     type("no mention");
     EXPECT_FALSE(composer->mentionMenu().isVisible());
+}
+
+TEST_F(ComposerTest, TheMenuFollowsTheCatalogAndADismissalWhileTheDraftStays) {
+    show(panel(), 420, 700);
+    setTags({"alpha1", "alpha2"});
+    type("#alpha");
+    const MentionMenu& menu = composer->mentionMenu();
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.values().choices.size(), 2U);
+    setTags({"alpha1", "alpha2", "alpha3"});
+    EXPECT_EQ(menu.values().choices.size(), 3U) << "a new tag shows at once";
+    EXPECT_EQ(menuTopInBox(*composer), composer->box().height() + 6);
+
+    const auto token = MentionCatalog::token(model->captureDraft.get(), model->captureCursor.get());
+    ASSERT_TRUE(token.has_value());
+    model->setComposerMenuDismissed(AppModel::mentionTokenKey(*token));
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_FALSE(composer->field()->values().menuConsumesEnter) << "Return goes back to submitting";
 }
 
 TEST_F(ComposerTest, OnTheFocusPageTheMenuRisesIntoTheBoxInTodoModeAndNeverShowsForAThought) {
@@ -447,6 +467,28 @@ TEST_F(ComposerTest, TypingKeepsTheFocusAndTheUnderstoodRowFollowsOncePerTurn) {
     EXPECT_EQ(row.chips().front(), first) << "a chip whose text stays is kept";
     EXPECT_TRUE(field.hasFocus());
     EXPECT_EQ(field.caretOffset(), field.toPlainText().size());
+}
+
+TEST_F(ComposerTest, KeysArrivingInOneTurnReadTheDraftForTheRowOnce) {
+    show(panel());
+    CaptureField& field = *composer->field();
+    const std::size_t before = composer->understoodReads();
+    QTest::keyClicks(&field, QStringLiteral("pay rent friday"));
+    EXPECT_EQ(composer->understoodReads(), before) << "nothing is read inside the keys";
+    settle();
+    EXPECT_EQ(composer->understoodReads(), before + 1);
+    ASSERT_FALSE(composer->understoodRow().facts().chips.empty());
+    settle();
+    EXPECT_EQ(composer->understoodReads(), before + 1) << "no change, no read";
+}
+
+TEST(CaptureModeValues, OnlyTheThreeRawValuesNameAMode) {
+    for (const CaptureMode mode : composer_texts::allModes) {
+        EXPECT_EQ(composer_texts::modeOf(composer_texts::rawValue(mode)), mode);
+    }
+    for (const char* other : {"", "Thought", "todo ", "awaits", "note"}) {
+        EXPECT_EQ(composer_texts::modeOf(other), std::nullopt) << other;
+    }
 }
 
 TEST_F(ComposerTest, EveryControlHasAName) {
