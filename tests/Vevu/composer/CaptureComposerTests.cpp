@@ -159,6 +159,40 @@ TEST_F(ComposerTest, RecordingDisablesPickerAndAttachShowsStopAndPauseFollowsThe
     EXPECT_TRUE(composer->modePicker().isEnabled());
 }
 
+TEST_F(ComposerTest, TheRecordAndPauseButtonsDriveTheModelsRecording) {
+    show(panel());
+    ComposerFooter& footer = composer->footer();
+    QTest::mouseClick(&footer.recordButton(), Qt::LeftButton);
+    const bool started = QTest::qWaitFor(
+        [&] {
+            parts.rt.drain();
+            return model->isRecording.get();
+        },
+        5000);
+    ASSERT_TRUE(started);
+    settle();
+    ASSERT_NE(composer->recordingStrip(), nullptr);
+    ASSERT_TRUE(footer.pauseButton().isVisible());
+
+    QTest::mouseClick(&footer.pauseButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(model->recordingClock.get().has_value());
+    EXPECT_TRUE(model->recordingClock.get()->isPaused);
+    EXPECT_EQ(footer.pauseButton().symbol(), QStringLiteral("mic.fill"));
+    EXPECT_TRUE(composer->recordingStrip()->clock().isPaused) << "the strip shows the new clock";
+
+    QTest::mouseClick(&footer.recordButton(), Qt::LeftButton);
+    const bool stopped = QTest::qWaitFor(
+        [&] {
+            parts.rt.drain();
+            return !model->isRecording.get();
+        },
+        5000);
+    ASSERT_TRUE(stopped);
+    settle();
+    EXPECT_EQ(composer->recordingStrip(), nullptr);
+}
+
 TEST_F(ComposerTest, ThePickerStoresAPickedModeAndTypingAMarkerSwitchesIt) {
     show(panel());
     QTest::mouseClick(&composer->modePicker().segment(CaptureMode::await), Qt::LeftButton);
