@@ -67,6 +67,7 @@ MentionMenu::MentionMenu(AppModel& model, QWidget* parent)
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     styleIndicator();
     scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setAccessibleName(QStringLiteral("Suggestions"));
     scroll_->viewport()->setAutoFillBackground(false);
     stackLayout_ = new QVBoxLayout(stack_);
     stackLayout_->setContentsMargins(padding, padding, padding, padding);
