@@ -14,9 +14,12 @@
 //    screens_built and homes_built count the gate's screens and the
 //    panel's homes built during the shows: nothing is rebuilt on a show
 //    whose model did not change (aim: 0).
+//  - BM_RootShowToFirstPaint: median_us is the same root shown in a plain
+//    window, without the panel's frame, to tell the two apart.
 //  - BM_PanelConstruction: construct_us is building the controller with
 //    its panel root over the open vault, as at launch; bare_us the bare
-//    window with its field.
+//    window with its field; root_construct_us the panel root alone (the
+//    rest is the panel window and its tray item).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -181,6 +184,34 @@ void BM_ShowToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowToFirstPaint)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
+// The same root shown in a plain window of its size, without the panel's
+// frame (its shadow and see-through corners): what the root itself costs.
+void BM_RootShowToFirstPaint(benchmark::State& state) {
+    OpenVault& vault = openVault();
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* root = new vevu::PanelRoot(*vault.model, [&vault] { return new vevu::RecentHomeScreen(*vault.model); });
+    layout->addWidget(root);
+    const PaintCounter paints(*root);
+    window->show();
+    awaitPaint(paints, 0);
+    window->hide();
+    QCoreApplication::processEvents();
+    std::vector<double> shows;
+    for (auto _ : state) {
+        const int before = paints.paints();
+        const Clock::time_point start = Clock::now();
+        window->show();
+        awaitPaint(paints, before);
+        shows.push_back(secondsSince(start));
+        window->hide();
+        QCoreApplication::processEvents();
+    }
+    state.counters["median_us"] = vevu::bench::median(shows) * 1e6;
+}
+BENCHMARK(BM_RootShowToFirstPaint)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
 void BM_PanelConstruction(benchmark::State& state) {
     OpenVault& vault = openVault();
     double ours = 0;
@@ -192,13 +223,26 @@ void BM_PanelConstruction(benchmark::State& state) {
         panel.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
+    double rootSeconds = 0;
+    const auto buildRoot = [&] {
+        const Clock::time_point start = Clock::now();
+        auto root = std::make_unique<vevu::PanelRoot>(*vault.model,
+                                                      [&vault] { return new vevu::RecentHomeScreen(*vault.model); });
+        rootSeconds += secondsSince(start);
+        root.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     const auto buildBare = [&] {
         const Clock::time_point start = Clock::now();
         std::unique_ptr<QWidget> bare = bareWindow();
         bareSeconds += secondsSince(start);
     };
-    vevu::bench::takeTurns(state, buildBare, buildPanel);
+    vevu::bench::takeTurns(state, buildBare, [&] {
+        buildPanel();
+        buildRoot();
+    });
     const double runs = static_cast<double>(state.iterations());
+    state.counters["root_construct_us"] = rootSeconds / runs * 1e6;
     state.counters["construct_us"] = ours / runs * 1e6;
     state.counters["bare_us"] = bareSeconds / runs * 1e6;
 }
