@@ -108,6 +108,9 @@ TEST_F(IconTest, EveryNameTheWidgetsAndRecordsAskForExists) {
         // The panel's recent list: its empty state, a thought's files, the
         // Play and back buttons of its detail.
         {"recent list", {"tray", "paperclip", "play.fill", "chevron.left"}},
+        // The panel: the unlock screen's go button, the More menu, the
+        // listener's warning in the footer.
+        {"panel", {"arrow.right.circle.fill", "ellipsis.circle", "exclamationmark.triangle.fill"}},
     };
     for (const Asker& asker : askers) {
         for (const QString& name : asker.names) {
@@ -160,10 +163,9 @@ TEST_F(IconTest, CutOutsOfFilledIconsShowWhatLiesBelow) {
         QPointF solid;  // on the grid, in the filled shape beside the mark
     };
     const Case cases[] = {
-        {"plus.circle.fill", {12, 12}, {12, 4}},
-        {"xmark.circle.fill", {12, 12}, {12, 4}},
-        {"checkmark.circle.fill", {10.5, 15.5}, {12, 4}},
-        {"key.fill", {7.5, 16.5}, {7.5, 13}},
+        {"plus.circle.fill", {12, 12}, {12, 4}},          {"xmark.circle.fill", {12, 12}, {12, 4}},
+        {"checkmark.circle.fill", {10.5, 15.5}, {12, 4}}, {"key.fill", {7.5, 16.5}, {7.5, 13}},
+        {"arrow.right.circle.fill", {10, 12}, {12, 4}},   {"exclamationmark.triangle.fill", {12, 11}, {8, 18}},
     };
     for (const Case& c : cases) {
         const QImage image = iconPixmap(QString::fromLatin1(c.name), 48, iconRed, 1).toImage();
