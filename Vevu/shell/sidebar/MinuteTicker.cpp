@@ -22,9 +22,10 @@ std::int64_t minuteOf(double ms) {
 }
 
 MinuteTicker::MinuteTicker(Clock& clock, exec::MainExecutor main, QObject* parent)
-    : QObject(parent), clock_(clock), minute_(minuteOf(clock.nowMillis())), wake_(clock, std::move(main), [this] {
-          look();
-      }) {
+    : QObject(parent),
+      clock_(clock),
+      minute_(minuteOf(clock.nowMillis())),
+      wake_(clock, std::move(main), [this] { look(); }) {
     armForNextMinute(clock_.nowMillis());
 }
 

@@ -25,8 +25,12 @@ struct OrganizeSheet {
     [[nodiscard]] static OrganizeSheet newTag(std::optional<std::string> parent = std::nullopt) {
         return {Kind::newTag, std::move(parent), std::nullopt, std::nullopt};
     }
-    [[nodiscard]] static OrganizeSheet editing(Brain brain) { return {Kind::brain, std::nullopt, std::move(brain), {}}; }
-    [[nodiscard]] static OrganizeSheet editing(Tag tag) { return {Kind::tag, std::nullopt, std::nullopt, std::move(tag)}; }
+    [[nodiscard]] static OrganizeSheet editing(Brain brain) {
+        return {Kind::brain, std::nullopt, std::move(brain), {}};
+    }
+    [[nodiscard]] static OrganizeSheet editing(Tag tag) {
+        return {Kind::tag, std::nullopt, std::nullopt, std::move(tag)};
+    }
 
     // "new-brain-" and the parent, the brain's id, "new-tag-" and the
     // parent, the tag's id: an open sheet is kept while this stays.

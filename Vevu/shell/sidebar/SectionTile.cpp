@@ -55,9 +55,10 @@ QSize SectionTile::sizeHint() const {
     const QFontMetricsF titles(titleFont());
     const qreal top = std::max<qreal>(discSide, numbers.height());
     const qreal height = padding + top + lineGap + titles.height() + padding;
-    const qreal width = padding + std::max(discSide + 8 + numbers.horizontalAdvance(QString::number(count_)),
-                                           titles.horizontalAdvance(title_)) +
-                        padding;
+    const qreal width =
+        padding +
+        std::max(discSide + 8 + numbers.horizontalAdvance(QString::number(count_)), titles.horizontalAdvance(title_)) +
+        padding;
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 

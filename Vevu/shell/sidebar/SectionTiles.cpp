@@ -64,9 +64,7 @@ SectionTile& SectionTiles::tile(WindowSection::Kind kind) const {
     return *tiles_[0];
 }
 
-int SectionTiles::heightForWidth(int /*width*/) const {
-    return 2 * tiles_[0]->sizeHint().height() + spacing;
-}
+int SectionTiles::heightForWidth(int /*width*/) const { return 2 * tiles_[0]->sizeHint().height() + spacing; }
 
 // Several fields change in one store of the catalog: count once, after them.
 void SectionTiles::scheduleRecount() {

@@ -1,6 +1,7 @@
 #include "Vevu/shell/sidebar/SharedInviteRow.hpp"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "Vevu/model/AppModel.hpp"
@@ -56,26 +57,36 @@ void SharedInviteRow::setRow(const SidebarRow& row, bool busy) {
     const bool accepted = row.invite && row.invite->accepted();
     sentence_->setText(QString::fromUtf8(accepted ? acceptedText : invitedText));
     buttons_->setHidden(accepted);
-    accept_->setEnabled(!busy);
-    decline_->setEnabled(!busy);
+    showBusy(busy);
     setAccessibleName(QString::fromStdString(row.title));
 }
 
 int SharedInviteRow::heightForWidth(int width) const { return layout()->heightForWidth(width); }
 
 // The buttons go disabled at once, before the model marks the invitation
-// busy on its next turn, so a second click meets a disabled button.
+// busy on its next turn, so a second click meets a disabled button. When
+// the answer ends they follow the model again: an answer refused before
+// the model marked anything busy leaves no change to follow.
 void SharedInviteRow::answer(bool accept) {
     if (!row_.invite) return;
-    accept_->setEnabled(false);
-    decline_->setEnabled(false);
-    const PendingSharedBrainInvite invite = *row_.invite;
-    AppModel& model = model_;
-    if (accept) {
-        async::spawn(model.runtime(), model.acceptSharedBrainInvite(invite));
-    } else {
-        async::spawn(model.runtime(), model.declineSharedBrainInvite(invite));
-    }
+    showBusy(true);
+    auto run = [row = QPointer<SharedInviteRow>(this), &model = model_, invite = *row_.invite,
+                accept]() -> async::Task<> {
+        if (accept) {
+            co_await model.acceptSharedBrainInvite(invite);
+        } else {
+            co_await model.declineSharedBrainInvite(invite);
+        }
+        if (row && row->row_.invite && row->row_.invite->brainId == invite.brainId) {
+            row->showBusy(model.sharedInviteBusy->contains(invite.brainId));
+        }
+    };
+    async::spawn(model_.runtime(), std::move(run));
+}
+
+void SharedInviteRow::showBusy(bool busy) {
+    accept_->setEnabled(!busy);
+    decline_->setEnabled(!busy);
 }
 
 }  // namespace vevu

@@ -36,6 +36,7 @@ public:
 
 private:
     void answer(bool accept);
+    void showBusy(bool busy);
 
     AppModel& model_;
     SidebarRow row_;

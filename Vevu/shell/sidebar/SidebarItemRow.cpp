@@ -61,10 +61,8 @@ AccessibleFacts SidebarItemRow::accessibleFacts() const {
     QString name = qs(row_.title);
     for (const SidebarMarker& marker : row_.markers) name += QStringLiteral(", ") + qs(marker.label);
     if (showsBadge_) name += QStringLiteral(", ") + QString::number(row_.badge);
-    return AccessibleFacts{.role = QAccessible::ListItem,
-                           .name = name,
-                           .selectable = row_.selection.has_value(),
-                           .selected = selected_};
+    return AccessibleFacts{
+        .role = QAccessible::ListItem, .name = name, .selectable = row_.selection.has_value(), .selected = selected_};
 }
 
 void SidebarItemRow::paintIcon(QPainter& painter, const QRectF& square, const QColor& ink) const {
@@ -127,7 +125,9 @@ void SidebarItemRow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    if (selected_) painter.fillPath(roundedShape(box.adjusted(2, 1, -2, -1), selectionRadius), roleColor(ColorRole::accentFill, *this));
+    if (selected_)
+        painter.fillPath(roundedShape(box.adjusted(2, 1, -2, -1), selectionRadius),
+                         roleColor(ColorRole::accentFill, *this));
     const QColor ink = roleColor(selected_ ? ColorRole::white : ColorRole::primary, *this);
     const QColor quiet = roleColor(selected_ ? ColorRole::white : ColorRole::secondary, *this);
 

@@ -18,8 +18,8 @@ namespace {
     return found != nullptr ? *found : 0;
 }
 
-[[nodiscard]] Brain brainMadeFor(std::string id, std::string name, std::string color,
-                                 std::optional<std::string> emoji, double nowMs) {
+[[nodiscard]] Brain brainMadeFor(std::string id, std::string name, std::string color, std::optional<std::string> emoji,
+                                 double nowMs) {
     Brain brain;
     brain.id = std::move(id);
     brain.name = std::move(name);
@@ -30,7 +30,7 @@ namespace {
 }
 
 [[nodiscard]] SidebarRow rowOf(SidebarRowKind kind, std::string key, std::string title = {}, std::size_t badge = 0,
-                                std::optional<WindowSection> selection = std::nullopt) {
+                               std::optional<WindowSection> selection = std::nullopt) {
     SidebarRow row;
     row.kind = kind;
     row.key = std::move(key);
@@ -100,8 +100,8 @@ private:
         const auto& openId = model_.openSharedBrainId.get();
         const auto& notes = model_.sharedBrainNotes.get();
         for (const SharedBrainContents& shared : model_.sharedBrains.get()) {
-            SidebarRow row = rowOf(SidebarRowKind::sharedBrain, "shared:" + shared.id, shared.name,
-                                   shared.notes.size(), WindowSection::of(WindowSection::Kind::shared, shared.id));
+            SidebarRow row = rowOf(SidebarRowKind::sharedBrain, "shared:" + shared.id, shared.name, shared.notes.size(),
+                                   WindowSection::of(WindowSection::Kind::shared, shared.id));
             row.mark = rootMark(shared);
             if (shared.locked) row.markers.push_back({SidebarMarker::Kind::locked, "Locked"});
             if (const auto note = notes.find(shared.id); note != notes.end()) {
@@ -125,9 +125,9 @@ private:
     void addTags() {
         if (!open(SidebarGroup::tags)) return;
         for (const TreeRow<Tag>& tree : Nesting::treeRows(model_.tags.get())) {
-            SidebarRow row = rowOf(SidebarRowKind::tag, "tag:" + tree.item.id, tree.item.name,
-                                   countOf(counts_.tags, tree.item.id),
-                                   WindowSection::of(WindowSection::Kind::tag, tree.item.id));
+            SidebarRow row =
+                rowOf(SidebarRowKind::tag, "tag:" + tree.item.id, tree.item.name, countOf(counts_.tags, tree.item.id),
+                      WindowSection::of(WindowSection::Kind::tag, tree.item.id));
             row.depth = tree.depth;
             row.tag = tree.item;
             rows_.push_back(std::move(row));

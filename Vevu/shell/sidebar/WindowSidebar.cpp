@@ -52,12 +52,11 @@ WindowSidebar::WindowSidebar(AppModel& model, QWidget* parent)
     observations_.push_back(observeOnMain<std::vector<SharedBrainContents>>(*this, model.sharedBrains, later));
     observations_.push_back(observeOnMain<std::vector<PendingSharedBrainInvite>>(*this, model.sharedInvites, later));
     observations_.push_back(observeOnMain<AppModel::Strings>(*this, model.sharedInviteBusy, later));
-    observations_.push_back(
-        observeOnMain<std::map<std::string, std::string>>(*this, model.sharedBrainNotes, later));
+    observations_.push_back(observeOnMain<std::map<std::string, std::string>>(*this, model.sharedBrainNotes, later));
     observations_.push_back(observeOnMain<std::optional<std::string>>(*this, model.openSharedBrainId, later));
     observations_.push_back(observeOnMain<VaultSnapshot>(*this, model.remoteSnapshot, later));
-    observations_.push_back(observeOnMain<std::optional<crypto::SymmetricKey>>(
-        *this, model.dek, [this](const auto&) { list_->refill(); }));
+    observations_.push_back(
+        observeOnMain<std::optional<crypto::SymmetricKey>>(*this, model.dek, [this](const auto&) { list_->refill(); }));
     observations_.push_back(
         observeOnMain<WindowSection>(*this, model.windowSection, [this](const auto&) { list_->refill(); }));
     relist();
@@ -139,9 +138,7 @@ void WindowSidebar::fill(QWidget& widget, const SidebarRow& row) {
             static_cast<SharedInviteRow&>(widget).setRow(
                 row, row.invite && model_.sharedInviteBusy->contains(row.invite->brainId));
             return;
-        default:
-            static_cast<SidebarItemRow&>(widget).setRow(row, row.selection == model_.windowSection.get());
-            return;
+        default: static_cast<SidebarItemRow&>(widget).setRow(row, row.selection == model_.windowSection.get()); return;
     }
 }
 
@@ -164,8 +161,8 @@ void WindowSidebar::step(int by) {
     const auto& rows = list_->rows();
     const WindowSection& shown = model_.windowSection.get();
     const auto current = std::ranges::find_if(rows, [&](const SidebarRow& row) { return row.selection == shown; });
-    std::ptrdiff_t index = current == rows.end() ? (by > 0 ? -1 : static_cast<std::ptrdiff_t>(rows.size()))
-                                                 : current - rows.begin();
+    std::ptrdiff_t index =
+        current == rows.end() ? (by > 0 ? -1 : static_cast<std::ptrdiff_t>(rows.size())) : current - rows.begin();
     for (index += by; index >= 0 && index < static_cast<std::ptrdiff_t>(rows.size()); index += by) {
         const SidebarRow& row = rows[static_cast<std::size_t>(index)];
         if (!row.selection) continue;
