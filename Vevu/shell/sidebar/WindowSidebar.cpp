@@ -64,6 +64,8 @@ WindowSidebar::WindowSidebar(AppModel& model, QWidget* parent)
 
 WindowSidebar::~WindowSidebar() = default;
 
+SectionTiles* WindowSidebar::tiles() const { return tiles_.data(); }
+
 QSize WindowSidebar::sizeHint() const { return {idealWidth, 600}; }
 
 void WindowSidebar::toggleSection(SidebarGroup group) {
@@ -145,6 +147,7 @@ void WindowSidebar::fill(QWidget& widget, const SidebarRow& row) {
 int WindowSidebar::height(const SidebarRow& row, QWidget* widget, int width) {
     switch (row.kind) {
         case SidebarRowKind::tiles:
+            return tiles_ ? tilesTop + tiles_->heightForWidth(width - 2 * tilesSide) + tilesSide : 0;
         case SidebarRowKind::invite:
             return widget != nullptr ? widget->heightForWidth(width) : SidebarItemRow::rowHeight;
         case SidebarRowKind::header: return SidebarGroupHeader::rowHeight;

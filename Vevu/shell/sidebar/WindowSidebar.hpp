@@ -44,7 +44,7 @@ public:
     [[nodiscard]] SyncFooter& footer() const noexcept { return *footer_; }
     [[nodiscard]] OrganizeSheets& organizer() const noexcept { return *organizer_; }
     // The tiles, once their row was built (it is kept while listed).
-    [[nodiscard]] SectionTiles* tiles() const noexcept { return tiles_.data(); }
+    [[nodiscard]] SectionTiles* tiles() const;
 
     static constexpr int minimumWidth = 190;
     static constexpr int idealWidth = 230;

@@ -10,6 +10,8 @@
 #include "Vevu/shell/sidebar/CollapsedSections.hpp"
 #include "Vevu/shell/sidebar/IntervalTicker.hpp"
 #include "Vevu/shell/sidebar/OrganizeSheets.hpp"
+#include "Vevu/shell/sidebar/SectionTile.hpp"
+#include "Vevu/shell/sidebar/SectionTiles.hpp"
 #include "Vevu/shell/sidebar/SyncFooter.hpp"
 #include "kit/PlainText.hpp"
 #include "kit/SymbolButton.hpp"
@@ -48,17 +50,21 @@ protected:
 };
 
 TEST_F(WindowSidebarTest, WithoutTagsOrSharedBrainsThoseGroupsAreAbsent) {
-    EXPECT_EQ(rowKeys(), (std::vector<std::string>{"tiles", "header:brains", "header:people", "all-people",
-                                                   "archived"}));
+    EXPECT_EQ(rowKeys(),
+              (std::vector<std::string>{"tiles", "header:brains", "header:people", "all-people", "archived"}));
+    ASSERT_NE(sidebar().tiles(), nullptr);
+    EXPECT_TRUE(sidebar().tiles()->isVisible());
+    EXPECT_GE(sidebar().list().rowTop(1), 4 + sidebar().tiles()->height() + 8) << "the tiles' row holds them";
+    EXPECT_GE(sidebar().tiles()->height(), 2 * SectionTile::discSide);
     model->tags.set({tagNamed("t1", "ideas")});
     PendingSharedBrainInvite invited;
     invited.brainId = "s1";
     invited.name = "Garden";
     model->sharedInvites.set({invited});
     settle();
-    EXPECT_EQ(rowKeys(), (std::vector<std::string>{"tiles", "header:brains", "header:shared", "invite:s1",
-                                                   "header:tags", "tag:t1", "header:people", "all-people",
-                                                   "archived"}));
+    EXPECT_EQ(rowKeys(),
+              (std::vector<std::string>{"tiles", "header:brains", "header:shared", "invite:s1", "header:tags", "tag:t1",
+                                        "header:people", "all-people", "archived"}));
     EXPECT_EQ(header("shared").addButton(), nullptr);
     ASSERT_NE(header("tags").addButton(), nullptr);
     EXPECT_EQ(header("tags").addButton()->accessibleName(), QStringLiteral("New Tag"));
@@ -108,8 +114,8 @@ TEST(CollapsedSectionsTest, ParsesLenientlyAndWritesSortedKeys) {
 TEST_F(WindowSidebarTest, BrainsAreIndentedByDepthWithTheInboxFirstAndTheirCountsRolledUp) {
     model->brains.set({brainNamed("b-work", "Work"), brainNamed("b-clients", "Clients", "b-work"),
                        brainNamed("b-acme", "Acme", "b-clients"), brainNamed("brain-inbox", "Inbox")});
-    model->notes.set({noteIn("n1", "b-work"), noteIn("n2", "b-clients"), noteIn("n3", "b-acme"),
-                      noteIn("n4", "b-acme"), noteIn("n5", "brain-inbox")});
+    model->notes.set({noteIn("n1", "b-work"), noteIn("n2", "b-clients"), noteIn("n3", "b-acme"), noteIn("n4", "b-acme"),
+                      noteIn("n5", "brain-inbox")});
     EXPECT_EQ(keysOfKind(SidebarRowKind::brain),
               (std::vector<std::string>{"brain:brain-inbox", "brain:b-work", "brain:b-clients", "brain:b-acme"}));
     const struct {
@@ -218,7 +224,8 @@ TEST_F(WindowSidebarTest, RemoveAsksFirstAndKeepRemovesNothing) {
     model->brains.set({brainNamed("brain-inbox", "Inbox"), brainNamed("b-work", "Work")});
     model->tags.set({tagNamed("t1", "ideas")});
     const auto tagMenu = sidebar().menuFor(rowOf("tag:t1"));
-    EXPECT_EQ(fixtures::menuTexts(*tagMenu), (std::vector<std::string>{"Edit Tag…", "New Tag Inside…", "-", "Remove Tag…"}));
+    EXPECT_EQ(fixtures::menuTexts(*tagMenu),
+              (std::vector<std::string>{"Edit Tag…", "New Tag Inside…", "-", "Remove Tag…"}));
     fixtures::menuItem(*tagMenu, QStringLiteral("Remove Tag…"))->trigger();
     settle();
     QMessageBox* confirm = sidebar().organizer().confirmation();
@@ -257,8 +264,8 @@ TEST_F(WindowSidebarTest, ThousandsOfTagsAndPeopleBuildOnlyTheRowsInView) {
     for (int i = 0; i < 3000; ++i) tags.push_back(tagNamed("t" + std::to_string(i), "tag " + std::to_string(i)));
     for (int i = 0; i < 2000; ++i) {
         people.push_back(personNamed("p" + std::to_string(i), "person " + std::to_string(i)));
-        notes.push_back(noteIn("n" + std::to_string(i), "brain-inbox", {"t" + std::to_string(i)},
-                               {"p" + std::to_string(i)}));
+        notes.push_back(
+            noteIn("n" + std::to_string(i), "brain-inbox", {"t" + std::to_string(i)}, {"p" + std::to_string(i)}));
     }
     model->tags.set(tags);
     model->people.set(people);
