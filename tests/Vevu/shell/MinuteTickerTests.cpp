@@ -102,8 +102,7 @@ TEST_P(MinuteTickerJumpTest, AClockJumpTicksOnceAndReAlignsToTheNextTurn) {
 
 INSTANTIATE_TEST_SUITE_P(Jumps, MinuteTickerJumpTest,
                          ::testing::Values(Jump{"ForwardTold", 3620, true}, Jump{"BackwardTold", -3620, true},
-                                           Jump{"ForwardUntold", 3620, false},
-                                           Jump{"BackwardUntold", -3620, false}),
+                                           Jump{"ForwardUntold", 3620, false}, Jump{"BackwardUntold", -3620, false}),
                          [](const auto& jumpCase) { return std::string(jumpCase.param.name); });
 
 TEST_F(MinuteTickerTest, AClockSetWithinTheSameMinuteDoesNotTick) {

@@ -43,12 +43,18 @@ TEST_F(SectionTilesTest, TitlesNameTheRecordOrFallBackWhenItIsGone) {
         WindowSection section;
         std::string title;
     } cases[] = {
-        {WindowSection::of(Kind::today), "Today"},       {WindowSection::of(Kind::todos), "Todos"},
-        {WindowSection::of(Kind::awaits), "Awaits"},     {WindowSection::of(Kind::stream), "Stream"},
-        {WindowSection::of(Kind::archived), "Archived"}, {WindowSection::of(Kind::people), "People"},
-        {WindowSection::of(Kind::brain, "b1"), "Work"},  {WindowSection::of(Kind::brain, "gone"), "Brain"},
-        {WindowSection::of(Kind::tag, "t1"), "#ideas"},  {WindowSection::of(Kind::tag, "gone"), "Tag"},
-        {WindowSection::of(Kind::person, "p1"), "Ana"},  {WindowSection::of(Kind::person, "gone"), "Person"},
+        {WindowSection::of(Kind::today), "Today"},
+        {WindowSection::of(Kind::todos), "Todos"},
+        {WindowSection::of(Kind::awaits), "Awaits"},
+        {WindowSection::of(Kind::stream), "Stream"},
+        {WindowSection::of(Kind::archived), "Archived"},
+        {WindowSection::of(Kind::people), "People"},
+        {WindowSection::of(Kind::brain, "b1"), "Work"},
+        {WindowSection::of(Kind::brain, "gone"), "Brain"},
+        {WindowSection::of(Kind::tag, "t1"), "#ideas"},
+        {WindowSection::of(Kind::tag, "gone"), "Tag"},
+        {WindowSection::of(Kind::person, "p1"), "Ana"},
+        {WindowSection::of(Kind::person, "gone"), "Person"},
         {WindowSection::of(Kind::shared, "gone"), "Shared brain"},
     };
     for (const auto& [section, title] : cases) EXPECT_EQ(windowSectionTitle(section, *model), title) << title;

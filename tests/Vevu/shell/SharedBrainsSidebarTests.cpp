@@ -179,8 +179,8 @@ TEST_F(SharedInviteServiceTest, DecliningDisablesTheButtonsAtOnceAndTheInvitatio
     QTest::mouseClick(&row.declineButton(), Qt::LeftButton);
     EXPECT_FALSE(row.declineButton().isEnabled()) << "before the model's next turn";
     EXPECT_FALSE(row.acceptButton().isEnabled());
-    ASSERT_TRUE(ana.parts->rt.main.runUntil([&] { return ana.model->sharedInvites->empty(); },
-                                            std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        ana.parts->rt.main.runUntil([&] { return ana.model->sharedInvites->empty(); }, std::chrono::seconds(20)));
     fixtures::settleModel(ana.parts->rt);
     EXPECT_EQ(requestLines(before), (std::vector<std::string>{"POST /v1/shared-brains/decline"}));
     EXPECT_EQ(sidebar.list().widgetFor("invite:s1"), nullptr);
@@ -200,8 +200,8 @@ TEST_F(SharedInviteServiceTest, AFailedAcceptKeepsTheInvitationWithItsButtonsEna
     ASSERT_NE(row, nullptr);
 
     QTest::mouseClick(&row->acceptButton(), Qt::LeftButton);
-    ASSERT_TRUE(ana.parts->rt.main.runUntil([&] { return ana.model->errorMessage->has_value(); },
-                                            std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        ana.parts->rt.main.runUntil([&] { return ana.model->errorMessage->has_value(); }, std::chrono::seconds(20)));
     fixtures::settleModel(ana.parts->rt);
     EXPECT_EQ(ana.model->errorMessage.get(), std::string(AppModel::acceptNeedsWrapKeyText));
     row = dynamic_cast<SharedInviteRow*>(sidebar.list().widgetFor("invite:s1"));

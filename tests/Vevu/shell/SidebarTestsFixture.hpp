@@ -48,7 +48,8 @@ inline void settleModel(ModelRuntime& rt) {
 // The texts of a menu's items, separators as "-".
 [[nodiscard]] inline std::vector<std::string> menuTexts(const QMenu& menu) {
     std::vector<std::string> texts;
-    for (const QAction* action : menu.actions()) texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    for (const QAction* action : menu.actions())
+        texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     return texts;
 }
 
@@ -98,8 +99,12 @@ protected:
         return *widget;
     }
     [[nodiscard]] SidebarItemRow& item(const std::string& key) { return widgetOf<SidebarItemRow>(key); }
-    [[nodiscard]] SidebarGroupHeader& header(const std::string& key) { return widgetOf<SidebarGroupHeader>("header:" + key); }
-    [[nodiscard]] SharedInviteRow& invite(const std::string& brainId) { return widgetOf<SharedInviteRow>("invite:" + brainId); }
+    [[nodiscard]] SidebarGroupHeader& header(const std::string& key) {
+        return widgetOf<SidebarGroupHeader>("header:" + key);
+    }
+    [[nodiscard]] SharedInviteRow& invite(const std::string& brainId) {
+        return widgetOf<SharedInviteRow>("invite:" + brainId);
+    }
 
     void unlock() { model->dek.set(crypto::SymmetricKey::random()); }
 
