@@ -18,6 +18,30 @@ namespace {
     return found != nullptr ? *found : 0;
 }
 
+// FeedCounts::brainTotal for many brains of one list: the list indexed
+// once and each brain's own count looked up once, instead of both again
+// for every brain (300 brains cost 90,000 lookups that way).
+class BrainTotals {
+public:
+    BrainTotals(const std::vector<Brain>& brains, const FeedCounts& counts) : forest_(brains) {
+        own_.reserve(brains.size());
+        for (const Brain& brain : brains) own_.push_back(countOf(counts.brains, brain.id));
+    }
+
+    [[nodiscard]] std::size_t of(std::string_view brainId) const {
+        const std::vector<bool> inside = forest_.subtree(brainId);
+        std::size_t total = 0;
+        for (std::size_t position = 0; position < own_.size(); ++position) {
+            if (inside[position]) total += own_[position];
+        }
+        return total;
+    }
+
+private:
+    Nesting::Forest forest_;
+    std::vector<std::size_t> own_;
+};
+
 [[nodiscard]] Brain brainMadeFor(std::string id, std::string name, std::string color, std::optional<std::string> emoji,
                                  double nowMs) {
     Brain brain;
@@ -79,10 +103,11 @@ private:
         const auto& snapshotInbox = model_.remoteSnapshot->settings.inboxBrainId;
         const std::string inboxId = snapshotInbox ? *snapshotInbox : std::string(VevuIds::inboxBrain);
         const auto& brains = model_.brains.get();
+        const BrainTotals totals(brains, counts_);
         for (const TreeRow<Brain>& tree : StreamFeed::brainRows(brains, inboxId)) {
-            SidebarRow row = rowOf(SidebarRowKind::brain, "brain:" + tree.item.id, tree.item.name,
-                                   counts_.brainTotal(tree.item.id, brains),
-                                   WindowSection::of(WindowSection::Kind::brain, tree.item.id));
+            SidebarRow row =
+                rowOf(SidebarRowKind::brain, "brain:" + tree.item.id, tree.item.name, totals.of(tree.item.id),
+                      WindowSection::of(WindowSection::Kind::brain, tree.item.id));
             row.depth = tree.depth;
             row.mark = tree.item;
             rows_.push_back(std::move(row));
@@ -203,10 +228,18 @@ std::vector<VaultPerson> peopleInNotes(const std::vector<VaultPerson>& people, c
     for (const VaultPerson& person : people) {
         if (countOf(noteCounts, person.id) > 0) kept.push_back(person);
     }
-    std::ranges::stable_sort(kept, [](const VaultPerson& a, const VaultPerson& b) {
-        return text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
-    });
-    return kept;
+    // One collation key per name (ordered as localizedCaseInsensitiveCompare
+    // orders the names) instead of a collation per comparison.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        keys.emplace_back(text::collationKey(kept[i].name, text::CollationStrength::secondary), i);
+    }
+    std::ranges::stable_sort(keys, {}, [](const auto& key) -> const std::string& { return key.first; });
+    std::vector<VaultPerson> sorted;
+    sorted.reserve(kept.size());
+    for (const auto& key : keys) sorted.push_back(std::move(kept[key.second]));
+    return sorted;
 }
 
 }  // namespace vevu

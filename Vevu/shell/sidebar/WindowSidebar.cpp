@@ -155,7 +155,9 @@ int WindowSidebar::height(const SidebarRow& row, QWidget* widget, int width) {
     }
 }
 
+// The list takes the focus, so that the arrows go on from the row picked.
 void WindowSidebar::pick(const SidebarRow& row) {
+    list_->setFocus(Qt::MouseFocusReason);
     if (row.selection) model_.setWindowSection(*row.selection);
 }
 
