@@ -1,0 +1,55 @@
+// Shows what the sidebar asked of the organizer: the editor sheet while
+// `editing` is set, and the removal confirmation while `removing` is set;
+// each is set back to none when its window closes. The confirmation's
+// Remove asks the model to delete the brain or tag and shows its failure on
+// the model's error line. Until the organizer's brain and tag editors are
+// part of the app, the sheet is a stand-in that names what it would edit.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+#include "Vevu/shell/sidebar/OrganizeState.hpp"
+
+class QDialog;
+class QMessageBox;
+class QWidget;
+
+namespace vevu {
+
+class AppModel;
+
+class OrganizeSheets : public QObject {
+public:
+    OrganizeSheets(AppModel& model, QWidget& host);
+    ~OrganizeSheets() override;
+
+    // A sheet with another id replaces the open one; the same id keeps it.
+    void setEditing(std::optional<OrganizeSheet> sheet);
+    void setRemoving(std::optional<OrganizeRemoval> removal);
+    [[nodiscard]] const std::optional<OrganizeSheet>& editing() const noexcept { return editing_; }
+    [[nodiscard]] const std::optional<OrganizeRemoval>& removing() const noexcept { return removing_; }
+
+    [[nodiscard]] QDialog* sheet() const { return sheet_.data(); }
+    [[nodiscard]] QMessageBox* confirmation() const { return confirmation_.data(); }
+
+    // "Remove Work?", "Remove #ideas?".
+    [[nodiscard]] static QString removalTitle(const OrganizeRemoval& removal);
+    [[nodiscard]] static QString removalMessage(const OrganizeRemoval& removal);
+
+private:
+    void openSheet(const OrganizeSheet& sheet);
+    void closeSheet();
+    void openConfirmation(const OrganizeRemoval& removal);
+
+    AppModel& model_;
+    QWidget& host_;
+    std::optional<OrganizeSheet> editing_;
+    std::optional<OrganizeRemoval> removing_;
+    QPointer<QDialog> sheet_;
+    QPointer<QMessageBox> confirmation_;
+};
+
+}  // namespace vevu
