@@ -247,9 +247,8 @@ void AppDelegate::handlePendingWidgetLaunch() {
 }
 
 void AppDelegate::openURLs(const std::vector<std::string>& links) {
-    const bool voice = std::any_of(links.begin(), links.end(), [](const std::string& link) {
-        return WidgetCapture::isVoice(link);
-    });
+    const bool voice =
+        std::any_of(links.begin(), links.end(), [](const std::string& link) { return WidgetCapture::isVoice(link); });
     for (const std::string& link : links) {
         launchLog.info("opening " + loggable(link));
         model_.handleOpenURL(link);

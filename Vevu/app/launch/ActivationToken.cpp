@@ -1,9 +1,9 @@
 #include "Vevu/app/launch/ActivationToken.hpp"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <charconv>
 #include <limits>
