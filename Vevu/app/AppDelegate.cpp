@@ -181,7 +181,14 @@ void AppDelegate::showPanel(Activation activation) {
         panel_->positionPanel();
         window.show();
         window.raise();
-        if (activation == Activation::with) options_.activate(window);
+        // The panel takes the keyboard either way, and on Linux only an
+        // active window has it: both forms ask for the activation, the
+        // activating one through the hook that stands for the app's.
+        if (activation == Activation::with) {
+            options_.activate(window);
+        } else {
+            window.activateWindow();
+        }
         window.focusContent();
     });
     model_.refreshOnActivate();

@@ -77,8 +77,10 @@ public:
         // Brings a window forward with a later launch's activation token;
         // bringForwardWithToken when empty.
         std::function<void(const std::optional<std::string>&, const std::function<void()>&)> bringForward;
-        // Asks the desktop to give a shown window the activation;
-        // QWidget::activateWindow when empty.
+        // Brings the app forward with the shown panel: the showings "with
+        // activation" (the hot key, voice links, web links); the others
+        // only give the panel the keyboard. QWidget::activateWindow when
+        // empty (Linux has no activation of an app apart from its window's).
         std::function<void(QWidget&)> activate;
         // Ends the event loop once the quit is decided; QCoreApplication::quit
         // when empty.
@@ -149,7 +151,7 @@ private:
     enum class Activation { without, with };
 
     // The panel placed, shown, raised and given the keyboard; with
-    // activation the desktop is asked to activate it too.
+    // activation through the activate hook.
     void showPanel(Activation activation);
     // The suppression window, the panel ordered out, the highlight off.
     void hidePanel();

@@ -56,7 +56,10 @@ private:
 
 class AppProcessEnvironment {
 public:
-    AppProcessEnvironment() { std::filesystem::create_directories(runtime_); ::chmod(runtime_.c_str(), 0700); }
+    AppProcessEnvironment() {
+        std::filesystem::create_directories(runtime_);
+        ::chmod(runtime_.c_str(), 0700);
+    }
 
     // The program's arguments for the local services of this offset.
     [[nodiscard]] std::vector<std::string> arguments() const {
