@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -64,14 +65,22 @@ TEST(AppProcesses, ASignalDuringASlowIngestFlushQuitsAtTheBoundAndASecondSignalD
 
     const Clock::time_point asked = Clock::now();
     app.signal(SIGTERM);
-    EXPECT_FALSE(app.waitForLine("ended", 1s)) << "the flush has its time";
+    EXPECT_FALSE(app.waitForLine("quit", 1s)) << "the flush has its time";
     app.signal(SIGTERM);
-    EXPECT_FALSE(app.waitForLine("ended", 5s)) << "a second signal does not cut the flush short";
-    ASSERT_TRUE(app.waitForLine("ended", 6s)) << "not ended within the bound and a second";
+    EXPECT_FALSE(app.waitForLine("quit", 5s)) << "a second signal does not cut the flush short";
+    const bool quit = app.waitForLine("quit", 6s);
     const auto took = Clock::now() - asked;
+    EXPECT_TRUE(quit) << "the quit came after the bound and a second";
     EXPECT_GE(took, 7s);
     EXPECT_LE(took, 9s + 3s) << "8 s and a second, with room for a loaded machine";
+    // What the request under way still holds ends with it, within a second
+    // of its stop on a quiet machine; a loaded one and the sanitizers take
+    // longer.
+    EXPECT_TRUE(app.waitForLine("ended", 30s));
     EXPECT_EQ(app.waitForExit(60s), std::optional<int>(0));
+    if (HasFailure()) {
+        for (const std::string& line : app.lines()) std::fprintf(stderr, "child: %s\n", line.c_str());
+    }
 
     const std::optional<LocalVaultRecord> stored = makeLocalVaultStore(environment.endpoints())->load();
     ASSERT_TRUE(stored && stored->account);

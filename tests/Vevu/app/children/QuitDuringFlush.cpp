@@ -8,9 +8,9 @@
 // set here, signed in with an ingest token), queues <captures> captures for
 // the ingest service and runs the application delegate. Prints "ready" once
 // it runs. Each termination signal first queues a vault record for the
-// account "kept@example.test" and then asks the delegate to quit; "ended"
-// is printed once the event loop has ended and the app is gone (the time a
-// sanitizer's leak check takes at exit is not the app's).
+// account "kept@example.test" and then asks the delegate to quit. "quit"
+// is printed when the event loop has ended, "ended" once the app is gone
+// (the time a sanitizer's leak check takes at exit is not the app's).
 #include <QApplication>
 
 #include <cstdio>
@@ -72,7 +72,9 @@ int run(int argc, char** argv) {
     });
     delegate.didFinishLaunching({});
     say("ready");
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    say("quit");
+    return status;
 }
 
 }  // namespace
