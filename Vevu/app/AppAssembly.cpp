@@ -69,6 +69,9 @@ AppAssembly::AppAssembly(const std::vector<std::string>& arguments, Options opti
 
 AppAssembly::~AppAssembly() {
     listener_.reset();
+    // The tasks still running (a quit's flush past its bound, say) use the
+    // model: they go with the runtime, before the model does.
+    runtime_.reset();
     model_.reset();
 }
 

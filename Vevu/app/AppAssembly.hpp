@@ -79,7 +79,8 @@ private:
     std::shared_ptr<const http::HttpTransport> transport_;
     QtShell shell_;
     DesktopReminders reminders_;
-    // Before the model, after it in destruction (bridge/MainRuntime.hpp).
+    // Made before the model; its tasks, which use the model, go before the
+    // model does (the destructor resets it first).
     std::unique_ptr<async::Runtime> runtime_;
     // The model's recorder and transcriber ask through these.
     speech::DesktopPermissionPlatform permissionPlatform_;

@@ -1,0 +1,91 @@
+// The app as real processes: a later launch's link reaches the running
+// app's delegate while the later one ends at once, and a termination
+// signal during a slow ingest flush quits within the flush's bound, not
+// sooner, with the vault's last write on disk.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AppProcess.hpp"
+#include "Vevu/services/vault/LocalVaultStore.hpp"
+
+namespace vevu {
+namespace app_process_tests {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> command(const std::string& program, const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& more = {}) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+bool anyLineHolds(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(AppProcesses, ALaterLaunchsLinkReachesTheRunningAppWhichLogsOnlyItsSchemeAndHost) {
+    fixtures::AppProcessEnvironment environment;
+    fixtures::AppProcess first(command(VEVU_PROGRAM, environment.arguments()));
+    ASSERT_TRUE(first.waitForLine("did finish launching", 120s));
+
+    fixtures::AppProcess second(
+        command(VEVU_PROGRAM, environment.arguments(), {"vevu://capture?text=private%20words"}));
+    EXPECT_EQ(second.waitForExit(30s), std::optional<int>(0)) << "the later launch hands over and ends";
+    EXPECT_FALSE(anyLineHolds(second.lines(), "did finish launching"));
+    EXPECT_TRUE(first.waitForLine("opening vevu://capture", 20s));
+
+    fixtures::AppProcess third(command(VEVU_PROGRAM, environment.arguments(), {"--capture"}));
+    EXPECT_EQ(third.waitForExit(30s), std::optional<int>(0));
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(20s), std::optional<int>(0)) << "nothing pending: it quits at once";
+    EXPECT_FALSE(anyLineHolds(first.lines(), "private")) << "what a link carries never reaches the log";
+}
+
+TEST(AppProcesses, ASignalDuringASlowIngestFlushQuitsAtTheBoundAndASecondSignalDoesNotCutItShort) {
+    fixtures::AppProcessEnvironment environment;
+    // Each capture's request waits four seconds on a service that never
+    // answers: three of them outlast the quit's bound.
+    const fixtures::SilentService ingest(environment.endpoints().ingestOrigin.port());
+    fixtures::AppProcess app({VEVU_CHILD_QuitDuringFlush, std::to_string(environment.offset), "3"});
+    ASSERT_TRUE(app.waitForLine("ready", 120s));
+
+    const Clock::time_point asked = Clock::now();
+    app.signal(SIGTERM);
+    EXPECT_FALSE(app.waitForLine("quit", 1s)) << "the flush has its time";
+    app.signal(SIGTERM);
+    EXPECT_FALSE(app.waitForLine("quit", 5s)) << "a second signal does not cut the flush short";
+    const bool quit = app.waitForLine("quit", 6s);
+    const auto took = Clock::now() - asked;
+    EXPECT_TRUE(quit) << "the quit came after the bound and a second";
+    EXPECT_GE(took, 7s);
+    EXPECT_LE(took, 9s + 3s) << "8 s and a second, with room for a loaded machine";
+    // What the request under way still holds ends with it, within a second
+    // of its stop on a quiet machine; a loaded one and the sanitizers take
+    // longer.
+    EXPECT_TRUE(app.waitForLine("ended", 30s));
+    EXPECT_EQ(app.waitForExit(60s), std::optional<int>(0));
+    if (HasFailure()) {
+        for (const std::string& line : app.lines()) std::fprintf(stderr, "child: %s\n", line.c_str());
+    }
+
+    const std::optional<LocalVaultRecord> stored = makeLocalVaultStore(environment.endpoints())->load();
+    ASSERT_TRUE(stored && stored->account);
+    EXPECT_EQ(stored->account->email, "kept@example.test") << "the write queued at the quit is on disk";
+}
+
+}  // namespace app_process_tests
+}  // namespace vevu
