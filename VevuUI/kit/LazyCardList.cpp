@@ -54,9 +54,7 @@ void LazyCardList::setOverscan(int points) {
     relayout();
 }
 
-void LazyCardList::setEstimatedRowHeight(int height) {
-    estimatedHeight_ = std::max(height, 1);
-}
+void LazyCardList::setEstimatedRowHeight(int height) { estimatedHeight_ = std::max(height, 1); }
 
 void LazyCardList::setArrowKeysMoveFocus(std::function<void(const std::string&)> moved) {
     focusMoved_ = std::move(moved);
@@ -96,9 +94,7 @@ int LazyCardList::rowTop(std::size_t index) const {
     return index < tops_.size() ? tops_[index] : contentHeight();
 }
 
-int LazyCardList::rowHeight(std::size_t index) const {
-    return index < heights_.size() ? heights_[index] : 0;
-}
+int LazyCardList::rowHeight(std::size_t index) const { return index < heights_.size() ? heights_[index] : 0; }
 
 int LazyCardList::contentHeight() const {
     const_cast<LazyCardList*>(this)->ensureTops();
@@ -106,9 +102,7 @@ int LazyCardList::contentHeight() const {
     return tops_.back() + heights_.back() + margins_.bottom();
 }
 
-int LazyCardList::scrollOffset() const {
-    return verticalScrollBar()->value();
-}
+int LazyCardList::scrollOffset() const { return verticalScrollBar()->value(); }
 
 void LazyCardList::setScrollOffset(int offset) {
     verticalScrollBar()->setValue(offset);
@@ -152,9 +146,7 @@ void LazyCardList::setRows(std::vector<LazyRow> rows) {
     layoutWith(survivingAnchor(oldAnchor, oldRows));
 }
 
-void LazyCardList::relayout() {
-    layoutWith(anchor());
-}
+void LazyCardList::relayout() { layoutWith(anchor()); }
 
 void LazyCardList::scrollContentsBy(int /*dx*/, int /*dy*/) {
     if (inLayout_) return;
@@ -181,7 +173,8 @@ bool LazyCardList::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (widget != nullptr && widget->hasFocus() && plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        if (widget != nullptr && widget->hasFocus() && plain &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             return moveFocus(widget, key->key() == Qt::Key_Up ? -1 : 1);
         }
     }
@@ -243,10 +236,11 @@ std::optional<LazyCardList::Anchor> LazyCardList::anchor() const {
 }
 
 std::optional<LazyCardList::Anchor> LazyCardList::survivingAnchor(const std::optional<Anchor>& old,
-                                                                   const std::vector<LazyRow>& oldRows) const {
+                                                                  const std::vector<LazyRow>& oldRows) const {
     if (!old || indexByKey_.contains(old->key)) return old;
     // The anchor row went: hold on to the first row after it that stayed.
-    const auto at = std::find_if(oldRows.begin(), oldRows.end(), [&](const LazyRow& row) { return row.key == old->key; });
+    const auto at =
+        std::find_if(oldRows.begin(), oldRows.end(), [&](const LazyRow& row) { return row.key == old->key; });
     for (auto it = at; it != oldRows.end(); ++it) {
         if (indexByKey_.contains(it->key)) return Anchor{it->key, 0};
     }
@@ -269,9 +263,7 @@ int LazyCardList::estimate() const {
     return static_cast<int>(measuredSum_ / static_cast<std::int64_t>(measuredRows_));
 }
 
-int LazyCardList::rowWidth() const {
-    return std::max(viewport()->width() - margins_.left() - margins_.right(), 0);
-}
+int LazyCardList::rowWidth() const { return std::max(viewport()->width() - margins_.left() - margins_.right(), 0); }
 
 std::size_t LazyCardList::firstRowBelow(int y) const {
     // The first row whose bottom edge lies below y.
@@ -430,7 +422,12 @@ void LazyCardList::positionLive() {
         if (!index || row.widget.isNull()) continue;
         int y = tops_[*index] - offset;
         // A focused row kept far away waits just outside the viewport.
-        y = std::clamp(y, -heights_[*index] - 1, height + 1);
+        const int far = height + overscan_ + heights_[*index];
+        if (y < -far) {
+            y = -heights_[*index] - 1;
+        } else if (y > far) {
+            y = height + 1;
+        }
         row.widget->setGeometry(margins_.left(), y, width, heights_[*index]);
         ordered.emplace_back(*index, row.widget.data());
     }

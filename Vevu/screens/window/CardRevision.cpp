@@ -10,9 +10,7 @@ std::uint64_t mixRevision(std::uint64_t seed, std::uint64_t value) {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 12U) + (seed >> 4U));
 }
 
-std::uint64_t textRevision(std::string_view text) {
-    return std::hash<std::string_view>{}(text);
-}
+std::uint64_t textRevision(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 std::uint64_t noteRevision(const Note& note) {
     std::uint64_t revision = textRevision(note.title);

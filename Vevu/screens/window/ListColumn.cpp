@@ -12,7 +12,11 @@
 namespace vevu {
 
 ListColumn::ListColumn(AppModel& model, SearchResults& results, CardClock clock, QWidget* parent)
-    : QWidget(parent), model_(model), results_(results), clock_(std::move(clock)), layout_(new QVBoxLayout(this)),
+    : QWidget(parent),
+      model_(model),
+      results_(results),
+      clock_(std::move(clock)),
+      layout_(new QVBoxLayout(this)),
       follower_(*this, [this] { evaluate(); }) {
     layout_->setContentsMargins(0, 0, 0, 0);
     follower_.follow(model_.windowSection);
@@ -24,22 +28,22 @@ ListColumn::Shows ListColumn::listFor(const AppModel& model) {
     if (model.isSearching()) return Shows::search;
     using Kind = WindowSection::Kind;
     switch (model.windowSection->kind) {
-    case Kind::today: return Shows::today;
-    case Kind::todos: return Shows::todos;
-    case Kind::awaits: return Shows::awaits;
-    case Kind::people: return Shows::people;
-    default: return Shows::stream;
+        case Kind::today: return Shows::today;
+        case Kind::todos: return Shows::todos;
+        case Kind::awaits: return Shows::awaits;
+        case Kind::people: return Shows::people;
+        default: return Shows::stream;
     }
 }
 
 QWidget* ListColumn::make(Shows shows) {
     switch (shows) {
-    case Shows::search: return new SearchColumn(model_, results_, clock_, this);
-    case Shows::today: return new TodayPlanner(model_, this);
-    case Shows::todos: return new TodosColumn(model_, this);
-    case Shows::awaits: return new AwaitsColumn(model_, this);
-    case Shows::people: return new PeopleColumn(model_, this);
-    case Shows::stream: return new StreamColumn(model_, clock_, this);
+        case Shows::search: return new SearchColumn(model_, results_, clock_, this);
+        case Shows::today: return new TodayPlanner(model_, this);
+        case Shows::todos: return new TodosColumn(model_, this);
+        case Shows::awaits: return new AwaitsColumn(model_, this);
+        case Shows::people: return new PeopleColumn(model_, this);
+        case Shows::stream: return new StreamColumn(model_, clock_, this);
     }
     return nullptr;
 }

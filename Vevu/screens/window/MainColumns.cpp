@@ -22,8 +22,12 @@ namespace vevu {
 MainColumns::MainColumns(AppModel& model, QWidget* parent) : MainColumns(model, systemCardClock(), parent) {}
 
 MainColumns::MainColumns(AppModel& model, CardClock clock, QWidget* parent)
-    : QWidget(parent), model_(model), clock_(std::move(clock)), results_(new SearchResults(model, this)),
-      pages_(new QStackedLayout(this)), follower_(*this, [this] { evaluate(); }) {
+    : QWidget(parent),
+      model_(model),
+      clock_(std::move(clock)),
+      results_(new SearchResults(model, this)),
+      pages_(new QStackedLayout(this)),
+      follower_(*this, [this] { evaluate(); }) {
     today_ = new TodayPlanner(model_, this);
     row_ = new QWidget(this);
     auto* row = new QHBoxLayout(row_);
@@ -159,10 +163,11 @@ void MainColumns::showDetail(bool withBack, bool focus) {
     if (todo && !focus) {
         detail_ = new TodoEditor(model_, *todo, back, detailHolder_);
     } else if (note) {
-        detail_ = new ThoughtEditor(model_, *note, {.ownWindow = false, .mainWindow = true, .back = back}, detailHolder_);
+        detail_ =
+            new ThoughtEditor(model_, *note, {.ownWindow = false, .mainWindow = true, .back = back}, detailHolder_);
     } else if (focus) {
-        detail_ = makeCaptureComposer(model_, {.focusOnAppear = true, .canFocus = false, .fillsWindow = true},
-                                      detailHolder_);
+        detail_ =
+            makeCaptureComposer(model_, {.focusOnAppear = true, .canFocus = false, .fillsWindow = true}, detailHolder_);
     } else {
         detail_ = new NothingOpen(model_.windowSection.get(), detailHolder_);
     }

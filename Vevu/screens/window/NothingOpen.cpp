@@ -30,9 +30,9 @@ NothingOpen::NothingOpen(const WindowSection& section, QWidget* parent)
 
 QString NothingOpen::messageFor(const WindowSection& section) {
     switch (section.kind) {
-    case WindowSection::Kind::todos: return QStringLiteral("Pick a todo to edit it here.");
-    case WindowSection::Kind::awaits: return QStringLiteral("Pick an Await to see it here.");
-    default: return QStringLiteral("Pick a vevu to read it here.");
+        case WindowSection::Kind::todos: return QStringLiteral("Pick a todo to edit it here.");
+        case WindowSection::Kind::awaits: return QStringLiteral("Pick an Await to see it here.");
+        default: return QStringLiteral("Pick a vevu to read it here.");
     }
 }
 

@@ -36,19 +36,19 @@ public:
     }
 };
 
-std::uint64_t hitRevision(const NoteSearchHit& hit) {
-    return hit.reason ? textRevision(hit.reason->label()) : 0;
-}
+std::uint64_t hitRevision(const NoteSearchHit& hit) { return hit.reason ? textRevision(hit.reason->label()) : 0; }
 
 }  // namespace
 
 SearchColumn::SearchColumn(AppModel& model, SearchResults& results, CardClock clock, QWidget* parent)
-    : QWidget(parent), model_(model), results_(results), clock_(std::move(clock)),
-      follower_(*this, [this] { evaluate(); }) {
+    : QWidget(parent), model_(model), results_(results), clock_(std::move(clock)), follower_(*this, [this] {
+          evaluate();
+      }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    scope_ = new SymbolLabel(QString(), QStringLiteral("magnifyingglass"), TextStyle::footnote, ColorRole::secondary, this);
+    scope_ =
+        new SymbolLabel(QString(), QStringLiteral("magnifyingglass"), TextStyle::footnote, ColorRole::secondary, this);
     scope_->setContentsMargins(searchPadding, searchPadding, searchPadding, 0);
     layout->addWidget(scope_);
     pages_ = new QStackedWidget(this);
@@ -80,9 +80,7 @@ SearchColumn::SearchColumn(AppModel& model, SearchResults& results, CardClock cl
     evaluate();
 }
 
-bool SearchColumn::showsNoResults() const {
-    return pages_->currentWidget() == empty_;
-}
+bool SearchColumn::showsNoResults() const { return pages_->currentWidget() == empty_; }
 
 ThoughtCard* SearchColumn::card(const std::string& noteId) const {
     return dynamic_cast<ThoughtCard*>(list_->widgetFor(noteId));
@@ -91,12 +89,15 @@ ThoughtCard* SearchColumn::card(const std::string& noteId) const {
 void SearchColumn::evaluate() {
     const WindowSection& section = model_.windowSection.get();
     const std::vector<Brain>& brains = model_.brains.get();
-    const auto brain = section.kind == WindowSection::Kind::brain
-                           ? std::find_if(brains.begin(), brains.end(), [&](const Brain& b) { return b.id == section.id; })
-                           : brains.end();
+    const auto brain =
+        section.kind == WindowSection::Kind::brain
+            ? std::find_if(brains.begin(), brains.end(), [&](const Brain& b) { return b.id == section.id; })
+            : brains.end();
     scope_->setVisible(brain != brains.end());
-    if (brain != brains.end()) scope_->textLabel().setText(QStringLiteral("Searching ") + QString::fromStdString(brain->name));
-    list_->setMargins(QMargins(searchPadding, scope_->isHidden() ? searchPadding : searchSpacing, searchPadding, searchPadding));
+    if (brain != brains.end())
+        scope_->textLabel().setText(QStringLiteral("Searching ") + QString::fromStdString(brain->name));
+    list_->setMargins(
+        QMargins(searchPadding, scope_->isHidden() ? searchPadding : searchSpacing, searchPadding, searchPadding));
 
     live_ = results_.live();
     archived_ = results_.archived();
@@ -135,10 +136,10 @@ const NoteSearchHit& SearchColumn::hitAt(std::size_t row) const {
 QWidget* SearchColumn::makeRow(std::size_t row) {
     if (entries_[row].kind == archivedHeadingRow) return new ArchivedHeading();
     const NoteSearchHit& hit = hitAt(row);
-    return new ThoughtCard(model_,
-                           gatherCardFacts(model_, hit.note, model_.windowNoteId.get() == hit.note.id, hit,
-                                           model_.searchQuery.get()),
-                           clock_);
+    return new ThoughtCard(
+        model_,
+        gatherCardFacts(model_, hit.note, model_.windowNoteId.get() == hit.note.id, hit, model_.searchQuery.get()),
+        clock_);
 }
 
 void SearchColumn::bindRow(std::size_t row, QWidget& widget) {

@@ -28,20 +28,18 @@ constexpr int streamSpacing = 12;
 const std::string headingKey = "\x01heading";
 const std::string footerKey = "\x01footer";
 
-std::string todoKey(const std::string& id) {
-    return "\x01todo:" + id;
-}
+std::string todoKey(const std::string& id) { return "\x01todo:" + id; }
 
 // "You're up to date." under the last card.
 QWidget* makeFooter(QWidget* parent) {
     auto* footer = new QWidget(parent);
     auto* layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 16, 0, 16);
-    layout->addWidget(new SymbolLabel(QString::fromUtf8(StreamColumn::footerText.data(),
-                                                        static_cast<qsizetype>(StreamColumn::footerText.size())),
-                                      QStringLiteral("checkmark.seal"), TextStyle::footnote, ColorRole::secondary,
-                                      footer),
-                      0, Qt::AlignHCenter);
+    layout->addWidget(
+        new SymbolLabel(
+            QString::fromUtf8(StreamColumn::footerText.data(), static_cast<qsizetype>(StreamColumn::footerText.size())),
+            QStringLiteral("checkmark.seal"), TextStyle::footnote, ColorRole::secondary, footer),
+        0, Qt::AlignHCenter);
     return footer;
 }
 
@@ -63,12 +61,11 @@ StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
     auto* topLayout = new QVBoxLayout(top_);
     topLayout->setContentsMargins(streamPadding, streamPadding, streamPadding, streamSpacing);
     topLayout->setSpacing(streamSpacing);
-    notice_ = new SymbolLabel(QString(), QStringLiteral("person.badge.clock"), TextStyle::callout, ColorRole::amber,
-                              top_);
+    notice_ =
+        new SymbolLabel(QString(), QStringLiteral("person.badge.clock"), TextStyle::callout, ColorRole::amber, top_);
     topLayout->addWidget(notice_);
-    composer_ = makeCaptureComposer(model_, ComposerOptions{.focusOnAppear = false, .canFocus = true,
-                                                            .fillsWindow = false},
-                                    top_);
+    composer_ = makeCaptureComposer(
+        model_, ComposerOptions{.focusOnAppear = false, .canFocus = true, .fillsWindow = false}, top_);
     topLayout->addWidget(composer_);
     layout->addWidget(top_);
 
@@ -113,9 +110,7 @@ StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
 
 StreamColumn::~StreamColumn() = default;
 
-bool StreamColumn::showsEmptyState() const {
-    return pages_->currentWidget() == empty_;
-}
+bool StreamColumn::showsEmptyState() const { return pages_->currentWidget() == empty_; }
 
 ThoughtCard* StreamColumn::card(const std::string& noteId) const {
     return dynamic_cast<ThoughtCard*>(list_->widgetFor(noteId));
@@ -204,16 +199,16 @@ const Note& StreamColumn::noteAt(std::size_t row) const {
 QWidget* StreamColumn::makeRow(std::size_t row) {
     const Entry& entry = entries_[row];
     switch (entry.kind) {
-    case headingRow: return new SectionHeading(QStringLiteral("Todos"));
-    case sharedTodoRow: return new SharedTodoCard(*sharedContents_, sharedTodos_[entry.index]);
-    case footerRow: return makeFooter(nullptr);
-    case thoughtRow: break;
+        case headingRow: return new SectionHeading(QStringLiteral("Todos"));
+        case sharedTodoRow: return new SharedTodoCard(*sharedContents_, sharedTodos_[entry.index]);
+        case footerRow: return makeFooter(nullptr);
+        case thoughtRow: break;
     }
     const Note& note = noteAt(row);
     const bool own = feed_.positions[entry.index] < feed_.ownCount;
-    return new ThoughtCard(model_, gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt,
-                                                   std::nullopt, own),
-                           clock_);
+    return new ThoughtCard(
+        model_, gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt, std::nullopt, own),
+        clock_);
 }
 
 void StreamColumn::bindRow(std::size_t row, QWidget& widget) {
@@ -231,9 +226,10 @@ void StreamColumn::bindRow(std::size_t row, QWidget& widget) {
 
 void StreamColumn::showPersonHeader(const WindowSection& section) {
     const std::vector<VaultPerson>& people = model_.people.get();
-    const auto person = section.kind == WindowSection::Kind::person
-                            ? std::find_if(people.begin(), people.end(), [&](const VaultPerson& p) { return p.id == section.id; })
-                            : people.end();
+    const auto person =
+        section.kind == WindowSection::Kind::person
+            ? std::find_if(people.begin(), people.end(), [&](const VaultPerson& p) { return p.id == section.id; })
+            : people.end();
     const std::string id = person != people.end() ? person->id : std::string();
     if (id == personId_ && (person_ != nullptr) == !id.empty()) return;
     delete person_;
@@ -258,28 +254,33 @@ void StreamColumn::showNotice(const WindowSection& section) {
 
 void StreamColumn::showEmptyState(const WindowSection& section, const std::optional<SharedBrainContents>& contents) {
     using Kind = WindowSection::Kind;
-    const QString symbol = section.kind == Kind::archived ? QStringLiteral("archivebox") : QStringLiteral("rectangle.stack");
+    const QString symbol =
+        section.kind == Kind::archived ? QStringLiteral("archivebox") : QStringLiteral("rectangle.stack");
     switch (section.kind) {
-    case Kind::stream:
-        empty_->show(symbol, QStringLiteral("Nothing vevued yet"), QStringLiteral("Type above, drop a file, or press the mic."));
-        break;
-    case Kind::archived:
-        empty_->show(symbol, QStringLiteral("Nothing archived"),
-                     QStringLiteral("Archive a thought to keep it out of Stream. It shows up here."));
-        break;
-    case Kind::shared:
-        if (contents && contents->locked) {
-            empty_->show(symbol, QStringLiteral("This brain is locked here"),
-                         QStringLiteral("Its key isn't on this computer yet. Open Vevu on the web once to unlock it."));
-        } else {
+        case Kind::stream:
+            empty_->show(symbol, QStringLiteral("Nothing vevued yet"),
+                         QStringLiteral("Type above, drop a file, or press the mic."));
+            break;
+        case Kind::archived:
+            empty_->show(symbol, QStringLiteral("Nothing archived"),
+                         QStringLiteral("Archive a thought to keep it out of Stream. It shows up here."));
+            break;
+        case Kind::shared:
+            if (contents && contents->locked) {
+                empty_->show(
+                    symbol, QStringLiteral("This brain is locked here"),
+                    QStringLiteral("Its key isn't on this computer yet. Open Vevu on the web once to unlock it."));
+            } else {
+                empty_->show(
+                    symbol, QStringLiteral("Nothing here yet"),
+                    QStringLiteral("Thoughts in this shared brain show up here. Check off todos assigned to you "
+                                   "here, and edit the rest on the web."));
+            }
+            break;
+        default:
             empty_->show(symbol, QStringLiteral("Nothing here yet"),
-                         QStringLiteral("Thoughts in this shared brain show up here. Check off todos assigned to you "
-                                        "here, and edit the rest on the web."));
-        }
-        break;
-    default:
-        empty_->show(symbol, QStringLiteral("Nothing here yet"), QStringLiteral("Thoughts you vevu here show up in this list."));
-        break;
+                         QStringLiteral("Thoughts you vevu here show up in this list."));
+            break;
     }
     pages_->setCurrentWidget(empty_);
 }

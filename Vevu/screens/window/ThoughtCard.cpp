@@ -23,16 +23,14 @@ namespace {
 
 const QString openInNewWindow = QStringLiteral("Open in New Window");
 
-QString fromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 WindowSection sectionOf(const StreamScope& scope) {
     switch (scope.kind) {
-    case StreamScope::Kind::brain: return WindowSection::of(WindowSection::Kind::brain, scope.id);
-    case StreamScope::Kind::tag: return WindowSection::of(WindowSection::Kind::tag, scope.id);
-    case StreamScope::Kind::person: return WindowSection::of(WindowSection::Kind::person, scope.id);
-    case StreamScope::Kind::archived: return WindowSection::of(WindowSection::Kind::archived);
+        case StreamScope::Kind::brain: return WindowSection::of(WindowSection::Kind::brain, scope.id);
+        case StreamScope::Kind::tag: return WindowSection::of(WindowSection::Kind::tag, scope.id);
+        case StreamScope::Kind::person: return WindowSection::of(WindowSection::Kind::person, scope.id);
+        case StreamScope::Kind::archived: return WindowSection::of(WindowSection::Kind::archived);
     }
     return WindowSection::of(WindowSection::Kind::stream);
 }
@@ -47,8 +45,8 @@ ThoughtCard::ThoughtCard(AppModel& model, ThoughtCardFacts facts, CardClock cloc
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);
     content_ = new ThoughtCardContent(contentValues(), clock_, this);
-    reason_ = new SymbolLabel(QString(), QStringLiteral("magnifyingglass"), TextStyle::footnote, ColorRole::accentText,
-                              this);
+    reason_ =
+        new SymbolLabel(QString(), QStringLiteral("magnifyingglass"), TextStyle::footnote, ColorRole::accentText, this);
     hideFromAccessibility(*content_);
     hideFromAccessibility(*reason_);
     layout->addWidget(content_);
@@ -78,21 +76,15 @@ ThoughtCardValues ThoughtCard::contentValues() {
     return values;
 }
 
-void ThoughtCard::select() {
-    model_.setWindowNoteId(facts_.note.id);
-}
+void ThoughtCard::select() { model_.setWindowNoteId(facts_.note.id); }
 
 void ThoughtCard::openInOwnWindow() {
     if (VevuWindows* windows = VevuWindows::shared.data()) windows->openThought(facts_.note.id);
 }
 
-void ThoughtCard::openScope(const StreamScope& scope) {
-    model_.setWindowSection(sectionOf(scope));
-}
+void ThoughtCard::openScope(const StreamScope& scope) { model_.setWindowSection(sectionOf(scope)); }
 
-void ThoughtCard::togglePin() {
-    async::spawn(model_.runtime(), model_.togglePin(facts_.note.id));
-}
+void ThoughtCard::togglePin() { async::spawn(model_.runtime(), model_.togglePin(facts_.note.id)); }
 
 void ThoughtCard::archive() {
     // The detail pane closes before the archive is written.
@@ -100,9 +92,7 @@ void ThoughtCard::archive() {
     async::spawn(model_.runtime(), model_.setNoteArchived(facts_.note.id, true));
 }
 
-void ThoughtCard::unarchive() {
-    async::spawn(model_.runtime(), model_.setNoteArchived(facts_.note.id, false));
-}
+void ThoughtCard::unarchive() { async::spawn(model_.runtime(), model_.setNoteArchived(facts_.note.id, false)); }
 
 QMenu* ThoughtCard::makeContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
@@ -125,8 +115,8 @@ QString ThoughtCard::spokenLabel() const {
 }
 
 AccessibleFacts ThoughtCard::accessibleFacts() const {
-    AccessibleFacts facts{.role = QAccessible::Button, .name = spokenLabel(), .selectable = true,
-                          .selected = facts_.selected};
+    AccessibleFacts facts{
+        .role = QAccessible::Button, .name = spokenLabel(), .selectable = true, .selected = facts_.selected};
     facts.actions << QAccessibleActionInterface::pressAction() << openInNewWindow;
     if (facts_.shared()) {
         if (model_.windowSection->kind != WindowSection::Kind::shared) {
@@ -180,9 +170,11 @@ void ThoughtCard::paintEvent(QPaintEvent* /*event*/) {
     painter.fillPath(shape, roleColor(ColorRole::surface, *this));
     if (facts_.selected) {
         painter.fillPath(shape, withOpacity(roleColor(ColorRole::accent, *this), 0.08));
-        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1.5, withOpacity(roleColor(ColorRole::accent, *this), 0.7));
+        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1.5,
+                     withOpacity(roleColor(ColorRole::accent, *this), 0.7));
     } else {
-        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1, withOpacity(roleColor(ColorRole::primary, *this), 0.08));
+        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1,
+                     withOpacity(roleColor(ColorRole::primary, *this), 0.08));
     }
     if (hasFocus()) {
         strokeBorder(painter, frame.adjusted(1, 1, -1, -1), VevuMetrics::cardRadius - 1, VevuMetrics::focusRingWidth,
@@ -205,6 +197,9 @@ void ThoughtCard::mouseDoubleClickEvent(QMouseEvent* event) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
+    // The first click selected already; a double click that arrives alone
+    // (synthesised, or after a press went elsewhere) selects too.
+    select();
     openInOwnWindow();
     event->accept();
 }
@@ -218,13 +213,13 @@ void ThoughtCard::contextMenuEvent(QContextMenuEvent* event) {
 
 void ThoughtCard::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        select();
-        event->accept();
-        return;
-    default: QWidget::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            select();
+            event->accept();
+            return;
+        default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -40,8 +40,6 @@ void UnavailableView::showNoResults(const QString& query) {
          QStringLiteral("Check the spelling or try a new search."));
 }
 
-QString UnavailableView::symbol() const {
-    return symbol_ != nullptr ? symbol_->icon() : QString();
-}
+QString UnavailableView::symbol() const { return symbol_ != nullptr ? symbol_->icon() : QString(); }
 
 }  // namespace vevu

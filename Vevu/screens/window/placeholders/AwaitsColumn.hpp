@@ -8,7 +8,8 @@ namespace vevu {
 
 class AwaitsColumn : public ScreenPlaceholder {
 public:
-    explicit AwaitsColumn(AppModel& /*model*/, QWidget* parent = nullptr) : ScreenPlaceholder(QStringLiteral("AwaitsColumn"), parent) {}
+    explicit AwaitsColumn(AppModel& /*model*/, QWidget* parent = nullptr)
+        : ScreenPlaceholder(QStringLiteral("AwaitsColumn"), parent) {}
 };
 
 }  // namespace vevu

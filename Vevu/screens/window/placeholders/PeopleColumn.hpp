@@ -8,7 +8,8 @@ namespace vevu {
 
 class PeopleColumn : public ScreenPlaceholder {
 public:
-    explicit PeopleColumn(AppModel& /*model*/, QWidget* parent = nullptr) : ScreenPlaceholder(QStringLiteral("PeopleColumn"), parent) {}
+    explicit PeopleColumn(AppModel& /*model*/, QWidget* parent = nullptr)
+        : ScreenPlaceholder(QStringLiteral("PeopleColumn"), parent) {}
 };
 
 }  // namespace vevu

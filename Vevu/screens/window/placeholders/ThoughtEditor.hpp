@@ -22,7 +22,8 @@ public:
     };
 
     ThoughtEditor(AppModel& /*model*/, std::string noteId, Options options, QWidget* parent = nullptr)
-        : ScreenPlaceholder(QStringLiteral("ThoughtEditor"), parent), noteId_(std::move(noteId)),
+        : ScreenPlaceholder(QStringLiteral("ThoughtEditor"), parent),
+          noteId_(std::move(noteId)),
           options_(std::move(options)) {
         if (options_.back) {
             auto* back = new QPushButton(QStringLiteral("Back"), this);

@@ -8,7 +8,8 @@ namespace vevu {
 
 class TodayPlanner : public ScreenPlaceholder {
 public:
-    explicit TodayPlanner(AppModel& /*model*/, QWidget* parent = nullptr) : ScreenPlaceholder(QStringLiteral("TodayPlanner"), parent) {}
+    explicit TodayPlanner(AppModel& /*model*/, QWidget* parent = nullptr)
+        : ScreenPlaceholder(QStringLiteral("TodayPlanner"), parent) {}
 };
 
 }  // namespace vevu
