@@ -109,10 +109,41 @@ void LazyCardList::setScrollOffset(int offset) {
     relayout();
 }
 
+bool LazyCardList::sameKeys(const std::vector<LazyRow>& rows) const {
+    if (rows.size() != rows_.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].key != rows_[i].key) return false;
+    }
+    return true;
+}
+
+void LazyCardList::takeRows(std::vector<LazyRow> rows) {
+    const int guess = estimate();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].revision == rows_[i].revision) continue;
+        const auto known = measured_.find(rows[i].key);
+        heights_[i] = known != measured_.end() ? known->second.height : guess;
+        topsDirty_ = true;
+    }
+    rows_ = std::move(rows);
+}
+
 void LazyCardList::setRows(std::vector<LazyRow> rows) {
     const std::optional<Anchor> oldAnchor = anchor();
-    std::vector<LazyRow> oldRows = std::exchange(rows_, {});
+    std::vector<LazyRow> oldRows;
+    if (sameKeys(rows)) {
+        // An update of the rows shown (an edit, a new selection): the keys'
+        // places stay, so nothing is looked up again.
+        takeRows(std::move(rows));
+    } else {
+        oldRows = std::exchange(rows_, {});
+        takeNewRows(std::move(rows));
+    }
+    reconcileLive();
+    layoutWith(oldRows.empty() ? oldAnchor : survivingAnchor(oldAnchor, oldRows));
+}
 
+void LazyCardList::takeNewRows(std::vector<LazyRow> rows) {
     rows_.reserve(rows.size());
     indexByKey_.clear();
     indexByKey_.reserve(rows.size());
@@ -126,7 +157,9 @@ void LazyCardList::setRows(std::vector<LazyRow> rows) {
         heights_[i] = known != measured_.end() ? known->second.height : guess;
     }
     topsDirty_ = true;
+}
 
+void LazyCardList::reconcileLive() {
     // Rows whose key is gone give their widgets back; kept rows whose
     // content changed show it again in the same widget.
     for (auto it = live_.begin(); it != live_.end();) {
@@ -139,11 +172,11 @@ void LazyCardList::setRows(std::vector<LazyRow> rows) {
         if (rows_[*index].revision != it->second.revision) {
             delegate_.bind(*index, *it->second.widget);
             ++bound_;
+            ++updated_;
             it->second.revision = rows_[*index].revision;
         }
         ++it;
     }
-    layoutWith(survivingAnchor(oldAnchor, oldRows));
 }
 
 void LazyCardList::relayout() { layoutWith(anchor()); }

@@ -100,10 +100,13 @@ public:
     // and resizes).
     void relayout();
 
-    // Widgets made and binds run since the list was made or the counts reset.
+    // Widgets made, binds run (recycled widgets and updated rows) and, among
+    // them, rows bound again in place because their revision changed, since
+    // the list was made or the counts reset.
     [[nodiscard]] std::size_t madeCount() const noexcept { return made_; }
     [[nodiscard]] std::size_t boundCount() const noexcept { return bound_; }
-    void resetCounts() noexcept { made_ = bound_ = 0; }
+    [[nodiscard]] std::size_t updatedCount() const noexcept { return updated_; }
+    void resetCounts() noexcept { made_ = bound_ = updated_ = 0; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -129,6 +132,14 @@ private:
     };
 
     [[nodiscard]] std::optional<Anchor> anchor() const;
+    // Takes rows with the same keys in the same order: only revisions and
+    // kinds may differ, so the index and the heights stay.
+    [[nodiscard]] bool sameKeys(const std::vector<LazyRow>& rows) const;
+    void takeRows(std::vector<LazyRow> rows);
+    // Takes rows of other keys or another order: the index and the heights
+    // are made again (known heights by key).
+    void takeNewRows(std::vector<LazyRow> rows);
+    void reconcileLive();
     [[nodiscard]] std::optional<Anchor> survivingAnchor(const std::optional<Anchor>& old,
                                                         const std::vector<LazyRow>& oldRows) const;
     void layoutWith(std::optional<Anchor> anchor);
@@ -168,6 +179,7 @@ private:
     bool remeasure_ = false;
     std::size_t made_ = 0;
     std::size_t bound_ = 0;
+    std::size_t updated_ = 0;
 };
 
 }  // namespace vevu

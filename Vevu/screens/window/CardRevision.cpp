@@ -14,7 +14,9 @@ std::uint64_t textRevision(std::string_view text) { return std::hash<std::string
 
 std::uint64_t noteRevision(const Note& note) {
     std::uint64_t revision = textRevision(note.title);
-    revision = mixRevision(revision, textRevision(note.plainText));
+    // The text by its length only: hashing every note's text would cost more
+    // than the list it feeds, and an edit of the text moves updatedAt.
+    revision = mixRevision(revision, note.plainText.size());
     revision = mixRevision(revision, textRevision(note.brainId));
     for (const std::string& id : note.tagIds) revision = mixRevision(revision, textRevision(id));
     for (const std::string& id : note.personIds) revision = mixRevision(revision, textRevision(id));

@@ -56,7 +56,8 @@ protected:
 
     static std::vector<Item> numbered(int count, int height = 40) {
         std::vector<Item> made;
-        for (int i = 0; i < count; ++i) made.push_back({"k" + std::to_string(i), "row " + std::to_string(i), height, 0});
+        for (int i = 0; i < count; ++i)
+            made.push_back({"k" + std::to_string(i), "row " + std::to_string(i), height, 0});
         return made;
     }
     void apply() {
@@ -153,6 +154,7 @@ TEST_F(LazyCardListTest, OnlyRowsWhoseRevisionChangedAreBoundAgain) {
     items[5].text = "changed without a new revision";
     apply();
     EXPECT_EQ(list->boundCount(), 1U);
+    EXPECT_EQ(list->updatedCount(), 1U);
     EXPECT_EQ(list->madeCount(), 0U);
     EXPECT_EQ(&row("k3"), before);
     EXPECT_EQ(row("k3").text(), "edited");
@@ -270,35 +272,37 @@ TEST_F(LazyCardListTest, ASeededRunOfChangesKeepsTheFocusedRowAndShowsEveryRowRi
     const auto pick = [&](std::size_t size) { return static_cast<std::size_t>(random() % size); };
     for (int step = 0; step < 400; ++step) {
         switch (random() % 5) {
-        case 0: {  // insert
-            const std::size_t at = pick(items.size() + 1);
-            items.insert(items.begin() + static_cast<std::ptrdiff_t>(at),
-                         Item{"k" + std::to_string(nextKey++), "inserted", 30 + static_cast<int>(random() % 60), 0});
-            break;
-        }
-        case 1: {  // remove, never the focused row until late in the run
-            const std::size_t at = pick(items.size());
-            if (items[at].key == focusedKey && step < 350) break;
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
-            break;
-        }
-        case 2: {  // move
-            const std::size_t from = pick(items.size());
-            Item moved = items[from];
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(from));
-            items.insert(items.begin() + static_cast<std::ptrdiff_t>(pick(items.size() + 1)), moved);
-            break;
-        }
-        case 3: {  // update text and height
-            Item& item = items[pick(items.size())];
-            item.text = "updated " + std::to_string(step);
-            item.height = 30 + static_cast<int>(random() % 60);
-            ++item.revision;
-            break;
-        }
-        default:  // scroll somewhere
-            list->setScrollOffset(static_cast<int>(random() % static_cast<unsigned>(std::max(list->contentHeight(), 1))));
-            continue;
+            case 0: {  // insert
+                const std::size_t at = pick(items.size() + 1);
+                items.insert(
+                    items.begin() + static_cast<std::ptrdiff_t>(at),
+                    Item{"k" + std::to_string(nextKey++), "inserted", 30 + static_cast<int>(random() % 60), 0});
+                break;
+            }
+            case 1: {  // remove, never the focused row until late in the run
+                const std::size_t at = pick(items.size());
+                if (items[at].key == focusedKey && step < 350) break;
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            }
+            case 2: {  // move
+                const std::size_t from = pick(items.size());
+                Item moved = items[from];
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(from));
+                items.insert(items.begin() + static_cast<std::ptrdiff_t>(pick(items.size() + 1)), moved);
+                break;
+            }
+            case 3: {  // update text and height
+                Item& item = items[pick(items.size())];
+                item.text = "updated " + std::to_string(step);
+                item.height = 30 + static_cast<int>(random() % 60);
+                ++item.revision;
+                break;
+            }
+            default:  // scroll somewhere
+                list->setScrollOffset(
+                    static_cast<int>(random() % static_cast<unsigned>(std::max(list->contentHeight(), 1))));
+                continue;
         }
         if (items.empty()) items = numbered(1);
         apply();

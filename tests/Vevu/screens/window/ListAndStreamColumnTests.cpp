@@ -39,12 +39,12 @@ TEST_F(ListColumnTest, ShowsTheSearchOrTheSectionsList) {
         Shows shows;
     };
     const std::vector<Case> table{
-        {section(Kind::today), "", Shows::today},        {section(Kind::todos), "", Shows::todos},
-        {section(Kind::awaits), "", Shows::awaits},      {section(Kind::people), "", Shows::people},
-        {section(Kind::stream), "", Shows::stream},      {section(Kind::archived), "", Shows::stream},
-        {section(Kind::brain, "b"), "", Shows::stream},  {section(Kind::shared, "s"), "", Shows::stream},
-        {section(Kind::stream), "plan", Shows::search},  {section(Kind::today), "plan", Shows::search},
-        {section(Kind::people), "plan", Shows::search},  {section(Kind::todos), "plan", Shows::todos},
+        {section(Kind::today), "", Shows::today},         {section(Kind::todos), "", Shows::todos},
+        {section(Kind::awaits), "", Shows::awaits},       {section(Kind::people), "", Shows::people},
+        {section(Kind::stream), "", Shows::stream},       {section(Kind::archived), "", Shows::stream},
+        {section(Kind::brain, "b"), "", Shows::stream},   {section(Kind::shared, "s"), "", Shows::stream},
+        {section(Kind::stream), "plan", Shows::search},   {section(Kind::today), "plan", Shows::search},
+        {section(Kind::people), "plan", Shows::search},   {section(Kind::todos), "plan", Shows::todos},
         {section(Kind::stream), " \n\t ", Shows::stream}, {section(Kind::stream), "", Shows::stream}};
     for (const Case& c : table) {
         model->setWindowSection(c.section);
@@ -100,7 +100,7 @@ private:
 TEST_F(StreamColumnTest, TheComposerShowsEverywhereButTheArchiveAndSharedBrains) {
     model->people.set({person("p1", "Ada")});
     const std::vector<std::pair<WindowSection, bool>> table{
-        {section(Kind::stream), true},     {section(Kind::brain, "b"), true},  {section(Kind::tag, "t"), true},
+        {section(Kind::stream), true},       {section(Kind::brain, "b"), true},   {section(Kind::tag, "t"), true},
         {section(Kind::person, "p1"), true}, {section(Kind::person, "px"), true}, {section(Kind::archived), false},
         {section(Kind::shared, "s"), false}};
     for (const auto& [shown, composer] : table) {
@@ -129,7 +129,8 @@ TEST_F(StreamColumnTest, TheNoticeShowsOnlyOnItsSharedBrainsPage) {
     show(section(Kind::shared, "s1"));
     EXPECT_TRUE(column().notice().isVisibleTo(&column()));
     EXPECT_EQ(column().notice().text(), "Ada changed the key.");
-    for (const WindowSection& other : {section(Kind::shared, "s2"), section(Kind::stream), section(Kind::brain, "s1")}) {
+    for (const WindowSection& other :
+         {section(Kind::shared, "s2"), section(Kind::stream), section(Kind::brain, "s1")}) {
         show(other);
         EXPECT_FALSE(column().notice().isVisibleTo(&column())) << other.id;
     }
@@ -146,7 +147,8 @@ TEST_F(StreamColumnTest, EachSectionHasItsEmptyStateAndNoFooter) {
         std::string symbol;
     };
     const std::string inShared =
-        "Thoughts in this shared brain show up here. Check off todos assigned to you here, and edit the rest on the web.";
+        "Thoughts in this shared brain show up here. Check off todos assigned to you here, and edit the rest on the "
+        "web.";
     const std::vector<Case> table{
         {section(Kind::stream), "Nothing vevued yet", "Type above, drop a file, or press the mic.", "rectangle.stack"},
         {section(Kind::archived), "Nothing archived", "Archive a thought to keep it out of Stream. It shows up here.",
@@ -155,8 +157,10 @@ TEST_F(StreamColumnTest, EachSectionHasItsEmptyStateAndNoFooter) {
          "Its key isn't on this computer yet. Open Vevu on the web once to unlock it.", "rectangle.stack"},
         {section(Kind::shared, "s-open"), "Nothing here yet", inShared, "rectangle.stack"},
         {section(Kind::shared, "s-missing"), "Nothing here yet", inShared, "rectangle.stack"},
-        {section(Kind::brain, "b"), "Nothing here yet", "Thoughts you vevu here show up in this list.", "rectangle.stack"},
-        {section(Kind::tag, "t"), "Nothing here yet", "Thoughts you vevu here show up in this list.", "rectangle.stack"}};
+        {section(Kind::brain, "b"), "Nothing here yet", "Thoughts you vevu here show up in this list.",
+         "rectangle.stack"},
+        {section(Kind::tag, "t"), "Nothing here yet", "Thoughts you vevu here show up in this list.",
+         "rectangle.stack"}};
     for (const Case& c : table) {
         show(c.section);
         EXPECT_TRUE(column().showsEmptyState()) << c.title;
@@ -234,8 +238,9 @@ TEST_F(StreamColumnTest, DownAndUpMoveTheFocusAndTheSelectionAlongTheCards) {
 
 TEST_F(StreamColumnTest, AnEditedNoteRebuildsOnlyItsCardAndKeepsTheScroll) {
     std::vector<Note> notes;
-    for (int i = 0; i < 300; ++i) notes.push_back(thought("n" + std::to_string(i), "Thought " + std::to_string(i),
-                                                          "brain-inbox", nowAtStart - 1000.0 * (i + 1)));
+    for (int i = 0; i < 300; ++i)
+        notes.push_back(thought("n" + std::to_string(i), "Thought " + std::to_string(i), "brain-inbox",
+                                nowAtStart - 1000.0 * (i + 1)));
     model->notes.set(notes);
     show(section(Kind::stream));
     ASSERT_TRUE(column().list().scrollToRow("n150"));
@@ -246,7 +251,7 @@ TEST_F(StreamColumnTest, AnEditedNoteRebuildsOnlyItsCardAndKeepsTheScroll) {
     notes[150].updatedAt = nowAtStart;
     model->notes.set(notes);
     settle();
-    EXPECT_EQ(column().list().boundCount(), 1U);
+    EXPECT_EQ(column().list().updatedCount(), 1U);
     EXPECT_EQ(column().list().madeCount(), 0U);
     EXPECT_EQ(column().card("n150")->facts().note.title, "Edited");
     EXPECT_EQ(column().list().liveKeys().front(), top);

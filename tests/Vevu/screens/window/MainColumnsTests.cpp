@@ -66,7 +66,7 @@ TEST_F(MainColumnsTest, TheWideLayoutStartsAtExactly820Points) {
 }
 
 TEST_F(MainColumnsTest, TheListColumnTakes38HundredthsOfTheWidthBetween340And460Points) {
-    const std::vector<std::pair<int, int>> table{{820, 340}, {894, 340}, {895, 340}, {900, 342},
+    const std::vector<std::pair<int, int>> table{{820, 340},  {894, 340},  {895, 340},  {900, 342},
                                                  {1000, 380}, {1210, 460}, {1211, 460}, {1800, 460}};
     for (const auto& [width, list] : table) EXPECT_EQ(MainColumns::listWidth(width), list) << width;
     widthTo(1000);
@@ -178,11 +178,11 @@ TEST_F(MainColumnsTest, TheSectionTitleNamesTheRecordOrFallsBack) {
     model->people.set({person("p1", "Ada")});
     model->sharedBrains.set({shared("s1", "Team")});
     const std::vector<std::pair<WindowSection, std::string>> table{
-        {section(Kind::brain, "b1"), "Work"},     {section(Kind::brain, "bx"), "Brain"},
-        {section(Kind::tag, "t1"), "#ideas"},     {section(Kind::tag, "tx"), "Tag"},
-        {section(Kind::person, "p1"), "Ada"},     {section(Kind::person, "px"), "Person"},
-        {section(Kind::shared, "s1"), "Team"},    {section(Kind::shared, "sx"), "Shared brain"},
-        {section(Kind::archived), "Archived"},    {section(Kind::awaits), "Awaits"}};
+        {section(Kind::brain, "b1"), "Work"},  {section(Kind::brain, "bx"), "Brain"},
+        {section(Kind::tag, "t1"), "#ideas"},  {section(Kind::tag, "tx"), "Tag"},
+        {section(Kind::person, "p1"), "Ada"},  {section(Kind::person, "px"), "Person"},
+        {section(Kind::shared, "s1"), "Team"}, {section(Kind::shared, "sx"), "Shared brain"},
+        {section(Kind::archived), "Archived"}, {section(Kind::awaits), "Awaits"}};
     for (const auto& [shown, title] : table) EXPECT_EQ(WindowTitles::sectionTitle(*model, shown), title) << title;
 }
 
@@ -221,7 +221,8 @@ TEST_P(SubtitleTest, CountsWhatTheSectionShows) {
     model->setWindowSection(c.section);
     model->setSearchQuery(c.query);
     if (c.syncedAgo) model->setLastSyncedAt(now - *c.syncedAgo);
-    const std::size_t matches = model->isSearching() ? model->searchHits(false).size() + model->searchHits(true).size() : 0;
+    const std::size_t matches =
+        model->isSearching() ? model->searchHits(false).size() + model->searchHits(true).size() : 0;
     EXPECT_EQ(WindowTitles::subtitle(*model, clock()(), matches), c.expected);
 }
 
@@ -245,10 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
         SubtitleCase{"none waiting", WindowSection::of(WindowSection::Kind::awaits), "", 0, 0, 2, 0, {}, "0 waiting"},
         SubtitleCase{"one open, no singular", WindowSection::of(WindowSection::Kind::todos), "", 0, 0, 1, 1, 300'000,
                      "1 open"},
-        SubtitleCase{"one open match", WindowSection::of(WindowSection::Kind::todos), "call", 0, 0, 1, 0, {},
-                     "1 open match"},
-        SubtitleCase{"open matches", WindowSection::of(WindowSection::Kind::todos), "zebra", 0, 0, 2, 0, {},
-                     "0 open matches"}),
+        SubtitleCase{
+            "one open match", WindowSection::of(WindowSection::Kind::todos), "call", 0, 0, 1, 0, {}, "1 open match"},
+        SubtitleCase{
+            "open matches", WindowSection::of(WindowSection::Kind::todos), "zebra", 0, 0, 2, 0, {}, "0 open matches"}),
     [](const ::testing::TestParamInfo<SubtitleCase>& param) {
         std::string name = param.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');

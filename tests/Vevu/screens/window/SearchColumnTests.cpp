@@ -56,8 +56,8 @@ private:
 };
 
 TEST_F(SearchColumnTest, LiveResultsComeFirstThenTheArchivedUnderTheirHeading) {
-    model->notes.set({thought("n-live", "Garden plan"), archived(thought("n-arch", "Old garden")),
-                      thought("n-other", "Taxes")});
+    model->notes.set(
+        {thought("n-live", "Garden plan"), archived(thought("n-arch", "Old garden")), thought("n-other", "Taxes")});
     search("garden");
     EXPECT_EQ(rows(), (std::vector<std::string>{"n-live", "Archived", "n-arch"}));
     EXPECT_FALSE(column().showsNoResults());

@@ -64,7 +64,9 @@ protected:
         contents.notes = std::move(notes);
         return contents;
     }
-    [[nodiscard]] static WindowSection section(Kind kind, std::string id = {}) { return WindowSection::of(kind, std::move(id)); }
+    [[nodiscard]] static WindowSection section(Kind kind, std::string id = {}) {
+        return WindowSection::of(kind, std::move(id));
+    }
 
     [[nodiscard]] CardClock clock() {
         return [this] { return CardMoment{now, calendar}; };
