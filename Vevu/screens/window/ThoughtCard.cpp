@@ -78,32 +78,49 @@ ThoughtCardValues ThoughtCard::contentValues() {
 
 void ThoughtCard::select() { model_.setWindowNoteId(facts_.note.id); }
 
-void ThoughtCard::openInOwnWindow() {
-    if (VevuWindows* windows = VevuWindows::shared.data()) windows->openThought(facts_.note.id);
+void ThoughtCard::openInOwnWindow() { openThoughtWindow(facts_.note.id); }
+
+void ThoughtCard::openThoughtWindow(const std::string& noteId) {
+    if (VevuWindows* windows = VevuWindows::shared.data()) windows->openThought(noteId);
 }
 
 void ThoughtCard::openScope(const StreamScope& scope) { model_.setWindowSection(sectionOf(scope)); }
 
-void ThoughtCard::togglePin() { async::spawn(model_.runtime(), model_.togglePin(facts_.note.id)); }
+void ThoughtCard::togglePin() { togglePin(model_, facts_.note.id); }
 
-void ThoughtCard::archive() {
-    // The detail pane closes before the archive is written.
-    if (model_.windowNoteId.get() == facts_.note.id) model_.setWindowNoteId(std::nullopt);
-    async::spawn(model_.runtime(), model_.setNoteArchived(facts_.note.id, true));
+void ThoughtCard::archive() { archive(model_, facts_.note.id); }
+
+void ThoughtCard::unarchive() { unarchive(model_, facts_.note.id); }
+
+void ThoughtCard::togglePin(AppModel& model, const std::string& noteId) {
+    async::spawn(model.runtime(), model.togglePin(noteId));
 }
 
-void ThoughtCard::unarchive() { async::spawn(model_.runtime(), model_.setNoteArchived(facts_.note.id, false)); }
+void ThoughtCard::archive(AppModel& model, const std::string& noteId) {
+    // The detail pane closes before the archive is written.
+    if (model.windowNoteId.get() == noteId) model.setWindowNoteId(std::nullopt);
+    async::spawn(model.runtime(), model.setNoteArchived(noteId, true));
+}
+
+void ThoughtCard::unarchive(AppModel& model, const std::string& noteId) {
+    async::spawn(model.runtime(), model.setNoteArchived(noteId, false));
+}
 
 QMenu* ThoughtCard::makeContextMenu(QWidget* parent) {
+    // The menu acts on the note the card shows now: a list that gives this
+    // card another note while the menu is open must not redirect it.
     auto* menu = new QMenu(parent);
-    menu->addAction(mnemonicSafe(openInNewWindow), this, [this] { openInOwnWindow(); });
+    AppModel& model = model_;
+    const std::string id = facts_.note.id;
+    menu->addAction(mnemonicSafe(openInNewWindow), menu, [id] { openThoughtWindow(id); });
     if (facts_.shared() || !facts_.offersNoteActions) return menu;
     if (facts_.archived()) {
-        menu->addAction(QStringLiteral("Unarchive"), this, [this] { unarchive(); });
+        menu->addAction(QStringLiteral("Unarchive"), menu, [&model, id] { unarchive(model, id); });
         return menu;
     }
-    menu->addAction(facts_.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"), this, [this] { togglePin(); });
-    menu->addAction(QStringLiteral("Archive"), this, [this] { archive(); });
+    menu->addAction(facts_.pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"), menu,
+                    [&model, id] { togglePin(model, id); });
+    menu->addAction(QStringLiteral("Archive"), menu, [&model, id] { archive(model, id); });
     return menu;
 }
 

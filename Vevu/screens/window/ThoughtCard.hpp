@@ -38,7 +38,8 @@ public:
     // Hidden unless the search hit has a reason.
     [[nodiscard]] SymbolLabel& reasonLine() const { return *reason_; }
 
-    // The context menu as it would open now; the caller owns it.
+    // The context menu as it would open now, acting on the note shown now;
+    // the caller owns it.
     [[nodiscard]] QMenu* makeContextMenu(QWidget* parent = nullptr);
     // The words assistive technology reads for the card.
     [[nodiscard]] QString spokenLabel() const;
@@ -61,6 +62,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static void openThoughtWindow(const std::string& noteId);
+    static void togglePin(AppModel& model, const std::string& noteId);
+    static void archive(AppModel& model, const std::string& noteId);
+    static void unarchive(AppModel& model, const std::string& noteId);
     [[nodiscard]] ThoughtCardValues contentValues();
     void openScope(const StreamScope& scope);
 

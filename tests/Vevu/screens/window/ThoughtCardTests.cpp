@@ -124,6 +124,19 @@ TEST_F(ThoughtCardTest, ArchivingTheOpenNoteClosesTheDetailAtOnce) {
     EXPECT_EQ(model->windowNoteId.get(), std::nullopt) << "before the archive is written";
 }
 
+TEST_F(ThoughtCardTest, AnOpenMenuActsOnItsNoteWhenTheCardIsGivenAnother) {
+    model->brains.set({brain("brain-inbox", "Inbox")});
+    const Note first = thought("n1", "One");
+    const Note second = thought("n2", "Two");
+    model->notes.set({first, second});
+    model->setWindowNoteId("n1");
+    ThoughtCard& shown = card(first);
+    std::unique_ptr<QMenu> menu(shown.makeContextMenu());
+    shown.setFacts(gatherCardFacts(*model, second, false));
+    menu->actions().back()->trigger();  // Archive
+    EXPECT_EQ(model->windowNoteId.get(), std::nullopt) << "the note of the menu, n1, was archived";
+}
+
 TEST_F(ThoughtCardTest, WithoutAWindowManagerADoubleClickOnlySelects) {
     ASSERT_TRUE(VevuWindows::shared.isNull());
     const Note note = thought("n1", "One");
