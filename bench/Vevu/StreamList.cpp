@@ -87,9 +87,8 @@ public:
         app_->notes.set(vault.notes);
         app_->brains.set(vault.brains);
         app_->tags.set(vault.tags);
-        app_->remoteSnapshot.modify([&](VaultSnapshot& snapshot) {
-            snapshot.settings.pinnedNoteIds = vault.pinnedNoteIds;
-        });
+        app_->remoteSnapshot.modify(
+            [&](VaultSnapshot& snapshot) { snapshot.settings.pinnedNoteIds = vault.pinnedNoteIds; });
     }
     AppModel& operator*() const { return *app_; }
     AppModel* operator->() const { return &*app_; }
