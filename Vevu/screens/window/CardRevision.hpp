@@ -1,0 +1,20 @@
+// A thought card's content revision for the lazy list: it changes whenever
+// what the card shows of its note changes, or the card's other inputs (the
+// selection, the search, everything else the screen counts in `context`).
+// Cheap enough to work out for every note of a large vault.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/Note.hpp"
+#include "model/TipTapDoc.hpp"
+
+namespace vevu {
+
+[[nodiscard]] std::uint64_t mixRevision(std::uint64_t seed, std::uint64_t value);
+[[nodiscard]] std::uint64_t textRevision(std::string_view text);
+[[nodiscard]] std::uint64_t noteRevision(const Note& note);
+[[nodiscard]] std::uint64_t cardRevision(const Note& note, bool selected, std::uint64_t context);
+
+}  // namespace vevu

@@ -1,0 +1,306 @@
+#include "Vevu/screens/window/StreamColumn.hpp"
+
+#include <QGuiApplication>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "Vevu/screens/window/CardRevision.hpp"
+#include "Vevu/screens/window/ComposerPlaceholder.hpp"
+#include "Vevu/screens/window/ThoughtCard.hpp"
+#include "Vevu/screens/window/UnavailableView.hpp"
+#include "Vevu/screens/window/placeholders/PersonAwaits.hpp"
+#include "Vevu/screens/window/placeholders/PersonHeader.hpp"
+#include "Vevu/screens/window/placeholders/SectionHeading.hpp"
+#include "Vevu/screens/window/placeholders/SharedTodoCard.hpp"
+#include "Vevu/screens/window/placeholders/TodosColumn.hpp"
+#include "kit/SymbolLabel.hpp"
+#include "kit/TextLabel.hpp"
+#include "model/TipTapDoc.hpp"
+
+namespace vevu {
+
+namespace {
+
+constexpr int streamPadding = 14;
+constexpr int streamSpacing = 12;
+const std::string headingKey = "\x01heading";
+const std::string footerKey = "\x01footer";
+
+std::string todoKey(const std::string& id) { return "\x01todo:" + id; }
+
+// "You're up to date." under the last card.
+QWidget* makeFooter(QWidget* parent) {
+    auto* footer = new QWidget(parent);
+    auto* layout = new QVBoxLayout(footer);
+    layout->setContentsMargins(0, 16, 0, 16);
+    layout->addWidget(
+        new SymbolLabel(
+            QString::fromUtf8(StreamColumn::footerText.data(), static_cast<qsizetype>(StreamColumn::footerText.size())),
+            QStringLiteral("checkmark.seal"), TextStyle::footnote, ColorRole::secondary, footer),
+        0, Qt::AlignHCenter);
+    return footer;
+}
+
+bool isThoughtSection(WindowSection::Kind kind) {
+    using Kind = WindowSection::Kind;
+    return kind == Kind::brain || kind == Kind::tag || kind == Kind::person || kind == Kind::shared ||
+           kind == Kind::stream || kind == Kind::archived;
+}
+
+}  // namespace
+
+StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
+    : QWidget(parent), model_(model), clock_(std::move(clock)), follower_(*this, [this] { evaluate(); }) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    top_ = new QWidget(this);
+    auto* topLayout = new QVBoxLayout(top_);
+    topLayout->setContentsMargins(streamPadding, streamPadding, streamPadding, streamSpacing);
+    topLayout->setSpacing(streamSpacing);
+    notice_ =
+        new SymbolLabel(QString(), QStringLiteral("person.badge.clock"), TextStyle::callout, ColorRole::amber, top_);
+    topLayout->addWidget(notice_);
+    composer_ = makeCaptureComposer(
+        model_, ComposerOptions{.focusOnAppear = false, .canFocus = true, .fillsWindow = false}, top_);
+    topLayout->addWidget(composer_);
+    layout->addWidget(top_);
+
+    pages_ = new QStackedWidget(this);
+    list_ = new LazyCardList({.make = [this](std::size_t row) { return makeRow(row); },
+                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); }},
+                             pages_);
+    list_->setSpacing(streamSpacing);
+    list_->setMargins(QMargins(streamPadding, 0, streamPadding, streamPadding));
+    list_->setArrowKeysMoveFocus([this](const std::string& key) {
+        if (const auto row = list_->indexOf(key); row && entries_[*row].kind == thoughtRow) model_.setWindowNoteId(key);
+    });
+    empty_ = new UnavailableView(pages_);
+    pages_->addWidget(list_);
+    pages_->addWidget(empty_);
+    layout->addWidget(pages_, 1);
+    // The composer's menus open over the list.
+    top_->raise();
+
+    const auto bump = [this] { ++context_; };
+    follower_.follow(model_.windowSection, [this, bump] {
+        bump();
+        if (isVisible()) callSoon(*this, [this] { trackOpenSharedBrain(); });
+    });
+    follower_.follow(model_.notes);
+    follower_.follow(model_.windowNoteId);
+    follower_.follow(model_.people, bump);
+    follower_.follow(model_.brains, bump);
+    follower_.follow(model_.tags, bump);
+    follower_.follow(model_.todos, bump);
+    follower_.follow(model_.sharedBrains, bump);
+    follower_.follow(model_.sharedBrainNotes);
+    follower_.follow(model_.remoteSnapshot, bump);
+    follower_.follow(model_.dek, bump);
+    follower_.follow(model_.filesOnDevice, bump);
+    follower_.follow(model_.filesLoading, bump);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible()) trackOpenSharedBrain();
+    });
+    evaluate();
+}
+
+StreamColumn::~StreamColumn() = default;
+
+bool StreamColumn::showsEmptyState() const { return pages_->currentWidget() == empty_; }
+
+ThoughtCard* StreamColumn::card(const std::string& noteId) const {
+    return dynamic_cast<ThoughtCard*>(list_->widgetFor(noteId));
+}
+
+void StreamColumn::evaluate() {
+    const WindowSection section = model_.windowSection.get();
+    if (!isThoughtSection(section.kind)) return;
+    using Kind = WindowSection::Kind;
+    showPersonHeader(section);
+    showNotice(section);
+    composer_->setVisible(section.kind != Kind::archived && section.kind != Kind::shared);
+    top_->setVisible(person_ != nullptr || !notice_->isHidden() || !composer_->isHidden());
+    list_->setMargins(QMargins(streamPadding, top_->isHidden() ? streamPadding : 0, streamPadding, streamPadding));
+
+    feed_ = model_.feedList();
+    sharedContents_ = section.kind == Kind::shared ? model_.sharedBrain(section.id) : std::nullopt;
+    sharedTodos_ = sharedContents_ ? TodosColumn::personTodos(sharedContents_->todos) : std::vector<Todo>{};
+
+    if (feed_.size() == 0 && sharedTodos_.empty()) {
+        showEmptyState(section, sharedContents_);
+        list_->setRows({});
+        shownSection_ = section;
+        return;
+    }
+
+    std::vector<LazyRow> rows;
+    entries_.clear();
+    rows.reserve(feed_.size() + sharedTodos_.size() + 2);
+    entries_.reserve(rows.capacity());
+    if (!sharedTodos_.empty()) {
+        rows.push_back({headingKey, 0, headingRow});
+        entries_.push_back({headingRow, 0});
+        for (std::size_t i = 0; i < sharedTodos_.size(); ++i) {
+            const Todo& todo = sharedTodos_[i];
+            rows.push_back({todoKey(todo.id), mixRevision(textRevision(todo.title), context_), sharedTodoRow});
+            entries_.push_back({sharedTodoRow, i});
+        }
+    }
+    const std::optional<std::string>& open = model_.windowNoteId.get();
+    const std::vector<Note>& own = model_.notes.get();
+    for (std::size_t row = 0; row < feed_.size(); ++row) {
+        const Note& note = feed_.at(row, own);
+        rows.push_back({note.id, cardRevision(note, open == note.id, context_), thoughtRow});
+        entries_.push_back({thoughtRow, row});
+    }
+    rows.push_back({footerKey, 0, footerRow});
+    entries_.push_back({footerRow, 0});
+
+    pages_->setCurrentWidget(list_);
+    list_->setRows(std::move(rows));
+    if (shownSection_ != section) list_->setScrollOffset(0);
+    shownSection_ = section;
+}
+
+const Note& StreamColumn::noteAt(std::size_t row) const {
+    const std::size_t position = feed_.positions[entries_[row].index];
+    if (position >= feed_.ownCount) return feed_.joined[position - feed_.ownCount];
+    const std::string& id = list_->rows()[row].key;
+    const std::vector<Note>& own = model_.notes.get();
+    if (position < own.size() && own[position].id == id) return own[position];
+    // The notes changed after this evaluation and the next one is queued:
+    // show the note as it is now until then.
+    const auto found = std::find_if(own.begin(), own.end(), [&](const Note& n) { return n.id == id; });
+    if (found != own.end()) return *found;
+    static const Note gone{.id = {},
+                           .title = {},
+                           .body = TipTapDoc("doc", {}),
+                           .plainText = {},
+                           .brainId = {},
+                           .tagIds = {},
+                           .personIds = {},
+                           .source = NoteSource::web,
+                           .externalId = std::nullopt,
+                           .eventId = std::nullopt,
+                           .datedAt = std::nullopt,
+                           .pinned = std::nullopt,
+                           .archivedAt = std::nullopt,
+                           .habitId = std::nullopt,
+                           .createdAt = 0,
+                           .updatedAt = 0,
+                           .sealedAt = std::nullopt};
+    return gone;
+}
+
+QWidget* StreamColumn::makeRow(std::size_t row) {
+    const Entry& entry = entries_[row];
+    switch (entry.kind) {
+        case headingRow: return new SectionHeading(QStringLiteral("Todos"));
+        case sharedTodoRow: return new SharedTodoCard(*sharedContents_, sharedTodos_[entry.index]);
+        case footerRow: return makeFooter(nullptr);
+        case thoughtRow: break;
+    }
+    const Note& note = noteAt(row);
+    const bool own = feed_.positions[entry.index] < feed_.ownCount;
+    return new ThoughtCard(
+        model_, gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt, std::nullopt, own),
+        clock_);
+}
+
+void StreamColumn::bindRow(std::size_t row, QWidget& widget) {
+    const Entry& entry = entries_[row];
+    if (entry.kind == sharedTodoRow) {
+        static_cast<SharedTodoCard&>(widget).show(sharedTodos_[entry.index]);
+        return;
+    }
+    if (entry.kind != thoughtRow) return;
+    const Note& note = noteAt(row);
+    const bool own = feed_.positions[entry.index] < feed_.ownCount;
+    static_cast<ThoughtCard&>(widget).setFacts(
+        gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt, std::nullopt, own));
+}
+
+void StreamColumn::showPersonHeader(const WindowSection& section) {
+    const std::vector<VaultPerson>& people = model_.people.get();
+    const auto person =
+        section.kind == WindowSection::Kind::person
+            ? std::find_if(people.begin(), people.end(), [&](const VaultPerson& p) { return p.id == section.id; })
+            : people.end();
+    const std::string id = person != people.end() ? person->id : std::string();
+    if (id == personId_ && (person_ != nullptr) == !id.empty()) return;
+    delete person_;
+    person_ = nullptr;
+    personId_ = id;
+    if (id.empty()) return;
+    person_ = new QWidget(top_);
+    auto* layout = new QVBoxLayout(person_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(streamSpacing);
+    layout->addWidget(new PersonHeader(model_, *person, person_));
+    layout->addWidget(new PersonAwaits(model_, *person, person_));
+    static_cast<QVBoxLayout*>(top_->layout())->insertWidget(0, person_);
+}
+
+void StreamColumn::showNotice(const WindowSection& section) {
+    const std::map<std::string, std::string>& notes = model_.sharedBrainNotes.get();
+    const auto found = section.kind == WindowSection::Kind::shared ? notes.find(section.id) : notes.end();
+    notice_->setVisible(found != notes.end());
+    if (found != notes.end()) notice_->textLabel().setText(QString::fromStdString(found->second));
+}
+
+void StreamColumn::showEmptyState(const WindowSection& section, const std::optional<SharedBrainContents>& contents) {
+    using Kind = WindowSection::Kind;
+    const QString symbol =
+        section.kind == Kind::archived ? QStringLiteral("archivebox") : QStringLiteral("rectangle.stack");
+    switch (section.kind) {
+        case Kind::stream:
+            empty_->show(symbol, QStringLiteral("Nothing vevued yet"),
+                         QStringLiteral("Type above, drop a file, or press the mic."));
+            break;
+        case Kind::archived:
+            empty_->show(symbol, QStringLiteral("Nothing archived"),
+                         QStringLiteral("Archive a thought to keep it out of Stream. It shows up here."));
+            break;
+        case Kind::shared:
+            if (contents && contents->locked) {
+                empty_->show(
+                    symbol, QStringLiteral("This brain is locked here"),
+                    QStringLiteral("Its key isn't on this computer yet. Open Vevu on the web once to unlock it."));
+            } else {
+                empty_->show(
+                    symbol, QStringLiteral("Nothing here yet"),
+                    QStringLiteral("Thoughts in this shared brain show up here. Check off todos assigned to you "
+                                   "here, and edit the rest on the web."));
+            }
+            break;
+        default:
+            empty_->show(symbol, QStringLiteral("Nothing here yet"),
+                         QStringLiteral("Thoughts you vevu here show up in this list."));
+            break;
+    }
+    pages_->setCurrentWidget(empty_);
+}
+
+void StreamColumn::trackOpenSharedBrain() {
+    const WindowSection& section = model_.windowSection.get();
+    std::optional<std::string> id;
+    if (section.kind == WindowSection::Kind::shared) id = section.id;
+    model_.setOpenSharedBrainId(id);
+    if (id) async::spawn(model_.runtime(), model_.markSharedBrainSeen());
+}
+
+void StreamColumn::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    trackOpenSharedBrain();
+}
+
+void StreamColumn::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    model_.setOpenSharedBrainId(std::nullopt);
+}
+
+}  // namespace vevu

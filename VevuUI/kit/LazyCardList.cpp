@@ -1,0 +1,471 @@
+#include "kit/LazyCardList.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <utility>
+
+namespace vevu {
+
+namespace {
+
+// Widgets kept idle per kind beyond those the viewport needs.
+constexpr std::size_t poolLimit = 12;
+// Rounds of measuring before a layout settles; heights measured once are
+// cached, so the second round rarely changes anything.
+constexpr int layoutRounds = 4;
+
+int measure(QWidget& widget, int width) {
+    widget.ensurePolished();
+    const int height = widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    return std::max({height, widget.minimumHeight(), 0});
+}
+
+}  // namespace
+
+LazyCardList::LazyCardList(Delegate delegate, QWidget* parent)
+    : QAbstractScrollArea(parent), delegate_(std::move(delegate)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(20);
+    viewport()->setAutoFillBackground(false);
+}
+
+LazyCardList::~LazyCardList() = default;
+
+void LazyCardList::setSpacing(int spacing) {
+    spacing_ = std::max(spacing, 0);
+    topsDirty_ = true;
+    relayout();
+}
+
+void LazyCardList::setMargins(QMargins margins) {
+    margins_ = margins;
+    topsDirty_ = true;
+    relayout();
+}
+
+void LazyCardList::setOverscan(int points) {
+    overscan_ = std::max(points, 0);
+    relayout();
+}
+
+void LazyCardList::setEstimatedRowHeight(int height) { estimatedHeight_ = std::max(height, 1); }
+
+void LazyCardList::setArrowKeysMoveFocus(std::function<void(const std::string&)> moved) {
+    focusMoved_ = std::move(moved);
+}
+
+std::optional<std::size_t> LazyCardList::indexOf(const std::string& key) const {
+    const auto found = indexByKey_.find(key);
+    if (found == indexByKey_.end()) return std::nullopt;
+    return found->second;
+}
+
+QWidget* LazyCardList::widgetFor(const std::string& key) const {
+    const auto found = live_.find(key);
+    return found == live_.end() ? nullptr : found->second.widget.data();
+}
+
+std::vector<std::string> LazyCardList::liveKeys() const {
+    std::vector<std::pair<std::size_t, std::string>> ordered;
+    for (const auto& [key, row] : live_) {
+        if (const auto index = indexOf(key)) ordered.emplace_back(*index, key);
+    }
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> keys;
+    keys.reserve(ordered.size());
+    for (auto& [index, key] : ordered) keys.push_back(std::move(key));
+    return keys;
+}
+
+std::size_t LazyCardList::pooledCount() const {
+    std::size_t total = 0;
+    for (const auto& [kind, widgets] : pool_) total += widgets.size();
+    return total;
+}
+
+int LazyCardList::rowTop(std::size_t index) const {
+    const_cast<LazyCardList*>(this)->ensureTops();
+    return index < tops_.size() ? tops_[index] : contentHeight();
+}
+
+int LazyCardList::rowHeight(std::size_t index) const { return index < heights_.size() ? heights_[index] : 0; }
+
+int LazyCardList::contentHeight() const {
+    const_cast<LazyCardList*>(this)->ensureTops();
+    if (rows_.empty()) return margins_.top() + margins_.bottom();
+    return tops_.back() + heights_.back() + margins_.bottom();
+}
+
+int LazyCardList::scrollOffset() const { return verticalScrollBar()->value(); }
+
+void LazyCardList::setScrollOffset(int offset) {
+    verticalScrollBar()->setValue(offset);
+    relayout();
+}
+
+bool LazyCardList::sameKeys(const std::vector<LazyRow>& rows) const {
+    if (rows.size() != rows_.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].key != rows_[i].key) return false;
+    }
+    return true;
+}
+
+void LazyCardList::takeRows(std::vector<LazyRow> rows) {
+    const int guess = estimate();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].revision == rows_[i].revision) continue;
+        const auto known = measured_.find(rows[i].key);
+        heights_[i] = known != measured_.end() ? known->second.height : guess;
+        topsDirty_ = true;
+    }
+    rows_ = std::move(rows);
+}
+
+void LazyCardList::setRows(std::vector<LazyRow> rows) {
+    const std::optional<Anchor> oldAnchor = anchor();
+    std::vector<LazyRow> oldRows;
+    if (sameKeys(rows)) {
+        // An update of the rows shown (an edit, a new selection): the keys'
+        // places stay, so nothing is looked up again.
+        takeRows(std::move(rows));
+    } else {
+        oldRows = std::exchange(rows_, {});
+        takeNewRows(std::move(rows));
+    }
+    reconcileLive();
+    layoutWith(oldRows.empty() ? oldAnchor : survivingAnchor(oldAnchor, oldRows));
+}
+
+void LazyCardList::takeNewRows(std::vector<LazyRow> rows) {
+    rows_.reserve(rows.size());
+    indexByKey_.clear();
+    indexByKey_.reserve(rows.size());
+    for (LazyRow& row : rows) {
+        if (indexByKey_.emplace(row.key, rows_.size()).second) rows_.push_back(std::move(row));
+    }
+    heights_.assign(rows_.size(), 0);
+    const int guess = estimate();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const auto known = measured_.find(rows_[i].key);
+        heights_[i] = known != measured_.end() ? known->second.height : guess;
+    }
+    topsDirty_ = true;
+}
+
+void LazyCardList::reconcileLive() {
+    // Rows whose key is gone give their widgets back; kept rows whose
+    // content changed show it again in the same widget.
+    for (auto it = live_.begin(); it != live_.end();) {
+        const auto index = indexOf(it->first);
+        if (!index || rows_[*index].kind != it->second.kind || it->second.widget.isNull()) {
+            release(it->first, it->second);
+            it = live_.erase(it);
+            continue;
+        }
+        if (rows_[*index].revision != it->second.revision) {
+            delegate_.bind(*index, *it->second.widget);
+            ++bound_;
+            ++updated_;
+            it->second.revision = rows_[*index].revision;
+        }
+        ++it;
+    }
+}
+
+void LazyCardList::relayout() { layoutWith(anchor()); }
+
+void LazyCardList::scrollContentsBy(int /*dx*/, int /*dy*/) {
+    if (inLayout_) return;
+    relayout();
+}
+
+void LazyCardList::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+bool LazyCardList::viewportEvent(QEvent* event) {
+    // A row asked for another size (its content changed on its own).
+    if (event->type() == QEvent::LayoutRequest && !inLayout_) {
+        remeasure_ = true;
+        relayout();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool LazyCardList::eventFilter(QObject* watched, QEvent* event) {
+    if (focusMoved_ && event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (widget != nullptr && widget->hasFocus() && plain &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            return moveFocus(widget, key->key() == Qt::Key_Up ? -1 : 1);
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool LazyCardList::moveFocus(QWidget* from, int step) {
+    for (const auto& [key, row] : live_) {
+        if (row.widget != from) continue;
+        const auto index = indexOf(key);
+        if (!index) return false;
+        const auto target = static_cast<std::ptrdiff_t>(*index) + step;
+        if (target < 0 || static_cast<std::size_t>(target) >= rows_.size()) return true;
+        const std::string next = rows_[static_cast<std::size_t>(target)].key;
+        if (focusRow(next) && focusMoved_) focusMoved_(next);
+        return true;
+    }
+    return false;
+}
+
+bool LazyCardList::scrollToRow(const std::string& key) {
+    for (int round = 0; round < 3; ++round) {
+        const auto index = indexOf(key);
+        if (!index) return false;
+        ensureTops();
+        const int top = tops_[*index] - margins_.top();
+        const int bottom = tops_[*index] + heights_[*index] + margins_.bottom();
+        const int height = viewport()->height();
+        int offset = scrollOffset();
+        if (top < offset) {
+            offset = top;
+        } else if (bottom > offset + height) {
+            offset = std::min(top, bottom - height);
+        } else {
+            return true;
+        }
+        verticalScrollBar()->setValue(offset);
+        // Measuring the rows that came in may move the target again.
+        layoutWith(std::nullopt);
+    }
+    return true;
+}
+
+bool LazyCardList::focusRow(const std::string& key) {
+    if (!scrollToRow(key)) return false;
+    QWidget* widget = widgetFor(key);
+    if (widget == nullptr) return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+std::optional<LazyCardList::Anchor> LazyCardList::anchor() const {
+    if (rows_.empty() || scrollOffset() <= 0) return std::nullopt;
+    const_cast<LazyCardList*>(this)->ensureTops();
+    const int offset = scrollOffset();
+    const std::size_t index = firstRowBelow(offset);
+    if (index >= rows_.size()) return std::nullopt;
+    return Anchor{rows_[index].key, offset - tops_[index]};
+}
+
+std::optional<LazyCardList::Anchor> LazyCardList::survivingAnchor(const std::optional<Anchor>& old,
+                                                                  const std::vector<LazyRow>& oldRows) const {
+    if (!old || indexByKey_.contains(old->key)) return old;
+    // The anchor row went: hold on to the first row after it that stayed.
+    const auto at =
+        std::find_if(oldRows.begin(), oldRows.end(), [&](const LazyRow& row) { return row.key == old->key; });
+    for (auto it = at; it != oldRows.end(); ++it) {
+        if (indexByKey_.contains(it->key)) return Anchor{it->key, 0};
+    }
+    return old;
+}
+
+void LazyCardList::ensureTops() {
+    if (!topsDirty_ && tops_.size() == rows_.size()) return;
+    tops_.resize(rows_.size());
+    int y = margins_.top();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        tops_[i] = y;
+        y += heights_[i] + spacing_;
+    }
+    topsDirty_ = false;
+}
+
+int LazyCardList::estimate() const {
+    if (measuredRows_ == 0) return estimatedHeight_;
+    return static_cast<int>(measuredSum_ / static_cast<std::int64_t>(measuredRows_));
+}
+
+int LazyCardList::rowWidth() const { return std::max(viewport()->width() - margins_.left() - margins_.right(), 0); }
+
+std::size_t LazyCardList::firstRowBelow(int y) const {
+    // The first row whose bottom edge lies below y.
+    std::size_t low = 0;
+    std::size_t high = rows_.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (tops_[mid] + heights_[mid] <= y) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
+std::string LazyCardList::focusedKey() const {
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) return {};
+    for (const auto& [key, row] : live_) {
+        if (row.widget != nullptr && (row.widget == focused || row.widget->isAncestorOf(focused))) return key;
+    }
+    return {};
+}
+
+void LazyCardList::layoutWith(std::optional<Anchor> anchor) {
+    if (inLayout_) return;
+    inLayout_ = true;
+    const int width = rowWidth();
+    if (width != lastWidth_) {
+        lastWidth_ = width;
+        remeasure_ = true;
+    }
+    const std::string keep = focusedKey();
+    for (int round = 0; round < layoutRounds; ++round) {
+        ensureTops();
+        restore(anchor);
+        const int top = scrollOffset() - overscan_;
+        const int bottom = scrollOffset() + viewport()->height() + overscan_;
+        const std::size_t first = firstRowBelow(top);
+        std::size_t last = first;
+        while (last < rows_.size() && tops_[last] < bottom) ++last;
+        placeLive(first, last, keep);
+        if (!measureLive()) break;
+        topsDirty_ = true;
+    }
+    remeasure_ = false;
+    ensureTops();
+    restore(anchor);
+    positionLive();
+    inLayout_ = false;
+}
+
+void LazyCardList::restore(const std::optional<Anchor>& anchor) {
+    applyScrollRange();
+    if (!anchor) return;
+    const auto index = indexOf(anchor->key);
+    if (!index) return;
+    verticalScrollBar()->setValue(tops_[*index] + anchor->into);
+}
+
+void LazyCardList::applyScrollRange() {
+    const int page = viewport()->height();
+    QScrollBar& bar = *verticalScrollBar();
+    bar.setPageStep(std::max(page, 1));
+    bar.setRange(0, std::max(contentHeight() - page, 0));
+}
+
+void LazyCardList::placeLive(std::size_t first, std::size_t last, const std::string& keep) {
+    // Rows that left the range give their widgets back first, so the rows
+    // coming in can take them.
+    for (auto it = live_.begin(); it != live_.end();) {
+        const auto index = indexOf(it->first);
+        const bool inRange = index && *index >= first && *index < last;
+        if (inRange || (it->first == keep && index)) {
+            ++it;
+            continue;
+        }
+        release(it->first, it->second);
+        it = live_.erase(it);
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        if (live_.contains(rows_[i].key)) continue;
+        QWidget* widget = acquire(i);
+        if (widget == nullptr) continue;
+        live_.emplace(rows_[i].key, LiveRow{widget, rows_[i].revision, rows_[i].kind});
+    }
+}
+
+void LazyCardList::release(const std::string& /*key*/, LiveRow& row) {
+    if (row.widget.isNull()) return;
+    QWidget* widget = row.widget.data();
+    widget->hide();
+    std::vector<QPointer<QWidget>>& pool = pool_[row.kind];
+    if (pool.size() < poolLimit) {
+        pool.emplace_back(widget);
+        return;
+    }
+    widget->removeEventFilter(this);
+    widget->deleteLater();
+}
+
+QWidget* LazyCardList::acquire(std::size_t index) {
+    std::vector<QPointer<QWidget>>& pool = pool_[rows_[index].kind];
+    while (!pool.empty()) {
+        QPointer<QWidget> widget = pool.back();
+        pool.pop_back();
+        if (widget.isNull()) continue;
+        delegate_.bind(index, *widget);
+        ++bound_;
+        widget->show();
+        return widget.data();
+    }
+    QWidget* widget = delegate_.make(index);
+    if (widget == nullptr) return nullptr;
+    ++made_;
+    widget->setParent(viewport());
+    widget->installEventFilter(this);
+    widget->show();
+    return widget;
+}
+
+bool LazyCardList::measureLive() {
+    const int width = lastWidth_;
+    bool changed = false;
+    for (auto& [key, row] : live_) {
+        const auto index = indexOf(key);
+        if (!index || row.widget.isNull()) continue;
+        Measure& known = measured_[key];
+        const bool fresh = known.width == width && known.revision == row.revision && known.width >= 0;
+        if (!fresh || remeasure_) {
+            const int height = measure(*row.widget, width);
+            if (known.width < 0) {
+                ++measuredRows_;
+            } else {
+                measuredSum_ -= known.height;
+            }
+            measuredSum_ += height;
+            known = Measure{row.revision, width, height};
+        }
+        if (heights_[*index] != known.height) {
+            heights_[*index] = known.height;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void LazyCardList::positionLive() {
+    const int width = rowWidth();
+    const int offset = scrollOffset();
+    const int height = viewport()->height();
+    std::vector<std::pair<std::size_t, QWidget*>> ordered;
+    for (auto& [key, row] : live_) {
+        const auto index = indexOf(key);
+        if (!index || row.widget.isNull()) continue;
+        int y = tops_[*index] - offset;
+        // A focused row kept far away waits just outside the viewport.
+        const int far = height + overscan_ + heights_[*index];
+        if (y < -far) {
+            y = -heights_[*index] - 1;
+        } else if (y > far) {
+            y = height + 1;
+        }
+        row.widget->setGeometry(margins_.left(), y, width, heights_[*index]);
+        ordered.emplace_back(*index, row.widget.data());
+    }
+    std::sort(ordered.begin(), ordered.end());
+    for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1].second, ordered[i].second);
+}
+
+}  // namespace vevu
