@@ -81,6 +81,7 @@ void AppDelegate::didFinishLaunching(const LaunchArguments& launch) {
 
     panel_ = std::make_unique<PanelController>(model_, clock_, options_.panel);
     windows_ = std::make_unique<VevuWindows>(model_);
+    windows_->setViews(options_.windows);
     model_.bindWindows(windows_.get());
     windows_->onShowWindow = [this] { hidePanel(); };
     windows_->onMenuBarItemChange = [this](bool shown) { applyMenuBarItem(shown); };

@@ -37,6 +37,7 @@
 #include "Vevu/shell/PanelController.hpp"
 #include "Vevu/shell/hotkey/HotkeyCenter.hpp"
 #include "Vevu/shell/poll/CloudPoll.hpp"
+#include "Vevu/shell/windows/WindowViews.hpp"
 
 class QWidget;
 
@@ -68,6 +69,9 @@ public:
         std::function<void()> startListener;
         // The panel's content, cursor and tray host.
         PanelController::Options panel;
+        // The screens of the main and thought windows; placeholder pages
+        // where empty.
+        WindowViews windows;
         // The hot key's session bus and patience; registered unless off.
         HotkeyCenter::Options hotkey;
         bool registersHotkey = true;

@@ -24,8 +24,11 @@
 #include "Vevu/app/launch/LaunchServer.hpp"
 #include "Vevu/app/launch/SingleInstance.hpp"
 #include "Vevu/app/launch/TerminationSignals.hpp"
+#include "Vevu/composer/PanelHome.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
 #include "Vevu/model/ports/AppDataFolder.hpp"
+#include "Vevu/screens/window/MainColumns.hpp"
+#include "Vevu/shell/panel/PanelRoot.hpp"
 #include "identity/IdentityEndpoints.hpp"
 #include "platform/files/Folders.hpp"
 
@@ -55,6 +58,9 @@ int run(int argc, char** argv, const std::vector<std::string>& arguments, const 
     vevu::AppAssembly app(arguments);
     vevu::AppDelegate::Options options;
     options.startListener = [&app] { app.start(); };
+    vevu::AppModel& model = app.model();
+    options.panel.content = new vevu::PanelRoot(model, [&model] { return new vevu::PanelHome(model); });
+    options.windows.mainColumns = [&model] { return new vevu::MainColumns(model); };
     vevu::AppDelegate delegate(app.model(), app.clock(), std::move(options));
     // Signals quit as the Quit item does: after the bounded ingest flush.
     vevu::TerminationSignals terminations([&delegate](int) { delegate.requestTerminate(); });

@@ -2,6 +2,7 @@
 // uses it too).
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -40,7 +41,7 @@ public:
     std::optional<LocalVaultRecord> stored;
     std::vector<LocalVaultRecord> saved;
     int loads = 0;
-    int flushes = 0;
+    std::atomic<int> flushes = 0;  // told on the model's pool
     int clears = 0;
     bool writesFail = false;
 

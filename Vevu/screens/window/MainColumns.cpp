@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Vevu/screens/window/ComposerPlaceholder.hpp"
+#include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
@@ -167,7 +167,7 @@ void MainColumns::showDetail(bool withBack, bool focus) {
             new ThoughtEditor(model_, *note, {.ownWindow = false, .mainWindow = true, .back = back}, detailHolder_);
     } else if (focus) {
         detail_ =
-            makeCaptureComposer(model_, {.focusOnAppear = true, .canFocus = false, .fillsWindow = true}, detailHolder_);
+            new CaptureComposer(model_, {.focusOnAppear = true, .canFocus = false, .fillsWindow = true}, detailHolder_);
     } else {
         detail_ = new NothingOpen(model_.windowSection.get(), detailHolder_);
     }

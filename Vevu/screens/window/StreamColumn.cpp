@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/window/CardRevision.hpp"
-#include "Vevu/screens/window/ComposerPlaceholder.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
 #include "Vevu/screens/window/UnavailableView.hpp"
 #include "Vevu/screens/window/placeholders/PersonAwaits.hpp"
@@ -64,8 +64,8 @@ StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
     notice_ =
         new SymbolLabel(QString(), QStringLiteral("person.badge.clock"), TextStyle::callout, ColorRole::amber, top_);
     topLayout->addWidget(notice_);
-    composer_ = makeCaptureComposer(
-        model_, ComposerOptions{.focusOnAppear = false, .canFocus = true, .fillsWindow = false}, top_);
+    composer_ = new CaptureComposer(
+        model_, CaptureComposer::Flags{.focusOnAppear = false, .canFocus = true, .fillsWindow = false}, top_);
     topLayout->addWidget(composer_);
     layout->addWidget(top_);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Vevu/shell/sidebar/WindowSectionTitle.hpp"
 #include "catalog/RecentVevus.hpp"
 #include "model/VevuTime.hpp"
 #include "planning/TodoList.hpp"
@@ -10,53 +11,14 @@
 
 namespace vevu::WindowTitles {
 
-namespace {
-
-template <class Record>
-const Record* recordWithId(const std::vector<Record>& records, const std::string& id) {
-    const auto found = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.id == id; });
-    return found == records.end() ? nullptr : &*found;
-}
-
-}  // namespace
-
 std::string counted(std::size_t count, std::string_view one, std::string_view many) {
     if (count == 1) return "1 " + std::string(one);
     return std::to_string(count) + " " + std::string(many);
 }
 
-std::string sectionTitle(const AppModel& model, const WindowSection& section) {
-    using Kind = WindowSection::Kind;
-    switch (section.kind) {
-        case Kind::today: return "Today";
-        case Kind::todos: return "Todos";
-        case Kind::awaits: return "Awaits";
-        case Kind::stream: return "Stream";
-        case Kind::archived: return "Archived";
-        case Kind::people: return "People";
-        case Kind::brain: {
-            const Brain* brain = recordWithId(model.brains.get(), section.id);
-            return brain != nullptr ? brain->name : "Brain";
-        }
-        case Kind::tag: {
-            const Tag* tag = recordWithId(model.tags.get(), section.id);
-            return tag != nullptr ? "#" + tag->name : "Tag";
-        }
-        case Kind::person: {
-            const VaultPerson* person = recordWithId(model.people.get(), section.id);
-            return person != nullptr ? person->name : "Person";
-        }
-        case Kind::shared: {
-            const std::optional<SharedBrainContents> brain = model.sharedBrain(section.id);
-            return brain ? brain->name : "Shared brain";
-        }
-    }
-    return "Stream";
-}
-
 std::string title(const AppModel& model) {
     if (model.isSearching()) return "Search";
-    return sectionTitle(model, model.windowSection.get());
+    return windowSectionTitle(model.windowSection.get(), model);
 }
 
 std::string subtitle(AppModel& model, const CardMoment& moment, std::size_t searchResults) {

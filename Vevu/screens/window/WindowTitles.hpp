@@ -1,4 +1,5 @@
-// The main window's title and subtitle: "Search" or the section's title,
+// The main window's title and subtitle: "Search" or the section's title
+// (windowSectionTitle),
 // and a count of what the section shows ("3 vevus · Synced 5m ago",
 // "1 open match", "Tuesday, December 15"). Pure reading of the model.
 #pragma once
@@ -10,11 +11,6 @@
 #include "kit/CardClock.hpp"
 
 namespace vevu::WindowTitles {
-
-// The section's own title: the fixed lists by name, a brain, tag, person or
-// shared brain by its name ("#" before a tag's), or "Brain", "Tag",
-// "Person", "Shared brain" when the record is gone.
-[[nodiscard]] std::string sectionTitle(const AppModel& model, const WindowSection& section);
 
 [[nodiscard]] std::string title(const AppModel& model);
 

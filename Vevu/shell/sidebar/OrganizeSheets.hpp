@@ -6,6 +6,8 @@
 // part of the app, the sheet is a stand-in that names what it would edit.
 #pragma once
 
+#include <QDialog>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -13,8 +15,6 @@
 
 #include "Vevu/shell/sidebar/OrganizeState.hpp"
 
-class QDialog;
-class QMessageBox;
 class QWidget;
 
 namespace vevu {

@@ -1,5 +1,5 @@
 // The root of a thought's own window: the thought's editor filling the
-// window on the product's canvas and tint, and the window's title, which is
+// window behind the account gate, on the product's canvas and tint, and the window's title, which is
 // the thought's title while it has one and "Thought" when it is untitled or
 // no thought has the id. The title follows renames. A thought window has no
 // sidebar, search, toolbar or launch sequence of its own.

@@ -1,5 +1,6 @@
 // The main window's root: its content (the split view of sections and
-// columns, with the window's toolbar) on the product's canvas and tint,
+// columns, with the window's toolbar) behind the account gate, whose
+// screens are at most 460 points wide, on the product's canvas and tint,
 // and the app's launch sequence started each time the app shows the window
 // (the model runs it once per process; a later show finds it started and
 // returns at once).

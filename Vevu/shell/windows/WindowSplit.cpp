@@ -9,15 +9,13 @@
 #include <optional>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/shell/sidebar/WindowSidebar.hpp"
 #include "Vevu/shell/windows/WindowPlaceholder.hpp"
 #include "Vevu/shell/windows/WindowToolbar.hpp"
 
 namespace vevu {
 
 namespace {
-
-// The sidebar of sections.
-QWidget* makeSidebar(AppModel&) { return makePlaceholderPage(QStringLiteral("Sections")); }
 
 QWidget* makeDetail(const std::function<QWidget*()>& makeColumns) {
     if (makeColumns) return makeColumns();
@@ -37,7 +35,7 @@ WindowSplit::WindowSplit(AppModel& model, QMainWindow& host, const std::function
     splitter_->setChildrenCollapsible(true);
     layout->addWidget(splitter_);
 
-    sidebar_ = makeSidebar(model_);
+    sidebar_ = new WindowSidebar(model_);
     sidebar_->setMinimumWidth(sidebarMinimumWidth);
     sidebar_->setMaximumWidth(sidebarMaximumWidth);
     splitter_->addWidget(sidebar_);

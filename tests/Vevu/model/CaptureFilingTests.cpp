@@ -95,20 +95,16 @@ TEST_F(CaptureFilingTest, ACaptureIsShownAndOnDiskBeforeTheRoundThatPushesIt) {
     AppModel& model = *device.model;
     // Every record answer is held back, so the round is still under way
     // when the test looks.
-    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").count(100).delay(1.0));
+    fake().addSwitch(FakeSwitchPlan("/v1/sync/records").count(100).delay(3.0));
     auto file = [&model]() -> async::Task<std::string> {
         co_return co_await model.fileCapture(incoming("call the plumber #home", "ext-1"));
     };
+    const int flushedBefore = device.local().flushes;
     const auto filing = async::spawn(device.parts->rt.runtime, std::move(file));
-    // The save and its flush run on the pool: wait until the round has
-    // reached the service, which the capture does only once it is on disk.
-    const auto roundStarted = [this] {
-        for (const fixtures::CapturedRequest& request : fake().requests()) {
-            if (request.path == "/v1/sync/records") return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(device.parts->rt.main.runUntil(roundStarted, std::chrono::seconds(20)));
+    // The capture shows at once; its save and flush run on the pool before
+    // the round that pushes it starts, whose answers are held back.
+    const auto onDisk = [&device, flushedBefore] { return device.local().flushes > flushedBefore; };
+    ASSERT_TRUE(device.parts->rt.main.runUntil(onDisk, std::chrono::seconds(20)));
     ASSERT_FALSE(filing.done());
 
     ASSERT_FALSE(model.notes->empty());
@@ -120,7 +116,7 @@ TEST_F(CaptureFilingTest, ACaptureIsShownAndOnDiskBeforeTheRoundThatPushesIt) {
     ASSERT_TRUE(device.local().stored);
     EXPECT_TRUE(device.local().stored->needsPush);
     EXPECT_EQ(firstRowId(*device.local().stored->snapshot, "notes"), noteId);
-    EXPECT_GE(device.local().flushes, 1);
+    EXPECT_GT(device.local().flushes, flushedBefore);
 
     ASSERT_TRUE(device.parts->rt.runUntilDone(filing));
     fake().clearSwitches();

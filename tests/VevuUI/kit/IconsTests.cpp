@@ -111,6 +111,9 @@ TEST_F(IconTest, EveryNameTheWidgetsAndRecordsAskForExists) {
         // The panel: the unlock screen's go button, the More menu, the
         // listener's warning in the footer.
         {"panel", {"arrow.right.circle.fill", "ellipsis.circle", "exclamationmark.triangle.fill"}},
+        // The main window's columns: search hits, the stream's and the
+        // archive's empty states, the stream's end.
+        {"main columns", {"magnifyingglass", "rectangle.stack", "archivebox", "checkmark.seal"}},
     };
     for (const Asker& asker : askers) {
         for (const QString& name : asker.names) {

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "Vevu/screens/window/ComposerPlaceholder.hpp"
+#include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
 #include "Vevu/screens/window/WindowTitles.hpp"
 #include "Vevu/screens/window/placeholders/ThoughtEditor.hpp"
 #include "Vevu/screens/window/placeholders/TodoEditor.hpp"
+#include "Vevu/shell/sidebar/WindowSectionTitle.hpp"
 #include "WindowScreenFixture.hpp"
 #include "support/TodoFixtures.hpp"
 #include "support/WidgetProbe.hpp"
@@ -116,11 +117,11 @@ TEST_F(MainColumnsTest, FocusModeShowsTheComposerAsAPageOrTheOpenThoughtWithoutB
     settle();
     EXPECT_EQ(columns().shows(), Shows::focus);
     EXPECT_FALSE(columns().listColumn().isVisible());
-    auto* composer = detailAs<ComposerPlaceholder>();
+    auto* composer = detailAs<CaptureComposer>();
     ASSERT_NE(composer, nullptr);
-    EXPECT_TRUE(composer->options().focusOnAppear);
-    EXPECT_FALSE(composer->options().canFocus);
-    EXPECT_TRUE(composer->options().fillsWindow);
+    EXPECT_TRUE(composer->flags().focusOnAppear);
+    EXPECT_FALSE(composer->flags().canFocus);
+    EXPECT_TRUE(composer->flags().fillsWindow);
 
     model->setWindowNoteId("n1");
     settle();
@@ -183,7 +184,7 @@ TEST_F(MainColumnsTest, TheSectionTitleNamesTheRecordOrFallsBack) {
         {section(Kind::person, "p1"), "Ada"},  {section(Kind::person, "px"), "Person"},
         {section(Kind::shared, "s1"), "Team"}, {section(Kind::shared, "sx"), "Shared brain"},
         {section(Kind::archived), "Archived"}, {section(Kind::awaits), "Awaits"}};
-    for (const auto& [shown, title] : table) EXPECT_EQ(WindowTitles::sectionTitle(*model, shown), title) << title;
+    for (const auto& [shown, title] : table) EXPECT_EQ(windowSectionTitle(shown, *model), title) << title;
 }
 
 // The subtitle of a model arranged by `arrange`, in a section.
