@@ -37,7 +37,6 @@
 #include "Vevu/composer/CaptureField.hpp"
 #include "Vevu/composer/PanelHome.hpp"
 #include "Vevu/composer/UnderstoodRow.hpp"
-#include "headless/HeadlessApplication.hpp"
 #include "support/KeyFixtures.hpp"
 #include "support/MemoryVaultRecords.hpp"
 #include "support/StandaloneAppModel.hpp"
@@ -214,17 +213,3 @@ void BM_ShowToFirstKey(benchmark::State& state) {
 BENCHMARK(BM_ShowToFirstKey)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        vevu::HeadlessApplication headless(argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "the composer benchmark cannot start: %s\n", error.what());
-        return 1;
-    }
-}

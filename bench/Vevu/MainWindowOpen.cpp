@@ -18,8 +18,6 @@
 #include <QHBoxLayout>
 #include <QWidget>
 
-#include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +26,6 @@
 #include "Vevu/shell/sidebar/SectionCounts.hpp"
 #include "Vevu/shell/sidebar/SidebarRows.hpp"
 #include "Vevu/shell/sidebar/WindowSidebar.hpp"
-#include "headless/HeadlessApplication.hpp"
 #include "support/MemoryVaultRecords.hpp"
 #include "support/PersonFixtures.hpp"
 #include "support/StandaloneAppModel.hpp"
@@ -168,17 +165,3 @@ BENCHMARK(BM_SidebarOpen)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vevu::bench
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        vevu::HeadlessApplication headless(argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_MainWindowOpen cannot start: %s\n", error.what());
-        return 1;
-    }
-}

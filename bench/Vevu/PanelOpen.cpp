@@ -28,8 +28,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <cstdio>
-#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,7 +38,6 @@
 #include "Vevu/shell/PanelController.hpp"
 #include "Vevu/shell/account/AccountGate.hpp"
 #include "Vevu/shell/panel/PanelRoot.hpp"
-#include "headless/HeadlessApplication.hpp"
 #include "support/FakeKeyStore.hpp"
 #include "support/MemoryVaultRecords.hpp"
 #include "support/ModelRuntime.hpp"
@@ -249,17 +246,3 @@ void BM_PanelConstruction(benchmark::State& state) {
 BENCHMARK(BM_PanelConstruction)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        vevu::HeadlessApplication headless(argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "the panel benchmark cannot start: %s\n", error.what());
-        return 1;
-    }
-}
