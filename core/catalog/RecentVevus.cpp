@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/text/Graphemes.hpp"
 #include "platform/text/Normalization.hpp"
@@ -50,8 +51,14 @@ std::vector<Note> list(const std::vector<Note>& notes, std::int64_t limit) {
     for (const Note& note : notes) {
         if (note.showsInFeed()) live.push_back(&note);
     }
-    std::stable_sort(live.begin(), live.end(), [](const Note* a, const Note* b) { return newerFirst(*a, *b); });
+    // Only the first few are shown: a partial sort of the whole vault. Ties
+    // keep the vault's order, as a stable sort would (`live` follows it).
     const auto count = std::min(live.size(), static_cast<std::size_t>(normalize(limit)));
+    const auto shownFirst = [](const Note* a, const Note* b) {
+        if (newerFirst(*a, *b)) return true;
+        return !newerFirst(*b, *a) && std::less<const Note*>{}(a, b);
+    };
+    std::partial_sort(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(count), live.end(), shownFirst);
     std::vector<Note> shown;
     shown.reserve(count);
     for (std::size_t i = 0; i < count; ++i) shown.push_back(*live[i]);

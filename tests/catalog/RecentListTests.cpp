@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,6 +41,30 @@ TEST(RecentList, ListsLiveNotesNewestFirst) {
     EXPECT_EQ(RecentVevus::list(many, 5).size(), 5u);
     EXPECT_EQ(RecentVevus::list(many, 7).size(), 10u);
     EXPECT_EQ(RecentVevus::list(many, 5).front().id, "n21");
+}
+
+// Only the first few are sorted out of the whole vault: they are exactly
+// the full order's first few, and copies of one note (same id and time)
+// keep the vault's order.
+TEST(RecentList, TheFirstFewFollowTheFullOrderAndCopiesKeepTheVaultsOrder) {
+    std::vector<Note> notes;
+    for (int i = 0; i < 200; ++i) {
+        Note n = at("n" + std::to_string(i % 20), i % 10);
+        n.title = std::to_string(i);
+        notes.push_back(std::move(n));
+    }
+    std::vector<Note> expected = notes;
+    std::stable_sort(expected.begin(), expected.end(), [](const Note& a, const Note& b) {
+        return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.id > b.id;
+    });
+    for (const std::int64_t limit : {5, 10}) {
+        const std::vector<Note> shown = RecentVevus::list(notes, limit);
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(limit));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].id, expected[i].id) << i;
+            EXPECT_EQ(shown[i].title, expected[i].title) << i;
+        }
+    }
 }
 
 TEST(RecentList, Preview) {
