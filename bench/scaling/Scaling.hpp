@@ -36,6 +36,8 @@ struct Shape {
 [[nodiscard]] std::vector<Shape> inletShapes();
 // The app's local vault parts as the files on this computer hold them.
 [[nodiscard]] std::vector<Shape> localVaultShapes();
+// A later launch's request and arguments; the security key's data.
+[[nodiscard]] std::vector<Shape> launchShapes();
 
 // `unit` repeated until the text holds at least `bytes` bytes (and at least
 // once).

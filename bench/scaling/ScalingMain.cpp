@@ -111,9 +111,9 @@ void keepFreedMemory() {
 int main(int argc, char** argv) {
     if (std::getenv("SCALING_SYSTEM_MALLOC") == nullptr) keepFreedMemory();
     std::vector<Shape> shapes = vevu::scaling::recordShapes();
-    for (auto more :
-         {vevu::scaling::richTextShapes(), vevu::scaling::captureShapes(), vevu::scaling::peopleShapes(),
-          vevu::scaling::notificationShapes(), vevu::scaling::inletShapes(), vevu::scaling::localVaultShapes()}) {
+    for (auto more : {vevu::scaling::richTextShapes(), vevu::scaling::captureShapes(), vevu::scaling::peopleShapes(),
+                      vevu::scaling::notificationShapes(), vevu::scaling::inletShapes(),
+                      vevu::scaling::localVaultShapes(), vevu::scaling::launchShapes()}) {
         shapes.insert(shapes.end(), more.begin(), more.end());
     }
     std::printf("%-16s %-44s %10s  %10s  %10s   %7s %8s\n", "reader", "shape", "10 KB", "100 KB", "1 MB", "100K/10K",
