@@ -106,6 +106,7 @@ CaptureComposer::CaptureComposer(AppModel& model, Flags flags, QWidget* parent)
     }
     refreshUnderstood();
     follow();
+    pending_->setFiles(model_.pendingFiles.get());
     refresh();
 }
 
@@ -155,7 +156,13 @@ void CaptureComposer::follow() {
     observations_.push_back(observeOnMain<std::optional<RecordingClock>>(*this, model_.recordingClock, soon));
     observations_.push_back(observeOnMain<VaultSnapshot>(*this, model_.remoteSnapshot, soon));
     observations_.push_back(observeOnMain<std::int64_t>(*this, model_.captureCursor, now));
-    observations_.push_back(observeOnMain<std::vector<ComposerFile>>(*this, model_.pendingFiles, now));
+    // The files' bytes are copied and compared only when the files change,
+    // not on every keystroke's refresh.
+    const auto files = [this](const std::vector<ComposerFile>& pending) {
+        pending_->setFiles(pending);
+        refresh();
+    };
+    observations_.push_back(observeOnMain<std::vector<ComposerFile>>(*this, model_.pendingFiles, files));
     observations_.push_back(observeOnMain<bool>(*this, model_.isBusy, now));
     observations_.push_back(observeOnMain<bool>(*this, model_.captureDropActive, now));
     observations_.push_back(observeOnMain<std::int64_t>(*this, model_.captureFocusRequest, now));
@@ -196,7 +203,6 @@ void CaptureComposer::refresh() {
     picker_->setEnabled(!recording && !hasFiles);
     box_->setBorder(ComposerBorder::of(model_.captureDropActive.get(), recording, !model_.captureDraft->empty()));
     refreshField();
-    pending_->setFiles(model_.pendingFiles.get());
     const std::optional<RecordingClock>& clock = model_.recordingClock.get();
     footer_->apply({
         .mode = model_.captureMode.get(),

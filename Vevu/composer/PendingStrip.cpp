@@ -50,8 +50,10 @@ void PendingStrip::setFiles(std::vector<ComposerFile> files) {
         }
         layout_->insertWidget(index++, chip, 0, Qt::AlignVCenter);
     }
-    for (auto& [id, chip] : kept) chip->deleteLater();
-    for (auto& [id, chip] : kept) chip->hide();
+    for (auto& [id, chip] : kept) {
+        chip->hide();
+        chip->deleteLater();
+    }
     files_ = std::move(files);
     setVisible(!files_.empty());
     updateGeometry();

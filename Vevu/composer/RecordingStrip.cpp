@@ -33,14 +33,11 @@ const QString pausedText = QStringLiteral("Paused");
 // dot is decoration; the pause mark reads "Paused".
 class StatusMark final : public QWidget, public AccessibleControl {
 public:
-    explicit StatusMark(QWidget* parent) : QWidget(parent) { setPaused(false); }
+    explicit StatusMark(QWidget* parent) : QWidget(parent) { applyPaused(false); }
 
+    // Asked at every tick of the clock: only a change re-sizes and repaints.
     void setPaused(bool paused) {
-        paused_ = paused;
-        const int side = paused ? static_cast<int>(std::ceil(iconSide(pauseFont()))) : dotSide;
-        setFixedSize(side, side);
-        hideFromAccessibility(*this, !paused);
-        update();
+        if (paused != paused_) applyPaused(paused);
     }
     [[nodiscard]] bool paused() const { return paused_; }
     [[nodiscard]] AccessibleFacts accessibleFacts() const override {
@@ -48,6 +45,14 @@ public:
     }
 
 protected:
+    void applyPaused(bool paused) {
+        paused_ = paused;
+        const int side = paused ? static_cast<int>(std::ceil(iconSide(pauseFont()))) : dotSide;
+        setFixedSize(side, side);
+        hideFromAccessibility(*this, !paused);
+        update();
+    }
+
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

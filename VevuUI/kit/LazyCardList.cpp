@@ -38,12 +38,15 @@ LazyCardList::LazyCardList(Delegate delegate, QWidget* parent)
 LazyCardList::~LazyCardList() = default;
 
 void LazyCardList::setSpacing(int spacing) {
+    // Screens set these on every update: only a change lays the rows out.
+    if (std::max(spacing, 0) == spacing_) return;
     spacing_ = std::max(spacing, 0);
     topsDirty_ = true;
     relayout();
 }
 
 void LazyCardList::setMargins(QMargins margins) {
+    if (margins == margins_) return;
     margins_ = margins;
     topsDirty_ = true;
     relayout();

@@ -8,10 +8,10 @@
 #include <charconv>
 #include <limits>
 
+#include "Vevu/app/launch/LaunchRequest.hpp"
+
 namespace vevu {
 namespace {
-
-constexpr const char* waylandTokenVariable = "XDG_ACTIVATION_TOKEN";
 
 bool onPlatform(QStringView name) { return QGuiApplication::platformName().startsWith(name); }
 
@@ -64,11 +64,11 @@ void bringForwardWithToken(const std::optional<std::string>& token, const std::f
         return;
     }
     if (onPlatform(u"wayland")) {
-        qputenv(waylandTokenVariable, QByteArray::fromStdString(*token));
+        qputenv(waylandActivationTokenVariable, QByteArray::fromStdString(*token));
         bringForward();
         // Qt takes it when it asks for the activation; where it did not ask,
         // the token must not reach a later request or a child process.
-        qunsetenv(waylandTokenVariable);
+        qunsetenv(waylandActivationTokenVariable);
         return;
     }
     if (onPlatform(u"xcb")) adoptStartupId(*token);

@@ -55,7 +55,7 @@ std::optional<LaunchRequest> decodeLaunchRequestBody(std::string_view body) {
 }
 
 std::optional<std::string> activationTokenFromEnvironment() {
-    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    for (const char* name : {waylandActivationTokenVariable, "DESKTOP_STARTUP_ID"}) {
         const char* value = std::getenv(name);
         if (value && *value) return std::string(value);
     }

@@ -40,6 +40,10 @@ inline constexpr char launchRequestTaken = '\x06';
 // other types, text that is not UTF-8 is refused by the parser).
 [[nodiscard]] std::optional<LaunchRequest> decodeLaunchRequestBody(std::string_view body);
 
+// Where a Wayland launcher puts the activation token, and where Qt reads
+// it when it brings a window forward.
+inline constexpr const char* waylandActivationTokenVariable = "XDG_ACTIVATION_TOKEN";
+
 // The desktop's activation token of this launch: XDG_ACTIVATION_TOKEN
 // (Wayland) or DESKTOP_STARTUP_ID (X11), when set and not empty.
 [[nodiscard]] std::optional<std::string> activationTokenFromEnvironment();

@@ -204,11 +204,13 @@ QWidget* StreamColumn::makeRow(std::size_t row) {
         case footerRow: return makeFooter(nullptr);
         case thoughtRow: break;
     }
+    return new ThoughtCard(model_, factsAt(row), clock_);
+}
+
+ThoughtCardFacts StreamColumn::factsAt(std::size_t row) const {
     const Note& note = noteAt(row);
-    const bool own = feed_.positions[entry.index] < feed_.ownCount;
-    return new ThoughtCard(
-        model_, gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt, std::nullopt, own),
-        clock_);
+    const bool own = feed_.positions[entries_[row].index] < feed_.ownCount;
+    return gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt, std::nullopt, own);
 }
 
 void StreamColumn::bindRow(std::size_t row, QWidget& widget) {
@@ -218,10 +220,7 @@ void StreamColumn::bindRow(std::size_t row, QWidget& widget) {
         return;
     }
     if (entry.kind != thoughtRow) return;
-    const Note& note = noteAt(row);
-    const bool own = feed_.positions[entry.index] < feed_.ownCount;
-    static_cast<ThoughtCard&>(widget).setFacts(
-        gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt, std::nullopt, own));
+    static_cast<ThoughtCard&>(widget).setFacts(factsAt(row));
 }
 
 void StreamColumn::showPersonHeader(const WindowSection& section) {

@@ -18,6 +18,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/screens/window/ScreenFollower.hpp"
+#include "Vevu/screens/window/ThoughtCardFacts.hpp"
 #include "kit/CardClock.hpp"
 #include "kit/LazyCardList.hpp"
 
@@ -67,6 +68,8 @@ private:
     void showEmptyState(const WindowSection& section, const std::optional<SharedBrainContents>& contents);
     // The note of a list row (a thought row).
     [[nodiscard]] const Note& noteAt(std::size_t row) const;
+    // What a thought row's card shows, for a new card and a reused one alike.
+    [[nodiscard]] ThoughtCardFacts factsAt(std::size_t row) const;
     [[nodiscard]] QWidget* makeRow(std::size_t row);
     void bindRow(std::size_t row, QWidget& widget);
     void trackOpenSharedBrain();

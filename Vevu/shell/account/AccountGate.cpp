@@ -23,13 +23,12 @@
 #include "kit/PlainText.hpp"
 #include "kit/ReduceMotion.hpp"
 #include "kit/ScreenLook.hpp"
+#include "kit/Utf8Text.hpp"
 #include "sync/SignOutCheck.hpp"
 
 namespace vevu {
 
 namespace {
-
-QString gateText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr int gateSpinnerWidth = 120;
 
@@ -268,10 +267,10 @@ void AccountGate::askAboutSwitch(const std::optional<AccountSwitch>& pending) {
     alert->setTextFormat(Qt::PlainText);
     QPushButton* goOn = nullptr;
     if (pending->clears) {
-        goOn = alert->addButton(mnemonicSafe(gateText(SignOutCheck::switchButton)), QMessageBox::DestructiveRole);
+        goOn = alert->addButton(mnemonicSafe(toQString(SignOutCheck::switchButton)), QMessageBox::DestructiveRole);
         vevuDestructive(*goOn);
     } else {
-        goOn = alert->addButton(mnemonicSafe(gateText(SignOutCheck::linkButton)), QMessageBox::AcceptRole);
+        goOn = alert->addButton(mnemonicSafe(toQString(SignOutCheck::linkButton)), QMessageBox::AcceptRole);
     }
     QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     alert->setDefaultButton(cancel);

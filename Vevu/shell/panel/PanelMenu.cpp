@@ -22,14 +22,13 @@
 #include "kit/ScreenLook.hpp"
 #include "kit/Shapes.hpp"
 #include "kit/TextStyles.hpp"
+#include "kit/Utf8Text.hpp"
 #include "kit/VevuMetrics.hpp"
 #include "sync/SignOutCheck.hpp"
 
 namespace vevu {
 
 namespace {
-
-QString menuText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr double menuPressedOpacity = 0.6;
 constexpr int recentLimitChoices[] = {5, 10};
@@ -152,12 +151,12 @@ void PanelMenu::askToSignOut(std::int64_t unsynced) {
     signOutUnsynced_ = unsynced;
     auto* box = new QMessageBox(this);
     box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(menuText(SignOutCheck::confirmTitle));
-    box->setText(menuText(SignOutCheck::confirmTitle));
+    box->setWindowTitle(toQString(SignOutCheck::confirmTitle));
+    box->setText(toQString(SignOutCheck::confirmTitle));
     box->setInformativeText(QString::fromStdString(SignOutCheck::discardMessage(unsynced)));
     box->setTextFormat(Qt::PlainText);
     QPushButton* confirm =
-        box->addButton(mnemonicSafe(menuText(SignOutCheck::confirmButton)), QMessageBox::DestructiveRole);
+        box->addButton(mnemonicSafe(toQString(SignOutCheck::confirmButton)), QMessageBox::DestructiveRole);
     vevuDestructive(*confirm);
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
