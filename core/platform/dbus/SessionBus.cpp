@@ -246,8 +246,10 @@ void BusCore::deliver(std::function<void()> task) {
 
 void BusCore::shutdown() {
     if (!open.exchange(false) && !connection) return;
-    g_cancellable_cancel(cancellable.get());
+    // Cancelled on the loop, after the calls posted before: those still go
+    // out (a session's Close among them), only their replies are dropped.
     loop.stop([this] {
+        g_cancellable_cancel(cancellable.get());
         for (const guint id : signalIds) g_dbus_connection_signal_unsubscribe(connection.get(), id);
         for (const guint id : watchIds) g_bus_unwatch_name(id);
         for (const auto& [id, exported] : objectIds) g_dbus_connection_unregister_object(connection.get(), id);
@@ -460,9 +462,12 @@ void SessionBus::settle() {
 }
 
 void SessionBus::flush() {
-    GError* raw = nullptr;
-    g_dbus_connection_flush_sync(core_->connection.get(), nullptr, &raw);
-    const ErrorHandle error(raw);
+    // On the loop, so that the calls posted before are sent first.
+    try {
+        core_->loop.run([&] { g_dbus_connection_flush_sync(core_->connection.get(), nullptr, nullptr); });
+    } catch (const BusError&) {
+        // Closed: nothing is left to write.
+    }
 }
 
 }  // namespace vevu::dbus

@@ -179,6 +179,19 @@ TEST_F(SessionBusCalls, ExportsThatCannotBeMadeAreRefused) {
     EXPECT_EQ(calls, std::vector<std::string>{"Refuse"});
 }
 
+TEST_F(SessionBusCalls, ACallMadeJustBeforeTheConnectionClosesStillGoesOut) {
+    // Closing a session on the way out is such a call: nobody waits for its
+    // answer, but it must be sent.
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        auto leaving = connect();
+        leaving->call(echoCall("Ignore"), [](const MethodReply&) {});
+        if (round % 2 == 0) leaving->flush();
+        leaving.reset();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return calls.size() == kRounds; })) << calls.size() << " of " << kRounds;
+}
+
 TEST_F(SessionBusCalls, AnswersFromAnotherThreadReachTheCaller) {
     std::optional<MethodReply> reply;
     caller->call(echoCall("Hold"), [&](MethodReply got) { reply = std::move(got); });
