@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "Vevu/composer/CaptureComposer.hpp"
+#include "Vevu/screens/common/SectionHeading.hpp"
 #include "Vevu/screens/window/CardRevision.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
 #include "Vevu/screens/window/UnavailableView.hpp"
 #include "Vevu/screens/window/placeholders/PersonAwaits.hpp"
 #include "Vevu/screens/window/placeholders/PersonHeader.hpp"
-#include "Vevu/screens/window/placeholders/SectionHeading.hpp"
 #include "Vevu/screens/window/placeholders/SharedTodoCard.hpp"
 #include "Vevu/screens/window/placeholders/TodosColumn.hpp"
 #include "kit/SymbolLabel.hpp"
