@@ -1,5 +1,7 @@
 #include "inlets/server/detail/LoopbackEventLoop.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <exception>
 #include <string_view>
@@ -72,6 +74,9 @@ void LoopbackEventLoop::start() {
 }
 
 void LoopbackEventLoop::run() {
+    // Named, so that profiles, debuggers and the system's thread lists show
+    // it for what it is.
+    ::pthread_setname_np(::pthread_self(), "vevu-loopback");
     std::vector<net::PollEvent> events;
     events.reserve(128);
     while (!stopping_) {
