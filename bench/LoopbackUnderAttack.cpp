@@ -10,14 +10,17 @@
 //            itself: the transport without the two thread hops to the
 //            model's thread and back that every real request makes;
 //   <shape>_* ours under each shape of attack; <shape>_vs_calm is the rate
-//            over calm_rps (aim at least 0.5), <shape>_p99_ms the good
-//            requests' 99th percentile (aim under 100 ms), <shape>_failed the
-//            good requests not answered as normal, <shape>_attack_cps the
-//            connections the attackers opened per second, <shape>_overflows
-//            the connections the system turned away because the server's
-//            backlog was full (every process's, ListenOverflows): a good
-//            client's among them waits a second for its next try, which
-//            shows in its rate and its p99.
+//            over calm_rps (aim at least 0.5), <shape>_p50_ms and
+//            <shape>_p99_ms the good requests' median and 99th percentile
+//            (aim under 100 ms), <shape>_failed the good requests not
+//            answered as normal (how each failed goes to the standard
+//            error), <shape>_attack_cps the connections the attackers opened
+//            per second, <shape>_overflows the connections the system turned
+//            away because the server's backlog was full (every process's,
+//            ListenOverflows): a good client's among them waits a second for
+//            its next try (200 ms when its request is what was turned away),
+//            which shows in its rate and its p99. Before the backlog is full,
+//            a good connection already waits in it behind the attackers'.
 // Rates count answers as expected per second; latencies are in ms. bare,
 // calm and inline take turns in short rounds, so that a change in the load
 // of a busy machine weighs on all three alike.
