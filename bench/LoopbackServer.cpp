@@ -12,13 +12,13 @@
 // BM_CatalogPerRequest: GET /catalog of a vault of 300 brains, 3,000 tags,
 // 3,000 people and 10,000 events (20 of them today), the catalog built,
 // converted and written for every request, as the app does after every
-// change of the vault. BM_CatalogBetweenChanges: the same, answered as the
-// app answers while the vault does not change: the answer kept
-// (LocalCatalogAnswer), after the look at the clock and the calendar every
-// request makes. The echo server
-// answers a few hundred bytes where ours answers a third of a megabyte, so
-// BM_CatalogTransport sends the same answer from bytes made once, against an
-// echo server that answers bytes of the same size: what the transport costs.
+// change of the vault. The echo server answers a few hundred bytes where
+// ours answers a third of a megabyte, so BM_CatalogTransport sends the same
+// answer from bytes made once, against an echo server that answers bytes of
+// the same size: what the transport costs. BM_CatalogBetweenChanges answers
+// as the app does while the vault does not change, against the same echo
+// server: the answer kept (LocalCatalogAnswer), after the look at the clock
+// and the calendar every request makes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
