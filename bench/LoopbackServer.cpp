@@ -11,10 +11,14 @@
 // BM_CaptureQueued: POST /capture while the vault is locked (202 queued).
 // BM_CatalogPerRequest: GET /catalog of a vault of 300 brains, 3,000 tags,
 // 3,000 people and 10,000 events (20 of them today), the catalog built,
-// converted and written for every request as the app does. The echo server
-// answers a few hundred bytes where ours answers a third of a megabyte, so
-// BM_CatalogTransport sends the same answer from bytes made once, against an
-// echo server that answers bytes of the same size: what the transport costs.
+// converted and written for every request, as the app does after every
+// change of the vault. The echo server answers a few hundred bytes where
+// ours answers a third of a megabyte, so BM_CatalogTransport sends the same
+// answer from bytes made once, against an echo server that answers bytes of
+// the same size: what the transport costs. BM_CatalogBetweenChanges answers
+// as the app does while the vault does not change, against the same echo
+// server: the answer kept (LocalCatalogAnswer), after the look at the clock
+// and the calendar every request makes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,9 +28,11 @@
 
 #include "inlets/LocalCaptureQueue.hpp"
 #include "inlets/LocalCatalog.hpp"
+#include "inlets/LocalCatalogAnswer.hpp"
 #include "inlets/LocalExchange.hpp"
 #include "inlets/LocalRouter.hpp"
 #include "inlets/server/LoopbackServer.hpp"
+#include "platform/time/Calendar.hpp"
 #include "support/CatalogInputs.hpp"
 #include "support/LoopbackLoad.hpp"
 
@@ -156,8 +162,24 @@ void BM_CatalogPerRequest(benchmark::State& state) {
         state, handler, 50, [](int, int) { return authorized("GET /catalog HTTP/1.1"); }, "HTTP/1.1 200 OK\r\n");
 }
 
+void BM_CatalogBetweenChanges(benchmark::State& state) {
+    vevu::LocalCatalogAnswer kept;
+    auto handler = [&kept](vevu::LocalHttpRequest request, vevu::LoopbackReply reply) {
+        const vevu::LocalRoute route = vevu::LocalRouter::route(request, kToken);
+        if (const auto fixed = vevu::LocalExchange::routeResponse(route)) return reply(fixed->bytes());
+        const double now =
+            std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+        reply(kept.answer(now, vevu::time::Calendar::current(),
+                          [] { return vevu::LocalExchange::catalogResponse(true, catalogJSON()).bytes(); }));
+    };
+    runAgainstEcho(
+        state, handler, 200, [](int, int) { return authorized("GET /catalog HTTP/1.1"); }, "HTTP/1.1 200 OK\r\n",
+        std::string(vevu::LocalExchange::catalogResponse(true, catalogJSON()).bytes().size(), ' '));
+}
+
 }  // namespace
 
 BENCHMARK(BM_CaptureQueued)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogTransport)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatalogPerRequest)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogBetweenChanges)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -10,14 +10,17 @@
 //            itself: the transport without the two thread hops to the
 //            model's thread and back that every real request makes;
 //   <shape>_* ours under each shape of attack; <shape>_vs_calm is the rate
-//            over calm_rps (aim at least 0.5), <shape>_p99_ms the good
-//            requests' 99th percentile (aim under 100 ms), <shape>_failed the
-//            good requests not answered as normal, <shape>_attack_cps the
-//            connections the attackers opened per second, <shape>_overflows
-//            the connections the system turned away because the server's
-//            backlog was full (every process's, ListenOverflows): a good
-//            client's among them waits a second for its next try, which
-//            shows in its rate and its p99.
+//            over calm_rps (aim at least 0.5), <shape>_p50_ms and
+//            <shape>_p99_ms the good requests' median and 99th percentile
+//            (aim under 100 ms), <shape>_failed the good requests not
+//            answered as normal (how each failed goes to the standard
+//            error), <shape>_attack_cps the connections the attackers opened
+//            per second, <shape>_overflows the connections the system turned
+//            away because the server's backlog was full (every process's,
+//            ListenOverflows): a good client's among them waits a second for
+//            its next try (200 ms when its request is what was turned away),
+//            which shows in its rate and its p99. Before the backlog is full,
+//            a good connection already waits in it behind the attackers'.
 // Rates count answers as expected per second; latencies are in ms. bare,
 // calm and inline take turns in short rounds, so that a change in the load
 // of a busy machine weighs on all three alike.
@@ -31,8 +34,10 @@
 //
 // BM_Capture: POST /capture, queued (202). BM_Catalog: GET /catalog of an
 // everyday vault (12 brains, 80 tags, 40 people, 200 events, 3 of them
-// today), built once and written for every request: building it takes
-// several times the whole exchange and is bench_LocalCatalog's to measure.
+// today), answered as the app answers between changes of the vault: the
+// answer kept (LocalCatalogAnswer), after the look at the clock and the
+// calendar every request makes. Making it after a change takes several times
+// the whole exchange and is bench_LocalCatalog's to measure.
 // model_us is the handler's time per request on the model's thread.
 #include <benchmark/benchmark.h>
 
@@ -40,6 +45,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -47,8 +53,10 @@
 
 #include "inlets/LocalCaptureQueue.hpp"
 #include "inlets/LocalCatalog.hpp"
+#include "inlets/LocalCatalogAnswer.hpp"
 #include "inlets/LocalExchange.hpp"
 #include "inlets/LocalRouter.hpp"
+#include "platform/time/Calendar.hpp"
 #include "support/CatalogInputs.hpp"
 #include "support/LoopbackLoad.hpp"
 #include "tests/support/LoopbackAttackers.hpp"
@@ -154,7 +162,7 @@ std::optional<vevu::JSONValue> everydayCatalog() {
 }
 
 // The model: captures wait in the queue (kept short, as filing or handing on
-// keeps it); the catalog is written for every request.
+// keeps it); the catalog's answer is kept, as the vault does not change.
 class Model {
 public:
     vevu::LoopbackServer::RequestHandler handler() {
@@ -174,7 +182,11 @@ private:
         const vevu::LocalRoute route = vevu::LocalRouter::route(request, kToken);
         if (const auto fixed = vevu::LocalExchange::routeResponse(route)) return fixed->bytes();
         if (route.kind == vevu::LocalRoute::Kind::catalog) {
-            return vevu::LocalExchange::catalogResponse(true, catalog_).bytes();
+            const double now =
+                std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+            return catalogAnswer_.answer(now, vevu::time::Calendar::current(), [this] {
+                return vevu::LocalExchange::catalogResponse(true, catalog_).bytes();
+            });
         }
         if (queue_.size() > 64) queue_.clear();
         auto decision = vevu::LocalCaptureQueue::receive(route.id, route.text, false, queue_, 1.75e12, std::nullopt);
@@ -183,6 +195,7 @@ private:
     }
 
     std::optional<vevu::JSONValue> catalog_ = everydayCatalog();
+    vevu::LocalCatalogAnswer catalogAnswer_;
     std::vector<vevu::LocalCapture> queue_;
     double seconds_ = 0;
     std::size_t requests_ = 0;
@@ -202,7 +215,13 @@ std::string catalog(int, int) { return authorized("GET /catalog HTTP/1.1"); }
 
 void report(benchmark::State& state, const std::string& name, Load& load) {
     state.counters[name + "_rps"] = load.rate();
+    state.counters[name + "_p50_ms"] = load.percentile(0.5) / 1000;
     state.counters[name + "_p99_ms"] = load.percentile(0.99) / 1000;
+    // How the failed requests failed, for the record: counters hold numbers
+    // only.
+    for (const auto& [kind, count] : load.failureKinds) {
+        std::cerr << name << ", " << state.range(0) << " clients: " << count << " failed: " << kind << "\n";
+    }
 }
 
 Load inlineModel(Model& model, int clients, vevu::bench::LoadBudget phase, const GoodRequest& good) {

@@ -62,6 +62,7 @@
 #include "identity/VevuAccount.hpp"
 #include "inlets/LocalCapture.hpp"
 #include "inlets/LocalCaptureReceipt.hpp"
+#include "inlets/LocalCatalogAnswer.hpp"
 #include "inlets/LocalHttpRequest.hpp"
 #include "inlets/ingest/IngestClient.hpp"
 #include "model/AttachmentKind.hpp"
@@ -755,6 +756,18 @@ public:
     // Puts the pair link (address and token) on the clipboard and says so.
     void copyPairLink();
 
+private:
+    // The whole answer to a local tool's catalog request while the vault is
+    // open: the one kept since what the catalog is made of last changed, or
+    // made anew.
+    [[nodiscard]] std::string localCatalogAnswer();
+    // The catalog as of `now` in `calendar`; needs the data key.
+    [[nodiscard]] JSONValue localCatalogJSON(double now, const time::Calendar& calendar) const;
+
+    LocalCatalogAnswer localCatalogAnswer_;
+    bool localCatalogWatched_ = false;
+
+public:
     // Hands what waits in the listener's queue to the account's ingest
     // service, each capture under its id, over `transport`. Waits for the
     // vault writes queued before it first, at most `maxWait` seconds when

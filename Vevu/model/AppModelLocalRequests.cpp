@@ -41,10 +41,8 @@ async::Task<std::string> AppModel::handleLocalRequest(LocalHttpRequest request) 
     const LocalRoute route = LocalRouter::route(request, listenerToken(listenerQueue.get()));
     if (const std::optional<LocalAnswer> refusal = LocalExchange::routeResponse(route)) co_return refusal->bytes();
     if (route.kind == LocalRoute::Kind::catalog) {
-        const bool unlocked = dek->has_value();
-        std::optional<JSONValue> catalog;
-        if (unlocked) catalog = localCatalogJSON();
-        co_return LocalExchange::catalogResponse(unlocked, std::move(catalog)).bytes();
+        if (!dek->has_value()) co_return LocalExchange::catalogResponse(false, std::nullopt).bytes();
+        co_return localCatalogAnswer();
     }
     std::function<async::Task<LocalCaptureReceipt>()> receive = [this, id = route.id, text = route.text] {
         return receiveListenerCapture(id, text);
@@ -55,7 +53,29 @@ async::Task<std::string> AppModel::handleLocalRequest(LocalHttpRequest request) 
     co_return LocalExchange::captureResponse(receipt).bytes();
 }
 
+std::string AppModel::localCatalogAnswer() {
+    if (!localCatalogWatched_) {
+        localCatalogWatched_ = true;
+        // Everything the catalog is made of: the default brain's setting and
+        // the calendar events are in the snapshot.
+        const auto stale = [this](const auto&...) { localCatalogAnswer_.forget(); };
+        (void)brains.observe(stale);
+        (void)tags.observe(stale);
+        (void)mentionPeople.observe(stale);
+        (void)remoteSnapshot.observe(stale);
+        (void)dek.observe(stale);
+    }
+    const double now = runtime_.clock().nowMillis();
+    const time::Calendar calendar = time::Calendar::current();
+    return localCatalogAnswer_.answer(
+        now, calendar, [&] { return LocalExchange::catalogResponse(true, localCatalogJSON(now, calendar)).bytes(); });
+}
+
 JSONValue AppModel::localCatalogJSON() const {
+    return localCatalogJSON(runtime_.clock().nowMillis(), time::Calendar::current());
+}
+
+JSONValue AppModel::localCatalogJSON(double now, const time::Calendar& calendar) const {
     const std::optional<crypto::SymmetricKey>& key = dek.get();
     if (!key) return JSONValue(JSONObject());
     const VaultSnapshot& snapshot = remoteSnapshot.get();
@@ -64,7 +84,7 @@ JSONValue AppModel::localCatalogJSON() const {
     std::unordered_set<std::string> deletedEventIds;
     for (const Tombstone& deleted : snapshot.deletedCalendarEvents) deletedEventIds.insert(deleted.id);
     return LocalCatalog::make(brains.get(), tags.get(), mentionPeople.get(), defaultBrainId, snapshot.calendarEvents,
-                              deletedEventIds, *key, runtime_.clock().nowMillis(), time::Calendar::current())
+                              deletedEventIds, *key, now, calendar)
         .toJSON();
 }
 

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <climits>
 #include <cstddef>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,8 +31,9 @@ namespace vevu::bench {
 
 struct Load {
     double seconds = 0;
-    std::vector<double> latenciesUs;  // of every request, answered as expected or not
-    int failures = 0;                 // answers that did not start as expected
+    std::vector<double> latenciesUs;          // of every request, answered as expected or not
+    int failures = 0;                         // answers that did not start as expected
+    std::map<std::string, int> failureKinds;  // how each failed, by kind
     std::size_t responseBytes = 0;
 
     [[nodiscard]] double rate() const {
@@ -41,6 +44,7 @@ struct Load {
         seconds += other.seconds;
         latenciesUs.insert(latenciesUs.end(), other.latenciesUs.begin(), other.latenciesUs.end());
         failures += other.failures;
+        for (const auto& [kind, count] : other.failureKinds) failureKinds[kind] += count;
         responseBytes = other.responseBytes;
     }
     [[nodiscard]] double percentile(double p) {
@@ -58,6 +62,32 @@ struct LoadBudget {
     std::chrono::steady_clock::duration duration = std::chrono::hours(1);
 };
 
+// One exchange of a good client: connect, send, read to close. Gives the
+// answer, and what went wrong when it is not the one expected.
+inline std::string exchange(std::uint16_t port, const std::string& bytes, const std::string& expected,
+                            std::optional<std::string>& failure) {
+    vevu::fixtures::LoopbackClient client;
+    try {
+        client = vevu::fixtures::LoopbackClient::connect(port);
+    } catch (const std::runtime_error& error) {
+        failure = error.what();
+        return {};
+    }
+    const bool sent = client.send(bytes);
+    const vevu::fixtures::LoopbackClient::Received received = client.readToClose(std::chrono::seconds(10));
+    if (received.bytes.compare(0, expected.size(), expected) == 0) return received.bytes;
+    if (!sent) {
+        failure = "the request could not be sent";
+    } else if (!received.closed) {
+        failure = "no end within 10 s";
+    } else if (received.reset) {
+        failure = received.bytes.empty() ? "reset unanswered" : "reset after part of an answer";
+    } else {
+        failure = received.bytes.empty() ? "closed unanswered" : "another answer: " + received.bytes.substr(0, 24);
+    }
+    return received.bytes;
+}
+
 // `request(thread, i)` gives each request's bytes; every answer should start
 // with `expected`.
 template <class Request>
@@ -66,6 +96,8 @@ Load drive(std::uint16_t port, int clients, LoadBudget budget, Request request, 
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
     std::vector<std::size_t> sizes(static_cast<std::size_t>(clients));
     std::atomic<int> failures{0};
+    std::mutex failureLock;
+    std::map<std::string, int> failureKinds;
     const auto start = Clock::now();
     const auto end = start + budget.duration;
     std::vector<std::thread> threads;
@@ -75,14 +107,14 @@ Load drive(std::uint16_t port, int clients, LoadBudget budget, Request request, 
             for (int i = 0; i < budget.requestsPerClient && Clock::now() < end; ++i) {
                 const std::string bytes = request(t, i);
                 const auto sent = Clock::now();
-                std::string answer;
-                try {
-                    answer = vevu::fixtures::roundTrip(port, bytes, std::chrono::seconds(10));
-                } catch (const std::runtime_error&) {
-                    // Not connected: a failure like a wrong answer.
-                }
+                std::optional<std::string> failure;
+                const std::string answer = exchange(port, bytes, expected, failure);
                 mine.push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
-                if (answer.compare(0, expected.size(), expected) != 0) ++failures;
+                if (failure) {
+                    ++failures;
+                    const std::lock_guard guard(failureLock);
+                    ++failureKinds[*failure];
+                }
                 sizes[static_cast<std::size_t>(t)] = answer.size();
             }
         });
@@ -92,6 +124,7 @@ Load drive(std::uint16_t port, int clients, LoadBudget budget, Request request, 
     load.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (auto& list : latencies) load.latenciesUs.insert(load.latenciesUs.end(), list.begin(), list.end());
     load.failures = failures;
+    load.failureKinds = std::move(failureKinds);
     load.responseBytes = sizes.front();
     return load;
 }

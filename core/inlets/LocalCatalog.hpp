@@ -81,6 +81,17 @@ struct LocalCatalog {
     friend bool operator==(const LocalCatalog&, const LocalCatalog&) = default;
 };
 
+// The day whose meetings the catalog lists: from the start of the day of a
+// moment to the start of the next calendar day, which is 23 or 25 hours away
+// on the days the clocks change.
+struct CatalogDay {
+    double start = 0;  // ms since 1970
+    double end = 0;
+};
+
+// The day of `now` in `calendar`; none when the calendar cannot tell.
+[[nodiscard]] std::optional<CatalogDay> catalogDay(double now, const time::Calendar& calendar);
+
 // Today's meetings alone, as LocalCatalog::make() finds them.
 [[nodiscard]] std::vector<CatalogMeeting> catalogMeetings(const JSONArray& events,
                                                           const std::unordered_set<std::string>& deletedEventIds,

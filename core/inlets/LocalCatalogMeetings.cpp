@@ -15,24 +15,9 @@
 namespace vevu {
 namespace {
 
-struct Interval {
-    double start = 0;
-    double end = 0;
-
-    // Strict on both ends: an event that ends at the first instant of the
-    // day, or starts at the first instant of the next, is not in it.
-    bool overlaps(double from, double to) const { return from < end && to > start; }
-};
-
-// From the start of the day of `now` to the start of the next calendar day,
-// which is 23 or 25 hours away on the days the clocks change.
-std::optional<Interval> today(double now, const time::Calendar& calendar) {
-    const std::optional<double> start = calendar.startOfDay(now);
-    if (!start) return std::nullopt;
-    const std::optional<double> end = calendar.addingDays(1, *start);
-    if (!end) return std::nullopt;
-    return Interval{*start, *end};
-}
+// Strict on both ends: an event that ends at the first instant of the day,
+// or starts at the first instant of the next, is not in it.
+bool overlaps(const CatalogDay& day, double from, double to) { return from < day.end && to > day.start; }
 
 // A time given as a number or as the text of one. Only finite decimals count:
 // an infinite or hexadecimal "time" decides nothing, and a meeting that could
@@ -90,11 +75,19 @@ void sortByStartThenTitle(std::vector<CatalogMeeting>& meetings) {
 
 }  // namespace
 
+std::optional<CatalogDay> catalogDay(double now, const time::Calendar& calendar) {
+    const std::optional<double> start = calendar.startOfDay(now);
+    if (!start) return std::nullopt;
+    const std::optional<double> end = calendar.addingDays(1, *start);
+    if (!end) return std::nullopt;
+    return CatalogDay{*start, *end};
+}
+
 std::vector<CatalogMeeting> catalogMeetings(const JSONArray& events,
                                             const std::unordered_set<std::string>& deletedEventIds,
                                             const crypto::SymmetricKey& dek, double now,
                                             const time::Calendar& calendar) {
-    const std::optional<Interval> day = today(now, calendar);
+    const std::optional<CatalogDay> day = catalogDay(now, calendar);
     if (!day) return {};
     std::unordered_set<std::string> deleted;
     deleted.reserve(deletedEventIds.size());
@@ -107,7 +100,7 @@ std::vector<CatalogMeeting> catalogMeetings(const JSONArray& events,
         // other days.
         const std::optional<double> start = timeOf(row.find("startAt"));
         const std::optional<double> end = timeOf(row.find("endAt"));
-        if (!start || !end || !day->overlaps(*start, *end)) continue;
+        if (!start || !end || !overlaps(*day, *start, *end)) continue;
         const std::string* id = nonEmptyId(row);
         if (id == nullptr || isDeleted(*id, deleted)) continue;
         std::optional<std::string> title = titleOf(row.find("title"), dek);

@@ -1,5 +1,7 @@
 #include "inlets/LocalExchange.hpp"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "inlets/LocalHttp.hpp"
@@ -11,10 +13,13 @@ LocalAnswer failure(int status, std::string error) {
     return {status, JSONObject{{"error", JSONValue(std::move(error))}}};
 }
 
-JSONValue idAndStatus(const LocalCaptureReceipt& receipt, std::string_view status) {
+// "noteId" last, when there is one.
+JSONValue idAndStatus(const LocalCaptureReceipt& receipt, std::string_view status,
+                      const std::optional<std::string>& noteId = std::nullopt) {
     JSONObject body;
     body.append("id", receipt.id);
     body.append("status", status);
+    if (noteId) body.append("noteId", *noteId);
     return body;
 }
 
@@ -31,11 +36,7 @@ LocalAnswer catalogResponse(bool unlocked, std::optional<JSONValue> catalog) {
 
 LocalAnswer captureResponse(const LocalCaptureReceipt& receipt) {
     switch (receipt.status) {
-        case LocalCaptureStatus::filed: {
-            JSONValue body = idAndStatus(receipt, "filed");
-            if (receipt.noteId) body.objectValue()->append("noteId", *receipt.noteId);
-            return {200, std::move(body)};
-        }
+        case LocalCaptureStatus::filed: return {200, idAndStatus(receipt, "filed", receipt.noteId)};
         case LocalCaptureStatus::queued: return {202, idAndStatus(receipt, "queued")};
         case LocalCaptureStatus::sent: return {200, idAndStatus(receipt, "sent")};
         case LocalCaptureStatus::rejected: break;

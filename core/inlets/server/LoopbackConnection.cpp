@@ -54,10 +54,14 @@ std::optional<LocalHttpRequest> LoopbackConnection::receive(std::span<char> scra
     return std::nullopt;
 }
 
-std::shared_ptr<detail::ReplyDoor> LoopbackConnection::openReplyDoor(net::Poller& poller) {
+std::shared_ptr<detail::ReplyDoor> LoopbackConnection::openReplyDoor(net::Poller& poller, bool watched) {
     if (phase_ != Phase::awaitingReply) return nullptr;
-    if (!door_) door_ = std::make_shared<detail::ReplyDoor>(socket_, poller);
+    if (!door_) door_ = std::make_shared<detail::ReplyDoor>(socket_, poller, watched);
     return door_;
+}
+
+bool LoopbackConnection::watchForHangUp(std::uint64_t token) {
+    return phase_ == Phase::awaitingReply && door_ && door_->watch(token);
 }
 
 void LoopbackConnection::reply(std::string bytes, std::size_t written, Clock::time_point now) {

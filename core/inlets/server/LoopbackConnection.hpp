@@ -72,9 +72,13 @@ public:
     [[nodiscard]] std::optional<LocalHttpRequest> receive(std::span<char> scratch, Clock::time_point now);
 
     // Awaiting the reply: the door through which the thread that gives the
-    // reply writes what the socket takes at once; `poller` watches the
-    // socket.
-    [[nodiscard]] std::shared_ptr<detail::ReplyDoor> openReplyDoor(net::Poller& poller);
+    // reply writes what the socket takes at once; `watched` tells whether
+    // `poller` watches the socket already.
+    [[nodiscard]] std::shared_ptr<detail::ReplyDoor> openReplyDoor(net::Poller& poller, bool watched);
+    // Awaiting the reply, the door open: has the door's poller watch the
+    // socket for a hang-up from now on, under `token`. False when it is not
+    // watched (the answer has passed, or the system refused).
+    [[nodiscard]] bool watchForHangUp(std::uint64_t token);
     // Awaiting the reply: writes the rest of the answer, after the first
     // `written` bytes that went through the door.
     void reply(std::string bytes, std::size_t written, Clock::time_point now);
@@ -103,7 +107,8 @@ public:
     [[nodiscard]] Phase phase() const noexcept { return phase_; }
     [[nodiscard]] Clock::time_point acceptedAt() const noexcept { return acceptedAt_; }
     // What to wait for in the phase: while the reply is awaited, only a reset
-    // (which every watch reports); nothing once done.
+    // (which every watch reports; the server asks for it only once places
+    // are wanted); nothing once done.
     [[nodiscard]] std::optional<net::Interest> interest() const noexcept;
     // When the phase ends by itself; nothing while the reply is awaited.
     [[nodiscard]] std::optional<Clock::time_point> deadline() const noexcept;

@@ -49,6 +49,13 @@
 //   - Requests with the model and answers being written are never dropped
 //     to make room; while they fill every place, newcomers wait in the
 //     system's backlog instead of being closed.
+//   - What it cannot promise: connections are taken in the order the system
+//     queued them, and telling a flood's from a good client's takes reading
+//     them. Under a flood of connections faster than the I/O thread takes
+//     them (three calls each: accept, read, close), a good request waits
+//     behind every connection queued before it, and once the backlog is full
+//     the system turns new ones away (their peers try again after 200 ms or
+//     a second).
 #pragma once
 
 #include <chrono>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/model/runtime/WaitFor.hpp"
+#include "crypto/VaultEnvelope.hpp"
+#include "inlets/LocalExchange.hpp"
 #include "model/JSONObjectReader.hpp"
 #include "model/StarterBrains.hpp"
 #include "support/AppModelFixture.hpp"
@@ -81,6 +84,107 @@ TEST(LocalCatalogOfTheModel, TheDefaultBrainFollowsTheSettingsAndDeletedEventsAr
         const JSONArray& meetings = *catalog.find("meetings")->arrayValue();
         ASSERT_EQ(meetings.size(), 1U);
         EXPECT_EQ(*meetings[0].find("id")->stringValue(), "event-kept");
+    }
+}
+
+LocalHttpRequest catalogRequest() {
+    LocalHttpRequest request;
+    request.method = "GET";
+    request.path = "/catalog";
+    request.headers["authorization"] = "Bearer fake-listener-token";
+    return request;
+}
+
+JSONValue meetingRow(const std::string& id, double now, JSONValue title) {
+    return JSONValue(JSONObject{{"id", JSONValue(id)},
+                                {"title", std::move(title)},
+                                {"startAt", JSONValue(now - 60'000)},
+                                {"endAt", JSONValue(now + 60'000)}});
+}
+
+// The answer is kept between requests; every change that alters what a fresh
+// one would say reaches the next request.
+TEST(LocalCatalogOfTheModel, TheAnswerKeptBetweenRequestsFollowsEveryChange) {
+    fixtures::AppModelParts parts;
+    auto model = parts.makeModel();
+    const crypto::SymmetricKey key = crypto::SymmetricKey::random();
+    const double now = parts.rt.clock.nowMillis();
+    model->dek.set(key);
+    model->brains.set(StarterBrains::defaults(now - 10));
+    const auto changeSnapshot = [&model](const std::function<void(VaultSnapshot&)>& change) {
+        VaultSnapshot snapshot = model->remoteSnapshot.get();
+        change(snapshot);
+        model->remoteSnapshot.set(std::move(snapshot));
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a brain added",
+         [&] {
+             model->brains.update([&](std::vector<Brain>& brains) {
+                 brains.push_back(Brain::personal("brain-garden", "Garden", "#00AA00", "", std::nullopt, now));
+             });
+         }},
+        {"a brain renamed",
+         [&] { model->brains.update([](std::vector<Brain>& brains) { brains.back().name = "Yard"; }); }},
+        {"a tag added",
+         [&] {
+             model->tags.set({Tag{"tag-1", "errands", std::nullopt, std::nullopt, now}});
+         }},
+        {"a person added",
+         [&] {
+             model->mentionPeople.set({MentionPerson{"person-1", "Ada Lovelace"}});
+         }},
+        {"another default brain",
+         [&] { changeSnapshot([](VaultSnapshot& snapshot) { snapshot.settings.defaultBrainId = "brain-work"; }); }},
+        {"a meeting today",
+         [&] {
+             changeSnapshot([&](VaultSnapshot& snapshot) {
+                 snapshot.calendarEvents.push_back(meetingRow("event-1", now, JSONValue("Standup")));
+             });
+         }},
+        {"a meeting with a sealed title",
+         [&] {
+             changeSnapshot([&](VaultSnapshot& snapshot) {
+                 snapshot.calendarEvents.push_back(meetingRow("event-2", now, Vault::encrypt("Board", key).toJSON()));
+             });
+         }},
+        {"that meeting deleted",
+         [&] {
+             changeSnapshot([&](VaultSnapshot& snapshot) {
+                 Tombstone deleted;
+                 deleted.id = "event-2";
+                 deleted.deletedAt = now;
+                 snapshot.deletedCalendarEvents.push_back(deleted);
+             });
+         }},
+        {"another meeting with a sealed title",
+         [&] {
+             changeSnapshot([&](VaultSnapshot& snapshot) {
+                 snapshot.calendarEvents.push_back(meetingRow("event-3", now, Vault::encrypt("Review", key).toJSON()));
+             });
+         }},
+        {"another data key, under which that title does not open",
+         [&] { model->dek.set(crypto::SymmetricKey::random()); }},
+        {"locked", [&] { model->dek.set(std::nullopt); }},
+        {"unlocked again", [&] { model->dek.set(key); }},
+        {"the next day, without today's meetings", [&] { parts.rt.clock.setWallMillis(now + 86'400'000); }},
+    };
+    std::string before = parts.rt.run(model->handleLocalRequest(catalogRequest()));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const std::string after = parts.rt.run(model->handleLocalRequest(catalogRequest()));
+        const bool unlocked = model->dek->has_value();
+        const std::string fresh =
+            LocalExchange::catalogResponse(unlocked, unlocked ? std::optional(model->localCatalogJSON()) : std::nullopt)
+                .bytes();
+        EXPECT_EQ(after, fresh);
+        EXPECT_NE(after, before) << "the change alters the answer";
+        EXPECT_EQ(parts.rt.run(model->handleLocalRequest(catalogRequest())), after) << "asked again";
+        before = after;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "inlets/server/detail/LoopbackEventLoop.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <exception>
 #include <string_view>
@@ -72,6 +74,9 @@ void LoopbackEventLoop::start() {
 }
 
 void LoopbackEventLoop::run() {
+    // Named, so that profiles, debuggers and the system's thread lists show
+    // it for what it is.
+    ::pthread_setname_np(::pthread_self(), "vevu-loopback");
     std::vector<net::PollEvent> events;
     events.reserve(128);
     while (!stopping_) {
@@ -191,9 +196,19 @@ bool LoopbackEventLoop::roomForOneMore(Clock::time_point now) {
 void LoopbackEventLoop::freePlaces(Clock::time_point now) {
     takeRepliesSafely(now);
     expire(now);
+    watchForHangUps();
     poller_.wait(arrived_, std::chrono::milliseconds(0));
     for (const net::PollEvent& event : arrived_) {
         if (!isListener(event.token)) handleSafely(event, now);
+    }
+}
+
+void LoopbackEventLoop::watchForHangUps() {
+    for (auto& [id, entry] : connections_) {
+        if (entry.registered || entry.connection->phase() != LoopbackConnection::Phase::awaitingReply) continue;
+        // A socket the system will not watch keeps its place until its
+        // answer.
+        if (entry.connection->watchForHangUp(id)) entry.registered = net::Interest{};
     }
 }
 
@@ -309,7 +324,8 @@ void LoopbackEventLoop::handOn(std::uint64_t id, LocalHttpRequest request) {
     // take the request up at once.
     const auto found = connections_.find(id);
     if (found == connections_.end()) return;
-    LoopbackReply reply(inbox_, id, found->second.connection->openReplyDoor(poller_));
+    LoopbackReply reply(inbox_, id,
+                        found->second.connection->openReplyDoor(poller_, found->second.registered.has_value()));
     if (!main_) return;  // nobody to answer: the reply's end frees the connection
     main_([callbacks = callbacks_, request = std::move(request), reply]() mutable {
         const auto target = callbacks.lock();
@@ -326,6 +342,10 @@ void LoopbackEventLoop::settle(std::uint64_t id) {
         connections_.erase(found);
         return;
     }
+    // A request with the model is watched for its peer's hang-up only once
+    // places are wanted (watchForHangUps), unless its socket is watched
+    // already: a watch begun and ended for every request costs two calls.
+    if (connection.phase() == LoopbackConnection::Phase::awaitingReply && !entry.registered) return;
     const std::optional<net::Interest> wanted = connection.interest();
     if (sameInterest(entry.registered, wanted)) return;
     bool watched = true;

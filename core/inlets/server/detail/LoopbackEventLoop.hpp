@@ -14,6 +14,10 @@
 // anyone, accepting rests and newcomers wait in the system's backlog until a
 // place frees.
 //
+// A request with the model is watched for its peer's hang-up only from the
+// first time places are wanted: until then nobody needs its place, and the
+// watch would cost two calls on every answer's way.
+//
 // A reply whose whole answer the replier wrote itself does not wake the
 // thread, nor does its peer closing: nothing is urgent once the peer has its
 // answer. Every turn ends by taking such replies, so their connections end
@@ -90,6 +94,9 @@ private:
     // now (peers that have gone, requests that became whole, replies), and
     // ends those past their deadlines. Accepts nothing.
     void freePlaces(Clock::time_point now);
+    // Has the poller watch every request with the model for its peer's
+    // hang-up, from now on: until places are wanted, nobody needs to know.
+    void watchForHangUps();
     // The connection to close for a newcomer: the oldest answered one still
     // lingering, else the oldest still reading its request; end() if none.
     [[nodiscard]] Connections::iterator yieldingConnection();

@@ -14,12 +14,21 @@ std::size_t ReplyDoor::pass(std::string_view answer) {
         written += outcome.bytes;
     }
     if (written == answer.size()) {
-        net::endInOrderOnClose(*socket_);
+        // The end of stream first: the peer has all it waits for before the
+        // calls that only prepare the close.
         net::shutdownWrite(*socket_);
-        poller_->remove(*socket_);
+        net::endInOrderOnClose(*socket_);
+        if (watched_) poller_->remove(*socket_);
     }
     socket_ = nullptr;
     return written;
+}
+
+bool ReplyDoor::watch(std::uint64_t token) {
+    const std::lock_guard guard(lock_);
+    if (socket_ == nullptr) return false;
+    watched_ = watched_ || poller_->add(*socket_, token, net::Interest{});
+    return watched_;
 }
 
 void ReplyDoor::shut() {

@@ -11,13 +11,17 @@
 // thread shuts the door before it ends the connection, after which nothing
 // passes.
 //
-// Once the whole answer has passed, nothing on the connection is urgent: the
-// replier also ends the poller's watch of the socket, so that the peer
-// closing it does not wake the I/O thread, which closes the socket on its
-// next turn.
+// While the request is with the model, the poller watches the socket only
+// once the I/O thread asks it to (to learn of a peer that has gone when
+// places are wanted): a watch begun and ended for every request would put two
+// calls on every answer's way. Once the whole answer has passed, nothing on
+// the connection is urgent: the replier also ends the poller's watch, if
+// any, so that the peer closing it does not wake the I/O thread, which closes
+// the socket on its next turn.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 
@@ -28,9 +32,10 @@ namespace vevu::detail {
 
 class ReplyDoor {
 public:
-    // The socket must stay open, and watched by the poller, until the door is
-    // shut.
-    ReplyDoor(const net::Descriptor& socket, net::Poller& poller) : socket_(&socket), poller_(&poller) {}
+    // The socket must stay open until the door is shut; `watched` tells
+    // whether the poller watches it already.
+    ReplyDoor(const net::Descriptor& socket, net::Poller& poller, bool watched)
+        : socket_(&socket), poller_(&poller), watched_(watched) {}
     ReplyDoor(const ReplyDoor&) = delete;
     ReplyDoor& operator=(const ReplyDoor&) = delete;
 
@@ -40,6 +45,11 @@ public:
     // the door is shut.
     std::size_t pass(std::string_view answer);
 
+    // The I/O thread: has the poller watch the socket for a hang-up (a watch
+    // of nothing else), under `token`, unless the answer has passed or the
+    // door is shut. True when the socket is watched.
+    [[nodiscard]] bool watch(std::uint64_t token);
+
     // The I/O thread, before it ends the connection: nothing passes after.
     void shut();
 
@@ -47,6 +57,7 @@ private:
     std::mutex lock_;
     const net::Descriptor* socket_;  // null once passed or shut
     net::Poller* poller_;
+    bool watched_;
 };
 
 }  // namespace vevu::detail
