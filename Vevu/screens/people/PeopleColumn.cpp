@@ -45,7 +45,9 @@ std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
 
 std::uint64_t textHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
-bool holds(const std::vector<std::string>& ids, const std::string& id) { return std::ranges::find(ids, id) != ids.end(); }
+bool holds(const std::vector<std::string>& ids, const std::string& id) {
+    return std::ranges::find(ids, id) != ids.end();
+}
 
 }  // namespace
 
@@ -76,6 +78,7 @@ PeopleColumn::PeopleColumn(AppModel& model, QWidget* parent)
     list_->setEstimatedRowHeight(60);
     list_->setArrowKeysMoveFocus([](const std::string&) {});
     list_->setFrameShape(QFrame::NoFrame);
+    list_->setAccessibleName(QStringLiteral("People"));
     empty_ = new PeopleEmptyState(pages_);
     empty_->setContentsMargins(padding, 0, padding, 0);
     pages_->addWidget(list_);
@@ -249,9 +252,12 @@ void PeopleColumn::openMerge() {
     for (const PersonRow& row : view_.rows) {
         if (row.selected == true) people.push_back(all[row.position]);
     }
-    mergeSheet_ = new PersonMergeSheet(model_, std::move(people), [column = QPointer<PeopleColumn>(this)] {
-        if (column) column->merged();
-    }, this);
+    mergeSheet_ = new PersonMergeSheet(
+        model_, std::move(people),
+        [column = QPointer<PeopleColumn>(this)] {
+            if (column) column->merged();
+        },
+        this);
     mergeSheet_->open();
 }
 

@@ -35,8 +35,8 @@ struct PeopleListState {
 enum class PeopleEmpty { none, noPeople, nothingMatches };
 
 struct PersonRow {
-    std::size_t position = 0;  // in the model's people
-    std::size_t count = 0;     // thoughts naming the person
+    std::size_t position = 0;        // in the model's people
+    std::size_t count = 0;           // thoughts naming the person
     std::optional<bool> selected{};  // none outside selection mode
 
     bool operator==(const PersonRow&) const = default;

@@ -23,7 +23,9 @@ QString deleteQuestion(std::size_t selected) {
     return QStringLiteral("Delete ") + number(selected) + QStringLiteral(" people?");
 }
 
-QString mergeSheetTitle(std::size_t people) { return QStringLiteral("Merge ") + number(people) + QStringLiteral(" people"); }
+QString mergeSheetTitle(std::size_t people) {
+    return QStringLiteral("Merge ") + number(people) + QStringLiteral(" people");
+}
 
 QString detailLine(const VaultPerson& person) {
     QStringList parts;

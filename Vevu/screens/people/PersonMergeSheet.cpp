@@ -19,13 +19,19 @@ namespace vevu {
 
 namespace {
 
-std::string firstId(const std::vector<VaultPerson>& people) { return people.empty() ? std::string() : people.front().id; }
+std::string firstId(const std::vector<VaultPerson>& people) {
+    return people.empty() ? std::string() : people.front().id;
+}
 
 }  // namespace
 
 PersonMergeSheet::PersonMergeSheet(AppModel& model, std::vector<VaultPerson> people, std::function<void()> merged,
                                    QWidget* parent)
-    : QDialog(parent), model_(model), people_(std::move(people)), merged_(std::move(merged)), keeperId_(firstId(people_)) {
+    : QDialog(parent),
+      model_(model),
+      people_(std::move(people)),
+      merged_(std::move(merged)),
+      keeperId_(firstId(people_)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, sheetHeight);
@@ -99,7 +105,8 @@ void PersonMergeSheet::merge() {
         AppModel::OrganizeEdit edit = AppModel::mergePeopleEdit(keeper, sources, resolution);
         std::optional<std::string> failure = co_await model.editPeople(std::move(edit));
         const WindowSection& section = model.windowSection.get();
-        if (!failure && section.kind == WindowSection::Kind::person && std::ranges::find(sources, section.id) != sources.end()) {
+        if (!failure && section.kind == WindowSection::Kind::person &&
+            std::ranges::find(sources, section.id) != sources.end()) {
             model.setWindowSection(WindowSection::of(WindowSection::Kind::person, keeper));
         }
         if (sheet) sheet->finish(std::move(failure));

@@ -21,12 +21,10 @@ const std::string& fileId(const std::optional<PersonFile>& file) {
 
 }  // namespace
 
-PersonPhoto::PersonPhoto(AppModel& model, double size, QWidget* parent)
-    : QWidget(parent), model_(model), size_(size) {
+PersonPhoto::PersonPhoto(AppModel& model, double size, QWidget* parent) : QWidget(parent), model_(model), size_(size) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     display(std::nullopt);
-    key_ = observeOnMain<std::optional<crypto::SymmetricKey>>(*this, model_.dek,
-                                                              [this](const auto&) { keyChanged(); });
+    key_ = observeOnMain<std::optional<crypto::SymmetricKey>>(*this, model_.dek, [this](const auto&) { keyChanged(); });
 }
 
 PersonPhoto::~PersonPhoto() { stopOpening(); }

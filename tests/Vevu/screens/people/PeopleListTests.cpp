@@ -76,10 +76,9 @@ TEST(PeopleListTest, SearchLooksInNameCompanyAndEmailsOnlyAsTyped) {
 }
 
 TEST(PeopleListTest, SortsByNameIgnoringCaseAndKeepsTheModelsOrderForEqualNames) {
-    const std::vector<VaultPerson> people{person("p-zoe", "Zoe"),     person("p-anna1", "anna"),
-                                          person("p-emile", "\u00c9mile"), person("p-anna2", "Anna"),
-                                          person("p-bob", "Bob"),     person("p-anna3", "ANNA"),
-                                          person("p-emma", "emma")};
+    const std::vector<VaultPerson> people{
+        person("p-zoe", "Zoe"), person("p-anna1", "anna"), person("p-emile", "\u00c9mile"), person("p-anna2", "Anna"),
+        person("p-bob", "Bob"), person("p-anna3", "ANNA"), person("p-emma", "emma")};
     const std::vector<std::string> expected{"p-anna1", "p-anna2", "p-anna3", "p-bob", "p-emile", "p-emma", "p-zoe"};
     EXPECT_EQ(shownIds(people, derive(people, {})), expected);
     // The order holds under a search too.
@@ -166,8 +165,8 @@ TEST(PeopleListTest, TheAddButtonWantsMoreThanBlanks) {
         std::string typed;
         bool enabled;
     };
-    const std::vector<Case> table{
-        {"", false}, {"   ", false}, {"\n\t \u2028", false}, {"\u00a0", false}, {" a ", true}, {"@", true}};
+    const std::vector<Case> table{{"", false},       {"   ", false}, {"\n\t \u2028", false},
+                                  {"\u00a0", false}, {" a ", true},  {"@", true}};
     for (const Case& c : table) EXPECT_EQ(derive(none, {.newName = c.typed}).addEnabled, c.enabled) << c.typed;
 }
 
