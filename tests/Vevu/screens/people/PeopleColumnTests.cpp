@@ -47,7 +47,8 @@ TEST_F(PeopleColumnTest, AnEmptyVaultSaysNoPeopleYetWithSelectDisabled) {
               QStringLiteral("Add someone above, or mention them with @ in a vevu."));
     EXPECT_TRUE(people.selectButton().isVisible());
     EXPECT_FALSE(people.selectButton().isEnabled());
-    for (QWidget* unnamed : fixtures::unnamedInteractiveWidgets(people)) ADD_FAILURE() << unnamed->metaObject()->className();
+    for (QWidget* unnamed : fixtures::unnamedInteractiveWidgets(people))
+        ADD_FAILURE() << unnamed->metaObject()->className();
 }
 
 TEST_F(PeopleColumnTest, TheSearchFieldFiltersByNameCompanyAndAddressAndSaysWhenNothingMatches) {
@@ -78,8 +79,8 @@ TEST_F(PeopleColumnTest, TheSearchFieldFiltersByNameCompanyAndAddressAndSaysWhen
 }
 
 TEST_F(PeopleColumnTest, CardsShowTheNameTheSecondLineAndTheCountOfThoughts) {
-    const VaultPerson mia =
-        seedPerson(VaultPerson::make({.id = "person-mia", .name = "Mia Chen", .company = "Acme", .emails = {"mia@x.org"}}));
+    const VaultPerson mia = seedPerson(
+        VaultPerson::make({.id = "person-mia", .name = "Mia Chen", .company = "Acme", .emails = {"mia@x.org"}}));
     const VaultPerson bo = seedPerson("Bo Dahl");
     Note note = seeds().note("Lunch with Mia");
     note.personIds = {mia.id};
@@ -234,7 +235,8 @@ TEST_F(PeopleColumnTest, AHiddenSelectedPersonCountsAndIsDeletedButIsNotHandedTo
     QMessageBox* question = people.deleteQuestion();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(), QStringLiteral("Delete 3 people?"));
-    EXPECT_EQ(question->informativeText(), QStringLiteral("They come off every thought that tags them. Thoughts stay."));
+    EXPECT_EQ(question->informativeText(),
+              QStringLiteral("They come off every thought that tags them. Thoughts stay."));
     click(deleteConfirmation());
     ASSERT_TRUE(waitFor([&] { return model().people->size() == 1; }));
     EXPECT_EQ(model().people->front().id, di.id);
