@@ -205,9 +205,20 @@ QWidget* PeopleColumn::makeRow(std::size_t row) {
 
 void PeopleColumn::bindRow(std::size_t row, QWidget& widget) {
     const PersonRow& shown = view_.rows.at(row);
-    const VaultPerson& person = model_.people.get().at(shown.position);
+    const VaultPerson& person = personAt(shown.position, list_->rows().at(row).key);
     static_cast<PersonCard&>(widget).setPerson(person, shown.count, shown.selected,
                                                [this, id = person.id] { toggle(id); });
+}
+
+const VaultPerson& PeopleColumn::personAt(std::size_t position, const std::string& id) const {
+    const std::vector<VaultPerson>& people = model_.people.get();
+    if (position < people.size() && people[position].id == id) return people[position];
+    // The people changed after this evaluation and the next one is queued:
+    // show the person as they are now until then.
+    const auto found = std::ranges::find(people, id, &VaultPerson::id);
+    if (found != people.end()) return *found;
+    static const VaultPerson gone{};
+    return gone;
 }
 
 void PeopleColumn::add() {
@@ -249,8 +260,9 @@ void PeopleColumn::openMerge() {
     if (!view_.mergeEnabled || mergeSheet_) return;
     const std::vector<VaultPerson>& all = model_.people.get();
     std::vector<VaultPerson> people;
-    for (const PersonRow& row : view_.rows) {
-        if (row.selected == true) people.push_back(all[row.position]);
+    for (const std::string& id : view_.mergeIds) {
+        const auto found = std::ranges::find(all, id, &VaultPerson::id);
+        if (found != all.end()) people.push_back(*found);
     }
     mergeSheet_ = new PersonMergeSheet(
         model_, std::move(people),

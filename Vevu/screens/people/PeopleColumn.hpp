@@ -96,6 +96,9 @@ private:
     void render();
     [[nodiscard]] QWidget* makeRow(std::size_t row);
     void bindRow(std::size_t row, QWidget& widget);
+    // The person a row was derived from, by position, or by id when the
+    // people changed since.
+    [[nodiscard]] const VaultPerson& personAt(std::size_t position, const std::string& id) const;
     [[nodiscard]] std::uint64_t rowRevision(const PersonRow& row) const;
 
     AppModel& model_;

@@ -50,6 +50,7 @@ PersonMergeSheet::PersonMergeSheet(AppModel& model, std::vector<VaultPerson> peo
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAccessibleName(title);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);

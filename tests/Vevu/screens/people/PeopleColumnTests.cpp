@@ -292,6 +292,26 @@ TEST_F(PeopleColumnTest, APersonDeletedOnAnotherDeviceDropsOutOfTheSelection) {
     EXPECT_EQ(people.mergeButton().text(), QStringLiteral("Merge 2"));
 }
 
+TEST_F(PeopleColumnTest, CardsBoundBeforeTheColumnFollowsAChangeShowTheirOwnPerson) {
+    for (int i = 0; i < 40; ++i) seedPerson("Person " + std::to_string(100 + i));
+    PeopleColumn& people = column();
+    ASSERT_EQ(people.list().count(), 40U);
+    // Another device removes the first thirty; before the column follows on
+    // its next turn, a scroll shows cards of rows derived before.
+    std::vector<VaultPerson> left = model().people.get();
+    left.erase(left.begin(), left.begin() + 30);
+    model().people.set(left);
+    people.list().setScrollOffset(people.list().contentHeight());
+    people.list().relayout();
+    for (const std::string& key : people.list().liveKeys()) {
+        const PersonCard* card = people.card(key);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->personId() == key || card->personId().empty()) << key << " shows " << card->personId();
+    }
+    settle();
+    EXPECT_EQ(people.list().count(), 10U);
+}
+
 TEST_F(PeopleColumnTest, WhileLockedTheModelRefusesTheAddAndTheColumnKeepsTheText) {
     seedPerson("Al Berg");
     PeopleColumn& people = column();

@@ -30,10 +30,12 @@ class PersonMergeSheetTest : public fixtures::PeopleScreenTest {
 protected:
     void SetUp() override {
         PeopleScreenTest::SetUp();
-        ada_ = seedPerson(VaultPerson::make(
-            {.id = "person-ada", .name = "Ada", .company = "Acme", .emails = {"ada@acme.example"}}));
-        lovelace_ = seedPerson(VaultPerson::make(
-            {.id = "person-lovelace", .name = "Ada Lovelace", .company = "Analytical", .emails = {"ada@home.example"}}));
+        ada_ = seedPerson(
+            VaultPerson::make({.id = "person-ada", .name = "Ada", .company = "Acme", .emails = {"ada@acme.example"}}));
+        lovelace_ = seedPerson(VaultPerson::make({.id = "person-lovelace",
+                                                  .name = "Ada Lovelace",
+                                                  .company = "Analytical",
+                                                  .emails = {"ada@home.example"}}));
     }
 
     void TearDown() override {

@@ -56,7 +56,8 @@ TEST_F(PersonPhotoTest, APhotoThatDoesNotOpenOrDecodeShowsTheInitial) {
     int made = 0;
     for (const Case& c : table) {
         const std::string id = "person-" + std::to_string(++made);
-        const VaultPerson seeded = c.avatar ? seedWithPhoto(id, c.name, *c.avatar) : seedPerson(VaultPerson::make({.id = id, .name = c.name}));
+        const VaultPerson seeded =
+            c.avatar ? seedWithPhoto(id, c.name, *c.avatar) : seedPerson(VaultPerson::make({.id = id, .name = c.name}));
         PersonPhoto photo(model(), 32);
         photo.setPerson(modelPerson(seeded.id));
         ASSERT_TRUE(waitFor([&] { return !photo.opening(); })) << c.name;
