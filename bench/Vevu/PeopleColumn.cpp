@@ -19,6 +19,9 @@
 //                     the paint)
 //                   listview_p50_ms, listview_p99_ms: the in-run baseline,
 //                     the same steps in a QListView of the 2,000 names
+//                   paint_p50_ms, paint_p99_ms: the paint alone in those
+//                     frames
+//                   cards_bound: cards made or bound again in one round
 //                   photos_shown: cards showing a photo at the end
 // Aims: first paint under 100 ms, a keystroke under 30 ms, wheel frames
 // under 16 ms at the 99th percentile; photos never open on the main thread.
@@ -287,18 +290,23 @@ void BM_WheelSteps(benchmark::State& state) {
     application();
     AppModel& model = *theModel();
     QImage image(columnWidth, columnHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frames;
+    std::vector<double> frames, paints;
     std::size_t photos = 0;
+    std::size_t binds = 0;
     for (auto _ : state) {
         auto column = shownColumn(model);
         paint(*column, image);
+        column->list().resetCounts();
         for (int step = 0; step < wheelSteps; ++step) {
             const auto start = Clock::now();
             wheel(*column->list().viewport());
             settle();
+            const auto painting = Clock::now();
             paint(*column, image);
             frames.push_back(milliseconds(Clock::now() - start));
+            paints.push_back(milliseconds(Clock::now() - painting));
         }
+        binds = column->list().madeCount() + column->list().boundCount();
         photos = 0;
         for (const std::string& key : column->list().liveKeys()) {
             if (const PersonCard* card = column->card(key); card != nullptr && card->photo().showsPicture()) ++photos;
@@ -328,6 +336,9 @@ void BM_WheelSteps(benchmark::State& state) {
     state.counters["max_ms"] = percentile(frames, 1.0);
     state.counters["listview_p50_ms"] = percentile(listFrames, 0.5);
     state.counters["listview_p99_ms"] = percentile(listFrames, 0.99);
+    state.counters["paint_p50_ms"] = percentile(paints, 0.5);
+    state.counters["paint_p99_ms"] = percentile(paints, 0.99);
+    state.counters["cards_bound"] = static_cast<double>(binds);
     state.counters["photos_shown"] = static_cast<double>(photos);
 }
 
