@@ -100,7 +100,8 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint && object->isWidgetType()) painted_.emplace_back(static_cast<QWidget*>(object));
+        if (event->type() == QEvent::Paint && object->isWidgetType())
+            painted_.emplace_back(static_cast<QWidget*>(object));
         return false;
     }
 

@@ -64,15 +64,18 @@ std::unique_ptr<QWidget> peopleColumn(const std::function<void(SampleAppModel&)>
 }
 
 std::unique_ptr<QWidget> mergeSheet() {
-    return vevu::gallery::appSample(withPeople, [](AppModel& model) {
-        std::vector<VaultPerson> people;
-        for (const VaultPerson& person : model.people.get()) {
-            if (person.id == "person-gallery-ada" || person.id == "person-gallery-ada2") people.push_back(person);
-        }
-        auto sheet = std::make_unique<vevu::PersonMergeSheet>(model, std::move(people), [] {});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return sheet;
-    }, vevu::PersonMergeSheet::sheetWidth);
+    return vevu::gallery::appSample(
+        withPeople,
+        [](AppModel& model) {
+            std::vector<VaultPerson> people;
+            for (const VaultPerson& person : model.people.get()) {
+                if (person.id == "person-gallery-ada" || person.id == "person-gallery-ada2") people.push_back(person);
+            }
+            auto sheet = std::make_unique<vevu::PersonMergeSheet>(model, std::move(people), [] {});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return sheet;
+        },
+        vevu::PersonMergeSheet::sheetWidth);
 }
 
 vevu::gallery::Samples peopleSamples() {
