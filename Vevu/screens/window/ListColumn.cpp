@@ -2,10 +2,10 @@
 
 #include <QVBoxLayout>
 
+#include "Vevu/screens/people/PeopleColumn.hpp"
 #include "Vevu/screens/window/SearchColumn.hpp"
 #include "Vevu/screens/window/StreamColumn.hpp"
 #include "Vevu/screens/window/placeholders/AwaitsColumn.hpp"
-#include "Vevu/screens/window/placeholders/PeopleColumn.hpp"
 #include "Vevu/screens/window/placeholders/TodayPlanner.hpp"
 #include "Vevu/screens/window/placeholders/TodosColumn.hpp"
 

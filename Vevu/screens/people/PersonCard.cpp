@@ -1,0 +1,146 @@
+#include "Vevu/screens/people/PersonCard.hpp"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "Vevu/screens/people/PeopleTexts.hpp"
+#include "Vevu/screens/people/PersonPhoto.hpp"
+#include "kit/AccessibilityHidden.hpp"
+#include "kit/Colors.hpp"
+#include "kit/Shapes.hpp"
+#include "kit/SymbolView.hpp"
+#include "kit/TextLabel.hpp"
+#include "kit/VevuCard.hpp"
+#include "kit/VevuMetrics.hpp"
+
+namespace vevu {
+
+namespace {
+
+const QString tickedSymbol = QStringLiteral("checkmark.circle.fill");
+const QString untickedSymbol = QStringLiteral("circle");
+
+// A part of the card: drawn by the card's row, clicked and read as the card.
+template <class Part>
+Part* part(Part* widget) {
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(*widget);
+    return widget;
+}
+
+}  // namespace
+
+PersonCard::PersonCard(AppModel& model, QWidget* parent) : QAbstractButton(parent), model_(model) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(spacing);
+    ticked_ = part(new SymbolView(tickedSymbol, TextStyle::title3, ColorRole::accentText, this));
+    unticked_ = part(new SymbolView(untickedSymbol, TextStyle::title3, ColorRole::secondary, this));
+    photo_ = part(new PersonPhoto(model_, photoSize, this));
+    auto* lines = part(new QWidget(this));
+    auto* column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    name_ = part(new TextLabel(QString(), TextStyle::headline, ColorRole::primary, lines));
+    name_->setLineLimit(nameLines);
+    detail_ = part(new TextLabel(QString(), TextStyle::caption, ColorRole::secondary, lines));
+    detail_->setLineLimit(1);
+    column->addWidget(name_);
+    column->addWidget(detail_);
+    count_ = part(new TextLabel(QString(), TextStyle::caption, ColorRole::secondary, this));
+    count_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(ticked_, 0, Qt::AlignVCenter);
+    row->addWidget(unticked_, 0, Qt::AlignVCenter);
+    row->addWidget(photo_, 0, Qt::AlignVCenter);
+    row->addWidget(lines, 1, Qt::AlignVCenter);
+    row->addWidget(count_, 0, Qt::AlignVCenter);
+    ticked_->hide();
+    unticked_->hide();
+    connect(this, &QAbstractButton::clicked, this, [this] { activate(); });
+}
+
+void PersonCard::setPerson(const VaultPerson& person, std::size_t count, std::optional<bool> selected,
+                           std::function<void()> toggle) {
+    personId_ = person.id;
+    toggle_ = std::move(toggle);
+    const QString name = QString::fromStdString(person.name);
+    name_->setText(name);
+    const QString detail = people_texts::detailLine(person);
+    detail_->setText(detail);
+    detail_->setVisible(!detail.isEmpty());
+    const QString counted = people_texts::countText(count);
+    count_->setText(counted);
+    count_->setFixedWidth(count_->sizeHint().width());
+    photo_->setPerson(person);
+
+    const bool wasSelecting = selected_.has_value();
+    selected_ = selected;
+    ticked_->setVisible(selected == true);
+    unticked_->setVisible(selected == false);
+    setCheckable(selected.has_value());
+    setChecked(selected == true);
+    const QString spoken = people_texts::spokenCard(name, count);
+    if (spoken != accessibleName()) setAccessibleName(spoken);
+    if (wasSelecting != selected.has_value()) updateGeometry();
+    update();
+}
+
+QString PersonCard::markSymbol() const {
+    if (!selected_) return {};
+    return *selected_ ? tickedSymbol : untickedSymbol;
+}
+
+void PersonCard::activate() {
+    if (selected_) {
+        if (toggle_) {
+            const std::function<void()> toggle = toggle_;
+            toggle();
+        }
+        return;
+    }
+    model_.setWindowSection(WindowSection::of(WindowSection::Kind::person, personId_));
+}
+
+int PersonCard::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+
+QSize PersonCard::sizeHint() const { return layout()->totalSizeHint(); }
+
+void PersonCard::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(rect());
+    const QPainterPath shape = roundedShape(frame, VevuMetrics::cardRadius);
+    painter.fillPath(shape, roleColor(ColorRole::surface, *this));
+    if (isDown() || underMouse()) painter.fillPath(shape, withOpacity(roleColor(ColorRole::primary, *this), 0.03));
+    if (selected_ == true) {
+        painter.fillPath(shape, withOpacity(roleColor(ColorRole::accent, *this), 0.08));
+        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1.5,
+                     withOpacity(roleColor(ColorRole::accent, *this), 0.7));
+    } else {
+        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1,
+                     withOpacity(roleColor(ColorRole::primary, *this), cardBorderOpacity));
+    }
+    if (hasFocus()) {
+        strokeBorder(painter, frame.adjusted(1, 1, -1, -1), VevuMetrics::cardRadius - 1, VevuMetrics::focusRingWidth,
+                     palette().color(QPalette::Highlight));
+    }
+}
+
+void PersonCard::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat()) click();
+            event->accept();
+            return;
+        default: QAbstractButton::keyPressEvent(event);
+    }
+}
+
+}  // namespace vevu
