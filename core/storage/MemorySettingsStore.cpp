@@ -16,14 +16,21 @@ void MemorySettingsStore::setValue(std::string_view key, JSONValue value) {
         return;
     }
     if (!value.survivesJSONText()) throw JSONEncodeError(JSONEncodeError::Kind::nonFiniteNumber);
-    std::lock_guard lock(mutex_);
-    values_.set(std::string(key), std::move(value));
-    didChange(values_);
+    {
+        std::lock_guard lock(mutex_);
+        values_.set(std::string(key), std::move(value));
+        didChange(values_);
+    }
+    notifyChanged(key);
 }
 
 void MemorySettingsStore::remove(std::string_view key) {
-    std::lock_guard lock(mutex_);
-    if (values_.erase(key)) didChange(values_);
+    {
+        std::lock_guard lock(mutex_);
+        if (!values_.erase(key)) return;
+        didChange(values_);
+    }
+    notifyChanged(key);
 }
 
 JSONObject MemorySettingsStore::values() const {

@@ -57,21 +57,27 @@ void SharedSettingsFile::setValue(std::string_view key, JSONValue value) {
         return;
     }
     if (!value.survivesJSONText()) throw JSONEncodeError(JSONEncodeError::Kind::nonFiniteNumber);
-    change([&](JSONObject& values) {
+    const bool changed = change([&](JSONObject& values) {
         values.set(std::string(key), std::move(value));
         return true;
     });
+    if (changed) notifyChanged(key);
 }
 
 void SharedSettingsFile::remove(std::string_view key) {
-    change([&](JSONObject& values) { return values.erase(key); });
+    if (change([&](JSONObject& values) { return values.erase(key); })) notifyChanged(key);
 }
 
-void SharedSettingsFile::change(const std::function<bool(JSONObject& values)>& edit) {
-    const auto lock = lockFor(path_);
-    detail::StoredSettings stored = detail::readSettings(path_);
-    if (stored.damaged) detail::keepDamagedSettingsAside(path_);
-    if (edit(stored.values) || stored.damaged) (void)detail::writeSettings(path_, stored.values);
+bool SharedSettingsFile::change(const std::function<bool(JSONObject& values)>& edit) {
+    bool edited = false;
+    {
+        const auto lock = lockFor(path_);
+        detail::StoredSettings stored = detail::readSettings(path_);
+        if (stored.damaged) detail::keepDamagedSettingsAside(path_);
+        edited = edit(stored.values);
+        if (edited || stored.damaged) (void)detail::writeSettings(path_, stored.values);
+    }
+    return edited;
 }
 
 }  // namespace vevu

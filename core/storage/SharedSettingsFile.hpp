@@ -45,8 +45,8 @@ public:
 
 private:
     // Reads, edits and writes the file under its lock; `edit` tells whether
-    // it changed anything.
-    void change(const std::function<bool(JSONObject& values)>& edit);
+    // it changed anything, and so does the answer.
+    bool change(const std::function<bool(JSONObject& values)>& edit);
 
     std::filesystem::path path_;
 };

@@ -10,6 +10,7 @@
 #include "kit/ReduceMotion.hpp"
 #include "kit/WidgetAppearance.hpp"
 #include "support/KeyFixtures.hpp"
+#include "support/LargeVault.hpp"
 #include "tests/Vevu/model/SyncedModelFixture.hpp"
 
 namespace vevu::fixtures {
@@ -165,6 +166,17 @@ void ScreenTest::settle() {
 
 void ScreenTest::advance(std::chrono::milliseconds by) {
     parts_->rt.advance(std::chrono::duration<double>(by).count());
+    settle();
+}
+
+void ScreenTest::openLargeVault() {
+    model_->dek.set(largeVaultKey());
+    model_->remoteSnapshot.set(readLargeVault(VEVU_LARGE_VAULT));
+    model_->loadCatalog();
+}
+
+void ScreenTest::writeSetting(std::string_view key, JSONValue value) {
+    settings().setValue(key, std::move(value));
     settle();
 }
 

@@ -35,7 +35,9 @@
 #include <string_view>
 #include <vector>
 
+#include "RecordingSeams.hpp"
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/screens/common/ScreenSeams.hpp"
 #include "forms/OneShotTimer.hpp"
 #include "platform/time/Calendar.hpp"
 #include "support/AppModelFixture.hpp"
@@ -66,6 +68,12 @@ protected:
     [[nodiscard]] MemorySettingsStore& settings() const { return parts_->settings; }
     [[nodiscard]] FakeShell& shell() const { return parts_->shell; }
     [[nodiscard]] const FakeAccountSession& account() const { return account_; }
+    // The screens' seams, recording into recorded().
+    [[nodiscard]] ScreenSeams seams() { return recorded_.seams(); }
+    [[nodiscard]] RecordingSeams& recorded() { return recorded_; }
+    // Writes a setting as another screen or a menu would, and lets the
+    // screens that follow it redraw.
+    void writeSetting(std::string_view key, JSONValue value);
 
     // Rows as another device wrote them, shown by the model at once (see
     // VaultSeeder for what each makes).
@@ -102,6 +110,11 @@ protected:
         return seeder_->event(std::move(title), startAt, endAt);
     }
     CalendarEvent seedEvent(CalendarEvent event) { return seeder_->event(std::move(event)); }
+
+    // Replaces the vault by the build's large sample vault (50,000
+    // thoughts, 10,000 todos and awaits, 2,000 people, 300 brains, 3,000
+    // tags; tests/support/LargeVault.hpp), opened into the model.
+    void openLargeVault();
 
     // The first widget of type T, among every top-level widget's, whose
     // accessible name is `name`; null when there is none.
@@ -150,6 +163,7 @@ private:
     static QWidget* findNamedBelow(QWidget& root, const QString& name, const std::function<bool(QWidget*)>& matches);
 
     FakeAccountSession account_;
+    RecordingSeams recorded_;
     // Destroyed after the screens a test class keeps, the seeder first and
     // the parts last.
     std::unique_ptr<AppModelParts> parts_;

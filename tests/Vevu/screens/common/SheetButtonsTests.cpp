@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "Vevu/screens/common/KeyHint.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
 #include "support/WidgetProbe.hpp"
 #include "support/WidgetTest.hpp"
@@ -81,6 +82,16 @@ TEST_F(SheetButtonsTest, SaveIsTheDefaultButtonBesideCancelAndBothAreNamed) {
     EXPECT_LT(inSheet(buttons.cancelButton()).right(), inSheet(save).left());
     EXPECT_EQ(inSheet(save).right(), inSheet(buttons).right() - SheetButtons::padding);
     EXPECT_TRUE(fixtures::unnamedInteractiveWidgets(*sheet_).empty());
+    // Tab goes from the field to Cancel, then to Save, as they stand.
+    QTest::keyClick(field_, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &buttons.cancelButton());
+    QTest::keyClick(&buttons.cancelButton(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &save);
+}
+
+TEST_F(SheetButtonsTest, KeyHintsUseTheDesktopsShortcutText) {
+    EXPECT_EQ(keyHint(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return)), QStringLiteral("(Ctrl+Shift+Return)"));
+    EXPECT_EQ(keyHint(QKeySequence(QKeySequence::Save)), QStringLiteral("(Ctrl+S)"));
 }
 
 TEST_F(SheetButtonsTest, EscapeCancelsAndReturnSavesOnlyWhileSavingIsEnabled) {
