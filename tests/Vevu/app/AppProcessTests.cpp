@@ -55,6 +55,45 @@ TEST(AppProcesses, ALaterLaunchsLinkReachesTheRunningAppWhichLogsOnlyItsSchemeAn
     EXPECT_FALSE(anyLineHolds(first.lines(), "private")) << "what a link carries never reaches the log";
 }
 
+std::size_t linesHolding(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+// Both through the launcher, at the same moment: one becomes the app, the
+// other hands its link over and ends; the app opens each link once.
+TEST(AppProcesses, TwoLaunchesAtOnceMakeOneAppThatOpensBothLinksOnce) {
+    fixtures::AppProcessEnvironment environment;
+    fixtures::AppProcess a(command(VEVU_PROGRAM, environment.arguments(), {"vevu://capture?text=a"}));
+    fixtures::AppProcess b(command(VEVU_PROGRAM, environment.arguments(), {"vevu://capture?text=b"}));
+    std::optional<int> aEnded;
+    std::optional<int> bEnded;
+    const Clock::time_point deadline = Clock::now() + 60s;
+    while (!aEnded && !bEnded && Clock::now() < deadline) {
+        aEnded = a.waitForExit(100ms);
+        if (!aEnded) bEnded = b.waitForExit(100ms);
+    }
+    ASSERT_NE(aEnded.has_value(), bEnded.has_value()) << "exactly one hands over and ends";
+    EXPECT_EQ(aEnded.value_or(bEnded.value_or(-1)), 0);
+    fixtures::AppProcess& app = aEnded ? b : a;
+    fixtures::AppProcess& handedOver = aEnded ? a : b;
+
+    ASSERT_TRUE(app.waitForLine("opening vevu://capture", 120s));
+    EXPECT_TRUE(app.waitForLine("opening vevu://capture", 30s)) << "the other launch's link";
+    EXPECT_FALSE(app.waitForLine("opening vevu://capture", 2s)) << "each link once";
+    EXPECT_EQ(linesHolding(app.lines(), "did finish launching"), 1U);
+    (void)handedOver.waitForLine("did finish launching", 1s);
+    EXPECT_EQ(linesHolding(handedOver.lines(), "did finish launching"), 0U);
+
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.waitForExit(60s), std::optional<int>(0));
+    if (HasFailure()) {
+        for (const std::string& line : handedOver.lines()) std::fprintf(stderr, "handed over: %s\n", line.c_str());
+        (void)app.waitForLine("no such line", 30s);
+        for (const std::string& line : app.lines()) std::fprintf(stderr, "app: %s\n", line.c_str());
+    }
+}
+
 TEST(AppProcesses, ASignalDuringASlowIngestFlushQuitsAtTheBoundAndASecondSignalDoesNotCutItShort) {
     fixtures::AppProcessEnvironment environment;
     // Each capture's request waits four seconds on a service that never
