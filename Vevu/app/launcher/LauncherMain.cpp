@@ -12,6 +12,7 @@
 //     vevu --capture               # the capture hot key, for a desktop shortcut
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
