@@ -62,8 +62,7 @@ TEST_F(InstanceHandOffTest, TheAppTakesOverTheLockAndTheSocketAndHearsALaunchTha
 
     // A later launch while the app starts: connected and queued, not refused.
     const LaunchRequest request{{"vevu://capture"}, "token"};
-    auto later =
-        std::async(std::launch::async, [&] { return SingleInstance::claim(runtime.path(), "app", request); });
+    auto later = std::async(std::launch::async, [&] { return SingleInstance::claim(runtime.path(), "app", request); });
     EXPECT_EQ(later.wait_for(300ms), std::future_status::timeout) << "it waits for the app's answer";
 
     // The exec: the launcher's objects are gone, their descriptors are not.
@@ -120,8 +119,8 @@ TEST_F(InstanceHandOffTest, OnlyThisProcesssOwnHandOverOfThisInstanceIsTaken) {
          "app", true},
         {"the two swapped", [&](int l, int s) { return self + ":" + std::to_string(s) + ":" + std::to_string(l); },
          "app", false},
-        {"another instance's",
-         [&](int l, int s) { return self + ":" + std::to_string(l) + ":" + std::to_string(s); }, "other", false},
+        {"another instance's", [&](int l, int s) { return self + ":" + std::to_string(l) + ":" + std::to_string(s); },
+         "other", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,9 +148,9 @@ TEST_F(InstanceHandOffTest, ADescriptorOnTheLockFileThatDoesNotHoldTheLockIsRefu
     ASSERT_GE(unlocked, 0);
     net::Descriptor listening = InstanceHandOff::listenOn(paths.socket);
     const int socket = listening.release();
-    fixtures::ScopedVariable named(InstanceHandOff::variable, std::to_string(::getpid()) + ":" +
-                                                                  std::to_string(unlocked) + ":" +
-                                                                  std::to_string(socket));
+    fixtures::ScopedVariable named(
+        InstanceHandOff::variable,
+        std::to_string(::getpid()) + ":" + std::to_string(unlocked) + ":" + std::to_string(socket));
     EXPECT_FALSE(InstanceHandOff::take(runtime.path(), "app"));
     EXPECT_FALSE(InstanceLock::tryTake(paths.lock)) << "the holder keeps it";
 }
