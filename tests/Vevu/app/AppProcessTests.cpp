@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "AppProcess.hpp"
 #include "Vevu/services/vault/LocalVaultStore.hpp"
+#include "support/TempFolder.hpp"
 
 namespace vevu {
 namespace app_process_tests {
@@ -91,6 +94,27 @@ TEST(AppProcesses, TwoLaunchesAtOnceMakeOneAppThatOpensBothLinksOnce) {
         for (const std::string& line : handedOver.lines()) std::fprintf(stderr, "handed over: %s\n", line.c_str());
         (void)app.waitForLine("no such line", 30s);
         for (const std::string& line : app.lines()) std::fprintf(stderr, "app: %s\n", line.c_str());
+    }
+}
+
+// The launcher alone, with no app beside it: it says so and ends, and the
+// instance it claimed is free again for the next launch (which would
+// otherwise wait for an answer that never comes).
+TEST(AppProcesses, ALauncherWithoutItsAppSaysSoAndLeavesTheInstanceFree) {
+    fixtures::AppProcessEnvironment environment;
+    const fixtures::TempFolder alone("vevu-launcher-alone");
+    const std::filesystem::path launcher = alone.path() / "vevu";
+    std::filesystem::copy_file(VEVU_PROGRAM, launcher);
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        const Clock::time_point started = Clock::now();
+        fixtures::AppProcess lonely(command(launcher.string(), environment.arguments()));
+        const std::optional<int> status = lonely.waitForExit(30s);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_LT(Clock::now() - started, 10s);
+        (void)lonely.waitForLine("no such line", 2s);
+        EXPECT_TRUE(anyLineHolds(lonely.lines(), "vevu: cannot start")) << "it names what is missing";
     }
 }
 
