@@ -1,7 +1,9 @@
 #include "Vevu/app/AppDelegate.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -11,6 +13,7 @@
 
 #include "Vevu/app/launch/ActivationToken.hpp"
 #include "Vevu/model/runtime/WaitFor.hpp"
+#include "Vevu/model/update/AppUpdater.hpp"
 #include "Vevu/model/update/QuitPolicy.hpp"
 #include "Vevu/shell/ActivationPolicy.hpp"
 #include "Vevu/shell/poll/DesktopCloudPoll.hpp"
@@ -50,13 +53,23 @@ std::string loggable(std::string_view link) {
 
 AppDelegate::AppDelegate(AppModel& model, const Clock& clock, Options options)
     : model_(model), clock_(clock), options_(std::move(options)), hotkey_(options_.hotkey) {
-    if (!options_.bringForward) options_.bringForward = &bringForwardWithToken;
+    if (!options_.bringForward) {
+        options_.bringForward = [](const std::optional<std::string>& token, const std::function<void()>& step) {
+            bringForwardWithToken(token, step);
+        };
+    }
     if (!options_.activate) options_.activate = [](QWidget& window) { window.activateWindow(); };
-    if (!options_.quit) options_.quit = [] { QCoreApplication::quit(); };
+    // The quit is decided by then: exit, not quit(), which Qt 6 hands to
+    // the windows first and any window that keeps itself open cancels.
+    if (!options_.quit) options_.quit = [] { QCoreApplication::exit(0); };
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) applicationDidBecomeActive();
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
+    // The menu's target is the process's and outlives the delegate.
+    UpdateMenuTarget::shared().activateApp = [self = QPointer<AppDelegate>(this)] {
+        if (self) self->activateApp();
+    };
 }
 
 AppDelegate::~AppDelegate() {
@@ -237,6 +250,16 @@ void AppDelegate::hotKeyPressed() {
         showPanel(Activation::with);
     }
     panel_->refreshHighlight(!wasVisible);
+}
+
+void AppDelegate::activateApp() {
+    if (!windows_) return;
+    windows_->bringAllToFront();
+    QWidget* front = QApplication::activeWindow();
+    QWidget* const main = windows_->mainWindow();
+    if (front == nullptr && main != nullptr && main->isVisible()) front = main;
+    if (front == nullptr && panel_ && panel_->panel().isVisible()) front = &panel_->panel();
+    if (front != nullptr) options_.activate(*front);
 }
 
 void AppDelegate::handlePendingWidgetLaunch() {

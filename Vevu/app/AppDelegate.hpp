@@ -86,7 +86,7 @@ public:
         // only give the panel the keyboard. QWidget::activateWindow when
         // empty (Linux has no activation of an app apart from its window's).
         std::function<void(QWidget&)> activate;
-        // Ends the event loop once the quit is decided; QCoreApplication::quit
+        // Ends the event loop once the quit is decided; QCoreApplication::exit
         // when empty.
         std::function<void()> quit;
     };
@@ -121,6 +121,10 @@ public:
     bool continueActivity(std::string_view webpageURL);
     // The capture hot key (or `vevu --capture`).
     void hotKeyPressed();
+    // The app brought to the front ("Check for Updates…" does it first):
+    // its windows raised and the one in front activated, through the
+    // activate hook; nothing shows when no window is open.
+    void activateApp();
     // What a desktop widget's launch asked for, taken once.
     void handlePendingWidgetLaunch();
     // The panel, unless a window is open, a voice capture is wanted or

@@ -1,7 +1,9 @@
-// vevu: the tray app. A launch while the app runs hands its arguments to
-// the running app and ends before it makes anything of Qt's; the first
-// builds the app from its production parts and hands the launch to the
-// application delegate, which runs it on Qt's event loop.
+// vevu-app: the tray app, which the launcher (vevu) execs on a first
+// launch with the instance claimed. Run on its own it claims the instance
+// itself: a launch while the app runs hands its arguments to the running
+// app and ends before it makes anything of Qt's. The first builds the app
+// from its production parts and hands the launch to the application
+// delegate, which runs it on Qt's event loop.
 //
 //     vevu                         # against the hosted services
 //     vevu -VevuLocalServices      # against the local development services
@@ -20,40 +22,32 @@
 #include "Vevu/app/AppAssembly.hpp"
 #include "Vevu/app/AppDelegate.hpp"
 #include "Vevu/app/PanelPermissionHooks.hpp"
+#include "Vevu/app/launch/InstanceHandOff.hpp"
+#include "Vevu/app/launch/InstanceName.hpp"
 #include "Vevu/app/launch/LaunchArguments.hpp"
 #include "Vevu/app/launch/LaunchServer.hpp"
 #include "Vevu/app/launch/SingleInstance.hpp"
 #include "Vevu/app/launch/TerminationSignals.hpp"
 #include "Vevu/composer/PanelHome.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
-#include "Vevu/model/ports/AppDataFolder.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 #include "Vevu/shell/panel/PanelRoot.hpp"
-#include "identity/IdentityEndpoints.hpp"
 #include "platform/files/Folders.hpp"
 
 namespace {
-
-// One instance per data set: the app against the local services runs
-// beside the one against the hosted services.
-std::string instanceName(const std::vector<std::string>& arguments) {
-    std::string name(vevu::AppDataFolder::name(vevu::IdentityEndpoints::resolved(arguments, /*allowLocal=*/true)));
-    std::replace(name.begin(), name.end(), ' ', '-');
-    return name;
-}
 
 std::vector<std::string> withoutProgram(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return {};
     return {arguments.begin() + 1, arguments.end()};
 }
 
-int run(int argc, char** argv, const std::vector<std::string>& arguments, const vevu::InstanceClaim& instance) {
+int run(int argc, char** argv, const std::vector<std::string>& arguments, vevu::InstanceClaim& instance) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vevu");
     QApplication::setDesktopFileName("vevu");
     // The app lives in the tray: hiding its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(vevu::AppDelegate::shouldTerminateAfterLastWindowClosed());
-    vevu::LaunchServer laterLaunches(instance.socket);
+    vevu::LaunchServer laterLaunches(instance.socket, std::move(instance.listening));
 
     vevu::AppAssembly app(arguments);
     vevu::AppDelegate::Options options;
@@ -77,8 +71,8 @@ int main(int argc, char** argv) {
     try {
         const std::vector<std::string> arguments = vevu::AppAssembly::argumentsOf(argc, argv);
         const vevu::LaunchRequest request{withoutProgram(arguments), vevu::activationTokenFromEnvironment()};
-        const vevu::InstanceClaim instance =
-            vevu::SingleInstance::claim(vevu::files::runtimeFolder(), instanceName(arguments), request);
+        vevu::InstanceClaim instance =
+            vevu::InstanceHandOff::takeOrClaim(vevu::files::runtimeFolder(), vevu::instanceName(arguments), request);
         if (instance.forwarded) return EXIT_SUCCESS;
         return run(argc, argv, arguments, instance);
     } catch (const vevu::SingleInstanceError& error) {

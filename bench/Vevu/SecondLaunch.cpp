@@ -3,13 +3,15 @@
 // data set (the local services of a port offset of its own, on the
 // offscreen platform, no session bus).
 //
-// exit_ms: from the exec of the later process to its end (it hands its
-// arguments to the running app over the instance socket, waits for the
-// answer and ends before it makes anything of Qt's). handled_ms: from the
+// exit_ms: from the exec of the later process (the vevu launcher, which
+// loads no Qt) to its end (it hands its arguments to the running app over
+// the instance socket, waits for the answer and ends). handled_ms: from the
 // same exec to the running app's log line for the link, written when its
 // delegate routes the link to the model. bare_ms: exec of /bin/true to its
-// end, in the same rounds, taking turns at going first. Medians and 99th
-// percentiles of the rounds. Aim: handled under 100 ms.
+// end, in the same rounds, taking turns at going first. full_app_exit_ms:
+// the same later launch made by the full app (vevu-app, which hands over
+// the same way but loads the app's libraries first), every tenth round.
+// Medians and 99th percentiles of the rounds. Aim: handled under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -109,12 +111,16 @@ void BM_SecondLaunch(benchmark::State& state) {
     std::vector<std::string> second = first;
     second.emplace_back("vevu://capture");
     const std::vector<std::string> bare{"/bin/true"};
+    std::vector<std::string> secondByTheFullApp = second;
+    secondByTheFullApp.front() = VEVU_APP_PROGRAM;
 
     HandledLines handled(app);
     std::vector<double> exitMs;
     std::vector<double> handledMs;
     std::vector<double> bareMs;
+    std::vector<double> fullAppExitMs;
     bool bareFirst = false;
+    int round = 0;
     for (auto _ : state) {
         if (bareFirst) bareMs.push_back(vevu::bench::milliseconds(runToEnd(bare)));
         const SteadyClock::time_point start = SteadyClock::now();
@@ -127,6 +133,14 @@ void BM_SecondLaunch(benchmark::State& state) {
         handledMs.push_back(vevu::bench::milliseconds(*at - start));
         if (!bareFirst) bareMs.push_back(vevu::bench::milliseconds(runToEnd(bare)));
         bareFirst = !bareFirst;
+        if (++round % 10 == 0) {
+            const SteadyClock::time_point fullStart = SteadyClock::now();
+            fullAppExitMs.push_back(vevu::bench::milliseconds(runToEnd(secondByTheFullApp)));
+            if (!handled.next(fullStart, 10s)) {
+                state.SkipWithError("the running app did not handle the full app's link");
+                break;
+            }
+        }
     }
     state.counters["exit_ms"] = vevu::bench::median(exitMs);
     state.counters["exit_p99_ms"] = percentile(exitMs, 0.99);
@@ -134,6 +148,7 @@ void BM_SecondLaunch(benchmark::State& state) {
     state.counters["handled_p99_ms"] = percentile(handledMs, 0.99);
     state.counters["bare_ms"] = vevu::bench::median(bareMs);
     state.counters["bare_p99_ms"] = percentile(bareMs, 0.99);
+    state.counters["full_app_exit_ms"] = vevu::bench::median(fullAppExitMs);
 }
 BENCHMARK(BM_SecondLaunch)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -13,7 +13,18 @@
 namespace vevu {
 namespace {
 
-bool onPlatform(QStringView name) { return QGuiApplication::platformName().startsWith(name); }
+// The Wayland token in the environment for as long as this lives.
+class WaylandTokenInEnvironment {
+public:
+    explicit WaylandTokenInEnvironment(const std::string& token) {
+        qputenv(waylandActivationTokenVariable, QByteArray::fromStdString(token));
+    }
+    // Qt takes it when it asks for the activation; where it did not ask,
+    // the token must not reach a later request or a child process.
+    ~WaylandTokenInEnvironment() { qunsetenv(waylandActivationTokenVariable); }
+    WaylandTokenInEnvironment(const WaylandTokenInEnvironment&) = delete;
+    WaylandTokenInEnvironment& operator=(const WaylandTokenInEnvironment&) = delete;
+};
 
 // The xcb plugin's own entry points, as its native interface hands them out
 // (the same ones the desktop frameworks call).
@@ -59,19 +70,21 @@ std::optional<std::uint32_t> startupIdTime(std::string_view startupId) {
 }
 
 void bringForwardWithToken(const std::optional<std::string>& token, const std::function<void()>& bringForward) {
+    bringForwardWithToken(token, bringForward, QGuiApplication::platformName().toStdString());
+}
+
+void bringForwardWithToken(const std::optional<std::string>& token, const std::function<void()>& bringForward,
+                           std::string_view platform) {
     if (!token || token->empty()) {
         bringForward();
         return;
     }
-    if (onPlatform(u"wayland")) {
-        qputenv(waylandActivationTokenVariable, QByteArray::fromStdString(*token));
+    if (platform.starts_with("wayland")) {
+        const WaylandTokenInEnvironment inEnvironment(*token);
         bringForward();
-        // Qt takes it when it asks for the activation; where it did not ask,
-        // the token must not reach a later request or a child process.
-        qunsetenv(waylandActivationTokenVariable);
         return;
     }
-    if (onPlatform(u"xcb")) adoptStartupId(*token);
+    if (platform.starts_with("xcb")) adoptStartupId(*token);
     bringForward();
 }
 

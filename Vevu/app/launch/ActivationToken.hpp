@@ -7,7 +7,8 @@
 //
 // On Wayland the token is put in XDG_ACTIVATION_TOKEN for the call, where
 // Qt's Wayland plugin takes it when the window asks for the activation; it
-// never stays in the environment, so no child process inherits it. On X11
+// never stays in the environment, not even when the call throws, so no
+// child process inherits it and no later window uses it. On X11
 // the token becomes the startup id (the launch feedback ends when the
 // window shows) and its launch time the app's user time, which the window
 // manager compares with the focused window's. Elsewhere, and without a
@@ -23,6 +24,9 @@
 namespace vevu {
 
 void bringForwardWithToken(const std::optional<std::string>& token, const std::function<void()>& bringForward);
+// The same on the named Qt platform ("wayland", "xcb", "offscreen", ...).
+void bringForwardWithToken(const std::optional<std::string>& token, const std::function<void()>& bringForward,
+                           std::string_view platform);
 
 // The X server time an X11 startup id carries after its last "_TIME"; none
 // when it carries none that fits 32 bits or is 0.

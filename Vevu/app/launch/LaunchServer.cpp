@@ -31,12 +31,23 @@ bool peerIsThisUser(const QLocalSocket& socket) {
 }  // namespace
 
 LaunchServer::LaunchServer(const std::filesystem::path& socket, QObject* parent)
+    : LaunchServer(socket, net::Descriptor(), parent) {}
+
+LaunchServer::LaunchServer(const std::filesystem::path& socket, net::Descriptor listening, QObject* parent)
     : QObject(parent), server_(new QLocalServer(this)), path_(socket) {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
     server_->setMaxPendingConnections(maxWaitingLaunches);
-    if (!server_->listen(QString::fromStdString(path_.native()))) {
+    bool listens = false;
+    if (listening) {
+        listens = server_->listen(static_cast<qintptr>(listening.get()));
+        // The server owns the descriptor once it listens on it.
+        if (listens) (void)listening.release();
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        listens = server_->listen(QString::fromStdString(path_.native()));
+    }
+    if (!listens) {
         throw std::runtime_error("cannot listen for later launches: " + server_->errorString().toStdString());
     }
     connect(server_, &QLocalServer::newConnection, this, &LaunchServer::accept);

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "Vevu/app/launch/LaunchRequest.hpp"
+#include "platform/net/Descriptor.hpp"
 
 class QLocalServer;
 class QLocalSocket;
@@ -29,6 +30,10 @@ public:
     // the caller holds the instance lock, so no other listener can own it.
     // Throws std::runtime_error when it cannot listen.
     explicit LaunchServer(const std::filesystem::path& socket, QObject* parent = nullptr);
+    // Takes over `listening`, a socket the launcher already listens on at
+    // `socket` (later launches may wait in its queue); listens itself as
+    // above when it holds none.
+    LaunchServer(const std::filesystem::path& socket, net::Descriptor listening, QObject* parent = nullptr);
     ~LaunchServer() override;
 
     // Requests that came before a handler was set are handed over now, on a

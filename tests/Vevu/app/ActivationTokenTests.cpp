@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,46 @@ TEST_F(ActivationTokenTest, TheWindowIsBroughtForwardWithOrWithoutATokenAndNoTok
         EXPECT_EQ(broughtForward, 1);
         EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
     }
+}
+
+// Wayland, without a compositor: the token is in the environment exactly
+// while the window is brought forward, where Qt's Wayland plugin reads it
+// when the window asks for the activation, and gone after, a throwing call
+// included. (That the compositor honours it needs a compositor.)
+TEST_F(ActivationTokenTest, OnWaylandTheTokenIsInTheEnvironmentOnlyForTheCall) {
+    struct Case {
+        const char* platform;
+        std::optional<std::string> token;
+        std::optional<std::string> seenDuringTheCall;
+    };
+    const std::vector<Case> cases = {
+        {"wayland", "wl-token-1", "wl-token-1"},        {"wayland-egl", "wl-token-2", "wl-token-2"},
+        {"wayland", std::nullopt, std::nullopt},        {"wayland", "", std::nullopt},
+        {"offscreen", "not-for-wayland", std::nullopt}, {"xcb-not", "x11-startup-id", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + " " + c.token.value_or("(none)"));
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        std::vector<std::optional<std::string>> seen;
+        bringForwardWithToken(
+            c.token,
+            [&] {
+                seen.push_back(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")
+                                   ? std::optional<std::string>(qgetenv("XDG_ACTIVATION_TOKEN").toStdString())
+                                   : std::nullopt);
+            },
+            c.platform);
+        EXPECT_EQ(seen, std::vector<std::optional<std::string>>{c.seenDuringTheCall}) << "brought forward once";
+        EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+    }
+
+    struct Refused : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    EXPECT_THROW(bringForwardWithToken(
+                     "wl-token-3", [] { throw Refused("the window went"); }, "wayland"),
+                 Refused);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) << "not even a throwing call leaves it";
 }
 
 }  // namespace activation_token_tests

@@ -3,6 +3,11 @@
 // launch, the automatic panel on activation, the hot key, opened links and
 // web links, a later launch's hand-over and token, and the quit decision
 // with its bounded flush.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +17,7 @@
 
 #include "AppDelegateFixture.hpp"
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/model/update/AppUpdater.hpp"
 #include "inlets/LocalCapture.hpp"
 #include "platform/crypto/SymmetricKey.hpp"
 #include "support/FakeListenerHandOff.hpp"
@@ -269,6 +275,28 @@ TEST_F(AppDelegateTest, WithoutATrayItemTheHotKeyOpensANewCaptureInTheMainWindow
 
 // --- Links ---
 
+TEST_F(AppDelegateTest, CheckingForUpdatesBringsTheAppForwardFirstAndOnlyWhileTheDelegateLives) {
+    launch();
+    ASSERT_TRUE(mainShows());
+    activations.clear();
+    UpdateMenuTarget::shared().check();
+    ASSERT_EQ(activations.size(), 1U);
+    EXPECT_EQ(activations.front(), delegate->windows()->mainWindow()) << "the window in front, activated";
+
+    // Nothing of the app on screen: nothing shows, nothing is activated.
+    launchBehindTheTray();
+    activations.clear();
+    UpdateMenuTarget::shared().check();
+    EXPECT_TRUE(activations.empty());
+    EXPECT_FALSE(mainShows());
+    EXPECT_FALSE(panelShows());
+
+    delegate.reset();
+    activations.clear();
+    UpdateMenuTarget::shared().check();  // the process's target outlives the delegate
+    EXPECT_TRUE(activations.empty());
+}
+
 TEST_F(AppDelegateTest, OpenedLinksActivateTheAppOnlyForVoice) {
     struct Case {
         const char* name;
@@ -362,6 +390,25 @@ TEST_F(AppDelegateTest, ATokenTooOldForItsLaunchIsNotUsed) {
     EXPECT_EQ(tokens, (std::vector<std::optional<std::string>>{std::nullopt}));
 }
 
+TEST_F(AppDelegateTest, ALaunchsTokenServesUpToTwoSecondsAfterItCame) {
+    struct Case {
+        double seconds;
+        bool used;
+    };
+    for (const Case& c : {Case{0.0, true}, Case{1.5, true}, Case{2.0, true}, Case{2.01, false}}) {
+        SCOPED_TRACE(c.seconds);
+        launchBehindTheTray();
+        delegate->panel()->hide();
+        tokens.clear();
+        delegate->handleLaunch({{"--capture"}, "capture-token"}, webHost);
+        advance(c.seconds);
+        nextTurns();
+        ASSERT_TRUE(panelShows());
+        EXPECT_EQ(tokens, (std::vector<std::optional<std::string>>{c.used ? std::optional<std::string>("capture-token")
+                                                                          : std::nullopt}));
+    }
+}
+
 TEST_F(AppDelegateTest, ALaterLaunchsLinksAndWebLinksGoWhereTheFirstLaunchsGo) {
     launchBehindTheTray();
     delegate->panel()->hide();
@@ -399,6 +446,32 @@ protected:
         return dynamic_cast<fixtures::FakeListenerHandOff&>(*model->listenerHandOff);
     }
 };
+
+// A window that keeps itself open when asked to close (as a window with
+// something unsaved may).
+class KeepsItselfOpen : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+// Qt 6's quit() asks every window to close first and gives up when one
+// refuses; the delegate's quit is decided already and ends the loop.
+TEST_F(AppDelegateQuitTest, ADecidedQuitEndsTheEventLoopEvenWhenAWindowKeepsItselfOpen) {
+    AppDelegate::Options withTheRealQuit = options();
+    withTheRealQuit.quit = nullptr;
+    delegate = std::make_unique<AppDelegate>(*model, parts.rt.clock, std::move(withTheRealQuit));
+    delegate->didFinishLaunching({});
+    KeepsItselfOpen window;
+    window.show();
+    bool gaveUp = false;
+    QTimer::singleShot(0, delegate.get(), [this] { delegate->requestTerminate(); });
+    QTimer::singleShot(10'000, &window, [&gaveUp] {
+        gaveUp = true;
+        QCoreApplication::exit(1);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(gaveUp);
+}
 
 TEST_F(AppDelegateQuitTest, WithNothingPendingAQuitIsAnsweredAtOnce) {
     launch();

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "AppProcess.hpp"
 #include "Vevu/services/vault/LocalVaultStore.hpp"
+#include "support/TempFolder.hpp"
 
 namespace vevu {
 namespace app_process_tests {
@@ -53,6 +56,66 @@ TEST(AppProcesses, ALaterLaunchsLinkReachesTheRunningAppWhichLogsOnlyItsSchemeAn
     first.signal(SIGTERM);
     EXPECT_EQ(first.waitForExit(20s), std::optional<int>(0)) << "nothing pending: it quits at once";
     EXPECT_FALSE(anyLineHolds(first.lines(), "private")) << "what a link carries never reaches the log";
+}
+
+std::size_t linesHolding(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+// Both through the launcher, at the same moment: one becomes the app, the
+// other hands its link over and ends; the app opens each link once.
+TEST(AppProcesses, TwoLaunchesAtOnceMakeOneAppThatOpensBothLinksOnce) {
+    fixtures::AppProcessEnvironment environment;
+    fixtures::AppProcess a(command(VEVU_PROGRAM, environment.arguments(), {"vevu://capture?text=a"}));
+    fixtures::AppProcess b(command(VEVU_PROGRAM, environment.arguments(), {"vevu://capture?text=b"}));
+    std::optional<int> aEnded;
+    std::optional<int> bEnded;
+    const Clock::time_point deadline = Clock::now() + 60s;
+    while (!aEnded && !bEnded && Clock::now() < deadline) {
+        aEnded = a.waitForExit(100ms);
+        if (!aEnded) bEnded = b.waitForExit(100ms);
+    }
+    ASSERT_NE(aEnded.has_value(), bEnded.has_value()) << "exactly one hands over and ends";
+    EXPECT_EQ(aEnded.value_or(bEnded.value_or(-1)), 0);
+    fixtures::AppProcess& app = aEnded ? b : a;
+    fixtures::AppProcess& handedOver = aEnded ? a : b;
+
+    ASSERT_TRUE(app.waitForLine("opening vevu://capture", 120s));
+    EXPECT_TRUE(app.waitForLine("opening vevu://capture", 30s)) << "the other launch's link";
+    EXPECT_FALSE(app.waitForLine("opening vevu://capture", 2s)) << "each link once";
+    EXPECT_EQ(linesHolding(app.lines(), "did finish launching"), 1U);
+    (void)handedOver.waitForLine("did finish launching", 1s);
+    EXPECT_EQ(linesHolding(handedOver.lines(), "did finish launching"), 0U);
+
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.waitForExit(60s), std::optional<int>(0));
+    if (HasFailure()) {
+        for (const std::string& line : handedOver.lines()) std::fprintf(stderr, "handed over: %s\n", line.c_str());
+        (void)app.waitForLine("no such line", 30s);
+        for (const std::string& line : app.lines()) std::fprintf(stderr, "app: %s\n", line.c_str());
+    }
+}
+
+// The launcher alone, with no app beside it: it says so and ends, and the
+// instance it claimed is free again for the next launch (which would
+// otherwise wait for an answer that never comes).
+TEST(AppProcesses, ALauncherWithoutItsAppSaysSoAndLeavesTheInstanceFree) {
+    fixtures::AppProcessEnvironment environment;
+    const fixtures::TempFolder alone("vevu-launcher-alone");
+    const std::filesystem::path launcher = alone.path() / "vevu";
+    std::filesystem::copy_file(VEVU_PROGRAM, launcher);
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        const Clock::time_point started = Clock::now();
+        fixtures::AppProcess lonely(command(launcher.string(), environment.arguments()));
+        const std::optional<int> status = lonely.waitForExit(30s);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+        EXPECT_LT(Clock::now() - started, 10s);
+        (void)lonely.waitForLine("no such line", 2s);
+        EXPECT_TRUE(anyLineHolds(lonely.lines(), "vevu: cannot start")) << "it names what is missing";
+    }
 }
 
 TEST(AppProcesses, ASignalDuringASlowIngestFlushQuitsAtTheBoundAndASecondSignalDoesNotCutItShort) {

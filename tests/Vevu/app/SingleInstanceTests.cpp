@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "Vevu/app/launch/LaunchForwarding.hpp"
 #include "Vevu/app/launch/LaunchServer.hpp"
 #include "Vevu/app/launch/SingleInstance.hpp"
+#include "Vevu/app/launch/SocketAddress.hpp"
 #include "support/ChildProcess.hpp"
 #include "support/TempFolder.hpp"
 #include "support/WidgetTest.hpp"
@@ -103,6 +105,33 @@ TEST_F(SingleInstanceTest, ALaunchWhoseRunningAppNeverListensGivesUpInTime) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_THROW((void)SingleInstance::claim(runtime.path(), "app", {}, 300ms), SingleInstanceError);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+// The running app's queue of launches is full (it hangs, or too many came
+// at once): a launch gives up at its deadline instead of waiting for room.
+TEST_F(SingleInstanceTest, ALaunchFindingTheRunningAppsQueueFullGivesUpAtItsDeadline) {
+    InstanceClaim first = SingleInstance::claim(runtime.path(), "app", {});
+    const auto address = socketAddress(first.socket);
+    ASSERT_TRUE(address);
+    net::Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_EQ(::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)), 0);
+    ASSERT_EQ(::listen(listener.get(), 0), 0);
+    std::vector<net::Descriptor> queued;
+    for (int tries = 0; tries < 16; ++tries) {
+        net::Descriptor client(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (::connect(client.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) break;
+        queued.push_back(std::move(client));
+    }
+    ASSERT_FALSE(queued.empty());
+
+    const auto started = std::chrono::steady_clock::now();
+    auto forwarded = std::async(std::launch::async, [&] {
+        return forwardLaunchRequest(first.socket, {{"vevu://capture"}, std::nullopt}, started + 300ms);
+    });
+    const bool ended = forwarded.wait_for(5s) == std::future_status::ready;
+    listener.reset();  // wakes a connect still waiting, so the test ends either way
+    EXPECT_TRUE(ended) << "the launch waited past its deadline";
+    EXPECT_EQ(forwarded.get(), ForwardResult::noAnswer);
 }
 
 TEST_F(SingleInstanceTest, AFolderOfAnotherKindIsRefused) {
