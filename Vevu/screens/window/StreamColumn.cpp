@@ -71,7 +71,8 @@ StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
 
     pages_ = new QStackedWidget(this);
     list_ = new LazyCardList({.make = [this](std::size_t row) { return makeRow(row); },
-                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); }},
+                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); },
+                              .revision = [this](std::size_t row) { return revisionAt(row); }},
                              pages_);
     list_->setSpacing(streamSpacing);
     list_->setMargins(QMargins(streamPadding, 0, streamPadding, streamPadding));
@@ -137,33 +138,54 @@ void StreamColumn::evaluate() {
         return;
     }
 
-    std::vector<LazyRow> rows;
     entries_.clear();
-    rows.reserve(feed_.size() + sharedTodos_.size() + 2);
-    entries_.reserve(rows.capacity());
+    entries_.reserve(feed_.size() + sharedTodos_.size() + 2);
     if (!sharedTodos_.empty()) {
-        rows.push_back({headingKey, 0, headingRow});
         entries_.push_back({headingRow, 0});
-        for (std::size_t i = 0; i < sharedTodos_.size(); ++i) {
-            const Todo& todo = sharedTodos_[i];
-            rows.push_back({todoKey(todo.id), mixRevision(textRevision(todo.title), context_), sharedTodoRow});
-            entries_.push_back({sharedTodoRow, i});
-        }
+        for (std::size_t i = 0; i < sharedTodos_.size(); ++i) entries_.push_back({sharedTodoRow, i});
     }
-    const std::optional<std::string>& open = model_.windowNoteId.get();
-    const std::vector<Note>& own = model_.notes.get();
-    for (std::size_t row = 0; row < feed_.size(); ++row) {
-        const Note& note = feed_.at(row, own);
-        rows.push_back({note.id, cardRevision(note, open == note.id, context_), thoughtRow});
-        entries_.push_back({thoughtRow, row});
-    }
-    rows.push_back({footerKey, 0, footerRow});
+    for (std::size_t row = 0; row < feed_.size(); ++row) entries_.push_back({thoughtRow, row});
     entries_.push_back({footerRow, 0});
 
     pages_->setCurrentWidget(list_);
-    list_->setRows(std::move(rows));
+    // Revisions are worked out for the rows with cards only (revisionAt).
+    if (showsSameRows()) {
+        list_->reviseRows();
+    } else {
+        std::vector<LazyRow> rows;
+        rows.reserve(entries_.size());
+        for (std::size_t row = 0; row < entries_.size(); ++row) rows.push_back({keyAt(row), 0, entries_[row].kind});
+        list_->setRows(std::move(rows));
+    }
     if (shownSection_ != section) list_->setScrollOffset(0);
     shownSection_ = section;
+}
+
+std::string StreamColumn::keyAt(std::size_t row) const {
+    const Entry& entry = entries_[row];
+    switch (entry.kind) {
+        case headingRow: return headingKey;
+        case sharedTodoRow: return todoKey(sharedTodos_[entry.index].id);
+        case footerRow: return footerKey;
+        case thoughtRow: break;
+    }
+    return feed_.at(entry.index, model_.notes.get()).id;
+}
+
+bool StreamColumn::showsSameRows() const {
+    // Comparing the keys in place costs far less than copying them: an edit
+    // or a new selection keeps every row where it was.
+    const std::vector<LazyRow>& shown = list_->rows();
+    if (shown.size() != entries_.size()) return false;
+    const std::vector<Note>& own = model_.notes.get();
+    for (std::size_t row = 0; row < entries_.size(); ++row) {
+        const Entry& entry = entries_[row];
+        if (shown[row].kind != entry.kind) return false;
+        if (entry.kind == thoughtRow ? shown[row].key != feed_.at(entry.index, own).id : shown[row].key != keyAt(row)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 const Note& StreamColumn::noteAt(std::size_t row) const {
@@ -211,6 +233,20 @@ ThoughtCardFacts StreamColumn::factsAt(std::size_t row) const {
     const Note& note = noteAt(row);
     const bool own = feed_.positions[entries_[row].index] < feed_.ownCount;
     return gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt, std::nullopt, own);
+}
+
+std::uint64_t StreamColumn::revisionAt(std::size_t row) const {
+    const Entry& entry = entries_[row];
+    switch (entry.kind) {
+        case sharedTodoRow: return mixRevision(textRevision(sharedTodos_[entry.index].title), context_);
+        case thoughtRow: {
+            const Note& note = noteAt(row);
+            return cardRevision(note, model_.windowNoteId.get() == note.id, context_);
+        }
+        case headingRow:
+        case footerRow: break;
+    }
+    return 0;
 }
 
 void StreamColumn::bindRow(std::size_t row, QWidget& widget) {

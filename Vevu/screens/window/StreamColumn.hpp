@@ -72,6 +72,11 @@ private:
     [[nodiscard]] ThoughtCardFacts factsAt(std::size_t row) const;
     [[nodiscard]] QWidget* makeRow(std::size_t row);
     void bindRow(std::size_t row, QWidget& widget);
+    [[nodiscard]] std::string keyAt(std::size_t row) const;
+    // Whether the list's rows have the keys and kinds of entries_ already.
+    [[nodiscard]] bool showsSameRows() const;
+    // What a row shows, as LazyRow::revision: asked for the rows with cards.
+    [[nodiscard]] std::uint64_t revisionAt(std::size_t row) const;
     void trackOpenSharedBrain();
 
     AppModel& model_;
