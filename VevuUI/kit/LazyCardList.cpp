@@ -424,15 +424,15 @@ QWidget* LazyCardList::acquire(std::size_t index) {
         if (widget.isNull()) continue;
         delegate_.bind(index, *widget);
         ++bound_;
-        widget->show();
         return widget.data();
     }
     QWidget* widget = delegate_.make(index);
     if (widget == nullptr) return nullptr;
     ++made_;
+    // Shown once placed (positionLive): shown before it has its size, a
+    // card would lay itself out at a size of its own choosing first.
     widget->setParent(viewport());
     widget->installEventFilter(this);
-    widget->show();
     return widget;
 }
 
@@ -479,6 +479,7 @@ void LazyCardList::positionLive() {
             y = height + 1;
         }
         row.widget->setGeometry(margins_.left(), y, width, heights_[*index]);
+        if (row.widget->isHidden()) row.widget->show();
         ordered.emplace_back(*index, row.widget.data());
     }
     std::sort(ordered.begin(), ordered.end());

@@ -7,9 +7,7 @@
 
 namespace vevu {
 
-std::size_t LazyRowIndex::firstSlot(std::string_view key) const {
-    return std::hash<std::string_view>{}(key) & mask_;
-}
+std::size_t LazyRowIndex::firstSlot(std::string_view key) const { return std::hash<std::string_view>{}(key)&mask_; }
 
 std::vector<LazyRow> LazyRowIndex::take(std::vector<LazyRow> rows) {
     // At most half full, so a probe ends after a few slots.

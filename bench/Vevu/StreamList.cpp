@@ -251,7 +251,7 @@ void BM_EditOneNote(benchmark::State& state) {
         // comparison, the list it replaces freed elsewhere (here after the
         // clock stops).
         const auto start = Clock::now();
-        model->notes.modify([&notes](std::vector<Note>& shown) { std::swap(shown, notes); });
+        model->notes.modify([&notes](std::vector<Note>& held) { std::swap(held, notes); });
         stores.push_back(milliseconds(Clock::now() - start));
         while (column->card(target) == nullptr || column->card(target)->facts().note.title != title) {
             QCoreApplication::processEvents();
