@@ -4,10 +4,13 @@
 // the footer, the cards in feed order with the selection, the keyboard,
 // and the open shared brain kept in the model.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +275,47 @@ TEST_F(StreamColumnTest, TheOpenSharedBrainFollowsTheSectionWhileTheColumnShows)
     settle();
     column().hide();
     EXPECT_EQ(model->openSharedBrainId.get(), std::nullopt) << "a column that goes lets go";
+}
+
+TEST_F(StreamColumnTest, TheOpenSharedBrainIsMarkedSeenWhenItShowsAndWhenTheAppBecomesActiveAgain) {
+    const auto unreadAt = [&](std::int64_t revision) {
+        SharedBrainScope scope;
+        scope.id = "s1";
+        scope.revision = revision;
+        scope.unread = true;
+        model->setSharedScopes({scope});
+    };
+    model->sharedBrains.set({shared("s1", "Team")});
+    unreadAt(3);
+    model->dek.set(crypto::SymmetricKey::random());
+    // Each revision the model marked seen for the brain (the mark is made
+    // before the service is asked; the service here is not there).
+    std::vector<std::int64_t> marked;
+    const auto token = model->sharedSeenMarked.observe([&](const std::map<std::string, std::int64_t>& marks) {
+        if (const auto found = marks.find("s1"); found != marks.end()) marked.push_back(found->second);
+    });
+    const auto activate = [&] {
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        parts.rt.drain();
+    };
+
+    parts.shell.active = false;
+    show(section(Kind::shared, "s1"));
+    parts.rt.drain();
+    EXPECT_TRUE(marked.empty()) << "in the background nothing is marked";
+
+    parts.shell.active = true;
+    activate();
+    EXPECT_EQ(marked, std::vector<std::int64_t>{3}) << "marked when the app comes back";
+
+    unreadAt(4);
+    column().hide();
+    activate();
+    EXPECT_EQ(marked, std::vector<std::int64_t>{3}) << "a hidden column marks nothing";
+    ASSERT_TRUE(fixtures::showAndWait(column()));
+    parts.rt.drain();
+    EXPECT_EQ(marked, (std::vector<std::int64_t>{3, 4})) << "marked when it shows again";
+    model->sharedSeenMarked.unobserve(token);
 }
 
 }  // namespace list_and_stream_column_tests
