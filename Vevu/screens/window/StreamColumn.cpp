@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/window/CardRevision.hpp"
@@ -149,13 +150,11 @@ void StreamColumn::evaluate() {
 
     pages_->setCurrentWidget(list_);
     // Revisions are worked out for the rows with cards only (revisionAt).
-    if (showsSameRows()) {
+    const std::vector<std::size_t> order = thoughtRowsInNoteOrder();
+    if (showsSameRows(order)) {
         list_->reviseRows();
     } else {
-        std::vector<LazyRow> rows;
-        rows.reserve(entries_.size());
-        for (std::size_t row = 0; row < entries_.size(); ++row) rows.push_back({keyAt(row), 0, entries_[row].kind});
-        list_->setRows(std::move(rows));
+        list_->setRows(rowsFor(order));
     }
     if (shownSection_ != section) list_->setScrollOffset(0);
     shownSection_ = section;
@@ -172,20 +171,53 @@ std::string StreamColumn::keyAt(std::size_t row) const {
     return feed_.at(entry.index, model_.notes.get()).id;
 }
 
-bool StreamColumn::showsSameRows() const {
+// The thought rows' notes are read in the notes' own order, not the feed's:
+// in feed order each read would land somewhere else in tens of megabytes of
+// notes, and reading the keys was a tenth of the column's first paint.
+std::vector<std::size_t> StreamColumn::thoughtRowsInNoteOrder() const {
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    const std::size_t first = sharedTodos_.empty() ? 0 : sharedTodos_.size() + 1;
+    const std::size_t places = feed_.ownCount + feed_.joined.size();
+    std::vector<std::size_t> rowAtPlace(places, none);
+    std::vector<std::size_t> order;
+    order.reserve(feed_.size());
+    for (std::size_t row = 0; row < feed_.size(); ++row) {
+        const std::size_t place = feed_.positions[row];
+        if (place < places && rowAtPlace[place] == none) {
+            rowAtPlace[place] = first + row;
+        } else {
+            order.push_back(first + row);  // a place listed twice
+        }
+    }
+    for (const std::size_t row : rowAtPlace) {
+        if (row != none) order.push_back(row);
+    }
+    return order;
+}
+
+std::vector<LazyRow> StreamColumn::rowsFor(const std::vector<std::size_t>& thoughtRows) const {
+    std::vector<LazyRow> rows(entries_.size());
+    for (std::size_t row = 0; row < entries_.size(); ++row) {
+        rows[row].kind = entries_[row].kind;
+        if (entries_[row].kind != thoughtRow) rows[row].key = keyAt(row);
+    }
+    const std::vector<Note>& own = model_.notes.get();
+    for (const std::size_t row : thoughtRows) rows[row].key = feed_.at(entries_[row].index, own).id;
+    return rows;
+}
+
+bool StreamColumn::showsSameRows(const std::vector<std::size_t>& thoughtRows) const {
     // Comparing the keys in place costs far less than copying them: an edit
     // or a new selection keeps every row where it was.
     const std::vector<LazyRow>& shown = list_->rows();
     if (shown.size() != entries_.size()) return false;
-    const std::vector<Note>& own = model_.notes.get();
     for (std::size_t row = 0; row < entries_.size(); ++row) {
-        const Entry& entry = entries_[row];
-        if (shown[row].kind != entry.kind) return false;
-        if (entry.kind == thoughtRow ? shown[row].key != feed_.at(entry.index, own).id : shown[row].key != keyAt(row)) {
-            return false;
-        }
+        if (shown[row].kind != entries_[row].kind) return false;
+        if (entries_[row].kind != thoughtRow && shown[row].key != keyAt(row)) return false;
     }
-    return true;
+    const std::vector<Note>& own = model_.notes.get();
+    return std::all_of(thoughtRows.begin(), thoughtRows.end(),
+                       [&](std::size_t row) { return shown[row].key == feed_.at(entries_[row].index, own).id; });
 }
 
 const Note& StreamColumn::noteAt(std::size_t row) const {
