@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -364,12 +365,18 @@ TEST_F(StreamColumnTest, TheOpenSharedBrainIsMarkedSeenWhenItShowsAndWhenTheAppB
     model->sharedBrains.set({shared("s1", "Team")});
     unreadAt(3);
     model->dek.set(crypto::SymmetricKey::random());
-    // Each revision the model marked seen for the brain (the mark is made
-    // before the service is asked; the service here is not there).
+    // Each revision the model marked seen for the brain. The mark is made
+    // before the service is asked; without an account here the asking fails
+    // and the mark is taken back, which the test waits for, so that no call
+    // is left on the pool when the model goes.
     std::vector<std::int64_t> marked;
     const auto token = model->sharedSeenMarked.observe([&](const std::map<std::string, std::int64_t>& marks) {
         if (const auto found = marks.find("s1"); found != marks.end()) marked.push_back(found->second);
     });
+    const auto answered = [&] {
+        return parts.rt.main.runUntil([&] { return !model->sharedSeenMarked->contains("s1"); },
+                                      std::chrono::seconds(20));
+    };
     const auto activate = [&] {
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         parts.rt.drain();
@@ -383,6 +390,7 @@ TEST_F(StreamColumnTest, TheOpenSharedBrainIsMarkedSeenWhenItShowsAndWhenTheAppB
     parts.shell.active = true;
     activate();
     EXPECT_EQ(marked, std::vector<std::int64_t>{3}) << "marked when the app comes back";
+    ASSERT_TRUE(answered());
 
     unreadAt(4);
     column().hide();
@@ -391,6 +399,7 @@ TEST_F(StreamColumnTest, TheOpenSharedBrainIsMarkedSeenWhenItShowsAndWhenTheAppB
     ASSERT_TRUE(fixtures::showAndWait(column()));
     parts.rt.drain();
     EXPECT_EQ(marked, (std::vector<std::int64_t>{3, 4})) << "marked when it shows again";
+    ASSERT_TRUE(answered());
     model->sharedSeenMarked.unobserve(token);
 }
 
