@@ -63,11 +63,13 @@ void LazyCardList::setArrowKeysMoveFocus(std::function<void(const std::string&)>
     focusMoved_ = std::move(moved);
 }
 
-std::optional<std::size_t> LazyCardList::indexOf(const std::string& key) const {
-    const auto found = indexByKey_.find(key);
-    if (found == indexByKey_.end()) return std::nullopt;
-    return found->second;
+std::optional<std::size_t> LazyCardList::indexOf(const std::string& key) const { return index_.find(key, rows_); }
+
+std::uint64_t LazyCardList::revisionOf(std::size_t index) const {
+    return delegate_.revision ? delegate_.revision(index) : rows_[index].revision;
 }
+
+bool LazyCardList::hasSize() const { return isVisible() || testAttribute(Qt::WA_Resized); }
 
 QWidget* LazyCardList::widgetFor(const std::string& key) const {
     const auto found = live_.find(key);
@@ -121,6 +123,11 @@ bool LazyCardList::sameKeys(const std::vector<LazyRow>& rows) const {
 }
 
 void LazyCardList::takeRows(std::vector<LazyRow> rows) {
+    if (delegate_.revision) {
+        // Revisions are asked for the rows with widgets only (reconcileLive).
+        rows_ = std::move(rows);
+        return;
+    }
     const int guess = estimate();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].revision == rows_[i].revision) continue;
@@ -146,18 +153,18 @@ void LazyCardList::setRows(std::vector<LazyRow> rows) {
     layoutWith(oldRows.empty() ? oldAnchor : survivingAnchor(oldAnchor, oldRows));
 }
 
+void LazyCardList::reviseRows() {
+    const std::optional<Anchor> kept = anchor();
+    reconcileLive();
+    layoutWith(kept);
+}
+
 void LazyCardList::takeNewRows(std::vector<LazyRow> rows) {
-    rows_.reserve(rows.size());
-    indexByKey_.clear();
-    indexByKey_.reserve(rows.size());
-    for (LazyRow& row : rows) {
-        if (indexByKey_.emplace(row.key, rows_.size()).second) rows_.push_back(std::move(row));
-    }
-    heights_.assign(rows_.size(), 0);
-    const int guess = estimate();
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const auto known = measured_.find(rows_[i].key);
-        heights_[i] = known != measured_.end() ? known->second.height : guess;
+    rows_ = index_.take(std::move(rows));
+    heights_.assign(rows_.size(), estimate());
+    // The rows ever measured are far fewer than the rows of a long list.
+    for (const auto& [key, known] : measured_) {
+        if (const auto index = indexOf(key)) heights_[*index] = known.height;
     }
     topsDirty_ = true;
 }
@@ -172,11 +179,11 @@ void LazyCardList::reconcileLive() {
             it = live_.erase(it);
             continue;
         }
-        if (rows_[*index].revision != it->second.revision) {
+        if (const std::uint64_t revision = revisionOf(*index); revision != it->second.revision) {
             delegate_.bind(*index, *it->second.widget);
             ++bound_;
             ++updated_;
-            it->second.revision = rows_[*index].revision;
+            it->second.revision = revision;
         }
         ++it;
     }
@@ -191,6 +198,11 @@ void LazyCardList::scrollContentsBy(int /*dx*/, int /*dy*/) {
 
 void LazyCardList::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void LazyCardList::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
     relayout();
 }
 
@@ -273,12 +285,12 @@ std::optional<LazyCardList::Anchor> LazyCardList::anchor() const {
 
 std::optional<LazyCardList::Anchor> LazyCardList::survivingAnchor(const std::optional<Anchor>& old,
                                                                   const std::vector<LazyRow>& oldRows) const {
-    if (!old || indexByKey_.contains(old->key)) return old;
+    if (!old || indexOf(old->key)) return old;
     // The anchor row went: hold on to the first row after it that stayed.
     const auto at =
         std::find_if(oldRows.begin(), oldRows.end(), [&](const LazyRow& row) { return row.key == old->key; });
     for (auto it = at; it != oldRows.end(); ++it) {
-        if (indexByKey_.contains(it->key)) return Anchor{it->key, 0};
+        if (indexOf(it->key)) return Anchor{it->key, 0};
     }
     return old;
 }
@@ -326,7 +338,9 @@ std::string LazyCardList::focusedKey() const {
 }
 
 void LazyCardList::layoutWith(std::optional<Anchor> anchor) {
-    if (inLayout_) return;
+    // Without a size the rows would be made and measured at a width they
+    // do not keep; the first resize or show lays them out.
+    if (inLayout_ || !hasSize()) return;
     inLayout_ = true;
     const int width = rowWidth();
     if (width != lastWidth_) {
@@ -385,7 +399,7 @@ void LazyCardList::placeLive(std::size_t first, std::size_t last, const std::str
         if (live_.contains(rows_[i].key)) continue;
         QWidget* widget = acquire(i);
         if (widget == nullptr) continue;
-        live_.emplace(rows_[i].key, LiveRow{widget, rows_[i].revision, rows_[i].kind});
+        live_.emplace(rows_[i].key, LiveRow{widget, revisionOf(i), rows_[i].kind});
     }
 }
 
@@ -410,15 +424,15 @@ QWidget* LazyCardList::acquire(std::size_t index) {
         if (widget.isNull()) continue;
         delegate_.bind(index, *widget);
         ++bound_;
-        widget->show();
         return widget.data();
     }
     QWidget* widget = delegate_.make(index);
     if (widget == nullptr) return nullptr;
     ++made_;
+    // Shown once placed (positionLive): shown before it has its size, a
+    // card would lay itself out at a size of its own choosing first.
     widget->setParent(viewport());
     widget->installEventFilter(this);
-    widget->show();
     return widget;
 }
 
@@ -465,6 +479,7 @@ void LazyCardList::positionLive() {
             y = height + 1;
         }
         row.widget->setGeometry(margins_.left(), y, width, heights_[*index]);
+        if (row.widget->isHidden()) row.widget->show();
         ordered.emplace_back(*index, row.widget.data());
     }
     std::sort(ordered.begin(), ordered.end());

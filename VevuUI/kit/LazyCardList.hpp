@@ -24,7 +24,10 @@
 //   first shows.
 //
 // Rows scroll inside the viewport's own coordinates, so no widget sits
-// millions of points down. The callbacks must not call setRows.
+// millions of points down. Nothing is made or measured before the list has
+// a size (shown, or resized by its owner or a layout): a column built before
+// its window lays it out makes its cards once, at their width. The
+// callbacks must not call setRows.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -39,21 +42,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/LazyCardListRows.hpp"
+
 namespace vevu {
-
-struct LazyRow {
-    std::string key;
-    std::uint64_t revision = 0;  // changes whenever what the row shows changes
-    int kind = 0;                // rows of one kind share recycled widgets
-
-    bool operator==(const LazyRow&) const = default;
-};
 
 class LazyCardList : public QAbstractScrollArea {
 public:
     struct Delegate {
         std::function<QWidget*(std::size_t index)> make;
         std::function<void(std::size_t index, QWidget& widget)> bind;
+        // When given, a row's revision is asked for only while the row has a
+        // widget (when it gets one and at each setRows) and LazyRow::revision
+        // is not read: for lists whose revisions cost time to work out over
+        // tens of thousands of rows. A row without a widget keeps its
+        // measured height until it gets one again and is measured anew.
+        std::function<std::uint64_t(std::size_t index)> revision;
     };
 
     explicit LazyCardList(Delegate delegate, QWidget* parent = nullptr);
@@ -63,6 +66,11 @@ public:
 
     // The rows to show, in order. A key given twice shows its first row only.
     void setRows(std::vector<LazyRow> rows);
+    // The rows stay as they are (same keys, kinds and places) but what they
+    // show may have changed: setRows with the rows the list has, without the
+    // owner copying tens of thousands of keys. With a revision delegate the
+    // rows with widgets are asked again; otherwise nothing changed.
+    void reviseRows();
 
     // Points between two rows, around all rows, and kept built beyond the
     // viewport's edges.
@@ -111,6 +119,7 @@ public:
 protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -132,12 +141,14 @@ private:
     };
 
     [[nodiscard]] std::optional<Anchor> anchor() const;
+    [[nodiscard]] std::uint64_t revisionOf(std::size_t index) const;
+    [[nodiscard]] bool hasSize() const;
     // Takes rows with the same keys in the same order: only revisions and
     // kinds may differ, so the index and the heights stay.
     [[nodiscard]] bool sameKeys(const std::vector<LazyRow>& rows) const;
     void takeRows(std::vector<LazyRow> rows);
     // Takes rows of other keys or another order: the index and the heights
-    // are made again (known heights by key).
+    // are made again (known heights by key, from the rows measured).
     void takeNewRows(std::vector<LazyRow> rows);
     void reconcileLive();
     [[nodiscard]] std::optional<Anchor> survivingAnchor(const std::optional<Anchor>& old,
@@ -159,7 +170,7 @@ private:
 
     Delegate delegate_;
     std::vector<LazyRow> rows_;
-    std::unordered_map<std::string, std::size_t> indexByKey_;
+    LazyRowIndex index_;
     std::vector<int> heights_;
     std::vector<int> tops_;
     bool topsDirty_ = true;

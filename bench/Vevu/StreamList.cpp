@@ -17,8 +17,10 @@
 //                   made: cards made during the 200 steps
 //   BM_EditOneNote  median_ms: from the model's new notes until the card
 //                     shows the edit
-//                   store_median_ms: the model taking the new notes (its
-//                     own observers), the first part of median_ms
+//                   store_median_ms: the model taking the new notes as its
+//                     catalog load does (swapped in, the old list freed off
+//                     the clock) and its observers, the first part of
+//                     median_ms
 //                   feed_median_ms: the model's feed made again alone
 //                   rebuilt: cards made or bound again in place per edit
 //                     (one is the aim)
@@ -148,7 +150,9 @@ void BM_FirstPaint(benchmark::State& state) {
     QImage image(columnWidth, columnHeight, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> columns, lists, positions;
     for (auto _ : state) {
-        // The feed is made again as after any change of the notes.
+        // The feed, and all else worked out from the notes, is made again as
+        // after any change of the notes.
+        model->notes.modify([](std::vector<Note>&) {});
         model->remoteSnapshot.modify([](VaultSnapshot&) {});
         auto start = Clock::now();
         {
@@ -243,8 +247,11 @@ void BM_EditOneNote(benchmark::State& state) {
         edited->updatedAt += 1;
         list.resetCounts();
 
+        // Stored as the catalog stores a changed list: swapped in without a
+        // comparison, the list it replaces freed elsewhere (here after the
+        // clock stops).
         const auto start = Clock::now();
-        model->notes.set(std::move(notes));
+        model->notes.modify([&notes](std::vector<Note>& held) { std::swap(held, notes); });
         stores.push_back(milliseconds(Clock::now() - start));
         while (column->card(target) == nullptr || column->card(target)->facts().note.title != title) {
             QCoreApplication::processEvents();

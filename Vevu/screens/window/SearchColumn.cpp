@@ -53,7 +53,8 @@ SearchColumn::SearchColumn(AppModel& model, SearchResults& results, CardClock cl
     layout->addWidget(scope_);
     pages_ = new QStackedWidget(this);
     list_ = new LazyCardList({.make = [this](std::size_t row) { return makeRow(row); },
-                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); }},
+                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); },
+                              .revision = {}},
                              pages_);
     list_->setSpacing(searchSpacing);
     list_->setMargins(QMargins(searchPadding, searchPadding, searchPadding, searchPadding));

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/common/SectionHeading.hpp"
@@ -71,7 +72,8 @@ StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
 
     pages_ = new QStackedWidget(this);
     list_ = new LazyCardList({.make = [this](std::size_t row) { return makeRow(row); },
-                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); }},
+                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); },
+                              .revision = [this](std::size_t row) { return revisionAt(row); }},
                              pages_);
     list_->setSpacing(streamSpacing);
     list_->setMargins(QMargins(streamPadding, 0, streamPadding, streamPadding));
@@ -137,33 +139,85 @@ void StreamColumn::evaluate() {
         return;
     }
 
-    std::vector<LazyRow> rows;
     entries_.clear();
-    rows.reserve(feed_.size() + sharedTodos_.size() + 2);
-    entries_.reserve(rows.capacity());
+    entries_.reserve(feed_.size() + sharedTodos_.size() + 2);
     if (!sharedTodos_.empty()) {
-        rows.push_back({headingKey, 0, headingRow});
         entries_.push_back({headingRow, 0});
-        for (std::size_t i = 0; i < sharedTodos_.size(); ++i) {
-            const Todo& todo = sharedTodos_[i];
-            rows.push_back({todoKey(todo.id), mixRevision(textRevision(todo.title), context_), sharedTodoRow});
-            entries_.push_back({sharedTodoRow, i});
-        }
+        for (std::size_t i = 0; i < sharedTodos_.size(); ++i) entries_.push_back({sharedTodoRow, i});
     }
-    const std::optional<std::string>& open = model_.windowNoteId.get();
-    const std::vector<Note>& own = model_.notes.get();
-    for (std::size_t row = 0; row < feed_.size(); ++row) {
-        const Note& note = feed_.at(row, own);
-        rows.push_back({note.id, cardRevision(note, open == note.id, context_), thoughtRow});
-        entries_.push_back({thoughtRow, row});
-    }
-    rows.push_back({footerKey, 0, footerRow});
+    for (std::size_t row = 0; row < feed_.size(); ++row) entries_.push_back({thoughtRow, row});
     entries_.push_back({footerRow, 0});
 
     pages_->setCurrentWidget(list_);
-    list_->setRows(std::move(rows));
+    // Revisions are worked out for the rows with cards only (revisionAt).
+    const std::vector<std::size_t> order = thoughtRowsInNoteOrder();
+    if (showsSameRows(order)) {
+        list_->reviseRows();
+    } else {
+        list_->setRows(rowsFor(order));
+    }
     if (shownSection_ != section) list_->setScrollOffset(0);
     shownSection_ = section;
+}
+
+std::string StreamColumn::keyAt(std::size_t row) const {
+    const Entry& entry = entries_[row];
+    switch (entry.kind) {
+        case headingRow: return headingKey;
+        case sharedTodoRow: return todoKey(sharedTodos_[entry.index].id);
+        case footerRow: return footerKey;
+        case thoughtRow: break;
+    }
+    return feed_.at(entry.index, model_.notes.get()).id;
+}
+
+// The thought rows' notes are read in the notes' own order, not the feed's:
+// in feed order each read would land somewhere else in tens of megabytes of
+// notes, and reading the keys was a tenth of the column's first paint.
+std::vector<std::size_t> StreamColumn::thoughtRowsInNoteOrder() const {
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    const std::size_t first = sharedTodos_.empty() ? 0 : sharedTodos_.size() + 1;
+    const std::size_t places = feed_.ownCount + feed_.joined.size();
+    std::vector<std::size_t> rowAtPlace(places, none);
+    std::vector<std::size_t> order;
+    order.reserve(feed_.size());
+    for (std::size_t row = 0; row < feed_.size(); ++row) {
+        const std::size_t place = feed_.positions[row];
+        if (place < places && rowAtPlace[place] == none) {
+            rowAtPlace[place] = first + row;
+        } else {
+            order.push_back(first + row);  // a place listed twice
+        }
+    }
+    for (const std::size_t row : rowAtPlace) {
+        if (row != none) order.push_back(row);
+    }
+    return order;
+}
+
+std::vector<LazyRow> StreamColumn::rowsFor(const std::vector<std::size_t>& thoughtRows) const {
+    std::vector<LazyRow> rows(entries_.size());
+    for (std::size_t row = 0; row < entries_.size(); ++row) {
+        rows[row].kind = entries_[row].kind;
+        if (entries_[row].kind != thoughtRow) rows[row].key = keyAt(row);
+    }
+    const std::vector<Note>& own = model_.notes.get();
+    for (const std::size_t row : thoughtRows) rows[row].key = feed_.at(entries_[row].index, own).id;
+    return rows;
+}
+
+bool StreamColumn::showsSameRows(const std::vector<std::size_t>& thoughtRows) const {
+    // Comparing the keys in place costs far less than copying them: an edit
+    // or a new selection keeps every row where it was.
+    const std::vector<LazyRow>& shown = list_->rows();
+    if (shown.size() != entries_.size()) return false;
+    for (std::size_t row = 0; row < entries_.size(); ++row) {
+        if (shown[row].kind != entries_[row].kind) return false;
+        if (entries_[row].kind != thoughtRow && shown[row].key != keyAt(row)) return false;
+    }
+    const std::vector<Note>& own = model_.notes.get();
+    return std::all_of(thoughtRows.begin(), thoughtRows.end(),
+                       [&](std::size_t row) { return shown[row].key == feed_.at(entries_[row].index, own).id; });
 }
 
 const Note& StreamColumn::noteAt(std::size_t row) const {
@@ -211,6 +265,20 @@ ThoughtCardFacts StreamColumn::factsAt(std::size_t row) const {
     const Note& note = noteAt(row);
     const bool own = feed_.positions[entries_[row].index] < feed_.ownCount;
     return gatherCardFacts(model_, note, model_.windowNoteId.get() == note.id, std::nullopt, std::nullopt, own);
+}
+
+std::uint64_t StreamColumn::revisionAt(std::size_t row) const {
+    const Entry& entry = entries_[row];
+    switch (entry.kind) {
+        case sharedTodoRow: return mixRevision(textRevision(sharedTodos_[entry.index].title), context_);
+        case thoughtRow: {
+            const Note& note = noteAt(row);
+            return cardRevision(note, model_.windowNoteId.get() == note.id, context_);
+        }
+        case headingRow:
+        case footerRow: break;
+    }
+    return 0;
 }
 
 void StreamColumn::bindRow(std::size_t row, QWidget& widget) {

@@ -72,6 +72,14 @@ private:
     [[nodiscard]] ThoughtCardFacts factsAt(std::size_t row) const;
     [[nodiscard]] QWidget* makeRow(std::size_t row);
     void bindRow(std::size_t row, QWidget& widget);
+    [[nodiscard]] std::string keyAt(std::size_t row) const;
+    // The rows of entries_ that show thoughts, in the order of their notes.
+    [[nodiscard]] std::vector<std::size_t> thoughtRowsInNoteOrder() const;
+    // The list's rows for entries_, and whether the list has them already.
+    [[nodiscard]] std::vector<LazyRow> rowsFor(const std::vector<std::size_t>& thoughtRows) const;
+    [[nodiscard]] bool showsSameRows(const std::vector<std::size_t>& thoughtRows) const;
+    // What a row shows, as LazyRow::revision: asked for the rows with cards.
+    [[nodiscard]] std::uint64_t revisionAt(std::size_t row) const;
     void trackOpenSharedBrain();
 
     AppModel& model_;

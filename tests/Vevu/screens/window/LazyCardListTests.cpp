@@ -47,9 +47,23 @@ class LazyCardListTest : public fixtures::WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        list = std::make_unique<LazyCardList>(LazyCardList::Delegate{
+        makeList(false);
+    }
+
+    // The list, reading the rows' revisions or asking the delegate for those
+    // of the rows with widgets (counted).
+    void makeList(bool askRevisions) {
+        LazyCardList::Delegate delegate{
             .make = [this](std::size_t i) { return new Row(items[i]); },
-            .bind = [this](std::size_t i, QWidget& row) { static_cast<Row&>(row).show(items[i]); }});
+            .bind = [this](std::size_t i, QWidget& row) { static_cast<Row&>(row).show(items[i]); },
+            .revision = {}};
+        if (askRevisions) {
+            delegate.revision = [this](std::size_t i) {
+                ++revisionsAsked;
+                return items[i].revision;
+            };
+        }
+        list = std::make_unique<LazyCardList>(std::move(delegate));
         list->setOverscan(100);
         list->resize(300, 400);
     }
@@ -98,8 +112,13 @@ protected:
         }
     }
 
+    // Inserts, removes, moves, updates and scrolls at random; the focused
+    // row keeps its widget, focus and caret while its key lives.
+    void runSeededChanges();
+
     std::vector<Item> items;
     std::unique_ptr<LazyCardList> list;
+    std::size_t revisionsAsked = 0;
 };
 
 TEST_F(LazyCardListTest, OnlyRowsNearTheViewportGetWidgetsAndScrollingRecyclesThem) {
@@ -159,6 +178,66 @@ TEST_F(LazyCardListTest, OnlyRowsWhoseRevisionChangedAreBoundAgain) {
     EXPECT_EQ(&row("k3"), before);
     EXPECT_EQ(row("k3").text(), "edited");
     EXPECT_EQ(row("k5").text(), "row 5");
+}
+
+TEST_F(LazyCardListTest, RevisionsAskedForAreAskedOnlyForRowsWithWidgets) {
+    makeList(true);
+    items = numbered(5000);
+    list->setEstimatedRowHeight(40);
+    showList();
+    apply();
+    const std::size_t live = list->liveKeys().size();
+    EXPECT_LE(revisionsAsked, 3 * live) << "not one per row of the list";
+
+    // An edit in view and one far below, told by the same rows again.
+    list->resetCounts();
+    revisionsAsked = 0;
+    QWidget* before = &row("k3");
+    items[3].text = "edited";
+    items[3].revision = 1;
+    items[4000].text = "edited far below";
+    items[4000].height = 90;
+    items[4000].revision = 1;
+    list->reviseRows();
+    EXPECT_EQ(revisionsAsked, live);
+    EXPECT_EQ(list->updatedCount(), 1U);
+    EXPECT_EQ(list->madeCount(), 0U);
+    EXPECT_EQ(&row("k3"), before);
+    EXPECT_EQ(row("k3").text(), "edited");
+
+    // The row far below shows its edit and its new height once in view,
+    // though it had been measured before with its old revision.
+    ASSERT_TRUE(list->scrollToRow("k4000"));
+    EXPECT_EQ(row("k4000").text(), "edited far below");
+    items[4000].text = "edited again";
+    items[4000].height = 50;
+    items[4000].revision = 2;
+    list->setScrollOffset(0);
+    apply();
+    ASSERT_TRUE(list->scrollToRow("k4000"));
+    EXPECT_EQ(row("k4000").text(), "edited again");
+    EXPECT_EQ(list->rowHeight(4000), 50);
+    expectLiveRowsTrue();
+}
+
+TEST_F(LazyCardListTest, NothingIsMadeBeforeTheListHasASize) {
+    // A list inside a column that its window has not laid out yet.
+    QWidget column;
+    auto* inside = new LazyCardList({.make = [this](std::size_t i) { return new Row(items[i]); },
+                                     .bind = [this](std::size_t i, QWidget& r) { static_cast<Row&>(r).show(items[i]); },
+                                     .revision = {}},
+                                    &column);
+    items = numbered(100);
+    std::vector<LazyRow> rows;
+    for (const Item& item : items) rows.push_back({item.key, 0, 0});
+    inside->setRows(rows);
+    EXPECT_EQ(inside->madeCount(), 0U);
+    inside->setGeometry(0, 0, 300, 200);
+    column.resize(300, 200);
+    ASSERT_TRUE(fixtures::showAndWait(column));
+    EXPECT_GT(inside->madeCount(), 0U);
+    EXPECT_EQ(inside->madeCount(), inside->liveKeys().size()) << "each row made once, at its width";
+    EXPECT_EQ(inside->widgetFor("k0")->width(), inside->viewport()->width());
 }
 
 TEST_F(LazyCardListTest, TheRowAtTheTopStaysPutWhenRowsAboveItComeGoOrGrow) {
@@ -257,7 +336,14 @@ TEST_F(LazyCardListTest, TheFocusedRowKeepsItsWidgetFocusAndCaretWhenScrolledFar
     EXPECT_FALSE(focused.isVisible());
 }
 
-TEST_F(LazyCardListTest, ASeededRunOfChangesKeepsTheFocusedRowAndShowsEveryRowRight) {
+TEST_F(LazyCardListTest, ASeededRunOfChangesKeepsTheFocusedRowAndShowsEveryRowRight) { runSeededChanges(); }
+
+TEST_F(LazyCardListTest, ASeededRunOfChangesWithRevisionsAskedForKeepsEveryRowRight) {
+    makeList(true);
+    runSeededChanges();
+}
+
+void LazyCardListTest::runSeededChanges() {
     items = numbered(200, 40);
     std::mt19937 random(20261216);
     for (Item& item : items) item.height = 30 + static_cast<int>(random() % 60);

@@ -4,10 +4,15 @@
 // the footer, the cards in feed order with the selection, the keyboard,
 // and the open shared brain kept in the model.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +277,130 @@ TEST_F(StreamColumnTest, TheOpenSharedBrainFollowsTheSectionWhileTheColumnShows)
     settle();
     column().hide();
     EXPECT_EQ(model->openSharedBrainId.get(), std::nullopt) << "a column that goes lets go";
+}
+
+// The column reuses its rows when their keys stay and asks the revisions of
+// the cards shown only: after any change its cards must show what a column
+// made afresh over the same model shows.
+TEST_F(StreamColumnTest, AfterEachKindOfChangeTheCardsShowWhatAFreshColumnShows) {
+    std::vector<Note> notes;
+    for (int i = 0; i < 40; ++i) {
+        notes.push_back(thought("n" + std::to_string(i), "Thought " + std::to_string(i),
+                                i % 2 == 0 ? "brain-work" : "brain-inbox", nowAtStart - 60'000.0 * (i + 1)));
+    }
+    model->brains.set({brain("brain-inbox", "Inbox"), brain("brain-work", "Work")});
+    model->notes.set(notes);
+    show(section(Kind::stream));
+    const auto changeNotes = [&](const std::function<void(std::vector<Note>&)>& change) {
+        // Stored as the catalog stores a changed list: swapped in.
+        std::vector<Note> changed = model->notes.get();
+        change(changed);
+        model->notes.modify([&](std::vector<Note>& held) { std::swap(held, changed); });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a title edited",
+         [&] {
+             changeNotes([&](std::vector<Note>& list) {
+                 list[1].title = "Edited title";
+                 list[1].updatedAt = nowAtStart;
+             });
+         }},
+        {"a note's text edited in place",
+         [&] { changeNotes([&](std::vector<Note>& list) { list[2].title = "Same time, new title"; }); }},
+        {"a note deleted", [&] { changeNotes([&](std::vector<Note>& list) { list.erase(list.begin()); }); }},
+        {"a note filed elsewhere",
+         [&] { changeNotes([&](std::vector<Note>& list) { list[3].brainId = "brain-inbox"; }); }},
+        {"the sort changed",
+         [&] { model->remoteSnapshot.modify([](VaultSnapshot& s) { s.settings.feedSort = FeedSort::oldest; }); }},
+        {"a brain renamed",
+         [&] {
+             model->brains.set({brain("brain-inbox", "Inbox"), brain("brain-work", "Office")});
+         }},
+        {"a note pinned",
+         [&] {
+             model->remoteSnapshot.modify(
+                 [](VaultSnapshot& s) { s.settings.pinnedNoteIds = std::vector<std::string>{"n20"}; });
+         }},
+        {"a note opened", [&] { model->setWindowNoteId("n5"); }},
+        {"the sort back",
+         [&] { model->remoteSnapshot.modify([](VaultSnapshot& s) { s.settings.feedSort = FeedSort::newest; }); }}};
+    const auto shownCards = [](StreamColumn& shown) {
+        std::vector<std::string> cards;
+        for (const std::string& key : shown.list().liveKeys()) {
+            const ThoughtCard* card = shown.card(key);
+            if (card == nullptr) continue;
+            std::string line =
+                key + (card->facts().selected ? " (open)" : "") + (card->facts().pinned ? " (pinned)" : "");
+            if (card->facts().shownBrain) line += " [" + card->facts().shownBrain->name + "]";
+            for (const std::string& text : shownTexts(*card)) line += " " + text;
+            cards.push_back(line);
+        }
+        return cards;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        settle();
+        StreamColumn fresh(*model, clock());
+        fresh.resize(420, 900);
+        ASSERT_TRUE(fixtures::showAndWait(fresh));
+        settle();
+        EXPECT_EQ(shownCards(column()), shownCards(fresh));
+        EXPECT_EQ(column().list().rows(), fresh.list().rows());
+    }
+}
+
+TEST_F(StreamColumnTest, TheOpenSharedBrainIsMarkedSeenWhenItShowsAndWhenTheAppBecomesActiveAgain) {
+    const auto unreadAt = [&](std::int64_t revision) {
+        SharedBrainScope scope;
+        scope.id = "s1";
+        scope.revision = revision;
+        scope.unread = true;
+        model->setSharedScopes({scope});
+    };
+    model->sharedBrains.set({shared("s1", "Team")});
+    unreadAt(3);
+    model->dek.set(crypto::SymmetricKey::random());
+    // Each revision the model marked seen for the brain. The mark is made
+    // before the service is asked; without an account here the asking fails
+    // and the mark is taken back, which the test waits for, so that no call
+    // is left on the pool when the model goes.
+    std::vector<std::int64_t> marked;
+    const auto token = model->sharedSeenMarked.observe([&](const std::map<std::string, std::int64_t>& marks) {
+        if (const auto found = marks.find("s1"); found != marks.end()) marked.push_back(found->second);
+    });
+    const auto answered = [&] {
+        return parts.rt.main.runUntil([&] { return !model->sharedSeenMarked->contains("s1"); },
+                                      std::chrono::seconds(20));
+    };
+    const auto activate = [&] {
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        parts.rt.drain();
+    };
+
+    parts.shell.active = false;
+    show(section(Kind::shared, "s1"));
+    parts.rt.drain();
+    EXPECT_TRUE(marked.empty()) << "in the background nothing is marked";
+
+    parts.shell.active = true;
+    activate();
+    EXPECT_EQ(marked, std::vector<std::int64_t>{3}) << "marked when the app comes back";
+    ASSERT_TRUE(answered());
+
+    unreadAt(4);
+    column().hide();
+    activate();
+    EXPECT_EQ(marked, std::vector<std::int64_t>{3}) << "a hidden column marks nothing";
+    ASSERT_TRUE(fixtures::showAndWait(column()));
+    parts.rt.drain();
+    EXPECT_EQ(marked, (std::vector<std::int64_t>{3, 4})) << "marked when it shows again";
+    ASSERT_TRUE(answered());
+    model->sharedSeenMarked.unobserve(token);
 }
 
 }  // namespace list_and_stream_column_tests
