@@ -71,7 +71,8 @@ PeopleColumn::PeopleColumn(AppModel& model, QWidget* parent)
 
     pages_ = new QStackedWidget(this);
     list_ = new LazyCardList({.make = [this](std::size_t row) { return makeRow(row); },
-                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); }},
+                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); },
+                              .revision = {}},
                              pages_);
     list_->setSpacing(cardSpacing);
     list_->setMargins(QMargins(padding, 0, padding, padding));
