@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vevu::widgets {

@@ -2,8 +2,8 @@
 
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -119,8 +119,7 @@ void WidgetCard::keyPressEvent(QKeyEvent* event) {
 
 void WidgetCard::contextMenuEvent(QContextMenuEvent* event) {
     // From the keyboard the menu opens at the card's corner.
-    const QPoint at =
-        event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(12, 12)) : event->globalPos();
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(12, 12)) : event->globalPos();
     showMenu(at);
     event->accept();
 }

@@ -109,7 +109,8 @@ void WidgetHost::moved(WidgetCard& card, QPoint to) {
 }
 
 void WidgetHost::remove(WidgetCard& card) {
-    const auto found = std::find_if(cards_.begin(), cards_.end(), [&](const auto& held) { return held.get() == &card; });
+    const auto found =
+        std::find_if(cards_.begin(), cards_.end(), [&](const auto& held) { return held.get() == &card; });
     if (found == cards_.end()) return;
     std::unique_ptr<WidgetCard> going = std::move(*found);
     cards_.erase(found);

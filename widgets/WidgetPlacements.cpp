@@ -117,7 +117,8 @@ std::optional<std::vector<WidgetPlacement>> decodePlacements(std::string_view te
     std::vector<WidgetPlacement> placements;
     for (const JSONValue& card : *cards->arrayValue()) {
         if (placements.size() == maxPlacements) break;
-        if (std::optional<WidgetPlacement> placement = decodePlacement(card)) placements.push_back(std::move(*placement));
+        if (std::optional<WidgetPlacement> placement = decodePlacement(card))
+            placements.push_back(std::move(*placement));
     }
     return placements;
 }

@@ -130,7 +130,8 @@ TEST_F(PlacementFileTest, EntriesThatNameNoWidgetOrNoPositionAreDropped) {
     EXPECT_EQ(*read, (std::vector<WidgetPlacement>{{"QuickVevuWidget", 10, 20}, {"VoiceVevuWidget", 13, 0}}));
 
     std::string many = R"({"cards":[)";
-    for (int card = 0; card < 500; ++card) many += std::string(card ? "," : "") + R"({"kind":"QuickVevuWidget","x":1,"y":1})";
+    for (int card = 0; card < 500; ++card)
+        many += std::string(card ? "," : "") + R"({"kind":"QuickVevuWidget","x":1,"y":1})";
     many += "]}";
     EXPECT_EQ(decodePlacements(many)->size(), maxPlacements);
 }

@@ -66,9 +66,11 @@ TEST_F(OpenVevuIntentsTest, PerformReturnsBeforeTheNoticeAndTheLastModeIsTakenOn
     };
     const std::vector<Case> cases = {
         {"quick", {WidgetLaunch::quickCapture}, WidgetLaunch::quickCapture},
-        {"quick then voice: one voice capture", {WidgetLaunch::quickCapture, WidgetLaunch::voiceCapture},
+        {"quick then voice: one voice capture",
+         {WidgetLaunch::quickCapture, WidgetLaunch::voiceCapture},
          WidgetLaunch::voiceCapture},
-        {"two quick runs: one capture", {WidgetLaunch::quickCapture, WidgetLaunch::quickCapture},
+        {"two quick runs: one capture",
+         {WidgetLaunch::quickCapture, WidgetLaunch::quickCapture},
          WidgetLaunch::quickCapture},
         {"voice then quick", {WidgetLaunch::voiceCapture, WidgetLaunch::quickCapture}, WidgetLaunch::quickCapture},
     };
@@ -86,8 +88,8 @@ TEST_F(OpenVevuIntentsTest, PerformReturnsBeforeTheNoticeAndTheLastModeIsTakenOn
         // What the app does on each notice: take, reset to none.
         std::vector<WidgetLaunch> taken;
         QObject context;
-        QObject::connect(&widgets::WidgetLaunchNotifier::shared(), &widgets::WidgetLaunchNotifier::launched,
-                         &context, [&] { taken.push_back(widgets::takeWidgetLaunch()); });
+        QObject::connect(&widgets::WidgetLaunchNotifier::shared(), &widgets::WidgetLaunchNotifier::launched, &context,
+                         [&] { taken.push_back(widgets::takeWidgetLaunch()); });
         ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == c.runs.size(); }, 2000));
         EXPECT_EQ(taken.front(), c.taken);
         for (std::size_t i = 1; i < taken.size(); ++i) EXPECT_EQ(taken[i], WidgetLaunch::none) << "notice " << i;
