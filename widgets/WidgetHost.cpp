@@ -81,12 +81,14 @@ WidgetCard& WidgetHost::add(const VevuWidgetDescription& widget) {
 }
 
 WidgetCard& WidgetHost::place(const VevuWidgetDescription& widget, QPoint at) {
-    // One entry, drawn once: the card never changes.
+    // Asked once and drawn once from the timeline's one entry, which the
+    // card does not read: it never changes.
     VevuWidgetView* view = nullptr;
-    options_.provider.timeline([&](const VevuWidgetTimeline& timeline) {
+    options_.provider.timeline([&](const VevuWidgetTimeline& /*timeline*/) {
         ++providerRequests_;
-        if (!timeline.entries.empty()) view = makeWidgetView(widget);
+        view = makeWidgetView(widget);
     });
+    // The provider answers before it returns; a card still shows if not.
     if (view == nullptr) view = makeWidgetView(widget);
     auto owned = std::make_unique<WidgetCard>(widget, view, WidgetCard::Actions{});
     WidgetCard& card = *owned;

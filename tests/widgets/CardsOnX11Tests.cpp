@@ -58,8 +58,8 @@ TEST(CardsOnX11, EachCardIsADesktopWindowAndADragMovesAndSavesIt) {
     const PlacementFile placements(root / "config" / "vevu" / "widgets.json");
 
     const fixtures::Descriptor nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    const pid_t host = fixtures::spawnChild({VEVU_WIDGETS_PROGRAM, "--add", "voice"}, nowhere.get(),
-                                            {.quietErrors = true});
+    const pid_t host =
+        fixtures::spawnChild({VEVU_WIDGETS_PROGRAM, "--add", "voice"}, nowhere.get(), {.quietErrors = true});
     std::vector<std::string> found;
     ASSERT_TRUE(eventually([&] {
         found = x11test::runTool({"xdotool", "search", "--onlyvisible", "--name", "^Voice Vevu$"});

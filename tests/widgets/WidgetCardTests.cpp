@@ -54,11 +54,16 @@ TEST_F(WidgetCardTest, AClickAnywhereOpensTheSameOneLink) {
     const auto& view = dynamic_cast<const QuickVevuWidgetView&>(quick.view());
     const QPoint label = view.mapTo(&quick, view.lines().open.center().toPoint());
     const std::vector<QPoint> spots = {{10, 10}, {quick.width() - 6, quick.height() - 6}, label, {172, 80}};
+    const std::string placedBefore = fixtures::readText(placementPath);
+    const QPoint before = quick.pos();
     for (const QPoint spot : spots) {
         QTest::mouseClick(&quick, Qt::LeftButton, {}, spot);
     }
     nextTurns();
     EXPECT_EQ(opened, std::vector<std::string>(spots.size(), "vevu://capture"));
+    // With or without the app installed, the opener is all a click reaches.
+    EXPECT_EQ(fixtures::readText(placementPath), placedBefore);
+    EXPECT_EQ(quick.pos(), before) << "a click moves nothing";
 
     opened.clear();
     WidgetCard& voice = placed("voice");
