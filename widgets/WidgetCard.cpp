@@ -25,7 +25,6 @@ WidgetCard::WidgetCard(VevuWidgetDescription widget, VevuWidgetView* view, Actio
       view_(view),
       actions_(std::move(actions)) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(widget_.displayName);
     setAccessibleDescription(widget_.description);
     // The keyboard reaches the card (its Menu key, its press) once it has it.
