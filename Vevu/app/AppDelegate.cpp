@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "Vevu/app/LaunchIntentRun.hpp"
 #include "Vevu/app/launch/ActivationToken.hpp"
 #include "Vevu/model/runtime/WaitFor.hpp"
 #include "Vevu/model/update/AppUpdater.hpp"
@@ -108,10 +109,11 @@ void AppDelegate::didFinishLaunching(const LaunchArguments& launch) {
     makeCloudPoll();
     cloudPoll_->poll().startSystemObservers();
 
-    // Launched to open links, the app shows only what the links ask while
-    // its tray item can bring the rest; with no tray item to come back
-    // through, the main window always shows.
-    if (!launch.opensLinks() || !menuBarItemShown()) windows_->showMain();
+    // Launched to open links or in a capture mode, the app shows only what
+    // the launch asks while its tray item can bring the rest; with no tray
+    // item to come back through, the main window always shows.
+    const bool asksForSomething = launch.opensLinks() || launch.intent.has_value();
+    if (!asksForSomething || !menuBarItemShown()) windows_->showMain();
     handlePendingWidgetLaunch();
 
     for (const std::string& link : launch.webLinks) continueActivity(link);
@@ -136,7 +138,9 @@ void AppDelegate::handleLaunch(const LaunchRequest& request, std::string_view we
     for (const std::string& link : launch.webLinks) continueActivity(link);
     if (!launch.links.empty()) openURLs(launch.links);
     if (launch.capture) hotkey_.commandPressed();
-    if (!launch.opensLinks() && !launch.capture) reopen();
+    // Its mode is taken on the notice's turn, with this launch's token.
+    if (launch.intent) performLaunchIntent(*launch.intent);
+    if (!launch.opensLinks() && !launch.capture && !launch.intent) reopen();
 }
 
 // --- Activation ---

@@ -105,8 +105,8 @@ public:
     // what the launch's own arguments ask (links, --capture).
     void didFinishLaunching(const LaunchArguments& launch);
     // A later launch of the program handed over by the single instance:
-    // its links and web links, or --capture, or with neither the main
-    // window (reopen). Windows it brings forward use its activation token.
+    // its links and web links, or --capture, or --intent= (the intent runs
+    // here), or with none of them the main window (reopen). Windows it brings forward use its activation token.
     void handleLaunch(const LaunchRequest& request, std::string_view webHost);
 
     // The app became active: the captures local tools left while it was

@@ -9,6 +9,7 @@
 //     vevu -VevuLocalServices      # against the local development services
 //     vevu vevu://capture          # opens the link in the running app
 //     vevu --capture               # the capture hot key, for a desktop shortcut
+//     vevu --intent=voice          # voice capture (or quick), the desktop actions
 #include <QApplication>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "Vevu/app/AppAssembly.hpp"
 #include "Vevu/app/AppDelegate.hpp"
+#include "Vevu/app/LaunchIntentRun.hpp"
 #include "Vevu/app/PanelPermissionHooks.hpp"
 #include "Vevu/app/launch/InstanceHandOff.hpp"
 #include "Vevu/app/launch/InstanceName.hpp"
@@ -50,6 +52,10 @@ int run(int argc, char** argv, const std::vector<std::string>& arguments, vevu::
     vevu::LaunchServer laterLaunches(instance.socket, std::move(instance.listening));
 
     vevu::AppAssembly app(arguments);
+    const std::string webHost = app.endpoints().webOrigin.host();
+    const vevu::LaunchArguments launch = vevu::readLaunchArguments(withoutProgram(arguments), webHost);
+    // Before the delegate exists: its last launch step takes the mode.
+    if (launch.intent) vevu::performLaunchIntent(*launch.intent);
     vevu::AppDelegate::Options options;
     options.startListener = [&app] { app.start(); };
     vevu::AppModel& model = app.model();
@@ -58,8 +64,7 @@ int run(int argc, char** argv, const std::vector<std::string>& arguments, vevu::
     vevu::AppDelegate delegate(app.model(), app.clock(), std::move(options));
     // Signals quit as the Quit item does: after the bounded ingest flush.
     vevu::TerminationSignals terminations([&delegate](int) { delegate.requestTerminate(); });
-    const std::string webHost = app.endpoints().webOrigin.host();
-    delegate.didFinishLaunching(vevu::readLaunchArguments(withoutProgram(arguments), webHost));
+    delegate.didFinishLaunching(launch);
     app.permissions().setPanel(vevu::panelPermissionHooks(*delegate.panel(), app.clock()));
     laterLaunches.setHandler([&](const vevu::LaunchRequest& request) { delegate.handleLaunch(request, webHost); });
     return QApplication::exec();

@@ -5,11 +5,15 @@
 //     vevu https://<web host>/note/...    a web link of the product's site
 //     vevu --capture                      the capture hot key, for desktops
 //                                         where the app cannot grab it
+//     vevu --intent=quick                 the app in quick capture (the
+//     vevu --intent=voice                 panel) or voice capture: the
+//                                         desktop entry's actions
 //
 // Links go to the model's link handling, which checks them as outside
 // input; arguments that are neither (the app's own flags) are left alone.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +21,10 @@
 namespace vevu {
 
 inline constexpr std::string_view captureArgument = "--capture";
+inline constexpr std::string_view intentArgumentPrefix = "--intent=";
+
+// The capture mode a desktop action asks for.
+enum class LaunchIntent { quick, voice };
 
 struct LaunchArguments {
     // Links other than the product's web links, in the order given.
@@ -25,6 +33,8 @@ struct LaunchArguments {
     std::vector<std::string> webLinks;
     // --capture was given: one press of the capture hot key.
     bool capture = false;
+    // The last known --intent= value; unknown values are ignored.
+    std::optional<LaunchIntent> intent;
 
     // Launched to open links: the launch shows no window of its own.
     [[nodiscard]] bool opensLinks() const noexcept { return !links.empty() || !webLinks.empty(); }
