@@ -61,9 +61,8 @@ std::vector<Todo> largeTodoList() {
 }
 
 TodoScreenParts pinnedParts() {
-    return TodoScreenParts{.clock = [] {
-        return CardMoment{.now = stream_vault::kNow, .calendar = time::Calendar("America/New_York")};
-    }};
+    return TodoScreenParts{
+        .clock = [] { return CardMoment{.now = stream_vault::kNow, .calendar = time::Calendar("America/New_York")}; }};
 }
 
 double msSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }

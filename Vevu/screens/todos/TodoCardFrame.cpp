@@ -17,9 +17,11 @@ void paintTodoCardFrame(QWidget& card, bool selected) {
     painter.fillPath(shape, roleColor(ColorRole::surface, card));
     if (selected) {
         painter.fillPath(shape, withOpacity(roleColor(ColorRole::accent, card), 0.08));
-        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1.5, withOpacity(roleColor(ColorRole::accent, card), 0.7));
+        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1.5,
+                     withOpacity(roleColor(ColorRole::accent, card), 0.7));
     } else {
-        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1, withOpacity(roleColor(ColorRole::primary, card), 0.08));
+        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1,
+                     withOpacity(roleColor(ColorRole::primary, card), 0.08));
     }
     if (card.hasFocus()) {
         strokeBorder(painter, frame.adjusted(1, 1, -1, -1), VevuMetrics::cardRadius - 1, VevuMetrics::focusRingWidth,

@@ -170,8 +170,8 @@ void TodosColumn::showEvent(QShowEvent* event) {
 
 void TodosColumn::redraw() {
     filter_ = storedFilter();
-    content_ = todos_column::derive(todos_column::inputFrom(model_, filter_, parts_.clock().now),
-                                    parts_.clock().calendar);
+    content_ =
+        todos_column::derive(todos_column::inputFrom(model_, filter_, parts_.clock().now), parts_.clock().calendar);
     showCounts();
     std::vector<LazyRow> rows;
     rows.reserve(content_.rows.size());
@@ -238,7 +238,9 @@ void TodosColumn::bindRow(std::size_t index, QWidget& widget) {
     const TodosColumnRow& row = content_.rows[index];
     switch (row.kind) {
         case Kind::addRow: return;
-        case Kind::sectionHeading: static_cast<SectionHeading&>(widget).setTitle(QString::fromStdString(row.text)); return;
+        case Kind::sectionHeading:
+            static_cast<SectionHeading&>(widget).setTitle(QString::fromStdString(row.text));
+            return;
         case Kind::groupHeader: static_cast<GroupHeader&>(widget).show(row); return;
         case Kind::sharedCard:
             static_cast<SharedTodoCard&>(widget).show(sharedBrain(row.sharedBrainId), *row.todo);

@@ -50,8 +50,10 @@ public:
                          .overdue = group == TodoGroup::overdue});
     }
     void shared(const AssignedTodo& pair) {
-        rows_.push_back(
-            {.kind = Kind::sharedCard, .key = "shared:" + pair.todo.id, .todo = pair.todo, .sharedBrainId = pair.brain ? pair.brain->id : std::string()});
+        rows_.push_back({.kind = Kind::sharedCard,
+                         .key = "shared:" + pair.todo.id,
+                         .todo = pair.todo,
+                         .sharedBrainId = pair.brain ? pair.brain->id : std::string()});
     }
     void proposed(const Todo& todo) {
         rows_.push_back({.kind = Kind::proposedCard, .key = "proposed:" + todo.id, .todo = todo});

@@ -77,7 +77,9 @@ TEST_F(TodoCardTest, TheMenuOffersWhatTheStatusAllows) {
         bool fromThought;
         QStringList menu;
     };
-    for (const Case& c : {Case{"open from a thought", TodoStatus::open(), true,
+    for (const Case& c : {Case{"open from a thought",
+                               TodoStatus::open(),
+                               true,
                                {"Mark Done", "Move to Tomorrow", "Open Thought", "Delete…"}},
                           Case{"open", TodoStatus::open(), false, {"Mark Done", "Move to Tomorrow", "Delete…"}},
                           Case{"done", TodoStatus::done(), true, {"Reopen", "Open Thought", "Delete…"}},
@@ -121,7 +123,8 @@ TEST_F(TodoCardTest, DeleteAsksWithTheMessageThatFitsAndDeletesOnlyOnConfirmatio
         bool fromThought;
         QString message;
     };
-    for (const Case& c : {Case{true, "The thought it came from stays."}, Case{false, "It's removed from every device."}}) {
+    for (const Case& c :
+         {Case{true, "The thought it came from stays."}, Case{false, "It's removed from every device."}}) {
         SCOPED_TRACE(c.message.toStdString());
         const Todo todo =
             seedTodoWith("Book the venue", TodoStatus::open(), c.fromThought ? std::optional(note.id) : std::nullopt);
@@ -159,8 +162,11 @@ TEST_F(TodoCardTest, ShowsItsBrainAndTheTagsThatExistInTheirOrder) {
         std::vector<std::string> tags;
     };
     for (const Case& c : {Case{"all there", work.id, {second.id, first.id}, "Work", {"venue", "urgent"}},
-                          Case{"a missing brain and tag", "brain-gone", {first.id, "tag-gone", second.id},
-                               std::nullopt, {"urgent", "venue"}}}) {
+                          Case{"a missing brain and tag",
+                               "brain-gone",
+                               {first.id, "tag-gone", second.id},
+                               std::nullopt,
+                               {"urgent", "venue"}}}) {
         SCOPED_TRACE(c.name);
         todo.brainId = c.brainId;
         todo.tagIds = c.tagIds;

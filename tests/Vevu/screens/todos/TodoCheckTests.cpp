@@ -41,10 +41,9 @@ TEST_F(TodoCheckTest, ReadsWhatAClickWouldDo) {
         TodoStatus status;
         QString label;
     };
-    for (const Case& c : {Case{TodoStatus::open(), "Mark done, Pay rent"},
-                          Case{TodoStatus::waiting(), "Mark done, Waiting, Pay rent"},
-                          Case{TodoStatus::proposed(), "Mark done, Pay rent"},
-                          Case{TodoStatus::done(), "Reopen, Pay rent"}}) {
+    for (const Case& c :
+         {Case{TodoStatus::open(), "Mark done, Pay rent"}, Case{TodoStatus::waiting(), "Mark done, Waiting, Pay rent"},
+          Case{TodoStatus::proposed(), "Mark done, Pay rent"}, Case{TodoStatus::done(), "Reopen, Pay rent"}}) {
         SCOPED_TRACE(c.status.rawValue());
         TodoCheck& check = checkFor(seedTodoWith("Pay rent", c.status));
         EXPECT_EQ(readingOf(check).name, c.label);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/Vevu/screens/ScreenFixture.hpp"
 #include "Vevu/screens/todos/TodoScreenParts.hpp"
 #include "shared/SharedBrainContents.hpp"
 #include "support/TodoFixtures.hpp"
+#include "tests/Vevu/screens/ScreenFixture.hpp"
 
 namespace vevu::fixtures {
 

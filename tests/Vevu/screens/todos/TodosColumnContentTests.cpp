@@ -57,8 +57,8 @@ TodoLists listsOf(std::vector<Todo> open, std::vector<Todo> proposed = {}, std::
     return lists;
 }
 
-TodosColumnContent derived(TodosFilter filter, TodoLists shown, std::vector<SharedTodoWrites::AssignedTodo> assigned = {},
-                           std::string query = {}) {
+TodosColumnContent derived(TodosFilter filter, TodoLists shown,
+                           std::vector<SharedTodoWrites::AssignedTodo> assigned = {}, std::string query = {}) {
     return todos_column::derive(TodosColumnInput{.filter = filter,
                                                  .shown = std::move(shown),
                                                  .assigned = std::move(assigned),
@@ -82,9 +82,9 @@ TEST(TodosColumnContentTest, OpenFilterListsTheAddRowAssignedTheFirstProposedAnd
                         {todoOf("p1", TodoStatus::proposed()), todoOf("p2", TodoStatus::proposed())}),
                 {{.brain = nullptr, .todo = sharedToday}, {.brain = nullptr, .todo = sharedDone}});
 
-    EXPECT_EQ(rowsOf(content), (Rows{"add", "Assigned to me", "shared:shared", "This looks actionable", "proposed:p1",
-                                     "Overdue!", "todo:late", "Today", "todo:today", "Upcoming", "todo:soon",
-                                     "No date", "todo:whenever"}));
+    EXPECT_EQ(rowsOf(content),
+              (Rows{"add", "Assigned to me", "shared:shared", "This looks actionable", "proposed:p1", "Overdue!",
+                    "todo:late", "Today", "todo:today", "Upcoming", "todo:soon", "No date", "todo:whenever"}));
     // Assigned todos are never counted.
     EXPECT_EQ(content.openCount, 4u);
     EXPECT_EQ(content.proposedCount, 2u);
@@ -109,7 +109,10 @@ TEST(TodosColumnContentTest, EmptyStatesFollowTheFilterAndTheSearch) {
          "",
          {"add", "This looks actionable", "proposed:p1", "empty: Nothing to do"}},
         {"a query of spaces is no search", TodosFilter::open, {}, "   ", {"add", "empty: Nothing to do"}},
-        {"a search matching nothing", TodosFilter::open, {}, "  milk ",
+        {"a search matching nothing",
+         TodosFilter::open,
+         {},
+         "  milk ",
          {"add", "empty: No Results for \u201Cmilk\u201D"}},
         {"a search matching only a proposed todo",
          TodosFilter::open,
@@ -132,16 +135,16 @@ TEST(TodosColumnContentTest, EmptyStatesFollowTheFilterAndTheSearch) {
 
 TEST(TodosColumnContentTest, ProposedFilterListsEveryProposedTodo) {
     const TodosColumnContent content = derived(
-        TodosFilter::proposed,
-        listsOf({}, {todoOf("p1", TodoStatus::proposed()), todoOf("p2", TodoStatus::proposed()),
-                     todoOf("p3", TodoStatus::proposed())}));
+        TodosFilter::proposed, listsOf({}, {todoOf("p1", TodoStatus::proposed()), todoOf("p2", TodoStatus::proposed()),
+                                            todoOf("p3", TodoStatus::proposed())}));
     EXPECT_EQ(rowsOf(content), (Rows{"proposed:p1", "proposed:p2", "proposed:p3"}));
     EXPECT_EQ(todos_column::segmentLabel(TodosFilter::proposed, content.proposedCount), "Proposed 3");
 }
 
 TEST(TodosColumnContentTest, DoneFilterCapsOwnAtAHundredAndAssignedAtTwentyLastCompletedFirst) {
     TodoLists shown;
-    for (int index = 0; index < 150; ++index) shown.done.push_back(todoOf("d" + std::to_string(index), TodoStatus::done()));
+    for (int index = 0; index < 150; ++index)
+        shown.done.push_back(todoOf("d" + std::to_string(index), TodoStatus::done()));
     std::vector<SharedTodoWrites::AssignedTodo> assigned;
     for (int index = 0; index < 25; ++index) {
         Todo todo = todoOf("s" + std::to_string(index), TodoStatus::done());

@@ -76,8 +76,9 @@ TEST_F(TodosColumnTest, TheStoredFilterIsReadExactlyAndOnlyAClickWritesIt) {
         std::optional<std::string> stored;
         Filter shown;
     };
-    for (const Case& c : {Case{std::nullopt, Filter::open}, Case{"open", Filter::open}, Case{"Proposed", Filter::proposed},
-                          Case{"Done", Filter::done}, Case{"done ", Filter::open}}) {
+    for (const Case& c :
+         {Case{std::nullopt, Filter::open}, Case{"open", Filter::open}, Case{"Proposed", Filter::proposed},
+          Case{"Done", Filter::done}, Case{"done ", Filter::open}}) {
         SCOPED_TRACE(c.stored.value_or("(none)"));
         if (c.stored) {
             settings().set(settings_keys::todosFilter, *c.stored);
@@ -201,7 +202,8 @@ TEST_F(TodosColumnTest, TheAddFieldEmptiesAtOnceKeepsTheFocusAndGetsABlankTextBa
 
 TEST_F(TodosColumnTest, TheDoneFilterShowsTheHundredLastDoneAndCountsThemAll) {
     for (int index = 0; index < 150; ++index) {
-        Todo todo = openTodoMadeAt(now() - 86'400'000, "todo-done-" + std::to_string(index), "Done " + std::to_string(index));
+        Todo todo =
+            openTodoMadeAt(now() - 86'400'000, "todo-done-" + std::to_string(index), "Done " + std::to_string(index));
         todo.status = TodoStatus::done();
         todo.completedAt = now() - 1'000'000 + index;
         seedTodo(todo);
@@ -239,7 +241,8 @@ TEST_F(TodosColumnTest, ATodoDeletedElsewhereClosesItsOpenMenuAndAlert) {
 
     (void)runtime().run(model().deleteTodo(todo.id));  // as a pull from another device would
     settle();
-    EXPECT_TRUE(waitFor([&] { return (menu.isNull() || !menu->isVisible()) && (alert.isNull() || !alert->isVisible()); }));
+    EXPECT_TRUE(
+        waitFor([&] { return (menu.isNull() || !menu->isVisible()) && (alert.isNull() || !alert->isVisible()); }));
     EXPECT_FALSE(modelTodo(todo.id).has_value());
     EXPECT_TRUE(modelTodo(other.id).has_value()) << "no action reached another todo";
     EXPECT_EQ(keys().back(), "todo:" + other.id);
@@ -265,7 +268,8 @@ TEST_F(TodosColumnTest, FiveThousandTodosDueTodayAndAHugeTitleStayUsable) {
     VaultSnapshot snapshot = model().remoteSnapshot.get();
     std::vector<Todo> todos;
     for (int index = 0; index < 5000; ++index) {
-        Todo todo = openTodoMadeAt(now() - 60'000, "todo-today-" + std::to_string(index), "Due today " + std::to_string(index));
+        Todo todo =
+            openTodoMadeAt(now() - 60'000, "todo-today-" + std::to_string(index), "Due today " + std::to_string(index));
         todo.dueAt = now() + 60'000.0 * (index % 600);
         todos.push_back(todo);
     }
