@@ -77,8 +77,10 @@ void TodoCardContent::showStatus(const CardMoment& moment) {
     status_->setColorRole(line->overdue ? ColorRole::red : ColorRole::secondary);
 }
 
-QWidget* TodoCardContent::makeFacts(const CardMoment& moment) const {
-    auto* facts = new QWidget;
+QWidget* TodoCardContent::makeFacts(const CardMoment& moment) {
+    // Made inside the card: a widget without a parent would show as a window
+    // of its own (and take the activation) until the layout adopts it.
+    auto* facts = new QWidget(this);
     auto* flow = new FlowLayout(factSpacing, facts);
     flow->setContentsMargins(0, 0, 0, 0);
     const Todo& todo = values_.todo;

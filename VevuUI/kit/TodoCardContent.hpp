@@ -71,7 +71,7 @@ private:
     void showValues();
     void showTitle(bool done);
     void showStatus(const CardMoment& moment);
-    [[nodiscard]] QWidget* makeFacts(const CardMoment& moment) const;
+    [[nodiscard]] QWidget* makeFacts(const CardMoment& moment);
     void placeCheck();
     void applyInset();
 

@@ -3,11 +3,11 @@
 #include <QVBoxLayout>
 
 #include "Vevu/screens/people/PeopleColumn.hpp"
+#include "Vevu/screens/todos/TodosColumn.hpp"
 #include "Vevu/screens/window/SearchColumn.hpp"
 #include "Vevu/screens/window/StreamColumn.hpp"
 #include "Vevu/screens/window/placeholders/AwaitsColumn.hpp"
 #include "Vevu/screens/window/placeholders/TodayPlanner.hpp"
-#include "Vevu/screens/window/placeholders/TodosColumn.hpp"
 
 namespace vevu {
 
@@ -40,7 +40,7 @@ QWidget* ListColumn::make(Shows shows) {
     switch (shows) {
         case Shows::search: return new SearchColumn(model_, results_, clock_, this);
         case Shows::today: return new TodayPlanner(model_, this);
-        case Shows::todos: return new TodosColumn(model_, this);
+        case Shows::todos: return new TodosColumn(model_, TodoScreenParts{.clock = clock_}, this);
         case Shows::awaits: return new AwaitsColumn(model_, this);
         case Shows::people: return new PeopleColumn(model_, this);
         case Shows::stream: return new StreamColumn(model_, clock_, this);

@@ -9,13 +9,13 @@
 
 #include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/common/SectionHeading.hpp"
+#include "Vevu/screens/todos/SharedTodoCard.hpp"
+#include "Vevu/screens/todos/TodosColumn.hpp"
 #include "Vevu/screens/window/CardRevision.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
 #include "Vevu/screens/window/UnavailableView.hpp"
 #include "Vevu/screens/window/placeholders/PersonAwaits.hpp"
 #include "Vevu/screens/window/placeholders/PersonHeader.hpp"
-#include "Vevu/screens/window/placeholders/SharedTodoCard.hpp"
-#include "Vevu/screens/window/placeholders/TodosColumn.hpp"
 #include "kit/SymbolLabel.hpp"
 #include "kit/TextLabel.hpp"
 #include "model/TipTapDoc.hpp"
@@ -130,7 +130,7 @@ void StreamColumn::evaluate() {
 
     feed_ = model_.feedList();
     sharedContents_ = section.kind == Kind::shared ? model_.sharedBrain(section.id) : std::nullopt;
-    sharedTodos_ = sharedContents_ ? TodosColumn::personTodos(sharedContents_->todos) : std::vector<Todo>{};
+    sharedTodos_ = sharedContents_ ? TodosColumn::sharedBrainTodos(sharedContents_->todos) : std::vector<Todo>{};
 
     if (feed_.size() == 0 && sharedTodos_.empty()) {
         showEmptyState(section, sharedContents_);
@@ -254,7 +254,8 @@ QWidget* StreamColumn::makeRow(std::size_t row) {
     const Entry& entry = entries_[row];
     switch (entry.kind) {
         case headingRow: return new SectionHeading(QStringLiteral("Todos"));
-        case sharedTodoRow: return new SharedTodoCard(*sharedContents_, sharedTodos_[entry.index]);
+        case sharedTodoRow:
+            return new SharedTodoCard(model_, *sharedContents_, sharedTodos_[entry.index], {.clock = clock_});
         case footerRow: return makeFooter(nullptr);
         case thoughtRow: break;
     }
@@ -284,7 +285,7 @@ std::uint64_t StreamColumn::revisionAt(std::size_t row) const {
 void StreamColumn::bindRow(std::size_t row, QWidget& widget) {
     const Entry& entry = entries_[row];
     if (entry.kind == sharedTodoRow) {
-        static_cast<SharedTodoCard&>(widget).show(sharedTodos_[entry.index]);
+        static_cast<SharedTodoCard&>(widget).show(*sharedContents_, sharedTodos_[entry.index]);
         return;
     }
     if (entry.kind != thoughtRow) return;

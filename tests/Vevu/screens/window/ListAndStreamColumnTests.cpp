@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "Vevu/screens/todos/SharedTodoCard.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
 #include "Vevu/screens/window/StreamColumn.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
 #include "Vevu/screens/window/UnavailableView.hpp"
-#include "Vevu/screens/window/placeholders/SharedTodoCard.hpp"
 #include "WindowScreenFixture.hpp"
 #include "kit/SymbolLabel.hpp"
 #include "support/TodoFixtures.hpp"
