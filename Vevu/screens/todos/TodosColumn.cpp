@@ -81,7 +81,8 @@ TodosColumn::TodosColumn(AppModel& model, TodoScreenParts parts, QWidget* parent
       filter_(storedFilter()),
       segments_(new QButtonGroup(this)),
       list_(new LazyCardList({.make = [this](std::size_t index) { return makeRow(index); },
-                              .bind = [this](std::size_t index, QWidget& widget) { bindRow(index, widget); }},
+                              .bind = [this](std::size_t index, QWidget& widget) { bindRow(index, widget); },
+                              .revision = {}},
                              this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, 0);
