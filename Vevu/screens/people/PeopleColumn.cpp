@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "Vevu/model/runtime/Runtime.hpp"
-#include "Vevu/screens/people/PeopleEmptyState.hpp"
+#include "Vevu/screens/common/EmptyStateView.hpp"
 #include "Vevu/screens/people/PeopleTexts.hpp"
 #include "Vevu/screens/people/PersonCard.hpp"
 #include "Vevu/screens/people/PersonMergeSheet.hpp"
@@ -71,7 +71,8 @@ PeopleColumn::PeopleColumn(AppModel& model, QWidget* parent)
 
     pages_ = new QStackedWidget(this);
     list_ = new LazyCardList({.make = [this](std::size_t row) { return makeRow(row); },
-                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); }},
+                              .bind = [this](std::size_t row, QWidget& widget) { bindRow(row, widget); },
+                              .revision = {}},
                              pages_);
     list_->setSpacing(cardSpacing);
     list_->setMargins(QMargins(padding, 0, padding, padding));
@@ -79,7 +80,8 @@ PeopleColumn::PeopleColumn(AppModel& model, QWidget* parent)
     list_->setArrowKeysMoveFocus([](const std::string&) {});
     list_->setFrameShape(QFrame::NoFrame);
     list_->setAccessibleName(QStringLiteral("People"));
-    empty_ = new PeopleEmptyState(pages_);
+    empty_ = new EmptyStateView(people_texts::emptySymbol, QString(), QString(), pages_);
+    empty_->setInsets(emptyTopPadding, 0);
     empty_->setContentsMargins(padding, 0, padding, 0);
     pages_->addWidget(list_);
     pages_->addWidget(empty_);
@@ -107,7 +109,7 @@ void PeopleColumn::buildHeader(QWidget& top) {
 
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
         state_.filter = text.toStdString();
-        follower_.evaluateSoon();
+        follower_.redrawSoon();
     });
     connect(select_, &QPushButton::clicked, this, [this] { startSelecting(); });
     connect(merge_, &QPushButton::clicked, this, [this] { openMerge(); });
@@ -126,7 +128,7 @@ void PeopleColumn::buildAddRow(QWidget& top) {
 
     connect(addField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         state_.newName = text.toStdString();
-        follower_.evaluateSoon();
+        follower_.redrawSoon();
     });
     // Return adds whatever is typed; the model answers a blank name.
     connect(addField_, &QLineEdit::returnPressed, this, [this] { add(); });
@@ -173,8 +175,8 @@ void PeopleColumn::render() {
 
     if (view_.empty != PeopleEmpty::none) {
         const bool none = view_.empty == PeopleEmpty::noPeople;
-        empty_->setTexts(none ? people_texts::noPeopleTitle : people_texts::nothingMatchesTitle,
-                         none ? people_texts::noPeopleDescription : people_texts::nothingMatchesDescription);
+        empty_->show(people_texts::emptySymbol, none ? people_texts::noPeopleTitle : people_texts::nothingMatchesTitle,
+                     none ? people_texts::noPeopleDescription : people_texts::nothingMatchesDescription);
         list_->setRows({});
         pages_->setCurrentWidget(empty_);
         return;
@@ -236,24 +238,24 @@ void PeopleColumn::added(AppModel::CreatedPerson made) {
         addField_->clear();
         model_.setWindowSection(WindowSection::of(WindowSection::Kind::person, *made.id));
     }
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::startSelecting() {
     state_.selecting = true;
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::stopSelecting() {
     state_.selecting = false;
     state_.selection.clear();
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::toggle(const std::string& personId) {
     if (!state_.selecting) return;
     if (!state_.selection.erase(personId)) state_.selection.insert(personId);
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::openMerge() {
@@ -276,7 +278,7 @@ void PeopleColumn::openMerge() {
 void PeopleColumn::merged() {
     state_.selection.clear();
     state_.selecting = false;
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::askToDelete() {
@@ -320,7 +322,7 @@ void PeopleColumn::deleted(std::optional<std::string> failure) {
         state_.selection.clear();
         state_.selecting = false;
     }
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 }  // namespace vevu
