@@ -13,6 +13,7 @@
 
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/screens/common/EmptyStateView.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
 #include "Vevu/screens/people/PeopleTexts.hpp"
 #include "Vevu/screens/people/PersonCard.hpp"
 #include "Vevu/screens/people/PersonMergeSheet.hpp"
@@ -47,6 +48,18 @@ std::uint64_t textHash(std::string_view text) { return std::hash<std::string_vie
 
 bool holds(const std::vector<std::string>& ids, const std::string& id) {
     return std::ranges::find(ids, id) != ids.end();
+}
+
+// Deletes the people and leaves the page of one of them if it is shown; the
+// answer is the failure's sentence, if any.
+async::Task<std::optional<std::string>> deletePeople(AppModel& model, std::vector<std::string> ids) {
+    AppModel::OrganizeEdit edit = AppModel::deletePeopleEdit(ids);
+    std::optional<std::string> failure = co_await model.editPeople(std::move(edit));
+    const WindowSection& section = model.windowSection.get();
+    if (!failure && section.kind == WindowSection::Kind::person && holds(ids, section.id)) {
+        model.setWindowSection(WindowSection::of(WindowSection::Kind::people));
+    }
+    co_return failure;
 }
 
 }  // namespace
@@ -224,12 +237,8 @@ const VaultPerson& PeopleColumn::personAt(std::size_t position, const std::strin
 }
 
 void PeopleColumn::add() {
-    auto run = [column = QPointer<PeopleColumn>(this), &model = model_,
-                typed = addField_->text().toStdString()]() -> async::Task<> {
-        AppModel::CreatedPerson made = co_await model.createPerson(typed);
-        if (column) column->added(std::move(made));
-    };
-    async::spawn(model_.runtime(), std::move(run));
+    startModelAction(*this, model_, model_.createPerson(addField_->text().toStdString()),
+                     [this](AppModel::CreatedPerson made) { added(std::move(made)); });
 }
 
 void PeopleColumn::added(AppModel::CreatedPerson made) {
@@ -304,16 +313,8 @@ void PeopleColumn::askToDelete() {
 void PeopleColumn::deleteSelected() {
     std::vector<std::string> ids(state_.selection.begin(), state_.selection.end());
     if (ids.empty()) return;
-    auto run = [column = QPointer<PeopleColumn>(this), &model = model_, ids = std::move(ids)]() -> async::Task<> {
-        AppModel::OrganizeEdit edit = AppModel::deletePeopleEdit(ids);
-        std::optional<std::string> failure = co_await model.editPeople(std::move(edit));
-        const WindowSection& section = model.windowSection.get();
-        if (!failure && section.kind == WindowSection::Kind::person && holds(ids, section.id)) {
-            model.setWindowSection(WindowSection::of(WindowSection::Kind::people));
-        }
-        if (column) column->deleted(std::move(failure));
-    };
-    async::spawn(model_.runtime(), std::move(run));
+    startModelAction(*this, model_, deletePeople(model_, std::move(ids)),
+                     [this](std::optional<std::string> failure) { deleted(std::move(failure)); });
 }
 
 void PeopleColumn::deleted(std::optional<std::string> failure) {
