@@ -45,6 +45,8 @@ void EmptyStateView::show(const QString& icon, const QString& title, const QStri
     description_->setText(description);
 }
 
+void EmptyStateView::setInsets(int top, int sides) { layout()->setContentsMargins(sides, top, sides, 0); }
+
 QString EmptyStateView::icon() const { return icon_->icon(); }
 
 }  // namespace vevu

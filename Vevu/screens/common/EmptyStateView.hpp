@@ -21,6 +21,9 @@ public:
     EmptyStateView(const QString& icon, const QString& title, const QString& description, QWidget* parent = nullptr);
 
     void show(const QString& icon, const QString& title, const QString& description);
+    // The room left above the icon and beside the text (40 and 24 unless
+    // set): a view inside a column that pads its own sides takes none there.
+    void setInsets(int top, int sides);
 
     [[nodiscard]] QString icon() const;
     [[nodiscard]] HeadingLabel& titleLabel() const { return *title_; }

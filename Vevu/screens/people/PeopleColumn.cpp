@@ -12,7 +12,8 @@
 #include <utility>
 
 #include "Vevu/model/runtime/Runtime.hpp"
-#include "Vevu/screens/people/PeopleEmptyState.hpp"
+#include "Vevu/screens/common/EmptyStateView.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
 #include "Vevu/screens/people/PeopleTexts.hpp"
 #include "Vevu/screens/people/PersonCard.hpp"
 #include "Vevu/screens/people/PersonMergeSheet.hpp"
@@ -49,6 +50,18 @@ bool holds(const std::vector<std::string>& ids, const std::string& id) {
     return std::ranges::find(ids, id) != ids.end();
 }
 
+// Deletes the people and leaves the page of one of them if it is shown; the
+// answer is the failure's sentence, if any.
+async::Task<std::optional<std::string>> deletePeople(AppModel& model, std::vector<std::string> ids) {
+    AppModel::OrganizeEdit edit = AppModel::deletePeopleEdit(ids);
+    std::optional<std::string> failure = co_await model.editPeople(std::move(edit));
+    const WindowSection& section = model.windowSection.get();
+    if (!failure && section.kind == WindowSection::Kind::person && holds(ids, section.id)) {
+        model.setWindowSection(WindowSection::of(WindowSection::Kind::people));
+    }
+    co_return failure;
+}
+
 }  // namespace
 
 PeopleColumn::PeopleColumn(AppModel& model, QWidget* parent)
@@ -80,7 +93,8 @@ PeopleColumn::PeopleColumn(AppModel& model, QWidget* parent)
     list_->setArrowKeysMoveFocus([](const std::string&) {});
     list_->setFrameShape(QFrame::NoFrame);
     list_->setAccessibleName(QStringLiteral("People"));
-    empty_ = new PeopleEmptyState(pages_);
+    empty_ = new EmptyStateView(people_texts::emptySymbol, QString(), QString(), pages_);
+    empty_->setInsets(emptyTopPadding, 0);
     empty_->setContentsMargins(padding, 0, padding, 0);
     pages_->addWidget(list_);
     pages_->addWidget(empty_);
@@ -108,7 +122,7 @@ void PeopleColumn::buildHeader(QWidget& top) {
 
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
         state_.filter = text.toStdString();
-        follower_.evaluateSoon();
+        follower_.redrawSoon();
     });
     connect(select_, &QPushButton::clicked, this, [this] { startSelecting(); });
     connect(merge_, &QPushButton::clicked, this, [this] { openMerge(); });
@@ -127,7 +141,7 @@ void PeopleColumn::buildAddRow(QWidget& top) {
 
     connect(addField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         state_.newName = text.toStdString();
-        follower_.evaluateSoon();
+        follower_.redrawSoon();
     });
     // Return adds whatever is typed; the model answers a blank name.
     connect(addField_, &QLineEdit::returnPressed, this, [this] { add(); });
@@ -174,8 +188,8 @@ void PeopleColumn::render() {
 
     if (view_.empty != PeopleEmpty::none) {
         const bool none = view_.empty == PeopleEmpty::noPeople;
-        empty_->setTexts(none ? people_texts::noPeopleTitle : people_texts::nothingMatchesTitle,
-                         none ? people_texts::noPeopleDescription : people_texts::nothingMatchesDescription);
+        empty_->show(people_texts::emptySymbol, none ? people_texts::noPeopleTitle : people_texts::nothingMatchesTitle,
+                     none ? people_texts::noPeopleDescription : people_texts::nothingMatchesDescription);
         list_->setRows({});
         pages_->setCurrentWidget(empty_);
         return;
@@ -223,12 +237,8 @@ const VaultPerson& PeopleColumn::personAt(std::size_t position, const std::strin
 }
 
 void PeopleColumn::add() {
-    auto run = [column = QPointer<PeopleColumn>(this), &model = model_,
-                typed = addField_->text().toStdString()]() -> async::Task<> {
-        AppModel::CreatedPerson made = co_await model.createPerson(typed);
-        if (column) column->added(std::move(made));
-    };
-    async::spawn(model_.runtime(), std::move(run));
+    startModelAction(*this, model_, model_.createPerson(addField_->text().toStdString()),
+                     [this](AppModel::CreatedPerson made) { added(std::move(made)); });
 }
 
 void PeopleColumn::added(AppModel::CreatedPerson made) {
@@ -237,24 +247,24 @@ void PeopleColumn::added(AppModel::CreatedPerson made) {
         addField_->clear();
         model_.setWindowSection(WindowSection::of(WindowSection::Kind::person, *made.id));
     }
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::startSelecting() {
     state_.selecting = true;
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::stopSelecting() {
     state_.selecting = false;
     state_.selection.clear();
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::toggle(const std::string& personId) {
     if (!state_.selecting) return;
     if (!state_.selection.erase(personId)) state_.selection.insert(personId);
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::openMerge() {
@@ -277,7 +287,7 @@ void PeopleColumn::openMerge() {
 void PeopleColumn::merged() {
     state_.selection.clear();
     state_.selecting = false;
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 void PeopleColumn::askToDelete() {
@@ -303,16 +313,8 @@ void PeopleColumn::askToDelete() {
 void PeopleColumn::deleteSelected() {
     std::vector<std::string> ids(state_.selection.begin(), state_.selection.end());
     if (ids.empty()) return;
-    auto run = [column = QPointer<PeopleColumn>(this), &model = model_, ids = std::move(ids)]() -> async::Task<> {
-        AppModel::OrganizeEdit edit = AppModel::deletePeopleEdit(ids);
-        std::optional<std::string> failure = co_await model.editPeople(std::move(edit));
-        const WindowSection& section = model.windowSection.get();
-        if (!failure && section.kind == WindowSection::Kind::person && holds(ids, section.id)) {
-            model.setWindowSection(WindowSection::of(WindowSection::Kind::people));
-        }
-        if (column) column->deleted(std::move(failure));
-    };
-    async::spawn(model_.runtime(), std::move(run));
+    startModelAction(*this, model_, deletePeople(model_, std::move(ids)),
+                     [this](std::optional<std::string> failure) { deleted(std::move(failure)); });
 }
 
 void PeopleColumn::deleted(std::optional<std::string> failure) {
@@ -321,7 +323,7 @@ void PeopleColumn::deleted(std::optional<std::string> failure) {
         state_.selection.clear();
         state_.selecting = false;
     }
-    follower_.evaluateSoon();
+    follower_.redrawSoon();
 }
 
 }  // namespace vevu

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
-#include "Vevu/screens/people/FollowSoon.hpp"
+#include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "Vevu/screens/people/PeopleIndex.hpp"
 #include "Vevu/screens/people/PeopleList.hpp"
 #include "kit/LazyCardList.hpp"
@@ -38,7 +38,7 @@ class QStackedWidget;
 
 namespace vevu {
 
-class PeopleEmptyState;
+class EmptyStateView;
 class PersonCard;
 class PersonMergeSheet;
 class TextLabel;
@@ -48,6 +48,8 @@ public:
     static constexpr int padding = 14;
     static constexpr int spacing = 12;
     static constexpr int cardSpacing = 8;
+    // The empty state sits this far below the rows above it.
+    static constexpr int emptyTopPadding = 30;
 
     explicit PeopleColumn(AppModel& model, QWidget* parent = nullptr);
     ~PeopleColumn() override;
@@ -70,7 +72,7 @@ public:
     [[nodiscard]] QPushButton& doneButton() const { return *done_; }
     [[nodiscard]] TextLabel& problemLabel() const { return *problemLabel_; }
     [[nodiscard]] LazyCardList& list() const { return *list_; }
-    [[nodiscard]] PeopleEmptyState& emptyState() const { return *empty_; }
+    [[nodiscard]] EmptyStateView& emptyState() const { return *empty_; }
     [[nodiscard]] bool showsEmptyState() const;
     // The card of a person while it has a widget.
     [[nodiscard]] PersonCard* card(const std::string& personId) const;
@@ -120,10 +122,10 @@ private:
     TextLabel* problemLabel_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     LazyCardList* list_ = nullptr;
-    PeopleEmptyState* empty_ = nullptr;
+    EmptyStateView* empty_ = nullptr;
     QPointer<PersonMergeSheet> mergeSheet_;
     QPointer<QMessageBox> deleteQuestion_;
-    FollowSoon follower_;
+    ScreenRedraws follower_;
 };
 
 }  // namespace vevu

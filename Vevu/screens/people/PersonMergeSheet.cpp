@@ -1,6 +1,5 @@
 #include "Vevu/screens/people/PersonMergeSheet.hpp"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "Vevu/model/runtime/Runtime.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
 #include "Vevu/screens/people/PeopleTexts.hpp"
 #include "forms/PersonMergeForm.hpp"
@@ -21,6 +21,22 @@ namespace {
 
 std::string firstId(const std::vector<VaultPerson>& people) {
     return people.empty() ? std::string() : people.front().id;
+}
+
+// Merges the sources into the keeper and, when one of the sources' pages is
+// shown, shows the keeper's instead; the answer is the failure's sentence,
+// if any.
+async::Task<std::optional<std::string>> mergePeople(AppModel& model, std::string keeper,
+                                                    std::vector<std::string> sources,
+                                                    PersonMergeResolution resolution) {
+    AppModel::OrganizeEdit edit = AppModel::mergePeopleEdit(keeper, sources, resolution);
+    std::optional<std::string> failure = co_await model.editPeople(std::move(edit));
+    const WindowSection& section = model.windowSection.get();
+    if (!failure && section.kind == WindowSection::Kind::person &&
+        std::ranges::find(sources, section.id) != sources.end()) {
+        model.setWindowSection(WindowSection::of(WindowSection::Kind::person, keeper));
+    }
+    co_return failure;
 }
 
 }  // namespace
@@ -101,18 +117,8 @@ void PersonMergeSheet::merge() {
             sources.push_back(person.id);
         }
     }
-    auto run = [sheet = QPointer<PersonMergeSheet>(this), &model = model_, keeper = keeperId_,
-                sources = std::move(sources), resolution = resolution_]() -> async::Task<> {
-        AppModel::OrganizeEdit edit = AppModel::mergePeopleEdit(keeper, sources, resolution);
-        std::optional<std::string> failure = co_await model.editPeople(std::move(edit));
-        const WindowSection& section = model.windowSection.get();
-        if (!failure && section.kind == WindowSection::Kind::person &&
-            std::ranges::find(sources, section.id) != sources.end()) {
-            model.setWindowSection(WindowSection::of(WindowSection::Kind::person, keeper));
-        }
-        if (sheet) sheet->finish(std::move(failure));
-    };
-    async::spawn(model_.runtime(), std::move(run));
+    startModelAction(*this, model_, mergePeople(model_, keeperId_, std::move(sources), resolution_),
+                     [this](std::optional<std::string> failure) { finish(std::move(failure)); });
 }
 
 void PersonMergeSheet::finish(std::optional<std::string> failure) {

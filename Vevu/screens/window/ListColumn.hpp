@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "Vevu/model/AppModel.hpp"
-#include "Vevu/screens/window/ScreenFollower.hpp"
+#include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
 #include "kit/CardClock.hpp"
 
@@ -42,7 +42,7 @@ private:
     Shows shows_ = Shows::stream;
     QWidget* current_ = nullptr;
     QVBoxLayout* layout_;
-    ScreenFollower follower_;
+    ScreenRedraws follower_;
 };
 
 }  // namespace vevu

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "Vevu/model/AppModel.hpp"
-#include "Vevu/screens/window/ScreenFollower.hpp"
+#include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "kit/CardClock.hpp"
 
 class QStackedLayout;
@@ -80,7 +80,7 @@ private:
     QFrame* divider_;
     QWidget* detailHolder_;
     QWidget* detail_ = nullptr;
-    ScreenFollower follower_;
+    ScreenRedraws follower_;
 };
 
 }  // namespace vevu

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "Vevu/screens/common/EmptyStateView.hpp"
 #include "Vevu/screens/window/CardRevision.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
-#include "Vevu/screens/window/UnavailableView.hpp"
 #include "kit/SymbolLabel.hpp"
 #include "kit/TextLabel.hpp"
 
@@ -36,6 +36,13 @@ public:
     }
 };
 
+// No results for the query as typed.
+void showNoResults(EmptyStateView& view, const QString& query) {
+    view.show(QStringLiteral("magnifyingglass"),
+              QStringLiteral("No Results for \u201C") + query + QStringLiteral("\u201D"),
+              QStringLiteral("Check the spelling or try a new search."));
+}
+
 std::uint64_t hitRevision(const NoteSearchHit& hit) { return hit.reason ? textRevision(hit.reason->label()) : 0; }
 
 }  // namespace
@@ -61,7 +68,8 @@ SearchColumn::SearchColumn(AppModel& model, SearchResults& results, CardClock cl
     list_->setArrowKeysMoveFocus([this](const std::string& key) {
         if (const auto row = list_->indexOf(key); row && entries_[*row].kind == thoughtRow) model_.setWindowNoteId(key);
     });
-    empty_ = new UnavailableView(pages_);
+    empty_ = new EmptyStateView(QString(), QString(), QString(), pages_);
+    empty_->setInsets(40, 0);
     pages_->addWidget(list_);
     pages_->addWidget(empty_);
     layout->addWidget(pages_, 1);
@@ -103,7 +111,7 @@ void SearchColumn::evaluate() {
     live_ = results_.live();
     archived_ = results_.archived();
     if (live_.empty() && archived_.empty()) {
-        empty_->showNoResults(QString::fromStdString(model_.searchQuery.get()));
+        showNoResults(*empty_, QString::fromStdString(model_.searchQuery.get()));
         pages_->setCurrentWidget(empty_);
         list_->setRows({});
         return;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
-#include "Vevu/screens/window/ScreenFollower.hpp"
+#include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
 #include "kit/CardClock.hpp"
 #include "kit/LazyCardList.hpp"
@@ -22,9 +22,9 @@ class QStackedWidget;
 
 namespace vevu {
 
+class EmptyStateView;
 class SymbolLabel;
 class ThoughtCard;
-class UnavailableView;
 
 class SearchColumn : public QWidget {
 public:
@@ -38,7 +38,7 @@ public:
     // Hidden outside a brain that exists.
     [[nodiscard]] SymbolLabel& scopeLine() const { return *scope_; }
     [[nodiscard]] LazyCardList& list() const { return *list_; }
-    [[nodiscard]] UnavailableView& noResults() const { return *empty_; }
+    [[nodiscard]] EmptyStateView& noResults() const { return *empty_; }
     [[nodiscard]] bool showsNoResults() const;
     [[nodiscard]] ThoughtCard* card(const std::string& noteId) const;
 
@@ -64,8 +64,8 @@ private:
     SymbolLabel* scope_;
     QStackedWidget* pages_;
     LazyCardList* list_;
-    UnavailableView* empty_;
-    ScreenFollower follower_;
+    EmptyStateView* empty_;
+    ScreenRedraws follower_;
 };
 
 }  // namespace vevu

@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "Vevu/composer/CaptureComposer.hpp"
+#include "Vevu/screens/common/EmptyStateView.hpp"
 #include "Vevu/screens/common/SectionHeading.hpp"
 #include "Vevu/screens/todos/SharedTodoCard.hpp"
 #include "Vevu/screens/todos/TodosColumn.hpp"
 #include "Vevu/screens/window/CardRevision.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
-#include "Vevu/screens/window/UnavailableView.hpp"
 #include "Vevu/screens/window/placeholders/PersonAwaits.hpp"
 #include "Vevu/screens/window/placeholders/PersonHeader.hpp"
 #include "kit/SymbolLabel.hpp"
@@ -80,7 +80,8 @@ StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
     list_->setArrowKeysMoveFocus([this](const std::string& key) {
         if (const auto row = list_->indexOf(key); row && entries_[*row].kind == thoughtRow) model_.setWindowNoteId(key);
     });
-    empty_ = new UnavailableView(pages_);
+    empty_ = new EmptyStateView(QString(), QString(), QString(), pages_);
+    empty_->setInsets(40, 0);
     pages_->addWidget(list_);
     pages_->addWidget(empty_);
     layout->addWidget(pages_, 1);

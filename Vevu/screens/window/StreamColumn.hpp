@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
-#include "Vevu/screens/window/ScreenFollower.hpp"
+#include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "Vevu/screens/window/ThoughtCardFacts.hpp"
 #include "kit/CardClock.hpp"
 #include "kit/LazyCardList.hpp"
@@ -26,9 +26,9 @@ class QStackedWidget;
 
 namespace vevu {
 
+class EmptyStateView;
 class SymbolLabel;
 class ThoughtCard;
-class UnavailableView;
 
 class StreamColumn : public QWidget {
 public:
@@ -44,7 +44,7 @@ public:
     void evaluate();
 
     [[nodiscard]] LazyCardList& list() const { return *list_; }
-    [[nodiscard]] UnavailableView& emptyState() const { return *empty_; }
+    [[nodiscard]] EmptyStateView& emptyState() const { return *empty_; }
     [[nodiscard]] bool showsEmptyState() const;
     [[nodiscard]] QWidget& composer() const { return *composer_; }
     [[nodiscard]] SymbolLabel& notice() const { return *notice_; }
@@ -98,8 +98,8 @@ private:
     QWidget* composer_;
     QStackedWidget* pages_;
     LazyCardList* list_;
-    UnavailableView* empty_;
-    ScreenFollower follower_;
+    EmptyStateView* empty_;
+    ScreenRedraws follower_;
 };
 
 }  // namespace vevu

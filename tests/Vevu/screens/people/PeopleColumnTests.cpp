@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Vevu/screens/people/PeopleEmptyState.hpp"
+#include "Vevu/screens/common/EmptyStateView.hpp"
+#include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/people/PersonMergeSheet.hpp"
 #include "kit/TextLabel.hpp"
 #include "tests/Vevu/screens/people/PeopleScreenTest.hpp"
@@ -42,8 +43,8 @@ protected:
 TEST_F(PeopleColumnTest, AnEmptyVaultSaysNoPeopleYetWithSelectDisabled) {
     PeopleColumn& people = column();
     EXPECT_TRUE(people.showsEmptyState());
-    EXPECT_EQ(people.emptyState().title().text(), QStringLiteral("No people yet"));
-    EXPECT_EQ(people.emptyState().description().text(),
+    EXPECT_EQ(people.emptyState().titleLabel().text(), QStringLiteral("No people yet"));
+    EXPECT_EQ(people.emptyState().descriptionLabel().text(),
               QStringLiteral("Add someone above, or mention them with @ in a vevu."));
     EXPECT_TRUE(people.selectButton().isVisible());
     EXPECT_FALSE(people.selectButton().isEnabled());
@@ -67,8 +68,8 @@ TEST_F(PeopleColumnTest, TheSearchFieldFiltersByNameCompanyAndAddressAndSaysWhen
     people.searchField().clear();
     typeInto(&people.searchField(), QStringLiteral("zebra"));
     EXPECT_TRUE(people.showsEmptyState());
-    EXPECT_EQ(people.emptyState().title().text(), QStringLiteral("Nothing matches"));
-    EXPECT_EQ(people.emptyState().description().text(), QStringLiteral("Try another name, company or email."));
+    EXPECT_EQ(people.emptyState().titleLabel().text(), QStringLiteral("Nothing matches"));
+    EXPECT_EQ(people.emptyState().descriptionLabel().text(), QStringLiteral("Try another name, company or email."));
     EXPECT_TRUE(people.selectButton().isEnabled());
 
     // Clearing the field shows everyone again.

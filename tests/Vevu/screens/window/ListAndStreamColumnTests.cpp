@@ -17,14 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "Vevu/screens/common/EmptyStateView.hpp"
+#include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/todos/SharedTodoCard.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
 #include "Vevu/screens/window/StreamColumn.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
-#include "Vevu/screens/window/UnavailableView.hpp"
 #include "WindowScreenFixture.hpp"
 #include "kit/SymbolLabel.hpp"
+#include "kit/TextLabel.hpp"
 #include "support/TodoFixtures.hpp"
 #include "support/WidgetProbe.hpp"
 
@@ -126,7 +128,7 @@ TEST_F(StreamColumnTest, APersonsPageHasTheHeaderOnlyWhileThePersonExists) {
     EXPECT_EQ(column().personHeader(), nullptr);
     EXPECT_TRUE(column().composer().isVisibleTo(&column()));
     EXPECT_TRUE(column().showsEmptyState());
-    EXPECT_EQ(column().emptyState().title().text(), "Nothing here yet");
+    EXPECT_EQ(column().emptyState().titleLabel().text(), "Nothing here yet");
 }
 
 TEST_F(StreamColumnTest, TheNoticeShowsOnlyOnItsSharedBrainsPage) {
@@ -169,9 +171,9 @@ TEST_F(StreamColumnTest, EachSectionHasItsEmptyStateAndNoFooter) {
     for (const Case& c : table) {
         show(c.section);
         EXPECT_TRUE(column().showsEmptyState()) << c.title;
-        EXPECT_EQ(column().emptyState().title().text().toStdString(), c.title);
-        EXPECT_EQ(column().emptyState().description().text().toStdString(), c.description);
-        EXPECT_EQ(column().emptyState().symbol().toStdString(), c.symbol);
+        EXPECT_EQ(column().emptyState().titleLabel().text().toStdString(), c.title);
+        EXPECT_EQ(column().emptyState().descriptionLabel().text().toStdString(), c.description);
+        EXPECT_EQ(column().emptyState().icon().toStdString(), c.symbol);
         EXPECT_FALSE(footerShown()) << c.title;
     }
 }

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "Vevu/screens/common/EmptyStateView.hpp"
+#include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/window/SearchColumn.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
-#include "Vevu/screens/window/UnavailableView.hpp"
 #include "WindowScreenFixture.hpp"
 #include "kit/SymbolLabel.hpp"
+#include "kit/TextLabel.hpp"
 #include "support/WidgetProbe.hpp"
 
 namespace vevu {
@@ -77,7 +79,7 @@ TEST_F(SearchColumnTest, NoMatchesShowOnlyTheUnavailableViewWithTheQueryAsTyped)
     model->notes.set({thought("n1", "Taxes")});
     search("  Zebra ");
     EXPECT_TRUE(column().showsNoResults());
-    EXPECT_EQ(column().noResults().title().text(), "No Results for \u201C  Zebra \u201D");
+    EXPECT_EQ(column().noResults().titleLabel().text(), "No Results for \u201C  Zebra \u201D");
     EXPECT_EQ(column().list().count(), 0U);
 }
 
