@@ -117,7 +117,8 @@ void BrainEditor::buildReadOnly() {
 }
 
 void BrainEditor::buildEditable() {
-    addNameSection(facts_.nameHeader, brain_text::namePrompt, brain_ ? QString::fromStdString(brain_->name) : QString());
+    addNameSection(facts_.nameHeader, brain_text::namePrompt,
+                   brain_ ? QString::fromStdString(brain_->name) : QString());
     addColorSection();
     addMarkSection();
     addParentSection();
@@ -131,8 +132,10 @@ void BrainEditor::addColorSection() {
         colorGrid_->addCell(
             new ColorSwatch(std::string(BrainStyle::colors[static_cast<std::size_t>(position - 1)]), position, count));
     }
-    const auto chosen = std::ranges::find_if(BrainStyle::colors, [&](std::string_view hex) { return sameColor(hex, color_); });
-    if (chosen != BrainStyle::colors.end()) colorGrid_->setChosen(static_cast<int>(chosen - BrainStyle::colors.begin()));
+    const auto chosen =
+        std::ranges::find_if(BrainStyle::colors, [&](std::string_view hex) { return sameColor(hex, color_); });
+    if (chosen != BrainStyle::colors.end())
+        colorGrid_->setChosen(static_cast<int>(chosen - BrainStyle::colors.begin()));
     colorGrid_->onChosen([this](int index) { chooseColor(index); });
     section->addRow(colorGrid_);
     form().addSection(section);
@@ -266,9 +269,8 @@ void BrainEditor::makeDefault() {
 
 void BrainEditor::remove() {
     if (!brain_ || facts_.shared || facts_.inbox) return;
-    confirmRemoval(brain_text::confirmTitle, brain_text::confirmMessage, [this] {
-        runWrite(Write::removal, model().deleteBrain(brain_->id));
-    });
+    confirmRemoval(brain_text::confirmTitle, brain_text::confirmMessage,
+                   [this] { runWrite(Write::removal, model().deleteBrain(brain_->id)); });
 }
 
 }  // namespace vevu

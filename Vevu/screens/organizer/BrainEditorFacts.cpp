@@ -23,8 +23,8 @@ BrainEditorFacts brainEditorFacts(const BrainEditorSource& source) {
     facts.isDefault = brain && brain->id == source.defaultBrainId;
 
     facts.nameHeader = brain ? brain_text::nameHeader : brain_text::newHeader;
-    facts.sharedFooter = QStringLiteral("Shared brains stay with the people on them. Edit this one on ") + host +
-                         QStringLiteral(".");
+    facts.sharedFooter =
+        QStringLiteral("Shared brains stay with the people on them. Edit this one on ") + host + QStringLiteral(".");
     facts.showsParentPicker = !facts.inbox;
 
     facts.showsSharing = brain && !facts.inbox && source.signedIn;

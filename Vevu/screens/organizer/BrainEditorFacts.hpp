@@ -49,8 +49,8 @@ struct BrainEditorFacts {
     bool inbox = false;
     bool isDefault = false;
 
-    QString nameHeader;      // "New brain", "Name"
-    QString sharedFooter;    // under a shared brain's name
+    QString nameHeader;             // "New brain", "Name"
+    QString sharedFooter;           // under a shared brain's name
     bool showsParentPicker = true;  // not for the inbox, which stays at the root
 
     bool showsSharing = false;  // the link to the web app's sharing page

@@ -51,7 +51,8 @@ FormSection* OrganizerSheet::addNameSection(const QString& header, const QString
 void OrganizerSheet::addButtons(const QString& cancelTitle, bool canSave, int width, int height) {
     std::function<void()> onSave;
     if (canSave) onSave = [this] { save(); };
-    buttons_ = new SheetButtons(cancelTitle, false, [this] { reject(); }, std::move(onSave), this);
+    buttons_ = new SheetButtons(
+        cancelTitle, false, [this] { reject(); }, std::move(onSave), this);
     layout()->addWidget(buttons_);
     setFixedSize(width, height);
 }
@@ -60,16 +61,16 @@ void OrganizerSheet::runWrite(Write kind, async::Task<std::optional<std::string>
     busy_ = true;
     if (kind == Write::save) failure_.reset();
     showNameState();
-    organizer::startSheetAction<std::optional<std::string>>(
-        *this, model_, std::move(write), [this](std::optional<std::string> message) {
-            busy_ = false;
-            if (!message) {
-                accept();
-                return;
-            }
-            failure_ = QString::fromStdString(*message);
-            showNameState();
-        });
+    organizer::startSheetAction<std::optional<std::string>>(*this, model_, std::move(write),
+                                                            [this](std::optional<std::string> message) {
+                                                                busy_ = false;
+                                                                if (!message) {
+                                                                    accept();
+                                                                    return;
+                                                                }
+                                                                failure_ = QString::fromStdString(*message);
+                                                                showNameState();
+                                                            });
 }
 
 void OrganizerSheet::confirmRemoval(const QString& title, const QString& message, std::function<void()> remove) {

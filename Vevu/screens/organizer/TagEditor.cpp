@@ -46,7 +46,8 @@ TagEditor::TagEditor(AppModel& model, std::optional<Tag> tag, std::optional<std:
       parentId_(tag_ ? tag_->parentId : std::move(parentId)),
       facts_(tagEditorFacts(tag_, webHost())) {
     setObjectName(QStringLiteral("TagEditor"));
-    setWindowTitle(!tag_ ? QStringLiteral("New Tag") : mnemonicSafe(QStringLiteral("#") + QString::fromStdString(tag_->name)));
+    setWindowTitle(!tag_ ? QStringLiteral("New Tag")
+                         : mnemonicSafe(QStringLiteral("#") + QString::fromStdString(tag_->name)));
     if (facts_.shared) {
         buildReadOnly();
     } else {
@@ -99,8 +100,9 @@ void TagEditor::showParentChoices() {
     const std::vector<Tag>& tags = model().tags.get();
     const std::optional<std::string> editedId = tag_ ? std::optional(tag_->id) : std::nullopt;
     parentPicker_->setChoices(tagParentChoices(tags, editedId));
-    parentPicker_->setValue(parentId_, parentId_ ? QString::fromStdString(Nesting::pathLabel(*parentId_, tags, tagPathSeparator))
-                                                 : QString());
+    parentPicker_->setValue(
+        parentId_,
+        parentId_ ? QString::fromStdString(Nesting::pathLabel(*parentId_, tags, tagPathSeparator)) : QString());
 }
 
 void TagEditor::modelChanged() { showParentChoices(); }
@@ -119,8 +121,8 @@ void TagEditor::save() {
     if (field == nullptr || facts_.shared || isBusy()) return;
     const std::string name = field->text().toStdString();
     if (tagNameFacts(field->text(), std::nullopt, false).storedForm.empty()) return;
-    AppModel::OrganizeEdit edit = tag_ ? AppModel::updateTagEdit(tag_->id, name, parentId_)
-                                       : AppModel::createTagEdit(name, parentId_);
+    AppModel::OrganizeEdit edit =
+        tag_ ? AppModel::updateTagEdit(tag_->id, name, parentId_) : AppModel::createTagEdit(name, parentId_);
     runWrite(Write::save, model().editBrains(std::move(edit)));
 }
 

@@ -48,7 +48,7 @@ inline constexpr int sharedTagEditorHeight = 220;
 struct TagNameFacts {
     std::string storedForm;  // what the tag will be stored as; empty for a blank name
     bool saveDisabled = true;
-    QString footer;          // under the name
+    QString footer;  // under the name
     bool footerIsFailure = false;
 };
 

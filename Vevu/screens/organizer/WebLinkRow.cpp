@@ -19,7 +19,9 @@ constexpr int rowPadding = 4;
 }  // namespace
 
 WebLinkRow::WebLinkRow(const QString& icon, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), title_(new TextLabel(QString(), TextStyle::body, ColorRole::primary, this)) {
+    : QAbstractButton(parent),
+      icon_(icon),
+      title_(new TextLabel(QString(), TextStyle::body, ColorRole::primary, this)) {
     title_->setLineLimit(1);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hideFromAccessibility(*title_);

@@ -17,8 +17,7 @@ Brain personalBrain(std::string id, std::string name) {
     return Brain::personal(std::move(id), std::move(name), "#2A9D8F", std::nullopt, std::nullopt, 0);
 }
 
-BrainEditorSource sourceFor(std::optional<Brain> brain, bool signedIn = true,
-                            std::string defaultId = "brain-inbox") {
+BrainEditorSource sourceFor(std::optional<Brain> brain, bool signedIn = true, std::string defaultId = "brain-inbox") {
     return BrainEditorSource{.brain = std::move(brain),
                              .inboxId = "brain-inbox",
                              .defaultBrainId = std::move(defaultId),
@@ -131,17 +130,15 @@ const QString renameNote =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TagNameFactsTest,
-    ::testing::Values(NameCase{"words", QStringLiteral("Big Ideas"), "big-ideas", false,
-                               QStringLiteral("Saved as #big-ideas.")},
-                      NameCase{"leadingHash", QStringLiteral("#ideas"), "ideas", false,
-                               QStringLiteral("Saved as #ideas.")},
-                      NameCase{"alreadyStored", QStringLiteral("ideas"), "ideas", false, renameNote},
-                      NameCase{"blank", QStringLiteral(" \n\t "), "", true, renameNote},
-                      NameCase{"empty", QString(), "", true, renameNote},
-                      // No slug: the trimmed, lower-cased name is stored.
-                      NameCase{"punctuation", QStringLiteral("?!"), "?!", false, renameNote},
-                      NameCase{"paddedPunctuation", QStringLiteral(" ?! "), "?!", false,
-                               QStringLiteral("Saved as #?!.")}),
+    ::testing::Values(
+        NameCase{"words", QStringLiteral("Big Ideas"), "big-ideas", false, QStringLiteral("Saved as #big-ideas.")},
+        NameCase{"leadingHash", QStringLiteral("#ideas"), "ideas", false, QStringLiteral("Saved as #ideas.")},
+        NameCase{"alreadyStored", QStringLiteral("ideas"), "ideas", false, renameNote},
+        NameCase{"blank", QStringLiteral(" \n\t "), "", true, renameNote},
+        NameCase{"empty", QString(), "", true, renameNote},
+        // No slug: the trimmed, lower-cased name is stored.
+        NameCase{"punctuation", QStringLiteral("?!"), "?!", false, renameNote},
+        NameCase{"paddedPunctuation", QStringLiteral(" ?! "), "?!", false, QStringLiteral("Saved as #?!.")}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TagEditorFactsTest, AFailureTakesTheFooterAndBusyHoldsTheSave) {

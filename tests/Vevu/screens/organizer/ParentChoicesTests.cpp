@@ -57,9 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The first two levels in tree order, never the shared brain (a
         // brain below it that is not marked shared itself is offered).
-        ChoiceCase{"newBrain",
-                   std::nullopt,
-                   {"Family / Kids", "Home", "Home / Errands", "Inbox", "Work", "Work / Clients"}},
+        ChoiceCase{
+            "newBrain", std::nullopt, {"Family / Kids", "Home", "Home / Errands", "Inbox", "Work", "Work / Clients"}},
         ChoiceCase{"leafAtTheThirdLevel",
                    "brain-acme",
                    {"Family / Kids", "Home", "Home / Errands", "Inbox", "Work", "Work / Clients"}},
@@ -72,15 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A brain with grandchildren goes nowhere but the top.
         ChoiceCase{"brainWithGrandchildren", "brain-work", {}},
         // The inbox is offered like any other top-level brain.
-        ChoiceCase{"leafOffersTheInbox",
-                   "brain-errands",
-                   {"Family / Kids", "Home", "Inbox", "Work", "Work / Clients"}}),
+        ChoiceCase{
+            "leafOffersTheInbox", "brain-errands", {"Family / Kids", "Home", "Inbox", "Work", "Work / Clients"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ParentChoicesTest, ChoicesCarryTheIdsOfTheirBrains) {
     const std::vector<ParentChoice> choices = brainParentChoices(forest(), "brain-home");
-    EXPECT_EQ(choices,
-              (std::vector<ParentChoice>{{"brain-inbox", "Inbox"}, {"brain-work", "Work"}}));
+    EXPECT_EQ(choices, (std::vector<ParentChoice>{{"brain-inbox", "Inbox"}, {"brain-work", "Work"}}));
     EXPECT_TRUE(offersParent(choices, "brain-work"));
     EXPECT_FALSE(offersParent(choices, "brain-home"));
 }
@@ -91,8 +88,7 @@ TEST(ParentChoicesTest, ChoicesCarryTheIdsOfTheirBrains) {
 TEST(ParentChoicesTest, DamagedForestsEndAndNeverOfferALoop) {
     const std::vector<Brain> brains{brain("brain-orphan", "Orphan", "brain-gone"),
                                     brain("brain-ping", "Ping", "brain-pong"),
-                                    brain("brain-pong", "Pong", "brain-ping"),
-                                    brain("brain-solo", "Solo")};
+                                    brain("brain-pong", "Pong", "brain-ping"), brain("brain-solo", "Solo")};
     const std::vector<std::string> forNew = labels(brainParentChoices(brains, std::nullopt));
     EXPECT_NE(std::ranges::find(forNew, "Orphan"), forNew.end());
     EXPECT_NE(std::ranges::find(forNew, "Solo"), forNew.end());
@@ -108,7 +104,8 @@ TEST(ParentChoicesTest, TagsFollowTheSameRulesWithSlashPaths) {
                                 Tag{"tag-acme", "acme", "tag-clients", std::nullopt, std::nullopt},
                                 Tag{"tag-ideas", "ideas", std::nullopt, std::nullopt, std::nullopt},
                                 Tag{"tag-team", "team", std::nullopt, "share-1", std::nullopt}};
-    EXPECT_EQ(labels(tagParentChoices(tags, std::nullopt)), (std::vector<std::string>{"ideas", "work", "work/clients"}));
+    EXPECT_EQ(labels(tagParentChoices(tags, std::nullopt)),
+              (std::vector<std::string>{"ideas", "work", "work/clients"}));
     EXPECT_EQ(labels(tagParentChoices(tags, "tag-clients")), (std::vector<std::string>{"ideas", "work"}));
     EXPECT_EQ(labels(tagParentChoices(tags, "tag-work")), (std::vector<std::string>{}));
 }
