@@ -217,9 +217,8 @@ TEST_F(BrainEditorTest, AStoredParentThatIsNotOfferedIsKeptAndSentBack) {
         std::string name;
         std::string parentId;
     };
-    for (const Case& scenario : std::vector<Case>{{"UnderGone", "brain-gone"},
-                                                  {"UnderShared", family.id},
-                                                  {"UnderThird", acme.id}}) {
+    for (const Case& scenario :
+         std::vector<Case>{{"UnderGone", "brain-gone"}, {"UnderShared", family.id}, {"UnderThird", acme.id}}) {
         SCOPED_TRACE(scenario.name);
         const Brain brain = seedBrain(scenario.name, scenario.parentId);
         BrainEditor& editor = openEditor(brain.id);
@@ -297,9 +296,10 @@ TEST_F(BrainEditorTest, ASharedBrainIsReadOnlyWithDone) {
     EXPECT_EQ(editor.buttons().cancelButton().text(), QStringLiteral("Done"));
     EXPECT_FALSE(editor.defaultButton()->isVisibleTo(editor_.get()));
     EXPECT_NE(find<TextLabel>(*editor_, QStringLiteral("Family")), nullptr);
-    EXPECT_NE(find<TextLabel>(*editor_, QStringLiteral("Shared brains stay with the people on them. Edit this one on ") +
-                                            host() + "."),
-              nullptr);
+    EXPECT_NE(
+        find<TextLabel>(*editor_,
+                        QStringLiteral("Shared brains stay with the people on them. Edit this one on ") + host() + "."),
+        nullptr);
     EXPECT_EQ(editor.sharingRow().accessibleName(), QStringLiteral("Sharing on ") + host());
     click(&editor.buttons().cancelButton());
     EXPECT_FALSE(editor.isVisible());
@@ -393,11 +393,12 @@ TEST_F(BrainEditorTest, ParentChoicesOfALargeVaultAreNotDerivedPerKeystroke) {
     VaultSnapshot snapshot = model().remoteSnapshot.get();
     for (int top = 0; top < 100; ++top) {
         const std::string id = "brain-top-" + std::to_string(top);
-        snapshot.brains.push_back(Brain::personal(id, "Top " + std::to_string(top), "#2A9D8F", std::nullopt,
-                                                  std::nullopt, now() - 10));
+        snapshot.brains.push_back(
+            Brain::personal(id, "Top " + std::to_string(top), "#2A9D8F", std::nullopt, std::nullopt, now() - 10));
         for (int child = 0; child < 2; ++child) {
-            snapshot.brains.push_back(Brain::personal(id + "-" + std::to_string(child), "Child " + std::to_string(child),
-                                                      "#2A9D8F", std::nullopt, id, now() - 10));
+            snapshot.brains.push_back(Brain::personal(id + "-" + std::to_string(child),
+                                                      "Child " + std::to_string(child), "#2A9D8F", std::nullopt, id,
+                                                      now() - 10));
         }
     }
     model().remoteSnapshot.set(std::move(snapshot));

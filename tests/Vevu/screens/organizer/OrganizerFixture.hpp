@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "tests/Vevu/screens/ScreenFixture.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
 #include "Vevu/screens/organizer/OrganizerSheet.hpp"
 #include "model/VevuIds.hpp"
+#include "tests/Vevu/screens/ScreenFixture.hpp"
 
 namespace vevu::fixtures {
 
