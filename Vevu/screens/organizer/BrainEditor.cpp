@@ -15,7 +15,6 @@
 #include "Vevu/screens/organizer/StyleCells.hpp"
 #include "Vevu/screens/organizer/WebLinkRow.hpp"
 #include "forms/FormSection.hpp"
-#include "kit/AccessibilityHidden.hpp"
 #include "kit/BrainMark.hpp"
 #include "kit/PlainText.hpp"
 #include "kit/ScreenLook.hpp"
@@ -163,16 +162,11 @@ void BrainEditor::addParentSection() {
     inboxNote_ = new TextLabel(brain_text::inboxAtRoot, TextStyle::body, ColorRole::secondary, section);
     section->addRow(inboxNote_);
 
-    parentRow_ = new QWidget(section);
-    auto* row = new QHBoxLayout(parentRow_);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* label = new TextLabel(brain_text::parentLabel, TextStyle::body, ColorRole::primary, parentRow_);
-    hideFromAccessibility(*label);
-    row->addWidget(label, 1);
-    parentPicker_ = new ParentPicker(brain_text::parentLabel, brain_text::topLevel, parentRow_);
-    row->addWidget(parentPicker_, 1);
+    auto* row = new ParentPickerRow(brain_text::parentLabel, brain_text::topLevel, section);
+    parentRow_ = row;
+    parentPicker_ = &row->picker();
     parentPicker_->onPicked([this](const std::optional<std::string>& picked) { parentId_ = picked; });
-    section->addRow(parentRow_);
+    section->addRow(row);
     brainsChanged_ = true;
     showParentChoices();
     form().addSection(section);

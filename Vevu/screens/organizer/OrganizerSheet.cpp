@@ -26,6 +26,8 @@ OrganizerSheet::OrganizerSheet(AppModel& model, OpenAddress openAddress, QWidget
     setWindowModality(Qt::WindowModal);
     vevuCanvas(*this);
     vevuTint(*this);
+    // Tab goes through the form's controls, not to the form itself.
+    form_->setFocusPolicy(Qt::NoFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -1,5 +1,8 @@
 #include "Vevu/screens/organizer/ParentPicker.hpp"
 
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QStringList>
 
 #include <algorithm>
@@ -10,6 +13,7 @@ namespace vevu {
 ParentPicker::ParentPicker(const QString& name, const QString& topLevelTitle, QWidget* parent)
     : QComboBox(parent), topLevelTitle_(topLevelTitle) {
     setAccessibleName(name);
+    view()->setAccessibleName(name);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
     addItem(topLevelTitle_);
@@ -62,6 +66,17 @@ void ParentPicker::pick(int index) {
         return;
     }
     if (onPicked_) onPicked_(value_);
+}
+
+ParentPickerRow::ParentPickerRow(const QString& label, const QString& topLevelTitle, QWidget* parent)
+    : QWidget(parent), picker_(new ParentPicker(label, topLevelTitle, this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(label, this);
+    title->setTextFormat(Qt::PlainText);
+    title->setBuddy(picker_);
+    row->addWidget(title, 1);
+    row->addWidget(picker_, 1);
 }
 
 }  // namespace vevu

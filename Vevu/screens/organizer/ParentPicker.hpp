@@ -43,4 +43,17 @@ private:
     std::function<void(const std::optional<std::string>&)> onPicked_;
 };
 
+// The picker's form row: its label at the leading edge, tied to the picker
+// (assistive technology reads the picker as labelled by it), the picker at
+// the trailing edge.
+class ParentPickerRow : public QWidget {
+public:
+    ParentPickerRow(const QString& label, const QString& topLevelTitle, QWidget* parent = nullptr);
+
+    [[nodiscard]] ParentPicker& picker() const { return *picker_; }
+
+private:
+    ParentPicker* picker_;
+};
+
 }  // namespace vevu

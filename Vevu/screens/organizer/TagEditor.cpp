@@ -1,6 +1,5 @@
 #include "Vevu/screens/organizer/TagEditor.hpp"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,7 +11,6 @@
 #include "Vevu/screens/organizer/ParentPicker.hpp"
 #include "forms/FormSection.hpp"
 #include "forms/IconLabel.hpp"
-#include "kit/AccessibilityHidden.hpp"
 #include "kit/PlainText.hpp"
 #include "kit/ScreenLook.hpp"
 #include "kit/TextLabel.hpp"
@@ -68,14 +66,8 @@ void TagEditor::buildEditable() {
     addNameSection(facts_.nameHeader, tag_text::namePrompt, tag_ ? QString::fromStdString(tag_->name) : QString());
 
     auto* parentSection = new FormSection();
-    auto* row = new QWidget(parentSection);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* label = new TextLabel(tag_text::parentLabel, TextStyle::body, ColorRole::primary, row);
-    hideFromAccessibility(*label);
-    line->addWidget(label, 1);
-    parentPicker_ = new ParentPicker(tag_text::parentLabel, tag_text::topLevel, row);
-    line->addWidget(parentPicker_, 1);
+    auto* row = new ParentPickerRow(tag_text::parentLabel, tag_text::topLevel, parentSection);
+    parentPicker_ = &row->picker();
     parentPicker_->onPicked([this](const std::optional<std::string>& picked) { parentId_ = picked; });
     parentSection->addRow(row);
     form().addSection(parentSection);

@@ -176,8 +176,9 @@ TEST_F(TagEditorTest, ASharedTagIsReadOnlyWithDone) {
     IconLabel* shown = find<IconLabel>(*editor_, QStringLiteral("team"));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->icon(), QStringLiteral("number"));
-    EXPECT_NE(find<TextLabel>(*editor_, QStringLiteral("This tag belongs to a shared brain. Edit it on ") + host() + "."),
-              nullptr);
+    EXPECT_NE(
+        find<TextLabel>(*editor_, QStringLiteral("This tag belongs to a shared brain. Edit it on ") + host() + "."),
+        nullptr);
     press(editor_.get(), Qt::Key_Escape);
     EXPECT_FALSE(editor.isVisible());
 }
@@ -223,11 +224,12 @@ TEST_F(TagEditorTest, ParentChoicesOfALargeVaultAreNotDerivedPerKeystroke) {
     const crypto::SymmetricKey key = *model().dek.get();
     for (int top = 0; top < 1'000; ++top) {
         const std::string id = "tag-top-" + std::to_string(top);
-        fixtures::seeds::addTag(snapshot, Tag{id, "top-" + std::to_string(top), std::nullopt, std::nullopt, now()}, key);
+        fixtures::seeds::addTag(snapshot, Tag{id, "top-" + std::to_string(top), std::nullopt, std::nullopt, now()},
+                                key);
         for (int child = 0; child < 2; ++child) {
             fixtures::seeds::addTag(
-                snapshot, Tag{id + "-" + std::to_string(child), "child-" + std::to_string(child), id, std::nullopt, now()},
-                key);
+                snapshot,
+                Tag{id + "-" + std::to_string(child), "child-" + std::to_string(child), id, std::nullopt, now()}, key);
         }
     }
     model().remoteSnapshot.set(std::move(snapshot));
