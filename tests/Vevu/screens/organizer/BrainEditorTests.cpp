@@ -422,6 +422,22 @@ TEST_F(BrainEditorTest, ParentChoicesOfALargeVaultAreNotDerivedPerKeystroke) {
     EXPECT_EQ(editor.parentPicker()->count(), 303);
 }
 
+// Busy from the press until the model answers: the save button is
+// disabled and a second press starts no second write.
+TEST_F(BrainEditorTest, ASecondSaveWhileTheFirstRunsWritesNothingMore) {
+    BrainEditor& editor = openNew();
+    name(editor, QStringLiteral("Garden"));
+    QPushButton* saveButton = editor.buttons().saveButton();
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.isBusy());
+    EXPECT_FALSE(saveButton->isEnabled());
+    QTest::keyClick(editor.nameField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return !editor.isVisible(); }));
+    EXPECT_EQ(std::ranges::count(model().brains.get(), std::string("Garden"), &Brain::name), 1);
+}
+
 // The model answers after the sheet is gone: nothing is touched.
 TEST_F(BrainEditorTest, AnAnswerAfterTheSheetIsGoneChangesNothing) {
     BrainEditor& editor = openNew();

@@ -59,8 +59,7 @@ TEST_F(OrganizerAccessibilityTest, EveryControlOfEveryFormIsNamed) {
     for (std::unique_ptr<OrganizerSheet>& sheet : sheets) {
         open(sheet);
         for (QWidget* unnamed : fixtures::unnamedInteractiveWidgets(*sheet)) {
-            ADD_FAILURE() << sheet->objectName().toStdString() << ": an unnamed "
-                          << unnamed->metaObject()->className();
+            ADD_FAILURE() << sheet->objectName().toStdString() << ": an unnamed " << unnamed->metaObject()->className();
         }
         sheet->close();
     }
@@ -70,9 +69,9 @@ TEST_F(OrganizerAccessibilityTest, TabFollowsTheBrainEditorsOrderAndEntersEachGr
     const Brain work = seedBrain("Work");
     auto editor = std::make_unique<BrainEditor>(model(), work.id);
     open(editor);
-    EXPECT_EQ(tabWalk(*editor), (std::vector<std::string>{"Color 2 of 24", "No emoji", "Nested under",
-                                                          "Share on " + webHost(), "Make Default", "Remove Brain…",
-                                                          "Cancel", "Save"}));
+    EXPECT_EQ(tabWalk(*editor),
+              (std::vector<std::string>{"Color 2 of 24", "No emoji", "Nested under", "Share on " + webHost(),
+                                        "Make Default", "Remove Brain…", "Cancel", "Save"}));
 }
 
 TEST_F(OrganizerAccessibilityTest, TabFollowsTheTagEditorsOrder) {
