@@ -24,8 +24,8 @@ void openVault(SampleAppModel& model) { model.openSampleVault(); }
 // The sample vault with a brain shared with the family and a tag of it.
 void withSharedBrain(SampleAppModel& model) {
     model.openSampleVault();
-    vevu::Brain family = vevu::Brain::personal("brain-sample-family", "Family", "#E9C46A", "\U0001F3E1",
-                                               std::nullopt, SampleAppModel::pinnedMs);
+    vevu::Brain family = vevu::Brain::personal("brain-sample-family", "Family", "#E9C46A", "\U0001F3E1", std::nullopt,
+                                               SampleAppModel::pinnedMs);
     family.sharedId = "share-family";
     std::vector<vevu::Brain> brains = model->brains.get();
     brains.push_back(family);
@@ -47,53 +47,57 @@ vevu::gallery::Samples organizerSamples() {
     return {
         {"brain-new",
          [] {
-             return sheet(openVault,
-                          [](AppModel& model) {
-                              return std::make_unique<vevu::BrainEditor>(
-                                  model, vevu::NewBrain{std::string(sample::workBrain)});
-                          },
-                          brainWidth);
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::BrainEditor>(model, vevu::NewBrain{std::string(sample::workBrain)});
+                 },
+                 brainWidth);
          }},
         {"brain-existing",
          [] {
-             return sheet(openVault,
-                          [](AppModel& model) {
-                              return std::make_unique<vevu::BrainEditor>(model, std::string(sample::homeBrain));
-                          },
-                          brainWidth);
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::BrainEditor>(model, std::string(sample::homeBrain));
+                 },
+                 brainWidth);
          }},
         {"brain-shared",
          [] {
-             return sheet(withSharedBrain,
-                          [](AppModel& model) {
-                              return std::make_unique<vevu::BrainEditor>(model, std::string("brain-sample-family"));
-                          },
-                          brainWidth);
+             return sheet(
+                 withSharedBrain,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::BrainEditor>(model, std::string("brain-sample-family"));
+                 },
+                 brainWidth);
          }},
         {"tag-new",
          [] {
-             return sheet(openVault,
-                          [](AppModel& model) {
-                              return std::make_unique<vevu::TagEditor>(model,
-                                                                       vevu::NewTag{std::string(sample::plansTag)});
-                          },
-                          tagWidth);
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::TagEditor>(model, vevu::NewTag{std::string(sample::plansTag)});
+                 },
+                 tagWidth);
          }},
         {"tag-existing",
          [] {
-             return sheet(openVault,
-                          [](AppModel& model) {
-                              return std::make_unique<vevu::TagEditor>(model, std::string(sample::ideasTag));
-                          },
-                          tagWidth);
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::TagEditor>(model, std::string(sample::ideasTag));
+                 },
+                 tagWidth);
          }},
         {"tag-shared",
          [] {
-             return sheet(withSharedBrain,
-                          [](AppModel& model) {
-                              return std::make_unique<vevu::TagEditor>(model, std::string("tag-sample-chores"));
-                          },
-                          tagWidth);
+             return sheet(
+                 withSharedBrain,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::TagEditor>(model, std::string("tag-sample-chores"));
+                 },
+                 tagWidth);
          }},
     };
 }

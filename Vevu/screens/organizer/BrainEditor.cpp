@@ -74,7 +74,7 @@ BrainEditor::BrainEditor(AppModel& model, std::optional<Brain> brain, std::optio
       parentId_(brain_ ? brain_->parentId : std::move(parentId)) {
     setObjectName(QStringLiteral("BrainEditor"));
     facts_ = brainEditorFacts(source());
-    setWindowTitle(!brain_ ? QStringLiteral("New Brain") : mnemonicSafe(QString::fromStdString(brain_->name)));
+    setWindowTitle(!brain_ ? QStringLiteral("New Brain") : QString::fromStdString(brain_->name));
     if (facts_.shared) {
         buildReadOnly();
     } else {

@@ -44,8 +44,7 @@ TagEditor::TagEditor(AppModel& model, std::optional<Tag> tag, std::optional<std:
       parentId_(tag_ ? tag_->parentId : std::move(parentId)),
       facts_(tagEditorFacts(tag_, webHost())) {
     setObjectName(QStringLiteral("TagEditor"));
-    setWindowTitle(!tag_ ? QStringLiteral("New Tag")
-                         : mnemonicSafe(QStringLiteral("#") + QString::fromStdString(tag_->name)));
+    setWindowTitle(!tag_ ? QStringLiteral("New Tag") : QStringLiteral("#") + QString::fromStdString(tag_->name));
     if (facts_.shared) {
         buildReadOnly();
     } else {
