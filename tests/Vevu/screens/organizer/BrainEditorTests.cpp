@@ -40,11 +40,6 @@ protected:
         editor.nameField()->clear();
         typeInto(editor.nameField(), text);
     }
-    [[nodiscard]] static QStringList pickerTexts(const ParentPicker& picker) {
-        QStringList texts;
-        for (int index = 0; index < picker.count(); ++index) texts.append(picker.itemText(index));
-        return texts;
-    }
     [[nodiscard]] static std::optional<QString> chosenName(const ChoiceGrid& grid) {
         if (!grid.chosen()) return std::nullopt;
         return grid.cells()[static_cast<std::size_t>(*grid.chosen())]->accessibleName();
@@ -89,6 +84,18 @@ TEST_F(BrainEditorTest, ABlankNameCannotBeSavedAndReturnDoesNothing) {
     press(editor.nameField(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return !editor.isVisible(); }));
     EXPECT_TRUE(brainNamed("Garden"));
+}
+
+TEST_F(BrainEditorTest, EscapeClosesWithoutWriting) {
+    const Brain work = seedBrain("Work");
+    BrainEditor& editor = openEditor(work.id);
+    name(editor, QStringLiteral("Office"));
+    click(find<QAbstractButton>(*editor_, QStringLiteral("Color 5 of 24")));
+    press(editor.nameField(), Qt::Key_Escape);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    settle();
+    EXPECT_EQ(brainWithId(work.id), work);
 }
 
 // The palette is matched without regard to case, and a colour the user does
@@ -216,13 +223,16 @@ TEST_F(BrainEditorTest, AStoredParentThatIsNotOfferedIsKeptAndSentBack) {
     struct Case {
         std::string name;
         std::string parentId;
+        QString shown;  // where the picker says the brain stands
     };
-    for (const Case& scenario :
-         std::vector<Case>{{"UnderGone", "brain-gone"}, {"UnderShared", family.id}, {"UnderThird", acme.id}}) {
+    for (const Case& scenario : std::vector<Case>{{"UnderGone", "brain-gone", QString()},
+                                                  {"UnderShared", family.id, QStringLiteral("Family")},
+                                                  {"UnderThird", acme.id, QStringLiteral("Work / Clients / Acme")}}) {
         SCOPED_TRACE(scenario.name);
         const Brain brain = seedBrain(scenario.name, scenario.parentId);
         BrainEditor& editor = openEditor(brain.id);
         EXPECT_EQ(editor.parentPicker()->currentIndex(), -1);
+        EXPECT_EQ(editor.parentPicker()->placeholderText(), scenario.shown);
         EXPECT_FALSE(offersParent(editor.parentPicker()->choices(), scenario.parentId));
         name(editor, QString::fromStdString(scenario.name + " renamed"));
         ASSERT_TRUE(save(editor));

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QPushButton>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -83,6 +85,13 @@ protected:
         }
         click(button);
         return waitFor([&] { return !sheet.isVisible() || (!sheet.isBusy() && sheet.failure().has_value()); });
+    }
+
+    // The picker's entries as shown, "Top level" first.
+    [[nodiscard]] static QStringList pickerTexts(const QComboBox& picker) {
+        QStringList texts;
+        for (int index = 0; index < picker.count(); ++index) texts.append(picker.itemText(index));
+        return texts;
     }
 
     [[nodiscard]] std::string webHost() const { return model().identity->endpoints().webOrigin.host(); }

@@ -38,11 +38,6 @@ protected:
         editor.nameField()->clear();
         typeInto(editor.nameField(), text);
     }
-    [[nodiscard]] static QStringList pickerTexts(const ParentPicker& picker) {
-        QStringList texts;
-        for (int index = 0; index < picker.count(); ++index) texts.append(picker.itemText(index));
-        return texts;
-    }
 
     std::unique_ptr<TagEditor> editor_;
 };
