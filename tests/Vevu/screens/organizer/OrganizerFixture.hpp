@@ -9,10 +9,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
 #include "Vevu/screens/organizer/OrganizerSheet.hpp"
 #include "model/VevuIds.hpp"
@@ -26,6 +28,20 @@ protected:
         ScreenTest::SetUp();
         inbox_ = seedBrain(Brain::personal(std::string(VevuIds::inboxBrain), "Inbox", "#6B756E", std::nullopt,
                                            std::nullopt, now() - 1000));
+    }
+
+    // The writes the sheets started end, their pushes included, before the
+    // model goes: a push left running would outlive the model it reads.
+    void TearDown() override {
+        auto drained = std::make_shared<bool>(false);
+        auto drain = [this, drained]() -> async::Task<> {
+            auto nothing = []() -> async::Task<bool> { co_return true; };
+            const bool ran = co_await model().serialVaultWrite<bool>(nothing);
+            *drained = ran;
+        };
+        (void)async::spawn(model().runtime(), drain);
+        EXPECT_TRUE(waitFor([&] { return *drained; }, std::chrono::seconds(30)));
+        ScreenTest::TearDown();
     }
 
     [[nodiscard]] const Brain& inbox() const { return inbox_; }
