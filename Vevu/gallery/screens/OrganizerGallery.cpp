@@ -1,0 +1,107 @@
+// The brain and tag editor sheets over the sample vault: new, existing and
+// shared, as a presenter opens them.
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Vevu/gallery/AppSample.hpp"
+#include "Vevu/screens/organizer/BrainEditor.hpp"
+#include "Vevu/screens/organizer/TagEditor.hpp"
+#include "gallery/Gallery.hpp"
+#include "support/SampleAppModel.hpp"
+#include "support/SampleVault.hpp"
+
+namespace {
+
+using vevu::AppModel;
+using vevu::fixtures::SampleAppModel;
+namespace sample = vevu::fixtures::sample;
+
+void openVault(SampleAppModel& model) { model.openSampleVault(); }
+
+// The sample vault with a brain shared with the family and a tag of it.
+void withSharedBrain(SampleAppModel& model) {
+    model.openSampleVault();
+    vevu::Brain family = vevu::Brain::personal("brain-sample-family", "Family", "#E9C46A", "\U0001F3E1", std::nullopt,
+                                               SampleAppModel::pinnedMs);
+    family.sharedId = "share-family";
+    std::vector<vevu::Brain> brains = model->brains.get();
+    brains.push_back(family);
+    model->brains.set(std::move(brains));
+    std::vector<vevu::Tag> tags = model->tags.get();
+    tags.push_back(vevu::Tag{"tag-sample-chores", "chores", std::nullopt, "share-family", SampleAppModel::pinnedMs});
+    model->tags.set(std::move(tags));
+}
+
+template <class Make>
+std::unique_ptr<QWidget> sheet(void (*prepare)(SampleAppModel&), Make make, int width) {
+    return vevu::gallery::appSample(
+        prepare, [make](AppModel& model) -> std::unique_ptr<QWidget> { return make(model); }, width);
+}
+
+vevu::gallery::Samples organizerSamples() {
+    constexpr int brainWidth = vevu::brainEditorWidth;
+    constexpr int tagWidth = vevu::tagEditorWidth;
+    return {
+        {"brain-new",
+         [] {
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::BrainEditor>(model, vevu::NewBrain{std::string(sample::workBrain)});
+                 },
+                 brainWidth);
+         }},
+        {"brain-existing",
+         [] {
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::BrainEditor>(model, std::string(sample::homeBrain));
+                 },
+                 brainWidth);
+         }},
+        {"brain-shared",
+         [] {
+             return sheet(
+                 withSharedBrain,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::BrainEditor>(model, std::string("brain-sample-family"));
+                 },
+                 brainWidth);
+         }},
+        {"tag-new",
+         [] {
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::TagEditor>(model, vevu::NewTag{std::string(sample::plansTag)});
+                 },
+                 tagWidth);
+         }},
+        {"tag-existing",
+         [] {
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::TagEditor>(model, std::string(sample::ideasTag));
+                 },
+                 tagWidth);
+         }},
+        {"tag-shared",
+         [] {
+             return sheet(
+                 withSharedBrain,
+                 [](AppModel& model) {
+                     return std::make_unique<vevu::TagEditor>(model, std::string("tag-sample-chores"));
+                 },
+                 tagWidth);
+         }},
+    };
+}
+
+const vevu::gallery::Family family("Organizer", organizerSamples);
+
+}  // namespace
