@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "FakeClockTimers.hpp"
+#include "Vevu/model/runtime/Runtime.hpp"
 #include "kit/ReduceMotion.hpp"
 #include "kit/WidgetAppearance.hpp"
 #include "support/KeyFixtures.hpp"
@@ -48,6 +49,18 @@ void activate(QWidget& widget) {
 }
 
 }  // namespace
+
+void ScreenTest::TearDown() {
+    if (!model_) return;
+    auto drained = std::make_shared<bool>(false);
+    auto drain = [this, drained]() -> async::Task<> {
+        auto nothing = []() -> async::Task<bool> { co_return true; };
+        const bool ran = co_await model().serialVaultWrite<bool>(nothing);
+        *drained = ran;
+    };
+    (void)async::spawn(model().runtime(), drain);
+    EXPECT_TRUE(waitFor([&] { return *drained; }, std::chrono::seconds(30))) << "a vault write never ended";
+}
 
 void ScreenTest::SetUp() {
     FakeServiceTest::SetUp();

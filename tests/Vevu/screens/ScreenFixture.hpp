@@ -54,6 +54,10 @@ protected:
     static constexpr double mondayMorning = localMs(2026, 12, 14, 9, 0, -5);
 
     void SetUp() override;
+    // The vault writes the screens started end, their pushes included,
+    // before the model goes: a push left running on the pool would outlive
+    // the model (and the identity client) it reads.
+    void TearDown() override;
 
     [[nodiscard]] AppModel& model() const { return *model_; }
     // The model's clock: its wall time is "now" for the screens.

@@ -30,20 +30,6 @@ protected:
                                            std::nullopt, now() - 1000));
     }
 
-    // The writes the sheets started end, their pushes included, before the
-    // model goes: a push left running would outlive the model it reads.
-    void TearDown() override {
-        auto drained = std::make_shared<bool>(false);
-        auto drain = [this, drained]() -> async::Task<> {
-            auto nothing = []() -> async::Task<bool> { co_return true; };
-            const bool ran = co_await model().serialVaultWrite<bool>(nothing);
-            *drained = ran;
-        };
-        (void)async::spawn(model().runtime(), drain);
-        EXPECT_TRUE(waitFor([&] { return *drained; }, std::chrono::seconds(30)));
-        ScreenTest::TearDown();
-    }
-
     [[nodiscard]] const Brain& inbox() const { return inbox_; }
 
     // Opens the sheet as a presenter does and lets it settle.
