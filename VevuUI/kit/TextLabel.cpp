@@ -11,6 +11,7 @@
 #include "kit/Colors.hpp"
 #include "kit/LabelLayout.hpp"
 #include "kit/PixelRounding.hpp"
+#include "kit/WidgetAppearance.hpp"
 
 namespace vevu {
 
@@ -75,6 +76,7 @@ void TextLabel::setAlignment(Qt::Alignment alignment) {
     alignment &= Qt::AlignHorizontal_Mask;
     if (alignment == alignment_) return;
     alignment_ = alignment;
+    layouts_.forgetDrawing();
     update();
 }
 
@@ -84,9 +86,9 @@ QFont TextLabel::textFont() const {
     return styled;
 }
 
-std::unique_ptr<LabelLayout> TextLabel::layoutAt(qreal width) const {
-    // Highlight colours are read now, in the label's own appearance, so a
-    // layout is made for each paint and never kept across a palette change.
+std::unique_ptr<LabelLayout> TextLabel::buildLayout(qreal width) const {
+    // Highlight colours are read now, in the label's own appearance; the
+    // cache keeps a layout only while that appearance holds.
     QList<QTextLayout::FormatRange> formats;
     const auto textLength = static_cast<int>(std::min<qsizetype>(text_.size(), std::numeric_limits<int>::max()));
     for (const TextHighlight& highlight : highlights_) {
@@ -103,14 +105,21 @@ std::unique_ptr<LabelLayout> TextLabel::layoutAt(qreal width) const {
     return std::make_unique<LabelLayout>(text_, textFont(), formats, lineLimit_, width, alignment_);
 }
 
-QStringList TextLabel::visibleLines() const { return layoutAt(contentsRect().width())->lines(); }
+LabelLayoutCache::Build TextLabel::builder() const {
+    return [this](qreal width) { return buildLayout(width); };
+}
 
-bool TextLabel::isTruncated() const { return layoutAt(contentsRect().width())->isTruncated(); }
+const LabelLayout& TextLabel::layoutAt(qreal width) const {
+    return layouts_.layoutAt(width, appearanceOf(*this), builder());
+}
+
+QStringList TextLabel::visibleLines() const { return layoutAt(contentsRect().width()).lines(); }
+
+bool TextLabel::isTruncated() const { return layoutAt(contentsRect().width()).isTruncated(); }
 
 QSize TextLabel::sizeHint() const {
-    const auto natural = layoutAt(unboundedWidth);
-    const QMargins margins = contentsMargins();
-    return QSize(ceilToInt(natural->naturalWidth()), ceilToInt(natural->height())).grownBy(margins);
+    const QSizeF natural = layouts_.naturalSize(builder());
+    return QSize(ceilToInt(natural.width()), ceilToInt(natural.height())).grownBy(contentsMargins());
 }
 
 QSize TextLabel::minimumSizeHint() const {
@@ -125,7 +134,7 @@ QSize TextLabel::minimumSizeHint() const {
 int TextLabel::heightForWidth(int width) const {
     const QMargins margins = contentsMargins();
     const int inner = std::max(width - margins.left() - margins.right(), 0);
-    return ceilToInt(layoutAt(inner)->height()) + margins.top() + margins.bottom();
+    return ceilToInt(layouts_.heightAt(inner, appearanceOf(*this), builder())) + margins.top() + margins.bottom();
 }
 
 AccessibleFacts TextLabel::accessibleFacts() const { return {QAccessible::StaticText, text_}; }
@@ -134,7 +143,7 @@ void TextLabel::paintEvent(QPaintEvent* /*event*/) {
     const QRect area = contentsRect();
     QPainter painter(this);
     painter.setPen(roleColor(color_, *this));
-    layoutAt(area.width())->draw(painter, area.topLeft());
+    layoutAt(area.width()).draw(painter, area.topLeft());
 }
 
 void TextLabel::changeEvent(QEvent* event) {
@@ -143,6 +152,7 @@ void TextLabel::changeEvent(QEvent* event) {
 }
 
 void TextLabel::relayout() {
+    layouts_.clear();
     updateGeometry();
     update();
 }

@@ -3,6 +3,7 @@
 // ellipsis, with optional highlighted stretches. The text is never
 // interpreted: "<b>x</b>" shows those eight characters and "R&D" shows "R&D".
 // Its height follows its width (heightForWidth), as laid out by QTextLayout.
+// The layout and its measures are kept until what they depend on changes.
 #pragma once
 
 #include <QString>
@@ -15,12 +16,11 @@
 
 #include "kit/AccessibleControl.hpp"
 #include "kit/ColorRole.hpp"
+#include "kit/LabelLayoutCache.hpp"
 #include "kit/TextHighlight.hpp"
 #include "kit/TextStyles.hpp"
 
 namespace vevu {
-
-class LabelLayout;
 
 class TextLabel : public QWidget, public AccessibleControl {
     Q_OBJECT
@@ -76,7 +76,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    [[nodiscard]] std::unique_ptr<LabelLayout> layoutAt(qreal width) const;
+    [[nodiscard]] std::unique_ptr<LabelLayout> buildLayout(qreal width) const;
+    [[nodiscard]] const LabelLayout& layoutAt(qreal width) const;
+    [[nodiscard]] LabelLayoutCache::Build builder() const;
+    // The text, font, highlights or line limit changed: lines break anew.
     void relayout();
 
     QString text_;
@@ -87,6 +90,8 @@ private:
     std::optional<int> lineLimit_;
     std::vector<TextHighlight> highlights_;
     Qt::Alignment alignment_ = Qt::AlignLeading;
+    // Measures and layouts are asked for from const queries.
+    mutable LabelLayoutCache layouts_;
 };
 
 }  // namespace vevu

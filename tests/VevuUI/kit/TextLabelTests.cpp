@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "kit/Colors.hpp"
+#include "kit/WidgetAppearance.hpp"
 #include "support/WidgetProbe.hpp"
 #include "support/WidgetTest.hpp"
 
@@ -281,4 +285,123 @@ TEST_F(TextLabelTest, LinesAlignLeadingCentredOrTrailing) {
         const qreal away = c.blockStart < 0.5 ? 118 : 2;  // the far side stays empty
         EXPECT_EQ(fixtures::pixelAt(image, QPointF(away, middle)), background) << c.alignment;
     }
+}
+
+namespace {
+
+// Everything a label answers and draws at its current width.
+struct LabelOutput {
+    QSize hint;
+    QSize minimum;
+    std::vector<int> heights;
+    QStringList lines;
+    bool truncated = false;
+    QImage image;
+};
+
+LabelOutput outputOf(TextLabel& label) {
+    label.resize(label.width(), label.heightForWidth(label.width()));
+    LabelOutput output{label.sizeHint(), label.minimumSizeHint(), {}, label.visibleLines(), label.isTruncated(), {}};
+    for (const int width : {90, 200, 320, label.width()}) output.heights.push_back(label.heightForWidth(width));
+    output.image = fixtures::renderWidget(label, 2);
+    return output;
+}
+
+using LabelChange = std::function<void(TextLabel& label, QWidget& parent)>;
+
+// A cut label with a highlight, in a parent, at the test width.
+std::unique_ptr<QWidget> highlightedLabelIn() {
+    auto parent = std::make_unique<QWidget>();
+    auto* label = new TextLabel(longText, TextStyle::body, ColorRole::label, parent.get());
+    label->setLineLimit(3);
+    label->setHighlights({{5, 3, ColorRole::red, std::nullopt}});
+    label->resize(labelWidth, 60);
+    return parent;
+}
+
+TextLabel& labelOf(QWidget& parent) { return *parent.findChild<TextLabel*>(); }
+
+}  // namespace
+
+TEST_F(TextLabelTest, AfterEachChangeALabelAnswersAndDrawsAsOneMadeThatWay) {
+    struct Case {
+        const char* name;
+        LabelChange change;
+    };
+    const Case cases[] = {
+        {"longer text", [](TextLabel& l, QWidget&) { l.setText(longText + QStringLiteral(" and the flowers")); }},
+        {"shorter text", [](TextLabel& l, QWidget&) { l.setText(QStringLiteral("Plan the offsite")); }},
+        {"own font",
+         [](TextLabel& l, QWidget&) {
+             QFont font = l.font();
+             font.setPixelSize(22);
+             l.setFont(font);
+         }},
+        {"parent's font",
+         [](TextLabel&, QWidget& p) {
+             QFont font = p.font();
+             font.setPixelSize(9);
+             p.setFont(font);
+         }},
+        {"style", [](TextLabel& l, QWidget&) { l.setTextStyle(TextStyle::title3); }},
+        {"weight", [](TextLabel& l, QWidget&) { l.setWeight(QFont::Bold); }},
+        {"monospaced", [](TextLabel& l, QWidget&) { l.setMonospaced(true); }},
+        {"bold highlight",
+         [](TextLabel& l, QWidget&) {
+             l.setHighlights({{0, 40, ColorRole::indigo, QFont::Bold}});
+         }},
+        {"no highlights", [](TextLabel& l, QWidget&) { l.setHighlights({}); }},
+        {"narrower", [](TextLabel& l, QWidget&) { l.resize(120, l.height()); }},
+        {"wider", [](TextLabel& l, QWidget&) { l.resize(420, l.height()); }},
+        {"one line", [](TextLabel& l, QWidget&) { l.setLineLimit(1); }},
+        {"every line", [](TextLabel& l, QWidget&) { l.setLineLimit(std::nullopt); }},
+        {"trailing", [](TextLabel& l, QWidget&) { l.setAlignment(Qt::AlignTrailing); }},
+        {"margins", [](TextLabel& l, QWidget&) { l.setContentsMargins(4, 3, 6, 5); }},
+        {"colour", [](TextLabel& l, QWidget&) { l.setColorRole(ColorRole::forest); }},
+        {"dark appearance", [](TextLabel&, QWidget& p) { p.setPalette(appearancePalette(Appearance::dark)); }},
+    };
+    for (const Case& c : cases) {
+        // Measured and drawn before the change, so anything kept from then
+        // would show.
+        const auto warmParent = highlightedLabelIn();
+        TextLabel& warm = labelOf(*warmParent);
+        (void)outputOf(warm);
+        c.change(warm, *warmParent);
+        const LabelOutput kept = outputOf(warm);
+
+        const auto freshParent = highlightedLabelIn();
+        TextLabel& fresh = labelOf(*freshParent);
+        c.change(fresh, *freshParent);
+        const LabelOutput made = outputOf(fresh);
+
+        EXPECT_EQ(kept.hint, made.hint) << c.name;
+        EXPECT_EQ(kept.minimum, made.minimum) << c.name;
+        EXPECT_EQ(kept.heights, made.heights) << c.name;
+        EXPECT_EQ(kept.lines, made.lines) << c.name;
+        EXPECT_EQ(kept.truncated, made.truncated) << c.name;
+        EXPECT_EQ(kept.image, made.image) << c.name;
+    }
+}
+
+TEST_F(TextLabelTest, AShownLabelTakesTheRoomOfItsNewText) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* label = new TextLabel(QStringLiteral("Plan"), TextStyle::body);
+    column->addWidget(label);
+    column->addStretch();
+    window.setFixedWidth(180);
+    window.resize(180, 400);
+    ASSERT_TRUE(fixtures::showAndWait(window));
+    const int oneLine = label->height();
+    const QImage before = fixtures::renderWidget(*label, 1);
+
+    label->setText(longText);
+    QApplication::processEvents();
+    EXPECT_GT(label->height(), 3 * oneLine);
+    EXPECT_EQ(label->height(), label->heightForWidth(label->width()));
+
+    label->setText(QStringLiteral("Plan"));
+    QApplication::processEvents();
+    EXPECT_EQ(label->height(), oneLine);
+    EXPECT_EQ(fixtures::renderWidget(*label, 1), before);
 }
