@@ -20,9 +20,9 @@ SampleAppModel::SampleAppModel(IdentityEndpoints endpoints)
     : scheduler_(
           notifications, settings, main.port(), [this] { return clock.nowMillis(); }, [] { return newYork(); }),
       reminders_(notifications, settings, scheduler_, main.port()),
-      runtime_(main.port(), clock, 1) {
+      runtime_(std::make_unique<async::Runtime>(main.port(), clock, 1)) {
     model_ = std::make_unique<AppModel>(
-        AppServices{.runtime = runtime_,
+        AppServices{.runtime = *runtime_,
                     .settings = settings,
                     .identity = makeIdentityClient(std::move(endpoints), std::make_shared<http::HttpTransport>()),
                     .keyStore = std::make_unique<FakeKeyStore>(),
@@ -40,8 +40,12 @@ SampleAppModel::SampleAppModel(IdentityEndpoints endpoints)
                     .fileIntake = std::make_unique<FakeFileIntake>()});
 }
 
-// The model goes first, then the runtime with the tasks still waiting.
-SampleAppModel::~SampleAppModel() { model_.reset(); }
+// The runtime goes first: it destroys the tasks still waiting and stops
+// their work on the pool while the model they use is still there.
+SampleAppModel::~SampleAppModel() {
+    runtime_.reset();
+    model_.reset();
+}
 
 void SampleAppModel::signIn(std::string_view email) {
     VevuAccount account;

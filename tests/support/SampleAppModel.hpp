@@ -66,8 +66,9 @@ private:
     TempFolder data_{"vevu-sample"};
     LocalReminderScheduler scheduler_;
     LocalReminderCenter reminders_;
-    // After what its tasks use, before the model.
-    async::Runtime runtime_;
+    // After what its tasks use. It goes before the model: a task still at
+    // work on the pool uses the model until the runtime has stopped it.
+    std::unique_ptr<async::Runtime> runtime_;
     std::unique_ptr<AppModel> model_;
 };
 
