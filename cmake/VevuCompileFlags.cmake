@@ -23,12 +23,23 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   add_compile_options(-Wno-restrict "$<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-array-bounds>")
 endif()
 
-# Position-independent executables, so the loader can place them at random.
+# Position-independent executables, so the loader can place them at random
+# (the shipped programs; see below for the sanitized tests).
 # Every unit compiles as position-independent code of one kind (-fPIC, which
 # a PIE links as well as a library does), so libraries and programs can share
 # one precompiled header.
 add_compile_options(-fPIC)
-add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")
+if(VEVU_SANITIZE)
+  # The sanitized test programs are never shipped, and in them the
+  # undefined-behaviour checks' descriptors (millions of addresses) would each
+  # need a fix-up at load time as a PIE: without it, and with their debug
+  # sections compressed, a program is little more than half its size and the
+  # test tree fits on a small disk. Reports keep their files and lines.
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>"
+                   LINKER:--compress-debug-sections=zlib)
+else()
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-pie>")
+endif()
 
 # A canary in every function with a local array or address-taken local, and
 # a relocation table made read-only once the program is loaded.
