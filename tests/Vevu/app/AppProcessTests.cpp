@@ -54,7 +54,10 @@ TEST(AppProcesses, ALaterLaunchsLinkReachesTheRunningAppWhichLogsOnlyItsSchemeAn
     EXPECT_EQ(third.waitForExit(30s), std::optional<int>(0));
 
     first.signal(SIGTERM);
-    EXPECT_EQ(first.waitForExit(20s), std::optional<int>(0)) << "nothing pending: it quits at once";
+    // Quitting at once still takes a sanitized app several seconds on a
+    // loaded machine: every allocation freed on the way out is unwound in
+    // full (the leak suppressions need whole stacks).
+    EXPECT_EQ(first.waitForExit(60s), std::optional<int>(0)) << "nothing pending: it quits at once";
     EXPECT_FALSE(anyLineHolds(first.lines(), "private")) << "what a link carries never reaches the log";
 }
 
