@@ -67,6 +67,12 @@ TEST(CalendarSettings, WithChangesOneSettingOnly) {
 // Restores ICU's process defaults after a test changed them.
 class IcuDefaults : public ::testing::Test {
 protected:
+    // The test main sets TZ after the process started, which the first look
+    // at the host's zone takes for a move of the host: it would make the
+    // host's zone ICU's default over the zone a test picks first. Looked at
+    // here, the test alone decides.
+    void SetUp() override { static_cast<void>(Calendar::current()); }
+
     void TearDown() override {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
