@@ -3,6 +3,7 @@
 #include <string>
 
 #include "inlets/LocalCatalogAnswer.hpp"
+#include "support/ScopedVariable.hpp"
 #include "support/TimeFixtures.hpp"
 
 namespace vevu {
@@ -66,6 +67,24 @@ TEST(LocalCatalogAnswer, LapsesWhenTodayOrTheCalendarCouldMakeItAnother) {
         // A lapsed answer is replaced, not kept beside the new one.
         EXPECT_EQ(kept.answer(c.askedAt, c.askedIn, maker.make()), c.kept ? "answer 1" : "answer 2");
     }
+}
+
+// The app asks for the process's calendar at every request, and that calendar
+// is kept between calls: a host that moves to another zone must still make
+// the kept answer lapse, and moving back must not bring back the old one.
+TEST(LocalCatalogAnswer, LapsesWhenTheHostMovesToAnotherZone) {
+    LocalCatalogAnswer kept;
+    Maker maker;
+    const double now = localMs(2025, 6, 11, 10, 0, -4);
+    ASSERT_EQ(time::Calendar::current().zoneId(), "America/New_York");  // pinned by the test main
+    EXPECT_EQ(kept.answer(now, time::Calendar::current(), maker.make()), "answer 1");
+    {
+        const fixtures::ScopedVariable tz("TZ", "Asia/Tokyo");
+        EXPECT_EQ(kept.answer(now, time::Calendar::current(), maker.make()), "answer 2");
+        EXPECT_EQ(kept.answer(now, time::Calendar::current(), maker.make()), "answer 2");
+    }
+    EXPECT_EQ(kept.answer(now, time::Calendar::current(), maker.make()), "answer 3");
+    EXPECT_EQ(time::Calendar::current().zoneId(), "America/New_York");
 }
 
 }  // namespace

@@ -151,13 +151,11 @@ std::optional<Calendar> Calendar::make(std::string_view zoneId, int firstWeekday
     }
 }
 
-Calendar Calendar::current() {
-    detail::followHostZone();
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    icu::UnicodeString zoneId;
-    if (zone) zone->getID(zoneId);
-    const icu::Locale& locale = icu::Locale::getDefault();
+namespace {
 
+// The calendar of the process's zone and locale, made from scratch: the
+// locale tells the first weekday; a zone ICU cannot name falls back to UTC.
+Calendar makeCurrent(const icu::UnicodeString& zoneId, const icu::Locale& locale) {
     int firstWeekday = 1;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Calendar> localeCalendar(icu::Calendar::createInstance(locale, status));
@@ -166,9 +164,34 @@ Calendar Calendar::current() {
         if (U_SUCCESS(status) && fromLocale >= 1 && fromLocale <= 7) firstWeekday = fromLocale;
     }
 
-    if (auto calendar = make(detail::toUtf8(zoneId), firstWeekday, locale.getName())) return *calendar;
-    if (auto calendar = make("UTC", firstWeekday, locale.getName())) return *calendar;
-    return utc();
+    if (auto calendar = Calendar::make(detail::toUtf8(zoneId), firstWeekday, locale.getName())) return *calendar;
+    if (auto calendar = Calendar::make("UTC", firstWeekday, locale.getName())) return *calendar;
+    return Calendar::utc();
+}
+
+// The last current calendar this thread made, with the zone and locale it
+// was made of. Making one costs microseconds (finding the zone's rules, the
+// locale's week); reading what ICU's defaults are now costs a fraction of
+// that, and the app asks at every local request.
+struct KeptCurrent {
+    icu::UnicodeString zoneId;
+    std::string localeName;
+    Calendar calendar;
+};
+
+}  // namespace
+
+Calendar Calendar::current() {
+    detail::followHostZone();
+    icu::UnicodeString zoneId;
+    if (const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault()); zone) zone->getID(zoneId);
+    const icu::Locale& locale = icu::Locale::getDefault();
+
+    thread_local std::optional<KeptCurrent> kept;
+    if (!kept || kept->zoneId != zoneId || kept->localeName != locale.getName()) {
+        kept.emplace(KeptCurrent{zoneId, locale.getName(), makeCurrent(zoneId, locale)});
+    }
+    return kept->calendar;
 }
 
 Calendar Calendar::utc() {

@@ -71,9 +71,10 @@ public:
 
     // The process's calendar: ICU's default zone (UTC when ICU cannot tell),
     // default locale and that locale's first weekday. For the app's edge only.
-    // A change of the host's zone since the last call (TZ, /etc/localtime)
-    // becomes ICU's default first, so a long-running app follows the user
-    // to another zone.
+    // A change of the host's zone (a new TZ at once, /etc/localtime within
+    // a second) becomes ICU's default first, so a long-running app follows
+    // the user to another zone. Cheap enough to call per request: the
+    // calendar is made again only when the zone or the locale changed.
     [[nodiscard]] static Calendar current();
 
     // UTC, weeks from Sunday, en_US.

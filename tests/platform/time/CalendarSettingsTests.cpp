@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "platform/time/Calendar.hpp"
 #include "platform/time/detail/HostZone.hpp"
@@ -64,6 +67,12 @@ TEST(CalendarSettings, WithChangesOneSettingOnly) {
 // Restores ICU's process defaults after a test changed them.
 class IcuDefaults : public ::testing::Test {
 protected:
+    // The test main sets TZ after the process started, which the first look
+    // at the host's zone takes for a move of the host: it would make the
+    // host's zone ICU's default over the zone a test picks first. Looked at
+    // here, the test alone decides.
+    void SetUp() override { static_cast<void>(Calendar::current()); }
+
     void TearDown() override {
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale("en_US"), status);
@@ -128,6 +137,54 @@ TEST_F(IcuDefaults, CurrentFollowsTheHostZoneWhenItChanges) {
     EXPECT_EQ(Calendar::current().zoneId(), "America/New_York");
 }
 
+// The current calendar is kept between calls: each change of the zone or
+// the locale alone, and a return to an earlier pair, must still give the
+// calendar made of the new pair, first weekday included.
+TEST_F(IcuDefaults, CurrentFollowsEveryChangeOfTheZoneOrTheLocaleAlone) {
+    struct Step {
+        const char* zone;
+        const char* locale;
+        int firstWeekday;
+    };
+    const Step steps[] = {
+        {"America/New_York", "en_US", 1},
+        {"America/New_York", "de_DE", 2},                  // the locale alone
+        {"Europe/Berlin", "de_DE", 2},                     // the zone alone
+        {"Europe/Berlin", "fa_IR", 7},                     // weeks from Saturday
+        {"Europe/Berlin", "fa_IR@calendar=gregorian", 7},  // a keyword alone
+        {"America/New_York", "en_US", 1},                  // back to the first pair
+        {"Etc/Unknown", "en_US", 1},                       // a zone ICU cannot name
+        {"America/New_York", "en_US", 1},
+    };
+    const Calendar before = Calendar::current();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.zone) + " " + step.locale);
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(step.locale), status);
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(step.zone));
+        const std::string zone = std::string(step.zone) == "Etc/Unknown" ? "UTC" : step.zone;
+        const Calendar expected(zone, step.firstWeekday, step.locale);
+        EXPECT_EQ(Calendar::current(), expected);
+        EXPECT_EQ(Calendar::current(), expected);
+    }
+    // A calendar taken earlier keeps what it was made of.
+    EXPECT_EQ(before, Calendar("America/New_York", 1, "en_US"));
+}
+
+// Threads keep their calendars apart: one changing ICU's defaults is seen by
+// another at its next call.
+TEST_F(IcuDefaults, CurrentOnAnotherThreadSeesTheChange) {
+    const auto currentElsewhere = [] {
+        std::optional<Calendar> seen;
+        std::thread([&seen] { seen = Calendar::current(); }).join();
+        return *seen;
+    };
+    EXPECT_EQ(currentElsewhere().zoneId(), "America/New_York");
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Asia/Tokyo"));
+    EXPECT_EQ(currentElsewhere().zoneId(), "Asia/Tokyo");
+    EXPECT_EQ(Calendar::current().zoneId(), "Asia/Tokyo");
+}
+
 TEST(HostZoneStamp, ChangesWithTheVariableOrWhereTheZoneLinkLeads) {
     using vevu::time::detail::HostZoneStamp;
     const vevu::fixtures::TempFolder folder;
@@ -149,6 +206,41 @@ TEST(HostZoneStamp, ChangesWithTheVariableOrWhereTheZoneLinkLeads) {
     ::unsetenv("TZ");
     EXPECT_NE(HostZoneStamp::read(link.c_str()), tokyo);
     EXPECT_NE(HostZoneStamp::read((folder / "missing").string().c_str()), HostZoneStamp::read(link.c_str()));
+}
+
+// The zone file costs system calls to look at, so the watch looks again only
+// after an interval; TZ is free to read and is compared at every look.
+TEST(HostZoneWatch, SeesANewVariableAtOnceAndANewZoneFileAfterTheInterval) {
+    using vevu::time::detail::HostZoneWatch;
+    using vevu::time::detail::kZoneFileLookIntervalMs;
+    const vevu::fixtures::TempFolder folder;
+    for (const char* name : {"Berlin", "Tokyo"}) std::ofstream(folder / name) << "zone data of " << name;
+    const std::string link = (folder / "localtime").string();
+    std::filesystem::create_symlink(folder / "Berlin", link);
+    const vevu::fixtures::ScopedVariable tz("TZ", "Europe/Berlin");
+
+    const double start = 5000;
+    HostZoneWatch watch(link, start);
+    EXPECT_FALSE(watch.changed(start));
+
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(folder / "Tokyo", link);
+    EXPECT_FALSE(watch.changed(start + kZoneFileLookIntervalMs - 1));  // not looked at yet
+    EXPECT_TRUE(watch.changed(start + kZoneFileLookIntervalMs));
+    EXPECT_FALSE(watch.changed(start + kZoneFileLookIntervalMs));
+
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    EXPECT_TRUE(watch.changed(start + kZoneFileLookIntervalMs + 1));
+    EXPECT_FALSE(watch.changed(start + kZoneFileLookIntervalMs + 2));
+    ::unsetenv("TZ");
+    EXPECT_TRUE(watch.changed(start + kZoneFileLookIntervalMs + 3));
+    ::setenv("TZ", "", 1);  // set but empty is another setting than unset
+    EXPECT_TRUE(watch.changed(start + kZoneFileLookIntervalMs + 4));
+
+    // A clock that went back looks again rather than waiting.
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(folder / "Berlin", link);
+    EXPECT_TRUE(watch.changed(start));
 }
 
 }  // namespace

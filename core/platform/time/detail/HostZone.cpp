@@ -1,8 +1,10 @@
 #include "platform/time/detail/HostZone.hpp"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -23,11 +25,19 @@ std::optional<HostZoneStamp::FileStamp> fileStamp(const struct stat& status) {
     };
 }
 
+// The coarse clock is read without a system call; its few milliseconds of
+// grain are nothing beside the look interval.
+double monotonicMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct Watch {
-    Watch() : seen(HostZoneStamp::read(kHostZonePath)) {}
+    Watch() : host(kHostZonePath, monotonicMs()) {}
 
     std::mutex lock;
-    HostZoneStamp seen;
+    HostZoneWatch host;
 };
 
 // Taken while the program loads, before any zone is read: a change made
@@ -50,12 +60,31 @@ HostZoneStamp HostZoneStamp::read(const char* zonePath) {
     return stamp;
 }
 
+HostZoneWatch::HostZoneWatch(std::string zonePath, double monotonicMs)
+    : zonePath_(std::move(zonePath)), seen_(HostZoneStamp::read(zonePath_.c_str())), fileLookedAtMs_(monotonicMs) {}
+
+bool HostZoneWatch::changed(double monotonicMs) {
+    // A clock that went back (another clock passed in) looks again rather
+    // than never.
+    const double sinceLook = monotonicMs - fileLookedAtMs_;
+    if (tzIsSeen() && sinceLook >= 0 && sinceLook < kZoneFileLookIntervalMs) return false;
+    HostZoneStamp now = HostZoneStamp::read(zonePath_.c_str());
+    fileLookedAtMs_ = monotonicMs;
+    if (now == seen_) return false;
+    seen_ = std::move(now);
+    return true;
+}
+
+bool HostZoneWatch::tzIsSeen() const {
+    const char* tz = std::getenv("TZ");
+    if (!tz || !seen_.tz) return !tz && !seen_.tz;
+    return std::strcmp(tz, seen_.tz->c_str()) == 0;
+}
+
 void followHostZone() {
     Watch& state = watch();
     const std::lock_guard guard(state.lock);
-    HostZoneStamp now = HostZoneStamp::read(kHostZonePath);
-    if (now == state.seen) return;
-    state.seen = std::move(now);
+    if (!state.host.changed(monotonicMs())) return;
     // ICU's own first reading of the host goes through the same unguarded
     // routine: it is over once a default exists, and the lock above keeps
     // these readings apart.
