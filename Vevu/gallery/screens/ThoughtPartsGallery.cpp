@@ -83,8 +83,8 @@ std::unique_ptr<QWidget> thoughtFiles() {
         return std::make_unique<vevu::ThoughtFiles>(
             model, std::vector<AttachmentSummary>{
                        sampleFile("att-g-1", "Floor plan.jpg", AttachmentKind::image, true, false),
-                       sampleFile("att-g-2", "Lease agreement, signed copy for the landlord.pdf",
-                                  AttachmentKind::file, false, true),
+                       sampleFile("att-g-2", "Lease agreement, signed copy for the landlord.pdf", AttachmentKind::file,
+                                  false, true),
                        sampleFile("att-g-3", "Quote.pdf", AttachmentKind::file, false, false),
                        sampleFile("att-g-4", "Voice memo.m4a", AttachmentKind::audio, true, false),
                        sampleFile("att-g-5", "Kitchen call.m4a", AttachmentKind::audio, false, false),
@@ -113,11 +113,13 @@ public:
             text += "\n";
         }
         controller_->load(vevu::RichText::plainToDoc(text));
-        new vevu::BodyMentionMenu(model, *view, &vevu::BodyMentionMenu::staysAsTypedText);
         QTextCursor cursor = view->document()->find(QStringLiteral("#"));
         cursor.clearSelection();
         view->setTextCursor(cursor);
+        // As the body reports it when it has the focus; the list made now
+        // shows the choices at once.
         controller_->setFocused(true);
+        new vevu::BodyMentionMenu(model, *view, &vevu::BodyMentionMenu::staysAsTypedText);
     }
     ~MentionSample() override { controller_->mentionChoices = nullptr; }
 
@@ -140,7 +142,7 @@ vevu::gallery::Samples thoughtPartsSamples() {
         {"linkedTodoRows", [] { return linkedTodoRows(); }},
         {"files", [] { return thoughtFiles(); }},
         {"mentionBelowCaret", [] { return mentionMenu(1); }},
-        {"mentionAboveCaret", [] { return mentionMenu(10); }},
+        {"mentionAboveCaret", [] { return mentionMenu(8); }},
     };
 }
 
