@@ -65,13 +65,9 @@ protected:
     }
 
     // The caret where the list is placed from, in the viewport's corner.
-    [[nodiscard]] QRectF caret() const {
-        return view_->caretRect().translated(-QPointF(view_->viewport()->pos()));
-    }
+    [[nodiscard]] QRectF caret() const { return view_->caretRect().translated(-QPointF(view_->viewport()->pos())); }
     [[nodiscard]] QRect viewportArea() const { return QRect(QPoint(0, 0), view_->viewport()->size()); }
-    [[nodiscard]] QString bodyText() const {
-        return QString::fromStdU16String(controller_->text().string());
-    }
+    [[nodiscard]] QString bodyText() const { return QString::fromStdU16String(controller_->text().string()); }
     // The list shows where the placement for the caret as it is now says.
     void expectBesideTheCaret() const {
         ASSERT_TRUE(menu_->isVisible());
@@ -178,7 +174,8 @@ TEST_F(BodyMentionMenuTest, WithoutChoicesItSaysToTypeOrThatTheMentionStaysAsTyp
 
 TEST_F(BodyMentionMenuTest, ScrollingTakesItBackBesideTheCaret) {
     std::string text;
-    for (int line = 0; line < 60; ++line) text += (line == 11 ? std::string("see #w") : "line " + std::to_string(line)) + "\n";
+    for (int line = 0; line < 60; ++line)
+        text += (line == 11 ? std::string("see #w") : "line " + std::to_string(line)) + "\n";
     controller_->load(RichText::plainToDoc(text));
     typeInto(view_, QString());
     QTextCursor cursor = view_->document()->find(QStringLiteral("#w"));
@@ -243,8 +240,8 @@ TEST_F(BodyMentionMenuTest, TheChoicesOfALargeVault) {
     }
     model().mentionPeople.set(std::move(people));
     controller_->mentionChoices = [this](const ComposerToken& token) { return model().mentionChoices(token); };
-    for (const QString& typed : {QStringLiteral("@"), QStringLiteral("#"), QStringLiteral("#area12"),
-                                 QStringLiteral("@alex")}) {
+    for (const QString& typed :
+         {QStringLiteral("@"), QStringLiteral("#"), QStringLiteral("#area12"), QStringLiteral("@alex")}) {
         SCOPED_TRACE(typed.toStdString());
         controller_->load(RichText::plainToDoc(""));
         typeInto(view_, typed);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,43 @@ TEST_F(LinkedTodoRowTest, EditGoesToTheOwnerElseTheSheetElseTheDetailPane) {
         }
         model().setWindowTodoId(std::nullopt);
     }
+}
+
+TEST_F(LinkedTodoRowTest, TwoHundredTodosOfOneThoughtEachActOnTheirOwn) {
+    const Note thought = seedNote("Moving house");
+    VaultSnapshot snapshot = model().remoteSnapshot.get();
+    for (int index = 0; index < 200; ++index) {
+        Todo todo = fixtures::openTodoMadeAt(now() - 60'000 + index, "todo-move-" + std::to_string(index),
+                                             "Box " + std::to_string(index));
+        todo.noteId = thought.id;
+        fixtures::seeds::addTodo(snapshot, todo, *model().dek.get());
+    }
+    model().remoteSnapshot.set(std::move(snapshot));
+    model().loadCatalog();
+    const std::vector<Todo> linked = model().linkedTodos(thought.id);
+    ASSERT_EQ(linked.size(), 200u);
+
+    QWidget column;
+    auto* rows = new QVBoxLayout(&column);
+    std::vector<LinkedTodoRow*> made;
+    for (const Todo& todo : linked) {
+        LinkedTodoRow::Options options;
+        options.clock = [this] { return CardMoment{.now = now(), .calendar = calendar()}; };
+        made.push_back(new LinkedTodoRow(model(), todo, std::move(options)));
+        rows->addWidget(made.back());
+    }
+    column.show();
+
+    LinkedTodoRow& picked = *made[150];
+    click(&picked.check());
+    ASSERT_TRUE(waitFor([&] { return statusOf(picked.todo().id) == "done"; }));
+    for (LinkedTodoRow* row : made) row->setTodo(*modelTodo(row->todo().id));
+    for (LinkedTodoRow* row : made) {
+        EXPECT_EQ(row->statusLine().text(), row == &picked ? QStringLiteral("Done") : QStringLiteral("No date"))
+            << row->todo().id;
+    }
+    click(made[10]->editButton());
+    EXPECT_EQ(model().windowTodoId.get(), made[10]->todo().id);
 }
 
 }  // namespace linked_todo_row_tests

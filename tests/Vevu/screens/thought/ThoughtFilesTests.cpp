@@ -44,14 +44,12 @@ class ThoughtFilesTest : public fixtures::ScreenTest {
 protected:
     // A file of the thought: sealed in its row when `here`, else only on
     // the service.
-    std::string attach(const std::string& noteId, const std::string& filename, const std::string& mimeType,
-                       bool here) {
-        StoredAttachment row =
-            Seal::attachment(IncomingAttachment{filename, mimeType, clearBytes, {}, {}}, noteId, *model().dek.get(), now());
+    std::string attach(const std::string& noteId, const std::string& filename, const std::string& mimeType, bool here) {
+        StoredAttachment row = Seal::attachment(IncomingAttachment{filename, mimeType, clearBytes, {}, {}}, noteId,
+                                                *model().dek.get(), now());
         if (!here) {
-            (void)fake().control(
-                "PUT", "/_fake/blobs/" + account().accountId + "/" + row.id,
-                JSONValue(JSONObject{{"noteId", JSONValue(noteId)}, {"envelope", row.data.toJSON()}}));
+            (void)fake().control("PUT", "/_fake/blobs/" + account().accountId + "/" + row.id,
+                                 JSONValue(JSONObject{{"noteId", JSONValue(noteId)}, {"envelope", row.data.toJSON()}}));
             row.data = CipherEnvelope{};
         }
         VaultSnapshot snapshot = model().remoteSnapshot.get();
