@@ -65,8 +65,8 @@ void DownloadingMark::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(width(), height());
     const qreal stroke = std::max<qreal>(1.5, side * strokeShare);
-    const QRectF ring = QRectF((width() - side) / 2, (height() - side) / 2, side, side)
-                            .adjusted(stroke, stroke, -stroke, -stroke);
+    const QRectF ring =
+        QRectF((width() - side) / 2, (height() - side) / 2, side, side).adjusted(stroke, stroke, -stroke, -stroke);
     QPen pen(roleColor(ColorRole::secondary, *this), stroke);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);

@@ -60,9 +60,7 @@ void LinkedTodoCheck::setTodo(Todo todo) {
     showState();
 }
 
-bool LinkedTodoCheck::animationSetting() const {
-    return model_.remoteSnapshot->settings.doneAnimation.value_or(true);
-}
+bool LinkedTodoCheck::animationSetting() const { return model_.remoteSnapshot->settings.doneAnimation.value_or(true); }
 
 void LinkedTodoCheck::showState() {
     glyph_->setLook(linked_todo::checkLook(todo_, finishing_));

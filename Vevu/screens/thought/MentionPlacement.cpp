@@ -14,7 +14,8 @@ MentionPlacement placeMentionMenu(QSizeF container, QRectF caret, std::size_t ch
     const bool fitsBelow = caret.bottom() + mentionMenuCaretGap + height <= container.height();
     const bool fitsAbove = height <= caret.top() - mentionMenuCaretGap;
     const bool below = fitsBelow || !fitsAbove;
-    const double x = std::min(std::max(0.0, caret.left() - mentionMenuLeadIn), std::max(0.0, container.width() - width));
+    const double x =
+        std::min(std::max(0.0, caret.left() - mentionMenuLeadIn), std::max(0.0, container.width() - width));
     const double y = below ? caret.bottom() + mentionMenuCaretGap : caret.top() - mentionMenuCaretGap - height;
     return {QRectF(x, y, width, height), below};
 }

@@ -60,12 +60,9 @@ ThoughtFileChip::Availability ThoughtFileChip::availabilityOf(const AttachmentSu
 
 QString ThoughtFileChip::kindIcon(const AttachmentSummary& file) {
     switch (file.kind) {
-        case AttachmentKind::image:
-            return QStringLiteral("photo");
-        case AttachmentKind::audio:
-            return QStringLiteral("waveform");
-        case AttachmentKind::file:
-            break;
+        case AttachmentKind::image: return QStringLiteral("photo");
+        case AttachmentKind::audio: return QStringLiteral("waveform");
+        case AttachmentKind::file: break;
     }
     return QStringLiteral("doc");
 }
@@ -96,11 +93,8 @@ void ThoughtFileChip::showAvailability() {
         mark_ = nullptr;
     }
     switch (availabilityOf(file_)) {
-        case Availability::here:
-            return;
-        case Availability::downloading:
-            mark_ = new DownloadingMark(chipStyle, this);
-            break;
+        case Availability::here: return;
+        case Availability::downloading: mark_ = new DownloadingMark(chipStyle, this); break;
         case Availability::absent: {
             auto* absent = new SymbolView(QStringLiteral("arrow.down.circle"), chipStyle, ColorRole::secondary, this);
             absent->setAccessibleName(absentName);
