@@ -2,6 +2,7 @@
 // of its file, what a click and Play do through the model (a file here, one
 // on its way, one only the service holds while the service is down), long
 // and right-to-left names, and a list that changes under a pressed chip.
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -146,7 +147,10 @@ TEST_F(ThoughtFilesTest, AClickOpensTheFileHereAndPlayPlaysTheRecordingWithoutOp
     ThoughtFileChip& chip = *files.chip(report);
     QTest::mouseClick(&chip.nameLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     EXPECT_TRUE(waitFor([&] { return openedFiles() == std::vector<std::string>{"report.pdf"}; }));
-    chip.performAccessibleAction(ThoughtFileChip::openAction);
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(&chip)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(ThoughtFileChip::openAction));
+    actions->doAction(ThoughtFileChip::openAction);
     EXPECT_TRUE(waitFor([&] { return openedFiles().size() == 2; }));
     EXPECT_EQ(model().errorMessage.get(), std::nullopt);
 }
