@@ -17,6 +17,7 @@
 #include "Vevu/screens/thought/ThoughtFiles.hpp"
 #include "crypto/Seal.hpp"
 #include "kit/PlainText.hpp"
+#include "kit/ReduceMotion.hpp"
 #include "kit/SymbolButton.hpp"
 #include "kit/SymbolView.hpp"
 #include "kit/TextLabel.hpp"
@@ -114,6 +115,13 @@ TEST_F(ThoughtFilesTest, EachChipShowsItsKindItsNameWhereTheFileIsAndPlayForReco
         EXPECT_EQ(dynamic_cast<DownloadingMark*>(shown) != nullptr, mark == "downloading");
         if (mark == "downloading") {
             EXPECT_EQ(shown->toolTip(), plainToolTip(QStringLiteral("Downloading")));
+            EXPECT_EQ(readingOf(*shown).role, QAccessible::ProgressBar);
+            auto& downloading = dynamic_cast<DownloadingMark&>(*shown);
+            EXPECT_TRUE(downloading.isTurning());
+            ReduceMotion::setOn(true);
+            EXPECT_FALSE(downloading.isTurning()) << "it stands still with reduce motion on";
+            ReduceMotion::setOn(false);
+            EXPECT_TRUE(downloading.isTurning());
         }
         if (mark == "absent") {
             ASSERT_NE(dynamic_cast<SymbolView*>(shown), nullptr);
