@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QMenu>
 
 #include <utility>
 
@@ -35,10 +35,11 @@ TemplateItemRow::TemplateItemRow(const TodoTemplateItem& item, Actions actions, 
     // The row's menu (the moves) stands in for the field's own.
     field_->setContextMenuPolicy(Qt::NoContextMenu);
     field_->setText(QString::fromStdString(item.title));
-    remove_ = new SymbolButton(new SymbolView(QStringLiteral("xmark.circle.fill"), TextStyle::body, ColorRole::tertiary),
-                               QSize(24, 24), removeName(item.title), [this] {
-                                   if (actions_.remove) actions_.remove(itemId_);
-                               });
+    remove_ =
+        new SymbolButton(new SymbolView(QStringLiteral("xmark.circle.fill"), TextStyle::body, ColorRole::tertiary),
+                         QSize(24, 24), removeName(item.title), [this] {
+                             if (actions_.remove) actions_.remove(itemId_);
+                         });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(gripWidth, 0, 0, 0);
     layout->setSpacing(6);
@@ -82,7 +83,8 @@ void TemplateItemRow::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(roleColor(ColorRole::tertiary, *this), 1.2, Qt::SolidLine, Qt::RoundCap));
     const qreal middle = height() / 2.0;
-    for (const qreal dy : {-3.5, 0.0, 3.5}) painter.drawLine(QPointF(2, middle + dy), QPointF(gripWidth - 4, middle + dy));
+    for (const qreal dy : {-3.5, 0.0, 3.5})
+        painter.drawLine(QPointF(2, middle + dy), QPointF(gripWidth - 4, middle + dy));
 }
 
 void TemplateItemRow::mousePressEvent(QMouseEvent* event) {

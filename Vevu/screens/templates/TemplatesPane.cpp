@@ -1,9 +1,8 @@
 #include "Vevu/screens/templates/TemplatesPane.hpp"
 
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -43,6 +42,18 @@ std::uint64_t rowRevision(const TodoTemplate& todoTemplate, bool selected) {
     return mix(revision, selected ? 1 : 0);
 }
 
+// The line between the list and the editor.
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), roleColor(ColorRole::separator, *this));
+    }
+};
+
 }  // namespace
 
 TemplatesPane::TemplatesPane(AppModel& model, OneShotTimerFactory timers, QWidget* parent)
@@ -72,19 +83,17 @@ QWidget* TemplatesPane::buildUnlocked() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(buildLeftColumn(*page));
-    auto* divider = new QFrame(page);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    row->addWidget(divider);
+    row->addWidget(new Divider(page));
 
     right_ = new QStackedWidget(page);
-    placeholder_ = new QLabel(pickPrompt, right_);
-    placeholder_->setTextFormat(Qt::PlainText);
-    placeholder_->setAlignment(Qt::AlignCenter);
-    QPalette muted = placeholder_->palette();
-    muted.setColor(QPalette::WindowText, roleColor(ColorRole::secondary, *page));
-    placeholder_->setPalette(muted);
-    right_->addWidget(placeholder_);
+    placeholderPage_ = new QWidget(right_);
+    auto* centred = new QVBoxLayout(placeholderPage_);
+    placeholder_ = new TextLabel(pickPrompt, TextStyle::body, ColorRole::secondary, placeholderPage_);
+    placeholder_->setAlignment(Qt::AlignHCenter);
+    centred->addStretch(1);
+    centred->addWidget(placeholder_);
+    centred->addStretch(1);
+    right_->addWidget(placeholderPage_);
     row->addWidget(right_, 1);
     return page;
 }
@@ -116,14 +125,13 @@ QWidget* TemplatesPane::buildLeftColumn(QWidget& parent) {
     auto* listColumn = new QVBoxLayout(listBox_);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(spacing);
-    list_ = new LazyCardList({.make =
-                                  [this](std::size_t index) -> QWidget* {
-                                      const TodoTemplate& shown = model_.todoTemplates.get().at(index);
-                                      auto* made = new TemplateListRow(
-                                          shown, [this](const std::string& id) { select(id); });
-                                      made->show(shown, selection_ == shown.id);
-                                      return made;
-                                  },
+    list_ = new LazyCardList({.make = [this](std::size_t index) -> QWidget* {
+                                  const TodoTemplate& shown = model_.todoTemplates.get().at(index);
+                                  auto* made =
+                                      new TemplateListRow(shown, [this](const std::string& id) { select(id); });
+                                  made->show(shown, selection_ == shown.id);
+                                  return made;
+                              },
                               .bind =
                                   [this](std::size_t index, QWidget& widget) {
                                       const TodoTemplate& shown = model_.todoTemplates.get().at(index);
@@ -153,9 +161,7 @@ QWidget* TemplatesPane::buildLeftColumn(QWidget& parent) {
 
 bool TemplatesPane::showsLocked() const { return pages_->currentWidget() == locked_; }
 
-bool TemplatesPane::showsEmptyState() const {
-    return !showsLocked() && listPages_->currentWidget() == empty_;
-}
+bool TemplatesPane::showsEmptyState() const { return !showsLocked() && listPages_->currentWidget() == empty_; }
 
 TemplateListRow* TemplatesPane::row(const std::string& templateId) const {
     return dynamic_cast<TemplateListRow*>(list_->widgetFor(templateId));
@@ -233,13 +239,14 @@ void TemplatesPane::showEditor() {
             showList();
         }
         dropEditor();
-        right_->setCurrentWidget(placeholder_);
+        right_->setCurrentWidget(placeholderPage_);
         return;
     }
     // The editor belongs to one id: another selection starts a new one.
     if (editor_ != nullptr && editor_->templateId() == *selection_) return;
     dropEditor();
-    editor_ = new TodoTemplateEditor(model_, *selection_, [this] { select(std::nullopt); }, timers_, right_);
+    editor_ = new TodoTemplateEditor(
+        model_, *selection_, [this] { select(std::nullopt); }, timers_, right_);
     right_->addWidget(editor_);
     right_->setCurrentWidget(editor_);
 }

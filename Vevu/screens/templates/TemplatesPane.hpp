@@ -26,7 +26,6 @@
 #include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "forms/OneShotTimer.hpp"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -84,7 +83,7 @@ public:
     [[nodiscard]] TextLabel& caption() const { return *caption_; }
     [[nodiscard]] EmptyStateView& emptyState() const { return *empty_; }
     [[nodiscard]] LockedNotice& lockedNotice() const { return *locked_; }
-    [[nodiscard]] QLabel& placeholder() const { return *placeholder_; }
+    [[nodiscard]] TextLabel& placeholder() const { return *placeholder_; }
     // The editor shown now; null when none is.
     [[nodiscard]] TodoTemplateEditor* editor() const { return editor_; }
     // The list row of a template while it has a widget.
@@ -117,7 +116,8 @@ private:
     TextLabel* caption_ = nullptr;
     EmptyStateView* empty_ = nullptr;
     QStackedWidget* right_ = nullptr;
-    QLabel* placeholder_ = nullptr;
+    QWidget* placeholderPage_ = nullptr;
+    TextLabel* placeholder_ = nullptr;
     TodoTemplateEditor* editor_ = nullptr;
     ScreenRedraws follower_;
 };

@@ -2,8 +2,8 @@
 
 #include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -76,6 +76,7 @@ TodoTemplateEditor::TodoTemplateEditor(AppModel& model, std::string templateId, 
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setAccessibleName(QStringLiteral("Template"));
     scroll_->setWidget(buildForm());
     layout->addWidget(scroll_);
 
@@ -104,9 +105,8 @@ QWidget* TodoTemplateEditor::buildForm() {
     nameSection.content->addWidget(name_);
     column->addWidget(nameSection.box);
 
-    Section titleSection =
-        section(QStringLiteral("Todo title"), QStringLiteral("The todo gets this title when you use the template."),
-                *form);
+    Section titleSection = section(QStringLiteral("Todo title"),
+                                   QStringLiteral("The todo gets this title when you use the template."), *form);
     title_ = formField(titleFieldName, QStringLiteral("Pack for the trip"), *titleSection.box);
     titleSection.content->addWidget(title_);
     column->addWidget(titleSection.box);
@@ -115,7 +115,8 @@ QWidget* TodoTemplateEditor::buildForm() {
     items_ = new KeyedList(6, itemsSection.box);
     items_->setAcceptDrops(true);
     items_->installEventFilter(this);
-    add_ = new AddSubItemField(QString(), false, [this](const QString& title) { addItem(title); }, itemsSection.box);
+    add_ = new AddSubItemField(
+        QString(), false, [this](const QString& title) { addItem(title); }, itemsSection.box);
     itemsSection.content->addWidget(items_);
     itemsSection.content->addWidget(add_);
     orderHint_ = itemsSection.footer;
@@ -124,7 +125,8 @@ QWidget* TodoTemplateEditor::buildForm() {
     error_ = new TextLabel(QString(), TextStyle::callout, ColorRole::red, form);
     column->addWidget(error_);
 
-    delete_ = new IconTextButton(QStringLiteral("trash"), deleteTitle, ColorRole::red, [this] { askToDelete(); }, form);
+    delete_ = new IconTextButton(
+        QStringLiteral("trash"), deleteTitle, ColorRole::red, [this] { askToDelete(); }, form);
     column->addWidget(delete_, 0, Qt::AlignLeft);
     column->addStretch(1);
 
@@ -168,8 +170,10 @@ void TodoTemplateEditor::showDraft() {
 void TodoTemplateEditor::showRows() {
     const std::vector<TodoTemplateItem>& items = state_.draft().items;
     const TemplateItemRow::Actions actions{
-        .edited = [this](const std::string& id,
-                         const QString& text) { if (state_.setItemTitle(id, text.toStdString())) changed(); },
+        .edited =
+            [this](const std::string& id, const QString& text) {
+                if (state_.setItemTitle(id, text.toStdString())) changed();
+            },
         .remove = [this](const std::string& id) { removeItem(id); },
         .move = [this](const std::string& id, int by) { moveItem(id, by); },
         .canMove = [this](const std::string& id, int by) { return state_.canMove(id, by); },

@@ -220,10 +220,8 @@ TEST(TemplateEditorStateTest, DraggedItemsLandBeforeTheDropPosition) {
         std::vector<std::string> expected;
     };
     const std::vector<DragCase> cases{
-        {{0}, 3, {"Charger", "Meds", "Passport"}},
-        {{2}, 0, {"Meds", "Passport", "Charger"}},
-        {{0, 2}, 2, {"Charger", "Passport", "Meds"}},
-        {{1}, 1, {"Passport", "Charger", "Meds"}},
+        {{0}, 3, {"Charger", "Meds", "Passport"}},    {{2}, 0, {"Meds", "Passport", "Charger"}},
+        {{0, 2}, 2, {"Charger", "Passport", "Meds"}}, {{1}, 1, {"Passport", "Charger", "Meds"}},
         {{1}, 4, {"Passport", "Charger", "Meds"}},  // beyond the list: refused
     };
     for (const DragCase& c : cases) {

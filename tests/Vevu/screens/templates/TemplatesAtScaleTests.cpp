@@ -84,7 +84,8 @@ TEST_F(TemplatesAtScaleTest, AThousandTemplatesScrollInThePaneAndFillTheMenu) {
 TEST_F(TemplatesAtScaleTest, FiveHundredSubItemsAreShownMovedAndSaved) {
     seedMany(1, 500);
     const std::string id = model().todoTemplates.get().front().id;
-    editor_ = std::make_unique<TodoTemplateEditor>(model(), id, [] {}, timers());
+    editor_ = std::make_unique<TodoTemplateEditor>(
+        model(), id, [] {}, timers());
     editor_->show();
     settle();
     ASSERT_EQ(editor_->itemList().count(), 500U);
@@ -102,7 +103,8 @@ TEST_F(TemplatesAtScaleTest, FiveHundredSubItemsAreShownMovedAndSaved) {
 TEST_F(TemplatesAtScaleTest, WithTheServiceDownTheSaveIsKeptHere) {
     const TodoTemplate travel = seedTemplate("Travel");
     fake().addSwitch(fixtures::FakeSwitchPlan("/").status(503).count(100));
-    editor_ = std::make_unique<TodoTemplateEditor>(model(), travel.id, [] {}, timers());
+    editor_ = std::make_unique<TodoTemplateEditor>(
+        model(), travel.id, [] {}, timers());
     editor_->show();
     typeInto(&editor_->nameField(), QStringLiteral(" light"));
     advance(1s);
@@ -121,7 +123,8 @@ TEST_F(TemplatesAtScaleTest, WithTheServiceDownTheSaveIsKeptHere) {
 // typed, and neither the wait nor leaving writes into the missing id.
 TEST_F(TemplatesAtScaleTest, AnEditorWhoseTemplateIsGoneWritesNothing) {
     const TodoTemplate travel = seedTemplate("Travel");
-    editor_ = std::make_unique<TodoTemplateEditor>(model(), travel.id, [] {}, timers());
+    editor_ = std::make_unique<TodoTemplateEditor>(
+        model(), travel.id, [] {}, timers());
     editor_->show();
     typeInto(&editor_->nameField(), QStringLiteral(" light"));
     deleteElsewhere(travel.id);

@@ -69,7 +69,8 @@ TEST_F(TemplatesPaneTest, LockedShowsOnlyTheLockedViewAndDropsTheEditor) {
     EXPECT_TRUE(pane.showsLocked());
     EXPECT_EQ(pane.editor(), nullptr);
     EXPECT_EQ(pane.lockedNotice().titleLabel().text(), QStringLiteral("Vevu is locked"));
-    EXPECT_EQ(pane.lockedNotice().descriptionLabel().text(), QStringLiteral("Unlock Vevu to edit your todo templates."));
+    EXPECT_EQ(pane.lockedNotice().descriptionLabel().text(),
+              QStringLiteral("Unlock Vevu to edit your todo templates."));
     EXPECT_EQ(pane.lockedNotice().icon(), QStringLiteral("lock"));
     EXPECT_FALSE(pane.nameField().isVisible());
 }
@@ -131,9 +132,10 @@ TEST_F(TemplatesPaneTest, NewMakesOneTemplateSelectsItAndOpensIt) {
     TemplatesPane& pane = open();
     typeInto(&pane.nameField(), QStringLiteral("  Travel packing "));
     ASSERT_TRUE(pane.newButton().isEnabled());
-    pane.newButton().click();
+    QTest::keyClick(&pane.nameField(), Qt::Key_Return);
     EXPECT_TRUE(pane.creating());
     EXPECT_FALSE(pane.newButton().isEnabled());
+    pane.newButton().click();
     pane.create();
     QTest::keyClick(&pane.nameField(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !pane.creating(); }));
@@ -233,6 +235,20 @@ TEST_F(TemplatesPaneTest, ASelectedTemplateDeletedElsewhereLeavesThePlaceholder)
     advance(2s);
     EXPECT_FALSE(stored(travel.id).has_value());
     EXPECT_EQ(model().todoTemplates.get().size(), 1U);
+}
+
+TEST_F(TemplatesPaneTest, EveryControlOfThePaneAndItsEditorIsNamed) {
+    const TodoTemplate travel = seedTemplate("Travel", {"Passport", "Charger"});
+    TemplatesPane& pane = open();
+    choose(travel.id);
+    ASSERT_NE(pane.editor(), nullptr);
+    for (QWidget* unnamed : fixtures::unnamedInteractiveWidgets(pane)) {
+        ADD_FAILURE() << "an unnamed " << unnamed->metaObject()->className();
+    }
+    EXPECT_EQ(readingOf(pane.editor()->nameField()).name, QStringLiteral("Template name"));
+    EXPECT_EQ(readingOf(pane.editor()->titleField()).name, QStringLiteral("Todo title"));
+    const QString travelRow = readingOf(*pane.row(travel.id)).name;
+    EXPECT_EQ(travelRow, QStringLiteral("Travel, 2 sub-items"));
 }
 
 }  // namespace templates_pane_tests

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,7 +42,8 @@ protected:
     }
 
     TodoTemplateEditor& open(const std::string& id) {
-        editor_ = std::make_unique<TodoTemplateEditor>(model(), id, [this] { ++deletes_; }, timers());
+        editor_ = std::make_unique<TodoTemplateEditor>(
+            model(), id, [this] { ++deletes_; }, timers());
         editor_->resize(420, 460);
         editor_->show();
         settle();
@@ -207,8 +208,7 @@ TEST_F(TodoTemplateEditorTest, TheAddFieldAppendsAnItemWithAFreshIdAndStaysReady
     EXPECT_EQ(editor.addField().text(), QString());
     EXPECT_TRUE(editor.addField().field().hasFocus());
     EXPECT_TRUE(editor.orderHintLabel().isVisible());
-    EXPECT_EQ(editor.orderHintLabel().text(),
-              QStringLiteral("Drag them into order, or right-click one to move it."));
+    EXPECT_EQ(editor.orderHintLabel().text(), QStringLiteral("Drag them into order, or right-click one to move it."));
     advance(1s);
     ASSERT_TRUE(waitFor([&] { return stored(travel.id)->items.size() == 2; }));
     EXPECT_EQ(stored(travel.id)->items.back().id, editor.state().draft().items.back().id);
