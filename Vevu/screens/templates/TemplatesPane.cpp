@@ -189,6 +189,8 @@ void TemplatesPane::created(AppModel::MadeTemplate made) {
     }
     new_->setEnabled(canCreate());
     evaluate();
+    // The new template's row shows, however long the list.
+    if (error_ == std::nullopt && selection_) (void)list_->scrollToRow(*selection_);
 }
 
 void TemplatesPane::select(std::optional<std::string> templateId) {

@@ -76,9 +76,21 @@ TEST_F(TemplatesAtScaleTest, AThousandTemplatesScrollInThePaneAndFillTheMenu) {
     ASSERT_NE(pane_->editor(), nullptr);
     EXPECT_EQ(pane_->editor()->templateId(), last);
 
+    // A template made now sorts last and is scrolled to.
+    list.setScrollOffset(0);
+    typeInto(&pane_->nameField(), QStringLiteral("Zebra crossing"));
+    press(&pane_->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !pane_->creating(); }));
+    settle();
+    list.relayout();
+    ASSERT_EQ(model().todoTemplates.get().size(), 1001U);
+    ASSERT_TRUE(pane_->selection().has_value());
+    EXPECT_EQ(storedName(*pane_->selection()), "Zebra crossing");
+    EXPECT_NE(pane_->row(*pane_->selection()), nullptr) << "the new row is in view";
+
     TemplatesMenu menu(model());
     settle();
-    EXPECT_EQ(menuTexts(&menu).size(), 1001) << "every template and \"Edit Templates…\"";
+    EXPECT_EQ(menuTexts(&menu).size(), 1002) << "every template and \"Edit Templates…\"";
 }
 
 TEST_F(TemplatesAtScaleTest, FiveHundredSubItemsAreShownMovedAndSaved) {
