@@ -126,7 +126,7 @@ QWidget* TemplatesPane::buildLeftColumn(QWidget& parent) {
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(spacing);
     list_ = new LazyCardList({.make = [this](std::size_t index) -> QWidget* {
-                                  const TodoTemplate& shown = model_.todoTemplates.get().at(index);
+                                  const TodoTemplate& shown = shown_.at(index);
                                   auto* made =
                                       new TemplateListRow(shown, [this](const std::string& id) { select(id); });
                                   made->show(shown, selection_ == shown.id);
@@ -134,7 +134,7 @@ QWidget* TemplatesPane::buildLeftColumn(QWidget& parent) {
                               },
                               .bind =
                                   [this](std::size_t index, QWidget& widget) {
-                                      const TodoTemplate& shown = model_.todoTemplates.get().at(index);
+                                      const TodoTemplate& shown = shown_.at(index);
                                       static_cast<TemplateListRow&>(widget).show(shown, selection_ == shown.id);
                                   },
                               .revision = {}},
@@ -214,7 +214,8 @@ void TemplatesPane::evaluate() {
 }
 
 void TemplatesPane::showList() {
-    const std::vector<TodoTemplate>& templates = model_.todoTemplates.get();
+    shown_ = model_.todoTemplates.get();
+    const std::vector<TodoTemplate>& templates = shown_;
     if (templates.empty()) {
         list_->setRows({});
         listPages_->setCurrentWidget(empty_);

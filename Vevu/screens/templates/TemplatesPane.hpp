@@ -21,6 +21,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/screens/common/ScreenRedraws.hpp"
@@ -100,6 +101,9 @@ private:
 
     AppModel& model_;
     OneShotTimerFactory timers_;
+    // The templates the list's rows were made from: the list may build a
+    // row (a scroll) after the model changed and before the next redraw.
+    std::vector<TodoTemplate> shown_;
     std::optional<std::string> selection_;
     bool creating_ = false;
     std::optional<std::string> error_;

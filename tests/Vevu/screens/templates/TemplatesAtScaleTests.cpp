@@ -93,6 +93,28 @@ TEST_F(TemplatesAtScaleTest, AThousandTemplatesScrollInThePaneAndFillTheMenu) {
     EXPECT_EQ(menuTexts(&menu).size(), 1002) << "every template and \"Edit Templates…\"";
 }
 
+// Most templates deleted by a sync, and the list scrolled before the pane
+// has redrawn: its rows still come from what it showed.
+TEST_F(TemplatesAtScaleTest, TheListScrolledBeforeItsRedrawShowsWhatItListed) {
+    seedMany(1000);
+    pane_ = std::make_unique<TemplatesPane>(model(), timers());
+    pane_->show();
+    settle();
+    VaultSnapshot snapshot = model().remoteSnapshot.get();
+    for (int index = 100; index < 1000; ++index) {
+        snapshot =
+            VaultWrites::deleteTodoTemplate("todo-tpl-many-" + std::to_string(index), std::move(snapshot), now());
+    }
+    model().remoteSnapshot.set(std::move(snapshot));
+    model().loadCatalog();
+    LazyCardList& list = pane_->list();
+    list.setScrollOffset(list.contentHeight());
+    list.relayout();
+    EXPECT_FALSE(list.liveKeys().empty());
+    settle();
+    EXPECT_EQ(list.count(), 100U);
+}
+
 TEST_F(TemplatesAtScaleTest, FiveHundredSubItemsAreShownMovedAndSaved) {
     seedMany(1, 500);
     const std::string id = model().todoTemplates.get().front().id;
