@@ -48,8 +48,11 @@ void TemplateListRow::paintEvent(QPaintEvent* event) {
 }
 
 void TemplateListRow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
     TodoTemplateRow::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    // A click selects even the row that has the focus already.
+    setFocus(Qt::MouseFocusReason);
+    requestSelection();
 }
 
 void TemplateListRow::focusInEvent(QFocusEvent* event) {
@@ -58,6 +61,10 @@ void TemplateListRow::focusInEvent(QFocusEvent* event) {
     // The focus coming back with the window, or from a closed menu, is no
     // choice of the user's.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    requestSelection();
+}
+
+void TemplateListRow::requestSelection() {
     // The pane redraws its rows and its editor; not from inside this event.
     callSoon(*this, [this] {
         if (select_) select_(templateId_);

@@ -33,6 +33,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void requestSelection();
+
     std::string templateId_;
     std::function<void(const std::string&)> select_;
     bool selected_ = false;

@@ -188,6 +188,13 @@ TEST_F(TemplatesPaneTest, SelectingAnotherTemplateSavesTheOldEditorAndStartsAfre
     EXPECT_EQ(pane.editor()->nameField().text(), QStringLiteral("Errands"));
     EXPECT_FALSE(pane.row(travel.id)->selected());
     EXPECT_TRUE(pane.row(errands.id)->selected());
+    // The row keeps the focus while the selection goes; a click selects it
+    // again.
+    pane.select(std::nullopt);
+    settle();
+    ASSERT_TRUE(pane.row(errands.id)->hasFocus());
+    click(pane.row(errands.id));
+    EXPECT_EQ(pane.selection(), errands.id);
 }
 
 TEST_F(TemplatesPaneTest, UpAndDownWalkTheListAndSelect) {
