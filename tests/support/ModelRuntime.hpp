@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 
 #include "Vevu/model/runtime/Runtime.hpp"
@@ -25,8 +26,19 @@ class ModelRuntime {
 public:
     exec::ManualExecutor main;
     FakeClock clock;
-    // Last: its tasks go before the executor and the clock they use.
-    async::Runtime runtime{main.port(), clock, 2};
+
+private:
+    // After the executor and the clock: its tasks go before what they use.
+    std::unique_ptr<async::Runtime> owned_ = std::make_unique<async::Runtime>(main.port(), clock, 2);
+
+public:
+    async::Runtime& runtime = *owned_;
+
+    // Ends the runtime before these parts go: the tasks still waiting are
+    // destroyed and their work on the pool stopped. An owner whose model
+    // goes first calls it before the model goes, since that work may still
+    // be using the model (a pull waiting on the service, say).
+    void stop() noexcept { owned_.reset(); }
 
     // Runs turns until none is ready, those posted meanwhile included.
     // Throws std::runtime_error when turns keep coming (a task that never

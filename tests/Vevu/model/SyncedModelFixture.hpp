@@ -69,6 +69,15 @@ struct SyncedDevice {
     std::unique_ptr<AppModelParts> parts = std::make_unique<AppModelParts>();
     std::unique_ptr<AppModel> model;
 
+    SyncedDevice() = default;
+    SyncedDevice(SyncedDevice&&) noexcept = default;
+    SyncedDevice& operator=(SyncedDevice&&) noexcept = default;
+    // The runtime ends before the model goes: a pull still at work on the
+    // pool when a test ends uses the model's identity client.
+    ~SyncedDevice() {
+        if (parts) parts->rt.stop();
+    }
+
     // The in-memory store, once every save the model handed over reached it.
     [[nodiscard]] MemoryVaultRecords& local() const { return AppModelParts::vaultRecords(*model); }
     [[nodiscard]] FakeKeyStore& keys() const { return dynamic_cast<FakeKeyStore&>(*model->keyStore); }

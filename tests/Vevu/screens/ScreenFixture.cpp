@@ -62,6 +62,11 @@ void ScreenTest::TearDown() {
     EXPECT_TRUE(waitFor([&] { return *drained; }, std::chrono::seconds(30))) << "a vault write never ended";
 }
 
+ScreenTest::~ScreenTest() {
+    seeder_.reset();
+    if (parts_) parts_->rt.stop();
+}
+
 void ScreenTest::SetUp() {
     FakeServiceTest::SetUp();
     QApplication::setPalette(appearancePalette(Appearance::light));

@@ -58,6 +58,9 @@ protected:
     // before the model goes: a push left running on the pool would outlive
     // the model (and the identity client) it reads.
     void TearDown() override;
+    // After the screens a test class keeps: the runtime ends before the
+    // model goes, since work still on the pool may be using the model.
+    ~ScreenTest() override;
 
     [[nodiscard]] AppModel& model() const { return *model_; }
     // The model's clock: its wall time is "now" for the screens.
