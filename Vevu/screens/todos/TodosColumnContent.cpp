@@ -135,12 +135,9 @@ TodosColumnContent derive(const TodosColumnInput& input, const time::Calendar& c
     return content;
 }
 
-TodosColumnInput inputFrom(const AppModel& model, TodosFilter filter, double now) {
-    const TodoLists all = TodoList::lists(model.todos.get(), model.notes.get());
+TodosColumnInput inputFrom(const AppModel& model, const SearchableTodoLists& lists, TodosFilter filter, double now) {
     return TodosColumnInput{.filter = filter,
-                            .shown = TodoLists{.open = model.todoSearchResults(all.open),
-                                               .proposed = model.todoSearchResults(all.proposed),
-                                               .done = model.todoSearchResults(all.done)},
+                            .shown = lists.matching(TodoSearch::terms(model.searchQuery.get())),
                             .assigned = model.sharedTodosAssignedToMe(),
                             .searchQuery = model.searchQuery.get(),
                             .now = now};

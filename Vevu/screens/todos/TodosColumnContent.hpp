@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Vevu/screens/todos/SearchableTodoLists.hpp"
 #include "Vevu/screens/todos/TodoListRules.hpp"
 #include "planning/TodoList.hpp"
 #include "platform/time/Calendar.hpp"
@@ -69,9 +70,12 @@ inline constexpr std::size_t doneAssignedShown = 20;
 
 [[nodiscard]] TodosColumnContent derive(const TodosColumnInput& input, const time::Calendar& calendar);
 
-// The input as the model holds it now. The assigned pairs point into the
-// model's shared brains: use them before the model changes again.
-[[nodiscard]] TodosColumnInput inputFrom(const AppModel& model, TodosFilter filter, double now);
+// The input as the model holds it now, the own todos searched in `lists`
+// (worked out from the model's todos as they are now). The assigned pairs
+// point into the model's shared brains: use them before the model changes
+// again.
+[[nodiscard]] TodosColumnInput inputFrom(const AppModel& model, const SearchableTodoLists& lists, TodosFilter filter,
+                                         double now);
 
 // The empty views' texts, shared with the gallery and the tests.
 [[nodiscard]] TodosEmptyState noResults(const std::string& trimmedQuery);
