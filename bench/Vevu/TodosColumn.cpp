@@ -107,13 +107,14 @@ void BM_TodosDeriveBaseline(benchmark::State& state) {
     // column's way before it kept the lists and their texts).
     const auto plainDerive = [&] {
         const TodoLists all = TodoList::lists(model.todos.get(), model.notes.get());
-        TodosColumnInput input{.filter = TodosFilter::open,
-                               .shown = TodoLists{.open = model.todoSearchResults(all.open),
-                                                  .proposed = model.todoSearchResults(all.proposed),
-                                                  .done = model.todoSearchResults(all.done)},
-                               .assigned = model.sharedTodosAssignedToMe(),
-                               .searchQuery = model.searchQuery.get(),
-                               .now = moment.now};
+        TodosColumnInput input{
+            .filter = TodosFilter::open,
+            .shown = std::make_shared<const TodoLists>(TodoLists{.open = model.todoSearchResults(all.open),
+                                                                 .proposed = model.todoSearchResults(all.proposed),
+                                                                 .done = model.todoSearchResults(all.done)}),
+            .assigned = model.sharedTodosAssignedToMe(),
+            .searchQuery = model.searchQuery.get(),
+            .now = moment.now};
         const TodosColumnContent content = todos_column::derive(input, moment.calendar);
         benchmark::DoNotOptimize(content.rows.size());
     };
@@ -129,7 +130,7 @@ void BM_TodosDeriveBaseline(benchmark::State& state) {
         searchMs.push_back(timed([&] { derive(*lists); }));
         plainMs.push_back(timed(plainDerive));
         openShown = lists->all().open.size();
-        openMatching = lists->matching(TodoSearch::terms(typedCharacter)).open.size();
+        openMatching = lists->matching(TodoSearch::terms(typedCharacter))->open.size();
     }
     state.counters["open"] = static_cast<double>(openShown);
     state.counters["open_typed"] = static_cast<double>(openMatching);

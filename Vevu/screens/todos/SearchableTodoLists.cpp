@@ -97,18 +97,19 @@ std::vector<Todo> matchingOf(const std::vector<Todo>& todos, const std::vector<s
 
 }  // namespace
 
-SearchableTodoLists::SearchableTodoLists(const Sources& sources) : all_(TodoList::lists(sources.todos, sources.notes)) {
+SearchableTodoLists::SearchableTodoLists(const Sources& sources)
+    : all_(std::make_shared<const TodoLists>(TodoList::lists(sources.todos, sources.notes))) {
     const FoldedNames names(sources.tags, sources.people, sources.notes);
-    texts_[0] = textsOf(all_.open, sources.items, names);
-    texts_[1] = textsOf(all_.proposed, sources.items, names);
-    texts_[2] = textsOf(all_.done, sources.items, names);
+    texts_[0] = textsOf(all_->open, sources.items, names);
+    texts_[1] = textsOf(all_->proposed, sources.items, names);
+    texts_[2] = textsOf(all_->done, sources.items, names);
 }
 
-TodoLists SearchableTodoLists::matching(const std::vector<std::string>& terms) const {
+std::shared_ptr<const TodoLists> SearchableTodoLists::matching(const std::vector<std::string>& terms) const {
     if (terms.empty()) return all_;
-    return TodoLists{.open = matchingOf(all_.open, texts_[0], terms),
-                     .proposed = matchingOf(all_.proposed, texts_[1], terms),
-                     .done = matchingOf(all_.done, texts_[2], terms)};
+    return std::make_shared<const TodoLists>(TodoLists{.open = matchingOf(all_->open, texts_[0], terms),
+                                                       .proposed = matchingOf(all_->proposed, texts_[1], terms),
+                                                       .done = matchingOf(all_->done, texts_[2], terms)});
 }
 
 }  // namespace vevu

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,14 @@ public:
     explicit SearchableTodoLists(const Sources& sources);
 
     // TodoList::lists of the todos and notes.
-    [[nodiscard]] const TodoLists& all() const { return all_; }
+    [[nodiscard]] const TodoLists& all() const { return *all_; }
     // The lists with only the todos matching every term (TodoSearch::terms
-    // of a query), in their order; all of them without a term.
-    [[nodiscard]] TodoLists matching(const std::vector<std::string>& terms) const;
+    // of a query), in their order; without a term, the lists themselves,
+    // shared rather than copied.
+    [[nodiscard]] std::shared_ptr<const TodoLists> matching(const std::vector<std::string>& terms) const;
 
 private:
-    TodoLists all_;
+    std::shared_ptr<const TodoLists> all_;
     // Per list (open, proposed, done), per todo: its folded texts.
     std::array<std::vector<std::string>, 3> texts_;
 };

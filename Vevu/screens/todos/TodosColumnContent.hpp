@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,11 +21,12 @@ namespace vevu {
 
 class AppModel;
 
-// The column's inputs: the lists after the search, the assigned pairs in
-// the model's order, and the query as typed.
+// The column's inputs: the lists after the search (shared: without a search
+// they are the column's whole lists), the assigned pairs in the model's
+// order, and the query as typed.
 struct TodosColumnInput {
     TodosFilter filter = TodosFilter::open;
-    TodoLists shown;
+    std::shared_ptr<const TodoLists> shown = std::make_shared<const TodoLists>();
     std::vector<SharedTodoWrites::AssignedTodo> assigned;
     std::string searchQuery;
     double now = 0;

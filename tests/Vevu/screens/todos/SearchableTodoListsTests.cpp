@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,8 @@ TEST(SearchableTodoListsTest, EveryQueryMatchesWhatThePlainSearchMatches) {
     };
     for (const char* query : queries) {
         SCOPED_TRACE(query);
-        const TodoLists found = lists.matching(TodoSearch::terms(query));
+        const std::shared_ptr<const TodoLists> matched = lists.matching(TodoSearch::terms(query));
+        const TodoLists& found = *matched;
         EXPECT_EQ(idsOf(found.open), plain(lists.all().open, query));
         EXPECT_EQ(idsOf(found.proposed), plain(lists.all().proposed, query));
         EXPECT_EQ(idsOf(found.done), plain(lists.all().done, query));
@@ -116,7 +118,7 @@ TEST(SearchableTodoListsTest, TheListsAreTheTodoListsOfTheVault) {
     const Vault vault = mixedVault();
     const SearchableTodoLists lists(vault.sources());
     EXPECT_EQ(lists.all(), TodoList::lists(vault.todos, vault.notes));
-    EXPECT_EQ(lists.matching({}), lists.all());
+    EXPECT_EQ(lists.matching({}).get(), &lists.all()) << "no search shares the lists";
     EXPECT_EQ(idsOf(lists.all().open), (std::vector<std::string>{"roof", "cafe", "lines"}))
         << "a todo of a thought that is gone is in no list";
 }
@@ -131,9 +133,9 @@ TEST(SearchableTodoListsTest, ATermNeverMatchesAcrossTwoTexts) {
     const SearchableTodoLists lists(vault.sources());
     for (const char* query : {"callmom", "callback", "backmom", "llm", "kmo"}) {
         SCOPED_TRACE(query);
-        EXPECT_TRUE(lists.matching(TodoSearch::terms(query)).open.empty());
+        EXPECT_TRUE(lists.matching(TodoSearch::terms(query))->open.empty());
     }
-    EXPECT_EQ(lists.matching(TodoSearch::terms("call back mom")).open.size(), 1U);
+    EXPECT_EQ(lists.matching(TodoSearch::terms("call back mom"))->open.size(), 1U);
 }
 
 }  // namespace searchable_todo_lists_tests
