@@ -1,12 +1,20 @@
-// The main window's sidebar opened on the stream, to its first paint, in a
-// window of its own at 1280 x 900 (offscreen): over the 50,000 notes of the
-// stream benchmarks' vault with 300 brains in three levels, 3,000 tags and
-// 2,000 people spread over the notes, and, as the baseline in the same run,
-// over an empty vault. Each round builds the sidebar anew over a model that
-// already holds the catalog; the counters give the median milliseconds of
-// both, their difference, the rows listed and the row widgets built, and
+// The main window opened, to its first paint, in a window of its own at
+// 1280 x 900 (offscreen).
+//
+// BM_SidebarOpen: the sidebar opened on the stream, over the 50,000 notes of
+// the stream benchmarks' vault with 300 brains in three levels, 3,000 tags
+// and 2,000 people spread over the notes, and, as the baseline in the same
+// run, over an empty vault. Each round builds the sidebar anew over a model
+// that already holds the catalog; the counters give the median milliseconds
+// of both, their difference, the rows listed and the row widgets built, and
 // apart the two computations over the model inside it: the sidebar's rows
 // (with the note counts) and the tiles' counts.
+//
+// BM_WindowOnTodos: the whole main window (sidebar, toolbar and columns)
+// opened on the Todos section, until the todos column has painted, over the
+// same catalog with 10,000 open todos (due over two months around now, a
+// third undated) and, as the baseline, over an empty vault. Aim: under
+// 150 ms.
 //
 //     bench_MainWindowOpen --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -16,22 +24,29 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMainWindow>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/screens/window/ListColumn.hpp"
+#include "Vevu/screens/window/MainColumns.hpp"
 #include "Vevu/shell/sidebar/SectionCounts.hpp"
 #include "Vevu/shell/sidebar/SidebarRows.hpp"
 #include "Vevu/shell/sidebar/WindowSidebar.hpp"
+#include "Vevu/shell/windows/WindowRoot.hpp"
 #include "support/MemoryVaultRecords.hpp"
 #include "support/PersonFixtures.hpp"
 #include "support/StandaloneAppModel.hpp"
 #include "support/StreamVault.hpp"
 #include "support/TempFolder.hpp"
 #include "support/Timing.hpp"
+#include "support/TodoFixtures.hpp"
 
 namespace vevu::bench {
 namespace {
@@ -41,6 +56,9 @@ constexpr int windowHeight = 900;
 constexpr int brainCount = 300;
 constexpr int tagCount = 3000;
 constexpr int peopleCount = 2000;
+constexpr int openTodoCount = 10'000;
+constexpr double dayMs = 86'400'000;
+constexpr double paintTimeoutMs = 5000;
 
 // Notes one paint event reached inside the watched widget.
 class FirstPaint : public QObject {
@@ -96,6 +114,31 @@ void fillEverydayCatalog(AppModel& model) {
     model.people.set(std::move(people));
     model.notes.set(std::move(notes));
 }
+
+// Every widget a paint event reached since it was made.
+class Paints : public QObject {
+public:
+    Paints() { qApp->installEventFilter(this); }
+    ~Paints() override { qApp->removeEventFilter(this); }
+    // Whether the widget or one below it has painted.
+    [[nodiscard]] bool reached(QWidget& target) const {
+        for (const QPointer<QWidget>& widget : painted_) {
+            if (widget && (widget == &target || target.isAncestorOf(widget))) return true;
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            painted_.emplace_back(static_cast<QWidget*>(object));
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> painted_;
+};
 
 struct Opened {
     double ms = 0;
@@ -162,6 +205,72 @@ void BM_SidebarOpen(benchmark::State& state) {
     state.counters["rows_built"] = static_cast<double>(last.built);
 }
 BENCHMARK(BM_SidebarOpen)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Open todos made over the last year, due from a month ago to a month
+// ahead, every third one undated.
+std::vector<Todo> openTodos() {
+    std::vector<Todo> todos;
+    todos.reserve(openTodoCount);
+    for (int i = 0; i < openTodoCount; ++i) {
+        Todo todo = fixtures::openTodoMadeAt(stream_vault::kNow - (i % 365) * dayMs, "todo-" + std::to_string(i),
+                                             "Todo number " + std::to_string(i) + " about the venue");
+        if (i % 3 != 0) todo.dueAt = stream_vault::kNow + ((i % 60) - 30) * dayMs;
+        todos.push_back(std::move(todo));
+    }
+    return todos;
+}
+
+// Builds the main window on the model's section (Todos), shows it and turns
+// the event loop until the list column's todos list has painted; the
+// milliseconds, or none after the timeout.
+std::optional<double> openWindowOnTodos(AppModel& model) {
+    QElapsedTimer timer;
+    timer.start();
+    QMainWindow window;
+    QPointer<MainColumns> columns;
+    window.setCentralWidget(new WindowRoot(model, window, [&columns, &model] {
+        columns = new MainColumns(model);
+        return columns.data();
+    }));
+    window.resize(windowWidth, windowHeight);
+    const Paints paints;
+    window.show();
+    while (static_cast<double>(timer.elapsed()) < paintTimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (columns && columns->listColumn().shows() == ListColumn::listFor(model) &&
+            paints.reached(columns->listColumn().current())) {
+            return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        }
+    }
+    return std::nullopt;
+}
+
+void BM_WindowOnTodos(benchmark::State& state) {
+    fixtures::TempFolder emptyData("vevu-bench-window-todos-empty");
+    fixtures::TempFolder largeData("vevu-bench-window-todos-large");
+    fixtures::StandaloneAppModel empty(std::make_unique<fixtures::MemoryVaultRecords>(emptyData.path()));
+    fixtures::StandaloneAppModel large(std::make_unique<fixtures::MemoryVaultRecords>(largeData.path()));
+    fillEverydayCatalog(*large);
+    large->todos.set(openTodos());
+    for (AppModel* model : {&*empty, &*large}) model->setWindowSection(WindowSection::of(WindowSection::Kind::todos));
+    (void)openWindowOnTodos(*empty);  // the first window pays for fonts and styles
+    std::vector<double> emptyMs;
+    std::vector<double> largeMs;
+    double timeouts = 0;
+    const auto openOn = [&timeouts](AppModel& model, std::vector<double>& into) {
+        if (const std::optional<double> ms = openWindowOnTodos(model)) {
+            into.push_back(*ms);
+        } else {
+            ++timeouts;
+        }
+    };
+    takeTurns(
+        state, [&] { openOn(*empty, emptyMs); }, [&] { openOn(*large, largeMs); });
+    state.counters["todos_ms"] = median(largeMs);
+    state.counters["empty_ms"] = median(emptyMs);
+    state.counters["timeouts"] = timeouts;
+}
+BENCHMARK(BM_WindowOnTodos)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vevu::bench

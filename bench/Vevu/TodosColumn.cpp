@@ -1,10 +1,12 @@
-// The todos column over a large vault (the stream benchmarks' 50,000 notes
-// and 10,000 todos: 6,000 open spread from last month to next, 1,000
-// proposed, 3,000 done), shown offscreen at 420 x 900: its first paint on
-// the open filter, a filter switch Open -> Done -> Open, 200 wheel steps
-// (each one's frame) and the relist after one character typed into the
-// search. The baseline, in the same run: the derive step alone (the lists,
-// the search, the groups and the rows, no widgets).
+// The todos column over the large fixture vault (tests/support/LargeVault:
+// 50,000 thoughts, 8,000 todos and 2,000 awaits, 2,000 people, 3,000 tags),
+// shown offscreen at 420 x 900: its first paint on the open filter, a filter
+// switch Open -> Done -> Open, 200 wheel steps (each one's frame) and the
+// relist after one character typed into the search. The baselines, in the
+// same run: the derive step alone (the search over the prepared lists, the
+// groups and the rows, no widgets) without and with that character, and
+// apart the preparation the column makes once per change of the todos,
+// checklists, tags, people or thoughts (the lists and their search texts).
 //
 //     bench_TodosColumn --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,45 +27,25 @@
 #include "Vevu/screens/todos/TodosColumn.hpp"
 #include "Vevu/screens/todos/TodosColumnContent.hpp"
 #include "kit/LazyCardList.hpp"
+#include "planning/TodoSearch.hpp"
+#include "support/LargeVault.hpp"
 #include "support/MemoryVaultRecords.hpp"
 #include "support/StandaloneAppModel.hpp"
-#include "support/StreamVault.hpp"
 #include "support/TempFolder.hpp"
 #include "support/Timing.hpp"
-#include "support/TodoFixtures.hpp"
 
 namespace vevu::bench {
 namespace {
 
 constexpr int columnWidth = 420;
 constexpr int columnHeight = 900;
-constexpr int todoCount = 10'000;
 constexpr int wheelSteps = 200;
-constexpr double dayMs = 86'400'000;
-
-std::vector<Todo> largeTodoList() {
-    std::vector<Todo> todos;
-    todos.reserve(todoCount);
-    for (int i = 0; i < todoCount; ++i) {
-        Todo todo = fixtures::openTodoMadeAt(stream_vault::kNow - (i % 400) * dayMs, "todo-" + std::to_string(i),
-                                             "Todo number " + std::to_string(i) + " about the venue");
-        todo.brainId = "brain-inbox";
-        if (i % 10 == 0) {
-            todo.status = TodoStatus::proposed();
-        } else if (i % 10 < 4) {
-            todo.status = TodoStatus::done();
-            todo.completedAt = stream_vault::kNow - i * 60'000.0;
-        } else if (i % 3 != 0) {
-            todo.dueAt = stream_vault::kNow + ((i % 60) - 30) * dayMs;
-        }
-        todos.push_back(std::move(todo));
-    }
-    return todos;
-}
+constexpr const char* typedCharacter = "v";
 
 TodoScreenParts pinnedParts() {
-    return TodoScreenParts{
-        .clock = [] { return CardMoment{.now = stream_vault::kNow, .calendar = time::Calendar("America/New_York")}; }};
+    return TodoScreenParts{.clock = [] {
+        return CardMoment{.now = fixtures::largeVaultNowMs(), .calendar = time::Calendar("America/New_York")};
+    }};
 }
 
 double msSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
@@ -86,25 +69,76 @@ struct Large {
     fixtures::StandaloneAppModel model{std::make_unique<fixtures::MemoryVaultRecords>(data.path())};
 
     Large() {
-        model->notes.set(stream_vault::theVault().notes);
-        model->todos.set(largeTodoList());
+        model->dek.set(fixtures::largeVaultKey());
+        model->remoteSnapshot.set(fixtures::cachedLargeVault(VEVU_BENCH_LARGE_VAULT));
+        model->loadCatalog();
+    }
+
+    [[nodiscard]] SearchableTodoLists searchable() const {
+        return SearchableTodoLists({.todos = model->todos.get(),
+                                    .notes = model->notes.get(),
+                                    .items = model->todoItems.get(),
+                                    .tags = model->tags.get(),
+                                    .people = model->people.get()});
     }
 };
 
+template <class Work>
+double timed(const Work& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return msSince(timer);
+}
+
 void BM_TodosDeriveBaseline(benchmark::State& state) {
     Large large;
-    const TodoScreenParts parts = pinnedParts();
+    AppModel& model = *large.model;
+    const CardMoment moment = pinnedParts().clock();
+    std::vector<double> prepareMs;
     std::vector<double> deriveMs;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const CardMoment moment = parts.clock();
+    std::vector<double> searchMs;
+    const auto derive = [&](const SearchableTodoLists& lists) {
         const TodosColumnContent content =
-            todos_column::derive(todos_column::inputFrom(*large.model, TodosFilter::open, moment.now), moment.calendar);
+            todos_column::derive(todos_column::inputFrom(model, lists, TodosFilter::open, moment.now), moment.calendar);
         benchmark::DoNotOptimize(content.rows.size());
-        deriveMs.push_back(msSince(timer));
+    };
+    // The same typed derive with the plain search over fresh lists (the
+    // column's way before it kept the lists and their texts).
+    const auto plainDerive = [&] {
+        const TodoLists all = TodoList::lists(model.todos.get(), model.notes.get());
+        TodosColumnInput input{
+            .filter = TodosFilter::open,
+            .shown = std::make_shared<const TodoLists>(TodoLists{.open = model.todoSearchResults(all.open),
+                                                                 .proposed = model.todoSearchResults(all.proposed),
+                                                                 .done = model.todoSearchResults(all.done)}),
+            .assigned = model.sharedTodosAssignedToMe(),
+            .searchQuery = model.searchQuery.get(),
+            .now = moment.now};
+        const TodosColumnContent content = todos_column::derive(input, moment.calendar);
+        benchmark::DoNotOptimize(content.rows.size());
+    };
+    std::vector<double> plainMs;
+    std::size_t openShown = 0;
+    std::size_t openMatching = 0;
+    for (auto _ : state) {
+        std::optional<SearchableTodoLists> lists;
+        prepareMs.push_back(timed([&] { lists.emplace(large.searchable()); }));
+        model.searchQuery.set("");
+        deriveMs.push_back(timed([&] { derive(*lists); }));
+        model.searchQuery.set(typedCharacter);
+        searchMs.push_back(timed([&] { derive(*lists); }));
+        plainMs.push_back(timed(plainDerive));
+        openShown = lists->all().open.size();
+        openMatching = lists->matching(TodoSearch::terms(typedCharacter))->open.size();
     }
+    state.counters["open"] = static_cast<double>(openShown);
+    state.counters["open_typed"] = static_cast<double>(openMatching);
+    state.counters["plain_derive_typed_ms"] = median(plainMs);
+    state.counters["todos"] = static_cast<double>(model.todos->size());
+    state.counters["prepare_ms"] = median(prepareMs);
     state.counters["derive_ms"] = median(deriveMs);
+    state.counters["derive_typed_ms"] = median(searchMs);
 }
 BENCHMARK(BM_TodosDeriveBaseline)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -145,7 +179,7 @@ void BM_TodosColumn(benchmark::State& state) {
         }
 
         timer.restart();
-        model.searchQuery.set("v");
+        model.searchQuery.set(typedCharacter);
         paintNow(column);
         relistMs.push_back(msSince(timer));
     }

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -111,24 +113,57 @@ int PersonCard::heightForWidth(int width) const { return layout()->totalHeightFo
 
 QSize PersonCard::sizeHint() const { return layout()->totalSizeHint(); }
 
-void PersonCard::paintEvent(QPaintEvent* /*event*/) {
-    QPainter painter(this);
+// The card's ground and border, drawn into a picture kept per size, state
+// and colours and then copied: filled and stroked anew on every paint, the
+// card's antialiased outline would go through the raster engine's
+// span fills, which split a tall shape across the application's thread pool
+// and wait for it, so a frame of a scrolled list waits on other threads'
+// work.
+QPixmap PersonCard::chrome() const {
+    const bool pressed = isDown() || underMouse();
+    const QColor surface = roleColor(ColorRole::surface, *this);
+    const QColor primary = roleColor(ColorRole::primary, *this);
+    const QColor accent = roleColor(ColorRole::accent, *this);
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("vevu.personCard:%1x%2@%3:%4%5:%6:%7:%8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(pressed ? 1 : 0)
+                            .arg(selected_ == true ? 1 : 0)
+                            .arg(surface.rgba())
+                            .arg(primary.rgba())
+                            .arg(accent.rgba());
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+
+    QPixmap drawn(size() * ratio);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(rect());
     const QPainterPath shape = roundedShape(frame, VevuMetrics::cardRadius);
-    painter.fillPath(shape, roleColor(ColorRole::surface, *this));
-    if (isDown() || underMouse()) painter.fillPath(shape, withOpacity(roleColor(ColorRole::primary, *this), 0.03));
+    painter.fillPath(shape, surface);
+    if (pressed) painter.fillPath(shape, withOpacity(primary, 0.03));
     if (selected_ == true) {
-        painter.fillPath(shape, withOpacity(roleColor(ColorRole::accent, *this), 0.08));
-        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1.5,
-                     withOpacity(roleColor(ColorRole::accent, *this), 0.7));
+        painter.fillPath(shape, withOpacity(accent, 0.08));
+        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1.5, withOpacity(accent, 0.7));
     } else {
-        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1,
-                     withOpacity(roleColor(ColorRole::primary, *this), cardBorderOpacity));
+        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1, withOpacity(primary, cardBorderOpacity));
     }
+    painter.end();
+    QPixmapCache::insert(key, drawn);
+    return drawn;
+}
+
+void PersonCard::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, chrome());
     if (hasFocus()) {
-        strokeBorder(painter, frame.adjusted(1, 1, -1, -1), VevuMetrics::cardRadius - 1, VevuMetrics::focusRingWidth,
-                     palette().color(QPalette::Highlight));
+        painter.setRenderHint(QPainter::Antialiasing);
+        strokeBorder(painter, QRectF(rect()).adjusted(1, 1, -1, -1), VevuMetrics::cardRadius - 1,
+                     VevuMetrics::focusRingWidth, palette().color(QPalette::Highlight));
     }
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPixmap>
 
 #include <cstddef>
 #include <functional>
@@ -66,6 +67,8 @@ protected:
     void nextCheckState() override {}
 
 private:
+    [[nodiscard]] QPixmap chrome() const;
+
     AppModel& model_;
     std::string personId_;
     std::optional<bool> selected_;

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "Vevu/model/runtime/Runtime.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
 #include "kit/Colors.hpp"
 #include "kit/Icons.hpp"
 #include "kit/PlainText.hpp"
@@ -40,12 +40,12 @@ ProposedTodoActions::ProposedTodoActions(AppModel& model, Todo todo, QWidget* pa
     connect(dismiss_, &QPushButton::clicked, this, [this] { dismiss(); });
 }
 
-void ProposedTodoActions::accept() { (void)async::spawn(model_.runtime(), model_.setTodoStatus(todo_.id, true)); }
+void ProposedTodoActions::accept() { startModelAction(*this, model_, model_.setTodoStatus(todo_.id, true)); }
 
 void ProposedTodoActions::dismiss() {
     // The detail pane stops showing the todo before it is dismissed.
     if (model_.windowTodoId.get() == todo_.id) model_.setWindowTodoId(std::nullopt);
-    (void)async::spawn(model_.runtime(), model_.setTodoStatus(todo_.id, false));
+    startModelAction(*this, model_, model_.setTodoStatus(todo_.id, false));
 }
 
 void ProposedTodoActions::paintAcceptButton() {

@@ -3,10 +3,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 
-#include "Vevu/model/runtime/Runtime.hpp"
-#include "Vevu/model/runtime/Task.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
 #include "kit/AccessibilityHidden.hpp"
 #include "kit/Colors.hpp"
 #include "kit/Shapes.hpp"
@@ -18,13 +16,6 @@ namespace vevu {
 namespace {
 
 constexpr int rowPadding = 12;
-
-async::Task<> fileTodos(AppModel& model, QString text, QPointer<QLineEdit> field) {
-    const std::optional<bool> added = co_await model.addTodos(text.toStdString());
-    if (field.isNull()) co_return;
-    if (!added.value_or(false)) field->setText(text);
-    field->setFocus(Qt::OtherFocusReason);
-}
 
 }  // namespace
 
@@ -58,7 +49,13 @@ TodoAddRow::TodoAddRow(AppModel& model, QWidget* parent)
 void TodoAddRow::submit() {
     const QString text = field_->text();
     field_->clear();
-    (void)async::spawn(model_.runtime(), fileTodos(model_, text, QPointer<QLineEdit>(field_)));
+    // A text that was not filed comes back whole, over whatever was typed
+    // meanwhile.
+    startModelAction(*field_, model_, model_.addTodos(text.toStdString()),
+                     [field = field_, text](std::optional<bool> added) {
+                         if (!added.value_or(false)) field->setText(text);
+                         field->setFocus(Qt::OtherFocusReason);
+                     });
     field_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "Vevu/model/runtime/Runtime.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
 #include "Vevu/screens/todos/TodoCardFacts.hpp"
 #include "Vevu/screens/todos/TodoCardFrame.hpp"
 #include "Vevu/screens/todos/TodoCheck.hpp"
@@ -81,12 +81,12 @@ QMenu* TodoCard::makeContextMenu(QWidget* parent) {
     const std::string id = todo_.id;
     const std::string status = todo_.status.rawValue();
     const bool done = status == "done";
-    menu->addAction(done ? QStringLiteral("Reopen") : QStringLiteral("Mark Done"), menu, [&model, id, done] {
-        if (modelHolds(model, id)) (void)async::spawn(model.runtime(), model.setTodoDone(id, !done));
+    menu->addAction(done ? QStringLiteral("Reopen") : QStringLiteral("Mark Done"), menu, [menu, &model, id, done] {
+        if (modelHolds(model, id)) startModelAction(*menu, model, model.setTodoDone(id, !done));
     });
     if (status == "open") {
-        menu->addAction(QStringLiteral("Move to Tomorrow"), menu, [&model, id] {
-            if (modelHolds(model, id)) (void)async::spawn(model.runtime(), model.moveTodoToTomorrow(id));
+        menu->addAction(QStringLiteral("Move to Tomorrow"), menu, [menu, &model, id] {
+            if (modelHolds(model, id)) startModelAction(*menu, model, model.moveTodoToTomorrow(id));
         });
     }
     if (todo_.noteId) {
@@ -113,8 +113,8 @@ QMessageBox* TodoCard::confirmDelete() {
     alert->setDefaultButton(QMessageBox::Cancel);
     AppModel& model = model_;
     const std::string id = todo_.id;
-    connect(remove, &QPushButton::clicked, alert, [&model, id] {
-        if (modelHolds(model, id)) (void)async::spawn(model.runtime(), model.deleteTodo(id));
+    connect(remove, &QPushButton::clicked, alert, [alert, &model, id] {
+        if (modelHolds(model, id)) startModelAction(*alert, model, model.deleteTodo(id));
     });
     deleteAlert_ = alert;
     alert->open();

@@ -2,15 +2,14 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <utility>
 
-#include "Vevu/model/runtime/Runtime.hpp"
-#include "Vevu/model/runtime/Task.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
 #include "kit/AccessibleControl.hpp"
 #include "kit/Colors.hpp"
 #include "kit/Shapes.hpp"
@@ -25,16 +24,15 @@ constexpr auto animationWait = std::chrono::milliseconds(static_cast<int>(DoneCh
 const DoneCheckGlyph::Colors checkColors{
     .done = ColorRole::forest, .open = ColorRole::secondary, .proposed = ColorRole::amber};
 
-// Files the completion and then tells `finished`, also when the model's
-// action ends in an error.
-async::Task<> complete(AppModel& model, std::string id, std::function<void()> finished) {
+// Files the completion; the model's error, if it ends in one, is answered
+// rather than thrown, so the check hears of every outcome.
+async::Task<std::exception_ptr> complete(AppModel& model, std::string id) {
     try {
         co_await model.setTodoDone(std::move(id), true);
     } catch (...) {
-        finished();
-        throw;
+        co_return std::current_exception();
     }
-    finished();
+    co_return nullptr;
 }
 
 }  // namespace
@@ -99,7 +97,7 @@ void TodoCheck::showState() {
 void TodoCheck::act() {
     const std::string status = todo_.status.rawValue();
     if (status == "done") {
-        (void)async::spawn(model_.runtime(), model_.setTodoDone(todo_.id, false));
+        startModelAction(*this, model_, model_.setTodoDone(todo_.id, false));
         return;
     }
     if (finishing_) return;
@@ -124,19 +122,19 @@ void TodoCheck::startCompletion(bool waitForAnimation) {
 
 void TodoCheck::finished(std::uint64_t completion) {
     // The answer clears the flag only for the completion that set it.
-    QPointer<TodoCheck> self(this);
-    auto clear = [self, completion] {
-        if (self.isNull() || self->completion_ != completion) return;
-        self->finishing_ = false;
-        self->showState();
-    };
-    (void)async::spawn(model_.runtime(), complete(model_, todo_.id, std::move(clear)));
+    startModelAction(*this, model_, complete(model_, todo_.id), [this, completion](std::exception_ptr failure) {
+        if (completion_ == completion) {
+            finishing_ = false;
+            showState();
+        }
+        if (failure) std::rethrow_exception(failure);
+    });
 }
 
 void TodoCheck::fileWaitingCompletion() {
     if (!wait_ || !wait_->isActive()) return;
     wait_->stop();
-    (void)async::spawn(model_.runtime(), model_.setTodoDone(todo_.id, true));
+    startModelAction(*this, model_, model_.setTodoDone(todo_.id, true));
 }
 
 void TodoCheck::applyHalo() {

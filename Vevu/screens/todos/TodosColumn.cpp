@@ -9,6 +9,7 @@
 #include <bit>
 #include <functional>
 
+#include "Vevu/screens/common/EmptyStateView.hpp"
 #include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/common/SectionHeading.hpp"
 #include "Vevu/screens/common/SettingsKeys.hpp"
@@ -16,7 +17,6 @@
 #include "Vevu/screens/todos/SharedTodoCard.hpp"
 #include "Vevu/screens/todos/TodoAddRow.hpp"
 #include "Vevu/screens/todos/TodoCard.hpp"
-#include "Vevu/screens/todos/TodosEmptyView.hpp"
 #include "kit/CallSoon.hpp"
 #include "kit/LazyCardList.hpp"
 #include "model/TextEquality.hpp"
@@ -61,6 +61,19 @@ std::uint64_t timeHash(const std::optional<double>& time) {
     return time ? std::bit_cast<std::uint64_t>(*time) : 0x5bd1e995ULL;
 }
 
+constexpr int emptyTopInset = 30;
+
+void showEmpty(EmptyStateView& view, const TodosEmptyState& state) {
+    view.show(QString::fromStdString(state.icon), QString::fromStdString(state.title),
+              QString::fromStdString(state.description));
+}
+
+std::vector<std::string> filterChoices() {
+    std::vector<std::string> choices;
+    for (const TodosFilter each : todo_list_rules::allFilters) choices.emplace_back(todo_list_rules::rawValue(each));
+    return choices;
+}
+
 std::uint64_t todoHash(const Todo& todo) {
     std::uint64_t hash = textHash(todo.id);
     hash = mix(hash, std::bit_cast<std::uint64_t>(todo.updatedAt));
@@ -78,12 +91,15 @@ TodosColumn::TodosColumn(AppModel& model, TodoScreenParts parts, QWidget* parent
     : QWidget(parent),
       model_(model),
       parts_(std::move(parts)),
-      filter_(storedFilter()),
+      filterSetting_(model.settings(), settings_keys::todosFilter, filterChoices(),
+                     std::string(todo_list_rules::rawValue(Filter::open))),
+      filter_(filterFromRawValue(filterSetting_.value()).value_or(Filter::open)),
       segments_(new QButtonGroup(this)),
       list_(new LazyCardList({.make = [this](std::size_t index) { return makeRow(index); },
                               .bind = [this](std::size_t index, QWidget& widget) { bindRow(index, widget); },
                               .revision = {}},
-                             this)) {
+                             this)),
+      redraws_(*this, [this] { redraw(); }) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, 0);
     column->setSpacing(spacing);
@@ -111,68 +127,68 @@ TodosColumn::TodosColumn(AppModel& model, TodoScreenParts parts, QWidget* parent
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(list_, 1);
     follow();
-    redraw();
+    redraws_.redrawNow();
 }
 
 TodosColumn::~TodosColumn() = default;
 
-template <class T>
-void TodosColumn::followField(Observable<T>& field, bool context) {
-    observations_.push_back(observeOnMain<T>(*this, field, [this, context](const T&) {
-        if (context) ++context_;
-        redrawSoon();
-    }));
-}
-
 void TodosColumn::follow() {
-    followField(model_.todos, false);
-    followField(model_.searchQuery, false);
-    followField(model_.windowTodoId, false);
-    followField(model_.notes, true);
-    followField(model_.todoItems, true);
-    followField(model_.tags, true);
-    followField(model_.brains, true);
-    followField(model_.people, true);
-    followField(model_.sharedBrains, true);
-    followField(model_.sharedScopes, true);
-    followField(model_.remoteSnapshot, true);
-    followField(model_.dek, true);
-}
-
-void TodosColumn::redrawSoon() {
-    if (redrawQueued_) return;
-    redrawQueued_ = true;
-    callSoon(*this, [this] {
-        redrawQueued_ = false;
-        redraw();
-    });
-}
-
-TodosColumn::Filter TodosColumn::storedFilter() const {
-    const std::optional<std::string> stored = model_.settings().get<std::string>(settings_keys::todosFilter);
-    return stored ? filterFromRawValue(*stored).value_or(Filter::open) : Filter::open;
+    const auto searchChanged = [this] { searchable_.reset(); };
+    const auto contextChanged = [this] { ++context_; };
+    const auto searchAndContextChanged = [this] {
+        searchable_.reset();
+        ++context_;
+    };
+    redraws_.follow(model_.todos, searchChanged);
+    redraws_.follow(model_.searchQuery);
+    redraws_.follow(model_.windowTodoId);
+    redraws_.follow(model_.notes, searchAndContextChanged);
+    redraws_.follow(model_.todoItems, searchAndContextChanged);
+    redraws_.follow(model_.tags, searchAndContextChanged);
+    redraws_.follow(model_.people, searchAndContextChanged);
+    redraws_.follow(model_.brains, contextChanged);
+    redraws_.follow(model_.sharedBrains, contextChanged);
+    redraws_.follow(model_.sharedScopes, contextChanged);
+    redraws_.follow(model_.remoteSnapshot, contextChanged);
+    redraws_.follow(model_.dek, contextChanged);
+    // A filter written anywhere else moves the selection at once.
+    filterFollowing_ = filterSetting_.follow(model_.runtime().mainExecutor(),
+                                             [this](const std::string& stored) { showFilter(stored); });
 }
 
 void TodosColumn::choose(Filter filter) {
-    model_.settings().set(settings_keys::todosFilter, std::string(todo_list_rules::rawValue(filter)));
+    filterSetting_.set(std::string(todo_list_rules::rawValue(filter)));
     filter_ = filter;
-    redraw();
+    redraws_.redrawNow();
+}
+
+void TodosColumn::showFilter(const std::string& stored) {
+    const Filter filter = filterFromRawValue(stored).value_or(Filter::open);
+    if (filter == filter_) return;
+    filter_ = filter;
+    segment(filter_).setChecked(true);
+    redraws_.redrawSoon();
 }
 
 QAbstractButton& TodosColumn::segment(Filter filter) const { return *segments_->button(static_cast<int>(filter)); }
 
 TodoAddRow* TodosColumn::addRow() const { return dynamic_cast<TodoAddRow*>(list_->widgetFor("add")); }
 
-void TodosColumn::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // A filter chosen elsewhere while the column was away shows now.
-    if (storedFilter() != filter_) redraw();
+const SearchableTodoLists& TodosColumn::searchable() {
+    if (!searchable_) {
+        searchable_.emplace(SearchableTodoLists::Sources{.todos = model_.todos.get(),
+                                                         .notes = model_.notes.get(),
+                                                         .items = model_.todoItems.get(),
+                                                         .tags = model_.tags.get(),
+                                                         .people = model_.people.get()});
+    }
+    return *searchable_;
 }
 
 void TodosColumn::redraw() {
-    filter_ = storedFilter();
+    const CardMoment moment = parts_.clock();
     content_ =
-        todos_column::derive(todos_column::inputFrom(model_, filter_, parts_.clock().now), parts_.clock().calendar);
+        todos_column::derive(todos_column::inputFrom(model_, searchable(), filter_, moment.now), moment.calendar);
     showCounts();
     std::vector<LazyRow> rows;
     rows.reserve(content_.rows.size());
@@ -230,7 +246,15 @@ QWidget* TodosColumn::makeRow(std::size_t index) {
         case Kind::sharedCard: return new SharedTodoCard(model_, sharedBrain(row.sharedBrainId), *row.todo, parts_);
         case Kind::proposedCard: return new ProposedTodoCard(model_, *row.todo);
         case Kind::todoCard: return new TodoCard(model_, *row.todo, std::nullopt, parts_);
-        case Kind::emptyState: return new TodosEmptyView(row.empty);
+        case Kind::emptyState: {
+            auto* empty =
+                new EmptyStateView(QString::fromStdString(row.empty.icon), QString::fromStdString(row.empty.title),
+                                   QString::fromStdString(row.empty.description));
+            // The column pads its own sides; the view sits 30 points below
+            // the rows above it.
+            empty->setInsets(emptyTopInset, 0);
+            return empty;
+        }
     }
     return nullptr;
 }
@@ -248,7 +272,7 @@ void TodosColumn::bindRow(std::size_t index, QWidget& widget) {
             return;
         case Kind::proposedCard: static_cast<ProposedTodoCard&>(widget).setTodo(*row.todo); return;
         case Kind::todoCard: static_cast<TodoCard&>(widget).setTodo(*row.todo); return;
-        case Kind::emptyState: static_cast<TodosEmptyView&>(widget).show(row.empty); return;
+        case Kind::emptyState: showEmpty(static_cast<EmptyStateView&>(widget), row.empty); return;
     }
 }
 

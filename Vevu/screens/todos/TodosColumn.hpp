@@ -6,9 +6,11 @@
 // last done first. The filter lives in this computer's settings; only a
 // click on a segment writes it.
 //
-// The column keeps nothing of the vault: each redraw works the rows out
-// from the model again (todos_column::derive) and updates the live cards in
-// place, one redraw per event-loop turn however many fields changed.
+// Each redraw works the rows out from the model again (todos_column::derive)
+// and updates the live cards in place, one redraw per event-loop turn
+// however many fields changed. What the search looks in is worked out once
+// per change of the todos, checklists, tags, people or thoughts, so a
+// keystroke in the search only compares.
 //
 // Main thread only.
 #pragma once
@@ -17,14 +19,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/screens/common/ScreenRedraws.hpp"
+#include "Vevu/screens/common/TextSetting.hpp"
+#include "Vevu/screens/todos/SearchableTodoLists.hpp"
 #include "Vevu/screens/todos/TodoListRules.hpp"
 #include "Vevu/screens/todos/TodoScreenParts.hpp"
 #include "Vevu/screens/todos/TodosColumnContent.hpp"
-#include "kit/ObserveOnMain.hpp"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -64,17 +69,12 @@ public:
     // so by itself one turn after a change).
     void redraw();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void follow();
-    template <class T>
-    void followField(Observable<T>& field, bool context);
-    void redrawSoon();
     void choose(Filter filter);
+    void showFilter(const std::string& stored);
     void showCounts();
-    [[nodiscard]] Filter storedFilter() const;
+    [[nodiscard]] const SearchableTodoLists& searchable();
     [[nodiscard]] std::uint64_t revisionOf(const TodosColumnRow& row) const;
     [[nodiscard]] QWidget* makeRow(std::size_t index);
     void bindRow(std::size_t index, QWidget& widget);
@@ -82,6 +82,7 @@ private:
 
     AppModel& model_;
     TodoScreenParts parts_;
+    TextSetting filterSetting_;
     Filter filter_;
     QButtonGroup* segments_;
     LazyCardList* list_;
@@ -89,9 +90,11 @@ private:
     // Raised by every change of what the cards read beside their todo
     // (brains, tags, thoughts, checklists, settings): it redraws them all.
     std::uint64_t context_ = 0;
-    bool redrawQueued_ = false;
+    // None while a change of what the search reads is not yet worked in.
+    std::optional<SearchableTodoLists> searchable_;
     SharedBrainContents noBrain_;
-    std::vector<Observation> observations_;
+    ScreenRedraws redraws_;
+    SettingsSubscription filterFollowing_;
 };
 
 }  // namespace vevu

@@ -58,7 +58,10 @@ public:
     void proposed(const Todo& todo) {
         rows_.push_back({.kind = Kind::proposedCard, .key = "proposed:" + todo.id, .todo = todo});
     }
-    void todo(const Todo& todo) { rows_.push_back({.kind = Kind::todoCard, .key = "todo:" + todo.id, .todo = todo}); }
+    void todo(Todo todo) {
+        std::string key = "todo:" + todo.id;
+        rows_.push_back({.kind = Kind::todoCard, .key = std::move(key), .todo = std::move(todo)});
+    }
     void empty(TodosEmptyState state) {
         rows_.push_back({.kind = Kind::emptyState, .key = "empty:" + state.title, .empty = std::move(state)});
     }
@@ -75,25 +78,27 @@ void openRows(const TodosColumnInput& input, const std::vector<std::string>& ter
         rows.heading("assigned", "Assigned to me");
         for (const AssignedTodo& pair : assigned) rows.shared(pair);
     }
-    if (!input.shown.proposed.empty()) {
+    const TodoLists& shown = *input.shown;
+    if (!shown.proposed.empty()) {
         rows.heading("actionable", "This looks actionable");
-        rows.proposed(input.shown.proposed.front());
+        rows.proposed(shown.proposed.front());
     }
-    for (const TodoGroupRows& group : TodoList::grouped(input.shown.open, input.now, calendar)) {
+    // The groups are copies made for the rows: each moves into its row.
+    for (TodoGroupRows& group : TodoList::grouped(shown.open, input.now, calendar)) {
         rows.groupHeader(group.group);
-        for (const Todo& todo : group.todos) rows.todo(todo);
+        for (Todo& todo : group.todos) rows.todo(std::move(todo));
     }
     if (!terms.empty()) {
-        if (assigned.empty() && input.shown.open.empty() && input.shown.proposed.empty()) rows.empty(noResults(query));
-    } else if (assigned.empty() && input.shown.open.empty()) {
+        if (assigned.empty() && shown.open.empty() && shown.proposed.empty()) rows.empty(noResults(query));
+    } else if (assigned.empty() && shown.open.empty()) {
         rows.empty(nothingToDo());
     }
 }
 
 void proposedRows(const TodosColumnInput& input, const std::vector<std::string>& terms, const std::string& query,
                   Rows& rows) {
-    for (const Todo& todo : input.shown.proposed) rows.proposed(todo);
-    if (!input.shown.proposed.empty()) return;
+    for (const Todo& todo : input.shown->proposed) rows.proposed(todo);
+    if (!input.shown->proposed.empty()) return;
     rows.empty(terms.empty() ? nothingWaiting() : noResults(query));
 }
 
@@ -105,9 +110,10 @@ void doneRows(const TodosColumnInput& input, const std::vector<std::string>& ter
         const std::size_t shown = std::min(assigned.size(), doneAssignedShown);
         for (std::size_t index = 0; index < shown; ++index) rows.shared(assigned[index]);
     }
-    if (!assigned.empty() || !input.shown.done.empty()) {
-        const std::size_t shown = std::min(input.shown.done.size(), doneOwnShown);
-        for (std::size_t index = 0; index < shown; ++index) rows.todo(input.shown.done[index]);
+    const std::vector<Todo>& done = input.shown->done;
+    if (!assigned.empty() || !done.empty()) {
+        const std::size_t shown = std::min(done.size(), doneOwnShown);
+        for (std::size_t index = 0; index < shown; ++index) rows.todo(done[index]);
         return;
     }
     rows.empty(terms.empty() ? nothingDone() : noResults(query));
@@ -122,9 +128,9 @@ std::string segmentLabel(TodosFilter filter, std::size_t count) {
 TodosColumnContent derive(const TodosColumnInput& input, const time::Calendar& calendar) {
     const std::vector<std::string> terms = TodoSearch::terms(input.searchQuery);
     const std::string query = text::trim(input.searchQuery, text::TrimSet::spacesAndLineEnds);
-    TodosColumnContent content{.openCount = input.shown.open.size(),
-                               .proposedCount = input.shown.proposed.size(),
-                               .doneCount = input.shown.done.size(),
+    TodosColumnContent content{.openCount = input.shown->open.size(),
+                               .proposedCount = input.shown->proposed.size(),
+                               .doneCount = input.shown->done.size(),
                                .searching = !terms.empty()};
     Rows rows(content.rows);
     switch (input.filter) {
@@ -135,12 +141,9 @@ TodosColumnContent derive(const TodosColumnInput& input, const time::Calendar& c
     return content;
 }
 
-TodosColumnInput inputFrom(const AppModel& model, TodosFilter filter, double now) {
-    const TodoLists all = TodoList::lists(model.todos.get(), model.notes.get());
+TodosColumnInput inputFrom(const AppModel& model, const SearchableTodoLists& lists, TodosFilter filter, double now) {
     return TodosColumnInput{.filter = filter,
-                            .shown = TodoLists{.open = model.todoSearchResults(all.open),
-                                               .proposed = model.todoSearchResults(all.proposed),
-                                               .done = model.todoSearchResults(all.done)},
+                            .shown = lists.matching(TodoSearch::terms(model.searchQuery.get())),
                             .assigned = model.sharedTodosAssignedToMe(),
                             .searchQuery = model.searchQuery.get(),
                             .now = now};

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Vevu/screens/todos/SearchableTodoLists.hpp"
 #include "Vevu/screens/todos/TodoListRules.hpp"
 #include "planning/TodoList.hpp"
 #include "platform/time/Calendar.hpp"
@@ -19,11 +21,12 @@ namespace vevu {
 
 class AppModel;
 
-// The column's inputs: the lists after the search, the assigned pairs in
-// the model's order, and the query as typed.
+// The column's inputs: the lists after the search (shared: without a search
+// they are the column's whole lists), the assigned pairs in the model's
+// order, and the query as typed.
 struct TodosColumnInput {
     TodosFilter filter = TodosFilter::open;
-    TodoLists shown;
+    std::shared_ptr<const TodoLists> shown = std::make_shared<const TodoLists>();
     std::vector<SharedTodoWrites::AssignedTodo> assigned;
     std::string searchQuery;
     double now = 0;
@@ -69,9 +72,12 @@ inline constexpr std::size_t doneAssignedShown = 20;
 
 [[nodiscard]] TodosColumnContent derive(const TodosColumnInput& input, const time::Calendar& calendar);
 
-// The input as the model holds it now. The assigned pairs point into the
-// model's shared brains: use them before the model changes again.
-[[nodiscard]] TodosColumnInput inputFrom(const AppModel& model, TodosFilter filter, double now);
+// The input as the model holds it now, the own todos searched in `lists`
+// (worked out from the model's todos as they are now). The assigned pairs
+// point into the model's shared brains: use them before the model changes
+// again.
+[[nodiscard]] TodosColumnInput inputFrom(const AppModel& model, const SearchableTodoLists& lists, TodosFilter filter,
+                                         double now);
 
 // The empty views' texts, shared with the gallery and the tests.
 [[nodiscard]] TodosEmptyState noResults(const std::string& trimmedQuery);

@@ -4,6 +4,8 @@
 // delete question, the keyboard, and the column under a locked vault, a
 // service that is down and a vault of very long names.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -352,6 +354,29 @@ TEST_F(PeopleColumnTest, TwoThousandPeopleWithVeryLongNamesListSearchAndStayShor
 
     typeInto(&people.searchField(), QStringLiteral("P11999 "));
     EXPECT_EQ(shownIds(), (std::vector<std::string>{"person-long-1999"}));
+}
+
+TEST_F(PeopleColumnTest, ACardsKeptGroundFollowsItsTickAndSize) {
+    const VaultPerson lena = seedPerson(VaultPerson::make({.id = "person-lena", .name = "Lena Park"}));
+    PersonCard card(model());
+    const auto look = [&card, &lena](bool ticked) {
+        card.setPerson(lena, 3, ticked, {});
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        return card.grab().toImage();
+    };
+    card.resize(400, card.heightForWidth(400));
+    card.show();
+    const QImage unticked = look(false);
+    EXPECT_NE(look(true), unticked) << "the selected ground and border are drawn";
+    EXPECT_EQ(look(false), unticked) << "and dropped again";
+
+    card.resize(320, card.height() + 20);
+    const QImage resized = look(false);
+    PersonCard fresh(model());
+    fresh.setPerson(lena, 3, false, {});
+    fresh.resize(card.size());
+    fresh.show();
+    EXPECT_EQ(resized, fresh.grab().toImage()) << "a new size draws its own ground";
 }
 
 // The service is down for this suite alone.

@@ -2,10 +2,13 @@
 // delete alert, the shared card's brain, assignment and queued check-off,
 // and the proposed card's two decisions.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,31 @@ TEST_F(TodoCardTest, AClickOpensTheTodoAndTheCardReadsAsOneSelectedButton) {
     model().setWindowTodoId(std::nullopt);
     press(&card, Qt::Key_Return);
     EXPECT_EQ(model().windowTodoId.get(), todo.id);
+}
+
+TEST_F(TodoCardTest, TheKeptFrameFollowsTheSelectionAndTheSize) {
+    const Todo todo = seedTodoWith("Book the venue", TodoStatus::open());
+    // Without the focus ring the window's activation gives the check.
+    const auto look = [](TodoCard& shown) {
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        return shown.grab().toImage();
+    };
+    TodoCard& card = cardFor(todo);
+    const QImage plain = look(card);
+    model().setWindowTodoId(todo.id);
+    settle();
+    ASSERT_TRUE(card.selected());
+    const QImage selected = look(card);
+    EXPECT_NE(selected, plain) << "the selected look is drawn";
+    model().setWindowTodoId(std::nullopt);
+    settle();
+    EXPECT_EQ(look(card), plain) << "back to the plain frame";
+    const QSize smaller(card.width() - 40, card.height() + 30);
+    card.resize(smaller);
+    const QImage resized = look(card);
+    TodoCard& fresh = cardFor(todo);
+    fresh.resize(smaller);
+    EXPECT_EQ(resized, look(fresh)) << "a new size draws its own frame";
 }
 
 TEST_F(TodoCardTest, TheMenuOffersWhatTheStatusAllows) {

@@ -141,6 +141,32 @@ TEST_F(TodoCheckTest, ACheckDestroyedWhileWaitingStillFilesTheCompletion) {
     EXPECT_TRUE(waitFor([&] { return statusOf(todo.id) == "done"; }));
 }
 
+TEST_F(TodoCheckTest, ASharedTodoThisAccountMayNotCheckOffHasADisabledCheck) {
+    Todo todo = openTodoMadeAt(now() - 60'000, "todo-shared-1", "Buy paint");
+    model().sharedBrains.set({sharedBrainWith({todo})});
+    struct Case {
+        const char* name;
+        bool scoped;  // the brain's stored rows are here, without a row for the todo
+        bool enabled;
+    };
+    for (const Case& c : {Case{"the brain is not read here", false, true}, Case{"no row of the todo", true, false}}) {
+        SCOPED_TRACE(c.name);
+        SharedBrainScope scope;
+        scope.id = "brain-shared";
+        scope.paged = true;
+        model().sharedScopes.set(c.scoped ? std::vector<SharedBrainScope>{scope} : std::vector<SharedBrainScope>{});
+        TodoCheck& check = checkFor(todo);
+        EXPECT_EQ(check.isEnabled(), c.enabled);
+        if (c.enabled) continue;
+        click(&check);
+        advance(650ms);
+        settle();
+        EXPECT_FALSE(check.finishing()) << "a disabled check takes no click";
+        EXPECT_EQ(check.glyph().look(), DoneCheckGlyph::Look::open);
+        EXPECT_TRUE(model().sharedScopes->front().pendingTodos.empty()) << "nothing queued";
+    }
+}
+
 TEST_F(TodoCheckTest, TheGlyphHasRoomForItsRing) {
     TodoCheck& check = checkFor(seedTodoWith("Pay rent", TodoStatus::open()));
     const QMargins margins = check.glyph().contentsMargins();

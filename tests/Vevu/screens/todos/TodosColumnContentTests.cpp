@@ -60,7 +60,7 @@ TodoLists listsOf(std::vector<Todo> open, std::vector<Todo> proposed = {}, std::
 TodosColumnContent derived(TodosFilter filter, TodoLists shown,
                            std::vector<SharedTodoWrites::AssignedTodo> assigned = {}, std::string query = {}) {
     return todos_column::derive(TodosColumnInput{.filter = filter,
-                                                 .shown = std::move(shown),
+                                                 .shown = std::make_shared<const TodoLists>(std::move(shown)),
                                                  .assigned = std::move(assigned),
                                                  .searchQuery = std::move(query),
                                                  .now = now},

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "Vevu/screens/common/EmptyStateView.hpp"
 #include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/common/SettingsKeys.hpp"
 #include "Vevu/screens/todos/ProposedTodoCard.hpp"
@@ -21,7 +22,6 @@
 #include "Vevu/screens/todos/TodoCard.hpp"
 #include "Vevu/screens/todos/TodoCheck.hpp"
 #include "Vevu/screens/todos/TodosColumn.hpp"
-#include "Vevu/screens/todos/TodosEmptyView.hpp"
 #include "kit/LazyCardList.hpp"
 #include "tests/Vevu/screens/todos/TodoScreenTest.hpp"
 
@@ -56,9 +56,9 @@ protected:
     [[nodiscard]] std::optional<std::string> storedFilter() const {
         return settings().get<std::string>(settings_keys::todosFilter);
     }
-    [[nodiscard]] TodosEmptyView* emptyView() const {
+    [[nodiscard]] EmptyStateView* emptyView() const {
         for (const LazyRow& row : column_->list().rows()) {
-            if (auto* view = dynamic_cast<TodosEmptyView*>(column_->list().widgetFor(row.key))) return view;
+            if (auto* view = dynamic_cast<EmptyStateView*>(column_->list().widgetFor(row.key))) return view;
         }
         return nullptr;
     }
@@ -95,6 +95,26 @@ TEST_F(TodosColumnTest, TheStoredFilterIsReadExactlyAndOnlyAClickWritesIt) {
     EXPECT_EQ(column_->filter(), Filter::done);
     EXPECT_TRUE(column_->segment(Filter::done).isChecked());
     EXPECT_FALSE(column_->segment(Filter::open).isChecked());
+}
+
+TEST_F(TodosColumnTest, AFilterWrittenElsewhereMovesTheSelectionAtOnce) {
+    seedTodoWith("Buy milk", TodoStatus::open());
+    const Todo done = seedTodoWith("Paint the fence", TodoStatus::done());
+    TodosColumn& column = shown();
+    struct Case {
+        std::string written;
+        Filter shown;
+    };
+    for (const Case& c : {Case{"Done", Filter::done}, Case{"Proposed", Filter::proposed}, Case{"Done", Filter::done},
+                          Case{"nonsense", Filter::open}}) {
+        SCOPED_TRACE(c.written);
+        writeSetting(settings_keys::todosFilter, JSONValue(c.written));
+        EXPECT_EQ(column.filter(), c.shown);
+        EXPECT_TRUE(column.segment(c.shown).isChecked());
+        EXPECT_EQ(storedFilter(), c.written) << "following writes nothing back";
+    }
+    writeSetting(settings_keys::todosFilter, JSONValue(std::string("Done")));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"todo:" + done.id}));
 }
 
 TEST_F(TodosColumnTest, SegmentsCountWhatTheSearchLeavesAndNeverTheAssignedTodos) {
@@ -153,14 +173,14 @@ TEST_F(TodosColumnTest, EveryFilterOfAnEmptyVaultShowsItsEmptyStateAndTheAddRowW
         SCOPED_TRACE(c.title.toStdString());
         choose(c.filter);
         ASSERT_NE(emptyView(), nullptr);
-        EXPECT_EQ(emptyView()->title().text(), c.title);
+        EXPECT_EQ(emptyView()->titleLabel().text(), c.title);
     }
     model().searchQuery.set("  milk ");
     settle();
     for (const Filter filter : {Filter::open, Filter::proposed, Filter::done}) {
         choose(filter);
         ASSERT_NE(emptyView(), nullptr);
-        EXPECT_EQ(emptyView()->title().text(), QStringLiteral("No Results for \u201Cmilk\u201D"));
+        EXPECT_EQ(emptyView()->titleLabel().text(), QStringLiteral("No Results for \u201Cmilk\u201D"));
     }
     EXPECT_EQ(column.addRow(), nullptr) << "only the open filter has the add row";
     choose(Filter::open);
@@ -293,6 +313,30 @@ TEST_F(TodosColumnTest, UpAndDownMoveBetweenCards) {
     firstCard->setFocus();
     press(firstCard, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), column.list().widgetFor("todo:" + second.id));
+}
+
+// The service is down for this suite alone.
+class TodosOfflineTest : public TodosColumnTest {};
+
+TEST_F(TodosOfflineTest, WithTheServiceDownAddingAndCompletingFileOnThisComputer) {
+    setDoneAnimation(false);
+    const Todo rent = seedTodo("Pay rent");
+    TodosColumn& column = shown();
+    fake().stop();
+
+    typeInto(&addField(), QStringLiteral("Buy milk"));
+    press(&addField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model().todos->size() == 2; }));
+    auto* card = dynamic_cast<TodoCard*>(column.list().widgetFor("todo:" + rent.id));
+    ASSERT_NE(card, nullptr);
+    click(&card->check());
+    EXPECT_TRUE(waitFor([&] { return statusOf(rent.id) == "done"; }));
+    EXPECT_TRUE(waitFor([&] { return segmentText(Filter::done) == QStringLiteral("Done 1"); }));
+    EXPECT_EQ(segmentText(Filter::open), QStringLiteral("Open 1"));
+    EXPECT_EQ(addField().text(), QString()) << "the add was filed: nothing comes back";
+    settle();
+    EXPECT_TRUE(model().needsPush.get()) << "both kept to push once the service answers";
+    EXPECT_EQ(model().errorMessage.get(), std::nullopt) << "an unreachable service is retried, not shown";
 }
 
 }  // namespace todos_column_tests
