@@ -36,6 +36,7 @@ VaultSettingsPane::VaultSettingsPane(AppModel& model, QWidget* parent)
     layout->addWidget(stack_);
     stack_->addWidget(locked_);
     stack_->addWidget(form_);
+    form_->setAccessibleName(QStringLiteral("Vault settings"));
 
     auto* sections = new QWidget;
     sections_ = new QVBoxLayout(sections);

@@ -177,6 +177,23 @@ protected:
         return saved;
     }
 
+    // Locks the keyring's default collection, as the desktop does when the
+    // session locks; unlocking it again needs a prompt that no one answers
+    // on the private bus.
+    static void lockKeyring() {
+        const secrets::SecretServiceSession session;
+        GError* failure = nullptr;
+        SecretCollection* collection = secret_collection_for_alias_sync(session.service(), SECRET_COLLECTION_DEFAULT,
+                                                                        SECRET_COLLECTION_NONE, nullptr, &failure);
+        ASSERT_NE(collection, nullptr);
+        GList* objects = g_list_append(nullptr, collection);
+        const gint locked = secret_service_lock_sync(session.service(), objects, nullptr, nullptr, &failure);
+        g_list_free(objects);
+        g_object_unref(collection);
+        const secrets::ErrorHandle error(failure);
+        ASSERT_EQ(locked, 1);
+    }
+
     fixtures::PrivateSessionBus bus;
     fixtures::SessionBusAddress sessionBus{bus.address()};
     fixtures::KeyringDaemon daemon{bus.address()};
@@ -217,6 +234,20 @@ TEST_F(HostedMCPKeyringTest, ANewTokenIsSavedAsAWebCredentialOfTheWebAppsHost) {
         };
         EXPECT_EQ(saved[0].attributes, attributes);
     }
+}
+
+TEST_F(HostedMCPKeyringTest, AKeyringLeftLockedRefusesAndTheTokenStays) {
+    lockKeyring();
+    HostedMCPPane pane(model());
+    pane.show();
+    const MCPNewToken token = createToken(pane, QStringLiteral("Claude"));
+
+    click(saveButton(pane, "Save to Passwords"));
+    ASSERT_TRUE(waitFor([&] { return pane.store()->message->has_value(); }, std::chrono::seconds(30)));
+
+    EXPECT_EQ(*pane.store()->message, std::optional<std::string>(saveFailed));
+    EXPECT_EQ((*pane.store()->newToken)->secret, token.secret);
+    EXPECT_NE(saveButton(pane, "Save to Passwords"), nullptr);
 }
 
 TEST_F(HostedMCPPaneTest, WithNoKeyringToTakeItTheTokenStaysAndTheSentenceShows) {

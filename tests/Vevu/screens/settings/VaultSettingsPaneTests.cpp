@@ -92,6 +92,19 @@ TEST_F(VaultSettingsPaneTest, TheSectionsFollowTheAccountAndTheVault) {
     }
 }
 
+TEST_F(VaultSettingsPaneTest, EveryControlIsNamedTheCodeShownToo) {
+    useKnownVault();
+    VaultSettingsPane pane(model());
+    pane.show();
+    EXPECT_TRUE(fixtures::unnamedInteractiveWidgets(pane).empty());
+    click(find<IconTextButton>(pane, QStringLiteral("Show Recovery Kit")));
+    ASSERT_TRUE(pane.recoveryKitSection()->isRevealed());
+    for (const QString& name : {QStringLiteral("Recovery code"), QStringLiteral("Copy"), QStringLiteral("Hide")}) {
+        EXPECT_NE(find<QWidget>(pane, name), nullptr) << name.toStdString();
+    }
+    EXPECT_TRUE(fixtures::unnamedInteractiveWidgets(pane).empty());
+}
+
 TEST_F(VaultSettingsPaneTest, ShownAgainThePaneStartsOverWithEmptyFields) {
     VaultSettingsPane pane(model());
     pane.show();
