@@ -109,8 +109,9 @@ void VaultSettingsPane::showEvent(QShowEvent* event) {
 
 void VaultSettingsPane::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Another pane chosen or the window closed: what was typed and shown is
-    // not kept for the next showing. A minimised window keeps it.
+    // Another pane chosen or the window closed: what was typed is not kept
+    // for the next showing. A minimised window keeps it (the recovery code
+    // hides itself whenever it is out of sight).
     if (!event->spontaneous()) {
         stale_ = true;
         redraws_.redrawSoon();
