@@ -1,14 +1,19 @@
 // The brain and tag editor sheets over the sample vault: new, existing and
-// shared, as a presenter opens them.
+// shared, as a presenter opens them; the brains and tags pane over the
+// sample vault and over a starter vault, and its removal confirmation.
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Vevu/gallery/AppSample.hpp"
+#include "Vevu/screens/common/ScreenSeams.hpp"
 #include "Vevu/screens/organizer/BrainEditor.hpp"
+#include "Vevu/screens/organizer/BrainsAndTagsPane.hpp"
 #include "Vevu/screens/organizer/TagEditor.hpp"
+#include "Vevu/shell/sidebar/OrganizeSheets.hpp"
 #include "gallery/Gallery.hpp"
 #include "support/SampleAppModel.hpp"
 #include "support/SampleVault.hpp"
@@ -33,6 +38,25 @@ void withSharedBrain(SampleAppModel& model) {
     std::vector<vevu::Tag> tags = model->tags.get();
     tags.push_back(vevu::Tag{"tag-sample-chores", "chores", std::nullopt, "share-family", SampleAppModel::pinnedMs});
     model->tags.set(std::move(tags));
+}
+
+// A starter vault: the inbox alone, no tags, no vevus.
+void starterVault(SampleAppModel& model) {
+    model.openSampleVault();
+    std::vector<vevu::Brain> brains = model->brains.get();
+    std::erase_if(brains, [](const vevu::Brain& brain) { return brain.id != sample::inboxBrain; });
+    model->brains.set(std::move(brains));
+    model->tags.set({});
+    model->notes.set({});
+}
+
+std::unique_ptr<QWidget> pane(void (*prepare)(SampleAppModel&)) {
+    return vevu::gallery::appSample(
+        prepare,
+        [](AppModel& model) -> std::unique_ptr<QWidget> {
+            return std::make_unique<vevu::BrainsAndTagsPane>(model, vevu::defaultScreenSeams(model));
+        },
+        vevu::BrainsAndTagsPane::paneWidth);
 }
 
 template <class Make>
@@ -98,6 +122,20 @@ vevu::gallery::Samples organizerSamples() {
                      return std::make_unique<vevu::TagEditor>(model, std::string("tag-sample-chores"));
                  },
                  tagWidth);
+         }},
+        {"pane-full", [] { return pane(withSharedBrain); }},
+        {"pane-empty", [] { return pane(starterVault); }},
+        {"removal-alert",
+         [] {
+             return sheet(
+                 openVault,
+                 [](AppModel& model) {
+                     const std::vector<vevu::Brain>& brains = model.brains.get();
+                     const auto work = std::ranges::find(brains, sample::workBrain, &vevu::Brain::id);
+                     return std::unique_ptr<QWidget>(
+                         vevu::OrganizeSheets::makeConfirmation(vevu::OrganizeRemoval(*work), nullptr));
+                 },
+                 brainWidth);
          }},
     };
 }
