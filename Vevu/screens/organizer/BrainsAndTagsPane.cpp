@@ -53,11 +53,11 @@ BrainsAndTagsPane::BrainsAndTagsPane(AppModel& model, ScreenSeams seams, QWidget
       model_(model),
       seams_(std::move(seams)),
       locked_(new LockedNotice(lockedSentence, this)),
-      list_(new LazyCardList(LazyCardList::Delegate{.make = [this](std::size_t index) { return makeEntry(index); },
-                                                    .bind = [this](std::size_t index,
-                                                                   QWidget& widget) { bindEntry(index, widget); },
-                                                    .revision = {}},
-                             this)),
+      list_(new LazyCardList(
+          LazyCardList::Delegate{.make = [this](std::size_t index) { return makeEntry(index); },
+                                 .bind = [this](std::size_t index, QWidget& widget) { bindEntry(index, widget); },
+                                 .revision = {}},
+          this)),
       sheets_(new OrganizeSheets(model, *this, organizerEditors(model, seams_.openAddress))),
       redraws_(*this, [this] { redraw(); }) {
     setAccessibleName(QStringLiteral("Brains & Tags"));
@@ -103,8 +103,8 @@ void BrainsAndTagsPane::redraw() {
         rows_ = {};
         if (menu_) menu_->close();
     } else {
-        rows_ = organizerRows(model_.brains.get(), model_.tags.get(), organizerCounts(model_.notes.get()),
-                              brainRoles());
+        rows_ =
+            organizerRows(model_.brains.get(), model_.tags.get(), organizerCounts(model_.notes.get()), brainRoles());
         closeMenuOfGoneRow();
     }
     relist();
@@ -151,9 +151,8 @@ QWidget* BrainsAndTagsPane::makeEntry(std::size_t index) {
             const bool brains = entries_[index].kind == EntryKind::newBrain;
             auto* button = new IconTextButton(
                 QStringLiteral("plus"), brains ? QStringLiteral("New Brain") : QStringLiteral("New Tag"),
-                ColorRole::accent, [this, brains] {
-                    sheets_->setEditing(brains ? OrganizeSheet::newBrain() : OrganizeSheet::newTag());
-                });
+                ColorRole::accent,
+                [this, brains] { sheets_->setEditing(brains ? OrganizeSheet::newBrain() : OrganizeSheet::newTag()); });
             button->setFocusPolicy(Qt::StrongFocus);
             button->setPadding(QMargins(8, 6, 8, 6));
             button->installEventFilter(this);

@@ -52,7 +52,7 @@ void OrganizerRowButton::setRow(const OrganizerRow& row) {
     const bool reshaped = (row.depth > 0) != (row_.depth > 0);
     row_ = row;
     setAccessibleDescription(row_.kind == OrganizerRow::Kind::brain ? QStringLiteral("Edit this brain")
-                                                                     : QStringLiteral("Edit this tag"));
+                                                                    : QStringLiteral("Edit this tag"));
     if (reshaped) updateGeometry();
     update();
     if (renamed) announceNameChange(*this);
@@ -90,7 +90,7 @@ void OrganizerRowButton::askForMenu(QPoint globalPosition) {
 
 void OrganizerRowButton::contextMenuEvent(QContextMenuEvent* event) {
     const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
-                                                                   : mapToGlobal(QPoint(leadingInset(), height()));
+                                                                  : mapToGlobal(QPoint(leadingInset(), height()));
     askForMenu(at);
     event->accept();
 }
@@ -184,8 +184,7 @@ void OrganizerRowButton::paintEvent(QPaintEvent* /*event*/) {
     const qreal countLeft = box.right() - sideInset - countWidth;
     painter.setFont(digits);
     painter.setPen(roleColor(ColorRole::secondary, *this));
-    painter.drawText(QRectF(countLeft, box.top(), countWidth, box.height()), Qt::AlignVCenter | Qt::AlignRight,
-                     count);
+    painter.drawText(QRectF(countLeft, box.top(), countWidth, box.height()), Qt::AlignVCenter | Qt::AlignRight, count);
 
     const qreal badges = badgesWidth();
     const qreal room = std::max<qreal>(0, countLeft - minimumSpacer - x - (badges > 0 ? badges + gap : 0));

@@ -194,8 +194,8 @@ TEST_F(BrainsAndTagsPaneTest, MenusOpenFromTheKeyboardAndUpAndDownWalkTheTrees) 
     showPane();
     OrganizerRowButton* workRow = rowOf(work);
     ASSERT_NE(workRow, nullptr);
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier},
-                                         std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
         press(workRow, key, modifiers);
         EXPECT_EQ(menuTexts(pane().openMenu()).value(0), QStringLiteral("Edit Brain…"));
         closeMenu();
@@ -309,7 +309,7 @@ TEST_F(BrainsAndTagsPaneTest, RemovalAsksWithItsTextsAndRemovesOnlyOnRemove) {
     EXPECT_EQ(tagAlert->buttons().size(), 2);
     click(find<QPushButton>(*tagAlert, QStringLiteral("Keep")));
     EXPECT_FALSE(pane().sheets().removing());
-    settle();
+    ASSERT_TRUE(drainWrites());
     EXPECT_TRUE(tagWithId(ideas.id));
 
     ASSERT_TRUE(triggerMenu(menuOf(work), QStringLiteral("Remove Brain…")));
@@ -322,6 +322,7 @@ TEST_F(BrainsAndTagsPaneTest, RemovalAsksWithItsTextsAndRemovesOnlyOnRemove) {
     // The alert is gone before the removal has finished.
     EXPECT_FALSE(pane().sheets().removing());
     ASSERT_TRUE(waitFor([&] { return !brainWithId(work.id); }));
+    ASSERT_TRUE(drainWrites());
     settle();
     EXPECT_EQ(pane().list().indexOf("brain:" + work.id), std::nullopt);
     EXPECT_TRUE(tagWithId(ideas.id));  // the brain's removal leaves tags be

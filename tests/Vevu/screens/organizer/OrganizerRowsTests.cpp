@@ -53,8 +53,7 @@ TEST(OrganizerBadges, FollowTheirOrderAndRules) {
         {"a renamed inbox", rowBrain("brain-inbox", "Capture"), {"brain-inbox", "brain-x"}, {"Inbox"}},
         {"a renamed inbox that is the default", rowBrain("brain-inbox", "Capture"), roles, {"Inbox", "Default"}},
         {"an inbox of another id", rowBrain("brain-capture", "Capture"), {"brain-capture", "brain-x"}, {"Inbox"}},
-        {"the default, shared and archived", everything, {"brain-inbox", "brain-a"},
-         {"Default", "Shared", "Archived"}},
+        {"the default, shared and archived", everything, {"brain-inbox", "brain-a"}, {"Default", "Shared", "Archived"}},
         {"archived alone", archived, roles, {"Archived"}},
         {"a plain brain", rowBrain("brain-c", "Work"), roles, {}},
     };
@@ -106,15 +105,14 @@ TEST(OrganizerRows, ListTreesInLocaleOrderWithUnreachableItemsLast) {
         rowBrain("brain-child", "Seed", "brain-a"),
     };
     const OrganizerRows rows = organizerRows(brains, {}, {}, roles);
-    EXPECT_EQ(namesAndDepths(rows.brains),
-              (std::vector<std::string>{"apple@0", "Seed@1", "Mango@0", "Zebra@0", "Orphan@0", "Loop one@0",
-                                        "Loop two@0"}));
+    EXPECT_EQ(namesAndDepths(rows.brains), (std::vector<std::string>{"apple@0", "Seed@1", "Mango@0", "Zebra@0",
+                                                                     "Orphan@0", "Loop one@0", "Loop two@0"}));
 }
 
 TEST(OrganizerRows, CarryPathsMenuDepthsCountsAndLabels) {
-    const std::vector<Brain> brains = {rowBrain("brain-work", "Work"), rowBrain("brain-clients", "Clients", "brain-work"),
-                                       rowBrain("brain-acme", "Acme", "brain-clients"),
-                                       rowBrain("brain-orphan", "Orphan", "brain-missing")};
+    const std::vector<Brain> brains = {
+        rowBrain("brain-work", "Work"), rowBrain("brain-clients", "Clients", "brain-work"),
+        rowBrain("brain-acme", "Acme", "brain-clients"), rowBrain("brain-orphan", "Orphan", "brain-missing")};
     const std::vector<Tag> tags = {rowTag("tag-work", "work"), rowTag("tag-clients", "clients", "tag-work")};
     const std::vector<Note> notes = {rowNote("brain-clients", {"tag-clients"}), rowNote("brain-clients"),
                                      rowNote("brain-acme", {"tag-clients"})};

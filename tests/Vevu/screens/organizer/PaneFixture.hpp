@@ -5,9 +5,9 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QApplication>
 
 #include <memory>
 #include <string>
