@@ -1,6 +1,8 @@
 // The brain and tag editor sheets over the sample vault: new, existing and
 // shared, as a presenter opens them; the brains and tags pane over the
 // sample vault and over a starter vault, and its removal confirmation.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -40,6 +42,22 @@ void withSharedBrain(SampleAppModel& model) {
     model->tags.set(std::move(tags));
 }
 
+// The shared brain's vault with a client brain nested two levels below
+// Work and a tag nested in plans.
+void nestedVault(SampleAppModel& model) {
+    withSharedBrain(model);
+    std::vector<vevu::Brain> brains = model->brains.get();
+    brains.push_back(vevu::Brain::personal("brain-sample-clients", "Clients", "#457B9D", std::nullopt,
+                                           std::string(sample::workBrain), SampleAppModel::pinnedMs));
+    brains.push_back(vevu::Brain::personal("brain-sample-acme", "Acme", "#E76F51", std::nullopt,
+                                           std::string("brain-sample-clients"), SampleAppModel::pinnedMs));
+    model->brains.set(std::move(brains));
+    std::vector<vevu::Tag> tags = model->tags.get();
+    tags.push_back(
+        vevu::Tag{"tag-sample-trips", "trips", std::string(sample::plansTag), std::nullopt, SampleAppModel::pinnedMs});
+    model->tags.set(std::move(tags));
+}
+
 // A starter vault: the inbox alone, no tags, no vevus.
 void starterVault(SampleAppModel& model) {
     model.openSampleVault();
@@ -54,7 +72,12 @@ std::unique_ptr<QWidget> pane(void (*prepare)(SampleAppModel&)) {
     return vevu::gallery::appSample(
         prepare,
         [](AppModel& model) -> std::unique_ptr<QWidget> {
-            return std::make_unique<vevu::BrainsAndTagsPane>(model, vevu::defaultScreenSeams(model));
+            // Shown once, so that its list lays out the rows in view.
+            auto shown = std::make_unique<vevu::BrainsAndTagsPane>(model, vevu::defaultScreenSeams(model));
+            shown->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            return shown;
         },
         vevu::BrainsAndTagsPane::paneWidth);
 }
@@ -123,7 +146,7 @@ vevu::gallery::Samples organizerSamples() {
                  },
                  tagWidth);
          }},
-        {"pane-full", [] { return pane(withSharedBrain); }},
+        {"pane-full", [] { return pane(nestedVault); }},
         {"pane-empty", [] { return pane(starterVault); }},
         {"removal-alert",
          [] {

@@ -30,6 +30,8 @@ const QString brainsFooter = QStringLiteral("Removing a brain moves its vevus to
 const QString noTags = QStringLiteral("Add #tags while you vevu, or create one here.");
 
 constexpr int listSpacing = 2;
+// The footer and the line on tags start where the rows' marks do.
+const QMargins noteInsets(8, 0, 8, 4);
 constexpr int listMargin = 12;
 
 // Changes whenever what the row shows changes (its label, mark and place).
@@ -161,8 +163,12 @@ QWidget* BrainsAndTagsPane::makeEntry(std::size_t index) {
         }
         case EntryKind::footer:
             made = new TextLabel(entries_[index].text, TextStyle::footnote, ColorRole::secondary);
+            made->setContentsMargins(noteInsets);
             break;
-        case EntryKind::emptyLine: made = new EmptyLine(entries_[index].text); break;
+        case EntryKind::emptyLine:
+            made = new EmptyLine(entries_[index].text);
+            made->setContentsMargins(noteInsets);
+            break;
     }
     bindEntry(index, *made);
     return made;
