@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -196,7 +197,10 @@ TEST_F(BrainsAndTagsPaneTest, MenusOpenFromTheKeyboardAndUpAndDownWalkTheTrees) 
     ASSERT_NE(workRow, nullptr);
     for (const auto& [key, modifiers] :
          {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
-        press(workRow, key, modifiers);
+        // Sent to the row as it stands: after a popup the offscreen platform
+        // makes no window active again, so activating it would only wait.
+        QTest::keyClick(workRow, key, modifiers);
+        settle();
         EXPECT_EQ(menuTexts(pane().openMenu()).value(0), QStringLiteral("Edit Brain…"));
         closeMenu();
     }
