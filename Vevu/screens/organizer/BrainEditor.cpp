@@ -8,10 +8,11 @@
 #include <utility>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
+#include "Vevu/screens/common/ScreenSeams.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
 #include "Vevu/screens/organizer/ChoiceGrid.hpp"
 #include "Vevu/screens/organizer/ParentPicker.hpp"
-#include "Vevu/screens/organizer/SheetAction.hpp"
 #include "Vevu/screens/organizer/StyleCells.hpp"
 #include "Vevu/screens/organizer/WebLinkRow.hpp"
 #include "forms/FormSection.hpp"
@@ -67,7 +68,7 @@ BrainEditor::BrainEditor(AppModel& model, NewBrain brain, OpenAddress openAddres
 
 BrainEditor::BrainEditor(AppModel& model, std::optional<Brain> brain, std::optional<std::string> parentId,
                          OpenAddress openAddress, QWidget* parent)
-    : OrganizerSheet(model, openAddress ? std::move(openAddress) : shellOpener(model), parent),
+    : OrganizerSheet(model, openAddress ? std::move(openAddress) : defaultScreenSeams(model).openAddress, parent),
       brain_(std::move(brain)),
       color_(brain_ ? brain_->color : std::string(BrainStyle::defaultColor)),
       emoji_(brain_ ? brain_->emoji : std::nullopt),
@@ -258,7 +259,7 @@ void BrainEditor::save() {
 
 void BrainEditor::makeDefault() {
     if (!brain_) return;
-    organizer::startSheetAction(model(), model().setDefaultBrain(brain_->id));
+    startModelAction(*this, model(), model().setDefaultBrain(brain_->id));
 }
 
 void BrainEditor::remove() {

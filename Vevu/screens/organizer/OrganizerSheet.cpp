@@ -7,22 +7,21 @@
 #include <utility>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
-#include "Vevu/screens/organizer/SheetAction.hpp"
 #include "forms/FormSection.hpp"
 #include "identity/WebSettings.hpp"
-#include "kit/CallSoon.hpp"
 #include "kit/ScreenLook.hpp"
 #include "kit/TextLabel.hpp"
 
 namespace vevu {
 
-OrganizerSheet::OpenAddress OrganizerSheet::shellOpener(AppModel& model) {
-    return [&model](const std::string& address) { return model.shell != nullptr && model.shell->openAddress(address); };
-}
-
 OrganizerSheet::OrganizerSheet(AppModel& model, OpenAddress openAddress, QWidget* parent)
-    : QDialog(parent), model_(model), openAddress_(std::move(openAddress)), form_(new FormColumn(this)) {
+    : QDialog(parent),
+      model_(model),
+      openAddress_(std::move(openAddress)),
+      form_(new FormColumn(this)),
+      redraws_(*this, [this] { modelChanged(); }) {
     setWindowModality(Qt::WindowModal);
     vevuCanvas(*this);
     vevuTint(*this);
@@ -63,16 +62,16 @@ void OrganizerSheet::runWrite(Write kind, async::Task<std::optional<std::string>
     busy_ = true;
     if (kind == Write::save) failure_.reset();
     showNameState();
-    organizer::startSheetAction<std::optional<std::string>>(*this, model_, std::move(write),
-                                                            [this](std::optional<std::string> message) {
-                                                                busy_ = false;
-                                                                if (!message) {
-                                                                    accept();
-                                                                    return;
-                                                                }
-                                                                failure_ = QString::fromStdString(*message);
-                                                                showNameState();
-                                                            });
+    startModelAction<std::optional<std::string>>(*this, model_, std::move(write),
+                                                 [this](std::optional<std::string> message) {
+                                                     busy_ = false;
+                                                     if (!message) {
+                                                         accept();
+                                                         return;
+                                                     }
+                                                     failure_ = QString::fromStdString(*message);
+                                                     showNameState();
+                                                 });
 }
 
 void OrganizerSheet::confirmRemoval(const QString& title, const QString& message, std::function<void()> remove) {
@@ -101,15 +100,6 @@ void OrganizerSheet::openBrainsPage() {
     if (!openAddress_) return;
     const url::Url page = WebSettings(WebSettings::brains).url(model_.identity->endpoints().webOrigin);
     (void)openAddress_(page.text());
-}
-
-void OrganizerSheet::followSoon() {
-    if (followQueued_) return;
-    followQueued_ = true;
-    callSoon(*this, [this] {
-        followQueued_ = false;
-        modelChanged();
-    });
 }
 
 }  // namespace vevu

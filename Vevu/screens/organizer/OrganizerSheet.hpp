@@ -17,10 +17,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "Vevu/model/runtime/Task.hpp"
-#include "kit/ObserveOnMain.hpp"
+#include "Vevu/screens/common/ScreenRedraws.hpp"
+#include "Vevu/screens/common/ScreenSeams.hpp"
 
 class QLineEdit;
 
@@ -35,11 +36,8 @@ class TextLabel;
 class OrganizerSheet : public QDialog {
 public:
     // Opens an http or https address in the browser; false when nothing
-    // took it.
-    using OpenAddress = std::function<bool(const std::string& address)>;
-
-    // The model's shell, or nothing without one.
-    [[nodiscard]] static OpenAddress shellOpener(AppModel& model);
+    // took it. Editors made without one use the app's (defaultScreenSeams).
+    using OpenAddress = decltype(ScreenSeams::openAddress);
 
     [[nodiscard]] bool isBusy() const { return busy_; }
     [[nodiscard]] const std::optional<QString>& failure() const { return failure_; }
@@ -77,10 +75,7 @@ protected:
     // each change of this field (to note what changed).
     template <class T>
     void follow(Observable<T>& field, std::function<void()> marked = {}) {
-        observations_.push_back(observeOnMain<T>(*this, field, [this, marked](const T&) {
-            if (marked) marked();
-            followSoon();
-        }));
+        redraws_.follow(field, std::move(marked));
     }
     // What the model's change means for the sheet.
     virtual void modelChanged() = 0;
@@ -91,8 +86,6 @@ protected:
     virtual void save() = 0;
 
 private:
-    void followSoon();
-
     AppModel& model_;
     OpenAddress openAddress_;
     FormColumn* form_;
@@ -100,11 +93,10 @@ private:
     QLineEdit* nameField_ = nullptr;
     TextLabel* nameFooter_ = nullptr;
     QPointer<QMessageBox> confirmation_;
-    bool followQueued_ = false;
     bool busy_ = false;
     std::optional<QString> failure_;
-    // Last, so that they are cut first.
-    std::vector<Observation> observations_;
+    // Last, so that its observations are cut first.
+    ScreenRedraws redraws_;
 };
 
 }  // namespace vevu

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/screens/common/ScreenSeams.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
 #include "Vevu/screens/organizer/ParentPicker.hpp"
 #include "forms/FormSection.hpp"
@@ -39,7 +40,7 @@ TagEditor::TagEditor(AppModel& model, NewTag tag, OpenAddress openAddress, QWidg
 
 TagEditor::TagEditor(AppModel& model, std::optional<Tag> tag, std::optional<std::string> parentId,
                      OpenAddress openAddress, QWidget* parent)
-    : OrganizerSheet(model, openAddress ? std::move(openAddress) : shellOpener(model), parent),
+    : OrganizerSheet(model, openAddress ? std::move(openAddress) : defaultScreenSeams(model).openAddress, parent),
       tag_(std::move(tag)),
       parentId_(tag_ ? tag_->parentId : std::move(parentId)),
       facts_(tagEditorFacts(tag_, webHost())) {

@@ -19,10 +19,13 @@ namespace {
     return QString::fromStdString(model.identity->endpoints().webOrigin.host());
 }
 
-void openSharingPage(AppModel& model) {
-    if (model.shell == nullptr) return;
+void openSharingPage(AppModel& model, const OrganizeRequests& requests) {
     const url::Url page = WebSettings(WebSettings::brains).url(model.identity->endpoints().webOrigin);
-    model.shell->openAddress(page.text());
+    if (requests.openAddress) {
+        (void)requests.openAddress(page.text());
+        return;
+    }
+    if (model.shell != nullptr) model.shell->openAddress(page.text());
 }
 
 QAction* addItem(QMenu& menu, const QString& title, std::function<void()> action) {
@@ -40,7 +43,8 @@ QAction* addItem(QMenu& menu, const QString& title, std::function<void()> action
 
 void fillBrainMenu(QMenu& menu, AppModel& model, const Brain& brain, const OrganizeRequests& requests) {
     if (brain.sharedId) {
-        addItem(menu, QStringLiteral("Sharing on ") + webHost(model), [&model] { openSharingPage(model); });
+        addItem(menu, QStringLiteral("Sharing on ") + webHost(model),
+                [&model, requests] { openSharingPage(model, requests); });
         return;
     }
     addItem(menu, QStringLiteral("Edit Brain…"), [requests, brain] { requests.edit(OrganizeSheet::editing(brain)); });
@@ -59,7 +63,8 @@ void fillBrainMenu(QMenu& menu, AppModel& model, const Brain& brain, const Organ
 
 void fillTagMenu(QMenu& menu, AppModel& model, const Tag& tag, const OrganizeRequests& requests) {
     if (tag.sharedId) {
-        addItem(menu, QStringLiteral("Edit on ") + webHost(model), [&model] { openSharingPage(model); });
+        addItem(menu, QStringLiteral("Edit on ") + webHost(model),
+                [&model, requests] { openSharingPage(model, requests); });
         return;
     }
     addItem(menu, QStringLiteral("Edit Tag…"), [requests, tag] { requests.edit(OrganizeSheet::editing(tag)); });

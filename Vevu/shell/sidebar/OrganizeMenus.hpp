@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Vevu/shell/sidebar/OrganizeState.hpp"
 
@@ -18,6 +19,8 @@ class AppModel;
 struct OrganizeRequests {
     std::function<void(OrganizeSheet)> edit;
     std::function<void(OrganizeRemoval)> remove;
+    // Hands the web page to the browser; none: the model's shell does.
+    std::function<bool(const std::string& address)> openAddress = {};
 };
 
 void fillBrainMenu(QMenu& menu, AppModel& model, const Brain& brain, const OrganizeRequests& requests);

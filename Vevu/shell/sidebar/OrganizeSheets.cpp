@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "Vevu/model/AppModel.hpp"
 #include "kit/PlainText.hpp"
 #include "kit/ScreenLook.hpp"
@@ -43,7 +45,8 @@ async::Task<> removeFromModel(AppModel& model, OrganizeRemoval removal) {
 
 }  // namespace
 
-OrganizeSheets::OrganizeSheets(AppModel& model, QWidget& host) : QObject(&host), model_(model), host_(host) {}
+OrganizeSheets::OrganizeSheets(AppModel& model, QWidget& host, SheetMaker makeSheet)
+    : QObject(&host), model_(model), host_(host), makeSheet_(std::move(makeSheet)) {}
 
 OrganizeSheets::~OrganizeSheets() {
     if (sheet_) delete sheet_.data();
@@ -82,15 +85,20 @@ void OrganizeSheets::setRemoving(std::optional<OrganizeRemoval> removal) {
     if (removing_) openConfirmation(*removing_);
 }
 
-void OrganizeSheets::openSheet(const OrganizeSheet& sheet) {
+QDialog* OrganizeSheets::standInSheet(const OrganizeSheet& sheet) {
     auto* dialog = new QDialog(&host_);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(sheetTitle(sheet));
     auto* column = new QVBoxLayout(dialog);
     column->addWidget(new TextLabel(sheetText(sheet), TextStyle::body, ColorRole::secondary, dialog));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     column->addWidget(buttons);
+    return dialog;
+}
+
+void OrganizeSheets::openSheet(const OrganizeSheet& sheet) {
+    QDialog* dialog = makeSheet_ ? makeSheet_(sheet, host_) : standInSheet(sheet);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         if (sheet_ != dialog) return;
         sheet_ = nullptr;
@@ -107,9 +115,8 @@ void OrganizeSheets::closeSheet() {
     open->close();
 }
 
-void OrganizeSheets::openConfirmation(const OrganizeRemoval& removal) {
-    auto* box = new QMessageBox(&host_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+QMessageBox* OrganizeSheets::makeConfirmation(const OrganizeRemoval& removal, QWidget* parent) {
+    auto* box = new QMessageBox(parent);
     box->setIcon(QMessageBox::Warning);
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(removalTitle(removal));
@@ -120,13 +127,19 @@ void OrganizeSheets::openConfirmation(const OrganizeRemoval& removal) {
     QPushButton* keep = box->addButton(QStringLiteral("Keep"), QMessageBox::RejectRole);
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);
+    return box;
+}
+
+void OrganizeSheets::openConfirmation(const OrganizeRemoval& removal) {
+    QMessageBox* box = makeConfirmation(removal, &host_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     // The alert closes first; the removal runs on with the item it showed.
-    connect(box, &QMessageBox::buttonClicked, this, [this, box, remove, removal](QAbstractButton* chosen) {
+    connect(box, &QMessageBox::buttonClicked, this, [this, box, removal](QAbstractButton* chosen) {
         if (confirmation_ == box) {
             confirmation_ = nullptr;
             removing_.reset();
         }
-        if (chosen != remove) return;
+        if (box->buttonRole(chosen) != QMessageBox::DestructiveRole) return;
         AppModel& model = model_;
         async::spawn(model.runtime(), removeFromModel(model, removal));
     });

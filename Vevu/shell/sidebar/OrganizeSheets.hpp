@@ -2,8 +2,9 @@
 // `editing` is set, and the removal confirmation while `removing` is set;
 // each is set back to none when its window closes. The confirmation's
 // Remove asks the model to delete the brain or tag and shows its failure on
-// the model's error line. Until the organizer's brain and tag editors are
-// part of the app, the sheet is a stand-in that names what it would edit.
+// the model's error line. The sheet is what the presenter's sheet maker
+// builds (the organizer's brain and tag editors); without one, a stand-in
+// that names what it would edit.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 #include "Vevu/shell/sidebar/OrganizeState.hpp"
@@ -23,7 +25,11 @@ class AppModel;
 
 class OrganizeSheets : public QObject {
 public:
-    OrganizeSheets(AppModel& model, QWidget& host);
+    // Builds the editor for the sheet as a dialog parented to `host`, not
+    // yet open; the presenter opens it and deletes it once closed.
+    using SheetMaker = std::function<QDialog*(const OrganizeSheet& sheet, QWidget& host)>;
+
+    OrganizeSheets(AppModel& model, QWidget& host, SheetMaker makeSheet = {});
     ~OrganizeSheets() override;
 
     // A sheet with another id replaces the open one; the same id keeps it.
@@ -38,14 +44,19 @@ public:
     // "Remove Work?", "Remove #ideas?".
     [[nodiscard]] static QString removalTitle(const OrganizeRemoval& removal);
     [[nodiscard]] static QString removalMessage(const OrganizeRemoval& removal);
+    // The confirmation as shown, not yet open: the title, the message, and
+    // "Remove" (destructive) before "Keep" (the default and Escape).
+    [[nodiscard]] static QMessageBox* makeConfirmation(const OrganizeRemoval& removal, QWidget* parent);
 
 private:
     void openSheet(const OrganizeSheet& sheet);
+    [[nodiscard]] QDialog* standInSheet(const OrganizeSheet& sheet);
     void closeSheet();
     void openConfirmation(const OrganizeRemoval& removal);
 
     AppModel& model_;
     QWidget& host_;
+    SheetMaker makeSheet_;
     std::optional<OrganizeSheet> editing_;
     std::optional<OrganizeRemoval> removing_;
     QPointer<QDialog> sheet_;
