@@ -454,57 +454,67 @@ TEST_F(TodoEditorStateTest, ARandomRunNeverWritesOneTodosValuesToAnotherNorLoses
             const std::string current = state.todoId();
             const bool holds = state.holdsTodo();
             switch (roll(12)) {
-            case 0:
-            case 1:
-                if (holds) state.editTitle(current + ":title" + std::to_string(++typed) + (roll(3) == 0 ? " " : ""));
-                break;
-            case 2:
-                if (holds) state.addItem(current + ":new" + std::to_string(++typed));
-                break;
-            case 3:
-                if (holds && !state.items().empty()) {
-                    const TodoItem& chosen = state.items()[static_cast<std::size_t>(roll(
-                        static_cast<int>(state.items().size())))];
-                    const int kind = roll(3);
-                    if (kind == 0) state.toggleItem(chosen.id);
-                    if (kind == 1) state.renameItem(chosen.id, current + ":renamed" + std::to_string(++typed));
-                    if (kind == 2) state.removeItem(chosen.id);
+                case 0:
+                case 1:
+                    if (holds)
+                        state.editTitle(current + ":title" + std::to_string(++typed) + (roll(3) == 0 ? " " : ""));
+                    break;
+                case 2:
+                    if (holds) state.addItem(current + ":new" + std::to_string(++typed));
+                    break;
+                case 3:
+                    if (holds && !state.items().empty()) {
+                        const TodoItem& chosen =
+                            state.items()[static_cast<std::size_t>(roll(static_cast<int>(state.items().size())))];
+                        const int kind = roll(3);
+                        if (kind == 0) state.toggleItem(chosen.id);
+                        if (kind == 1) state.renameItem(chosen.id, current + ":renamed" + std::to_string(++typed));
+                        if (kind == 2) state.removeItem(chosen.id);
+                    }
+                    break;
+                case 4: state.switchTo(ids[static_cast<std::size_t>(roll(4))]); break;
+                case 5:
+                    if (vault_.count("late") == 0 && roll(4) == 0) vault_["late"] = {"late:start", {}};
+                    break;
+                case 6: {
+                    // Another device renames a todo or rewrites its list.
+                    const std::string other = ids[static_cast<std::size_t>(roll(3))];
+                    vault_[other].title = other + ":remote" + std::to_string(++typed);
+                    if (roll(2) == 0)
+                        vault_[other].items.push_back(item(other + "-r" + std::to_string(typed), other + ":r"));
+                    break;
                 }
-                break;
-            case 4:
-                state.switchTo(ids[static_cast<std::size_t>(roll(4))]);
-                break;
-            case 5:
-                if (vault_.count("late") == 0 && roll(4) == 0) vault_["late"] = {"late:start", {}};
-                break;
-            case 6: {
-                // Another device renames a todo or rewrites its list.
-                const std::string other = ids[static_cast<std::size_t>(roll(3))];
-                vault_[other].title = other + ":remote" + std::to_string(++typed);
-                if (roll(2) == 0) vault_[other].items.push_back(item(other + "-r" + std::to_string(typed), other + ":r"));
-                break;
-            }
-            case 7:
-                clock_.advance(std::chrono::milliseconds(roll(1500)));
-                break;
-            case 8:
-                checkSaves();
-                answerAll(roll(3) != 0);
-                break;
-            case 9:
-                state.submitTitle();
-                break;
-            case 10:
-                if (roll(4) == 0) {
-                    state.flushOnDisappear();
-                    state.load();
-                }
-                break;
-            default:
-                state.followModel();
-                break;
+                case 7: clock_.advance(std::chrono::milliseconds(roll(1500))); break;
+                case 8:
+                    checkSaves();
+                    answerAll(roll(3) != 0);
+                    break;
+                case 9: state.submitTitle(); break;
+                case 10:
+                    if (roll(4) == 0) {
+                        state.flushOnDisappear();
+                        state.load();
+                    }
+                    break;
+                default: state.followModel(); break;
             }
             checkSaves();
+            // With every save answered and the model followed, what the
+            // state counts as saved is what the vault holds.
+            if (handed_.empty() && state.holdsTodo()) {
+                state.followModel();
+                const Stored& stored = vault_[state.todoId()];
+                if (!state.titleEdited()) {
+                    EXPECT_EQ(trimmed(state.title()), stored.title) << "step " << step;
+                }
+                if (!state.itemsChanged()) {
+                    std::vector<std::string> shown;
+                    for (const TodoItem& one : state.items()) {
+                        if (!trimmed(one.title).empty()) shown.push_back(trimmed(one.title));
+                    }
+                    EXPECT_EQ(shown, titlesOf(stored.items)) << "step " << step;
+                }
+            }
             if (state.holdsTodo()) {
                 EXPECT_TRUE(state.title().empty() || state.title().rfind(state.todoId() + ":", 0) == 0)
                     << state.title();

@@ -90,6 +90,18 @@ protected:
         const std::optional<Todo> todo = modelTodo(todoId);
         return todo ? todo->title : "gone";
     }
+    // Lets the vault writes started so far end, their pushes included: a
+    // row seeded while one runs could be undone by it.
+    void drainWrites() {
+        auto drained = std::make_shared<bool>(false);
+        auto drain = [this, drained]() -> async::Task<> {
+            auto nothing = []() -> async::Task<bool> { co_return true; };
+            const bool ran = co_await model().serialVaultWrite<bool>(nothing);
+            *drained = ran;
+        };
+        (void)async::spawn(model().runtime(), drain);
+        ASSERT_TRUE(waitFor([&] { return *drained; }, 30s));
+    }
     // Moves the clock past a debounce and lets the writes it started land.
     void pause(std::chrono::milliseconds by) {
         advance(by);
@@ -183,6 +195,7 @@ TEST_F(TodoEditorTest, ATodoNotYetHeldShowsGoneThenLoadsWhenItTurnsUpWithNothing
     EXPECT_EQ(editor.shows(), TodoEditor::Shows::gone);
     EXPECT_TRUE(waitFor([&] { return storedTitle(first.id) == "Call Ada"; }));
 
+    drainWrites();
     Todo later = fixtures::openTodoMadeAt(now(), "todo-later", "Later");
     seedTodo(later);
     settle();
@@ -348,6 +361,7 @@ TEST_F(TodoEditorTest, AMissingTodoShowsTheGoneStateAndDeletingEndsThere) {
     };
     for (const Case& c : {Case{std::nullopt, QStringLiteral("It's removed from every device.")},
                           Case{"note-1", QStringLiteral("The thought it came from stays.")}}) {
+        drainWrites();
         const Todo todo = seedTodoWith("Pay rent", TodoStatus::open(), c.noteId);
         TodoEditor& editor = open(todo.id);
         click(&editor.deleteButton());
@@ -374,14 +388,13 @@ TEST_F(TodoEditorTest, TheStatusDecidesTheStrikeTheProposedButtonsAndTheHandOff)
         bool proposed;
         bool handOff;
     };
-    for (const Case& c : {Case{TodoStatus::open(), false, false, false, true},
-                          Case{TodoStatus::open(), true, false, false, false},
-                          Case{TodoStatus::proposed(), false, false, true, false},
-                          Case{TodoStatus::done(), false, true, false, false},
-                          Case{TodoStatus::dismissed(), false, false, false, false}}) {
+    for (const Case& c :
+         {Case{TodoStatus::open(), false, false, false, true}, Case{TodoStatus::open(), true, false, false, false},
+          Case{TodoStatus::proposed(), false, false, true, false}, Case{TodoStatus::done(), false, true, false, false},
+          Case{TodoStatus::dismissed(), false, false, false, false}}) {
         SCOPED_TRACE(c.status.rawValue() + (c.repeating ? " repeating" : ""));
-        Todo todo = fixtures::openTodoMadeAt(now() - 1000, "todo-case-" + c.status.rawValue() +
-                                                                  (c.repeating ? "-r" : ""), "Pay rent");
+        Todo todo = fixtures::openTodoMadeAt(
+            now() - 1000, "todo-case-" + c.status.rawValue() + (c.repeating ? "-r" : ""), "Pay rent");
         todo.status = c.status;
         if (c.repeating) todo.recurrence = TodoRecurrence::weekly;
         seedTodo(todo);
