@@ -44,7 +44,9 @@ void SubItemTick::setItem(bool done, const QString& title) {
     update();
 }
 
-QString SubItemTick::spokenLabel() const { return (done_ ? QStringLiteral("Untick, ") : QStringLiteral("Tick, ")) + title_; }
+QString SubItemTick::spokenLabel() const {
+    return (done_ ? QStringLiteral("Untick, ") : QStringLiteral("Tick, ")) + title_;
+}
 
 QSize SubItemTick::sizeHint() const { return {tickSide, tickSide}; }
 
@@ -109,6 +111,7 @@ SubItemRow::SubItemRow(const TodoItem& item, CardClock clock, Actions actions, Q
 }
 
 void SubItemRow::setItem(const TodoItem& item) {
+    itemId_ = item.id;
     const QString title = QString::fromStdString(item.title);
     if (field_->text() != title) field_->setText(title);
     tick_->setItem(item.done, title);

@@ -56,8 +56,9 @@ public:
 
     SubItemRow(const TodoItem& item, CardClock clock, Actions actions, QWidget* parent = nullptr);
 
-    // Shows the item again; the field's text is set only when it differs,
-    // so a field being typed in keeps its caret.
+    // Shows the item (the same one again, or another one the row now
+    // stands for); the field's text is set only when it differs, so a field
+    // being typed in keeps its caret.
     void setItem(const TodoItem& item);
 
     [[nodiscard]] const std::string& itemId() const { return itemId_; }

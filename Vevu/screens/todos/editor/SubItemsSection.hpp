@@ -1,7 +1,9 @@
 // The "Sub-items" section of the todo editor: one row per checklist item in
 // the editor's order, the field that adds one more, and the progress line
 // ("1 of 2 done.") when an item has a title. Rows are kept by item id, so a
-// change of one row never rebuilds another: typing goes on undisturbed.
+// change of one row never touches another: typing goes on undisturbed. A
+// row whose item left is given to a new item rather than rebuilt (unless it
+// holds the focus), so pointing the editor at another todo reuses the rows.
 //
 // Main thread only.
 #pragma once
@@ -17,10 +19,11 @@
 #include "kit/CardClock.hpp"
 #include "model/TodoItem.hpp"
 
+class QVBoxLayout;
+
 namespace vevu {
 
 class AddSubItemField;
-class KeyedList;
 class TextLabel;
 
 class SubItemsSection : public QWidget {
@@ -37,7 +40,8 @@ public:
 
     void setItems(const std::vector<TodoItem>& items, const QString& draft);
 
-    [[nodiscard]] KeyedList& rows() const { return *rows_; }
+    // The rows in the items' order.
+    [[nodiscard]] const std::vector<SubItemRow*>& rows() const { return rows_; }
     [[nodiscard]] SubItemRow* row(const std::string& itemId) const;
     [[nodiscard]] AddSubItemField& addField() const { return *add_; }
     [[nodiscard]] TextLabel& progressLabel() const { return *progress_; }
@@ -48,9 +52,16 @@ public:
     [[nodiscard]] static QString progressText(const std::vector<TodoItem>& items);
 
 private:
+    // Hides the row, takes it out of the layout and deletes it later.
+    void drop(SubItemRow* row);
+    // Lays the rows out in the order of rows_ when the layout's differs.
+    void arrange();
+
     CardClock clock_;
     Actions actions_;
-    KeyedList* rows_;
+    QWidget* rowsBox_;
+    QVBoxLayout* rowsLayout_;
+    std::vector<SubItemRow*> rows_;
     AddSubItemField* add_;
     TextLabel* progress_;
 };

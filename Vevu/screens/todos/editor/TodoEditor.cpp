@@ -1,5 +1,6 @@
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "Vevu/model/runtime/Runtime.hpp"
@@ -98,8 +100,8 @@ void TodoEditor::buildForm() {
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     if (back_) {
-        backButton_ = new IconTextButton(QStringLiteral("chevron.left"), QStringLiteral("Todos"), ColorRole::accent,
-                                         [this] { back_(); }, header);
+        backButton_ = new IconTextButton(
+            QStringLiteral("chevron.left"), QStringLiteral("Todos"), ColorRole::accent, [this] { back_(); }, header);
         headerColumn->addWidget(backButton_, 0, Qt::AlignLeading);
     }
     auto* titleRow = new QHBoxLayout();
@@ -130,14 +132,14 @@ void TodoEditor::buildForm() {
                                            state_->removeItem(itemId);
                                            showItems();
                                        }};
-    subItems_ = new SubItemsSection(parts_.clock,
-                                    {.rows = std::move(rowActions),
-                                     .add =
-                                         [this](const QString& text) {
-                                             state_->addItem(text.toStdString());
-                                             showItems();
-                                         },
-                                     .draft = [this](const QString& text) { state_->editNewItem(text.toStdString()); }});
+    subItems_ = new SubItemsSection(
+        parts_.clock, {.rows = std::move(rowActions),
+                       .add =
+                           [this](const QString& text) {
+                               state_->addItem(text.toStdString());
+                               showItems();
+                           },
+                       .draft = [this](const QString& text) { state_->editNewItem(text.toStdString()); }});
     column->addWidget(card(subItems_));
 
     handOff_ = new QWidget();
@@ -182,8 +184,8 @@ void TodoEditor::buildForm() {
     auto* awaitPage = new QWidget(this);
     auto* awaitColumn = new QVBoxLayout(awaitPage);
     if (back_) {
-        awaitBack_ = new IconTextButton(QStringLiteral("chevron.left"), QStringLiteral("Todos"), ColorRole::accent,
-                                        [this] { back_(); }, awaitPage);
+        awaitBack_ = new IconTextButton(
+            QStringLiteral("chevron.left"), QStringLiteral("Todos"), ColorRole::accent, [this] { back_(); }, awaitPage);
         awaitColumn->addWidget(awaitBack_, 0, Qt::AlignLeading);
     }
     await_ = new EmptyStateView(QStringLiteral("hourglass"), QString(), QString(), awaitPage);
@@ -200,8 +202,8 @@ void TodoEditor::setTodoId(std::string todoId) {
 
 std::optional<Todo> TodoEditor::currentTodo() const {
     const std::vector<Todo>& todos = model_.todos.get();
-    const auto found = std::find_if(todos.begin(), todos.end(),
-                                    [this](const Todo& todo) { return todo.id == state_->todoId(); });
+    const auto found =
+        std::find_if(todos.begin(), todos.end(), [this](const Todo& todo) { return todo.id == state_->todoId(); });
     return found == todos.end() ? std::nullopt : std::optional<Todo>(*found);
 }
 
@@ -238,15 +240,9 @@ void TodoEditor::showForm(const Todo& todo) {
     showItems();
 }
 
-void TodoEditor::showItems() {
-    subItems_->setItems(state_->items(), QString::fromStdString(state_->newItem()));
-    chainFocus();
-}
+void TodoEditor::showItems() { subItems_->setItems(state_->items(), QString::fromStdString(state_->newItem())); }
 
-void TodoEditor::chainFocus() {
-    std::vector<std::string> keys = subItems_->rows().keys();
-    if (keys == chainedKeys_) return;
-    chainedKeys_ = std::move(keys);
+std::vector<QWidget*> TodoEditor::focusOrder() const {
     std::vector<QWidget*> order;
     if (backButton_ != nullptr) order.push_back(backButton_);
     order.push_back(check_);
@@ -257,7 +253,26 @@ void TodoEditor::chainFocus() {
     order.insert(order.end(), items.begin(), items.end());
     for (QWidget* button : handOff_->findChildren<IconTextButton*>()) order.push_back(button);
     order.push_back(delete_);
-    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    std::erase_if(order, [](const QWidget* widget) {
+        return !widget->isVisible() || !widget->isEnabled() || (widget->focusPolicy() & Qt::TabFocus) == 0;
+    });
+    return order;
+}
+
+bool TodoEditor::focusNextPrevChild(bool next) {
+    const std::vector<QWidget*> order = focusOrder();
+    const auto at = std::find(order.begin(), order.end(), QApplication::focusWidget());
+    if (at != order.end()) {
+        if (next && std::next(at) != order.end()) {
+            (*std::next(at))->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (!next && at != order.begin()) {
+            (*std::prev(at))->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 QMessageBox* TodoEditor::confirmDelete() {
@@ -292,9 +307,10 @@ QWidget* TodoEditor::openWaitingOn() {
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(sheet);
     column->addWidget(new TextLabel(QStringLiteral("Waiting on"), TextStyle::headline, ColorRole::primary, sheet));
-    column->addWidget(new TextLabel(QStringLiteral("Choosing who or what this waits on comes soon."),
-                                    TextStyle::body, ColorRole::secondary, sheet));
-    column->addWidget(new SheetButtons(QStringLiteral("Cancel"), false, [sheet] { sheet->reject(); }, {}, sheet));
+    column->addWidget(new TextLabel(QStringLiteral("Choosing who or what this waits on comes soon."), TextStyle::body,
+                                    ColorRole::secondary, sheet));
+    column->addWidget(new SheetButtons(
+        QStringLiteral("Cancel"), false, [sheet] { sheet->reject(); }, {}, sheet));
     connect(sheet, &QObject::destroyed, this, [this] { waitingOn_ = nullptr; });
     waitingOn_ = sheet;
     sheet->open();

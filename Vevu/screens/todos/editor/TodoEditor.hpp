@@ -82,6 +82,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Tab walks the page in reading order, rows in the checklist's order
+    // (rows added later included), without rechaining Qt's focus list.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     [[nodiscard]] std::optional<Todo> currentTodo() const;
@@ -89,7 +92,7 @@ private:
     void redraw();
     void showForm(const Todo& todo);
     void showItems();
-    void chainFocus();
+    [[nodiscard]] std::vector<QWidget*> focusOrder() const;
 
     AppModel& model_;
     std::function<void()> back_;
@@ -111,7 +114,6 @@ private:
     IconTextButton* delete_ = nullptr;
     QMessageBox* deleteAlert_ = nullptr;
     QWidget* waitingOn_ = nullptr;
-    std::vector<std::string> chainedKeys_;
     ScreenRedraws redraws_;
 };
 

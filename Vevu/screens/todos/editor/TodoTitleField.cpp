@@ -25,7 +25,8 @@ QString oneLine(QString text) {
 
 }  // namespace
 
-TodoTitleField::TodoTitleField(Actions actions, QWidget* parent) : QPlainTextEdit(parent), actions_(std::move(actions)) {
+TodoTitleField::TodoTitleField(Actions actions, QWidget* parent)
+    : QPlainTextEdit(parent), actions_(std::move(actions)) {
     setFrameShape(QFrame::NoFrame);
     setPlaceholderText(QStringLiteral("Something to do…"));
     setAccessibleName(QStringLiteral("Todo title"));
@@ -89,9 +90,7 @@ void TodoTitleField::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) fitHeight();
 }
 
-QSize TodoTitleField::sizeHint() const {
-    return {QPlainTextEdit::sizeHint().width(), height()};
-}
+QSize TodoTitleField::sizeHint() const { return {QPlainTextEdit::sizeHint().width(), height()}; }
 
 QSize TodoTitleField::minimumSizeHint() const { return {fontMetrics().averageCharWidth() * 8, height()}; }
 

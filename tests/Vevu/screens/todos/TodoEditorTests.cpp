@@ -26,7 +26,6 @@
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
 #include "kit/AddSubItemField.hpp"
 #include "kit/IconTextButton.hpp"
-#include "kit/KeyedList.hpp"
 #include "kit/SymbolButton.hpp"
 #include "kit/TextLabel.hpp"
 #include "support/FakeServiceFixture.hpp"
@@ -110,13 +109,11 @@ protected:
     }
 
     [[nodiscard]] SubItemsSection& section() const { return editor_->subItems(); }
-    [[nodiscard]] SubItemRow& rowAt(std::size_t index) const {
-        return static_cast<SubItemRow&>(*section().rows().rows().at(index));
-    }
+    [[nodiscard]] SubItemRow& rowAt(std::size_t index) const { return *section().rows().at(index); }
     [[nodiscard]] std::vector<std::string> shownTitles() const {
         std::vector<std::string> titles;
-        for (QWidget* row : section().rows().rows()) {
-            titles.push_back(static_cast<SubItemRow*>(row)->field().text().toStdString());
+        for (const SubItemRow* row : section().rows()) {
+            titles.push_back(row->field().text().toStdString());
         }
         return titles;
     }
