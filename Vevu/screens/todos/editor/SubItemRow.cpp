@@ -134,6 +134,8 @@ void SubItemRow::showDone(bool done) {
     }
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Text, roleColor(done ? ColorRole::secondary : ColorRole::primary, *this));
+    // A plain field: the row's card shows through.
+    palette.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(palette);
 }
 

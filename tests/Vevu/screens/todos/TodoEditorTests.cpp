@@ -164,23 +164,29 @@ TEST_F(TodoEditorTest, ClearingTheTitleLeavesTheStoredTitle) {
 TEST_F(TodoEditorTest, SwitchingWithinTheWaitSavesTheEditsToTheTodoLeftAndShowsTheNewOne) {
     const Todo first = seedTodo("Call");
     const Todo second = seedTodo("Mail");
-    storeItems(first.id, {item("todo-item-a1", "Agenda")});
-    storeItems(second.id, {item("todo-item-b1", "Draft")});
+    storeItems(first.id, {item("todo-item-a1", "Agenda"), item("todo-item-a2", "Notes")});
+    storeItems(second.id, {item("todo-item-b1", "Draft"), item("todo-item-b2", "Send")});
     TodoEditor& editor = open(first.id);
     typeInto(&editor.titleField(), " Ada");
     typeInto(&rowAt(0).field(), " 2");
     pause(300ms);
+    const QLineEdit* typedIn = &rowAt(0).field();
 
     editor.setTodoId(second.id);
     settle();
+    for (const SubItemRow* row : section().rows()) {
+        EXPECT_NE(&row->field(), typedIn) << "the row being typed in is never given to another todo's item";
+    }
     EXPECT_EQ(editor.todoId(), second.id);
     EXPECT_EQ(editor.titleField().toPlainText(), QStringLiteral("Mail"));
-    EXPECT_EQ(shownTitles(), std::vector<std::string>{"Draft"});
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Draft", "Send"}));
     EXPECT_TRUE(waitFor([&] { return storedTitle(first.id) == "Call Ada"; }));
-    EXPECT_TRUE(waitFor([&] { return titlesOf(storedItems(first.id)) == std::vector<std::string>{"Agenda 2"}; }));
+    EXPECT_TRUE(waitFor([&] {
+        return titlesOf(storedItems(first.id)) == (std::vector<std::string>{"Agenda 2", "Notes"});
+    }));
     pause(2s);
     EXPECT_EQ(storedTitle(second.id), "Mail");
-    EXPECT_EQ(titlesOf(storedItems(second.id)), std::vector<std::string>{"Draft"});
+    EXPECT_EQ(titlesOf(storedItems(second.id)), (std::vector<std::string>{"Draft", "Send"}));
 }
 
 TEST_F(TodoEditorTest, ATodoNotYetHeldShowsGoneThenLoadsWhenItTurnsUpWithNothingOfThePrevious) {
