@@ -4,8 +4,10 @@
 // and where, outside changes, the gone state, deletion, the parts that
 // follow the todo's status, and what assistive technology reads.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -488,6 +490,31 @@ TEST_F(TodoEditorTest, WithTheServiceDownEditsAreStillKeptInTheLocalVault) {
     EXPECT_TRUE(waitFor([&] { return titlesOf(storedItems(todo.id)) == std::vector<std::string>{"Socks"}; }));
     EXPECT_FALSE(editor.state().itemsChanged());
     fake().clearSwitches();
+}
+
+TEST_F(TodoEditorTest, PastedLineBreaksBecomeSpacesInTheOneLineTitle) {
+    const Todo todo = seedTodo("Call");
+    TodoEditor& editor = open(todo.id);
+    QApplication::clipboard()->setText(QStringLiteral(" Ada\nand\r\nBo"));
+    editor.titleField().setFocus();
+    editor.titleField().paste();
+    EXPECT_EQ(editor.titleField().toPlainText(), QStringLiteral("Call Ada and Bo"));
+    pause(1s);
+    EXPECT_TRUE(waitFor([&] { return storedTitle(todo.id) == "Call Ada and Bo"; }));
+}
+
+TEST_F(TodoEditorTest, WaitingOnOpensItsSheetWhichCancelsWithoutAChange) {
+    const Todo todo = seedTodo("Quote from the roofer");
+    TodoEditor& editor = open(todo.id);
+    click(editor.handOff().findChildren<IconTextButton*>().front());
+    QWidget* sheet = editor.openWaitingOn();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Waiting on"));
+    EXPECT_TRUE(sheet->isVisible());
+    QPointer<QWidget> watched(sheet);
+    press(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return watched.isNull(); }));
+    EXPECT_FALSE(modelTodo(todo.id)->isAwait());
 }
 
 }  // namespace todo_editor_tests
