@@ -9,13 +9,13 @@
 #include <cmath>
 
 #include "Vevu/composer/CaptureComposer.hpp"
+#include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
 #include "Vevu/screens/window/WindowTitles.hpp"
 #include "Vevu/screens/window/placeholders/ThoughtEditor.hpp"
 #include "Vevu/screens/window/placeholders/TodayPlanner.hpp"
-#include "Vevu/screens/window/placeholders/TodoEditor.hpp"
 
 namespace vevu {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "Vevu/composer/CaptureComposer.hpp"
+#include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
 #include "Vevu/screens/window/WindowTitles.hpp"
 #include "Vevu/screens/window/placeholders/ThoughtEditor.hpp"
-#include "Vevu/screens/window/placeholders/TodoEditor.hpp"
 #include "Vevu/shell/sidebar/WindowSectionTitle.hpp"
 #include "WindowScreenFixture.hpp"
 #include "support/TodoFixtures.hpp"
