@@ -1,6 +1,7 @@
 // The awaits column's two filters over awaits of every state, each filter
 // of an empty vault, a person's awaits, and the Today page's await rows with
 // the day switch.
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QPushButton>
 #include "Vevu/gallery/AppSample.hpp"
 #include "Vevu/model/clock/Clock.hpp"
 #include "Vevu/model/runtime/Runtime.hpp"
@@ -19,6 +21,7 @@
 #include "Vevu/screens/awaits/PersonAwaits.hpp"
 #include "Vevu/screens/awaits/SweepRow.hpp"
 #include "Vevu/screens/common/SettingsKeys.hpp"
+
 #include "forms/SwitchRow.hpp"
 #include "gallery/Gallery.hpp"
 #include "support/TodoFixtures.hpp"
@@ -31,6 +34,7 @@ using vevu::TodoStatus;
 using vevu::VaultPerson;
 using vevu::fixtures::SampleAppModel;
 
+constexpr int columnHeight = 760;
 constexpr double hourMs = 3'600'000;
 constexpr double dayMs = 24 * hourMs;
 
@@ -95,7 +99,12 @@ std::unique_ptr<QWidget> column(const std::string& filter, bool withAwaits) {
         },
         [](AppModel& model) {
             auto screen = std::make_unique<vevu::AwaitsColumn>(model);
-            screen->setMinimumHeight(760);
+            screen->setMinimumHeight(columnHeight);
+            // The lazy list makes its cards once it is shown at a size.
+            screen->resize(vevu::gallery::panelSampleWidth, columnHeight);
+            screen->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             return screen;
         },
         vevu::gallery::panelSampleWidth);

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "kit/Colors.hpp"
 #include "kit/Icons.hpp"
 #include "kit/TextStyles.hpp"
@@ -56,7 +58,8 @@ void AwaitTargetIcon::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(withOpacity(secondary, 0.12));
     painter.drawEllipse(QRectF(rect()));
-    const qreal glyph = iconSide(textStyleFont(TextStyle::footnote, font()));
+    // A symbol of footnote text, a little larger than a glyph beside it.
+    const qreal glyph = std::min<qreal>(side - 10, textStyleSize(TextStyle::footnote, font()) * 1.2);
     const QRectF square((width() - glyph) / 2.0, (height() - glyph) / 2.0, glyph, glyph);
     drawIcon(painter, square, symbol_, secondary);
 }
