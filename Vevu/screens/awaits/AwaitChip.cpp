@@ -22,7 +22,10 @@ void AwaitChip::show(const QString& text, CheckOnState state) {
     const bool resized = text != text_;
     text_ = text;
     state_ = state;
-    if (resized) updateGeometry();
+    if (resized) {
+        hint_ = QSize();
+        updateGeometry();
+    }
     update();
 }
 
@@ -43,9 +46,11 @@ QFont AwaitChip::chipFont() const {
 }
 
 QSize AwaitChip::sizeHint() const {
+    if (hint_.isValid()) return hint_;
     const QFontMetricsF metrics(chipFont());
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 2 * horizontalPadding,
-            static_cast<int>(std::ceil(metrics.height())) + 2 * verticalPadding};
+    hint_ = QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 2 * horizontalPadding,
+                  static_cast<int>(std::ceil(metrics.height())) + 2 * verticalPadding);
+    return hint_;
 }
 
 AccessibleFacts AwaitChip::accessibleFacts() const {
@@ -67,7 +72,10 @@ void AwaitChip::paintEvent(QPaintEvent* /*event*/) {
 
 void AwaitChip::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) updateGeometry();
+    if (event->type() == QEvent::FontChange) {
+        hint_ = QSize();
+        updateGeometry();
+    }
 }
 
 }  // namespace vevu

@@ -45,6 +45,9 @@ private:
 
     QString text_;
     CheckOnState state_;
+    // Layouts ask for the size many times per pass: measured once per text
+    // and font.
+    mutable QSize hint_;
 };
 
 }  // namespace vevu
