@@ -37,8 +37,8 @@ RepeatDayToggles::RepeatDayToggles(std::vector<int> days, const std::optional<st
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
-    for (DayToggle*& button : buttons_) {
-        button = new DayToggle;
+    for (WeekdayButton*& button : buttons_) {
+        button = new WeekdayButton;
         // Equal stretch: the seven share the width equally.
         row->addWidget(button, 1, Qt::AlignVCenter);
         connect(button, &QAbstractButton::clicked, this, [this, button] {
@@ -70,12 +70,12 @@ void RepeatDayToggles::showDays() {
     }
 }
 
-DayToggle::DayToggle(QWidget* parent) : QAbstractButton(parent) {
+WeekdayButton::WeekdayButton(QWidget* parent) : QAbstractButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
 }
 
-void DayToggle::setDay(int day, bool on) {
+void WeekdayButton::setDay(int day, bool on) {
     if (day == day_ && on == on_) return;
     const bool nameChanged = day != day_;
     const bool stateChanged = on != on_;
@@ -91,15 +91,15 @@ void DayToggle::setDay(int day, bool on) {
     }
 }
 
-QString DayToggle::shortName() const { return dayText(RepeatRule::dayLabels, day_); }
+QString WeekdayButton::shortName() const { return dayText(RepeatRule::dayLabels, day_); }
 
-QFont DayToggle::fullSizeFont() const {
+QFont WeekdayButton::fullSizeFont() const {
     QFont font = textStyleFont(TextStyle::caption, this->font());
     font.setWeight(on_ ? QFont::DemiBold : QFont::Normal);
     return font;
 }
 
-QFont DayToggle::labelFont() const {
+QFont WeekdayButton::labelFont() const {
     QFont font = fullSizeFont();
     const qreal natural = QFontMetricsF(font).horizontalAdvance(shortName());
     const qreal room = width() - 2 * labelInset;
@@ -109,25 +109,25 @@ QFont DayToggle::labelFont() const {
     return font;
 }
 
-QSize DayToggle::sizeHint() const {
+QSize WeekdayButton::sizeHint() const {
     const QFontMetricsF metrics(fullSizeFont());
     const qreal width = metrics.horizontalAdvance(shortName()) + 2 * labelInset;
     return {ceilToInt(width), std::max(minimumHeight, ceilToInt(metrics.height()))};
 }
 
-QSize DayToggle::minimumSizeHint() const {
+QSize WeekdayButton::minimumSizeHint() const {
     const QFontMetricsF metrics(fullSizeFont());
     return {ceilToInt(metrics.horizontalAdvance(shortName()) * minimumTextScale), sizeHint().height()};
 }
 
-AccessibleFacts DayToggle::accessibleFacts() const {
+AccessibleFacts WeekdayButton::accessibleFacts() const {
     AccessibleFacts facts{QAccessible::Button, dayText(RepeatRule::dayNames, day_)};
     facts.selectable = true;
     facts.selected = on_;
     return facts;
 }
 
-void DayToggle::paintEvent(QPaintEvent* /*event*/) {
+void WeekdayButton::paintEvent(QPaintEvent* /*event*/) {
     const QRectF area = rect();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -145,7 +145,7 @@ void DayToggle::paintEvent(QPaintEvent* /*event*/) {
     painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, label);
 }
 
-void DayToggle::changeEvent(QEvent* event) {
+void WeekdayButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) updateGeometry();
     QAbstractButton::changeEvent(event);
 }

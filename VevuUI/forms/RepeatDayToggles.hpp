@@ -17,7 +17,7 @@
 
 namespace vevu {
 
-class DayToggle;
+class WeekdayButton;
 
 class RepeatDayToggles : public QWidget, public AccessibleControl {
 public:
@@ -35,7 +35,7 @@ public:
     void setWeekStart(const std::optional<std::string>& weekStart);
 
     // The buttons from leading to trailing.
-    [[nodiscard]] const std::array<DayToggle*, 7>& buttons() const { return buttons_; }
+    [[nodiscard]] const std::array<WeekdayButton*, 7>& buttons() const { return buttons_; }
 
     [[nodiscard]] AccessibleFacts accessibleFacts() const override;
 
@@ -45,17 +45,17 @@ private:
     std::vector<int> days_;
     std::optional<std::string> weekStart_;
     ToggleAction toggle_;
-    std::array<DayToggle*, 7> buttons_{};
+    std::array<WeekdayButton*, 7> buttons_{};
 };
 
 // One weekday of the row.
-class DayToggle : public QAbstractButton, public AccessibleControl {
+class WeekdayButton : public QAbstractButton, public AccessibleControl {
 public:
     static constexpr int minimumHeight = 28;
     // Narrow, the label shrinks to this share of its size before it is cut.
     static constexpr double minimumTextScale = 0.8;
 
-    explicit DayToggle(QWidget* parent = nullptr);
+    explicit WeekdayButton(QWidget* parent = nullptr);
 
     void setDay(int day, bool on);
     [[nodiscard]] int day() const { return day_; }

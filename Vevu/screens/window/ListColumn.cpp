@@ -2,11 +2,11 @@
 
 #include <QVBoxLayout>
 
+#include "Vevu/screens/awaits/AwaitsColumn.hpp"
 #include "Vevu/screens/people/PeopleColumn.hpp"
 #include "Vevu/screens/todos/TodosColumn.hpp"
 #include "Vevu/screens/window/SearchColumn.hpp"
 #include "Vevu/screens/window/StreamColumn.hpp"
-#include "Vevu/screens/window/placeholders/AwaitsColumn.hpp"
 #include "Vevu/screens/window/placeholders/TodayPlanner.hpp"
 
 namespace vevu {

@@ -8,13 +8,13 @@
 #include <limits>
 
 #include "Vevu/composer/CaptureComposer.hpp"
+#include "Vevu/screens/awaits/PersonAwaits.hpp"
 #include "Vevu/screens/common/EmptyStateView.hpp"
 #include "Vevu/screens/common/SectionHeading.hpp"
 #include "Vevu/screens/todos/SharedTodoCard.hpp"
 #include "Vevu/screens/todos/TodosColumn.hpp"
 #include "Vevu/screens/window/CardRevision.hpp"
 #include "Vevu/screens/window/ThoughtCard.hpp"
-#include "Vevu/screens/window/placeholders/PersonAwaits.hpp"
 #include "Vevu/screens/window/placeholders/PersonHeader.hpp"
 #include "kit/SymbolLabel.hpp"
 #include "kit/TextLabel.hpp"

@@ -30,8 +30,8 @@ struct Row {
         toggles.resize(width, toggles.sizeHint().height());
     }
 
-    [[nodiscard]] DayToggle& button(int day) const {
-        for (DayToggle* candidate : toggles.buttons()) {
+    [[nodiscard]] WeekdayButton& button(int day) const {
+        for (WeekdayButton* candidate : toggles.buttons()) {
             if (candidate->day() == day) return *candidate;
         }
         throw std::logic_error("no button for the day");
@@ -58,7 +58,7 @@ TEST_F(RepeatDayTogglesTest, OnDaysAreFilledWithWhiteSemiboldTextAndOffDaysOutli
         QColor border = roleColor(ColorRole::secondary, appearance);
         border.setAlphaF(border.alphaF() * 0.3F);
         for (int day = 0; day < 7; ++day) {
-            const DayToggle& button = row.button(day);
+            const WeekdayButton& button = row.button(day);
             const bool on = day == 1 || day == 5;
             EXPECT_EQ(button.isOn(), on);
             const QRect area = button.geometry();
@@ -81,8 +81,8 @@ TEST_F(RepeatDayTogglesTest, SevenButtonsShareTheWidthAndAreAtLeast28High) {
     ASSERT_TRUE(fixtures::showAndWait(row.toggles));
     const int width = buttons.front()->width();
     int left = -1;
-    for (const DayToggle* button : buttons) {
-        EXPECT_GE(button->height(), DayToggle::minimumHeight);
+    for (const WeekdayButton* button : buttons) {
+        EXPECT_GE(button->height(), WeekdayButton::minimumHeight);
         EXPECT_NEAR(button->width(), width, 1);
         EXPECT_GT(button->x(), left);
         left = button->x();
@@ -92,7 +92,7 @@ TEST_F(RepeatDayTogglesTest, SevenButtonsShareTheWidthAndAreAtLeast28High) {
 
 TEST_F(RepeatDayTogglesTest, NarrowLabelsShrinkToNoLessThanFourFifths) {
     Row row({3});
-    DayToggle& wednesday = row.button(3);
+    WeekdayButton& wednesday = row.button(3);
     const double full = textStyleSize(TextStyle::caption, wednesday.font());
     struct Case {
         int width;
@@ -106,7 +106,7 @@ TEST_F(RepeatDayTogglesTest, NarrowLabelsShrinkToNoLessThanFourFifths) {
         {4, 0.8 * full, 0.8 * full},
     };
     for (const Case& test : cases) {
-        wednesday.resize(test.width, DayToggle::minimumHeight);
+        wednesday.resize(test.width, WeekdayButton::minimumHeight);
         const double size = fontPixelSize(wednesday.labelFont());
         EXPECT_GE(size, test.atLeast - 1e-6) << test.width;
         EXPECT_LE(size, test.atMost + 1e-6) << test.width;
@@ -135,7 +135,7 @@ TEST_F(RepeatDayTogglesTest, AssistiveTechnologyReadsDayNamesAndTheSelectedDays)
 TEST_F(RepeatDayTogglesTest, AClickAnywhereOnTheCapsuleReportsItsDay) {
     Row row({2});
     ASSERT_TRUE(fixtures::showAndWait(row.toggles));
-    DayToggle& friday = row.button(5);
+    WeekdayButton& friday = row.button(5);
     QTest::mouseClick(&friday, Qt::LeftButton, {}, QPoint(friday.width() / 2, friday.height() / 2));
     QTest::mouseClick(&friday, Qt::LeftButton, {}, QPoint(2, friday.height() / 2));
     QTest::mouseClick(&row.button(2), Qt::LeftButton);

@@ -71,8 +71,8 @@ QString labelOf(QWidget& control) {
 }
 
 // The toggle button of a weekday.
-DayToggle& dayButton(RepeatDayToggles& toggles, int day) {
-    for (DayToggle* button : toggles.buttons()) {
+WeekdayButton& dayButton(RepeatDayToggles& toggles, int day) {
+    for (WeekdayButton* button : toggles.buttons()) {
         if (button->day() == day) return *button;
     }
     throw std::logic_error("no button for the day");
@@ -80,7 +80,7 @@ DayToggle& dayButton(RepeatDayToggles& toggles, int day) {
 
 std::vector<int> onDays(RepeatDayToggles& toggles) {
     std::vector<int> days;
-    for (DayToggle* button : toggles.buttons()) {
+    for (WeekdayButton* button : toggles.buttons()) {
         if (button->isOn()) days.push_back(button->day());
     }
     return days;

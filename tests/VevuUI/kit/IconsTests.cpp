@@ -114,6 +114,10 @@ TEST_F(IconTest, EveryNameTheWidgetsAndRecordsAskForExists) {
         // The main window's columns: search hits, the stream's and the
         // archive's empty states, the stream's end.
         {"main columns", {"magnifyingglass", "rectangle.stack", "archivebox", "checkmark.seal"}},
+        // The awaits: what each waits on, the empty lists, the Today rows.
+        {"awaits",
+         {"person.2", "calendar.badge.clock", "shippingbox", "pause", "hourglass", "clock.arrow.circlepath",
+          "checkmark"}},
     };
     for (const Asker& asker : askers) {
         for (const QString& name : asker.names) {
