@@ -22,6 +22,7 @@
 
 #include "Vevu/app/AppAssembly.hpp"
 #include "Vevu/app/AppDelegate.hpp"
+#include "Vevu/app/AppWindowViews.hpp"
 #include "Vevu/app/LaunchIntentRun.hpp"
 #include "Vevu/app/PanelPermissionHooks.hpp"
 #include "Vevu/app/launch/InstanceHandOff.hpp"
@@ -32,7 +33,6 @@
 #include "Vevu/app/launch/TerminationSignals.hpp"
 #include "Vevu/composer/PanelHome.hpp"
 #include "Vevu/model/DataFolderLock.hpp"
-#include "Vevu/screens/window/MainColumns.hpp"
 #include "Vevu/shell/panel/PanelRoot.hpp"
 #include "platform/files/Folders.hpp"
 
@@ -60,7 +60,7 @@ int run(int argc, char** argv, const std::vector<std::string>& arguments, vevu::
     options.startListener = [&app] { app.start(); };
     vevu::AppModel& model = app.model();
     options.panel.content = new vevu::PanelRoot(model, [&model] { return new vevu::PanelHome(model); });
-    options.windows.mainColumns = [&model] { return new vevu::MainColumns(model); };
+    options.windows = vevu::appWindowViews(model);
     vevu::AppDelegate delegate(app.model(), app.clock(), std::move(options));
     // Signals quit as the Quit item does: after the bounded ingest flush.
     vevu::TerminationSignals terminations([&delegate](int) { delegate.requestTerminate(); });

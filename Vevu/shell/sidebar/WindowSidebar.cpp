@@ -24,12 +24,12 @@ constexpr int tilesSide = 8;
 
 }  // namespace
 
-WindowSidebar::WindowSidebar(AppModel& model, QWidget* parent)
+WindowSidebar::WindowSidebar(AppModel& model, OrganizeSheets::SheetMaker makeSheet, QWidget* parent)
     : QWidget(parent),
       model_(model),
       list_(new SidebarList(*this, this)),
       footer_(new SyncFooter(model, this)),
-      organizer_(new OrganizeSheets(model, *this)) {
+      organizer_(new OrganizeSheets(model, *this, std::move(makeSheet))) {
     setMinimumWidth(minimumWidth);
     setMaximumWidth(maximumWidth);
     setAccessibleName(QStringLiteral("Sidebar"));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Vevu/shell/sidebar/OrganizeMenus.hpp"
+#include "Vevu/shell/sidebar/OrganizeSheets.hpp"
 #include "Vevu/shell/sidebar/SidebarList.hpp"
 #include "Vevu/shell/sidebar/SidebarRows.hpp"
 #include "kit/ObserveOnMain.hpp"
@@ -23,13 +24,13 @@ class QMenu;
 namespace vevu {
 
 class AppModel;
-class OrganizeSheets;
 class SectionTiles;
 class SyncFooter;
 
 class WindowSidebar : public QWidget, private SidebarRowViews {
 public:
-    explicit WindowSidebar(AppModel& model, QWidget* parent = nullptr);
+    // `makeSheet` makes its brain and tag sheets (empty: the plain sheet).
+    explicit WindowSidebar(AppModel& model, OrganizeSheets::SheetMaker makeSheet = {}, QWidget* parent = nullptr);
     ~WindowSidebar() override;
 
     // Collapses an expanded group or expands a collapsed one, in the

@@ -90,7 +90,7 @@ void VevuWindows::adopt(QWidget& window) {
 std::unique_ptr<QMainWindow> VevuWindows::makeMainWindow() {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName("VevuMainWindow");
-    window->setCentralWidget(new WindowRoot(model_, *window, views_.mainColumns));
+    window->setCentralWidget(new WindowRoot(model_, *window, views_.mainColumns, views_.organizerSheet));
     menu_->attachTo(*window->menuBar());
     window->resize(mainContentSize);
     window->setMinimumSize(mainFirstMinimumSize);

@@ -12,8 +12,13 @@
 
 namespace vevu {
 
-WindowRoot::WindowRoot(AppModel& model, QMainWindow& host, std::function<QWidget*()> makeColumns, QWidget* parent)
-    : QWidget(parent), model_(model), host_(host), makeColumns_(std::move(makeColumns)) {
+WindowRoot::WindowRoot(AppModel& model, QMainWindow& host, std::function<QWidget*()> makeColumns,
+                       OrganizeSheets::SheetMaker makeSheet, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      host_(host),
+      makeColumns_(std::move(makeColumns)),
+      makeSheet_(std::move(makeSheet)) {
     setObjectName("WindowRoot");
     vevuCanvas(*this);
     vevuTint(*this);
@@ -22,7 +27,7 @@ WindowRoot::WindowRoot(AppModel& model, QMainWindow& host, std::function<QWidget
     layout->addWidget(makeWindowContent());
 }
 
-QWidget* WindowRoot::makeWindowContent() { return new WindowSplit(model_, host_, makeColumns_); }
+QWidget* WindowRoot::makeWindowContent() { return new WindowSplit(model_, host_, makeColumns_, makeSheet_); }
 
 void WindowRoot::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "Vevu/shell/sidebar/OrganizeSheets.hpp"
+
 class QMainWindow;
 
 namespace vevu {
@@ -24,7 +26,8 @@ public:
     // `host` is the main window the root sits in, which carries the
     // content's toolbar; `makeColumns` builds the detail column (empty: a
     // placeholder).
-    WindowRoot(AppModel& model, QMainWindow& host, std::function<QWidget*()> makeColumns, QWidget* parent = nullptr);
+    WindowRoot(AppModel& model, QMainWindow& host, std::function<QWidget*()> makeColumns,
+               OrganizeSheets::SheetMaker makeSheet = {}, QWidget* parent = nullptr);
 
     [[nodiscard]] AppModel& model() const noexcept { return model_; }
 
@@ -40,6 +43,7 @@ private:
     AppModel& model_;
     QMainWindow& host_;
     std::function<QWidget*()> makeColumns_;
+    OrganizeSheets::SheetMaker makeSheet_;
 };
 
 }  // namespace vevu

@@ -25,7 +25,7 @@ QWidget* makeDetail(const std::function<QWidget*()>& makeColumns) {
 }  // namespace
 
 WindowSplit::WindowSplit(AppModel& model, QMainWindow& host, const std::function<QWidget*()>& makeColumns,
-                         QWidget* parent)
+                         OrganizeSheets::SheetMaker makeSheet, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName("WindowSplit");
     auto* layout = new QVBoxLayout(this);
@@ -35,7 +35,7 @@ WindowSplit::WindowSplit(AppModel& model, QMainWindow& host, const std::function
     splitter_->setChildrenCollapsible(true);
     layout->addWidget(splitter_);
 
-    sidebar_ = new WindowSidebar(model_);
+    sidebar_ = new WindowSidebar(model_, std::move(makeSheet));
     sidebar_->setMinimumWidth(sidebarMinimumWidth);
     sidebar_->setMaximumWidth(sidebarMaximumWidth);
     splitter_->addWidget(sidebar_);

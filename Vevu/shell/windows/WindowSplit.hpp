@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Vevu/model/state/WindowSection.hpp"
+#include "Vevu/shell/sidebar/OrganizeSheets.hpp"
 #include "kit/ObserveOnMain.hpp"
 
 class QMainWindow;
@@ -51,8 +52,9 @@ public:
 
     // Adds its toolbar to `host` and takes it away again when it goes.
     // `makeColumns` builds the detail column; empty shows a placeholder.
+    // `makeSheet` makes the sidebar's brain and tag sheets.
     WindowSplit(AppModel& model, QMainWindow& host, const std::function<QWidget*()>& makeColumns,
-                QWidget* parent = nullptr);
+                OrganizeSheets::SheetMaker makeSheet = {}, QWidget* parent = nullptr);
     ~WindowSplit() override;
     WindowSplit(const WindowSplit&) = delete;
     WindowSplit& operator=(const WindowSplit&) = delete;

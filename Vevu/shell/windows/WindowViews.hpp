@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "Vevu/shell/sidebar/OrganizeSheets.hpp"
+
 class QWidget;
 
 namespace vevu {
@@ -18,6 +20,9 @@ struct WindowViews {
     // The whole of a thought window for the note (an id that names no note
     // included).
     std::function<QWidget*(const std::string& noteId)> thoughtEditor;
+    // The sheet that edits or makes a brain or tag from the sidebar's rows
+    // and menus.
+    OrganizeSheets::SheetMaker organizerSheet;
 };
 
 }  // namespace vevu

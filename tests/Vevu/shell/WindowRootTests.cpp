@@ -63,7 +63,8 @@ TEST_F(WindowRootTest, TheMainWindowShowsTheColumnsTheAppGivesAndAPlaceholderWit
                                columns->setObjectName("AppColumns");
                                return columns;
                            },
-                       .thoughtEditor = {}});
+                       .thoughtEditor = {},
+                       .organizerSheet = {}});
     windows->showMain();
     auto* split = windows->mainWindow()->findChild<WindowSplit*>();
     ASSERT_NE(split, nullptr);
@@ -78,10 +79,13 @@ TEST_F(WindowRootTest, TheMainWindowShowsTheColumnsTheAppGivesAndAPlaceholderWit
 
 TEST_F(WindowRootTest, AThoughtWindowShowsTheEditorOfItsNote) {
     std::vector<std::string> asked;
-    windows->setViews({.mainColumns = {}, .thoughtEditor = [&](const std::string& id) {
-                           asked.push_back(id);
-                           return new QLabel(QString::fromStdString(id));
-                       }});
+    windows->setViews({.mainColumns = {},
+                       .thoughtEditor =
+                           [&](const std::string& id) {
+                               asked.push_back(id);
+                               return new QLabel(QString::fromStdString(id));
+                           },
+                       .organizerSheet = {}});
     windows->openThought("note-7");
     EXPECT_EQ(asked, std::vector<std::string>{"note-7"});
     QWidget* thought = windows->thoughtWindow("note-7");

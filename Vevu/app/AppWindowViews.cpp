@@ -1,0 +1,16 @@
+#include "Vevu/app/AppWindowViews.hpp"
+
+#include "Vevu/screens/common/ScreenSeams.hpp"
+#include "Vevu/screens/organizer/OrganizerEditors.hpp"
+#include "Vevu/screens/window/MainColumns.hpp"
+
+namespace vevu {
+
+WindowViews appWindowViews(AppModel& model) {
+    WindowViews views;
+    views.mainColumns = [&model] { return new MainColumns(model); };
+    views.organizerSheet = organizerEditors(model, defaultScreenSeams(model).openAddress);
+    return views;
+}
+
+}  // namespace vevu
