@@ -158,6 +158,12 @@ void MainColumns::showDetail(bool withBack, bool focus) {
         return;
     }
     detailIdentity_ = identity;
+    // Another todo in the same place: the page follows it, keeping its rows
+    // and handing over the save of the todo it leaves.
+    if (auto* editor = dynamic_cast<TodoEditor*>(detail_); editor && todo && !focus && editor->hasBack() == withBack) {
+        editor->setTodoId(*todo);
+        return;
+    }
     delete detail_;
     const std::function<void()> back = withBack ? std::function<void()>([this] { closeOpenItem(); }) : nullptr;
     if (todo && !focus) {

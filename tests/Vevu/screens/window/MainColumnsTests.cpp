@@ -1,6 +1,7 @@
 // The main columns through real widgets over a model of fakes: the layout
 // for each width, section, open item and focus mode, the list column's
 // width, the narrow back action, and the window's title and subtitle.
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -108,6 +109,26 @@ TEST_F(MainColumnsTest, AnOpenTodoComesBeforeAThoughtAndWideHasNoBackAction) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->todoId(), "todo-1");
     EXPECT_FALSE(editor->hasBack());
+}
+
+TEST_F(MainColumnsTest, AnotherTodoIsShownByTheSamePageUnlessTheBackActionChanges) {
+    model->todos.set({fixtures::openTodo("todo-1", "Call"), fixtures::openTodo("todo-2", "Write")});
+    model->storeWindowTodoId("todo-1");
+    settle();
+    const QPointer<TodoEditor> first = detailAs<TodoEditor>();
+    ASSERT_NE(first, nullptr);
+
+    model->storeWindowTodoId("todo-2");
+    settle();
+    EXPECT_EQ(detailAs<TodoEditor>(), first.data());
+    EXPECT_EQ(first->todoId(), "todo-2");
+
+    widthTo(700);
+    settle();
+    auto* narrow = detailAs<TodoEditor>();
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_TRUE(narrow->hasBack());
+    EXPECT_EQ(narrow->todoId(), "todo-2");
 }
 
 TEST_F(MainColumnsTest, FocusModeShowsTheComposerAsAPageOrTheOpenThoughtWithoutBack) {
