@@ -155,7 +155,7 @@ Opened openSidebar(AppModel& model) {
     window.resize(windowWidth, windowHeight);
     auto* line = new QHBoxLayout(&window);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* sidebar = new WindowSidebar(model, &window);
+    auto* sidebar = new WindowSidebar(model, {}, &window);
     line->addWidget(sidebar);
     line->addStretch(1);
     FirstPaint painted(*sidebar);
