@@ -1,5 +1,7 @@
 // The todos column's three filters over the sample vault with todos of
 // every kind, and each filter of an empty vault.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <memory>
@@ -68,6 +70,11 @@ std::unique_ptr<QWidget> column(const std::string& filter, bool withTodos) {
             };
             auto screen = std::make_unique<TodosColumn>(model, parts);
             screen->setMinimumHeight(760);
+            // The lazy list makes its cards once it is shown at a size.
+            screen->resize(vevu::gallery::panelSampleWidth, 760);
+            screen->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             return screen;
         },
         vevu::gallery::panelSampleWidth);
