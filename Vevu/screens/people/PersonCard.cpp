@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -12,6 +11,7 @@
 #include "Vevu/screens/people/PeopleTexts.hpp"
 #include "Vevu/screens/people/PersonPhoto.hpp"
 #include "kit/AccessibilityHidden.hpp"
+#include "kit/CardGround.hpp"
 #include "kit/Colors.hpp"
 #include "kit/Shapes.hpp"
 #include "kit/SymbolView.hpp"
@@ -113,48 +113,21 @@ int PersonCard::heightForWidth(int width) const { return layout()->totalHeightFo
 
 QSize PersonCard::sizeHint() const { return layout()->totalSizeHint(); }
 
-// The card's ground and border, drawn into a picture kept per size, state
-// and colours and then copied: filled and stroked anew on every paint, the
-// card's antialiased outline would go through the raster engine's
-// span fills, which split a tall shape across the application's thread pool
-// and wait for it, so a frame of a scrolled list waits on other threads'
-// work.
+// The card's ground for its state, copied from a kept picture.
 QPixmap PersonCard::chrome() const {
-    const bool pressed = isDown() || underMouse();
-    const QColor surface = roleColor(ColorRole::surface, *this);
     const QColor primary = roleColor(ColorRole::primary, *this);
     const QColor accent = roleColor(ColorRole::accent, *this);
-    const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("vevu.personCard:%1x%2@%3:%4%5:%6:%7:%8")
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(pressed ? 1 : 0)
-                            .arg(selected_ == true ? 1 : 0)
-                            .arg(surface.rgba())
-                            .arg(primary.rgba())
-                            .arg(accent.rgba());
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached)) return cached;
-
-    QPixmap drawn(size() * ratio);
-    drawn.setDevicePixelRatio(ratio);
-    drawn.fill(Qt::transparent);
-    QPainter painter(&drawn);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame(rect());
-    const QPainterPath shape = roundedShape(frame, VevuMetrics::cardRadius);
-    painter.fillPath(shape, surface);
-    if (pressed) painter.fillPath(shape, withOpacity(primary, 0.03));
+    CardGround ground{.surface = roleColor(ColorRole::surface, *this),
+                      .washes = {},
+                      .border = withOpacity(primary, cardBorderOpacity),
+                      .borderWidth = 1};
+    if (isDown() || underMouse()) ground.washes.push_back(withOpacity(primary, 0.03));
     if (selected_ == true) {
-        painter.fillPath(shape, withOpacity(accent, 0.08));
-        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1.5, withOpacity(accent, 0.7));
-    } else {
-        strokeBorder(painter, frame, VevuMetrics::cardRadius, 1, withOpacity(primary, cardBorderOpacity));
+        ground.washes.push_back(withOpacity(accent, 0.08));
+        ground.border = withOpacity(accent, 0.7);
+        ground.borderWidth = 1.5;
     }
-    painter.end();
-    QPixmapCache::insert(key, drawn);
-    return drawn;
+    return cardGroundPicture(ground, size(), devicePixelRatioF());
 }
 
 void PersonCard::paintEvent(QPaintEvent* /*event*/) {
