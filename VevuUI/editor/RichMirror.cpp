@@ -118,6 +118,8 @@ void RichMirror::updateParagraphs(const AttributedText& text, TextRange span, St
     const TextRange replaced{edited.location, lengthBetween(edited.location, shownLength_, following)};
     const bool tablesReplaced = shown_.showsTables(shown_.startingIn(replaced));
     const ChangedParagraphs written = shown_.splice(replaced, edited, std::move(part));
+    // The paragraph after the part has its block character format compared.
+    shown_.settleBefore(written.end + 1);
     shownLength_ = text.length();
     writeWhereDifferent(written);
     // A table no paragraph shows any more can only be one that was replaced.
@@ -167,6 +169,7 @@ QTextCharFormat RichMirror::typingFormat(const Attributes& modelAttributes) cons
 
 void RichMirror::setAppearance(Appearance appearance) {
     objects_.appearance = appearance;
+    shown_.settle();
     const StyledText pass = shown_;
     write(pass, {0, pass.paragraphs.size()});
 }

@@ -79,8 +79,11 @@ public:
     [[nodiscard]] Appearance appearance() const { return objects_.appearance; }
 
     [[nodiscard]] const RichObjectRegistry& objects() const { return objects_; }
-    // The pass the document shows.
-    [[nodiscard]] const StyledText& shown() const { return shown_; }
+    // The pass the document shows, every paragraph in its place.
+    [[nodiscard]] const StyledText& shown() const {
+        shown_.settle();
+        return shown_;
+    }
 
 private:
     void write(const StyledText& pass, ChangedParagraphs paragraphs);
@@ -94,7 +97,9 @@ private:
     QTextDocument& document_;
     RichObjectRegistry objects_;
     std::unique_ptr<RichObjectHandler> handler_;
-    StyledText shown_;
+    // Mutable so that reading it may move the paragraphs a splice left
+    // where they were.
+    mutable StyledText shown_;
     // The length of the text `shown_` is the pass over.
     std::size_t shownLength_ = 0;
 };

@@ -28,22 +28,70 @@ bool StyledText::showsTables(ChangedParagraphs range) const {
     return false;
 }
 
+namespace {
+
+// The first of the indexes [0, count) for which `after` holds, when it holds
+// for every index past one where it holds.
+template <class After>
+[[nodiscard]] std::size_t firstWhere(std::size_t count, const After& after) {
+    std::size_t low = 0;
+    std::size_t high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (after(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+}  // namespace
+
 ChangedParagraphs StyledText::startingIn(TextRange range) const {
     // The first paragraph that starts at or after `position`.
     const auto firstFrom = [this](std::size_t position) {
-        return static_cast<std::size_t>(
-            std::lower_bound(paragraphs.begin(), paragraphs.end(), position,
-                             [](const StyledParagraph& p, std::size_t at) { return p.range.location < at; }) -
-            paragraphs.begin());
+        return firstWhere(paragraphs.size(),
+                          [&](std::size_t index) { return this->range(index).location >= position; });
     };
     const std::size_t first = firstFrom(range.location);
     return {first, std::max(first, firstFrom(range.end()))};
 }
 
+TextRange StyledText::range(std::size_t index) const {
+    TextRange range = paragraphs[index].range;
+    // The true place is never before the text's start, so adding first
+    // cannot wrap.
+    if (owes(index)) range.location = range.location + grown_ - shrunk_;
+    return range;
+}
+
+void StyledText::settleBefore(std::size_t end) {
+    const std::size_t last = std::min(end, paragraphs.size());
+    if (!grown_ && !shrunk_) return;
+    for (std::size_t i = unmovedFrom_; i < last; ++i) paragraphs[i].range = range(i);
+    unmovedFrom_ = std::max(unmovedFrom_, last);
+    if (unmovedFrom_ >= paragraphs.size()) grown_ = shrunk_ = 0;
+}
+
+void StyledText::owe(std::size_t removed, std::size_t added) {
+    const std::size_t up = grown_ + added;
+    const std::size_t down = shrunk_ + removed;
+    grown_ = up > down ? up - down : 0;
+    shrunk_ = down > up ? down - up : 0;
+}
+
 ChangedParagraphs StyledText::splice(TextRange replaced, TextRange span, StyledText part) {
     const auto [first, last] = startingIn(replaced);
-    for (std::size_t i = last; i < paragraphs.size(); ++i) {
-        paragraphs[i].range.location = paragraphs[i].range.location - replaced.length + span.length;
+    // The paragraphs before the stretch take what they owe now; when they
+    // owe nothing and the ones behind it do, all settle: a splice before the
+    // last one costs what follows it once, typing at the same place again
+    // costs nothing more.
+    if ((grown_ || shrunk_) && unmovedFrom_ > last) {
+        settle();
+    } else {
+        settleBefore(first);
     }
     std::vector<StyledParagraph>& added = part.paragraphs;
     // Paragraphs replaced one for one are assigned, so that the vector only
@@ -58,19 +106,25 @@ ChangedParagraphs StyledText::splice(TextRange replaced, TextRange span, StyledT
     } else {
         paragraphs.erase(at(first + common), at(last));
     }
-    return {first, first + added.size()};
+    // Every paragraph behind the part owes the same: what it owed before (it
+    // stood in or behind the stretch) and this change of length.
+    unmovedFrom_ = first + added.size();
+    owe(replaced.length, span.length);
+    if (unmovedFrom_ >= paragraphs.size()) grown_ = shrunk_ = 0;
+    return {first, unmovedFrom_};
 }
 
 namespace {
 
-// The paragraphs of `paragraphs` that touch `edited`, ends included: a
-// paragraph that ends where an insertion begins may have taken its line end.
-ChangedParagraphs touchedBy(const std::vector<StyledParagraph>& paragraphs, TextRange edited) {
-    const auto first = std::lower_bound(paragraphs.begin(), paragraphs.end(), edited.location,
-                                        [](const StyledParagraph& p, std::size_t at) { return p.range.end() < at; });
-    auto last = first;
-    while (last != paragraphs.end() && last->range.location <= edited.end()) ++last;
-    return {static_cast<std::size_t>(first - paragraphs.begin()), static_cast<std::size_t>(last - paragraphs.begin())};
+// The paragraphs of `pass` that touch `edited`, ends included: a paragraph
+// that ends where an insertion begins may have taken its line end.
+ChangedParagraphs touchedBy(const StyledText& pass, TextRange edited) {
+    const std::size_t count = pass.paragraphs.size();
+    const std::size_t first =
+        firstWhere(count, [&](std::size_t index) { return pass.range(index).end() >= edited.location; });
+    std::size_t last = first;
+    while (last != count && pass.range(last).location <= edited.end()) ++last;
+    return {first, last};
 }
 
 }  // namespace
@@ -90,7 +144,7 @@ ChangedParagraphs changedParagraphs(const StyledText& previous, const StyledText
     ChangedParagraphs changed{prefix, after.size() - suffix};
 
     if (edited) {
-        const ChangedParagraphs touched = touchedBy(after, *edited);
+        const ChangedParagraphs touched = touchedBy(next, *edited);
         if (!touched.empty()) {
             changed = changed.empty() ? touched
                                       : ChangedParagraphs{std::min(changed.first, touched.first),

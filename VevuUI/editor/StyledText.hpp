@@ -61,7 +61,9 @@ struct ChangedParagraphs {
 };
 
 struct StyledText {
-    // In text order; an empty last paragraph has none.
+    // In text order; an empty last paragraph has none. After a splice, the
+    // ranges of the paragraphs behind the spliced ones may not have moved yet:
+    // read a paragraph's place with range(), or settle() first.
     std::vector<StyledParagraph> paragraphs;
     // The ranges of the text the pass took a stray attachment key from.
     std::vector<TextRange> strippedAttachments;
@@ -73,13 +75,35 @@ struct StyledText {
     // The paragraphs that start inside `range`.
     [[nodiscard]] ChangedParagraphs startingIn(TextRange range) const;
 
+    // Where paragraph `index` stands in the text.
+    [[nodiscard]] TextRange range(std::size_t index) const;
+    // Moves the paragraphs before `end` that a splice left unmoved to their
+    // place; costs the paragraphs moved.
+    void settleBefore(std::size_t end);
+    // Moves every paragraph a splice left unmoved to its place.
+    void settle() { settleBefore(paragraphs.size()); }
+
     // Brings this pass over a text to the pass over its edited form: `part`
     // is the pass over `span` of the edited text, which stands where
     // `replaced` of the text before stood. Both are stretches of whole
     // paragraphs with their line ends, starting at the same place, and the
     // text outside them did not change. The paragraphs after the stretch move
-    // with the change in length. Gives where the part's paragraphs now stand.
+    // with the change in length, but only when read or settled: typing
+    // splices where it spliced last, and then costs what the stretch holds,
+    // not what follows it. Gives where the part's paragraphs now stand.
     ChangedParagraphs splice(TextRange replaced, TextRange span, StyledText part);
+
+private:
+    // The paragraphs from `unmovedFrom_` on start `grown_` units later, or
+    // `shrunk_` units earlier, than their ranges say (one of the two is 0).
+    std::size_t unmovedFrom_ = 0;
+    std::size_t grown_ = 0;
+    std::size_t shrunk_ = 0;
+
+    // Adds a change of `added` units in place of `removed` to what the
+    // unmoved paragraphs still owe.
+    void owe(std::size_t removed, std::size_t added);
+    [[nodiscard]] bool owes(std::size_t index) const { return index >= unmovedFrom_ && (grown_ || shrunk_); }
 };
 
 // The paragraphs of `next` that must be written again over a document that

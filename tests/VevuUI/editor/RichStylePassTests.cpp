@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,16 @@ AttributedText styledSample() {
     return text;
 }
 
+// Where each paragraph stands, read through range(): a spliced pass may not
+// have moved its paragraphs yet.
 std::vector<TextRange> rangesOf(const StyledText& pass) {
+    std::vector<TextRange> ranges;
+    for (std::size_t i = 0; i < pass.paragraphs.size(); ++i) ranges.push_back(pass.range(i));
+    return ranges;
+}
+
+// The ranges the paragraphs hold themselves.
+std::vector<TextRange> heldRangesOf(const StyledText& pass) {
     std::vector<TextRange> ranges;
     for (const StyledParagraph& paragraph : pass.paragraphs) ranges.push_back(paragraph.range);
     return ranges;
@@ -231,6 +242,62 @@ TEST(RichStylePassChanges, APassAroundAnEditSplicedInIsTheWholePass) {
         ASSERT_EQ(rangesOf(pass), rangesOf(whole)) << edit.name;
         for (std::size_t i = 0; i < whole.paragraphs.size(); ++i) {
             EXPECT_TRUE(pass.paragraphs[i].sameLook(whole.paragraphs[i])) << edit.name << ", paragraph " << i;
+        }
+        pass.settle();
+        EXPECT_EQ(heldRangesOf(pass), rangesOf(whole)) << edit.name;
+    }
+}
+
+// A seeded run of edits spliced one after another into one pass, most of
+// them where the last one was (as typing does), some before it, some after
+// it, lines split and joined, with the paragraphs behind each edit left
+// unmoved between splices: after every splice the pass reads as the pass over
+// the whole text, and settled as well, and what a part of it settles stays
+// right.
+TEST(RichStylePassChanges, EditsSplicedOneAfterAnotherStayTheWholePass) {
+    const std::u16string letters = u"ab \n\n";
+    for (const unsigned seed : {1u, 7u, 42u}) {
+        AttributedText text;
+        for (int i = 0; i < 40; ++i) {
+            text.append(u"line " + std::u16string(static_cast<std::size_t>(i % 7), u'x') + u"\n",
+                        block(i % 5 == 0 ? "h2" : "p"));
+        }
+        AttributedText first = text;
+        StyledText pass = RichStyle::restyle(first);
+        std::mt19937 random(seed);
+        const auto below = [&random](std::size_t n) {
+            return std::uniform_int_distribution<std::size_t>(0, n == 0 ? 0 : n - 1)(random);
+        };
+        std::size_t caret = text.length() / 2;
+        for (int step = 0; step < 400; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+            const std::size_t kind = below(10);
+            if (kind == 0) caret = below(text.length() + 1);
+            TextRange range{std::min(caret, text.length()), 0};
+            std::u16string characters(1, letters[below(letters.size())]);
+            if (kind == 1 && range.location > 0) {
+                range = {range.location - 1, 1};  // a backspace
+                characters.clear();
+            }
+            const std::size_t before = text.length();
+            text.replace(range, characters, block(kind == 2 ? "h2" : "p"));
+            caret = range.location + characters.size();
+            const TextRange span = RichStyle::paragraphsAround(text, {range.location, characters.size()});
+            StyledText part = RichStyle::restyle(text, span);
+            pass.splice({span.location, span.length + before - text.length()}, span, std::move(part));
+            if (below(8) == 0) pass.settleBefore(below(pass.paragraphs.size() + 2));
+
+            AttributedText copy = text;
+            const StyledText whole = RichStyle::restyle(copy);
+            ASSERT_EQ(rangesOf(pass), rangesOf(whole));
+            for (std::size_t i = 0; i < whole.paragraphs.size(); ++i) {
+                ASSERT_TRUE(pass.paragraphs[i].sameLook(whole.paragraphs[i])) << "paragraph " << i;
+            }
+            if (below(20) == 0) {
+                StyledText settled = pass;
+                settled.settle();
+                ASSERT_EQ(heldRangesOf(settled), rangesOf(whole));
+            }
         }
     }
 }
