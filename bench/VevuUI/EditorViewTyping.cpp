@@ -19,7 +19,11 @@
 // direction, which the bare text edit resolves from the block's characters
 // for every block after the edit: in a long note the view's keystroke can
 // cost less than the bare one's, its own cost is then below zero, and so is
-// the ratio.
+// the ratio. BM_PassCostByLength therefore also measures the view's own cost
+// against a bare text edit given a copy of the view's formatted document
+// (block directions, formats and fragments as the view shows them), so that
+// Qt's work is the same in both and the difference is the view's pass: the
+// controller, the styling of the paragraph typed into and the mirror.
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
@@ -28,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,10 @@ void placeCaret(QTextEdit& edit, int position) {
     edit.setTextCursor(cursor);
 }
 
+// What the bare text edit holds: the note's characters as plain text, or a
+// copy of the view's formatted document.
+enum class Baseline { plainText, viewDocument };
+
 class Editors {
 public:
     explicit Editors(std::size_t noteLength = 20000)
@@ -93,11 +102,25 @@ public:
         const std::u16string& text = controller_.text().string();
         bare_.setPlainText(QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
     }
+    // A copy of what the view shows, formats included; the copy stands
+    // without the view's object handlers (its tables and rules draw nothing).
+    void loadBareWithViewDocument() {
+        QTextDocument* copy = view_.document()->clone(&bare_);
+        bare_.setDocument(copy);
+        // Laid out for the screen, as the edit's own document is.
+        copy->documentLayout()->setPaintDevice(bare_.viewport());
+        viewDocument_.reset(copy);
+    }
 
     // One keystroke into each, taking turns at going first.
-    void typeInto(const std::string& block, std::vector<double>& ours, std::vector<double>& bare) {
+    void typeInto(const std::string& block, std::vector<double>& ours, std::vector<double>& bare,
+                  Baseline baseline = Baseline::plainText) {
         loadOurs();
-        loadBare();
+        if (baseline == Baseline::plainText) {
+            loadBare();
+        } else {
+            loadBareWithViewDocument();
+        }
         layOutFully(view_);
         layOutFully(bare_);
         const int caret = caretIn(controller_.text(), block);
@@ -127,6 +150,7 @@ private:
     vevu::RichTextController controller_;
     vevu::RichTextView view_;
     QTextEdit bare_;
+    std::unique_ptr<QTextDocument> viewDocument_;
 };
 
 void typeSentence(benchmark::State& state, const std::string& block) {
@@ -162,6 +186,31 @@ void BM_OwnCostByLength(benchmark::State& state) {
     state.counters["ratio_200k"] = median(longBare) > 0 ? median(longOurs) / median(longBare) : 0;
 }
 
+// The view's own cost at the two lengths against a bare text edit holding a
+// copy of the view's document, typed in turns.
+void BM_PassCostByLength(benchmark::State& state) {
+    constexpr std::size_t shortNote = 2000;
+    constexpr std::size_t longNote = 200000;
+    Editors shortEditors(shortNote);
+    Editors longEditors(longNote);
+    std::vector<double> shortOurs;
+    std::vector<double> shortBare;
+    std::vector<double> longOurs;
+    std::vector<double> longBare;
+    for (auto _ : state) {
+        shortEditors.typeInto("p", shortOurs, shortBare, Baseline::viewDocument);
+        longEditors.typeInto("p", longOurs, longBare, Baseline::viewDocument);
+    }
+    using vevu::bench::median;
+    const double shortOwn = median(shortOurs) - median(shortBare);
+    const double longOwn = median(longOurs) - median(longBare);
+    state.counters["own_2k_us"] = shortOwn * 1e6;
+    state.counters["own_200k_us"] = longOwn * 1e6;
+    state.counters["own_ratio"] = shortOwn > 0 ? longOwn / shortOwn : 0;
+    state.counters["same_doc_2k_us"] = median(shortBare) * 1e6;
+    state.counters["same_doc_200k_us"] = median(longBare) * 1e6;
+}
+
 void BM_TypeInListItem(benchmark::State& state) { typeSentence(state, "i:b"); }
 void BM_TypeInParagraph(benchmark::State& state) { typeSentence(state, "p"); }
 
@@ -187,4 +236,5 @@ void BM_LoadNote(benchmark::State& state) {
 BENCHMARK(BM_TypeInListItem)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TypeInParagraph)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OwnCostByLength)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PassCostByLength)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadNote)->Unit(benchmark::kMillisecond)->Iterations(10);
