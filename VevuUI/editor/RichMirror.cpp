@@ -69,6 +69,18 @@ struct Difference {
     return before + after <= total ? total - before - after : 0;
 }
 
+// What the block character format of paragraph `index` of `pass` is made
+// from: its place and its first run. The paragraph after those a splice
+// wrote may not have moved yet, and is read without moving it: a moved one
+// there would make the next keystroke's splice move every paragraph after
+// it.
+[[nodiscard]] StyledParagraph blockCharLook(const StyledText& pass, std::size_t index) {
+    const StyledParagraph& paragraph = pass.paragraphs[index];
+    StyledParagraph look{pass.range(index), paragraph.metrics, {}, {}};
+    if (!paragraph.runs.empty()) look.runs.push_back(paragraph.runs.front());
+    return look;
+}
+
 }  // namespace
 
 RichMirror::RichMirror(QTextDocument& document, Appearance appearance)
@@ -118,8 +130,6 @@ void RichMirror::updateParagraphs(const AttributedText& text, TextRange span, St
     const TextRange replaced{edited.location, lengthBetween(edited.location, shownLength_, following)};
     const bool tablesReplaced = shown_.showsTables(shown_.startingIn(replaced));
     const ChangedParagraphs written = shown_.splice(replaced, edited, std::move(part));
-    // The paragraph after the part has its block character format compared.
-    shown_.settleBefore(written.end + 1);
     shownLength_ = text.length();
     writeWhereDifferent(written);
     // A table no paragraph shows any more can only be one that was replaced.
@@ -210,7 +220,7 @@ void RichMirror::writeWhereDifferent(ChangedParagraphs paragraphs) {
     // after them, so these are compared once every paragraph is written.
     const std::size_t last = std::min(paragraphs.end + 1, shown_.paragraphs.size());
     for (std::size_t i = paragraphs.first; i < last; ++i) {
-        const StyledParagraph& paragraph = shown_.paragraphs[i];
+        const StyledParagraph paragraph = blockCharLook(shown_, i);
         if (showsBlockCharFormat(document_, paragraph, objects_.appearance)) continue;
         startWriting();
         writeBlockCharFormat(cursor, paragraph, objects_.appearance);

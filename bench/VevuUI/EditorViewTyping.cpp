@@ -23,7 +23,10 @@
 // against a bare text edit given a copy of the view's formatted document
 // (block directions, formats and fragments as the view shows them), so that
 // Qt's work is the same in both and the difference is the view's pass: the
-// controller, the styling of the paragraph typed into and the mirror.
+// controller, the styling of the paragraph typed into and the mirror. It
+// also times that pass alone (pass_*): from Qt's layout of the typed
+// character, which reports an update before the view hears of the change,
+// to `onEdit`, the pass's last step.
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
@@ -89,7 +92,19 @@ class Editors {
 public:
     explicit Editors(std::size_t noteLength = 20000)
         : document_(vevu::RichTextModel::doc(vevu::bench::mixedNote(noteLength))), view_(controller_) {
-        controller_.onEdit = [](const vevu::RichEditedDocument& edited) { benchmark::DoNotOptimize(&edited); };
+        controller_.onEdit = [this](const vevu::RichEditedDocument& edited) {
+            benchmark::DoNotOptimize(&edited);
+            if (passStart_ > 0) passTimes_.push_back(threadSeconds() - passStart_);
+            passStart_ = 0;
+        };
+        // Qt lays the typed character out before the view hears of it; the
+        // layout's first report after a key marks the start of the view's
+        // own pass, and onEdit its end.
+        QObject::connect(view_.document()->documentLayout(), &QAbstractTextDocumentLayout::update,
+                         [this](const QRectF&) {
+                             if (passArmed_) passStart_ = threadSeconds();
+                             passArmed_ = false;
+                         });
         for (QTextEdit* edit : {static_cast<QTextEdit*>(&view_), &bare_}) {
             edit->resize(viewWidth, viewHeight);
             edit->show();
@@ -128,7 +143,8 @@ public:
         placeCaret(bare_, caret);
         for (qsizetype i = 0; i < sentence.size(); ++i) {
             const char key = static_cast<char>(sentence.at(i).unicode());
-            const auto timeOne = [key](QWidget& widget, std::vector<double>& times) {
+            const auto timeOne = [this, key](QWidget& widget, std::vector<double>& times) {
+                passArmed_ = &widget == &view_;
                 const double start = threadSeconds();
                 QTest::keyClick(&widget, key);
                 times.push_back(threadSeconds() - start);
@@ -143,6 +159,9 @@ public:
         }
     }
 
+    // The time from Qt's layout of each typed character to the end of the
+    // view's pass over it.
+    [[nodiscard]] const std::vector<double>& passTimes() const { return passTimes_; }
     [[nodiscard]] std::size_t noteLength() const { return controller_.text().length(); }
 
 private:
@@ -151,6 +170,9 @@ private:
     vevu::RichTextView view_;
     QTextEdit bare_;
     std::unique_ptr<QTextDocument> viewDocument_;
+    std::vector<double> passTimes_;
+    bool passArmed_ = false;
+    double passStart_ = 0;
 };
 
 void typeSentence(benchmark::State& state, const std::string& block) {
@@ -209,6 +231,11 @@ void BM_PassCostByLength(benchmark::State& state) {
     state.counters["own_ratio"] = shortOwn > 0 ? longOwn / shortOwn : 0;
     state.counters["same_doc_2k_us"] = median(shortBare) * 1e6;
     state.counters["same_doc_200k_us"] = median(longBare) * 1e6;
+    const double shortPass = median(shortEditors.passTimes());
+    const double longPass = median(longEditors.passTimes());
+    state.counters["pass_2k_us"] = shortPass * 1e6;
+    state.counters["pass_200k_us"] = longPass * 1e6;
+    state.counters["pass_ratio"] = shortPass > 0 ? longPass / shortPass : 0;
 }
 
 void BM_TypeInListItem(benchmark::State& state) { typeSentence(state, "i:b"); }
