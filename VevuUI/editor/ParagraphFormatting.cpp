@@ -112,10 +112,14 @@ bool showsParagraph(const QTextDocument& document, const StyledParagraph& paragr
     if (block.blockFormat() != shownBlockFormat(block, paragraph.metrics)) return false;
     const std::vector<FormatSegment> segments = wantedFormats(paragraph, objects);
     auto segment = segments.begin();
+    // A block's fragments follow one another without gaps: their places are
+    // counted along, since asking the document for each place walks its
+    // fragment tree, a cost that grows with the note.
+    std::size_t end = 0;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const std::size_t start = static_cast<std::size_t>(fragment.position() - block.position());
-        const std::size_t end = start + static_cast<std::size_t>(fragment.length());
+        const std::size_t start = end;
+        end = start + static_cast<std::size_t>(fragment.length());
         const QTextCharFormat format = fragment.charFormat();
         while (segment != segments.end() && segment->end <= start) ++segment;
         for (auto covering = segment; covering != segments.end() && covering->start < end; ++covering) {
