@@ -34,7 +34,11 @@ private:
 // The typed text when it is exactly one character, the one the input rules
 // look at.
 [[nodiscard]] std::optional<std::string> oneCharacter(std::u16string_view inserted) {
-    if (inserted.empty() || text::graphemeCount(inserted) != 1) return std::nullopt;
+    if (inserted.empty()) return std::nullopt;
+    // One unit outside the surrogates is one character; a typed key mostly
+    // is one, and the break rules need not be asked.
+    const bool oneUnit = inserted.size() == 1 && (inserted[0] < 0xD800 || inserted[0] > 0xDFFF);
+    if (!oneUnit && text::graphemeCount(inserted) != 1) return std::nullopt;
     return text::toUtf8(inserted);
 }
 
