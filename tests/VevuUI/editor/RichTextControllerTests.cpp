@@ -111,15 +111,20 @@ TEST_F(Controller, OnEditMayLoadOrPerform) {
 class RandomRun : public Controller {
 protected:
     // The mirror, brought up to date paragraph by paragraph, shows the pass
-    // over the whole text, as a fresh mirror of it does.
-    void expectLooksInStep() const {
+    // over the whole text, as a fresh mirror of it does. The mirror's own
+    // record of its pass is read only with `readingThePass`: reading it moves
+    // the paragraphs an edit left unmoved, which the steps between readings
+    // must also get right.
+    void expectLooksInStep(bool readingThePass = true) const {
         AttributedText whole = controller.text();
         const StyledText pass = RichStyle::restyle(whole);
-        const StyledText& shown = view->mirror().shown();
-        ASSERT_EQ(shown.paragraphs.size(), pass.paragraphs.size());
-        for (std::size_t i = 0; i < pass.paragraphs.size(); ++i) {
-            EXPECT_EQ(shown.paragraphs[i].range, pass.paragraphs[i].range) << "paragraph " << i;
-            EXPECT_TRUE(shown.paragraphs[i].sameLook(pass.paragraphs[i])) << "paragraph " << i;
+        if (readingThePass) {
+            const StyledText& shown = view->mirror().shown();
+            ASSERT_EQ(shown.paragraphs.size(), pass.paragraphs.size());
+            for (std::size_t i = 0; i < pass.paragraphs.size(); ++i) {
+                EXPECT_EQ(shown.paragraphs[i].range, pass.paragraphs[i].range) << "paragraph " << i;
+                EXPECT_TRUE(shown.paragraphs[i].sameLook(pass.paragraphs[i])) << "paragraph " << i;
+            }
         }
         QTextDocument fresh;
         RichMirror freshMirror(fresh, view->mirror().appearance());
@@ -197,6 +202,27 @@ TEST_F(RandomRun, TextMirrorAndReportsStayInStep) {
         while (controller.canUndo()) controller.undo();
         EXPECT_EQ(controller.document(), loaded) << "seed " << seed;
         expectInStep();
+    }
+}
+
+// Typing runs of keys at one place, as a user does, with the mirror's own
+// pass read only now and then: the paragraphs after the typing place are
+// moved only when read, and the document shows the whole pass after every
+// step all the same.
+TEST_F(RandomRun, TheDocumentStaysInStepBetweenReadingsOfTheMirrorsPass) {
+    load(mixedNote);
+    std::mt19937 random(5);
+    for (int i = 0; i < 300; ++i) {
+        // Three in four steps type at the caret; the rest do anything.
+        if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+            step(random);
+        } else {
+            QTest::keyClick(view.get(), 'k');
+        }
+        SCOPED_TRACE("step " + std::to_string(i));
+        expectInStep();
+        expectLooksInStep(i % 25 == 24);
+        if (HasFailure()) return;
     }
 }
 
