@@ -92,8 +92,10 @@ QSize ThoughtBrainMenu::sizeHint() const {
 void ThoughtBrainMenu::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) painter.setOpacity(brainMenuDisabledOpacity);
-    else if (isDown() || popupMenu().isVisible()) painter.setOpacity(brainMenuPressedOpacity);
+    if (!isEnabled())
+        painter.setOpacity(brainMenuDisabledOpacity);
+    else if (isDown() || popupMenu().isVisible())
+        painter.setOpacity(brainMenuPressedOpacity);
     qreal left = horizontalPadding;
     if (look_) {
         const double side = markSide();

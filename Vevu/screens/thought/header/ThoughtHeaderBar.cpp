@@ -147,7 +147,7 @@ void ThoughtHeaderBar::redraw() {
 
     const bool pinned = found && facts_->pinned;
     nameHeaderButton(*pin_, pinned ? unpinName : pinName,
-               pinned ? unpinName : QStringLiteral("Pin to the top of Stream"));
+                     pinned ? unpinName : QStringLiteral("Pin to the top of Stream"));
     pin_->setVisible(found && !facts_->archived && !locked);
 
     focus_->setEnabled(found);
@@ -279,6 +279,8 @@ void ThoughtHeaderBar::openInNewWindow() {
     });
 }
 
+QMessageBox* ThoughtHeaderBar::deleteAlert() const { return deleteAlert_.data(); }
+
 QMessageBox* ThoughtHeaderBar::confirmDelete() {
     if (deleteAlert_) return deleteAlert_;
     facts_ = thought_header::noteFacts(model_, noteId_);
@@ -289,8 +291,8 @@ QMessageBox* ThoughtHeaderBar::confirmDelete() {
     alert->setInformativeText(QString::fromUtf8(deleteMessage));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     const auto choose = [this, alert](const QString& text, std::optional<bool> keepLinkedTodos) {
-        QPushButton* button = alert->addButton(
-            text, keepLinkedTodos ? QMessageBox::DestructiveRole : QMessageBox::RejectRole);
+        QPushButton* button =
+            alert->addButton(text, keepLinkedTodos ? QMessageBox::DestructiveRole : QMessageBox::RejectRole);
         if (keepLinkedTodos) {
             connect(button, &QPushButton::clicked, this, [this, keep = *keepLinkedTodos] { deleteThought(keep); });
         }

@@ -104,7 +104,7 @@ public:
     // null when the thought is gone or locked.
     QMessageBox* confirmDelete();
     // The open delete alert; null when none.
-    [[nodiscard]] QMessageBox* deleteAlert() const { return deleteAlert_.data(); }
+    [[nodiscard]] QMessageBox* deleteAlert() const;
 
     // What Share hands on now.
     [[nodiscard]] std::string shareText() const;

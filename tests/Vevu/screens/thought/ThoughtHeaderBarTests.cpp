@@ -105,8 +105,7 @@ protected:
         for (QAbstractButton* button : alert.buttons()) {
             if (button->text() == text) return button;
         }
-        ADD_FAILURE() << "no button " << text.toStdString() << " among "
-                      << buttonTexts(alert).join(", ").toStdString();
+        ADD_FAILURE() << "no button " << text.toStdString() << " among " << buttonTexts(alert).join(", ").toStdString();
         return nullptr;
     }
 
@@ -136,14 +135,35 @@ TEST_F(ThoughtHeaderBarTest, EachThoughtAndPlaceShowsItsControls) {
         QStringList more;
     };
     const std::vector<Case> cases{
-        {"a thought in the main window with a way back", work.id, false, Place::mainWindow, true, true, true, true,
+        {"a thought in the main window with a way back",
+         work.id,
+         false,
+         Place::mainWindow,
+         true,
+         true,
+         true,
+         true,
          {"Open in New Window", "Archive", "Delete…"}},
         {"in its own window", work.id, false, Place::ownWindow, false, true, true, true, {"Archive", "Delete…"}},
-        {"archived", work.id, true, Place::sheet, false, true, false, true,
+        {"archived",
+         work.id,
+         true,
+         Place::sheet,
+         false,
+         true,
+         false,
+         true,
          {"Open in New Window", "Unarchive", "Delete…"}},
         {"locked", team.id, false, Place::mainWindow, false, false, false, true, {"Open in New Window"}},
-        {"locked in its own window: More has nothing to offer", team.id, false, Place::ownWindow, false, false,
-         false, false, {}},
+        {"locked in its own window: More has nothing to offer",
+         team.id,
+         false,
+         Place::ownWindow,
+         false,
+         false,
+         false,
+         false,
+         {}},
     };
     // Seeded first, archived through the model last: the seeder writes
     // beside the model's own writes, not while they run.
@@ -417,12 +437,24 @@ TEST_F(ThoughtHeaderBarTest, TheDeleteAlertOffersWhatBecomesOfTheLinkedTodos) {
         bool todoStays;
     };
     const std::vector<Case> cases{
-        {"keep the todo", true, {"Delete thought, keep the todo", "Delete thought and todo", "Cancel"},
-         "Delete thought, keep the todo", false, true},
-        {"the todo goes too", true, {"Delete thought, keep the todo", "Delete thought and todo", "Cancel"},
-         "Delete thought and todo", false, false},
-        {"cancelled with todos", true, {"Delete thought, keep the todo", "Delete thought and todo", "Cancel"},
-         "Cancel", true, true},
+        {"keep the todo",
+         true,
+         {"Delete thought, keep the todo", "Delete thought and todo", "Cancel"},
+         "Delete thought, keep the todo",
+         false,
+         true},
+        {"the todo goes too",
+         true,
+         {"Delete thought, keep the todo", "Delete thought and todo", "Cancel"},
+         "Delete thought and todo",
+         false,
+         false},
+        {"cancelled with todos",
+         true,
+         {"Delete thought, keep the todo", "Delete thought and todo", "Cancel"},
+         "Cancel",
+         true,
+         true},
         {"no todos", false, {"Delete", "Cancel"}, "Delete", false, true},
         {"cancelled", false, {"Delete", "Cancel"}, "Cancel", true, true},
     };
@@ -431,8 +463,8 @@ TEST_F(ThoughtHeaderBarTest, TheDeleteAlertOffersWhatBecomesOfTheLinkedTodos) {
     std::vector<std::pair<Note, std::optional<Todo>>> thoughts;
     for (const Case& c : cases) {
         const Note note = seedNote("Garden plan\nBeans");
-        thoughts.emplace_back(note, c.linked ? std::optional(seedTodoWith("Buy beans", TodoStatus::open(), note.id))
-                                             : std::nullopt);
+        thoughts.emplace_back(
+            note, c.linked ? std::optional(seedTodoWith("Buy beans", TodoStatus::open(), note.id)) : std::nullopt);
     }
     for (std::size_t index = 0; index < cases.size(); ++index) {
         const Case& c = cases[index];
@@ -519,8 +551,8 @@ TEST_F(ThoughtHeaderBarTest, TheBarIsReachedWithTabAndItsMenusOpenWithSpaceAndDo
         press(QApplication::focusWidget(), Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> order{bar.backButton(), &bar.brainMenu(), &bar.focusButton(),
-                                      &bar.pinButton(),  &bar.shareButton(), &bar.moreButton()};
+    const std::vector<QWidget*> order{bar.backButton(), &bar.brainMenu(),   &bar.focusButton(),
+                                      &bar.pinButton(), &bar.shareButton(), &bar.moreButton()};
     EXPECT_EQ(reached, order);
 
     press(&bar.shareButton(), Qt::Key_Space);

@@ -111,7 +111,8 @@ TEST(ThoughtHeaderFactsTest, TheMailDraftCarriesTheTextAsItsBodyWithMailLineBrea
     };
     const std::vector<Case> cases{
         {"plain words", "Beans", "mailto:?body=Beans"},
-        {"what would end or split the body is encoded", "a&subject=x?#/ +", "mailto:?body=a%26subject%3Dx%3F%23%2F%20%2B"},
+        {"what would end or split the body is encoded", "a&subject=x?#/ +",
+         "mailto:?body=a%26subject%3Dx%3F%23%2F%20%2B"},
         {"line feeds become CR LF, pairs stay one", "a\nb\r\nc\rd", "mailto:?body=a%0D%0Ab%0D%0Ac%0D%0Ad"},
         {"UTF-8 byte by byte", "Café ☕", "mailto:?body=Caf%C3%A9%20%E2%98%95"},
         {"nothing", "", "mailto:?body="},
