@@ -34,9 +34,10 @@ QWidget* firstVisibleWindow() {
 bool QtShell::openAddress(const std::string& address) {
     const QUrl url(qText(address), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    // Only web addresses reach the browser from here: anything else (a file
-    // or a custom scheme from a note) would start some other program.
-    if (!url.isValid() || (scheme != "http" && scheme != "https")) return false;
+    // Only web addresses reach the browser from here, and mail drafts the
+    // mail program: anything else (a file or a custom scheme from a note)
+    // would start some other program.
+    if (!url.isValid() || (scheme != "http" && scheme != "https" && scheme != "mailto")) return false;
     return QDesktopServices::openUrl(url);
 }
 
