@@ -188,12 +188,14 @@ TEST_F(AwaitDetailTest, EndingClearsTheMarkBeforeTheWrite) {
         QString button;
         std::string status;
         bool stillAwait;
+        Todo await;
     };
-    const std::vector<Case> cases{{QStringLiteral("Got it"), "done", true},
-                                  {QStringLiteral("Drop it"), "dismissed", true},
-                                  {QStringLiteral("Make it a todo"), "open", false}};
+    // Seeded before any write of the model's.
+    std::vector<Case> cases{{QStringLiteral("Got it"), "done", true, seedWaiting("Answered", now() + dayMs)},
+                            {QStringLiteral("Drop it"), "dismissed", true, seedWaiting("Dropped", now() + dayMs)},
+                            {QStringLiteral("Make it a todo"), "open", false, seedWaiting("Again", now() + dayMs)}};
     for (const Case& c : cases) {
-        const Todo await = seedWaiting("End " + c.button.toStdString(), now() + dayMs);
+        const Todo& await = c.await;
         AwaitDetail& detail = open(await.id);
         // Shown with the mark: "Got it" hides, so take the mark after.
         std::vector<std::string> seen;
