@@ -3,7 +3,8 @@
 // keystroke in the sheet's search field (what is listed derived again and
 // the rows made) and the opening of the page of an await chased 50 times
 // (first paint). The baselines, in the same run: the listed people derived
-// alone for the same keystrokes, and the page's facts derived alone.
+// alone for the same keystrokes (and for one that matches nobody), and the
+// page's facts derived alone.
 //
 //     bench_WaitOnKeystroke --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -92,6 +93,21 @@ void BM_ShownPeopleBaseline(benchmark::State& state) {
     state.counters["derive_ms"] = median(keystrokeMs);
 }
 BENCHMARK(BM_ShownPeopleBaseline)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The worst keystroke: nobody matches, so every name is folded and searched.
+void BM_ShownPeopleNoMatch(benchmark::State& state) {
+    Crowd crowd;
+    std::vector<double> keystrokeMs;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto shown = wait_on::shownPeople(crowd.model->people.get(), {}, "zzz");
+        benchmark::DoNotOptimize(shown.size());
+        keystrokeMs.push_back(msSince(timer));
+    }
+    state.counters["derive_ms"] = median(keystrokeMs);
+}
+BENCHMARK(BM_ShownPeopleNoMatch)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_SheetKeystroke(benchmark::State& state) {
     Crowd crowd;
