@@ -2,9 +2,18 @@
 // calendar (the cards' due texts, the column's groups) and how they make
 // the check's wait. The app's defaults are the wall clock, the user's
 // calendar and precise timers; tests pin both on one fake clock.
+//
+// The awaits' pages come from the screens built after the todos: the todo
+// editor shows `awaitPage` in its place once its todo is an await, and
+// opens `waitOnSheet` from "Waiting on…" (withAwaitPages fills both).
+// Left empty, the editor shows small stand-ins.
 #pragma once
 
+#include <QWidget>
+
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "forms/OneShotTimer.hpp"
 #include "kit/CardClock.hpp"
@@ -14,6 +23,8 @@ namespace vevu {
 struct TodoScreenParts {
     CardClock clock = systemCardClock();
     OneShotTimerFactory timers = [] { return makePreciseOneShotTimer(); };
+    std::function<QWidget*(const std::string& todoId, QWidget* parent)> awaitPage = {};
+    std::function<QWidget*(const std::string& todoId, QWidget* parent)> waitOnSheet = {};
 };
 
 }  // namespace vevu

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Vevu/composer/CaptureComposer.hpp"
+#include "Vevu/screens/awaits/AwaitPages.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
@@ -167,7 +168,8 @@ void MainColumns::showDetail(bool withBack, bool focus) {
     delete detail_;
     const std::function<void()> back = withBack ? std::function<void()>([this] { closeOpenItem(); }) : nullptr;
     if (todo && !focus) {
-        detail_ = new TodoEditor(model_, *todo, back, detailHolder_);
+        detail_ = new TodoEditor(model_, *todo, back, withAwaitPages(model_, TodoScreenParts{.clock = clock_}),
+                                 detailHolder_);
     } else if (note) {
         detail_ =
             new ThoughtEditor(model_, *note, {.ownWindow = false, .mainWindow = true, .back = back}, detailHolder_);

@@ -181,16 +181,36 @@ void TodoEditor::buildForm() {
     gone_ = new EmptyStateView(QStringLiteral("checkmark.circle"), goneTitle, goneDescription, this);
     pages_->addWidget(gone_);
 
-    auto* awaitPage = new QWidget(this);
-    auto* awaitColumn = new QVBoxLayout(awaitPage);
+    awaitHolder_ = new QWidget(this);
+    auto* awaitColumn = new QVBoxLayout(awaitHolder_);
+    awaitColumn->setContentsMargins(0, 0, 0, 0);
     if (back_) {
         awaitBack_ = new IconTextButton(
-            QStringLiteral("chevron.left"), QStringLiteral("Todos"), ColorRole::accent, [this] { back_(); }, awaitPage);
+            QStringLiteral("chevron.left"), QStringLiteral("Todos"), ColorRole::accent, [this] { back_(); },
+            awaitHolder_);
         awaitColumn->addWidget(awaitBack_, 0, Qt::AlignLeading);
     }
-    await_ = new EmptyStateView(QStringLiteral("hourglass"), QString(), QString(), awaitPage);
+    await_ = new EmptyStateView(QStringLiteral("hourglass"), QString(), QString(), awaitHolder_);
     awaitColumn->addWidget(await_, 1);
-    pages_->addWidget(awaitPage);
+    pages_->addWidget(awaitHolder_);
+}
+
+void TodoEditor::showAwaitPage(const Todo& todo) {
+    if (!parts_.awaitPage) {
+        await_->show(QStringLiteral("hourglass"), QString::fromStdString(todo.title),
+                     QStringLiteral("This is an await now: find it in Awaits."));
+        return;
+    }
+    if (awaitPage_ != nullptr && awaitPageId_ == todo.id) return;
+    // A page per await: the one left goes as a page that disappears.
+    delete awaitPage_;
+    awaitPage_ = parts_.awaitPage(todo.id, awaitHolder_);
+    awaitPageId_ = todo.id;
+    await_->hide();
+    if (awaitPage_ != nullptr) {
+        static_cast<QVBoxLayout*>(awaitHolder_->layout())->addWidget(awaitPage_, 1);
+        awaitPage_->show();
+    }
 }
 
 void TodoEditor::setTodoId(std::string todoId) {
@@ -215,9 +235,8 @@ void TodoEditor::redraw() {
         // leave the screen.
         if (shows_ == Shows::form) state_->flushOnDisappear();
         shows_ = Shows::await;
-        await_->show(QStringLiteral("hourglass"), QString::fromStdString(todo->title),
-                     QStringLiteral("This is an await now: find it in Awaits."));
-        pages_->setCurrentIndex(2);
+        showAwaitPage(*todo);
+        pages_->setCurrentWidget(awaitHolder_);
         return;
     }
     if (!todo) {
@@ -300,20 +319,29 @@ QMessageBox* TodoEditor::confirmDelete() {
 
 QWidget* TodoEditor::openWaitingOn() {
     if (waitingOn_ != nullptr) return waitingOn_;
-    // Who or what the todo waits on is asked for by the awaits' own sheet;
-    // until it joins, the sheet says so and closes.
+    QWidget* sheet = parts_.waitOnSheet ? parts_.waitOnSheet(state_->todoId(), this) : waitingOnStandIn();
+    if (sheet == nullptr) return nullptr;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QObject::destroyed, this, [this] { waitingOn_ = nullptr; });
+    waitingOn_ = sheet;
+    if (auto* dialog = qobject_cast<QDialog*>(sheet)) {
+        dialog->open();
+    } else {
+        sheet->show();
+    }
+    return sheet;
+}
+
+QWidget* TodoEditor::waitingOnStandIn() {
+    // Without the awaits' own sheet, the sheet says so and closes.
     auto* sheet = new QDialog(this);
     sheet->setWindowTitle(QStringLiteral("Waiting on"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     auto* column = new QVBoxLayout(sheet);
     column->addWidget(new TextLabel(QStringLiteral("Waiting on"), TextStyle::headline, ColorRole::primary, sheet));
     column->addWidget(new TextLabel(QStringLiteral("Choosing who or what this waits on comes soon."), TextStyle::body,
                                     ColorRole::secondary, sheet));
     column->addWidget(new SheetButtons(
         QStringLiteral("Cancel"), false, [sheet] { sheet->reject(); }, {}, sheet));
-    connect(sheet, &QObject::destroyed, this, [this] { waitingOn_ = nullptr; });
-    waitingOn_ = sheet;
-    sheet->open();
     return sheet;
 }
 

@@ -67,8 +67,10 @@ public:
 
     // The delete question, opened (the one open already when it is).
     QMessageBox* confirmDelete();
-    // The waiting-on sheet, opened.
+    // The waiting-on sheet, opened (the one open already when it is).
     QWidget* openWaitingOn();
+    // The await's page while it shows one; null otherwise.
+    [[nodiscard]] QWidget* awaitPage() const { return shows_ == Shows::await ? awaitPage_ : nullptr; }
     // Turns the todo into an await set aside until the default check-on day.
     void park();
 
@@ -92,6 +94,8 @@ private:
     void redraw();
     void showForm(const Todo& todo);
     void showItems();
+    void showAwaitPage(const Todo& todo);
+    [[nodiscard]] QWidget* waitingOnStandIn();
     [[nodiscard]] std::vector<QWidget*> focusOrder() const;
 
     AppModel& model_;
@@ -104,6 +108,10 @@ private:
     QScrollArea* formScroll_ = nullptr;
     EmptyStateView* gone_ = nullptr;
     EmptyStateView* await_ = nullptr;
+    // The await's page from the parts, made for the await it shows.
+    QWidget* awaitHolder_ = nullptr;
+    QWidget* awaitPage_ = nullptr;
+    std::string awaitPageId_;
     IconTextButton* backButton_ = nullptr;
     IconTextButton* awaitBack_ = nullptr;
     TodoCheck* check_ = nullptr;
