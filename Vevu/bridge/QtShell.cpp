@@ -34,10 +34,11 @@ QWidget* firstVisibleWindow() {
 bool QtShell::openAddress(const std::string& address) {
     const QUrl url(qText(address), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    // Only web addresses reach the browser from here, and mail drafts the
-    // mail program: anything else (a file or a custom scheme from a note)
-    // would start some other program.
-    if (!url.isValid() || (scheme != "http" && scheme != "https" && scheme != "mailto")) return false;
+    // Only web, mail and phone addresses (a person's contact links) leave
+    // from here: anything else (a file or a custom scheme from a note) would
+    // start some other program.
+    const bool known = scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+    if (!url.isValid() || !known) return false;
     return QDesktopServices::openUrl(url);
 }
 

@@ -37,7 +37,8 @@ public:
 
     virtual ~Shell() = default;
 
-    // Hands an http or https address to the browser; false when no
+    // Hands an http, https, mailto or tel address to the desktop (the
+    // browser, the mail or phone application); false when no
     // application took it.
     virtual bool openAddress(const std::string& address) = 0;
     // Opens a file in the application the desktop names for its type;

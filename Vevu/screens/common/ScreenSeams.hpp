@@ -23,8 +23,8 @@
 namespace vevu {
 
 struct ScreenSeams {
-    // Hands an http or https address to the browser; false when nothing took
-    // it (or there is no shell).
+    // Hands an http, https, mailto or tel address to the desktop; false when
+    // nothing took it (or there is no shell).
     std::function<bool(const std::string& address)> openAddress;
     // Opens a file in the application the desktop names for its type.
     std::function<bool(const std::filesystem::path& file)> openFile;

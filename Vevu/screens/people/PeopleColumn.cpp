@@ -14,6 +14,7 @@
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/screens/common/EmptyStateView.hpp"
 #include "Vevu/screens/common/ModelAction.hpp"
+#include "Vevu/screens/people/PeopleDeletion.hpp"
 #include "Vevu/screens/people/PeopleTexts.hpp"
 #include "Vevu/screens/people/PersonCard.hpp"
 #include "Vevu/screens/people/PersonMergeSheet.hpp"
@@ -45,22 +46,6 @@ std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
 }
 
 std::uint64_t textHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
-
-bool holds(const std::vector<std::string>& ids, const std::string& id) {
-    return std::ranges::find(ids, id) != ids.end();
-}
-
-// Deletes the people and leaves the page of one of them if it is shown; the
-// answer is the failure's sentence, if any.
-async::Task<std::optional<std::string>> deletePeople(AppModel& model, std::vector<std::string> ids) {
-    AppModel::OrganizeEdit edit = AppModel::deletePeopleEdit(ids);
-    std::optional<std::string> failure = co_await model.editPeople(std::move(edit));
-    const WindowSection& section = model.windowSection.get();
-    if (!failure && section.kind == WindowSection::Kind::person && holds(ids, section.id)) {
-        model.setWindowSection(WindowSection::of(WindowSection::Kind::people));
-    }
-    co_return failure;
-}
 
 }  // namespace
 

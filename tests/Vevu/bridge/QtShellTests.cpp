@@ -64,22 +64,26 @@ protected:
     QtShell shell;
 };
 
-TEST_F(QtShellTest, WebAndMailAddressesReachTheirProgramsAndNothingElseDoes) {
+TEST_F(QtShellTest, WebMailAndPhoneAddressesLeaveAndNothingElseDoes) {
     UrlCatcher https("https");
     UrlCatcher http("http");
-    UrlCatcher mail("mailto");
+    UrlCatcher mailto("mailto");
+    UrlCatcher tel("tel");
     UrlCatcher other("vevu");
     EXPECT_TRUE(shell.openAddress("https://vevu.example/notes/n-1?x=1"));
     EXPECT_TRUE(shell.openAddress("http://127.0.0.1:43130/"));
+    EXPECT_TRUE(shell.openAddress("mailto:ada@example.com"));
     EXPECT_TRUE(shell.openAddress("mailto:?body=Garden%20plan%0D%0ABeans"));
+    EXPECT_TRUE(shell.openAddress("tel:+15551234567"));
     EXPECT_FALSE(shell.openAddress("vevu://capture?text=hi"));
     EXPECT_FALSE(shell.openAddress("file:///etc/passwd"));
     EXPECT_FALSE(shell.openAddress("not an address"));
     ASSERT_EQ(https.taken.size(), 1u);
     EXPECT_EQ(https.taken[0], QUrl("https://vevu.example/notes/n-1?x=1"));
     EXPECT_EQ(http.taken.size(), 1u);
-    ASSERT_EQ(mail.taken.size(), 1u);
-    EXPECT_EQ(mail.taken[0].query(QUrl::FullyDecoded), "body=Garden plan\r\nBeans");
+    ASSERT_EQ(mailto.taken.size(), 2u);
+    EXPECT_EQ(mailto.taken[1].query(QUrl::FullyDecoded), "body=Garden plan\r\nBeans");
+    EXPECT_EQ(tel.taken.size(), 1u);
     EXPECT_TRUE(other.taken.empty());
 }
 
