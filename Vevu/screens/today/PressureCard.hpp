@@ -24,8 +24,7 @@ public:
     static constexpr int padding = 18;
     static constexpr double borderOpacity = 0.40;
 
-    PressureCard(AppModel& model, const TodayPressure& pressure, std::optional<Todo> todo,
-                 QWidget* parent = nullptr);
+    PressureCard(AppModel& model, const TodayPressure& pressure, std::optional<Todo> todo, QWidget* parent = nullptr);
 
     void show(const TodayPressure& pressure, std::optional<Todo> todo);
     using QWidget::show;

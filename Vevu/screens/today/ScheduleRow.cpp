@@ -130,12 +130,14 @@ void ScheduleRow::replaceDetails() {
     awaits_ = nullptr;
     const CalendarEvent& event = shown_.event;
     if (shown_.reference) {
-        reference_ = new SymbolLabel(referenceText, QStringLiteral("eye"), TextStyle::caption, ColorRole::secondary, this);
+        reference_ =
+            new SymbolLabel(referenceText, QStringLiteral("eye"), TextStyle::caption, ColorRole::secondary, this);
         texts_->addWidget(reference_);
     }
     if (const std::optional<std::string> place = event.placeLabel()) {
         const QString symbol = event.joinURL() ? QStringLiteral("video") : QStringLiteral("mappin");
-        place_ = new SymbolLabel(QString::fromStdString(*place), symbol, TextStyle::caption, ColorRole::secondary, this);
+        place_ =
+            new SymbolLabel(QString::fromStdString(*place), symbol, TextStyle::caption, ColorRole::secondary, this);
         texts_->addWidget(place_);
     }
     if (!event.attendees.empty()) {

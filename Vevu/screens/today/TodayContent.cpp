@@ -77,8 +77,7 @@ TodayContent derive(const TodayInputs& in) {
     const std::vector<Todo> visible = VaultEdits::visibleTodos(in.todos, in.notes);
     TodayBriefing briefing =
         TodayBriefingQuery::build(in.notes, visible, in.events, in.people, in.brains, in.now, in.calendar);
-    AwaitsToday awaits =
-        Awaits::today(in.awaits, in.notes, in.events, in.people, in.settings, in.now, in.calendar);
+    AwaitsToday awaits = Awaits::today(in.awaits, in.notes, in.events, in.people, in.settings, in.now, in.calendar);
 
     TodayContent content;
     content.now = in.now;

@@ -26,10 +26,11 @@ std::string titleOf(const AppModel& model, const TodayOpen& item) {
 QWidget* standIn(const AppModel& model, const TodayOpen& item, QWidget* parent) {
     auto* page = new QWidget(parent);
     page->setObjectName(item.kind == TodayOpen::Kind::await ? QStringLiteral("AwaitDetail")
-                                                           : QStringLiteral("ThoughtEditor"));
+                                                            : QStringLiteral("ThoughtEditor"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
-    auto* title = new TextLabel(QString::fromStdString(titleOf(model, item)), TextStyle::title3, ColorRole::primary, page);
+    auto* title =
+        new TextLabel(QString::fromStdString(titleOf(model, item)), TextStyle::title3, ColorRole::primary, page);
     column->addWidget(title);
     column->addStretch(1);
     return page;

@@ -99,13 +99,16 @@ QVBoxLayout* stack(QWidget* column) {
 
 TodoScreenParts modelClockParts(AppModel& model) {
     TodoScreenParts parts;
-    parts.clock = [&model] { return CardMoment{.now = model.runtime().clock().nowMillis(), .calendar = time::Calendar::current()}; };
+    parts.clock = [&model] {
+        return CardMoment{.now = model.runtime().clock().nowMillis(), .calendar = time::Calendar::current()};
+    };
     return parts;
 }
 
 }  // namespace
 
-TodayPlanner::TodayPlanner(AppModel& model, QWidget* parent) : TodayPlanner(model, {modelClockParts(model), {}}, parent) {}
+TodayPlanner::TodayPlanner(AppModel& model, QWidget* parent)
+    : TodayPlanner(model, {modelClockParts(model), {}}, parent) {}
 
 TodayPlanner::TodayPlanner(AppModel& model, TodayPlannerParts parts, QWidget* parent)
     : QWidget(parent),
@@ -214,9 +217,9 @@ void TodayPlanner::build() {
     side->addWidget(schedule_);
     rememberingEmpty_ = new EmptyLine(QString::fromUtf8(today_page::rememberingEmpty));
     memoryList_ = new KeyedList(entrySpacing);
-    remembering_ = new Panel(QString::fromUtf8(today_page::rememberingTitle),
-                             QString::fromUtf8(today_page::rememberingMeta),
-                             panelBody(rememberingEmpty_, memoryList_), sideColumn_);
+    remembering_ =
+        new Panel(QString::fromUtf8(today_page::rememberingTitle), QString::fromUtf8(today_page::rememberingMeta),
+                  panelBody(rememberingEmpty_, memoryList_), sideColumn_);
     side->addWidget(remembering_);
     side->addStretch(1);
 

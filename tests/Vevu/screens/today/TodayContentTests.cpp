@@ -209,8 +209,8 @@ TEST(TodayContentTest, TheScheduleMarksReferenceRowsAndGivesOnlyOwnMeetingsTheir
     review.attendees.push_back({.email = "mia@example.com"});
     CalendarEvent standup = event("event-standup", "Standup", monday9, monday9 + hourMs / 2);
     vault.events = {standup, review};
-    CalendarEvent holiday = event("event-holiday", "Holiday", localMs(2026, 12, 14, 0, 0, 0),
-                                  localMs(2026, 12, 15, 0, 0, 0), true);
+    CalendarEvent holiday =
+        event("event-holiday", "Holiday", localMs(2026, 12, 14, 0, 0, 0), localMs(2026, 12, 15, 0, 0, 0), true);
     CalendarEvent teamReview = event("event-team", "Team review", monday9 + 2 * hourMs, monday9 + 3 * hourMs);
     teamReview.attendees.push_back({.email = "mia@example.com"});
     vault.reference = {teamReview, holiday};

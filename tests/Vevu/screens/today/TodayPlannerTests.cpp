@@ -153,9 +153,10 @@ TEST_F(TodayPlannerTest, ThePanelsFollowTheModelAndReadTheirTitlesAsHeadings) {
     EXPECT_EQ(page.checkOnPanel().metaLabel().text(), QStringLiteral("1 waiting"));
     EXPECT_EQ(page.checkOnRows().size(), 1U);
 
-    for (Panel* panel : {&page.commitmentsPanel(), &page.checkOnPanel(), &page.schedulePanel(),
-                         &page.rememberingPanel()}) {
-        EXPECT_EQ(readingOf(panel->titleLabel()).role, QAccessible::Heading) << panel->titleLabel().text().toStdString();
+    for (Panel* panel :
+         {&page.commitmentsPanel(), &page.checkOnPanel(), &page.schedulePanel(), &page.rememberingPanel()}) {
+        EXPECT_EQ(readingOf(panel->titleLabel()).role, QAccessible::Heading)
+            << panel->titleLabel().text().toStdString();
     }
     EXPECT_EQ(readingOf(page.greetingLabel()).role, QAccessible::Heading);
 }
@@ -191,9 +192,9 @@ TEST_F(TodayPlannerTest, TheScheduleMarksNowOnlyWhileATimedEventGoesOn) {
     TodayPlanner& page = planner();
     ASSERT_TRUE(waitFor([&] { return page.scheduleRows().size() == 4; }));
     for (const auto& [title, happening] : std::vector<std::pair<QString, bool>>{{QStringLiteral("Standup"), true},
-                                                                               {QStringLiteral("Breakfast"), false},
-                                                                               {QStringLiteral("Broken"), false},
-                                                                               {QStringLiteral("Offsite"), false}}) {
+                                                                                {QStringLiteral("Breakfast"), false},
+                                                                                {QStringLiteral("Broken"), false},
+                                                                                {QStringLiteral("Offsite"), false}}) {
         ScheduleRow* row = scheduleRow(page, title);
         ASSERT_NE(row, nullptr) << title.toStdString();
         EXPECT_EQ(row->nowMark().isVisibleTo(row), happening) << title.toStdString();
@@ -285,7 +286,8 @@ TEST_F(TodayPlannerTest, TheSheetSwitchesInPlaceAndTheEditorSavesBeforeTheSwitch
             column->addWidget(new TodoEditor(model(), item.itemId, {}, screenParts(), holder));
             auto* thought = new QPushButton(QStringLiteral("Open thought"), holder);
             thought->setAccessibleName(thought->text());
-            QObject::connect(thought, &QPushButton::clicked, holder, [open, id = note.id] { open(TodayOpen::note(id)); });
+            QObject::connect(thought, &QPushButton::clicked, holder,
+                             [open, id = note.id] { open(TodayOpen::note(id)); });
             column->addWidget(thought);
         }
         holder->setObjectName(QString::fromStdString(item.id()));
