@@ -26,7 +26,8 @@ constexpr int narrowWidth = 700;
 constexpr double hourMs = 3'600'000;
 constexpr double dayMs = 24 * hourMs;
 
-Todo sampleAwait(double now, std::string id, std::string title, std::optional<double> checkIn, std::vector<std::string> people) {
+Todo sampleAwait(double now, std::string id, std::string title, std::optional<double> checkIn,
+                 std::vector<std::string> people) {
     Todo todo;
     todo.id = std::move(id);
     todo.title = std::move(title);
@@ -107,8 +108,8 @@ std::unique_ptr<QWidget> sheet(vevu::TodayOpen::Kind kind) {
                 if (wanted) id = todo.id;
             }
             if (kind == vevu::TodayOpen::Kind::note && !model.notes->empty()) id = model.notes->back().id;
-            auto screen = std::make_unique<vevu::TodaySheet>(vevu::TodayOpen{kind, id},
-                                                             vevu::defaultTodayPages(model, {}));
+            auto screen =
+                std::make_unique<vevu::TodaySheet>(vevu::TodayOpen{kind, id}, vevu::defaultTodayPages(model, {}));
             screen->setWindowFlags(Qt::Widget);
             screen->resize(vevu::TodaySheet::idealSheetSize);
             return screen;
