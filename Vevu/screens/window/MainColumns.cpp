@@ -10,13 +10,13 @@
 
 #include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/awaits/AwaitPages.hpp"
+#include "Vevu/screens/today/TodayPlanner.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
 #include "Vevu/screens/window/WindowTitles.hpp"
 #include "Vevu/screens/window/placeholders/ThoughtEditor.hpp"
-#include "Vevu/screens/window/placeholders/TodayPlanner.hpp"
 
 namespace vevu {
 
@@ -29,7 +29,7 @@ MainColumns::MainColumns(AppModel& model, CardClock clock, QWidget* parent)
       results_(new SearchResults(model, this)),
       pages_(new QStackedLayout(this)),
       follower_(*this, [this] { evaluate(); }) {
-    today_ = new TodayPlanner(model_, this);
+    today_ = new TodayPlanner(model_, TodayPlannerParts{.screens = {.clock = clock_}}, this);
     row_ = new QWidget(this);
     auto* row = new QHBoxLayout(row_);
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,392 @@
+#include "Vevu/screens/today/TodayPlanner.hpp"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "Vevu/screens/awaits/CheckOnRow.hpp"
+#include "Vevu/screens/awaits/SweepRow.hpp"
+#include "Vevu/screens/common/EmptyLine.hpp"
+#include "Vevu/screens/common/HeadingLabel.hpp"
+#include "Vevu/screens/common/ModelAction.hpp"
+#include "Vevu/screens/common/Panel.hpp"
+#include "Vevu/screens/today/CommitmentRow.hpp"
+#include "Vevu/screens/today/MemoryRow.hpp"
+#include "Vevu/screens/today/PressureCard.hpp"
+#include "Vevu/screens/today/ScheduleRow.hpp"
+#include "Vevu/screens/today/TodaySheet.hpp"
+#include "kit/CallSoon.hpp"
+#include "kit/FontSize.hpp"
+#include "kit/KeyedList.hpp"
+#include "kit/ScreenLook.hpp"
+#include "kit/TextLabel.hpp"
+
+namespace vevu {
+
+namespace {
+
+constexpr int entrySpacing = 8;
+constexpr double greetingSize = 30;
+
+// A row of a panel with the divider above it that every row but the first
+// shows.
+class DividedEntry : public QWidget {
+public:
+    explicit DividedEntry(QWidget* row) : divider_(new QFrame(this)), row_(row) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(entrySpacing);
+        divider_->setFrameShape(QFrame::HLine);
+        divider_->setFrameShadow(QFrame::Plain);
+        divider_->setEnabled(false);
+        column->addWidget(divider_);
+        column->addWidget(row_);
+    }
+
+    [[nodiscard]] QWidget* row() const { return row_; }
+    void setFirst(bool first) { divider_->setVisible(!first); }
+
+private:
+    QFrame* divider_;
+    QWidget* row_;
+};
+
+template <class Row>
+Row& rowOf(QWidget& entry) {
+    return static_cast<Row&>(*static_cast<DividedEntry&>(entry).row());
+}
+
+void markFirst(const KeyedList& list) {
+    bool first = true;
+    for (QWidget* entry : list.rows()) {
+        static_cast<DividedEntry*>(entry)->setFirst(first);
+        first = false;
+    }
+}
+
+template <class Row>
+std::vector<Row*> rowsOf(const KeyedList& list, bool divided) {
+    std::vector<Row*> rows;
+    for (QWidget* entry : list.rows()) {
+        rows.push_back(static_cast<Row*>(divided ? static_cast<DividedEntry*>(entry)->row() : entry));
+    }
+    return rows;
+}
+
+// A panel's body: its empty line over its rows, one of the two shown.
+QWidget* panelBody(EmptyLine* empty, KeyedList* list, QLayout* below = nullptr) {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(entrySpacing);
+    if (empty != nullptr) column->addWidget(empty);
+    column->addWidget(list);
+    if (below != nullptr) column->addLayout(below);
+    return body;
+}
+
+QVBoxLayout* stack(QWidget* column) {
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(TodayPlanner::itemSpacing);
+    return layout;
+}
+
+TodoScreenParts modelClockParts(AppModel& model) {
+    TodoScreenParts parts;
+    parts.clock = [&model] {
+        return CardMoment{.now = model.runtime().clock().nowMillis(), .calendar = time::Calendar::current()};
+    };
+    return parts;
+}
+
+}  // namespace
+
+TodayPlanner::TodayPlanner(AppModel& model, QWidget* parent)
+    : TodayPlanner(model, {modelClockParts(model), {}}, parent) {}
+
+TodayPlanner::TodayPlanner(AppModel& model, TodayPlannerParts parts, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      parts_(std::move(parts.screens)),
+      pages_(parts.pages ? std::move(parts.pages) : defaultTodayPages(model, parts_)),
+      calendar_(time::Calendar::current()),
+      redraws_(*this, [this] { redraw(); }) {
+    setObjectName(QStringLiteral("TodayPlanner"));
+    vevuCanvas(*this);
+    vevuTint(*this);
+    build();
+    redraws_.follow(model_.notes);
+    redraws_.follow(model_.todos);
+    redraws_.follow(model_.calendarEvents);
+    redraws_.follow(model_.referenceCalendarEvents);
+    redraws_.follow(model_.calendarColors);
+    redraws_.follow(model_.people);
+    redraws_.follow(model_.brains);
+    redraws_.follow(model_.remoteSnapshot);
+    redraws_.followMinutes(model_);
+    applyWidth(width());
+    redraw();
+}
+
+TodayPlanner::~TodayPlanner() = default;
+
+void TodayPlanner::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll_);
+
+    auto* canvas = new QWidget;
+    auto* centred = new QHBoxLayout(canvas);
+    centred->setContentsMargins(0, 0, 0, 0);
+    page_ = new QWidget(canvas);
+    page_->setMaximumWidth(maxContentWidth + 2 * inset);
+    centred->addStretch(1);
+    centred->addWidget(page_, 1000);
+    centred->addStretch(1);
+
+    auto* page = new QVBoxLayout(page_);
+    page->setContentsMargins(inset, inset, inset, inset);
+    page->setSpacing(sectionSpacing);
+    auto* header = new QVBoxLayout;
+    header->setSpacing(4);
+    date_ = new TextLabel(QString(), TextStyle::caption, ColorRole::secondary, page_);
+    date_->setWeight(QFont::Medium);
+    greeting_ = new HeadingLabel(QString(), TextStyle::body, ColorRole::primary, page_);
+    QFont greetingFont = greeting_->font();
+    setFontPixelSize(greetingFont, greetingSize);
+    greeting_->setFont(greetingFont);
+    greeting_->setWeight(QFont::DemiBold);
+    header->addWidget(date_);
+    header->addWidget(greeting_);
+    page->addLayout(header);
+
+    columns_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    columns_->setSpacing(itemSpacing);
+    mainColumn_ = new QWidget(page_);
+    sideColumn_ = new QWidget(page_);
+    columns_->addWidget(mainColumn_, 1, Qt::AlignTop);
+    columns_->addWidget(sideColumn_, 0, Qt::AlignTop);
+    page->addLayout(columns_);
+    page->addStretch(1);
+
+    QVBoxLayout* main = stack(mainColumn_);
+    pressure_ = new PressureCard(model_, {}, std::nullopt, mainColumn_);
+    main->addWidget(pressure_);
+
+    commitmentsEmpty_ = new EmptyLine(QString::fromUtf8(today_page::commitmentsEmpty));
+    commitmentList_ = new KeyedList(entrySpacing);
+    commitments_ = new Panel(QString::fromUtf8(today_page::commitmentsTitle), std::nullopt,
+                             panelBody(commitmentsEmpty_, commitmentList_), mainColumn_);
+    main->addWidget(commitments_);
+
+    checkOnList_ = new KeyedList(entrySpacing);
+    checkOn_ = new Panel(QString::fromUtf8(today_page::checkOnTitle), std::nullopt, panelBody(nullptr, checkOnList_),
+                         mainColumn_);
+    main->addWidget(checkOn_);
+
+    sweepList_ = new KeyedList(entrySpacing);
+    auto* notNowRow = new QHBoxLayout;
+    notNowRow->addStretch(1);
+    notNow_ = new QPushButton(QString::fromUtf8(today_page::notNowTitle));
+    notNow_->setAutoDefault(false);
+    notNow_->setAccessibleName(notNow_->text());
+    notNowRow->addWidget(notNow_);
+    sweep_ = new Panel(QString(), QString::fromUtf8(today_page::sweepMeta), panelBody(nullptr, sweepList_, notNowRow),
+                       mainColumn_);
+    main->addWidget(sweep_);
+    connect(notNow_, &QPushButton::clicked, this,
+            [this] { startModelAction(*this, model_, model_.dismissAwaitSweep()); });
+    main->addStretch(1);
+
+    QVBoxLayout* side = stack(sideColumn_);
+    scheduleEmpty_ = new EmptyLine(QString());
+    scheduleList_ = new KeyedList(0);
+    schedule_ = new Panel(QString::fromUtf8(today_page::scheduleTitle), std::nullopt,
+                          panelBody(scheduleEmpty_, scheduleList_), sideColumn_);
+    side->addWidget(schedule_);
+    rememberingEmpty_ = new EmptyLine(QString::fromUtf8(today_page::rememberingEmpty));
+    memoryList_ = new KeyedList(entrySpacing);
+    remembering_ =
+        new Panel(QString::fromUtf8(today_page::rememberingTitle), QString::fromUtf8(today_page::rememberingMeta),
+                  panelBody(rememberingEmpty_, memoryList_), sideColumn_);
+    side->addWidget(remembering_);
+    side->addStretch(1);
+
+    scroll_->setWidget(canvas);
+}
+
+void TodayPlanner::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyWidth(event->size().width());
+}
+
+void TodayPlanner::applyWidth(int width) {
+    const bool wide = width >= wideWidth;
+    if (wide == wide_ && columns_->direction() == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom)) return;
+    wide_ = wide;
+    columns_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (wide) {
+        sideColumn_->setFixedWidth(sideWidth);
+        columns_->setAlignment(sideColumn_, Qt::AlignTop);
+        columns_->setAlignment(mainColumn_, Qt::AlignTop);
+    } else {
+        sideColumn_->setMinimumWidth(0);
+        sideColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
+        columns_->setAlignment(sideColumn_, Qt::Alignment());
+        columns_->setAlignment(mainColumn_, Qt::Alignment());
+    }
+}
+
+TodayContent TodayPlanner::derive() const {
+    const CardMoment moment = parts_.clock();
+    const std::vector<Todo> awaits = model_.awaits();
+    const std::optional<SnapshotSettings> settings = model_.remoteSnapshot.get().settings;
+    const std::optional<std::string> name = model_.preferredName();
+    const std::string domain = model_.identity ? model_.identity->endpoints().webOrigin.host() : std::string();
+    return today_page::derive({.notes = model_.notes.get(),
+                               .todos = model_.todos.get(),
+                               .awaits = awaits,
+                               .events = model_.calendarEvents.get(),
+                               .referenceEvents = model_.referenceCalendarEvents.get(),
+                               .people = model_.people.get(),
+                               .brains = model_.brains.get(),
+                               .settings = settings,
+                               .preferredName = name,
+                               .now = today_page::minuteStart(moment.now),
+                               .calendar = moment.calendar,
+                               .webDomain = domain});
+}
+
+void TodayPlanner::redraw() {
+    calendar_ = parts_.clock().calendar;
+    content_ = derive();
+    date_->setText(QString::fromStdString(content_.dateHeader));
+    greeting_->setText(QString::fromStdString(content_.greeting));
+    pressure_->show(content_.pressure, content_.pressureTodo);
+    showCommitments();
+    showAwaits();
+    showSchedule();
+    showRemembering();
+}
+
+void TodayPlanner::showCommitments() {
+    commitments_->setMeta(QString::fromStdString(content_.commitmentsMeta));
+    commitmentsEmpty_->setVisible(content_.commitments.empty());
+    commitmentList_->setVisible(!content_.commitments.empty());
+    const double now = content_.now;
+    commitmentList_->reconcile(
+        content_.commitments, [](const TodayCommitment& c) { return c.todo.id; },
+        [this, now](const TodayCommitment& c) -> QWidget* {
+            return new DividedEntry(new CommitmentRow(
+                model_, c, now, calendar_, [this, id = c.todo.id] { openSoon(TodayOpen::todo(id)); }, parts_));
+        },
+        [this, now](QWidget& entry, const TodayCommitment& c) { rowOf<CommitmentRow>(entry).show(c, now, calendar_); });
+    markFirst(*commitmentList_);
+}
+
+void TodayPlanner::showAwaits() {
+    const double now = content_.now;
+    checkOn_->setVisible(content_.showsCheckOn());
+    checkOn_->setMeta(QString::fromStdString(content_.checkOnMeta));
+    checkOnList_->reconcile(
+        content_.checkOn, [](const Todo& t) { return t.id; },
+        [this, now](const Todo& t) -> QWidget* {
+            return new DividedEntry(new CheckOnRow(
+                model_, t, now, [this, id = t.id] { openSoon(TodayOpen::await(id)); }, nullptr, calendar_));
+        },
+        [this, now](QWidget& entry, const Todo& t) { rowOf<CheckOnRow>(entry).show(t, now, calendar_); });
+    markFirst(*checkOnList_);
+
+    sweep_->setVisible(content_.showsSweep());
+    sweep_->setTitle(QString::fromStdString(content_.sweepTitle));
+    sweepList_->reconcile(
+        content_.sweep, [](const Todo& t) { return t.id; },
+        [this, now](const Todo& t) -> QWidget* {
+            return new DividedEntry(new SweepRow(
+                model_, t, now, [this, id = t.id] { openSoon(TodayOpen::await(id)); }, nullptr, calendar_));
+        },
+        [this, now](QWidget& entry, const Todo& t) { rowOf<SweepRow>(entry).show(t, now, calendar_); });
+    markFirst(*sweepList_);
+}
+
+void TodayPlanner::showSchedule() {
+    schedule_->setMeta(QString::fromStdString(content_.scheduleMeta));
+    scheduleEmpty_->setText(QString::fromStdString(content_.scheduleEmpty));
+    scheduleEmpty_->setVisible(content_.schedule.empty());
+    scheduleList_->setVisible(!content_.schedule.empty());
+    const double now = content_.now;
+    const auto shown = [now](const ScheduleEntry& entry) {
+        return ScheduleRow::Shown{
+            .event = entry.event, .now = now, .awaits = entry.awaits, .reference = entry.reference};
+    };
+    scheduleList_->reconcile(
+        content_.schedule, [](const ScheduleEntry& e) { return e.event.id; },
+        [this, shown](const ScheduleEntry& e) -> QWidget* {
+            return new ScheduleRow(model_, shown(e), calendar_,
+                                   [this](const std::string& id) { openSoon(TodayOpen::await(id)); });
+        },
+        [this, shown](QWidget& row, const ScheduleEntry& e) {
+            static_cast<ScheduleRow&>(row).show(shown(e), calendar_);
+        });
+}
+
+void TodayPlanner::showRemembering() {
+    rememberingEmpty_->setVisible(content_.remembering.empty());
+    memoryList_->setVisible(!content_.remembering.empty());
+    memoryList_->reconcile(
+        content_.remembering, [](const TodayMemory& m) { return m.noteId; },
+        [this](const TodayMemory& m) -> QWidget* {
+            return new DividedEntry(new MemoryRow(m, [this, id = m.noteId] { openSoon(TodayOpen::note(id)); }));
+        },
+        [](QWidget& entry, const TodayMemory& m) { rowOf<MemoryRow>(entry).show(m); });
+    markFirst(*memoryList_);
+}
+
+void TodayPlanner::openSoon(TodayOpen item) {
+    callSoon(*this, [this, item = std::move(item)] { open(item); });
+}
+
+void TodayPlanner::open(const TodayOpen& item) {
+    if (sheet_) {
+        sheet_->showItem(item);
+        return;
+    }
+    auto* sheet = new TodaySheet(item, pages_, this);
+    sheet_ = sheet;
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (sheet_ == sheet) sheetFinished();
+    });
+    sheet->open();
+}
+
+void TodayPlanner::sheetFinished() {
+    TodaySheet* sheet = sheet_.data();
+    sheet_ = nullptr;
+    if (sheet != nullptr) sheet->deleteLater();
+}
+
+std::optional<TodayOpen> TodayPlanner::opened() const {
+    if (!sheet_) return std::nullopt;
+    return sheet_->item();
+}
+
+std::vector<CommitmentRow*> TodayPlanner::commitmentRows() const {
+    return rowsOf<CommitmentRow>(*commitmentList_, true);
+}
+std::vector<QWidget*> TodayPlanner::checkOnRows() const { return rowsOf<QWidget>(*checkOnList_, true); }
+std::vector<QWidget*> TodayPlanner::sweepRows() const { return rowsOf<QWidget>(*sweepList_, true); }
+std::vector<ScheduleRow*> TodayPlanner::scheduleRows() const { return rowsOf<ScheduleRow>(*scheduleList_, false); }
+std::vector<MemoryRow*> TodayPlanner::memoryRows() const { return rowsOf<MemoryRow>(*memoryList_, true); }
+
+}  // namespace vevu

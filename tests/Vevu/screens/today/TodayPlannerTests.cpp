@@ -1,0 +1,395 @@
+// The Today page through its real widgets on the pinned clock: the layout
+// on each side of 820 pixels, the panels following the model, the sweep's
+// "Not now", the schedule's "Now" and "Join", the sheet opened by a row,
+// switched in place and kept through ticks and changes, the turn of the
+// day, a vault locked under the page and the service down.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Vevu/screens/awaits/RowButton.hpp"
+#include "Vevu/screens/common/EmptyLine.hpp"
+#include "Vevu/screens/common/HeadingLabel.hpp"
+#include "Vevu/screens/common/Panel.hpp"
+#include "Vevu/screens/today/CommitmentRow.hpp"
+#include "Vevu/screens/today/MemoryRow.hpp"
+#include "Vevu/screens/today/PressureCard.hpp"
+#include "Vevu/screens/today/ScheduleRow.hpp"
+#include "Vevu/screens/today/TodaySheet.hpp"
+#include "Vevu/screens/todos/ProposedTodoActions.hpp"
+#include "Vevu/screens/todos/TodoCheck.hpp"
+#include "Vevu/screens/todos/editor/TodoEditor.hpp"
+#include "Vevu/screens/todos/editor/TodoTitleField.hpp"
+#include "kit/SymbolLabel.hpp"
+#include "kit/TextLabel.hpp"
+#include "support/FakeServiceFixture.hpp"
+#include "tests/Vevu/screens/today/TodayScreenTest.hpp"
+
+namespace vevu {
+namespace today_planner_tests {
+
+using fixtures::localMs;
+
+class TodayPlannerTest : public fixtures::TodayScreenTest {
+protected:
+    static QStringList titlesOf(const std::vector<CommitmentRow*>& rows) {
+        QStringList titles;
+        for (const CommitmentRow* row : rows) titles << row->title().text();
+        return titles;
+    }
+    static bool shown(QWidget& widget) { return widget.isVisibleTo(widget.window()); }
+
+    CalendarEvent seedMeeting(std::string title, double start, double end, std::optional<std::string> url = {}) {
+        CalendarEvent event;
+        event.id = "event-" + std::to_string(++events_);
+        event.accountId = std::string(fixtures::seeds::calendarAccount);
+        event.title = std::move(title);
+        event.startAt = start;
+        event.endAt = end;
+        event.url = std::move(url);
+        return seedEvent(event);
+    }
+
+    ScheduleRow* scheduleRow(TodayPlanner& page, const QString& title) {
+        for (ScheduleRow* row : page.scheduleRows()) {
+            if (row->title().text() == title) return row;
+        }
+        return nullptr;
+    }
+
+    // Opens the first commitment in the sheet.
+    TodaySheet& openFirstCommitment(TodayPlanner& page) {
+        click(&page.commitmentRows().front()->titleButton());
+        EXPECT_TRUE(waitFor([&] { return page.sheet() != nullptr && page.sheet()->isVisible(); }));
+        return *page.sheet();
+    }
+
+private:
+    int events_ = 0;
+};
+
+TEST_F(TodayPlannerTest, TwoColumnsFromExactly820PixelsAndOneBelow) {
+    for (const int width : {819, 820, 1100}) {
+        TodayPlanner& page = planner(width);
+        const bool wide = width >= TodayPlanner::wideWidth;
+        EXPECT_EQ(page.isWide(), wide) << width;
+        const QRect main = page.mainColumn().geometry();
+        const QRect side = page.sideColumn().geometry();
+        if (wide) {
+            EXPECT_EQ(side.width(), TodayPlanner::sideWidth) << width;
+            EXPECT_GT(side.left(), main.right()) << width;
+            EXPECT_EQ(side.top(), main.top()) << width;
+        } else {
+            EXPECT_GT(side.top(), main.bottom()) << "the side column's panels follow the sweep's place";
+            EXPECT_EQ(side.width(), main.width()) << width;
+        }
+    }
+}
+
+TEST_F(TodayPlannerTest, AResizeAcross820LaysThePageOutAgainAtOnce) {
+    TodayPlanner& page = planner(1100);
+    ASSERT_TRUE(page.isWide());
+    page.resize(700, 900);
+    settle();
+    EXPECT_FALSE(page.isWide());
+    EXPECT_GT(page.sideColumn().geometry().top(), page.mainColumn().geometry().bottom());
+    page.resize(900, 900);
+    settle();
+    EXPECT_TRUE(page.isWide());
+    EXPECT_EQ(page.sideColumn().width(), TodayPlanner::sideWidth);
+}
+
+TEST_F(TodayPlannerTest, AnEmptyVaultShowsEveryEmptyLineAndNoAwaitPanels) {
+    TodayPlanner& page = planner();
+    EXPECT_EQ(page.dateLabel().text(), QStringLiteral("MONDAY, DECEMBER 14"));
+    EXPECT_EQ(page.commitmentsPanel().metaLabel().text(), QStringLiteral("None due"));
+    EXPECT_TRUE(shown(page.commitmentsEmptyLine()));
+    EXPECT_EQ(page.commitmentsEmptyLine().text(),
+              QStringLiteral("Nothing is due today. Open work still lives in Todos."));
+    EXPECT_FALSE(shown(page.checkOnPanel()));
+    EXPECT_FALSE(shown(page.sweepPanel()));
+    EXPECT_EQ(page.schedulePanel().metaLabel().text(), QStringLiteral("No calendar yet"));
+    const std::string host = model().identity->endpoints().webOrigin.host();
+    EXPECT_EQ(page.scheduleEmptyLine().text().toStdString(),
+              "Connect a calendar in Settings on " + host + " and meetings land here.");
+    EXPECT_TRUE(shown(page.rememberingEmptyLine()));
+    EXPECT_FALSE(page.pressureCard().emphasised());
+    EXPECT_FALSE(shown(page.pressureCard().actions()));
+}
+
+TEST_F(TodayPlannerTest, ThePanelsFollowTheModelAndReadTheirTitlesAsHeadings) {
+    TodayPlanner& page = planner();
+    const Todo late = seedDue("Send invoice", now() - 2 * dayMs);
+    seedDue("Call the bank", now() + 6 * hourMs);
+    Todo proposed = fixtures::openTodoMadeAt(now() - hourMs, "todo-proposed", "Book the venue");
+    proposed.status = TodoStatus::proposed();
+    held(seedTodo(proposed));
+    seedDue("Due next week", now() + 7 * dayMs);
+
+    EXPECT_EQ(titlesOf(page.commitmentRows()),
+              (QStringList{QStringLiteral("Send invoice"), QStringLiteral("Call the bank"),
+                           QStringLiteral("Book the venue")}));
+    EXPECT_EQ(page.commitmentsPanel().metaLabel().text(), QStringLiteral("2 selected \u00B7 1 suggested"));
+    const std::vector<CommitmentRow*> rows = page.commitmentRows();
+    EXPECT_EQ(rows[0]->reason().colorRole(), ColorRole::red) << "overdue";
+    EXPECT_EQ(rows[1]->reason().colorRole(), ColorRole::secondary);
+    EXPECT_EQ(rows[0]->proposedActions(), nullptr);
+    ASSERT_NE(rows[2]->proposedActions(), nullptr);
+    EXPECT_TRUE(page.pressureCard().emphasised());
+    ASSERT_TRUE(page.pressureCard().todo().has_value());
+    EXPECT_EQ(page.pressureCard().todo()->id, late.id);
+
+    EXPECT_FALSE(shown(page.checkOnPanel()));
+    seedWaiting("Contract", now() - dayMs);
+    EXPECT_TRUE(shown(page.checkOnPanel()));
+    EXPECT_EQ(page.checkOnPanel().metaLabel().text(), QStringLiteral("1 waiting"));
+    EXPECT_EQ(page.checkOnRows().size(), 1U);
+
+    for (Panel* panel :
+         {&page.commitmentsPanel(), &page.checkOnPanel(), &page.schedulePanel(), &page.rememberingPanel()}) {
+        EXPECT_EQ(readingOf(panel->titleLabel()).role, QAccessible::Heading)
+            << panel->titleLabel().text().toStdString();
+    }
+    EXPECT_EQ(readingOf(page.greetingLabel()).role, QAccessible::Heading);
+}
+
+TEST_F(TodayPlannerTest, NotNowDismissesTheSweepForTheRestOfTheDay) {
+    const Todo undated = seedWaiting("Photos from the trip", std::nullopt);
+    TodayPlanner& page = planner();
+    ASSERT_TRUE(shown(page.sweepPanel()));
+    EXPECT_EQ(page.sweepPanel().titleLabel().text(), QStringLiteral("1 Await has no check date"));
+    EXPECT_EQ(page.sweepPanel().metaLabel().text(), QStringLiteral("Weekly check"));
+    ASSERT_EQ(page.sweepRows().size(), 1U);
+
+    click(&page.notNowButton());
+    ASSERT_TRUE(waitFor([&] { return model().remoteSnapshot.get().settings.awaitSweepDismissedAt.has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return !shown(page.sweepPanel()); }));
+    advance(std::chrono::hours(3));
+    EXPECT_FALSE(shown(page.sweepPanel())) << "it stays away for the rest of the day";
+    EXPECT_EQ(statusOf(undated.id), "waiting") << "the await itself is left alone";
+}
+
+TEST_F(TodayPlannerTest, TheScheduleMarksNowOnlyWhileATimedEventGoesOn) {
+    seedMeeting("Standup", now(), now() + hourMs / 2);
+    seedMeeting("Breakfast", now() - hourMs, now());
+    seedMeeting("Broken", now() + hourMs, now() - hourMs);
+    CalendarEvent offsite;
+    offsite.id = "event-offsite";
+    offsite.accountId = std::string(fixtures::seeds::calendarAccount);
+    offsite.title = "Offsite";
+    offsite.startAt = localMs(2026, 12, 14, 0, 0, 0);
+    offsite.endAt = localMs(2026, 12, 15, 0, 0, 0);
+    offsite.allDay = true;
+    seedEvent(offsite);
+    TodayPlanner& page = planner();
+    ASSERT_TRUE(waitFor([&] { return page.scheduleRows().size() == 4; }));
+    for (const auto& [title, happening] : std::vector<std::pair<QString, bool>>{{QStringLiteral("Standup"), true},
+                                                                                {QStringLiteral("Breakfast"), false},
+                                                                                {QStringLiteral("Broken"), false},
+                                                                                {QStringLiteral("Offsite"), false}}) {
+        ScheduleRow* row = scheduleRow(page, title);
+        ASSERT_NE(row, nullptr) << title.toStdString();
+        EXPECT_EQ(row->nowMark().isVisibleTo(row), happening) << title.toStdString();
+    }
+    EXPECT_EQ(scheduleRow(page, QStringLiteral("Offsite"))->time().text(), QStringLiteral("All day"));
+
+    advance(std::chrono::minutes(30));
+    EXPECT_FALSE(scheduleRow(page, QStringLiteral("Standup"))->nowMark().isVisibleTo(&page))
+        << "the minute's tick draws the end of the meeting";
+}
+
+TEST_F(TodayPlannerTest, JoinOpensOnlyAWebLinkOfAnOwnEvent) {
+    seedMeeting("Standup", now() + hourMs, now() + 2 * hourMs, "https://meet.example.com/abc");
+    seedMeeting("Odd link", now() + 3 * hourMs, now() + 4 * hourMs, "ftp://files.example.com/x");
+    CalendarEvent script;
+    script.id = "event-script";
+    script.accountId = std::string(fixtures::seeds::calendarAccount);
+    script.title = "Script";
+    script.startAt = now() + 5 * hourMs;
+    script.endAt = now() + 6 * hourMs;
+    script.location = "javascript:alert(1)";
+    seedEvent(script);
+    TodayPlanner& page = planner();
+    CalendarEvent team;
+    team.id = "event-team";
+    team.title = "Team sync";
+    team.calendarId = "team";
+    team.startAt = now() + 7 * hourMs;
+    team.endAt = now() + 8 * hourMs;
+    team.url = "https://meet.example.com/team";
+    model().referenceCalendarEvents.set({team});
+    ASSERT_TRUE(waitFor([&] { return page.scheduleRows().size() == 4; }));
+
+    ScheduleRow* standup = scheduleRow(page, QStringLiteral("Standup"));
+    ASSERT_NE(standup, nullptr);
+    ASSERT_TRUE(standup->joinButton().isVisibleTo(standup));
+    EXPECT_EQ(readingOf(standup->joinButton()).name, QStringLiteral("Join Standup"));
+    click(&standup->joinButton());
+    EXPECT_EQ(shell().calls, (std::vector<std::string>{"open https://meet.example.com/abc"}));
+
+    for (const QString& title : {QStringLiteral("Odd link"), QStringLiteral("Script"), QStringLiteral("Team sync")}) {
+        ScheduleRow* row = scheduleRow(page, title);
+        ASSERT_NE(row, nullptr) << title.toStdString();
+        EXPECT_FALSE(row->joinButton().isVisibleTo(row)) << title.toStdString();
+    }
+    ScheduleRow* reference = scheduleRow(page, QStringLiteral("Team sync"));
+    ASSERT_NE(reference->referenceLabel(), nullptr);
+    EXPECT_EQ(reference->referenceLabel()->text(), QStringLiteral("For reference"));
+    EXPECT_DOUBLE_EQ(reference->opacity(), ScheduleRow::referenceOpacity);
+    EXPECT_EQ(reference->awaitsList(), nullptr);
+    EXPECT_EQ(shell().calls.size(), 1U);
+}
+
+TEST_F(TodayPlannerTest, ARowOpensTheSheetWhichTicksAndChangesNeverClose) {
+    const Todo todo = seedDue("Call the bank", now() + 6 * hourMs);
+    TodayPlanner& page = planner();
+    TodaySheet& sheet = openFirstCommitment(page);
+    EXPECT_EQ(page.opened(), TodayOpen::todo(todo.id));
+    EXPECT_GE(sheet.width(), TodaySheet::minimumSheetSize.width());
+    EXPECT_GE(sheet.height(), TodaySheet::minimumSheetSize.height());
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    auto* editor = dynamic_cast<TodoEditor*>(sheet.page());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->todoId(), todo.id);
+    EXPECT_FALSE(editor->hasBack());
+
+    advance(std::chrono::minutes(2));
+    seedDue("Another", now() + hourMs);
+    EXPECT_EQ(page.sheet(), &sheet);
+    EXPECT_EQ(sheet.page(), editor);
+    EXPECT_TRUE(sheet.isVisible());
+
+    click(&sheet.doneButton());
+    EXPECT_TRUE(waitFor([&] { return page.sheet() == nullptr; }));
+    EXPECT_FALSE(page.opened().has_value());
+    openFirstCommitment(page);
+    EXPECT_NE(page.sheet(), nullptr) << "the next tap opens the sheet again";
+}
+
+TEST_F(TodayPlannerTest, TheSheetSwitchesInPlaceAndTheEditorSavesBeforeTheSwitch) {
+    const Todo todo = seedDue("Call the bank", now() + 6 * hourMs);
+    const Note note = seedNote("Bank notes\nAccount numbers");
+    // The todo's page with a way to ask for the thought, as the todo
+    // editor's "From a thought" link does.
+    TodayPages pages = [this, note](const TodayOpen& item, TodayOpenItem open, QWidget* parent) -> QWidget* {
+        auto* holder = new QWidget(parent);
+        auto* column = new QVBoxLayout(holder);
+        if (item.kind == TodayOpen::Kind::todo) {
+            column->addWidget(new TodoEditor(model(), item.itemId, {}, screenParts(), holder));
+            auto* thought = new QPushButton(QStringLiteral("Open thought"), holder);
+            thought->setAccessibleName(thought->text());
+            QObject::connect(thought, &QPushButton::clicked, holder,
+                             [open, id = note.id] { open(TodayOpen::note(id)); });
+            column->addWidget(thought);
+        }
+        holder->setObjectName(QString::fromStdString(item.id()));
+        return holder;
+    };
+    TodayPlanner& page = planner(1100, pages);
+    TodaySheet& sheet = openFirstCommitment(page);
+    auto* editor = sheet.page()->findChild<TodoEditor*>();
+    ASSERT_NE(editor, nullptr);
+    typeInto(&editor->titleField(), QStringLiteral(" today"));
+    click(find<QPushButton>(sheet, QStringLiteral("Open thought")));
+
+    ASSERT_TRUE(waitFor([&] { return page.opened() == TodayOpen::note(note.id); }));
+    EXPECT_EQ(page.sheet(), &sheet) << "switched in place";
+    EXPECT_EQ(sheet.page()->objectName().toStdString(), "note-" + note.id);
+    EXPECT_EQ(sheet.findChild<TodoEditor*>(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return modelTodo(todo.id)->title.find("today") != std::string::npos; }))
+        << "the editor saved what it held before it went";
+}
+
+TEST_F(TodayPlannerTest, AnItemDeletedElsewhereShowsItsGoneStateInTheSheet) {
+    const Todo todo = seedDue("Call the bank", now() + 6 * hourMs);
+    TodayPlanner& page = planner();
+    TodaySheet& sheet = openFirstCommitment(page);
+    auto* editor = dynamic_cast<TodoEditor*>(sheet.page());
+    ASSERT_NE(editor, nullptr);
+    (void)async::spawn(model().runtime(), model().deleteTodo(todo.id));
+    ASSERT_TRUE(waitFor([&] { return !modelTodo(todo.id).has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return editor->shows() == TodoEditor::Shows::gone; }));
+    EXPECT_EQ(page.sheet(), &sheet);
+    EXPECT_TRUE(page.commitmentRows().empty());
+}
+
+TEST_F(TodayPlannerTest, TheFirstMinuteOfTheDayBriefsTheNewDayAndKeepsTheSheet) {
+    advanceTo(localMs(2026, 12, 14, 23, 59, -5) + 50'000);
+    const Todo tonight = seedDue("Take the bins out", localMs(2026, 12, 14, 23, 59, -5) + 55'000);
+    const Todo tomorrow = seedDue("Dentist", localMs(2026, 12, 15, 10, 0, -5));
+    TodayPlanner& page = planner();
+    EXPECT_EQ(page.dateLabel().text(), QStringLiteral("MONDAY, DECEMBER 14"));
+    EXPECT_EQ(page.greetingLabel().text(), QStringLiteral("Good evening."));
+    EXPECT_EQ(titlesOf(page.commitmentRows()), QStringList{QStringLiteral("Take the bins out")});
+    TodaySheet& sheet = openFirstCommitment(page);
+
+    advance(std::chrono::seconds(10));
+    EXPECT_EQ(page.dateLabel().text(), QStringLiteral("TUESDAY, DECEMBER 15"));
+    EXPECT_EQ(page.greetingLabel().text(), QStringLiteral("Good morning."));
+    EXPECT_EQ(titlesOf(page.commitmentRows()),
+              (QStringList{QStringLiteral("Take the bins out"), QStringLiteral("Dentist")}));
+    EXPECT_EQ(page.commitmentRows().front()->reason().colorRole(), ColorRole::red) << "yesterday's is overdue now";
+    EXPECT_EQ(page.sheet(), &sheet);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(page.opened(), TodayOpen::todo(tonight.id));
+    (void)tomorrow;
+}
+
+TEST_F(TodayPlannerTest, RowsOpenOnReturnAndTheirCheckAndTitleStayApart) {
+    const Todo todo = seedDue("Call the bank", now() + 6 * hourMs);
+    TodayPlanner& page = planner();
+    CommitmentRow& row = *page.commitmentRows().front();
+    EXPECT_NE(static_cast<QWidget*>(&row.check()), static_cast<QWidget*>(&row.titleButton()));
+    EXPECT_TRUE(row.check().focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(row.titleButton().focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* title = QAccessible::queryAccessibleInterface(&row.titleButton());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(QAccessible::Description), QStringLiteral("Opens the todo"));
+    EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Call the bank"));
+
+    press(&row.titleButton(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return page.sheet() != nullptr; }));
+    EXPECT_EQ(page.opened(), TodayOpen::todo(todo.id));
+    EXPECT_EQ(model().todos.get().front().status.rawValue(), "open") << "the title never checks the todo off";
+}
+
+TEST_F(TodayPlannerTest, AVaultLockedUnderThePageLeavesEveryActionHarmless) {
+    seedDue("Send invoice", now() - 2 * dayMs);
+    seedWaiting("Photos from the trip", std::nullopt);
+    TodayPlanner& page = planner();
+    ASSERT_FALSE(page.commitmentRows().empty());
+    model().lockVault();
+    settle();
+    if (!page.commitmentRows().empty()) click(&page.commitmentRows().front()->check());
+    if (page.pressureCard().todo()) {
+        click(&page.pressureCard().markDoneButton());
+        click(&page.pressureCard().tomorrowButton());
+    }
+    if (shown(page.sweepPanel())) click(&page.notNowButton());
+    settle();
+    EXPECT_EQ(page.commitmentRows().size(), page.content().commitments.size()) << "the page shows what the model holds";
+}
+
+// The service is down for this suite alone.
+class TodayOfflineTest : public TodayPlannerTest {};
+
+TEST_F(TodayOfflineTest, WithTheServiceDownThePressureCardFilesOnThisComputer) {
+    const Todo late = seedDue("Send invoice", now() - 2 * dayMs);
+    TodayPlanner& page = planner();
+    fake().stop();
+    ASSERT_TRUE(page.pressureCard().todo().has_value());
+    click(&page.pressureCard().markDoneButton());
+    ASSERT_TRUE(waitFor([&] { return statusOf(late.id) == "done"; }));
+    EXPECT_TRUE(waitFor([&] { return page.commitmentRows().empty(); }));
+}
+
+}  // namespace today_planner_tests
+}  // namespace vevu
