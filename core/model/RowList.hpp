@@ -9,8 +9,12 @@
 // iterator got before knowledge was kept must not be written through
 // afterwards, as it must not be used after the list reallocates.)
 //
-// Copies share the knowledge, which is immutable and reference counted, so a
-// copy costs its rows and nothing more, and knows what the original knew.
+// Copies share the rows until one of them changes (the one that changes
+// takes a copy of its own first) and share the knowledge, which is
+// immutable and reference counted: a copy of a vault's lists costs a few
+// counts, whichever thread takes it, and knows what the original knew. A
+// reference, pointer or iterator got from a changing access is valid only
+// until the list is next copied, as it is only until the list reallocates.
 // Two lists carrying the same knowledge object hold the rows it was worked
 // out from: knowledge about a pair of lists (typed rows and the rows as
 // received) is kept by both and counts only while both still carry it.
@@ -54,85 +58,84 @@ public:
     using const_reverse_iterator = typename Vector::const_reverse_iterator;
     using allocator_type = typename Vector::allocator_type;
 
-    RowList() = default;
-    RowList(Vector rows) noexcept : rows_(std::move(rows)) {}
-    RowList(std::initializer_list<T> rows) : rows_(rows) {}
+    RowList() noexcept : rows_(noRows()) {}
+    RowList(Vector rows) : rows_(std::make_shared<Vector>(std::move(rows))) {}
+    RowList(std::initializer_list<T> rows) : rows_(std::make_shared<Vector>(rows)) {}
     template <class Iterator>
-    RowList(Iterator first, Iterator last) : rows_(first, last) {}
+    RowList(Iterator first, Iterator last) : rows_(std::make_shared<Vector>(first, last)) {}
 
     RowList(const RowList&) = default;
     RowList& operator=(const RowList&) = default;
     // The list moved from holds no rows and knows nothing.
-    RowList(RowList&& other) noexcept : rows_(std::move(other.rows_)), known_(std::move(other.known_)) {
-        other.rows_.clear();
+    RowList(RowList&& other) noexcept : rows_(std::exchange(other.rows_, noRows())), known_(std::move(other.known_)) {
         other.known_.clear();
     }
     RowList& operator=(RowList&& other) noexcept {
-        rows_ = std::move(other.rows_);
+        if (this == &other) return *this;
+        rows_ = std::exchange(other.rows_, noRows());
         known_ = std::move(other.known_);
-        other.rows_.clear();
         other.known_.clear();
         return *this;
     }
-    RowList& operator=(Vector rows) noexcept {
-        rows_ = std::move(rows);
+    RowList& operator=(Vector rows) {
+        rows_ = std::make_shared<Vector>(std::move(rows));
         known_.clear();
         return *this;
     }
     RowList& operator=(std::initializer_list<T> rows) {
-        rows_ = rows;
+        rows_ = std::make_shared<Vector>(rows);
         known_.clear();
         return *this;
     }
 
     // ---- Reading -------------------------------------------------------------
 
-    [[nodiscard]] const Vector& rows() const noexcept { return rows_; }
-    operator const Vector&() const noexcept { return rows_; }
+    [[nodiscard]] const Vector& rows() const noexcept { return *rows_; }
+    operator const Vector&() const noexcept { return *rows_; }
 
-    [[nodiscard]] size_type size() const noexcept { return rows_.size(); }
-    [[nodiscard]] bool empty() const noexcept { return rows_.empty(); }
-    [[nodiscard]] size_type capacity() const noexcept { return rows_.capacity(); }
-    [[nodiscard]] const_iterator begin() const noexcept { return rows_.begin(); }
-    [[nodiscard]] const_iterator end() const noexcept { return rows_.end(); }
-    [[nodiscard]] const_iterator cbegin() const noexcept { return rows_.cbegin(); }
-    [[nodiscard]] const_iterator cend() const noexcept { return rows_.cend(); }
-    [[nodiscard]] const_reverse_iterator rbegin() const noexcept { return rows_.rbegin(); }
-    [[nodiscard]] const_reverse_iterator rend() const noexcept { return rows_.rend(); }
-    [[nodiscard]] const T& operator[](size_type i) const noexcept { return rows_[i]; }
-    [[nodiscard]] const T& at(size_type i) const { return rows_.at(i); }
-    [[nodiscard]] const T& front() const noexcept { return rows_.front(); }
-    [[nodiscard]] const T& back() const noexcept { return rows_.back(); }
-    [[nodiscard]] const T* data() const noexcept { return rows_.data(); }
+    [[nodiscard]] size_type size() const noexcept { return rows_->size(); }
+    [[nodiscard]] bool empty() const noexcept { return rows_->empty(); }
+    [[nodiscard]] size_type capacity() const noexcept { return rows_->capacity(); }
+    [[nodiscard]] const_iterator begin() const noexcept { return rows_->cbegin(); }
+    [[nodiscard]] const_iterator end() const noexcept { return rows_->cend(); }
+    [[nodiscard]] const_iterator cbegin() const noexcept { return rows_->cbegin(); }
+    [[nodiscard]] const_iterator cend() const noexcept { return rows_->cend(); }
+    [[nodiscard]] const_reverse_iterator rbegin() const noexcept { return rows_->crbegin(); }
+    [[nodiscard]] const_reverse_iterator rend() const noexcept { return rows_->crend(); }
+    [[nodiscard]] const T& operator[](size_type i) const noexcept { return (*rows_)[i]; }
+    [[nodiscard]] const T& at(size_type i) const { return rows_->at(i); }
+    [[nodiscard]] const T& front() const noexcept { return rows_->front(); }
+    [[nodiscard]] const T& back() const noexcept { return rows_->back(); }
+    [[nodiscard]] const T* data() const noexcept { return rows_->data(); }
 
     // ---- Changing: each drops what is known ----------------------------------
 
-    [[nodiscard]] Vector& edit() noexcept {
+    [[nodiscard]] Vector& edit() {
         known_.clear();
-        return rows_;
+        return own();
     }
     // Explicit, so that handing the list to a reader of a const vector keeps
     // what is known.
-    explicit operator Vector&() & noexcept { return edit(); }
-    // The rows, moved out; the list is left empty. (No implicit conversion
-    // from an rvalue list does this: beside the one to a const vector it
-    // would make every such conversion ambiguous to the reader.)
-    [[nodiscard]] Vector take() noexcept {
-        known_.clear();
-        Vector rows = std::move(rows_);
-        rows_.clear();
+    explicit operator Vector&() & { return edit(); }
+    // The rows, moved out (copied when another list shares them); the list
+    // is left empty. (No implicit conversion from an rvalue list does this:
+    // beside the one to a const vector it would make every such conversion
+    // ambiguous to the reader.)
+    [[nodiscard]] Vector take() {
+        Vector rows = std::move(edit());
+        rows_ = noRows();
         return rows;
     }
 
-    [[nodiscard]] iterator begin() noexcept { return edit().begin(); }
-    [[nodiscard]] iterator end() noexcept { return edit().end(); }
-    [[nodiscard]] reverse_iterator rbegin() noexcept { return edit().rbegin(); }
-    [[nodiscard]] reverse_iterator rend() noexcept { return edit().rend(); }
-    [[nodiscard]] T& operator[](size_type i) noexcept { return edit()[i]; }
+    [[nodiscard]] iterator begin() { return edit().begin(); }
+    [[nodiscard]] iterator end() { return edit().end(); }
+    [[nodiscard]] reverse_iterator rbegin() { return edit().rbegin(); }
+    [[nodiscard]] reverse_iterator rend() { return edit().rend(); }
+    [[nodiscard]] T& operator[](size_type i) { return edit()[i]; }
     [[nodiscard]] T& at(size_type i) { return edit().at(i); }
-    [[nodiscard]] T& front() noexcept { return edit().front(); }
-    [[nodiscard]] T& back() noexcept { return edit().back(); }
-    [[nodiscard]] T* data() noexcept { return edit().data(); }
+    [[nodiscard]] T& front() { return edit().front(); }
+    [[nodiscard]] T& back() { return edit().back(); }
+    [[nodiscard]] T* data() { return edit().data(); }
 
     void push_back(const T& row) { edit().push_back(row); }
     void push_back(T&& row) { edit().push_back(std::move(row)); }
@@ -140,18 +143,33 @@ public:
     T& emplace_back(Args&&... args) {
         return edit().emplace_back(std::forward<Args>(args)...);
     }
+    // A position is taken as its distance from the start: a list that shares
+    // its rows takes a copy of its own first, and the position would point
+    // into the shared rows.
     template <class... Args>
     iterator insert(const_iterator at, Args&&... args) {
-        return edit().insert(at, std::forward<Args>(args)...);
+        const difference_type offset = at - cbegin();
+        Vector& rows = edit();
+        return rows.insert(rows.cbegin() + offset, std::forward<Args>(args)...);
     }
     template <class... Args>
     iterator emplace(const_iterator at, Args&&... args) {
-        return edit().emplace(at, std::forward<Args>(args)...);
+        const difference_type offset = at - cbegin();
+        Vector& rows = edit();
+        return rows.emplace(rows.cbegin() + offset, std::forward<Args>(args)...);
     }
-    iterator erase(const_iterator at) { return edit().erase(at); }
-    iterator erase(const_iterator first, const_iterator last) { return edit().erase(first, last); }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    iterator erase(const_iterator first, const_iterator last) {
+        const difference_type from = first - cbegin();
+        const difference_type to = last - cbegin();
+        Vector& rows = edit();
+        return rows.erase(rows.cbegin() + from, rows.cbegin() + to);
+    }
     void pop_back() { edit().pop_back(); }
-    void clear() noexcept { edit().clear(); }
+    void clear() noexcept {
+        known_.clear();
+        rows_ = noRows();
+    }
     void resize(size_type count) { edit().resize(count); }
     template <class... Args>
     void assign(Args&&... args) {
@@ -162,8 +180,8 @@ public:
         known_.swap(other.known_);
     }
     // Room for more rows changes none of them: what is known stays.
-    void reserve(size_type count) { rows_.reserve(count); }
-    void shrink_to_fit() { rows_.shrink_to_fit(); }
+    void reserve(size_type count) { own().reserve(count); }
+    void shrink_to_fit() { own().shrink_to_fit(); }
 
     // ---- Knowledge -----------------------------------------------------------
 
@@ -196,11 +214,25 @@ public:
         known_.push_back(std::move(knowledge));
     }
 
-    friend bool operator==(const RowList& a, const RowList& b) { return a.rows_ == b.rows_; }
-    friend bool operator==(const RowList& a, const Vector& b) { return a.rows_ == b; }
+    friend bool operator==(const RowList& a, const RowList& b) { return a.rows_ == b.rows_ || *a.rows_ == *b.rows_; }
+    friend bool operator==(const RowList& a, const Vector& b) { return *a.rows_ == b; }
 
 private:
-    Vector rows_;
+    // The one empty vector that lists without rows of their own point to;
+    // never changed, since every list that points to it shares it.
+    static const std::shared_ptr<Vector>& noRows() noexcept {
+        static const std::shared_ptr<Vector> none = std::make_shared<Vector>();
+        return none;
+    }
+    // The rows, this list's alone: copied first while another list shares
+    // them. A count of one cannot rise meanwhile: only a copy of this very
+    // list would raise it.
+    Vector& own() {
+        if (rows_.use_count() != 1) rows_ = std::make_shared<Vector>(*rows_);
+        return *rows_;
+    }
+
+    std::shared_ptr<Vector> rows_;
     std::vector<std::shared_ptr<const RowKnowledge>> known_;
 };
 

@@ -1,6 +1,7 @@
 // A row list keeps what was worked out about its rows only while they stay
 // as they were: every way of reaching the rows to change them drops it,
-// reading keeps it, and copies share it.
+// reading keeps it, and copies share it. Copies share the rows too, until
+// one of them changes: the other keeps its rows and what it knew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,12 +30,14 @@ Rows knowing(std::shared_ptr<const RowKnowledge> knowledge) {
     return rows;
 }
 
-TEST(RowList, EveryWayOfChangingTheRowsDropsWhatIsKnown) {
-    struct Case {
-        const char* name;
-        std::function<void(Rows&)> change;
-    };
-    const std::vector<Case> cases = {
+struct Change {
+    const char* name;
+    std::function<void(Rows&)> change;
+};
+
+// Every way of reaching the rows to change them.
+const std::vector<Change>& changes() {
+    static const std::vector<Change> cases = {
         {"edit", [](Rows& r) { r.edit()[0] = "x"; }},
         {"element", [](Rows& r) { r[1] = "x"; }},
         {"at", [](Rows& r) { r.at(1) = "x"; }},
@@ -69,14 +72,57 @@ TEST(RowList, EveryWayOfChangingTheRowsDropsWhatIsKnown) {
          }},
         {"mutable vector", [](Rows& r) { std::erase(static_cast<std::vector<std::string>&>(r), "b"); }},
         {"taken", [](Rows& r) { (void)r.take(); }},
+        {"reserved and pushed",
+         [](Rows& r) {
+             r.reserve(100);
+             r.push_back("d");
+         }},
+        {"moved from", [](Rows& r) { Rows away = std::move(r); }},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(RowList, EveryWayOfChangingTheRowsDropsWhatIsKnown) {
+    for (const Change& c : changes()) {
         SCOPED_TRACE(c.name);
         Rows rows = knowing(std::make_shared<Counted>());
         c.change(rows);
         EXPECT_FALSE(rows.knowsSomething());
         EXPECT_EQ(rows.known<Counted>(), nullptr);
     }
+}
+
+TEST(RowList, ACopySharesTheRowsAndKeepsThemWhateverChangesTheOther) {
+    const std::vector<std::string> abc{"a", "b", "c"};
+    for (const Change& c : changes()) {
+        SCOPED_TRACE(c.name);
+        const auto knowledge = std::make_shared<Counted>();
+        Rows changed = knowing(knowledge);
+        const Rows kept = changed;
+        EXPECT_EQ(kept.data(), std::as_const(changed).data()) << "a copy costs no rows";
+        c.change(changed);
+        EXPECT_EQ(kept.rows(), abc);
+        EXPECT_EQ(kept.known<Counted>(), knowledge);
+
+        // The other way round: the copy changes, the original stays.
+        Rows original = knowing(knowledge);
+        Rows copy = original;
+        c.change(copy);
+        EXPECT_EQ(original.rows(), abc);
+        EXPECT_EQ(original.known<Counted>(), knowledge);
+    }
+}
+
+TEST(RowList, APositionTakenBeforeTheListHadRowsOfItsOwnLandsWhereItPointed) {
+    Rows rows{"a", "b", "c", "d"};
+    const Rows copy = rows;
+    rows.insert(rows.rows().begin() + 1, "x");
+    EXPECT_EQ(rows.rows(), (std::vector<std::string>{"a", "x", "b", "c", "d"}));
+    Rows second = rows;
+    rows.erase(rows.rows().begin() + 2, rows.rows().end() - 1);
+    EXPECT_EQ(rows.rows(), (std::vector<std::string>{"a", "x", "d"}));
+    EXPECT_EQ(second.rows(), (std::vector<std::string>{"a", "x", "b", "c", "d"}));
+    EXPECT_EQ(copy.rows(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 TEST(RowList, ReadingKeepsWhatIsKnownAndCopiesShareIt) {

@@ -75,8 +75,7 @@ const crypto::SymmetricKey& largeVaultKey() {
 
 double largeVaultNowMs() { return localMs(2026, 12, 14, 9, 0, -5); }
 
-VaultSnapshot generateLargeVault(double nowMs, const LargeVaultSize& size) {
-    const crypto::SymmetricKey& key = largeVaultKey();
+VaultSnapshot generateLargeVault(double nowMs, const LargeVaultSize& size, const crypto::SymmetricKey& key) {
     Numbers numbers(0x5EEDULL);
     VaultSnapshot vault;
     vault.revision = 1;

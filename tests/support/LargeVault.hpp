@@ -30,9 +30,11 @@ struct LargeVaultSize {
 // The key the large vault is sealed with.
 [[nodiscard]] const crypto::SymmetricKey& largeVaultKey();
 
-// The vault, its rows made at or before `nowMs` (todos due around it). The
-// same size and time give the same rows; only the seals' nonces differ.
-[[nodiscard]] VaultSnapshot generateLargeVault(double nowMs, const LargeVaultSize& size = {});
+// The vault, its rows made at or before `nowMs` (todos due around it) and
+// sealed with `key`. The same size and time give the same rows; only the
+// seals' nonces differ.
+[[nodiscard]] VaultSnapshot generateLargeVault(double nowMs, const LargeVaultSize& size = {},
+                                               const crypto::SymmetricKey& key = largeVaultKey());
 
 // The time the file's rows are stamped from: 09:00 on Monday 14 December
 // 2026 in New York, the screens' tests' morning.

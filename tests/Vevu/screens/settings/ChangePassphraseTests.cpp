@@ -2,7 +2,7 @@
 // live rules and when the change may run, what editing does to the last
 // answer, and the change itself against the fake service: refused, done,
 // done here only, and its key derivation off the main thread while the pane
-// goes on working.
+// goes on working, over a vault of thousands of rows that waits to be sent.
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +18,7 @@
 #include "Vevu/shell/account/SecretField.hpp"
 #include "crypto/VaultProvisioning.hpp"
 #include "forms/Rule.hpp"
+#include "support/LargeVault.hpp"
 
 namespace vevu {
 namespace change_passphrase_tests {
@@ -224,6 +225,57 @@ TEST_F(ChangePassphraseTest, TheChangeRunsOffTheMainThreadWhileThePaneGoesOn) {
     EXPECT_TRUE(section().currentField().isEnabled());
     EXPECT_EQ(section().changeButton().text(), QStringLiteral("Change Passphrase"));
     EXPECT_FALSE(pane->findChild<QProgressBar*>()->isVisibleTo(pane.get()));
+}
+
+// A vault written on this computer and never sent: before it re-wraps the
+// key the change brings the service in line (every row sent, off the main
+// thread), and afterwards the new passphrase opens the same vault with every
+// row still here.
+TEST_F(ChangePassphraseTest, OverALargeUnsentVaultEveryRowIsSentFirstAndKept) {
+    useKnownVault();
+    const fixtures::LargeVaultSize size{
+        .notes = 2'000, .todos = 400, .awaits = 100, .people = 100, .brains = 20, .tags = 100};
+    VaultSnapshot large = fixtures::generateLargeVault(fixtures::largeVaultNowMs(), size, fixtures::knownVault().dek);
+    large.vault = model().remoteSnapshot->vault;
+    model().remoteSnapshot.set(std::move(large));
+    model().needsPush.set(true);
+    model().loadCatalog();
+    settle();
+    const std::size_t notes = model().notes->size();
+    const std::size_t todos = model().todos->size();
+    ASSERT_EQ(notes, size.notes);
+
+    std::thread::id derivedOn;
+    fixtures::DerivationGate gate;
+    const std::function<void()> hold = gate.hook();
+    model().beforeKeyDerivation = [&derivedOn, hold] {
+        derivedOn = std::this_thread::get_id();
+        hold();
+    };
+    fill(QString::fromUtf8(fixtures::knownVaultPassphrase.data()), QStringLiteral("eight 88"),
+         QStringLiteral("eight 88"));
+    click(&section().changeButton());
+    ASSERT_TRUE(waitFor([&] { return gate.entered() == 1; }, std::chrono::seconds(120)));
+
+    // The derivation waits on its worker: every row is on the service by now,
+    // and the pane is still answering.
+    const JSONValue held = fake().control("GET", "/_fake/records/" + account().accountId);
+    const std::size_t sent = held.find("log")->find("records")->arrayValue()->size();
+    EXPECT_GE(sent, size.notes + size.todos + size.awaits + size.people);
+    EXPECT_FALSE(model().needsPush.get());
+    EXPECT_NE(derivedOn, std::this_thread::get_id());
+    bool turned = false;
+    QTimer::singleShot(0, pane.get(), [&turned] { turned = true; });
+    EXPECT_TRUE(waitFor([&] { return turned; }));
+    EXPECT_EQ(section().changeButton().text(), QStringLiteral("Changing\u2026"));
+
+    gate.release();
+    ASSERT_TRUE(waitFor([&] { return !section().isSaving(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(section().failure(), std::nullopt);
+    EXPECT_EQ(Vault::unlockWithPassphrase(crypto::SecretString("eight 88"), **model().vaultConfig),
+              fixtures::knownVault().dek);
+    EXPECT_EQ(model().notes->size(), notes);
+    EXPECT_EQ(model().todos->size(), todos);
 }
 
 }  // namespace change_passphrase_tests
