@@ -1,6 +1,6 @@
 #include "Vevu/screens/todos/editor/TodoDueSection.hpp"
 
-#include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -12,6 +12,7 @@
 #include "forms/IconLabel.hpp"
 #include "forms/RepeatEditorRows.hpp"
 #include "forms/SettlingDatePicker.hpp"
+#include "forms/SpinBoxName.hpp"
 #include "forms/SwitchRow.hpp"
 #include "kit/TextLabel.hpp"
 #include "kit/VevuCard.hpp"
@@ -133,8 +134,11 @@ void TodoDueSection::makePickers(const std::string& todoId, double dueAt) {
     };
     dayPicker_ = new SettlingDatePicker(dayTitle, dueAt, DateComponents::date, saveAs(&TodoChange::Due::day),
                                         parts_.timers, dayHolder_);
-    timePicker_ = new SettlingDatePicker(atTitle, dueAt, DateComponents::hourAndMinute,
-                                         saveAs(&TodoChange::Due::time), parts_.timers, timeHolder_);
+    timePicker_ = new SettlingDatePicker(atTitle, dueAt, DateComponents::hourAndMinute, saveAs(&TodoChange::Due::time),
+                                         parts_.timers, timeHolder_);
+    // Read with the section's name: "At" alone would be the reminder's too.
+    setSpinBoxAccessibleName(*dayPicker_->findChild<QDateTimeEdit*>(), dayAccessibleName);
+    setSpinBoxAccessibleName(*timePicker_->findChild<QDateTimeEdit*>(), atAccessibleName);
     dayHolder_->layout()->addWidget(dayPicker_);
     timeHolder_->layout()->addWidget(timePicker_);
     pickersFor_ = todoId;

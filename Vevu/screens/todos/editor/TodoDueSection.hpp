@@ -52,6 +52,8 @@ public:
     inline static const QString dayTitle = QStringLiteral("Day");
     inline static const QString timeTitle = QStringLiteral("Time");
     inline static const QString atTitle = QStringLiteral("At");
+    inline static const QString dayAccessibleName = QStringLiteral("Due day");
+    inline static const QString atAccessibleName = QStringLiteral("Due time");
 
 private:
     void flipDate(bool on);

@@ -51,8 +51,8 @@ TodoOrganizeSection::TodoOrganizeSection(AppModel& model, CardClock clock, QWidg
       brainPicker_(new QComboBox),
       tagRow_(new QWidget),
       tagFlow_(new FlowLayout(organizeTagSpacing, tagRow_)),
-      addTag_(new IconTextButton(QStringLiteral("number"), addTagTitle, ColorRole::accent,
-                                 [this] { openAddTagMenu(); })),
+      addTag_(
+          new IconTextButton(QStringLiteral("number"), addTagTitle, ColorRole::accent, [this] { openAddTagMenu(); })),
       footer_(new TextLabel(QString::fromUtf8(TodoSectionRules::fromThoughtFooter), TextStyle::footnote,
                             ColorRole::secondary)) {
     brainLabelRow_->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +66,7 @@ TodoOrganizeSection::TodoOrganizeSection(AppModel& model, CardClock clock, QWidg
 
     auto* brainRow = new QHBoxLayout;
     brainRow->setContentsMargins(0, 0, 0, 0);
-    brainRow->addWidget(brainLabel_, 1);
+    brainRow->addWidget(brainLabel_, 1, Qt::AlignVCenter);
     brainRow->addWidget(brainPicker_);
 
     tagFlow_->setContentsMargins(0, organizeTagPadding, 0, organizeTagPadding);
@@ -135,7 +135,8 @@ void TodoOrganizeSection::showBrains(const Todo& todo) {
     const auto current =
         std::find_if(brains.begin(), brains.end(), [&](const Brain& brain) { return brain.id == todo.brainId; });
     const std::optional<Brain> shown = current == brains.end() ? std::nullopt : std::optional<Brain>(*current);
-    const bool same = shown && markedBrain_ ? sameBrainLook(*shown, *markedBrain_) : shown.has_value() == markedBrain_.has_value();
+    const bool same =
+        shown && markedBrain_ ? sameBrainLook(*shown, *markedBrain_) : shown.has_value() == markedBrain_.has_value();
     if (same) return;
     delete brainMark_;
     brainMark_ = nullptr;
@@ -170,7 +171,8 @@ void TodoOrganizeSection::showTags(const std::vector<Tag>& tags) {
         row->addWidget(chip);
         auto* remove = new SymbolButton(
             new SymbolView(QStringLiteral("xmark.circle.fill"), TextStyle::body, ColorRole::secondary),
-            QSize(organizeRemoveSide, organizeRemoveSide), QStringLiteral("Remove tag ") + shownName, [this, tagId = id] {
+            QSize(organizeRemoveSide, organizeRemoveSide), QStringLiteral("Remove tag ") + shownName,
+            [this, tagId = id] {
                 if (!todo_) return;
                 sendTodoBrain(model_, todo_->id, std::nullopt, TodoSectionRules::tagIdsWithout(*todo_, tagId));
             });

@@ -1,5 +1,6 @@
 #include "Vevu/screens/todos/editor/TodoReminderSection.hpp"
 
+#include <QDateTimeEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "Vevu/screens/todos/editor/TodoSectionWrites.hpp"
 #include "forms/IconLabel.hpp"
 #include "forms/SettlingDatePicker.hpp"
+#include "forms/SpinBoxName.hpp"
 #include "forms/SwitchRow.hpp"
 #include "kit/TextLabel.hpp"
 #include "kit/VevuCard.hpp"
@@ -83,6 +85,7 @@ void TodoReminderSection::makePicker(const std::string& todoId, double at) {
             sendTodoChange(model, todoId, std::move(change), std::move(done));
         },
         parts_.timers, pickerHolder_);
+    setSpinBoxAccessibleName(*picker_->findChild<QDateTimeEdit*>(), atAccessibleName);
     pickerHolder_->layout()->addWidget(picker_);
     pickerFor_ = todoId;
 }

@@ -40,6 +40,8 @@ public:
 
     inline static const QString switchTitle = QStringLiteral("Remind me");
     inline static const QString atTitle = QStringLiteral("At");
+    // The picker as assistive technology reads it, with the section's name.
+    inline static const QString atAccessibleName = QStringLiteral("Reminder time");
 
 private:
     void flip(bool on);

@@ -20,8 +20,7 @@ double reminderWhenTurnedOn(const Todo& todo, double now) {
     return wholeNow + hourMs;
 }
 
-std::optional<std::string> reminderFooter(std::optional<double> reminder, double now,
-                                          const time::Calendar& calendar) {
+std::optional<std::string> reminderFooter(std::optional<double> reminder, double now, const time::Calendar& calendar) {
     if (!reminder) return std::nullopt;
     // Not a number is never later than now: it reads as passed.
     if (!(*reminder > now)) return std::string(passedFooter);

@@ -58,8 +58,7 @@ TodoSourceThought::TodoSourceThought(std::function<void(const std::string& noteI
     auto* row = new QHBoxLayout(button_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(sourceIconSpacing);
-    row->addWidget(new SymbolView(QStringLiteral("text.quote"), TextStyle::body, ColorRole::accent), 0,
-                   Qt::AlignTop);
+    row->addWidget(new SymbolView(QStringLiteral("text.quote"), TextStyle::body, ColorRole::accent), 0, Qt::AlignTop);
     row->addLayout(texts, 1);
     button_->setFocusPolicy(Qt::StrongFocus);
     button_->setCursor(Qt::PointingHandCursor);
@@ -75,9 +74,9 @@ TodoSourceThought::TodoSourceThought(std::function<void(const std::string& noteI
 }
 
 void TodoSourceThought::showTodo(const Todo& todo, const std::vector<Note>& notes) {
-    const auto note = todo.noteId ? std::find_if(notes.begin(), notes.end(),
-                                                 [&](const Note& one) { return one.id == *todo.noteId; })
-                                  : notes.end();
+    const auto note =
+        todo.noteId ? std::find_if(notes.begin(), notes.end(), [&](const Note& one) { return one.id == *todo.noteId; })
+                    : notes.end();
     if (note == notes.end()) {
         noteId_.reset();
         setVisible(false);

@@ -135,15 +135,15 @@ TEST_F(TodoEditorDueTest, APickStillSettlingWhenTheEditorSwitchesTodosLandsOnThe
     EXPECT_EQ(due().dayPicker()->shownDate(), secondDue);
     pause(1s);
 
-    EXPECT_TRUE(
-        todoBecomes(first.id, [](const Todo& now) { return now.dueAt == fixtures::localMs(2026, 12, 22, 14, 30, -5); }));
+    EXPECT_TRUE(todoBecomes(first.id,
+                            [](const Todo& now) { return now.dueAt == fixtures::localMs(2026, 12, 22, 14, 30, -5); }));
     EXPECT_EQ(modelTodo(second.id)->dueAt, secondDue);
 
     // A pick made after the switch belongs to the second todo.
     pick(*due().dayPicker(), fixtures::localMs(2026, 12, 21, 0, 0, -5));
     pause(600ms);
-    EXPECT_TRUE(
-        todoBecomes(second.id, [](const Todo& now) { return now.dueAt == fixtures::localMs(2026, 12, 21, 9, 15, -5); }));
+    EXPECT_TRUE(todoBecomes(second.id,
+                            [](const Todo& now) { return now.dueAt == fixtures::localMs(2026, 12, 21, 9, 15, -5); }));
     EXPECT_EQ(modelTodo(first.id)->dueAt, fixtures::localMs(2026, 12, 22, 14, 30, -5));
 }
 
@@ -273,19 +273,22 @@ TEST_F(TodoEditorDueTest, WithoutTheVaultKeyTheControlsThatWriteAreDisabled) {
     EXPECT_EQ(editor.shows(), TodoEditor::Shows::gone) << "a locked vault holds no todos to edit";
 }
 
-TEST_F(TodoEditorDueTest, TheSwitchesAreNamedByTheirLabelsThePickersByTheirTitlesAndTabReachesThem) {
+TEST_F(TodoEditorDueTest, TheSwitchesAreNamedByTheirLabelsThePickersWithTheirSectionAndTabReachesThem) {
     const Todo todo = seedTimed("Dentist", fixtures::localMs(2026, 12, 16, 14, 30, -5));
     TodoEditor& editor = open(todo.id);
     EXPECT_EQ(readingOf(due().dateSwitch().box()).name, QStringLiteral("Date"));
     EXPECT_EQ(readingOf(due().timeSwitch().box()).name, QStringLiteral("Time"));
-    EXPECT_EQ(readingOf(*due().dayPicker()->findChild<QDateTimeEdit*>()).name, QStringLiteral("Day"));
-    EXPECT_EQ(readingOf(*due().timePicker()->findChild<QDateTimeEdit*>()).name, QStringLiteral("At"));
+    // Two pickers are titled "At": each is read with its section's name.
+    EXPECT_EQ(readingOf(*due().dayPicker()->findChild<QDateTimeEdit*>()).name, QStringLiteral("Due day"));
+    EXPECT_EQ(readingOf(*due().timePicker()->findChild<QDateTimeEdit*>()).name, QStringLiteral("Due time"));
+    EXPECT_EQ(readingOf(*editor.reminderSection().picker()->findChild<QDateTimeEdit*>()).name,
+              QStringLiteral("Reminder time"));
     EXPECT_EQ(readingOf(editor.reminderSection().reminderSwitch().box()).name, QStringLiteral("Remind me"));
 
-    const std::vector<QWidget*> wanted{&due().dateSwitch().box(), due().dayPicker()->findChild<QDateTimeEdit*>(),
-                                       &due().timeSwitch().box(), due().timePicker()->findChild<QDateTimeEdit*>(),
-                                       &due().repeatRows().choicePicker(),
-                                       &editor.reminderSection().reminderSwitch().box()};
+    const std::vector<QWidget*> wanted{
+        &due().dateSwitch().box(),          due().dayPicker()->findChild<QDateTimeEdit*>(),
+        &due().timeSwitch().box(),          due().timePicker()->findChild<QDateTimeEdit*>(),
+        &due().repeatRows().choicePicker(), &editor.reminderSection().reminderSwitch().box()};
     // A date edit walks its own fields with Tab before it lets go: the
     // controls come in this order, each reached.
     due().dateSwitch().box().setFocus(Qt::TabFocusReason);

@@ -34,12 +34,14 @@ protected:
     }
     [[nodiscard]] std::vector<QString> pickerNames() const {
         std::vector<QString> names;
-        for (int i = 0; i < organize().brainPicker().count(); ++i) names.push_back(organize().brainPicker().itemText(i));
+        for (int i = 0; i < organize().brainPicker().count(); ++i)
+            names.push_back(organize().brainPicker().itemText(i));
         return names;
     }
     Todo seedTagged(std::vector<std::string> tagIds, std::string brainId = "brain-inbox",
                     std::optional<std::string> noteId = std::nullopt) {
-        Todo todo = fixtures::openTodoMadeAt(now() - 120'000, "todo-tagged-" + std::to_string(++made_), "Plan the trip");
+        Todo todo =
+            fixtures::openTodoMadeAt(now() - 120'000, "todo-tagged-" + std::to_string(++made_), "Plan the trip");
         todo.tagIds = std::move(tagIds);
         todo.brainId = std::move(brainId);
         todo.noteId = std::move(noteId);
@@ -94,7 +96,8 @@ TEST_F(TodoEditorOrganizeTest, RemovingATagTakesEveryOccurrenceOfIt) {
     open(todo.id);
     EXPECT_EQ(readingOf(*organize().removeButtons().front()).name, QStringLiteral("Remove tag beta"));
     click(organize().removeButtons().front());
-    EXPECT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.tagIds == std::vector<std::string>{alpha.id}; }));
+    EXPECT_TRUE(
+        todoBecomes(todo.id, [&](const Todo& now) { return now.tagIds == std::vector<std::string>{alpha.id}; }));
 }
 
 TEST_F(TodoEditorOrganizeTest, WithoutTagsThereIsNoRowAndCarryingEveryTagHidesTheMenu) {
@@ -144,7 +147,8 @@ TEST_F(TodoEditorOrganizeTest, ABrainIdTheVaultDoesNotNameSelectsNothingAndIsKep
     EXPECT_EQ(organize().brainPicker().currentIndex(), -1);
     EXPECT_EQ(organize().brainMark(), nullptr);
     ASSERT_TRUE(triggerMenu(organize().openAddTagMenu(), QStringLiteral("#alpha")));
-    ASSERT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.tagIds == std::vector<std::string>{alpha.id}; }));
+    ASSERT_TRUE(
+        todoBecomes(todo.id, [&](const Todo& now) { return now.tagIds == std::vector<std::string>{alpha.id}; }));
     EXPECT_EQ(modelTodo(todo.id)->brainId, "brain-from-elsewhere");
     settle();
     EXPECT_EQ(organize().brainPicker().currentIndex(), -1);

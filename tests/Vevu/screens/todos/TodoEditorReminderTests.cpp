@@ -26,7 +26,8 @@ protected:
         return reminder().footer().isVisible() ? reminder().footer().text() : QStringLiteral("(none)");
     }
     Todo seedReminded(std::string title, double nudgeAt, std::string status = "pending") {
-        Todo todo = fixtures::openTodoMadeAt(now() - 120'000, "todo-reminded-" + std::to_string(++made_), std::move(title));
+        Todo todo =
+            fixtures::openTodoMadeAt(now() - 120'000, "todo-reminded-" + std::to_string(++made_), std::move(title));
         todo.nudgeAt = nudgeAt;
         todo.nudgeStatus = std::move(status);
         return seedTodo(todo);

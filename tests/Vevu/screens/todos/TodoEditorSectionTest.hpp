@@ -22,8 +22,7 @@ namespace vevu::fixtures {
 class TodoEditorSectionTest : public TodoScreenTest {
 protected:
     TodoEditor& open(const std::string& todoId, std::optional<TodoScreenParts> parts = std::nullopt) {
-        editor_ = std::make_unique<TodoEditor>(model(), todoId, std::function<void()>(),
-                                               parts.value_or(screenParts()));
+        editor_ = std::make_unique<TodoEditor>(model(), todoId, std::function<void()>(), parts.value_or(screenParts()));
         editor_->resize(520, 1200);
         EXPECT_TRUE(showAndWait(*editor_));
         settle();
