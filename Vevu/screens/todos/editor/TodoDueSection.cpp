@@ -1,6 +1,5 @@
 #include "Vevu/screens/todos/editor/TodoDueSection.hpp"
 
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -12,7 +11,6 @@
 #include "forms/IconLabel.hpp"
 #include "forms/RepeatEditorRows.hpp"
 #include "forms/SettlingDatePicker.hpp"
-#include "forms/SpinBoxName.hpp"
 #include "forms/SwitchRow.hpp"
 #include "kit/TextLabel.hpp"
 #include "kit/VevuCard.hpp"
@@ -37,6 +35,15 @@ SwitchRow* dueSwitch(const QString& icon, const QString& title, SwitchRow::Flipp
     return new SwitchRow(new IconLabel(icon, title, TextStyle::body), title, false, std::move(flipped));
 }
 
+// A picker's save: the change of the due for the todo it belongs to.
+TodoPickerSlot::Save dueSave(AppModel& model, TodoChange::Due (*due)(double)) {
+    return [&model, due](const std::string& todoId, double date, SettlingDatePicker::SaveDone done) {
+        TodoChange change;
+        change.due = due(date);
+        sendTodoChange(model, todoId, std::move(change), std::move(done));
+    };
+}
+
 }  // namespace
 
 TodoDueSection::TodoDueSection(AppModel& model, TodoScreenParts parts, QWidget* parent)
@@ -46,8 +53,12 @@ TodoDueSection::TodoDueSection(AppModel& model, TodoScreenParts parts, QWidget* 
       dateSwitch_(dueSwitch(QStringLiteral("calendar"), dateTitle, [this](bool on) { flipDate(on); })),
       dayRows_(new QWidget),
       dayHolder_(new QWidget),
+      daySlot_(*dayHolder_, dayTitle, dayAccessibleName, DateComponents::date, dueSave(model, &TodoChange::Due::day),
+               parts_.timers),
       timeSwitch_(dueSwitch(QStringLiteral("clock"), timeTitle, [this](bool on) { flipTime(on); })),
       timeHolder_(new QWidget),
+      timeSlot_(*timeHolder_, atTitle, atAccessibleName, DateComponents::hourAndMinute,
+                dueSave(model, &TodoChange::Due::time), parts_.timers),
       repeatRows_(new RepeatEditorRows(RepeatRule::legacy(TodoRecurrence::none), std::nullopt,
                                        [this](const RepeatRule& rule) {
                                            TodoChange change;
@@ -82,11 +93,11 @@ TodoDueSection::TodoDueSection(AppModel& model, TodoScreenParts parts, QWidget* 
 
 void TodoDueSection::showTodo(const Todo& todo, bool writable) {
     todo_ = todo;
-    if (pickersFor_ != todo.id) {
-        // A todo met for the first time gets pickers of its own even while
-        // it has no due, so none of another todo's remains.
-        makePickers(todo.id, todo.dueAt.value_or(parts_.clock().now));
-    }
+    // Pointed at the todo even while it has no due, so nothing of another
+    // todo's remains in them.
+    const double shown = todo.dueAt.value_or(parts_.clock().now);
+    daySlot_.pointAt(todo.id, shown);
+    timeSlot_.pointAt(todo.id, shown);
 
     const bool hasDue = todo.dueAt.has_value();
     const bool timed = hasDue && todo.dateOnly != true;
@@ -95,15 +106,15 @@ void TodoDueSection::showTodo(const Todo& todo, bool writable) {
     dayRows_->setVisible(hasDue);
     if (!hasDue) return;
 
-    dayPicker_->setValue(*todo.dueAt);
-    dayPicker_->setEnabled(writable);
+    dayPicker()->setValue(*todo.dueAt);
+    dayPicker()->setEnabled(writable);
     timeSwitch_->setOn(timed);
     // A stored time the time layer cannot read is never written back by a
     // switch; only a pick replaces it.
     timeSwitch_->setSwitchEnabled(writable && TodoSectionRules::usableTime(todo.dueAt));
     timeHolder_->setVisible(timed);
-    timePicker_->setValue(*todo.dueAt);
-    timePicker_->setEnabled(writable);
+    timePicker()->setValue(*todo.dueAt);
+    timePicker()->setEnabled(writable);
 
     const std::optional<std::string>& weekStart = model_.remoteSnapshot.get().settings.weekStart;
     const RepeatRule rule = RepeatRule::of(todo);
@@ -117,31 +128,6 @@ void TodoDueSection::showTodo(const Todo& todo, bool writable) {
     } else {
         readOnlyValue_->setText(QString::fromStdString(TodoSectionRules::readOnlyRepeat(todo, weekStart)));
     }
-}
-
-void TodoDueSection::makePickers(const std::string& todoId, double dueAt) {
-    // Destroying a picker saves its settling pick through its own action,
-    // which names the todo it was made for.
-    delete dayPicker_;
-    delete timePicker_;
-    AppModel& model = model_;
-    const auto saveAs = [&model, todoId](TodoChange::Due (*due)(double)) {
-        return [&model, todoId, due](double date, SettlingDatePicker::SaveDone done) {
-            TodoChange change;
-            change.due = due(date);
-            sendTodoChange(model, todoId, std::move(change), std::move(done));
-        };
-    };
-    dayPicker_ = new SettlingDatePicker(dayTitle, dueAt, DateComponents::date, saveAs(&TodoChange::Due::day),
-                                        parts_.timers, dayHolder_);
-    timePicker_ = new SettlingDatePicker(atTitle, dueAt, DateComponents::hourAndMinute, saveAs(&TodoChange::Due::time),
-                                         parts_.timers, timeHolder_);
-    // Read with the section's name: "At" alone would be the reminder's too.
-    setSpinBoxAccessibleName(*dayPicker_->findChild<QDateTimeEdit*>(), dayAccessibleName);
-    setSpinBoxAccessibleName(*timePicker_->findChild<QDateTimeEdit*>(), atAccessibleName);
-    dayHolder_->layout()->addWidget(dayPicker_);
-    timeHolder_->layout()->addWidget(timePicker_);
-    pickersFor_ = todoId;
 }
 
 void TodoDueSection::flipDate(bool on) {

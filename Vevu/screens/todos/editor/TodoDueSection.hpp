@@ -2,9 +2,9 @@
 // "Time" switch, the time and the repeat rule. The switches and the repeat
 // rows write at once; the day and the time through settling pickers, 0.6 s
 // after the last change. It shows the todo as the model holds it and keeps
-// nothing of its own but the pickers, which belong to one todo each: shown
-// another todo, the section makes new ones, and a pick still settling is
-// saved to the todo it was made on.
+// nothing of its own but the pickers, which belong to one todo at a time
+// (TodoPickerSlot): a pick still settling when the section shows another
+// todo is saved to the todo it was picked on.
 //
 // Main thread only.
 #pragma once
@@ -17,6 +17,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/screens/todos/TodoScreenParts.hpp"
+#include "Vevu/screens/todos/editor/TodoPickerSlot.hpp"
 
 namespace vevu {
 
@@ -36,14 +37,14 @@ public:
     [[nodiscard]] SwitchRow& dateSwitch() const { return *dateSwitch_; }
     [[nodiscard]] SwitchRow& timeSwitch() const { return *timeSwitch_; }
     // Null before a todo with a due was shown.
-    [[nodiscard]] SettlingDatePicker* dayPicker() const { return dayPicker_; }
-    [[nodiscard]] SettlingDatePicker* timePicker() const { return timePicker_; }
+    [[nodiscard]] SettlingDatePicker* dayPicker() const { return daySlot_.picker(); }
+    [[nodiscard]] SettlingDatePicker* timePicker() const { return timeSlot_.picker(); }
     [[nodiscard]] RepeatEditorRows& repeatRows() const { return *repeatRows_; }
     // The row shown for a rule the picker cannot show, and its value.
     [[nodiscard]] QWidget& readOnlyRepeatRow() const { return *readOnlyRow_; }
     [[nodiscard]] TextLabel& readOnlyRepeat() const { return *readOnlyValue_; }
     // The todo the pickers belong to.
-    [[nodiscard]] const std::optional<std::string>& pickersTodoId() const { return pickersFor_; }
+    [[nodiscard]] const std::optional<std::string>& pickersTodoId() const { return daySlot_.todoId(); }
 
     // The widgets Tab visits, in order.
     [[nodiscard]] std::vector<QWidget*> focusOrder() const;
@@ -58,23 +59,19 @@ public:
 private:
     void flipDate(bool on);
     void flipTime(bool on);
-    // New pickers for the todo; the ones of the todo before go, saving a
-    // pick still settling to that todo.
-    void makePickers(const std::string& todoId, double dueAt);
     void send(TodoChange change);
 
     AppModel& model_;
     TodoScreenParts parts_;
     std::optional<Todo> todo_;
-    std::optional<std::string> pickersFor_;
 
     SwitchRow* dateSwitch_;
     QWidget* dayRows_;
     QWidget* dayHolder_;
-    SettlingDatePicker* dayPicker_ = nullptr;
+    TodoPickerSlot daySlot_;
     SwitchRow* timeSwitch_;
     QWidget* timeHolder_;
-    SettlingDatePicker* timePicker_ = nullptr;
+    TodoPickerSlot timeSlot_;
     RepeatEditorRows* repeatRows_;
     QWidget* readOnlyRow_;
     TextLabel* readOnlyValue_;

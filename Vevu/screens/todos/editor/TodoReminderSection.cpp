@@ -1,6 +1,5 @@
 #include "Vevu/screens/todos/editor/TodoReminderSection.hpp"
 
-#include <QDateTimeEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -11,7 +10,6 @@
 #include "Vevu/screens/todos/editor/TodoSectionWrites.hpp"
 #include "forms/IconLabel.hpp"
 #include "forms/SettlingDatePicker.hpp"
-#include "forms/SpinBoxName.hpp"
 #include "forms/SwitchRow.hpp"
 #include "kit/TextLabel.hpp"
 #include "kit/VevuCard.hpp"
@@ -34,6 +32,14 @@ TodoReminderSection::TodoReminderSection(AppModel& model, TodoScreenParts parts,
       switch_(new SwitchRow(new IconLabel(QStringLiteral("bell"), switchTitle, TextStyle::body), switchTitle, false,
                             [this](bool on) { flip(on); })),
       pickerHolder_(new QWidget),
+      slot_(
+          *pickerHolder_, atTitle, atAccessibleName, DateComponents::dateAndTime,
+          [&model](const std::string& todoId, double date, SettlingDatePicker::SaveDone done) {
+              TodoChange change;
+              change.reminder = TodoChange::Reminder::move(std::trunc(date));
+              sendTodoChange(model, todoId, std::move(change), std::move(done));
+          },
+          parts_.timers),
       footer_(new TextLabel(QString(), TextStyle::footnote, ColorRole::secondary)) {
     auto* holder = new QVBoxLayout(pickerHolder_);
     holder->setContentsMargins(0, 0, 0, 0);
@@ -58,36 +64,18 @@ void TodoReminderSection::showTodo(const Todo& todo, bool writable) {
     todo_ = todo;
     const CardMoment moment = parts_.clock();
     const std::optional<double> reminder = TodoMeta::activeReminder(todo);
-    if (pickerFor_ != todo.id) makePicker(todo.id, reminder.value_or(moment.now));
+    slot_.pointAt(todo.id, reminder.value_or(moment.now));
 
     switch_->setOn(reminder.has_value());
     switch_->setSwitchEnabled(writable);
     pickerHolder_->setVisible(reminder.has_value());
-    if (reminder) picker_->setValue(*reminder);
-    picker_->setEnabled(writable);
+    if (reminder) picker()->setValue(*reminder);
+    picker()->setEnabled(writable);
 
     const std::optional<std::string> footer =
         TodoSectionRules::reminderFooter(reminder, std::trunc(moment.now), moment.calendar);
     footer_->setText(QString::fromStdString(footer.value_or(std::string())));
     footer_->setVisible(footer.has_value());
-}
-
-void TodoReminderSection::makePicker(const std::string& todoId, double at) {
-    // Destroying the picker saves its settling pick to the todo it was
-    // made for.
-    delete picker_;
-    AppModel& model = model_;
-    picker_ = new SettlingDatePicker(
-        atTitle, at, DateComponents::dateAndTime,
-        [&model, todoId](double date, SettlingDatePicker::SaveDone done) {
-            TodoChange change;
-            change.reminder = TodoChange::Reminder::move(std::trunc(date));
-            sendTodoChange(model, todoId, std::move(change), std::move(done));
-        },
-        parts_.timers, pickerHolder_);
-    setSpinBoxAccessibleName(*picker_->findChild<QDateTimeEdit*>(), atAccessibleName);
-    pickerHolder_->layout()->addWidget(picker_);
-    pickerFor_ = todoId;
 }
 
 void TodoReminderSection::flip(bool on) {

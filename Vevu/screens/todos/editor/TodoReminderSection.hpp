@@ -3,8 +3,9 @@
 // the reminder comes or that its time has passed. Turning the switch on
 // asks for the due when it is still ahead, else for an hour from now. The
 // footer is worked out each time the section is shown, never on a timer.
-// The picker belongs to one todo: shown another, the section makes a new
-// one, and a pick still settling is saved to the todo it was made on.
+// The picker belongs to one todo at a time (TodoPickerSlot): a pick still
+// settling when the section shows another todo is saved to the todo it was
+// picked on.
 //
 // Main thread only.
 #pragma once
@@ -17,6 +18,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/screens/todos/TodoScreenParts.hpp"
+#include "Vevu/screens/todos/editor/TodoPickerSlot.hpp"
 
 namespace vevu {
 
@@ -32,9 +34,9 @@ public:
 
     [[nodiscard]] SwitchRow& reminderSwitch() const { return *switch_; }
     // Null before a todo was shown.
-    [[nodiscard]] SettlingDatePicker* picker() const { return picker_; }
+    [[nodiscard]] SettlingDatePicker* picker() const { return slot_.picker(); }
     [[nodiscard]] TextLabel& footer() const { return *footer_; }
-    [[nodiscard]] const std::optional<std::string>& pickerTodoId() const { return pickerFor_; }
+    [[nodiscard]] const std::optional<std::string>& pickerTodoId() const { return slot_.todoId(); }
 
     [[nodiscard]] std::vector<QWidget*> focusOrder() const;
 
@@ -45,16 +47,14 @@ public:
 
 private:
     void flip(bool on);
-    void makePicker(const std::string& todoId, double at);
 
     AppModel& model_;
     TodoScreenParts parts_;
     std::optional<Todo> todo_;
-    std::optional<std::string> pickerFor_;
 
     SwitchRow* switch_;
     QWidget* pickerHolder_;
-    SettlingDatePicker* picker_ = nullptr;
+    TodoPickerSlot slot_;
     TextLabel* footer_;
 };
 

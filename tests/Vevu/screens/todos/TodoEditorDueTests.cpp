@@ -145,6 +145,19 @@ TEST_F(TodoEditorDueTest, APickStillSettlingWhenTheEditorSwitchesTodosLandsOnThe
     EXPECT_TRUE(todoBecomes(second.id,
                             [](const Todo& now) { return now.dueAt == fixtures::localMs(2026, 12, 21, 9, 15, -5); }));
     EXPECT_EQ(modelTodo(first.id)->dueAt, fixtures::localMs(2026, 12, 22, 14, 30, -5));
+
+    // With nothing pending the picker is kept and serves the todo shown.
+    settle();
+    SettlingDatePicker* kept = due().dayPicker();
+    editor.setTodoId(first.id);
+    settle();
+    EXPECT_EQ(due().dayPicker(), kept);
+    EXPECT_EQ(due().dayPicker()->shownDate(), fixtures::localMs(2026, 12, 22, 14, 30, -5));
+    pick(*due().dayPicker(), fixtures::localMs(2026, 12, 24, 0, 0, -5));
+    pause(600ms);
+    EXPECT_TRUE(todoBecomes(first.id,
+                            [](const Todo& now) { return now.dueAt == fixtures::localMs(2026, 12, 24, 14, 30, -5); }));
+    EXPECT_EQ(modelTodo(second.id)->dueAt, fixtures::localMs(2026, 12, 21, 9, 15, -5));
 }
 
 TEST_F(TodoEditorDueTest, TheRepeatRowShowsTheStoredOrLegacyRuleAndWritesTheChoice) {
