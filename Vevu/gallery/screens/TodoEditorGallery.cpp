@@ -1,6 +1,8 @@
 // The todo editor over the sample vault: an open todo with sub-items (one
-// done, one with an imported due time), a proposed todo, a done one and the
-// page of a todo that is gone.
+// done, one with an imported due time), a todo with every section filled
+// (a due time, a weekly repeat, a reminder, a brain, tags and the thought it
+// came from), one whose rule is edited on the web, a proposed todo, a done
+// one and the page of a todo that is gone.
 #include <QWidget>
 
 #include <map>
@@ -13,6 +15,7 @@
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "gallery/Gallery.hpp"
+#include "support/SampleVault.hpp"
 #include "support/TodoFixtures.hpp"
 
 namespace {
@@ -26,7 +29,7 @@ using vevu::fixtures::SampleAppModel;
 
 constexpr double hourMs = 60 * 60'000;
 constexpr int editorWidth = 520;
-constexpr int editorHeight = 760;
+constexpr int editorHeight = 1180;
 
 TodoItem sampleItem(std::string id, std::string title, bool done = false) {
     return TodoItem{.id = std::move(id),
@@ -50,6 +53,23 @@ void fillTodos(SampleAppModel& sample) {
     add("todo-e-open", "Plan the team offsite", TodoStatus::open());
     add("todo-e-proposed", "Call the roofer about the leak", TodoStatus::proposed());
     add("todo-e-done", "Pay the rent", TodoStatus::done());
+    add("todo-e-full", "Book the ferry for the offsite", TodoStatus::open());
+    add("todo-e-times", "Run", TodoStatus::open());
+    Todo& full = todos[3];
+    full.dueAt = now + 29 * hourMs;
+    full.dateOnly = false;
+    full.repeatRule = vevu::JSONValue::parse(R"({"kind":"weekly"})");
+    full.nudgeAt = now + 28 * hourMs;
+    full.nudgeStatus = "pending";
+    full.tagIds = std::vector<std::string>{std::string(vevu::fixtures::sample::plansTag),
+                                           std::string(vevu::fixtures::sample::ideasTag)};
+    full.noteId = std::string(vevu::fixtures::sample::offsiteNote);
+    Todo& times = todos[4];
+    times.dueAt = now + 5 * hourMs;
+    times.dateOnly = true;
+    times.repeatRule = vevu::JSONValue::parse(R"({"kind":"times","count":3,"period":"week"})");
+    times.nudgeAt = now - 2 * hourMs;
+    times.nudgeStatus = "pending";
     sample->todos.set(std::move(todos));
 
     TodoItem imported = sampleItem("todo-item-e4", "Send the agenda");
@@ -86,6 +106,8 @@ vevu::gallery::Samples todoEditorSamples() {
     return {
         {"openWithSubItems", [] { return editorFor("todo-e-open", false); }},
         {"openWithBack", [] { return editorFor("todo-e-open", true); }},
+        {"everySection", [] { return editorFor("todo-e-full", false); }},
+        {"repeatOnTheWebAndReminderPassed", [] { return editorFor("todo-e-times", false); }},
         {"proposed", [] { return editorFor("todo-e-proposed", false); }},
         {"done", [] { return editorFor("todo-e-done", false); }},
         {"gone", [] { return editorFor("todo-e-deleted", false); }},

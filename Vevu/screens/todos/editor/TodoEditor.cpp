@@ -23,7 +23,12 @@
 #include "Vevu/screens/todos/TodoCard.hpp"
 #include "Vevu/screens/todos/TodoCheck.hpp"
 #include "Vevu/screens/todos/editor/SubItemsSection.hpp"
+#include "Vevu/screens/todos/editor/TodoDueSection.hpp"
 #include "Vevu/screens/todos/editor/TodoEditorSaves.hpp"
+#include "Vevu/screens/todos/editor/TodoOrganizeSection.hpp"
+#include "Vevu/screens/todos/editor/TodoReminderSection.hpp"
+#include "Vevu/screens/todos/editor/TodoSectionWrites.hpp"
+#include "Vevu/screens/todos/editor/TodoSourceThought.hpp"
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
 #include "kit/AddSubItemField.hpp"
 #include "kit/Colors.hpp"
@@ -80,6 +85,11 @@ TodoEditor::TodoEditor(AppModel& model, std::string todoId, std::function<void()
     state_->load();
     redraws_.follow(model_.todos);
     redraws_.follow(model_.todoItems);
+    redraws_.follow(model_.brains);
+    redraws_.follow(model_.tags);
+    redraws_.follow(model_.notes);
+    redraws_.follow(model_.remoteSnapshot);
+    redraws_.follow(model_.dek);
     redraws_.redrawNow();
 }
 
@@ -141,6 +151,12 @@ void TodoEditor::buildForm() {
                            },
                        .draft = [this](const QString& text) { state_->editNewItem(text.toStdString()); }});
     column->addWidget(card(subItems_));
+    due_ = new TodoDueSection(model_, parts_);
+    column->addWidget(due_);
+    reminder_ = new TodoReminderSection(model_, parts_);
+    column->addWidget(reminder_);
+    organize_ = new TodoOrganizeSection(model_, parts_.clock);
+    column->addWidget(organize_);
 
     handOff_ = new QWidget();
     auto* handOffColumn = new QVBoxLayout(handOff_);
@@ -158,6 +174,8 @@ void TodoEditor::buildForm() {
     auto* footer = new TextLabel(handOffFooter, TextStyle::footnote, ColorRole::secondary);
     handOffColumn->addWidget(footer);
     column->addWidget(handOff_);
+    source_ = new TodoSourceThought([this](const std::string& noteId) { openSourceThought(noteId); });
+    column->addWidget(source_);
 
     delete_ = new IconTextButton(QStringLiteral("trash"), QStringLiteral("Delete Todo…"), ColorRole::red,
                                  [this] { confirmDelete(); });
@@ -257,6 +275,20 @@ void TodoEditor::showForm(const Todo& todo) {
     proposed_->setVisible(todo.status.rawValue() == "proposed");
     handOff_->setVisible(todo.canBecomeAwait());
     showItems();
+    const bool writable = vaultWritable(model_);
+    due_->showTodo(todo, writable);
+    reminder_->showTodo(todo, writable);
+    organize_->showTodo(todo, writable);
+    source_->showTodo(todo, model_.notes.get());
+}
+
+void TodoEditor::openSourceThought(const std::string& noteId) {
+    state_->submitTitle();
+    if (openThought_) {
+        openThought_(noteId);
+    } else {
+        model_.setWindowNoteId(noteId);
+    }
 }
 
 void TodoEditor::showItems() { subItems_->setItems(state_->items(), QString::fromStdString(state_->newItem())); }
@@ -270,7 +302,12 @@ std::vector<QWidget*> TodoEditor::focusOrder() const {
     order.push_back(&proposed_->dismissButton());
     const std::vector<QWidget*> items = subItems_->focusOrder();
     order.insert(order.end(), items.begin(), items.end());
+    for (const std::vector<QWidget*>& section :
+         {due_->focusOrder(), reminder_->focusOrder(), organize_->focusOrder()}) {
+        order.insert(order.end(), section.begin(), section.end());
+    }
     for (QWidget* button : handOff_->findChildren<IconTextButton*>()) order.push_back(button);
+    order.push_back(&source_->button());
     order.push_back(delete_);
     std::erase_if(order, [](const QWidget* widget) {
         return !widget->isVisible() || !widget->isEnabled() || (widget->focusPolicy() & Qt::TabFocus) == 0;

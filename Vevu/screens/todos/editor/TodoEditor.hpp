@@ -36,6 +36,10 @@ class ProposedTodoActions;
 class SubItemsSection;
 class TextLabel;
 class TodoCheck;
+class TodoDueSection;
+class TodoOrganizeSection;
+class TodoReminderSection;
+class TodoSourceThought;
 class TodoTitleField;
 
 class TodoEditor : public QWidget {
@@ -64,6 +68,19 @@ public:
     [[nodiscard]] QWidget& handOff() const { return *handOff_; }
     [[nodiscard]] IconTextButton& deleteButton() const { return *delete_; }
     [[nodiscard]] EmptyStateView& goneView() const { return *gone_; }
+    [[nodiscard]] TodoDueSection& dueSection() const { return *due_; }
+    [[nodiscard]] TodoReminderSection& reminderSection() const { return *reminder_; }
+    [[nodiscard]] TodoOrganizeSection& organizeSection() const { return *organize_; }
+    [[nodiscard]] TodoSourceThought& sourceThought() const { return *source_; }
+
+    // Where the source thought opens; without one, in the main window's
+    // detail (the model's windowNoteId).
+    void setOpenThought(std::function<void(const std::string& noteId)> openThought) {
+        openThought_ = std::move(openThought);
+    }
+    // Saves the title as it stands and opens the thought, without waiting
+    // for the save.
+    void openSourceThought(const std::string& noteId);
 
     // The delete question, opened (the one open already when it is).
     QMessageBox* confirmDelete();
@@ -118,6 +135,11 @@ private:
     TodoTitleField* title_ = nullptr;
     ProposedTodoActions* proposed_ = nullptr;
     SubItemsSection* subItems_ = nullptr;
+    TodoDueSection* due_ = nullptr;
+    TodoReminderSection* reminder_ = nullptr;
+    TodoOrganizeSection* organize_ = nullptr;
+    TodoSourceThought* source_ = nullptr;
+    std::function<void(const std::string& noteId)> openThought_;
     QWidget* handOff_ = nullptr;
     IconTextButton* delete_ = nullptr;
     QMessageBox* deleteAlert_ = nullptr;

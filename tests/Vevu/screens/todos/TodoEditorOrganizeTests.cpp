@@ -1,0 +1,230 @@
+// The todo editor's "Organize" and source-thought sections through real
+// widgets: the brain picker (the user's choice only, archived brains, a
+// brain id the vault does not name), the tag chips and the "Add a tag" menu
+// built from the todo's own ids, a todo made from a thought, opening that
+// thought, and the large vault.
+#include <QComboBox>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Vevu/screens/todos/editor/TodoOrganizeSection.hpp"
+#include "Vevu/screens/todos/editor/TodoSourceThought.hpp"
+#include "Vevu/screens/todos/editor/TodoTitleField.hpp"
+#include "kit/IconTextButton.hpp"
+#include "kit/SymbolButton.hpp"
+#include "kit/TextLabel.hpp"
+#include "kit/TokenChip.hpp"
+#include "tests/Vevu/screens/todos/TodoEditorSectionTest.hpp"
+
+namespace vevu {
+namespace todo_editor_organize_tests {
+
+class TodoEditorOrganizeTest : public fixtures::TodoEditorSectionTest {
+protected:
+    [[nodiscard]] TodoOrganizeSection& organize() const { return editor_->organizeSection(); }
+    [[nodiscard]] std::vector<QString> chipNames() const {
+        std::vector<QString> names;
+        for (const TokenChip* chip : organize().tagChips()) names.push_back(chip->name());
+        return names;
+    }
+    [[nodiscard]] std::vector<QString> pickerNames() const {
+        std::vector<QString> names;
+        for (int i = 0; i < organize().brainPicker().count(); ++i)
+            names.push_back(organize().brainPicker().itemText(i));
+        return names;
+    }
+    Todo seedTagged(std::vector<std::string> tagIds, std::string brainId = "brain-inbox",
+                    std::optional<std::string> noteId = std::nullopt) {
+        Todo todo =
+            fixtures::openTodoMadeAt(now() - 120'000, "todo-tagged-" + std::to_string(++made_), "Plan the trip");
+        todo.tagIds = std::move(tagIds);
+        todo.brainId = std::move(brainId);
+        todo.noteId = std::move(noteId);
+        return seedTodo(todo);
+    }
+    void choose(const QString& brainName) {
+        QComboBox& picker = organize().brainPicker();
+        const int index = picker.findText(brainName);
+        ASSERT_GE(index, 0) << brainName.toStdString();
+        picker.setCurrentIndex(index);
+        emit picker.activated(index);
+        settle();
+    }
+    [[nodiscard]] std::vector<std::string> tagIdsOf(const std::string& id) const {
+        return modelTodo(id)->tagIds.value_or(std::vector<std::string>{});
+    }
+
+private:
+    int made_ = 0;
+};
+
+TEST_F(TodoEditorOrganizeTest, ChipsFollowTheTodosOrderAndEditsKeepIdsThatNameNoTag) {
+    const Tag alpha = seedTag("alpha");
+    const Tag beta = seedTag("Beta");
+    const Tag gamma = seedTag("gamma");
+    const Tag delta = seedTag("Delta");
+    const Todo todo = seedTagged({beta.id, "tag-from-elsewhere", alpha.id});
+    open(todo.id);
+    EXPECT_EQ(chipNames(), (std::vector<QString>{"Beta", "alpha"}));
+    EXPECT_TRUE(organize().tagRow().isVisible());
+
+    QMenu* menu = organize().openAddTagMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuTexts(menu), (QStringList{"#Delta", "#gamma"})) << "by name without regard to case";
+    ASSERT_TRUE(triggerMenu(menu, QStringLiteral("#gamma")));
+    const std::vector<std::string> added{beta.id, "tag-from-elsewhere", alpha.id, gamma.id};
+    ASSERT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.tagIds == added; }));
+    settle();
+    EXPECT_EQ(chipNames(), (std::vector<QString>{"Beta", "alpha", "gamma"}));
+
+    click(organize().removeButtons().front());
+    const std::vector<std::string> removed{"tag-from-elsewhere", alpha.id, gamma.id};
+    ASSERT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.tagIds == removed; }));
+    EXPECT_EQ(modelTodo(todo.id)->brainId, "brain-inbox") << "a tag edit sends no brain";
+    (void)delta;
+}
+
+TEST_F(TodoEditorOrganizeTest, RemovingATagTakesEveryOccurrenceOfIt) {
+    const Tag alpha = seedTag("alpha");
+    const Tag beta = seedTag("beta");
+    const Todo todo = seedTagged({beta.id, alpha.id, beta.id});
+    open(todo.id);
+    EXPECT_EQ(readingOf(*organize().removeButtons().front()).name, QStringLiteral("Remove tag beta"));
+    click(organize().removeButtons().front());
+    EXPECT_TRUE(
+        todoBecomes(todo.id, [&](const Todo& now) { return now.tagIds == std::vector<std::string>{alpha.id}; }));
+}
+
+TEST_F(TodoEditorOrganizeTest, WithoutTagsThereIsNoRowAndCarryingEveryTagHidesTheMenu) {
+    const Tag alpha = seedTag("alpha");
+    const Tag beta = seedTag("beta");
+    const Todo bare = seedTagged({});
+    TodoEditor& editor = open(bare.id);
+    EXPECT_FALSE(organize().tagRow().isVisible());
+    EXPECT_TRUE(organize().addTagButton().isVisible());
+    EXPECT_EQ(menuTexts(organize().openAddTagMenu()), (QStringList{"#alpha", "#beta"}));
+
+    const Todo full = seedTagged({beta.id, alpha.id});
+    editor.setTodoId(full.id);
+    settle();
+    EXPECT_EQ(chipNames(), (std::vector<QString>{"beta", "alpha"}));
+    EXPECT_FALSE(organize().addTagButton().isVisible());
+}
+
+TEST_F(TodoEditorOrganizeTest, ThePickerOffersTheTodosArchivedBrainAndWritesOnlyTheUsersChoice) {
+    const Brain work = seedBrain("Work");
+    Brain old = Brain::personal("brain-old", "Old projects", "#6B756E", std::nullopt, std::nullopt, now());
+    old.archivedAt = now() - 1000;
+    seedBrain(old);
+    Brain other = Brain::personal("brain-other", "Other archive", "#6B756E", std::nullopt, std::nullopt, now());
+    other.archivedAt = now() - 1000;
+    seedBrain(other);
+    const Todo todo = seedTagged({}, old.id);
+    const double stamped = modelTodo(todo.id)->updatedAt;
+    open(todo.id);
+    const std::vector<QString> names = pickerNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), QStringLiteral("Old projects")), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), QStringLiteral("Other archive")), names.end());
+    EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Old projects"));
+    EXPECT_NE(organize().brainMark(), nullptr);
+    EXPECT_EQ(modelTodo(todo.id)->updatedAt, stamped) << "showing the picker writes nothing";
+
+    choose(QStringLiteral("Work"));
+    ASSERT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.brainId == work.id; }));
+    settle();
+    EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Work"));
+}
+
+TEST_F(TodoEditorOrganizeTest, ABrainIdTheVaultDoesNotNameSelectsNothingAndIsKept) {
+    const Tag alpha = seedTag("alpha");
+    const Todo todo = seedTagged({}, "brain-from-elsewhere");
+    open(todo.id);
+    EXPECT_EQ(organize().brainPicker().currentIndex(), -1);
+    EXPECT_EQ(organize().brainMark(), nullptr);
+    ASSERT_TRUE(triggerMenu(organize().openAddTagMenu(), QStringLiteral("#alpha")));
+    ASSERT_TRUE(
+        todoBecomes(todo.id, [&](const Todo& now) { return now.tagIds == std::vector<std::string>{alpha.id}; }));
+    EXPECT_EQ(modelTodo(todo.id)->brainId, "brain-from-elsewhere");
+    settle();
+    EXPECT_EQ(organize().brainPicker().currentIndex(), -1);
+}
+
+TEST_F(TodoEditorOrganizeTest, ATodoFromAThoughtKeepsItsBrainAndOpensTheThoughtAfterSavingTheTitle) {
+    const Note note = seedNote("Trip ideas\nA long second line that the button does not need to show at all");
+    const Tag alpha = seedTag("alpha");
+    const Todo todo = seedTagged({}, "brain-inbox", note.id);
+    TodoEditor& editor = open(todo.id);
+    std::vector<std::string> opened;
+    editor.setOpenThought([&](const std::string& noteId) { opened.push_back(noteId); });
+    EXPECT_FALSE(organize().brainPicker().isEnabled());
+    ASSERT_TRUE(organize().footer().isVisible());
+    EXPECT_EQ(organize().footer().text(), QStringLiteral("A todo from a thought stays in that thought's brain."));
+    EXPECT_TRUE(organize().addTagButton().isEnabled()) << "its tags still change";
+
+    ASSERT_TRUE(editor.sourceThought().isVisible());
+    EXPECT_EQ(editor.sourceThought().titleLabel().text(), QString::fromStdString(note.title));
+    EXPECT_EQ(editor.sourceThought().titleLabel().lineLimit(), 2);
+
+    typeInto(&editor.titleField(), " soon");
+    click(&editor.sourceThought().button());
+    EXPECT_EQ(opened, std::vector<std::string>{note.id});
+    EXPECT_TRUE(todoBecomes(todo.id, [](const Todo& now) { return now.title == "Plan the trip soon"; }))
+        << "the title is saved without waiting for its pause";
+    (void)alpha;
+}
+
+TEST_F(TodoEditorOrganizeTest, WithoutAnOpenActionTheThoughtOpensInTheMainWindow) {
+    const Note note = seedNote("Trip ideas");
+    const Todo todo = seedTagged({}, "brain-inbox", note.id);
+    TodoEditor& editor = open(todo.id);
+    click(&editor.sourceThought().button());
+    EXPECT_EQ(model().windowNoteId.get(), note.id);
+}
+
+TEST_F(TodoEditorOrganizeTest, ATodoWhoseThoughtIsGoneKeepsThePickerDisabledWithoutASourceSection) {
+    const Todo todo = seedTagged({}, "brain-inbox", "note-deleted-elsewhere");
+    TodoEditor& editor = open(todo.id);
+    EXPECT_FALSE(organize().brainPicker().isEnabled());
+    EXPECT_TRUE(organize().footer().isVisible());
+    EXPECT_FALSE(editor.sourceThought().isVisible());
+}
+
+TEST_F(TodoEditorOrganizeTest, WithoutTheVaultKeyTheOrganizeControlsAreDisabled) {
+    const Tag alpha = seedTag("alpha");
+    const Tag beta = seedTag("beta");
+    const Todo todo = seedTagged({alpha.id});
+    open(todo.id);
+    model().dek.set(std::nullopt);
+    settle();
+    EXPECT_FALSE(organize().brainPicker().isEnabled());
+    EXPECT_FALSE(organize().addTagButton().isEnabled());
+    EXPECT_FALSE(organize().removeButtons().front()->isEnabled());
+    (void)beta;
+}
+
+TEST_F(TodoEditorOrganizeTest, InTheLargeVaultThePickerListsTheBrainsAndTheMenuIsBuiltOncePerOpening) {
+    openLargeVault();
+    const std::vector<Todo>& todos = model().todos.get();
+    const auto plain = std::find_if(todos.begin(), todos.end(), [](const Todo& todo) { return !todo.isAwait(); });
+    ASSERT_NE(plain, todos.end());
+    const std::string id = plain->id;
+    open(id);
+    EXPECT_GE(organize().brainPicker().count(), 100);
+    EXPECT_EQ(organize().menuBuilds(), 0) << "nothing is built before the menu opens";
+    QMenu* menu = organize().openAddTagMenu();
+    EXPECT_EQ(organize().menuBuilds(), 1);
+    EXPECT_GE(menu->actions().size(), 2000);
+    settle();
+    EXPECT_EQ(organize().menuBuilds(), 1) << "redraws do not build it again";
+    menu->close();
+    organize().openAddTagMenu();
+    EXPECT_EQ(organize().menuBuilds(), 2);
+}
+
+}  // namespace todo_editor_organize_tests
+}  // namespace vevu
