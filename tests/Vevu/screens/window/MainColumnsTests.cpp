@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "Vevu/composer/CaptureComposer.hpp"
+#include "Vevu/screens/thought/ThoughtEditor.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
 #include "Vevu/screens/window/WindowTitles.hpp"
-#include "Vevu/screens/window/placeholders/ThoughtEditor.hpp"
 #include "Vevu/shell/sidebar/WindowSectionTitle.hpp"
 #include "WindowScreenFixture.hpp"
 #include "support/TodoFixtures.hpp"
@@ -89,9 +89,9 @@ TEST_F(MainColumnsTest, NarrowOpeningAThoughtReplacesTheListAndBackClosesBothOpe
     EXPECT_EQ(editor->noteId(), "n1");
     EXPECT_FALSE(editor->options().ownWindow);
     EXPECT_TRUE(editor->options().mainWindow);
-    auto* back = editor->findChild<QPushButton*>("back");
-    ASSERT_NE(back, nullptr);
-    QTest::mouseClick(back, Qt::LeftButton);
+    // The header bar offers it as "back".
+    ASSERT_TRUE(editor->options().back);
+    editor->options().back();
     settle();
     EXPECT_EQ(model->windowNoteId.get(), std::nullopt);
     EXPECT_EQ(model->windowTodoId.get(), std::nullopt);
