@@ -90,7 +90,8 @@ protected:
     }
 
     void put(const std::string& id, std::string title, std::string_view body, bool locked = false) {
-        vault_.insert_or_assign(id, Stored{.title = std::move(title), .body = doc(body), .own = true, .locked = locked});
+        vault_.insert_or_assign(id,
+                                Stored{.title = std::move(title), .body = doc(body), .own = true, .locked = locked});
     }
     // The user types: the editor shows the text, the view reports an edit.
     void type(std::string_view text) {
@@ -386,9 +387,7 @@ TEST_F(ThoughtEditorStateTest, RandomRunLosesNoTypedTextAndMixesNoThoughts) {
                     state.followModel();
                     break;
                 }
-                case 5:
-                    answerNext(pick(4) != 0);
-                    break;
+                case 5: answerNext(pick(4) != 0); break;
                 case 6:
                     if (onScreen) {
                         state.disappear();
@@ -397,9 +396,7 @@ TEST_F(ThoughtEditorStateTest, RandomRunLosesNoTypedTextAndMixesNoThoughts) {
                     }
                     onScreen = !onScreen;
                     break;
-                default:
-                    advance(std::chrono::milliseconds(200 * (1 + pick(8))));
-                    break;
+                default: advance(std::chrono::milliseconds(200 * (1 + pick(8)))); break;
             }
             for (const Handed& handed : handed_) {
                 if (!handed.draft.body) continue;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "Vevu/screens/thought/LinkedTodoRow.hpp"
 #include "Vevu/screens/thought/ThoughtEditor.hpp"
 #include "Vevu/screens/thought/ThoughtFooterLine.hpp"
+#include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
 #include "editor/RichFormatBar.hpp"
 #include "editor/RichTextController.hpp"
@@ -30,13 +32,14 @@
 #include "kit/IconTextButton.hpp"
 #include "kit/SymbolLabel.hpp"
 #include "kit/TextLabel.hpp"
+#include "kit/ThoughtLinksRow.hpp"
 #include "kit/VevuCard.hpp"
 #include "model/RichText.hpp"
 #include "richtext/PlainText.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/VaultSeeds.hpp"
-#include "tests/VevuUI/support/WidgetProbe.hpp"
 #include "tests/Vevu/screens/todos/TodoScreenTest.hpp"
+#include "tests/VevuUI/support/WidgetProbe.hpp"
 
 namespace vevu {
 namespace thought_editor_tests {
@@ -358,6 +361,45 @@ TEST_F(ThoughtEditorTest, LinkedTodosShowAsRowsAndFocusHidesThemBehindOneButton)
     click(&editor.hiddenTodosButton());
     EXPECT_TRUE(waitFor([&] { return !editor.localFocus(); }));
     EXPECT_TRUE(editor.todoScroll().isVisible());
+}
+
+TEST_F(ThoughtEditorTest, InItsOwnWindowALinkedTodoIsEditedInASheetHoldingTheTodoEditor) {
+    const Note note = thought("Trip", "pack");
+    const Todo todo = seedTodoWith("Book the train", TodoStatus::open(), note.id);
+    ThoughtEditor& editor = open(note.id, {.ownWindow = true, .mainWindow = false});
+    ASSERT_EQ(editor.todoRows().size(), 1U);
+    LinkedTodoRow& row = *editor.todoRows().front();
+    click(row.editButton());
+    ASSERT_TRUE(waitFor([&] { return row.sheet() != nullptr; }));
+    auto* todoEditor = dynamic_cast<TodoEditor*>(row.sheet()->content());
+    ASSERT_NE(todoEditor, nullptr);
+    EXPECT_EQ(todoEditor->todoId(), todo.id);
+    row.sheet()->reject();
+}
+
+TEST_F(ThoughtEditorTest, TabWalksTitleLinksTodosFormatBarBodyAndFiles) {
+    const Note note = thought("Trip", "pack");
+    seedTodoWith("Book the train", TodoStatus::open(), note.id);
+    ThoughtEditor& editor = open(note.id);
+    editor.titleField().setFocus();
+    std::vector<QWidget*> walked;
+    for (int i = 0; i < 40 && !editor.body().hasFocus(); ++i) {
+        press(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.push_back(QApplication::focusWidget());
+    }
+    ASSERT_TRUE(editor.body().hasFocus());
+    const auto firstIn = [&](QWidget& area) {
+        return std::find_if(walked.begin(), walked.end(), [&](QWidget* w) { return area.isAncestorOf(w); });
+    };
+    const auto links = firstIn(editor.linksRow());
+    const auto todos = firstIn(editor.todoScroll());
+    const auto bar = firstIn(editor.formatBar());
+    ASSERT_NE(links, walked.end());
+    ASSERT_NE(todos, walked.end());
+    ASSERT_NE(bar, walked.end());
+    EXPECT_EQ(links, walked.begin()) << "the links row follows the title";
+    EXPECT_LT(links, todos);
+    EXPECT_LT(todos, bar);
 }
 
 TEST_F(ThoughtEditorTest, ManyLinkedTodosScrollInASectionOfAtMostItsHeight) {

@@ -131,6 +131,19 @@ TEST_F(MainColumnsTest, AnotherTodoIsShownByTheSamePageUnlessTheBackActionChange
     EXPECT_EQ(narrow->todoId(), "todo-2");
 }
 
+TEST_F(MainColumnsTest, AnotherThoughtIsShownByTheSameEditor) {
+    model->notes.set({thought("n1", "One"), thought("n2", "Two")});
+    model->setWindowNoteId("n1");
+    settle();
+    const QPointer<ThoughtEditor> first = detailAs<ThoughtEditor>();
+    ASSERT_NE(first, nullptr);
+    model->setWindowNoteId("n2");
+    settle();
+    EXPECT_EQ(detailAs<ThoughtEditor>(), first.data());
+    EXPECT_EQ(first->noteId(), "n2");
+    EXPECT_EQ(first->titleText(), "Two");
+}
+
 TEST_F(MainColumnsTest, FocusModeShowsTheComposerAsAPageOrTheOpenThoughtWithoutBack) {
     model->notes.set({thought("n1", "One")});
     widthTo(700);
