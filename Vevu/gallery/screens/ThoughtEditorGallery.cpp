@@ -64,9 +64,9 @@ void attachFiles(AppModel& model, const std::string& noteId) {
     if (!snapshot.attachments) snapshot.attachments.emplace();
     for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
              {"Venue floor plan.pdf", "application/pdf"}, {"Voice memo.m4a", "audio/mp4"}}) {
-        snapshot.attachments->push_back(vevu::Seal::attachment(
-            vevu::IncomingAttachment{name, type, std::vector<std::uint8_t>(64, 7), {}, {}}, noteId,
-            *model.dek.get(), SampleAppModel::pinnedMs - hourMs));
+        snapshot.attachments->push_back(
+            vevu::Seal::attachment(vevu::IncomingAttachment{name, type, std::vector<std::uint8_t>(64, 7), {}, {}},
+                                   noteId, *model.dek.get(), SampleAppModel::pinnedMs - hourMs));
     }
     model.remoteSnapshot.set(std::move(snapshot));
 }
@@ -92,23 +92,26 @@ std::unique_ptr<QWidget> editorFor(const std::string& noteId, const vevu::galler
 }
 
 std::unique_ptr<QWidget> sharedEditor() {
-    return vevu::gallery::screenSample({}, [](AppModel& model) {
-        Note note = sampleThought("note-g-shared", "Household budget", "Rent, groceries and the car.");
-        note.brainId = "brain-g-home";
-        vevu::SharedBrainContents brain;
-        brain.id = "brain-g-home";
-        brain.name = "Home";
-        vevu::Brain root;
-        root.id = "brain-g-home";
-        root.name = "Home";
-        brain.brains = {root};
-        brain.notes = {note};
-        model.sharedBrains.set({brain});
-        auto screen = std::make_unique<ThoughtEditor>(
-            model, note.id, ThoughtEditor::Options{.ownWindow = false, .mainWindow = false});
-        screen->setMinimumHeight(editorHeight);
-        return screen;
-    }, editorWidth);
+    return vevu::gallery::screenSample(
+        {},
+        [](AppModel& model) {
+            Note note = sampleThought("note-g-shared", "Household budget", "Rent, groceries and the car.");
+            note.brainId = "brain-g-home";
+            vevu::SharedBrainContents brain;
+            brain.id = "brain-g-home";
+            brain.name = "Home";
+            vevu::Brain root;
+            root.id = "brain-g-home";
+            root.name = "Home";
+            brain.brains = {root};
+            brain.notes = {note};
+            model.sharedBrains.set({brain});
+            auto screen = std::make_unique<ThoughtEditor>(
+                model, note.id, ThoughtEditor::Options{.ownWindow = false, .mainWindow = false});
+            screen->setMinimumHeight(editorHeight);
+            return screen;
+        },
+        editorWidth);
 }
 
 vevu::gallery::Samples thoughtEditorSamples() {
@@ -124,7 +127,10 @@ vevu::gallery::Samples thoughtEditorSamples() {
          }},
         {"shared", [] { return sharedEditor(); }},
         {"todosAndFiles",
-         [] { return editorFor("note-g-offsite", [](VaultSeeder& seed) { seedOffsite(seed, true); }, true); }},
+         [] {
+             return editorFor(
+                 "note-g-offsite", [](VaultSeeder& seed) { seedOffsite(seed, true); }, true);
+         }},
         {"focused",
          [] {
              return editorFor(

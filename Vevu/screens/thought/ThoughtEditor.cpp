@@ -97,9 +97,8 @@ ThoughtEditor::ThoughtEditor(AppModel& model, std::string noteId, Options option
       redraws_(*this, [this] { redraw(); }) {
     state_ = std::make_unique<ThoughtEditorState>(
         std::move(noteId), thoughtEditorRead(model_), thoughtEditorWrite(model_),
-        ThoughtEditorState::BodyText{
-            .load = [this](const TipTapDoc& body) { controller_->load(body); },
-            .document = [this]() -> const TipTapDoc& { return controller_->document(); }},
+        ThoughtEditorState::BodyText{.load = [this](const TipTapDoc& body) { controller_->load(body); },
+                                     .document = [this]() -> const TipTapDoc& { return controller_->document(); }},
         parts_.timers);
     // Only what the user does counts: loading and styling report no edit.
     controller_->onEdit = [this](const RichEditedDocument& /*edited*/) { state_->userEdited(); };
@@ -151,9 +150,8 @@ void ThoughtEditor::build() {
     body_->setMinimumHeight(bodyMinimumHeight);
     body_->setAccessibleName(QStringLiteral("Text"));
     column->addWidget(placed(body_, bodyPadding, topPadding, 0), 1);
-    mention_ = new BodyMentionMenu(model_, *body_, [](const ComposerToken& token) {
-        return BodyMentionMenu::staysAsTypedText(token);
-    });
+    mention_ = new BodyMentionMenu(model_, *body_,
+                                   [](const ComposerToken& token) { return BodyMentionMenu::staysAsTypedText(token); });
 
     files_ = new ThoughtFiles(model_, {});
     filesPlace_ = placed(files_, columnPadding, 0, filesBottomPadding);
@@ -228,8 +226,8 @@ QWidget* ThoughtEditor::buildTodoSection() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(contentSpacing);
 
-    hiddenTodos_ = new IconTextButton(QStringLiteral("checklist"), QString(), ColorRole::secondary,
-                                      [this] { toggleFocus(); });
+    hiddenTodos_ =
+        new IconTextButton(QStringLiteral("checklist"), QString(), ColorRole::secondary, [this] { toggleFocus(); });
     column->addWidget(hiddenTodos_, 0, Qt::AlignLeading);
 
     todoRowsHolder_ = new QWidget();
@@ -429,9 +427,9 @@ void ThoughtEditor::showLinks(const Shown& shown) {
                             std::to_string(ThoughtPickers::linkFingerprint(chipTags, people));
     if (key != typedLinksKey_) {
         typedLinksKey_ = key;
-        state_->setTypedLinks({.noteId = note.id,
-                               .ids = ThoughtPickers::typedIds(note.title, note.body, chipTags, people,
-                                                               parts_.clock().calendar)});
+        state_->setTypedLinks(
+            {.noteId = note.id,
+             .ids = ThoughtPickers::typedIds(note.title, note.body, chipTags, people, parts_.clock().calendar)});
     }
     std::unordered_set<std::string> typed;
     if (const auto& links = state_->typedLinks(); links && links->noteId == note.id) {
@@ -472,15 +470,15 @@ void ThoughtEditor::showTodos(const Shown& shown) {
             rowsById_.erase(found);
             row->setTodo(todo);
         } else {
-            row = new LinkedTodoRow(model_, todo,
-                                    {.locked = shown.locked,
-                                     .editInSheet = options_.ownWindow,
-                                     .openTodo = options_.openTodo,
-                                     .sheetContent = [this](const std::string& todoId, QWidget* sheet) {
-                                         return todoSheet_ ? todoSheet_(todoId, sheet) : nullptr;
-                                     },
-                                     .clock = parts_.clock},
-                                    todoRowsHolder_);
+            row = new LinkedTodoRow(
+                model_, todo,
+                {.locked = shown.locked,
+                 .editInSheet = options_.ownWindow,
+                 .openTodo = options_.openTodo,
+                 .sheetContent = [this](const std::string& todoId,
+                                        QWidget* sheet) { return todoSheet_ ? todoSheet_(todoId, sheet) : nullptr; },
+                 .clock = parts_.clock},
+                todoRowsHolder_);
         }
         kept.emplace(todo.id, row);
         order.push_back(row);
@@ -510,9 +508,8 @@ void ThoughtEditor::remakeAddTodoField(bool wanted) {
     }
     if (addTodo_ != nullptr) return;
     // One field per thought: it starts empty for every thought.
-    addTodo_ = new AddThoughtTodoField([this](const QString& title) {
-        run(model_.addLinkedTodo(noteId(), title.toStdString()));
-    });
+    addTodo_ = new AddThoughtTodoField(
+        [this](const QString& title) { run(model_.addLinkedTodo(noteId(), title.toStdString())); });
     addTodoSlot_->addWidget(addTodo_);
 }
 

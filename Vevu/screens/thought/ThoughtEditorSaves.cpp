@@ -24,13 +24,12 @@ async::Task<bool> runSave(AppModel& model, ThoughtEditorState::DraftEdit draft) 
     std::string title = draft.title ? std::move(*draft.title) : note->title;
     TipTapDoc body = draft.body ? std::move(*draft.body) : note->body;
     std::string plain = RichMarkdown::plainText(body);
-    const bool stored = co_await model.updateNote(std::move(draft.id), std::move(title), std::move(plain),
-                                                  std::move(body));
+    const bool stored =
+        co_await model.updateNote(std::move(draft.id), std::move(title), std::move(plain), std::move(body));
     co_return stored;
 }
 
-async::Task<> saveAndAnswer(AppModel& model, ThoughtEditorState::DraftEdit draft,
-                            std::function<void(bool)> answered) {
+async::Task<> saveAndAnswer(AppModel& model, ThoughtEditorState::DraftEdit draft, std::function<void(bool)> answered) {
     bool stored = false;
     try {
         const bool result = co_await runSave(model, std::move(draft));

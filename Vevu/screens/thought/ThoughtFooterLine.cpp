@@ -13,8 +13,7 @@ constexpr double editedAfterMs = 60'000;
 
 std::string thoughtFooterLine(const Note& note, const time::Calendar& calendar) {
     std::string line = "Vevued ";
-    line += time::formatStyles(note.createdAt, time::FormatStyle::mediumStyle, time::FormatStyle::shortStyle,
-                               calendar);
+    line += time::formatStyles(note.createdAt, time::FormatStyle::mediumStyle, time::FormatStyle::shortStyle, calendar);
     if (note.source != NoteSource::web && note.source != NoteSource::mobile) {
         line += " from ";
         line += feedLabel(note.source);
