@@ -22,9 +22,11 @@
 #include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/thought/LinkedTodoRow.hpp"
 #include "Vevu/screens/thought/ThoughtEditor.hpp"
+#include "Vevu/screens/thought/ThoughtFiles.hpp"
 #include "Vevu/screens/thought/ThoughtFooterLine.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
+#include "crypto/Seal.hpp"
 #include "editor/RichFormatBar.hpp"
 #include "editor/RichTextController.hpp"
 #include "editor/RichTextView.hpp"
@@ -423,6 +425,25 @@ TEST_F(ThoughtEditorTest, TheAddTodoFieldStartsEmptyForEachThought) {
     settle();
     ASSERT_NE(editor.addTodoField(), nullptr);
     EXPECT_TRUE(editor.addTodoField()->text().isEmpty());
+}
+
+TEST_F(ThoughtEditorTest, AFileOnlyTheServiceHoldsIsFetchedWhenTheThoughtOpens) {
+    const Note note = thought("Lease", "signed");
+    StoredAttachment row = Seal::attachment(
+        IncomingAttachment{"lease.pdf", "application/pdf", std::vector<std::uint8_t>{'p', 'd', 'f'}, {}, {}}, note.id,
+        *model().dek.get(), now());
+    (void)fake().control("PUT", "/_fake/blobs/" + account().accountId + "/" + row.id,
+                         JSONValue(JSONObject{{"noteId", JSONValue(note.id)}, {"envelope", row.data.toJSON()}}));
+    row.data = CipherEnvelope{};
+    VaultSnapshot snapshot = model().remoteSnapshot.get();
+    snapshot.attachments.emplace();
+    snapshot.attachments->push_back(row);
+    model().remoteSnapshot.set(std::move(snapshot));
+    ASSERT_FALSE(model().attachmentSummaries(note.id).front().onThisMac);
+
+    ThoughtEditor& editor = open(note.id);
+    EXPECT_TRUE(editor.files().isVisible());
+    EXPECT_TRUE(waitFor([&] { return model().attachmentSummaries(note.id).front().onThisMac; }));
 }
 
 TEST_F(ThoughtEditorTest, TheFooterSaysItIsEncryptedAndWhenTheThoughtCame) {
