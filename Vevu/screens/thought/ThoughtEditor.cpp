@@ -137,7 +137,8 @@ void ThoughtEditor::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     headerSlot_ = new QVBoxLayout();
-    headerSlot_->setContentsMargins(columnPadding, headerPadding, columnPadding, headerPadding);
+    // No room is kept while there is no bar.
+    headerSlot_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(headerSlot_);
     column->addWidget(placed(buildContentColumn(), columnPadding, 0, 0));
 
@@ -309,7 +310,12 @@ void ThoughtEditor::setHeaderBar(QWidget* bar) {
     if (headerBar_ == bar) return;
     delete headerBar_.data();
     headerBar_ = bar;
-    if (bar != nullptr) headerSlot_->addWidget(bar);
+    if (bar == nullptr) {
+        headerSlot_->setContentsMargins(0, 0, 0, 0);
+        return;
+    }
+    headerSlot_->setContentsMargins(columnPadding, headerPadding, columnPadding, headerPadding);
+    headerSlot_->addWidget(bar);
 }
 
 void ThoughtEditor::setLocalFocus(bool focus) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -444,6 +445,23 @@ TEST_F(ThoughtEditorTest, AFileOnlyTheServiceHoldsIsFetchedWhenTheThoughtOpens) 
     ThoughtEditor& editor = open(note.id);
     EXPECT_TRUE(editor.files().isVisible());
     EXPECT_TRUE(waitFor([&] { return model().attachmentSummaries(note.id).front().onThisMac; }));
+}
+
+TEST_F(ThoughtEditorTest, AHeaderBarSitsAboveTheContentAndGoesWithTheEditor) {
+    const Note note = thought("Plans", "the rest");
+    ThoughtEditor& editor = open(note.id);
+    const int titleTop = editor.titleField().mapTo(&editor, QPoint(0, 0)).y();
+    auto* bar = new QWidget();
+    bar->setFixedHeight(30);
+    editor.setHeaderBar(bar);
+    settle();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LT(bar->mapTo(&editor, QPoint(0, 0)).y(), editor.titleField().mapTo(&editor, QPoint(0, 0)).y());
+    const QPointer<QWidget> watched(bar);
+    editor.setHeaderBar(nullptr);
+    settle();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(editor.titleField().mapTo(&editor, QPoint(0, 0)).y(), titleTop) << "no room is kept without a bar";
 }
 
 TEST_F(ThoughtEditorTest, TheFooterSaysItIsEncryptedAndWhenTheThoughtCame) {
