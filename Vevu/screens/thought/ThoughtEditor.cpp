@@ -59,6 +59,8 @@ constexpr int footerVerticalPadding = 9;
 constexpr int makeTodoIconSide = 14;
 constexpr double backgroundOpacity = 0.6;
 constexpr double dividerOpacity = 0.5;
+// The column takes the room first, up to its width; the spacers the rest.
+constexpr int columnStretch = 1000;
 
 LinkedTodoSheet::Content todoEditorSheet(AppModel& model, TodoScreenParts parts) {
     return [&model, parts = std::move(parts)](const std::string& todoId, QWidget* sheet) -> QWidget* {
@@ -273,24 +275,30 @@ QWidget* ThoughtEditor::buildFooter() {
 }
 
 QWidget* ThoughtEditor::placed(QWidget* content, int horizontal, int top, int bottom) {
+    // A column at most contentWidth wide (with its padding), between two
+    // spacers: the leading one takes nothing and the trailing one the rest,
+    // or both share the rest while focused (placeColumns).
     auto* place = new QWidget();
     auto* row = new QHBoxLayout(place);
     row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     auto* padded = new QWidget();
     auto* inner = new QVBoxLayout(padded);
     inner->setContentsMargins(horizontal, top, horizontal, bottom);
     inner->addWidget(content);
     padded->setMaximumWidth(contentWidth + 2 * horizontal);
     padded->setSizePolicy(QSizePolicy::Expanding, content->sizePolicy().verticalPolicy());
-    row->addWidget(padded);
-    placedColumns_.push_back(padded);
+    row->addStretch(0);
+    row->addWidget(padded, columnStretch);
+    row->addStretch(1);
+    placedColumns_.push_back(row);
     return place;
 }
 
 void ThoughtEditor::placeColumns() {
-    const Qt::Alignment alignment = focused() ? Qt::AlignHCenter : Qt::AlignLeading;
-    for (QWidget* column : placedColumns_) {
-        column->parentWidget()->layout()->setAlignment(column, alignment);
+    const int leading = focused() ? 1 : 0;
+    for (QHBoxLayout* row : placedColumns_) {
+        if (row->stretch(0) != leading) row->setStretch(0, leading);
     }
 }
 

@@ -37,7 +37,7 @@
 #include "Vevu/screens/thought/ThoughtEditorState.hpp"
 #include "Vevu/screens/todos/TodoScreenParts.hpp"
 
-class QBoxLayout;
+class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
 class QStackedLayout;
@@ -202,7 +202,7 @@ private:
     QWidget* page_ = nullptr;
     QVBoxLayout* headerSlot_ = nullptr;
     QPointer<QWidget> headerBar_;
-    std::vector<QWidget*> placedColumns_;
+    std::vector<QHBoxLayout*> placedColumns_;
     EmptyStateView* gone_ = nullptr;
     VevuCard* archived_ = nullptr;
     QPushButton* unarchive_ = nullptr;

@@ -168,6 +168,13 @@ TEST_F(ThoughtEditorTest, OpeningAThoughtShowsItAndSavesNothing) {
     EXPECT_FALSE(editor.lockedLine().isVisible());
     EXPECT_TRUE(editor.formatBar().isVisible());
     EXPECT_TRUE(editor.makeTodoButton().isVisible());
+    EXPECT_EQ(editor.body().width(), ThoughtEditor::contentWidth) << "the column is 680 wide in a wide editor";
+    EXPECT_EQ(editor.body().mapTo(&editor, QPoint(0, 0)).x(), 23) << "at the leading edge";
+    model().setWindowFocus(true);
+    settle();
+    EXPECT_EQ(editor.body().mapTo(&editor, QPoint(0, 0)).x(), (900 - ThoughtEditor::contentWidth) / 2)
+        << "centred while the main window is focused";
+    model().setWindowFocus(false);
     pause(3s);
     close();
     EXPECT_EQ(writes_, 0);
@@ -444,6 +451,7 @@ TEST_F(ThoughtEditorTest, AFileOnlyTheServiceHoldsIsFetchedWhenTheThoughtOpens) 
 
     ThoughtEditor& editor = open(note.id);
     EXPECT_TRUE(editor.files().isVisible());
+    EXPECT_GT(editor.files().height(), 0);
     EXPECT_TRUE(waitFor([&] { return model().attachmentSummaries(note.id).front().onThisMac; }));
 }
 
