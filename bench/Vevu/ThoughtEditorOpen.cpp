@@ -102,10 +102,13 @@ struct Large {
                 todos.push_back(std::move(todo));
             }
             for (int i = 0; i < filesPerThought; ++i) {
-                snapshot.attachments->push_back(Seal::attachment(
-                    IncomingAttachment{"File " + std::to_string(i) + ".pdf", "application/pdf",
-                                       std::vector<std::uint8_t>(256, 1), {}, {}},
-                    noteId, key, stream_vault::kNow));
+                snapshot.attachments->push_back(
+                    Seal::attachment(IncomingAttachment{"File " + std::to_string(i) + ".pdf",
+                                                        "application/pdf",
+                                                        std::vector<std::uint8_t>(256, 1),
+                                                        {},
+                                                        {}},
+                                     noteId, key, stream_vault::kNow));
             }
         }
         model->todos.set(std::move(todos));
