@@ -2,6 +2,7 @@
 
 #include "Vevu/screens/common/ScreenSeams.hpp"
 #include "Vevu/screens/organizer/OrganizerEditors.hpp"
+#include "Vevu/screens/thought/ThoughtEditor.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 
 namespace vevu {
@@ -9,6 +10,9 @@ namespace vevu {
 WindowViews appWindowViews(AppModel& model) {
     WindowViews views;
     views.mainColumns = [&model] { return new MainColumns(model); };
+    views.thoughtEditor = [&model](const std::string& noteId) -> QWidget* {
+        return new ThoughtEditor(model, noteId, {.ownWindow = true, .mainWindow = false});
+    };
     views.organizerSheet = organizerEditors(model, defaultScreenSeams(model).openAddress);
     return views;
 }

@@ -46,15 +46,16 @@ PersonFile keptFile(std::string id, std::string name, std::string mimeType, std:
 void withAda(SampleAppModel& sample) {
     sample.openSampleVault();
     vevu::fixtures::VaultSeeder seed(*sample, SampleAppModel::pinnedMs);
-    VaultPerson ada = VaultPerson::make({.id = adaId,
-                                         .name = "Ada Lovelace",
-                                         .company = "Analytical Engines",
-                                         .title = "Engineer",
-                                         .emails = {"ada@example.com"},
-                                         .phones = {{.id = "contact-p1", .value = "+1 (555) 010-2030", .label = "mobile"}},
-                                         .websites = {"ada.example"},
-                                         .birthday = "1815-12-10",
-                                         .notes = "Met at the Difference Engine demo. Prefers letters."});
+    VaultPerson ada =
+        VaultPerson::make({.id = adaId,
+                           .name = "Ada Lovelace",
+                           .company = "Analytical Engines",
+                           .title = "Engineer",
+                           .emails = {"ada@example.com"},
+                           .phones = {{.id = "contact-p1", .value = "+1 (555) 010-2030", .label = "mobile"}},
+                           .websites = {"ada.example"},
+                           .birthday = "1815-12-10",
+                           .notes = "Met at the Difference Engine demo. Prefers letters."});
     ada.files = {keptFile("pfile-g1", "Engine notes.pdf", "application/pdf", 2'400'000),
                  keptFile("pfile-g2", "Portrait.png", "image/png", 84'000),
                  keptFile("pfile-g3", "Voice memo.m4a", "audio/mp4", 640'000)};
@@ -83,10 +84,8 @@ std::unique_ptr<QWidget> preview(const std::string& name, const std::string& mim
     const std::filesystem::path copy = std::filesystem::path(folder.path().toStdString()) / name;
     vevu::files::writeAtomically(copy, content);
     auto made = std::make_unique<vevu::FilePreview>(
-        vevu::FilePreview::File{.copy = copy,
-                                .name = name,
-                                .mimeType = mimeType,
-                                .size = static_cast<std::int64_t>(content.size())},
+        vevu::FilePreview::File{
+            .copy = copy, .name = name, .mimeType = mimeType, .size = static_cast<std::int64_t>(content.size())},
         [](const std::filesystem::path&) { return true; });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return made;

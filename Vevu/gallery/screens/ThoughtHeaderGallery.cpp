@@ -51,8 +51,8 @@ std::unique_ptr<QWidget> headerBar(BarState state) {
         [state](VaultSeeder& seed) {
             std::string brainId = "brain-removed-elsewhere";
             if (state.brain == "work") {
-                Brain work = Brain::personal("brain-header-work", "Work", "#2A9D8F", std::string("💼"),
-                                             std::nullopt, seed.nowMs());
+                Brain work = Brain::personal("brain-header-work", "Work", "#2A9D8F", std::string("💼"), std::nullopt,
+                                             seed.nowMs());
                 brainId = seed.brain(work).id;
             } else if (state.brain == "shared") {
                 Brain team =

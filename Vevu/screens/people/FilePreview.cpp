@@ -107,7 +107,8 @@ QWidget* FilePreview::detailsView() {
 
 void FilePreview::openWithDefaultApp() {
     const bool opened = open_ && open_(file_.copy);
-    problem_->setText(opened ? QString() : QStringLiteral("No app here opens %1.").arg(QString::fromStdString(file_.name)));
+    problem_->setText(opened ? QString()
+                             : QStringLiteral("No app here opens %1.").arg(QString::fromStdString(file_.name)));
     problem_->setVisible(!opened);
 }
 

@@ -22,8 +22,7 @@ const QString PersonFilesSection::addTitle = QStringLiteral("Add files…");
 namespace {
 
 std::string rowKey(const PersonFile& file) {
-    return file.id + '\n' + file.filename + '\n' + std::to_string(file.size) + '\n' +
-           std::string(rawValue(file.kind));
+    return file.id + '\n' + file.filename + '\n' + std::to_string(file.size) + '\n' + std::string(rawValue(file.kind));
 }
 
 }  // namespace
@@ -80,15 +79,21 @@ QWidget* PersonFilesSection::makeRow(const PersonFile& file) {
     auto* kind = new SymbolView(symbol(file.kind), TextStyle::body, ColorRole::secondary, row);
     hideFromAccessibility(*kind);
     const QString name = QString::fromStdString(file.filename);
-    auto* open = new LinkButton(name, TextStyle::body, [this, id = file.id] {
-        if (actions_.open) actions_.open(id);
-    }, row);
+    auto* open = new LinkButton(
+        name, TextStyle::body,
+        [this, id = file.id] {
+            if (actions_.open) actions_.open(id);
+        },
+        row);
     auto* size = new TextLabel(QString::fromStdString(AttachmentRules::formatBytes(file.size)), TextStyle::caption,
                                ColorRole::secondary, row);
     size->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    auto* remove = new RemoveButton(QStringLiteral("Remove ") + name, [this, id = file.id] {
-        if (actions_.remove) actions_.remove(id);
-    }, row);
+    auto* remove = new RemoveButton(
+        QStringLiteral("Remove ") + name,
+        [this, id = file.id] {
+            if (actions_.remove) actions_.remove(id);
+        },
+        row);
     layout->addWidget(kind, 0, Qt::AlignVCenter);
     layout->addWidget(open, 0, Qt::AlignVCenter);
     layout->addStretch(1);

@@ -77,11 +77,9 @@ PersonHeader::PersonHeader(AppModel& model, const VaultPerson& person, QWidget* 
     : PersonHeader(model, person, defaultPersonHeaderParts(model), parent) {}
 
 PersonHeader::PersonHeader(AppModel& model, const VaultPerson& person, PersonHeaderParts parts, QWidget* parent)
-    : QWidget(parent),
-      model_(model),
-      parts_(std::move(parts)),
-      person_(person),
-      follower_(*this, [this] { personsChanged(); }) {
+    : QWidget(parent), model_(model), parts_(std::move(parts)), person_(person), follower_(*this, [this] {
+          personsChanged();
+      }) {
     setObjectName(QStringLiteral("PersonHeader"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -276,11 +274,13 @@ void PersonHeader::renderDetails() {
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->setSpacing(6);
-            auto* open = new LinkButton(QString::fromStdString(link.text), TextStyle::callout,
-                                        [this, link] { openLink(link.text, link.url); }, row);
+            auto* open = new LinkButton(
+                QString::fromStdString(link.text), TextStyle::callout, [this, link] { openLink(link.text, link.url); },
+                row);
             open->setProperty("url", QString::fromStdString(link.url));
             open->setAccessibleDescription(QString::fromStdString(link.label));
-            auto* label = new TextLabel(QString::fromStdString(link.label), TextStyle::caption, ColorRole::secondary, row);
+            auto* label =
+                new TextLabel(QString::fromStdString(link.label), TextStyle::caption, ColorRole::secondary, row);
             layout->addWidget(open, 0, Qt::AlignVCenter);
             layout->addWidget(label, 0, Qt::AlignVCenter);
             layout->addStretch(1);
@@ -288,8 +288,8 @@ void PersonHeader::renderDetails() {
             links_.push_back(open);
         }
     }
-    showText(*birthday_, person_.birthday ? QStringLiteral("Birthday ") + QString::fromStdString(*person_.birthday)
-                                          : QString());
+    showText(*birthday_,
+             person_.birthday ? QStringLiteral("Birthday ") + QString::fromStdString(*person_.birthday) : QString());
     showText(*notes_, person_.notes ? QString::fromStdString(*person_.notes) : QString());
     showText(*fileCount_, person_details::fileCount(person_.files.size()));
 }

@@ -17,8 +17,8 @@ namespace vevu {
 using TodayOpenItem = std::function<void(const TodayOpen& item)>;
 using TodayPages = std::function<QWidget*(const TodayOpen& item, TodayOpenItem open, QWidget* parent)>;
 
-// The todo editor for a todo; for an await and a thought, until their pages
-// join the sheet, a page that names the item.
+// The todo editor for a todo, the await's page for an await and the thought
+// editor for a thought; a thought or linked todo they open shows in place.
 [[nodiscard]] TodayPages defaultTodayPages(AppModel& model, TodoScreenParts parts);
 
 }  // namespace vevu

@@ -10,13 +10,13 @@
 
 #include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/awaits/AwaitPages.hpp"
+#include "Vevu/screens/thought/ThoughtEditor.hpp"
 #include "Vevu/screens/today/TodayPlanner.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
 #include "Vevu/screens/window/SearchResults.hpp"
 #include "Vevu/screens/window/WindowTitles.hpp"
-#include "Vevu/screens/window/placeholders/ThoughtEditor.hpp"
 
 namespace vevu {
 
@@ -163,6 +163,12 @@ void MainColumns::showDetail(bool withBack, bool focus) {
     // and handing over the save of the todo it leaves.
     if (auto* editor = dynamic_cast<TodoEditor*>(detail_); editor && todo && !focus && editor->hasBack() == withBack) {
         editor->setTodoId(*todo);
+        return;
+    }
+    // Another thought likewise: its editor saves the one left and loads it.
+    if (auto* editor = dynamic_cast<ThoughtEditor*>(detail_);
+        editor && note && !todo && static_cast<bool>(editor->options().back) == withBack) {
+        editor->setNoteId(*note);
         return;
     }
     delete detail_;

@@ -31,10 +31,8 @@ TEST(PersonDetails, PhoneLinksKeepOnlyNumeralsAndPlusSigns) {
 
 TEST(PersonDetails, WebsitesGetHttpsUnlessTheyNameAScheme) {
     const std::vector<std::pair<std::string, std::string>> table{
-        {"example.com", "https://example.com"},
-        {"www.example.com/about", "https://www.example.com/about"},
-        {"http://example.com", "http://example.com"},
-        {"ftp://files.example.com", "ftp://files.example.com"},
+        {"example.com", "https://example.com"},       {"www.example.com/about", "https://www.example.com/about"},
+        {"http://example.com", "http://example.com"}, {"ftp://files.example.com", "ftp://files.example.com"},
         {"see://anything", "see://anything"},
     };
     for (const auto& [website, url] : table) EXPECT_EQ(person_details::websiteURL(website), url) << website;

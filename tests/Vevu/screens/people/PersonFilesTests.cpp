@@ -58,7 +58,9 @@ protected:
     }
     // Lets a copy being written off the main thread arrive (a small file
     // takes far less).
-    void letTheWorkerFinish() { (void)waitFor([] { return false; }, std::chrono::milliseconds(500)); }
+    void letTheWorkerFinish() {
+        (void)waitFor([] { return false; }, std::chrono::milliseconds(500));
+    }
     [[nodiscard]] std::vector<std::string> fileNames(const std::string& personId) const {
         std::vector<std::string> names;
         for (const PersonFile& file : modelPerson(personId).files) names.push_back(file.filename);
@@ -133,9 +135,9 @@ TEST_F(PersonFilesTest, OnlyUnreadableFilesShowTheFirstSentenceAndWriteNothing) 
 }
 
 TEST_F(PersonFilesTest, RemovingAFileHappensAtOnce) {
-    const VaultPerson ada = seedWithFiles("person-ada", "Ada",
-                                          {keptFile("pfile-1", "a.txt", "text/plain", "a"),
-                                           keptFile("pfile-2", "b.txt", "text/plain", "b")});
+    const VaultPerson ada = seedWithFiles(
+        "person-ada", "Ada",
+        {keptFile("pfile-1", "a.txt", "text/plain", "a"), keptFile("pfile-2", "b.txt", "text/plain", "b")});
     PersonHeader& shown = editing(ada.id);
     click(childOf<RemoveButton>(section().rowWidgets().front()));
     ASSERT_TRUE(waitFor([&] { return shown.person().files.size() == 1; }));
@@ -168,9 +170,9 @@ TEST_F(PersonFilesTest, OpeningWritesAPrivateCopyThePreviewShowsAndClosingRemove
 }
 
 TEST_F(PersonFilesTest, AFileOpenedOverAPreviewReplacesItAndTheFirstFolderGoes) {
-    const VaultPerson ada = seedWithFiles("person-ada", "Ada",
-                                          {keptFile("pfile-1", "a.txt", "text/plain", "first"),
-                                           keptFile("pfile-2", "b.txt", "text/plain", "second")});
+    const VaultPerson ada = seedWithFiles(
+        "person-ada", "Ada",
+        {keptFile("pfile-1", "a.txt", "text/plain", "first"), keptFile("pfile-2", "b.txt", "text/plain", "second")});
     PersonHeader& shown = editing(ada.id);
     openAndWait("pfile-1");
     const fs::path first = onlyCopy();
@@ -199,8 +201,8 @@ TEST_F(PersonFilesTest, ACopyIsNamedByTheLastPartOfTheFileName) {
     };
     std::vector<PersonFile> files;
     for (std::size_t index = 0; index < table.size(); ++index) {
-        files.push_back(keptFile("pfile-" + std::to_string(index), table[index].first, "application/octet-stream",
-                                 "content"));
+        files.push_back(
+            keptFile("pfile-" + std::to_string(index), table[index].first, "application/octet-stream", "content"));
     }
     PersonHeader& shown = editing(seedWithFiles("person-ada", "Ada", files).id);
     for (std::size_t index = 0; index < table.size(); ++index) {
@@ -293,12 +295,12 @@ TEST_F(PersonFilesTest, ClosingThePageRemovesTheCopyItShowsOrIsStillWriting) {
 
 TEST_F(PersonFilesTest, ThePreviewShowsPicturesTextAndOtherFilesWithAnOpenButton) {
     const crypto::Bytes png = pngBytes(Qt::red, 64);
-    const VaultPerson ada = seedWithFiles(
-        "person-ada", "Ada",
-        {keptFile("pfile-png", "red.png", "image/png", std::string(png.begin(), png.end())),
-         keptFile("pfile-txt", "plan.md", "text/markdown", "# Plan"),
-         keptFile("pfile-bin", "engine.dat", "application/octet-stream", std::string(1500, '\1')),
-         keptFile("pfile-bad", "broken.png", "image/png", "not a picture")});
+    const VaultPerson ada =
+        seedWithFiles("person-ada", "Ada",
+                      {keptFile("pfile-png", "red.png", "image/png", std::string(png.begin(), png.end())),
+                       keptFile("pfile-txt", "plan.md", "text/markdown", "# Plan"),
+                       keptFile("pfile-bin", "engine.dat", "application/octet-stream", std::string(1500, '\1')),
+                       keptFile("pfile-bad", "broken.png", "image/png", "not a picture")});
     PersonHeader& shown = editing(ada.id);
     const std::vector<std::pair<std::string, FilePreview::Shows>> table{{"pfile-png", FilePreview::Shows::picture},
                                                                         {"pfile-txt", FilePreview::Shows::text},

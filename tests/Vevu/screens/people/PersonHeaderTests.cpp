@@ -23,15 +23,16 @@ namespace {
 class PersonHeaderViewTest : public fixtures::PersonHeaderTest {
 protected:
     VaultPerson seedAda() {
-        VaultPerson ada = VaultPerson::make({.id = "person-ada",
-                                             .name = "Ada Lovelace",
-                                             .company = "Analytical Engines",
-                                             .title = "Engineer",
-                                             .emails = {"ada@example.com"},
-                                             .phones = {{.id = "contact-p1", .value = "+1 (555) 010-2030", .label = "mobile"}},
-                                             .websites = {"ada.example"},
-                                             .birthday = "1815-12-10",
-                                             .notes = "Met at the Difference Engine demo."});
+        VaultPerson ada =
+            VaultPerson::make({.id = "person-ada",
+                               .name = "Ada Lovelace",
+                               .company = "Analytical Engines",
+                               .title = "Engineer",
+                               .emails = {"ada@example.com"},
+                               .phones = {{.id = "contact-p1", .value = "+1 (555) 010-2030", .label = "mobile"}},
+                               .websites = {"ada.example"},
+                               .birthday = "1815-12-10",
+                               .notes = "Met at the Difference Engine demo."});
         ada.files = {keptFile("pfile-1", "notes.txt", "text/plain", "hello"),
                      keptFile("pfile-2", "plan.pdf", "application/pdf", "%PDF"),
                      keptFile("pfile-3", "voice.m4a", "audio/mp4", "....")};
@@ -208,8 +209,7 @@ protected:
     }
     static FileIntake::Loaded picture(const std::string& name, const QColor& colour) {
         const crypto::Bytes png = pngBytes(colour);
-        return FileIntake::Loaded{IncomingAttachment{name, "image/png", png, std::nullopt, std::nullopt},
-                                  std::nullopt};
+        return FileIntake::Loaded{IncomingAttachment{name, "image/png", png, std::nullopt, std::nullopt}, std::nullopt};
     }
 };
 
@@ -243,9 +243,9 @@ TEST_F(PersonHeaderPhotoTest, AFileThatIsNoPictureOrCannotBeReadSaysWhyAndChange
         std::optional<std::string> problem;
     };
     const std::vector<Case> table{
-        {"notes.txt", fixtures::FakeFileIntake::Loaded{IncomingAttachment{"notes.txt", "text/plain", {'h', 'i'},
-                                                                         std::nullopt, std::nullopt},
-                                                      std::nullopt},
+        {"notes.txt",
+         fixtures::FakeFileIntake::Loaded{
+             IncomingAttachment{"notes.txt", "text/plain", {'h', 'i'}, std::nullopt, std::nullopt}, std::nullopt},
          "Choose a photo."},
         {"empty.png", fixtures::FakeFileIntake::refusal("empty.png is empty."), "empty.png is empty."},
         {"folder", FileIntake::Loaded{}, std::nullopt},
@@ -276,7 +276,8 @@ TEST_F(PersonHeaderViewTest, DeleteAsksFirstAndThenGoesBackToThePeopleList) {
     QMessageBox* question = shown.deleteQuestion();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(), QStringLiteral("Delete Ada Lovelace?"));
-    EXPECT_EQ(question->informativeText(), QStringLiteral("They come off every thought that tags them. Thoughts stay."));
+    EXPECT_EQ(question->informativeText(),
+              QStringLiteral("They come off every thought that tags them. Thoughts stay."));
     QAbstractButton* confirm = nullptr;
     for (QAbstractButton* each : question->buttons()) {
         if (question->buttonRole(each) == QMessageBox::DestructiveRole) confirm = each;

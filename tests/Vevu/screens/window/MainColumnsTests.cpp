@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "Vevu/composer/CaptureComposer.hpp"
+#include "Vevu/screens/thought/ThoughtEditor.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 #include "Vevu/screens/window/NothingOpen.hpp"
 #include "Vevu/screens/window/WindowTitles.hpp"
-#include "Vevu/screens/window/placeholders/ThoughtEditor.hpp"
 #include "Vevu/shell/sidebar/WindowSectionTitle.hpp"
 #include "WindowScreenFixture.hpp"
 #include "support/TodoFixtures.hpp"
@@ -89,9 +89,9 @@ TEST_F(MainColumnsTest, NarrowOpeningAThoughtReplacesTheListAndBackClosesBothOpe
     EXPECT_EQ(editor->noteId(), "n1");
     EXPECT_FALSE(editor->options().ownWindow);
     EXPECT_TRUE(editor->options().mainWindow);
-    auto* back = editor->findChild<QPushButton*>("back");
-    ASSERT_NE(back, nullptr);
-    QTest::mouseClick(back, Qt::LeftButton);
+    // The header bar offers it as "back".
+    ASSERT_TRUE(editor->options().back);
+    editor->options().back();
     settle();
     EXPECT_EQ(model->windowNoteId.get(), std::nullopt);
     EXPECT_EQ(model->windowTodoId.get(), std::nullopt);
@@ -129,6 +129,19 @@ TEST_F(MainColumnsTest, AnotherTodoIsShownByTheSamePageUnlessTheBackActionChange
     ASSERT_NE(narrow, nullptr);
     EXPECT_TRUE(narrow->hasBack());
     EXPECT_EQ(narrow->todoId(), "todo-2");
+}
+
+TEST_F(MainColumnsTest, AnotherThoughtIsShownByTheSameEditor) {
+    model->notes.set({thought("n1", "One"), thought("n2", "Two")});
+    model->setWindowNoteId("n1");
+    settle();
+    const QPointer<ThoughtEditor> first = detailAs<ThoughtEditor>();
+    ASSERT_NE(first, nullptr);
+    model->setWindowNoteId("n2");
+    settle();
+    EXPECT_EQ(detailAs<ThoughtEditor>(), first.data());
+    EXPECT_EQ(first->noteId(), "n2");
+    EXPECT_EQ(first->titleText(), "Two");
 }
 
 TEST_F(MainColumnsTest, FocusModeShowsTheComposerAsAPageOrTheOpenThoughtWithoutBack) {
