@@ -28,6 +28,7 @@
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/screens/awaits/AwaitActions.hpp"
+#include "Vevu/screens/awaits/WaitOnSheet.hpp"
 #include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "Vevu/screens/todos/TodoScreenParts.hpp"
 
@@ -45,7 +46,6 @@ class EmptyStateView;
 class IconTextButton;
 class Popover;
 class TextLabel;
-class WaitOnSheet;
 
 class AwaitDetail : public QWidget {
     Q_OBJECT
