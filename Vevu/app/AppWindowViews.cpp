@@ -2,6 +2,7 @@
 
 #include "Vevu/screens/common/ScreenSeams.hpp"
 #include "Vevu/screens/organizer/OrganizerEditors.hpp"
+#include "Vevu/screens/settings/SettingsPages.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 
 namespace vevu {
@@ -10,6 +11,7 @@ WindowViews appWindowViews(AppModel& model) {
     WindowViews views;
     views.mainColumns = [&model] { return new MainColumns(model); };
     views.organizerSheet = organizerEditors(model, defaultScreenSeams(model).openAddress);
+    views.settingsPage = settingsPages(model);
     return views;
 }
 
