@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -115,16 +116,22 @@ vevu::gallery::Samples mcpPaneSamples() {
 
 // The window's root on the pane, with the app's pages.
 std::unique_ptr<QWidget> settingsWindow(vevu::SettingsPane pane) {
+    // The window is as wide as its page, or as its row of panes.
+    constexpr int rowWidth = 500;
     const int width = pane == vevu::SettingsPane::mcp       ? vevu::HostedMCPPane::paneWidth
-                      : pane == vevu::SettingsPane::general ? vevu::GeneralSettingsPane::paneWidth
-                                                            : vevu::VaultSettingsPane::paneWidth;
+                      : pane == vevu::SettingsPane::general ? rowWidth
+                                                            : std::max(rowWidth, vevu::VaultSettingsPane::paneWidth);
     return vevu::gallery::appSample(
         [pane](SampleAppModel& sample) {
             sample.openSampleVault();
             sample.settings.set(vevu::WindowSettings::paneSettingsKey, std::string(vevu::rawValue(pane)));
         },
         [](AppModel& model) -> std::unique_ptr<QWidget> {
-            return std::make_unique<vevu::WindowSettings>(model, vevu::settingsPages(model));
+            auto root = std::make_unique<vevu::WindowSettings>(model, vevu::settingsPages(model));
+            // What the window's showing does for the page.
+            QShowEvent shown;
+            QCoreApplication::sendEvent(root->page(), &shown);
+            return root;
         },
         width);
 }
@@ -132,7 +139,9 @@ std::unique_ptr<QWidget> settingsWindow(vevu::SettingsPane pane) {
 vevu::gallery::Samples windowSamples() {
     vevu::gallery::Samples samples;
     for (const vevu::SettingsPane pane : vevu::allSettingsPanes) {
-        samples.push_back({std::string(vevu::rawValue(pane)), [pane] { return settingsWindow(pane); }});
+        const std::string_view raw = vevu::rawValue(pane);
+        samples.push_back(
+            {QString::fromUtf8(raw.data(), qsizetype(raw.size())), [pane] { return settingsWindow(pane); }});
     }
     return samples;
 }

@@ -46,12 +46,16 @@ QString GeneralSettingsPane::webNote(std::string_view webHost) {
 }
 
 GeneralSettingsPane::GeneralSettingsPane(AppModel& model, QWidget* parent)
-    : GeneralSettingsPane(model, Parts{.seams = defaultScreenSeams(model), .notifications = nullptr, .menuBarItemChanged = {}}, parent) {}
+    : GeneralSettingsPane(model,
+                          Parts{.seams = defaultScreenSeams(model), .notifications = nullptr, .menuBarItemChanged = {}},
+                          parent) {}
 
 GeneralSettingsPane::GeneralSettingsPane(AppModel& model, Parts parts, QWidget* parent)
-    : QWidget(parent), model_(model), parts_(std::move(parts)), sections_(new QVBoxLayout(this)), redraws_(*this, [this] {
-          redraw();
-      }) {
+    : QWidget(parent),
+      model_(model),
+      parts_(std::move(parts)),
+      sections_(new QVBoxLayout(this)),
+      redraws_(*this, [this] { redraw(); }) {
     setObjectName(QStringLiteral("GeneralSettingsPane"));
     setAccessibleName(QStringLiteral("General settings"));
     setFixedWidth(paneWidth);
@@ -66,8 +70,7 @@ GeneralSettingsPane::GeneralSettingsPane(AppModel& model, Parts parts, QWidget* 
     redraws_.follow(model_.remoteSnapshot);
     redraws_.follow(model_.signedIn);
     redraws_.redrawNow();
-    trayFollowing_ = model_.settings().subscribe(GeneralSettings::showMenuBarItemKey,
-                                                 model_.runtime().mainExecutor(),
+    trayFollowing_ = model_.settings().subscribe(GeneralSettings::showMenuBarItemKey, model_.runtime().mainExecutor(),
                                                  [self = QPointer(this)] {
                                                      if (self) self->followTraySetting();
                                                  });
@@ -85,9 +88,8 @@ QWidget* GeneralSettingsPane::buildFirstSection() {
     tray_ = new SwitchRow(utf8(trayTitle), trayShown_, [this](bool shown) { trayFlipped(shown); });
     tray_->setObjectName(QStringLiteral("trayToggle"));
     describe(*tray_, trayNote());
-    doneAnimation_ = new SwitchRow(utf8(doneAnimationTitle), true, [this](bool on) {
-        startModelAction(*this, model_, model_.setDoneAnimation(on));
-    });
+    doneAnimation_ = new SwitchRow(utf8(doneAnimationTitle), true,
+                                   [this](bool on) { startModelAction(*this, model_, model_.setDoneAnimation(on)); });
     doneAnimation_->setObjectName(QStringLiteral("doneAnimationToggle"));
     autoArchive_ = new SwitchRow(utf8(autoArchiveTitle), true, [this](bool on) {
         startModelAction(*this, model_, model_.setAutoArchiveDoneThoughts(on));

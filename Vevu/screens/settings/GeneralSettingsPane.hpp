@@ -43,7 +43,8 @@ public:
     static constexpr std::string_view trayTitle = "Show Vevu in the system tray";
     static constexpr std::string_view doneAnimationTitle = "Done animation";
     static constexpr std::string_view autoArchiveTitle = "Auto-archive finished thoughts";
-    static constexpr std::string_view accountNote = "Deletes your Vevu account on every device, not just this computer.";
+    static constexpr std::string_view accountNote =
+        "Deletes your Vevu account on every device, not just this computer.";
 
     struct Parts {
         ScreenSeams seams;

@@ -102,9 +102,9 @@ void ReminderNotificationsSection::redraw() {
     const bool locked = !model_.dek->has_value();
     const double now = model_.runtime().clock().nowMillis();
     // The plan is empty while locked: it is worked out only when shown.
-    const std::string text = locked ? std::string(reminder_section::lockedFooter)
-                                    : reminder_section::footer(false, model_.localReminderPlan(), now,
-                                                               time::Calendar::current());
+    const std::string text =
+        locked ? std::string(reminder_section::lockedFooter)
+               : reminder_section::footer(false, model_.localReminderPlan(), now, time::Calendar::current());
     footer_->setText(QString::fromStdString(text));
 }
 

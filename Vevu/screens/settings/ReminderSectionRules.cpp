@@ -8,7 +8,9 @@ namespace vevu::reminder_section {
 
 Content content(std::optional<AuthorizationStatus> status) {
     if (status == AuthorizationStatus::notDetermined) {
-        return {.explanation = std::nullopt, .buttonTitle = "Allow notifications", .action = Content::Action::askPermission};
+        return {.explanation = std::nullopt,
+                .buttonTitle = "Allow notifications",
+                .action = Content::Action::askPermission};
     }
     if (status == AuthorizationStatus::denied) {
         return {.explanation = std::string(deniedExplanation),
@@ -16,7 +18,8 @@ Content content(std::optional<AuthorizationStatus> status) {
                 .action = Content::Action::openSettings};
     }
     // Not read yet, authorized, provisional.
-    return {.explanation = std::nullopt, .buttonTitle = "Notification Settings", .action = Content::Action::openSettings};
+    return {
+        .explanation = std::nullopt, .buttonTitle = "Notification Settings", .action = Content::Action::openSettings};
 }
 
 const LocalReminder* nextReminder(const std::vector<LocalReminder>& plan, double nowMs) {
@@ -26,8 +29,7 @@ const LocalReminder* nextReminder(const std::vector<LocalReminder>& plan, double
     return nullptr;
 }
 
-std::string footer(bool locked, const std::vector<LocalReminder>& plan, double nowMs,
-                   const time::Calendar& calendar) {
+std::string footer(bool locked, const std::vector<LocalReminder>& plan, double nowMs, const time::Calendar& calendar) {
     if (locked) return std::string(lockedFooter);
     const LocalReminder* next = nextReminder(plan, nowMs);
     if (next == nullptr) return std::string(nothingFooter);

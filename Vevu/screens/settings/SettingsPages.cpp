@@ -12,7 +12,8 @@ namespace vevu {
 WindowViews::SettingsPageMaker settingsPages(AppModel& model, SettingsPageParts parts) {
     return [&model, parts = std::move(parts)](SettingsPane pane) -> QWidget* {
         switch (pane) {
-            case SettingsPane::general: return new GeneralSettingsPane(
+            case SettingsPane::general:
+                return new GeneralSettingsPane(
                     model, {.seams = parts.seams, .notifications = nullptr, .menuBarItemChanged = {}});
             case SettingsPane::brains: return new BrainsAndTagsPane(model, parts.seams);
             case SettingsPane::templates: return new TemplatesPane(model, parts.timers);

@@ -70,6 +70,8 @@ WindowSettings::WindowSettings(AppModel& model, WindowViews::SettingsPageMaker m
     setObjectName("WindowSettings");
     for (const Pane pane : allPanes) tabs_->addTab(mnemonicSafe(paneText(title(pane))));
     tabs_->setExpanding(false);
+    // Every segment stays in sight: the window is at least as wide as the row.
+    tabs_->setUsesScrollButtons(false);
     tabs_->setDrawBase(false);
     tabs_->setAccessibleName("Pane");
     // Reached by Tab as well as by a click; Left and Right move along it.

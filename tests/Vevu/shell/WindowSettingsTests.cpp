@@ -98,9 +98,8 @@ TEST_F(SettingsWindowTest, AWriteFromElsewhereSwitchesTheOpenWindow) {
 }
 
 TEST_F(SettingsWindowTest, StoredValuesThatNameNoPaneShowGeneral) {
-    const std::vector<JSONValue> stored{JSONValue(3.0), JSONValue(std::string()),
-                                        JSONValue(std::string(10'000, 'v')), JSONValue(true),
-                                        JSONValue(std::string(" vault"))};
+    const std::vector<JSONValue> stored{JSONValue(3.0), JSONValue(std::string()), JSONValue(std::string(10'000, 'v')),
+                                        JSONValue(true), JSONValue(std::string(" vault"))};
     WindowSettings& settings = open();
     for (std::size_t index = 0; index < stored.size(); ++index) {
         const JSONValue& value = stored[index];

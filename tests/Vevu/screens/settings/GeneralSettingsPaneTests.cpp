@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/Vevu/screens/ScreenFixture.hpp"
 #include "Vevu/screens/settings/GeneralSettingsPane.hpp"
 #include "Vevu/screens/settings/ReminderNotificationsSection.hpp"
 #include "Vevu/shell/account/DeleteAccountButton.hpp"
 #include "Vevu/shell/windows/GeneralSettings.hpp"
 #include "Vevu/shell/windows/VevuWindows.hpp"
 #include "forms/SwitchRow.hpp"
+#include "tests/Vevu/screens/ScreenFixture.hpp"
 
 namespace vevu {
 namespace general_settings_pane_tests {
@@ -45,12 +45,9 @@ TEST_F(GeneralSettingsPaneTest, TheTrayPreferenceReadsTrueUnlessABooleanSaysOthe
         std::optional<JSONValue> stored;
         bool shows;
     };
-    const std::vector<Case> cases{{std::nullopt, true},
-                                  {JSONValue(false), false},
-                                  {JSONValue(true), true},
-                                  {JSONValue(std::string("false")), true},
-                                  {JSONValue(0.0), true},
-                                  {JSONValue(JSONArray{}), true}};
+    const std::vector<Case> cases{{std::nullopt, true},    {JSONValue(false), false},
+                                  {JSONValue(true), true}, {JSONValue(std::string("false")), true},
+                                  {JSONValue(0.0), true},  {JSONValue(JSONArray{}), true}};
     for (std::size_t index = 0; index < cases.size(); ++index) {
         settings().remove("showMenuBarItem");
         if (cases[index].stored) settings().setValue("showMenuBarItem", *cases[index].stored);

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/Vevu/screens/ScreenFixture.hpp"
 #include "Vevu/screens/settings/ReminderNotificationsSection.hpp"
 #include "Vevu/screens/settings/ReminderSectionRules.hpp"
 #include "kit/TextLabel.hpp"
 #include "platform/dbus/SessionBus.hpp"
 #include "reminders/DesktopNotificationCenter.hpp"
+#include "tests/Vevu/screens/ScreenFixture.hpp"
 // The server's own emit() meets Qt's keyword of that name.
 #pragma push_macro("emit")
 #undef emit
@@ -67,9 +67,16 @@ TEST(ReminderSectionRules, TheDesktopDecidesWhichSettingsProgramStarts) {
         std::optional<rules::Launch> launch;
     };
     const std::vector<Case> cases{
-        {"GNOME", gnome},           {"ubuntu:GNOME", gnome}, {"gnome", gnome},   {"KDE", kde},
-        {"KDE:GNOME", kde},         {"XFCE", std::nullopt},  {"", std::nullopt}, {"GNOME-Classic", std::nullopt},
-        {"::", std::nullopt},       {"X-Cinnamon", std::nullopt},
+        {"GNOME", gnome},
+        {"ubuntu:GNOME", gnome},
+        {"gnome", gnome},
+        {"KDE", kde},
+        {"KDE:GNOME", kde},
+        {"XFCE", std::nullopt},
+        {"", std::nullopt},
+        {"GNOME-Classic", std::nullopt},
+        {"::", std::nullopt},
+        {"X-Cinnamon", std::nullopt},
         {"GNOME; rm -rf ~", std::nullopt},
     };
     for (const Case& test : cases) EXPECT_EQ(rules::notificationSettings(test.desktop), test.launch) << test.desktop;
@@ -89,7 +96,8 @@ TEST(ReminderSectionRules, TheFooterNamesTheFirstReminderStrictlyAfterNow) {
     const std::vector<LocalReminder> plan{reminderAt(now - 60'000, "Past"), reminderAt(now, "Exactly now"),
                                           reminderAt(now + 3'600'000, "Call Ana"),
                                           reminderAt(now + 7'200'000, "Later")};
-    EXPECT_EQ(rules::footer(false, plan, now, calendar), "Next on this computer: Call Ana, Dec 14, 2026, 10:00\u202fAM.");
+    EXPECT_EQ(rules::footer(false, plan, now, calendar),
+              "Next on this computer: Call Ana, Dec 14, 2026, 10:00\u202fAM.");
     EXPECT_EQ(rules::footer(false, {plan[0], plan[1]}, now, calendar), rules::nothingFooter);
     EXPECT_EQ(rules::footer(false, {}, now, calendar), rules::nothingFooter);
     EXPECT_EQ(rules::footer(true, plan, now, calendar), rules::lockedFooter);
@@ -175,7 +183,7 @@ TEST_F(ReminderSectionTest, NotificationSettingsStartsTheDesktopsProgram) {
     }
     EXPECT_EQ(recorded().launched,
               (std::vector<fixtures::RecordingSeams::Launch>{{"gnome-control-center", {"notifications"}},
-                                                              {"systemsettings", {"kcm_notifications"}}}));
+                                                             {"systemsettings", {"kcm_notifications"}}}));
 }
 
 TEST_F(ReminderSectionTest, AllowNotificationsAsksReadsAgainAndPlansTheRemindersAgain) {
@@ -213,7 +221,8 @@ TEST_F(ReminderSectionTest, TheFooterFollowsTheVaultAndThePlan) {
 
     seedTodo("Book the venue", now() + 3'600'000);
     settle();
-    EXPECT_EQ(footerText(*section), QString::fromUtf8("Next on this computer: Book the venue, Dec 14, 2026, 10:00\u202fAM."));
+    EXPECT_EQ(footerText(*section),
+              QString::fromUtf8("Next on this computer: Book the venue, Dec 14, 2026, 10:00\u202fAM."));
 
     model().lockVault();
     settle();

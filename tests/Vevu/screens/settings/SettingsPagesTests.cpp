@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/Vevu/screens/ScreenFixture.hpp"
 #include "Vevu/screens/organizer/BrainsAndTagsPane.hpp"
 #include "Vevu/screens/settings/GeneralSettingsPane.hpp"
 #include "Vevu/screens/settings/HostedMCPPane.hpp"
@@ -17,6 +16,7 @@
 #include "Vevu/screens/templates/TemplatesPane.hpp"
 #include "Vevu/shell/windows/VevuWindows.hpp"
 #include "Vevu/shell/windows/WindowSettings.hpp"
+#include "tests/Vevu/screens/ScreenFixture.hpp"
 
 namespace vevu {
 namespace settings_pages_tests {
