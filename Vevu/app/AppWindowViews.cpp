@@ -2,6 +2,7 @@
 
 #include "Vevu/screens/common/ScreenSeams.hpp"
 #include "Vevu/screens/organizer/OrganizerEditors.hpp"
+#include "Vevu/screens/settings/SettingsPages.hpp"
 #include "Vevu/screens/thought/ThoughtEditor.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 
@@ -14,6 +15,7 @@ WindowViews appWindowViews(AppModel& model) {
         return new ThoughtEditor(model, noteId, {.ownWindow = true, .mainWindow = false});
     };
     views.organizerSheet = organizerEditors(model, defaultScreenSeams(model).openAddress);
+    views.settingsPage = settingsPages(model);
     return views;
 }
 

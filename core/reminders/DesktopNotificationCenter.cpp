@@ -26,7 +26,7 @@ std::unordered_set<std::string> setOf(std::vector<std::string> ids) {
 }  // namespace
 
 DesktopNotificationCenter::DesktopNotificationCenter(exec::MainExecutor main, dbus::SessionBus* bus, Settings settings)
-    : main_(std::move(main)), settings_(std::move(settings)) {
+    : main_(std::move(main)), settings_(std::move(settings)), bus_(bus) {
     pending_ = loadScheduledNotifications(settings_.pendingFile);
     if (bus) {
         server_.emplace(*bus);
@@ -158,6 +158,28 @@ void DesktopNotificationCenter::closed(std::uint32_t serverId) {
 
 void DesktopNotificationCenter::requestAuthorization(unsigned, AuthorizationReply reply) {
     if (reply) post([reply = std::move(reply)] { reply(true, std::nullopt); });
+}
+
+void DesktopNotificationCenter::authorizationStatus(StatusReply reply) {
+    if (!reply) return;
+    if (bus_ == nullptr || !bus_->isConnected()) {
+        post([reply = std::move(reply)] { reply(AuthorizationStatus::denied); });
+        return;
+    }
+    // Whoever owns the server's name shows what the app sends; a failed
+    // question counts as nobody.
+    bus_->call({.destination = "org.freedesktop.DBus",
+                .path = "/org/freedesktop/DBus",
+                .interface = "org.freedesktop.DBus",
+                .member = "NameHasOwner",
+                .arguments = {dbus::Value::string(dbus::DesktopNotifications::serviceName)},
+                .replySignature = "(b)"},
+               // The bus answers on the main executor, never inside the call.
+               [alive = alive_, reply = std::move(reply)](const dbus::MethodReply& answer) {
+                   if (!*alive) return;
+                   const bool owned = answer.ok() && answer.values().front().as<bool>().value_or(false);
+                   reply(owned ? AuthorizationStatus::authorized : AuthorizationStatus::denied);
+               });
 }
 
 void DesktopNotificationCenter::setNotificationCategories(std::vector<NotificationCategory> categories) {

@@ -22,6 +22,8 @@
 // - Changes reach the file in one write per burst: at flush(), when
 //   requests are shown, or a second after the first unsaved change.
 // - Authorisation is always granted: the desktop has no permission step.
+//   The status reads authorized while a server owns the notification name
+//   on the bus, and denied while none does or there is no bus.
 //
 // Lives on the main executor's thread; the bus, when given, must outlive it.
 #pragma once
@@ -78,6 +80,7 @@ public:
     void checkDue();
 
     void requestAuthorization(unsigned options, AuthorizationReply reply) override;
+    void authorizationStatus(StatusReply reply) override;
     void setNotificationCategories(std::vector<NotificationCategory> categories) override;
     void setDelegate(NotificationCenterDelegate* delegate) override;
     void pendingRequests(RequestsReply reply) override;
@@ -107,6 +110,7 @@ private:
 
     exec::MainExecutor main_;
     Settings settings_;
+    dbus::SessionBus* bus_ = nullptr;
     std::optional<dbus::DesktopNotifications> server_;
     std::vector<ScheduledNotification> pending_;
     std::vector<Delivered> delivered_;

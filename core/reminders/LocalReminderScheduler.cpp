@@ -236,6 +236,8 @@ LocalReminderScheduler::~LocalReminderScheduler() {
     state_->stopped = true;
 }
 
+NotificationCenter& LocalReminderScheduler::center() const noexcept { return state_->center; }
+
 void LocalReminderScheduler::requestPermission() {
     state_->main([state = state_] {
         if (!state->stopped) state->center.requestAuthorization(alertSoundBadge, {});

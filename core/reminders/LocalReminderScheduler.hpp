@@ -57,6 +57,10 @@ public:
     // Asks the centre for alert, sound and badge and ignores the answer.
     void requestPermission();
 
+    // The centre the reminders are scheduled with (the settings read its
+    // permission from it).
+    [[nodiscard]] NotificationCenter& center() const noexcept;
+
     // Starts a run over the complete plan (a later reminder of the same id
     // replaces an earlier one) and returns before any of it happens. `done`,
     // when set, hears how the run ended.

@@ -139,8 +139,19 @@ enum AuthorizationOption : unsigned {
     authorizeAlert = 4,
 };
 
+// Whether the desktop shows this app's notifications, as the centre reads it
+// now. A Linux desktop has no per-app permission: it shows them whenever a
+// notification server runs, so only authorized and denied occur there.
+enum class AuthorizationStatus {
+    notDetermined,  // never asked
+    denied,         // nothing will show them
+    authorized,
+    provisional,  // shown quietly, without interrupting
+};
+
 class NotificationCenter {
 public:
+    using StatusReply = std::function<void(AuthorizationStatus status)>;
     using AuthorizationReply = std::function<void(bool granted, std::optional<NotificationError> error)>;
     using RequestsReply = std::function<void(std::vector<NotificationRequest> requests)>;
     using IdsReply = std::function<void(std::vector<std::string> ids)>;
@@ -151,6 +162,10 @@ public:
 
     // Asks to be allowed the options (AuthorizationOption bits).
     virtual void requestAuthorization(unsigned options, AuthorizationReply reply) = 0;
+
+    // Reads the app's permission as it stands now (it may change while the
+    // app runs).
+    virtual void authorizationStatus(StatusReply reply) = 0;
 
     // Replaces every category: the actions a notification of each offers.
     virtual void setNotificationCategories(std::vector<NotificationCategory> categories) = 0;

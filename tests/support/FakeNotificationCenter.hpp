@@ -41,6 +41,8 @@ public:
     // --- What the test sets ------------------------------------------------
     double nowMs = 0;
     bool grantsAuthorization = true;
+    // What authorizationStatus answers.
+    AuthorizationStatus status = AuthorizationStatus::authorized;
     std::optional<NotificationError> authorizationError;
     // Identifiers whose add is refused with `invalid`.
     std::set<std::string> failingAdds;
@@ -148,6 +150,13 @@ public:
         calls.push_back("requestAuthorization " + std::to_string(options));
         answer([this, reply = std::move(reply)] {
             if (reply) reply(grantsAuthorization && !authorizationError, authorizationError);
+        });
+    }
+
+    void authorizationStatus(StatusReply reply) override {
+        calls.push_back("authorizationStatus");
+        answer([this, reply = std::move(reply)] {
+            if (reply) reply(status);
         });
     }
 

@@ -1,21 +1,29 @@
-// The vault and Hosted MCP panes of the settings window over the sample
-// vault: locked, and unlocked (the vault pane with a new passphrase half
-// typed and the recovery code shown; the Hosted MCP pane with its form over
-// a store that talks to no service, filled as a loaded one is).
+// The settings window over the sample vault, one sample per pane as the
+// window shows it (its row of panes above the page); the General pane
+// signed in, locked, signed out with the tray item off, and with the
+// notifications off; and the vault and Hosted MCP panes on their own:
+// locked, and unlocked (the vault pane with a new passphrase half typed and
+// the recovery code shown; the Hosted MCP pane with its form over a store
+// that talks to no service, filled as a loaded one is).
 #include <QCoreApplication>
 #include <QShowEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "Vevu/gallery/AppSample.hpp"
 #include "Vevu/screens/settings/ChangePassphraseSection.hpp"
+#include "Vevu/screens/settings/GeneralSettingsPane.hpp"
 #include "Vevu/screens/settings/HostedMCPPane.hpp"
 #include "Vevu/screens/settings/RecoveryKitSection.hpp"
+#include "Vevu/screens/settings/ReminderNotificationsSection.hpp"
+#include "Vevu/screens/settings/SettingsPages.hpp"
 #include "Vevu/screens/settings/VaultSettingsPane.hpp"
 #include "Vevu/shell/account/SecretField.hpp"
+#include "Vevu/shell/windows/WindowSettings.hpp"
 #include "crypto/RecoveryKit.hpp"
 #include "gallery/Gallery.hpp"
 #include "mcp/HostedMCPStore.hpp"
@@ -106,6 +114,73 @@ vevu::gallery::Samples mcpPaneSamples() {
     };
 }
 
+// The window's root on the pane, with the app's pages.
+std::unique_ptr<QWidget> settingsWindow(vevu::SettingsPane pane) {
+    // The window is as wide as its page, or as its row of panes.
+    constexpr int rowWidth = 500;
+    const int width = pane == vevu::SettingsPane::mcp       ? vevu::HostedMCPPane::paneWidth
+                      : pane == vevu::SettingsPane::general ? rowWidth
+                                                            : std::max(rowWidth, vevu::VaultSettingsPane::paneWidth);
+    return vevu::gallery::appSample(
+        [pane](SampleAppModel& sample) {
+            sample.openSampleVault();
+            sample.settings.set(vevu::WindowSettings::paneSettingsKey, std::string(vevu::rawValue(pane)));
+        },
+        [](AppModel& model) -> std::unique_ptr<QWidget> {
+            auto root = std::make_unique<vevu::WindowSettings>(model, vevu::settingsPages(model));
+            // What the window's showing does for the page.
+            QShowEvent shown;
+            QCoreApplication::sendEvent(root->page(), &shown);
+            return root;
+        },
+        width);
+}
+
+vevu::gallery::Samples windowSamples() {
+    vevu::gallery::Samples samples;
+    for (const vevu::SettingsPane pane : vevu::allSettingsPanes) {
+        const std::string_view raw = vevu::rawValue(pane);
+        samples.push_back(
+            {QString::fromUtf8(raw.data(), qsizetype(raw.size())), [pane] { return settingsWindow(pane); }});
+    }
+    return samples;
+}
+
+std::unique_ptr<QWidget> generalPane(void (*prepare)(SampleAppModel&)) {
+    auto host = vevu::gallery::appSample(
+        prepare,
+        [](AppModel& model) -> std::unique_ptr<QWidget> { return std::make_unique<vevu::GeneralSettingsPane>(model); },
+        vevu::GeneralSettingsPane::paneWidth);
+    // The permission as the section's first read finds it.
+    auto& sample = static_cast<vevu::gallery::AppSampleHost&>(*host);
+    if (auto* pane = dynamic_cast<vevu::GeneralSettingsPane*>(sample.screen()); pane && pane->reminderSection()) {
+        pane->reminderSection()->refreshStatus();
+        sample.sample().runPending();
+    }
+    return host;
+}
+
+void signedOutTrayOff(SampleAppModel& sample) {
+    sample.settings.set("showMenuBarItem", false);
+    sample->signedIn.set(false);
+}
+
+void notificationsOff(SampleAppModel& sample) {
+    sample.openSampleVault();
+    sample.notifications.status = vevu::AuthorizationStatus::denied;
+}
+
+vevu::gallery::Samples generalPaneSamples() {
+    return {
+        {"signed-in", [] { return generalPane(openVault); }},
+        {"locked", [] { return generalPane(locked); }},
+        {"signed-out-tray-off", [] { return generalPane(signedOutTrayOff); }},
+        {"notifications-off", [] { return generalPane(notificationsOff); }},
+    };
+}
+
+const vevu::gallery::Family windowFamily("SettingsWindow", windowSamples);
+const vevu::gallery::Family generalFamily("GeneralSettingsPane", generalPaneSamples);
 const vevu::gallery::Family vaultFamily("VaultSettingsPane", vaultPaneSamples);
 const vevu::gallery::Family mcpFamily("HostedMCPPane", mcpPaneSamples);
 

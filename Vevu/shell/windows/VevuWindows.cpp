@@ -123,7 +123,7 @@ std::unique_ptr<QWidget> VevuWindows::makeSettingsWindow() {
     auto window = std::make_unique<QWidget>(
         nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setObjectName("SettingsWindow");
-    settingsRoot_ = new WindowSettings(model_);
+    settingsRoot_ = new WindowSettings(model_, views_.settingsPage);
     settingsRoot_->setMinimumSize(settingsMinimumSize);
     setContent(*window, settingsRoot_);
     // The window takes the size the shown pane asks for, and keeps it.

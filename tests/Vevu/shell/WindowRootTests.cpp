@@ -64,7 +64,8 @@ TEST_F(WindowRootTest, TheMainWindowShowsTheColumnsTheAppGivesAndAPlaceholderWit
                                return columns;
                            },
                        .thoughtEditor = {},
-                       .organizerSheet = {}});
+                       .organizerSheet = {},
+                       .settingsPage = {}});
     windows->showMain();
     auto* split = windows->mainWindow()->findChild<WindowSplit*>();
     ASSERT_NE(split, nullptr);
@@ -85,7 +86,8 @@ TEST_F(WindowRootTest, AThoughtWindowShowsTheEditorOfItsNote) {
                                asked.push_back(id);
                                return new QLabel(QString::fromStdString(id));
                            },
-                       .organizerSheet = {}});
+                       .organizerSheet = {},
+                       .settingsPage = {}});
     windows->openThought("note-7");
     EXPECT_EQ(asked, std::vector<std::string>{"note-7"});
     QWidget* thought = windows->thoughtWindow("note-7");

@@ -170,6 +170,25 @@ TEST_F(MainWindowTest, FindFocusesTheSearchField) {
     EXPECT_TRUE(eventually([&] { return searchField().hasFocus(); }));
 }
 
+TEST_F(MainWindowTest, EverySearchFocusRequestPutsFocusBackInTheSearchField) {
+    ASSERT_TRUE(becameActive(main));
+    const auto raise = [&] { model->searchFocusRequest.set(model->searchFocusRequest.get() + 1); };
+    raise();
+    ASSERT_TRUE(eventually([&] { return searchField().hasFocus(); }));
+    // A request while the field has focus leaves it there.
+    raise();
+    nextTurn();
+    EXPECT_TRUE(searchField().hasFocus());
+    // Two requests in a row, each after the user went elsewhere.
+    for (int request = 0; request < 2; ++request) {
+        split->detail().setFocusPolicy(Qt::StrongFocus);
+        split->detail().setFocus();
+        ASSERT_TRUE(eventually([&] { return !searchField().hasFocus(); }));
+        raise();
+        EXPECT_TRUE(eventually([&] { return searchField().hasFocus(); })) << "request " << request;
+    }
+}
+
 TEST_F(MainWindowTest, TheFieldShowsTheModelsTextWithoutEchoAndTheClearButtonEmptiesIt) {
     int edits = 0;
     QObject::connect(&searchField(), &QLineEdit::textEdited, [&] { ++edits; });
