@@ -155,14 +155,11 @@ std::string sourceLabel(const Todo& todo, const std::vector<Note>& notes, const 
 TodayBriefing build(const std::vector<Note>& notes, const std::vector<Todo>& todos,
                     const std::vector<CalendarEvent>& events, const std::vector<VaultPerson>& people,
                     const std::vector<Brain>& brains, double now, const time::Calendar& calendar) {
-    std::vector<Note> activeNotes;
+    // The steps pass over archived notes themselves: a copy of the live ones
+    // would cost every note's document on each call.
     std::unordered_set<std::string_view> archived;
     for (const Note& note : notes) {
-        if (note.archivedAt) {
-            archived.insert(note.id);
-        } else {
-            activeNotes.push_back(note);
-        }
+        if (note.archivedAt) archived.insert(note.id);
     }
 
     std::vector<Todo> overdue;
@@ -205,8 +202,8 @@ TodayBriefing build(const std::vector<Note>& notes, const std::vector<Todo>& tod
         briefing.commitments.push_back({.todo = todo,
                                         .reason = entry.suggested
                                                       ? std::string(kSuggestedReason)
-                                                      : reason(todo, briefing.timedEvents, activeNotes, now, calendar),
-                                        .sourceLabel = sourceLabel(todo, activeNotes, brains),
+                                                      : reason(todo, briefing.timedEvents, notes, now, calendar),
+                                        .sourceLabel = sourceLabel(todo, notes, brains),
                                         .suggested = entry.suggested});
     }
 
@@ -215,9 +212,8 @@ TodayBriefing build(const std::vector<Note>& notes, const std::vector<Todo>& tod
 
     std::vector<Todo> committed = overdue;
     committed.insert(committed.end(), dueToday.begin(), dueToday.end());
-    briefing.remembering = remembering(activeNotes, briefing.events, people, committed, now, calendar);
-    briefing.pressure =
-        pressure(overdue, dueToday, briefing.timedEvents, activeNotes, briefing.openMinutes, now, calendar);
+    briefing.remembering = remembering(notes, briefing.events, people, committed, now, calendar);
+    briefing.pressure = pressure(overdue, dueToday, briefing.timedEvents, notes, briefing.openMinutes, now, calendar);
     return briefing;
 }
 

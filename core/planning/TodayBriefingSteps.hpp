@@ -81,16 +81,17 @@ struct Window {
 
 // --- Notes and the pressure line ------------------------------------------------------
 
-// At most five notes worth remembering today: tied to one of the events,
-// dated today, sharing a keyword with an event's title, or about a person
-// who attends; none that a listed todo belongs to, no habit notes.
+// At most five live notes worth remembering today: tied to one of the
+// events, dated today, sharing a keyword with an event's title, or about a
+// person who attends; none archived, none that a listed todo belongs to, no
+// habit notes.
 [[nodiscard]] std::vector<TodayMemory> remembering(const std::vector<Note>& notes,
                                                    const std::vector<CalendarEvent>& events,
                                                    const std::vector<VaultPerson>& people,
                                                    const std::vector<Todo>& todos, double now,
                                                    const time::Calendar& calendar);
 
-// The day's main tension, or a calm line.
+// The day's main tension, or a calm line (a prep note is a live one).
 [[nodiscard]] TodayPressure pressure(const std::vector<Todo>& overdue, const std::vector<Todo>& dueToday,
                                      const std::vector<CalendarEvent>& events, const std::vector<Note>& notes,
                                      std::int64_t openMinutes, double now, const time::Calendar& calendar);

@@ -62,7 +62,7 @@ std::vector<TodayMemory> remembering(const std::vector<Note>& notes, const std::
     std::vector<TodayMemory> memories;
     for (const Note& note : notes) {
         if (memories.size() == kMostMemories) break;
-        if (note.isHabitNote() || !matches(note) || committedNotes.contains(note.id)) continue;
+        if (note.archivedAt || note.isHabitNote() || !matches(note) || committedNotes.contains(note.id)) continue;
         std::string title = RichMarkdown::headingText(note.title);
         std::string body = snippet(note.plainText, title);
         memories.push_back({note.id, std::move(title), std::move(body)});

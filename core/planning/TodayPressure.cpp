@@ -20,10 +20,11 @@ TodayPressure calm(std::string title, std::string body) {
     return {TodayPressure::Kind::calm, std::move(title), std::move(body)};
 }
 
-// The first note tied to the event or sharing a keyword with its title.
+// The first live note tied to the event or sharing a keyword with its title.
 const Note* prepNote(const CalendarEvent& event, const std::vector<Note>& notes) {
     const KeywordSet eventWords(event.title);
     const auto found = std::find_if(notes.begin(), notes.end(), [&](const Note& note) {
+        if (note.archivedAt) return false;
         return (note.eventId && *note.eventId == event.id) || eventWords.sharedBy(note.title);
     });
     return found == notes.end() ? nullptr : &*found;

@@ -274,6 +274,8 @@ TEST(TodayBriefingQuery, PressureTakesTheFirstRuleThatApplies) {
     Note prep = noteTitled("note-prep", "Q3 numbers");
     prep.eventId = "event-budget";
     const Note prepByWord = noteTitled("note-word", "Budget draft");
+    Note archivedPrep = noteTitled("note-archived", "Budget from last year");
+    archivedPrep.archivedAt = juneAt(1);
     const std::vector<Todo> invoice = {due("todo-invoice", juneAt(9), "#work Send invoice")};
     const std::vector<Todo> memo = {due("todo-memo", juneAt(11, 17), "Draft memo")};
     using Kind = TodayPressure::Kind;
@@ -319,6 +321,14 @@ TEST(TodayBriefingQuery, PressureTakesTheFirstRuleThatApplies) {
          300,
          {Kind::pressure, "Prep for Budget review",
           "You already have \u201CBudget draft\u201D on this. The meeting starts at 12:00\u202FPM."}},
+        {"an archived note is no prep note",
+         {},
+         memo,
+         {inTwoHours, later},
+         {archivedPrep, prep},
+         300,
+         {Kind::pressure, "Prep for Budget review",
+          "You already have \u201CQ3 numbers\u201D on this. The meeting starts at 12:00\u202FPM."}},
         {"prep note of a meeting under way",
          {},
          {},
