@@ -1,12 +1,11 @@
 #include "Vevu/screens/thought/LinkedTodoSheet.hpp"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <utility>
 
+#include "Vevu/screens/common/DoneBar.hpp"
 #include "kit/ScreenLook.hpp"
 
 namespace vevu {
@@ -27,20 +26,7 @@ LinkedTodoSheet::LinkedTodoSheet(std::string todoId, const Content& content, QWi
     if (content) content_ = content(todoId_, this);
     if (content_ != nullptr) column->addWidget(content_, 1);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
-
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(barPadding, barPadding, barPadding, barPadding);
-    bar->addStretch(1);
-    done_ = new QPushButton(doneTitle, this);
-    done_->setDefault(true);
-    done_->setAccessibleName(doneTitle);
-    bar->addWidget(done_);
-    column->addLayout(bar);
-    connect(done_, &QPushButton::clicked, this, &QDialog::accept);
+    done_ = addDoneBar(*this, *column);
 }
 
 void LinkedTodoSheet::openThought() { accept(); }

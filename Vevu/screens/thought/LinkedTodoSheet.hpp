@@ -28,7 +28,6 @@ public:
 
     static constexpr QSize minimumSheetSize{560, 600};
     static constexpr QSize idealSheetSize{640, 700};
-    static constexpr int barPadding = 12;
     inline static const QString doneTitle = QStringLiteral("Done");
 
     LinkedTodoSheet(std::string todoId, const Content& content, QWidget* parent = nullptr);

@@ -18,6 +18,7 @@
 #include "Vevu/model/runtime/Runtime.hpp"
 #include "Vevu/screens/awaits/AwaitPages.hpp"
 #include "Vevu/screens/common/EmptyStateView.hpp"
+#include "Vevu/screens/common/TabOrder.hpp"
 #include "Vevu/screens/thought/BodyMentionMenu.hpp"
 #include "Vevu/screens/thought/LinkedTodoRow.hpp"
 #include "Vevu/screens/thought/ThoughtEditorSaves.hpp"
@@ -585,26 +586,12 @@ std::vector<QWidget*> ThoughtEditor::focusOrder() const {
     for (QWidget* child : formatBar_->findChildren<QWidget*>()) order.push_back(child);
     order.push_back(body_);
     for (QWidget* child : files_->findChildren<QWidget*>()) order.push_back(child);
-    std::erase_if(order, [](const QWidget* widget) {
-        return !widget->isVisible() || !widget->isEnabled() || (widget->focusPolicy() & Qt::TabFocus) == 0;
-    });
+    keepTabStopsReachable(order);
     return order;
 }
 
 bool ThoughtEditor::focusNextPrevChild(bool next) {
-    const std::vector<QWidget*> order = focusOrder();
-    const auto at = std::find(order.begin(), order.end(), QApplication::focusWidget());
-    if (at != order.end()) {
-        if (next && std::next(at) != order.end()) {
-            (*std::next(at))->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (!next && at != order.begin()) {
-            (*std::prev(at))->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
+    return moveFocusAlong(focusOrder(), next) || QWidget::focusNextPrevChild(next);
 }
 
 void ThoughtEditor::run(async::Task<> action) { (void)async::spawn(model_.runtime(), std::move(action)); }

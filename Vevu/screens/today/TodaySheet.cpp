@@ -1,12 +1,11 @@
 #include "Vevu/screens/today/TodaySheet.hpp"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <utility>
 
+#include "Vevu/screens/common/DoneBar.hpp"
 #include "kit/CallSoon.hpp"
 #include "kit/ScreenLook.hpp"
 
@@ -23,20 +22,7 @@ TodaySheet::TodaySheet(TodayOpen item, TodayPages pages, QWidget* parent)
 
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column_->addWidget(divider);
-
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(barPadding, barPadding, barPadding, barPadding);
-    bar->addStretch(1);
-    done_ = new QPushButton(doneTitle, this);
-    done_->setDefault(true);
-    done_->setAccessibleName(doneTitle);
-    bar->addWidget(done_);
-    column_->addLayout(bar);
-    connect(done_, &QPushButton::clicked, this, &QDialog::accept);
+    done_ = addDoneBar(*this, *column_);
     makePage();
 }
 

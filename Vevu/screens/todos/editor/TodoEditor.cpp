@@ -19,6 +19,7 @@
 #include "Vevu/model/runtime/Task.hpp"
 #include "Vevu/screens/common/EmptyStateView.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
+#include "Vevu/screens/common/TabOrder.hpp"
 #include "Vevu/screens/todos/ProposedTodoActions.hpp"
 #include "Vevu/screens/todos/TodoCard.hpp"
 #include "Vevu/screens/todos/TodoCheck.hpp"
@@ -309,26 +310,12 @@ std::vector<QWidget*> TodoEditor::focusOrder() const {
     for (QWidget* button : handOff_->findChildren<IconTextButton*>()) order.push_back(button);
     order.push_back(&source_->button());
     order.push_back(delete_);
-    std::erase_if(order, [](const QWidget* widget) {
-        return !widget->isVisible() || !widget->isEnabled() || (widget->focusPolicy() & Qt::TabFocus) == 0;
-    });
+    keepTabStopsReachable(order);
     return order;
 }
 
 bool TodoEditor::focusNextPrevChild(bool next) {
-    const std::vector<QWidget*> order = focusOrder();
-    const auto at = std::find(order.begin(), order.end(), QApplication::focusWidget());
-    if (at != order.end()) {
-        if (next && std::next(at) != order.end()) {
-            (*std::next(at))->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (!next && at != order.begin()) {
-            (*std::prev(at))->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return QWidget::focusNextPrevChild(next);
+    return moveFocusAlong(focusOrder(), next) || QWidget::focusNextPrevChild(next);
 }
 
 QMessageBox* TodoEditor::confirmDelete() {
