@@ -12,6 +12,12 @@
 // saw no paint within two seconds (timeouts, 0 is the aim). Aim: every
 // switch under 100 ms.
 //
+// The settings window's panes are switched the same way (BM_SettingsPaneSwitch):
+// General -> Brains & Tags -> Todo Templates -> Vault -> Hosted MCP ->
+// General, each timed from choosing the pane until its new page has painted,
+// both vaults unlocked: over the large vault and, as the baseline, the empty
+// one.
+//
 //     bench_ScreenSwitch --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
@@ -19,16 +25,20 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
+#include "Vevu/screens/settings/SettingsPages.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
 #include "Vevu/shell/windows/WindowRoot.hpp"
+#include "Vevu/shell/windows/WindowSettings.hpp"
 #include "headless/HeadlessApplication.hpp"
+#include "platform/crypto/SymmetricKey.hpp"
 #include "support/MemoryVaultRecords.hpp"
 #include "support/PersonFixtures.hpp"
 #include "support/StandaloneAppModel.hpp"
@@ -197,5 +207,81 @@ void BM_ScreenSwitch(benchmark::State& state) {
     state.counters["timeouts"] = timeouts;
 }
 BENCHMARK(BM_ScreenSwitch)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// The settings window's root over the model, its pages the app's, shown.
+class SettingsWindow {
+public:
+    explicit SettingsWindow(AppModel& model) {
+        ScreenSeams seams;
+        root_ = new WindowSettings(model, settingsPages(model, {.seams = seams, .timers = makePreciseOneShotTimer}),
+                                   &window_);
+        auto* layout = new QVBoxLayout(&window_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root_);
+        window_.show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    [[nodiscard]] WindowSettings& root() const { return *root_; }
+
+private:
+    QWidget window_;
+    WindowSettings* root_ = nullptr;
+};
+
+// Chooses the pane, as its segment does, and turns the event loop until its
+// new page has painted. (A stored pane would reach the window through the
+// model's main executor, which nothing turns here.)
+std::optional<double> switchPane(AppModel& model, SettingsWindow& window, Paints& paints, SettingsPane pane) {
+    paints.reset();
+    QElapsedTimer timer;
+    timer.start();
+    (void)model;
+    window.root().setPane(pane);
+    while (static_cast<double>(timer.elapsed()) < paintTimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QWidget* page = window.root().pane() == pane ? window.root().page() : nullptr;
+        if (page != nullptr && paints.reached(*page)) return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    return std::nullopt;
+}
+
+void BM_SettingsPaneSwitch(benchmark::State& state) {
+    application();
+    fixtures::TempFolder largeData("vevu-bench-panes-large");
+    fixtures::TempFolder emptyData("vevu-bench-panes-empty");
+    fixtures::StandaloneAppModel large(std::make_unique<fixtures::MemoryVaultRecords>(largeData.path()));
+    fixtures::StandaloneAppModel empty(std::make_unique<fixtures::MemoryVaultRecords>(emptyData.path()));
+    fill(*large);
+    // Unlocked, so that the panes show their forms and lists, not the lock.
+    large->dek.set(crypto::SymmetricKey::random());
+    empty->dek.set(crypto::SymmetricKey::random());
+    const std::vector<SettingsPane> round{SettingsPane::brains, SettingsPane::templates, SettingsPane::vault,
+                                          SettingsPane::mcp, SettingsPane::general};
+    Paints paints;
+    SettingsWindow largeWindow(*large);
+    SettingsWindow emptyWindow(*empty);
+    std::vector<std::vector<double>> largeMs(round.size());
+    std::vector<std::vector<double>> emptyMs(round.size());
+    double timeouts = 0;
+    const auto runRound = [&](AppModel& model, SettingsWindow& window, std::vector<std::vector<double>>& into) {
+        for (std::size_t i = 0; i < round.size(); ++i) {
+            const std::optional<double> ms = switchPane(model, window, paints, round[i]);
+            if (ms) {
+                into[i].push_back(*ms);
+            } else {
+                ++timeouts;
+            }
+        }
+    };
+    bench::takeTurns(
+        state, [&] { runRound(*empty, emptyWindow, emptyMs); }, [&] { runRound(*large, largeWindow, largeMs); });
+    for (std::size_t i = 0; i < round.size(); ++i) {
+        const std::string name = std::string("to_") + std::string(rawValue(round[i]));
+        state.counters[name + "_ms"] = bench::median(largeMs[i]);
+        state.counters["empty_" + name + "_ms"] = bench::median(emptyMs[i]);
+    }
+    state.counters["timeouts"] = timeouts;
+}
+BENCHMARK(BM_SettingsPaneSwitch)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
