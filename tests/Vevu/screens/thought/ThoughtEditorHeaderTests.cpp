@@ -1,0 +1,143 @@
+// The header bar inside the real thought editor, over a model signed in to
+// the fake service with the save pause on the model's fake clock: a delete
+// while a save is pending.
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Vevu/screens/thought/ThoughtEditor.hpp"
+#include "Vevu/screens/thought/header/HeaderMenuButton.hpp"
+#include "Vevu/screens/thought/header/ThoughtHeaderBar.hpp"
+#include "Vevu/screens/todos/editor/TodoTitleField.hpp"
+#include "editor/RichTextView.hpp"
+#include "model/RichText.hpp"
+#include "support/NoteFixtures.hpp"
+#include "tests/Vevu/screens/todos/TodoScreenTest.hpp"
+#include "tests/VevuUI/support/WidgetProbe.hpp"
+
+namespace vevu {
+namespace thought_editor_header_tests {
+
+using namespace std::chrono_literals;
+
+class ThoughtEditorHeaderTest : public fixtures::TodoScreenTest {
+protected:
+    void TearDown() override {
+        editor_.reset();
+        if (token_) model().notes.unobserve(*token_);
+        fixtures::TodoScreenTest::TearDown();
+    }
+
+    ThoughtEditor& open(const std::string& noteId, ThoughtEditor::Options options = {}) {
+        editor_ = std::make_unique<ThoughtEditor>(model(), noteId, std::move(options), screenParts());
+        editor_->resize(900, 760);
+        EXPECT_TRUE(fixtures::showAndWait(*editor_));
+        settle();
+        return *editor_;
+    }
+
+    [[nodiscard]] ThoughtHeaderBar& barOf(ThoughtEditor& editor) {
+        auto* bar = dynamic_cast<ThoughtHeaderBar*>(editor.headerBar());
+        EXPECT_NE(bar, nullptr);
+        return *bar;
+    }
+
+    Note thought(std::string title, std::string_view body) {
+        Note note = fixtures::blankNote("note-" + std::to_string(++made_));
+        note.title = std::move(title);
+        note.body = RichText::plainToDoc(body);
+        note.plainText = std::string(body);
+        note.createdAt = now() - 3'600'000;
+        note.updatedAt = note.createdAt;
+        return seedNote(note);
+    }
+    [[nodiscard]] std::optional<Note> stored(const std::string& id) const {
+        for (const Note& note : model().notes.get()) {
+            if (note.id == id) return note;
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] bool storedRow(const std::string& id) const {
+        for (const StoredNote& row : model().remoteSnapshot.get().notes) {
+            if (row.id == id) return true;
+        }
+        return false;
+    }
+
+    // Remembers every version of the thought the model holds from now on
+    // that differs from the one it holds now.
+    void watchWrites(const Note& note) {
+        token_ = model().notes.observe([this, note](const std::vector<Note>& notes) {
+            for (const Note& now : notes) {
+                if (now.id == note.id && (now.title != note.title || now.plainText != note.plainText)) {
+                    written_.push_back(now.title + " | " + now.plainText);
+                }
+            }
+        });
+    }
+
+    // "Delete…" from the More menu, then the alert's "Delete".
+    void deleteThrough(ThoughtHeaderBar& bar) {
+        click(&bar.moreButton());
+        ASSERT_TRUE(triggerMenu(&bar.moreMenu(), QStringLiteral("Delete…")));
+        QMessageBox* alert = bar.deleteAlert();
+        ASSERT_NE(alert, nullptr);
+        for (QAbstractButton* button : alert->buttons()) {
+            if (button->text() == QStringLiteral("Delete")) {
+                click(button);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Delete button";
+    }
+
+    std::unique_ptr<ThoughtEditor> editor_;
+    std::vector<std::string> written_;
+
+private:
+    int made_ = 0;
+    std::optional<Observable<std::vector<Note>>::Token> token_;
+};
+
+TEST_F(ThoughtEditorHeaderTest, ADeleteWhileASaveIsPendingWritesNothingForTheThoughtAndItStaysGone) {
+    const Note note = thought("Plans", "the rest");
+    ThoughtEditor& editor = open(note.id);
+    watchWrites(note);
+    typeInto(&editor.titleField(), QStringLiteral(" for May"));
+    typeInto(&editor.body(), QStringLiteral("Lost "));
+    ASSERT_GT(editor.state().edits(), editor.state().savedEdits()) << "a save is pending";
+
+    // A sync round holds the vault's write queue, so the delete waits in it
+    // and the pause runs out while the model still holds the thought: a
+    // save started now would queue behind the delete.
+    std::function<async::Task<>()> syncing = [this]() -> async::Task<> { co_await clock().sleep(30); };
+    const auto round = async::spawn(model().runtime(), model().serialVaultWrite(std::move(syncing)));
+    settle();
+    deleteThrough(barOf(editor));
+    advance(2s);
+    ASSERT_TRUE(stored(note.id).has_value()) << "the delete is still queued";
+    advance(30s);
+    EXPECT_TRUE(waitFor([&] { return round.done() && !stored(note.id).has_value(); }));
+
+    // The editor goes (its last save) and time passes.
+    editor_.reset();
+    settle();
+    advance(3s);
+    waitFor([] { return false; }, 100ms);
+    EXPECT_FALSE(stored(note.id).has_value());
+    EXPECT_FALSE(storedRow(note.id));
+    EXPECT_TRUE(written_.empty()) << written_.front();
+    EXPECT_EQ(model().errorMessage.get(), std::nullopt) << "no failed save is reported for the deleted thought";
+}
+
+}  // namespace thought_editor_header_tests
+}  // namespace vevu
