@@ -114,6 +114,8 @@ void ThoughtHeaderBar::build() {
     connect(pin_, &QPushButton::clicked, this, [this] { togglePin(); });
     nameHeaderButton(*share_, shareName, shareName);
     nameHeaderButton(*more_, moreName, moreName);
+    // Focus, Pin and Share are images only; More shows its title too.
+    more_->setText(moreName);
     connect(&shareMenu(), &QMenu::aboutToShow, this, [this] { fillShareMenu(); });
     connect(&moreMenu(), &QMenu::aboutToShow, this, [this] { fillMoreMenu(); });
 

@@ -3,9 +3,10 @@
 // with its move menu, then at the right Focus, Pin (not for an archived or
 // locked thought), Share ("Copy" and "Email") and More ("Open in New
 // Window" outside the thought's own window; "Archive" or "Unarchive" and
-// "Delete…" unless locked). Every button is named by its label, with its
-// help text as the tool tip, and is reached with Tab; the menus open with
-// Space and Down.
+// "Delete…" unless locked). Focus, Pin and Share show their images only,
+// More its title beside its image. Every button is named by its label, with
+// its help text as the tool tip, and is reached with Tab; the menus open
+// with Space and Down.
 //
 // The bar keeps no copy of the thought: it redraws from the model, and each
 // change goes to a model action started in a task of its own. What it reads

@@ -214,23 +214,26 @@ TEST_F(ThoughtHeaderBarTest, ButtonsAreNamedByTheirLabelsWithTheirHelpAsToolTips
     const Note note = seedNote("Garden plan\nBeans");
     ThoughtHeaderBar& bar = barFor(note, hostFor(Place::mainWindow, true));
     struct Case {
-        QWidget* widget;
+        QPushButton* button;
         QString name;
         QString help;
+        QString shownTitle;  // empty: the image only
     };
     const std::vector<Case> cases{
-        {bar.backButton(), "Stream", "Back to Stream"},
-        {&bar.focusButton(), "Focus", "Focus: fill the window with this thought (Ctrl+Shift+Return)"},
-        {&bar.pinButton(), "Pin", "Pin to the top of Stream"},
-        {&bar.shareButton(), "Share", "Share"},
-        {&bar.moreButton(), "More", "More"},
+        {bar.backButton(), "Stream", "Back to Stream", "Stream"},
+        {&bar.focusButton(), "Focus", "Focus: fill the window with this thought (Ctrl+Shift+Return)", ""},
+        {&bar.pinButton(), "Pin", "Pin to the top of Stream", ""},
+        {&bar.shareButton(), "Share", "Share", ""},
+        {&bar.moreButton(), "More", "More", "More"},
     };
     for (const Case& c : cases) {
-        ASSERT_NE(c.widget, nullptr);
-        EXPECT_EQ(readingOf(*c.widget).name, c.name);
-        EXPECT_EQ(c.widget->toolTip(), plainToolTip(c.help)) << c.name.toStdString();
+        ASSERT_NE(c.button, nullptr);
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(readingOf(*c.button).name, c.name);
+        EXPECT_EQ(c.button->toolTip(), plainToolTip(c.help));
+        EXPECT_EQ(c.button->text(), c.shownTitle);
+        EXPECT_FALSE(c.button->icon().isNull());
     }
-    EXPECT_EQ(bar.backButton()->text(), "Stream");
 }
 
 TEST_F(ThoughtHeaderBarTest, TheBrainMenuShowsTheBrainAndMovesTheThoughtOnTheUsersChoice) {
