@@ -1,6 +1,7 @@
 // The header bar inside the real thought editor, over a model signed in to
 // the fake service with the save pause on the model's fake clock: a delete
-// while a save is pending.
+// while a save is pending, and the focus keys typed in the title and the
+// body.
 #include <QAbstractButton>
 #include <QMessageBox>
 
@@ -137,6 +138,36 @@ TEST_F(ThoughtEditorHeaderTest, ADeleteWhileASaveIsPendingWritesNothingForTheTho
     EXPECT_FALSE(storedRow(note.id));
     EXPECT_TRUE(written_.empty()) << written_.front();
     EXPECT_EQ(model().errorMessage.get(), std::nullopt) << "no failed save is reported for the deleted thought";
+}
+
+TEST_F(ThoughtEditorHeaderTest, TheFocusKeysWorkFromTheTitleAndTheBodyAndTypeNothing) {
+    struct Place {
+        const char* name;
+        ThoughtEditor::Options options;
+    };
+    const std::vector<Place> places{
+        {"the main window", {.ownWindow = false, .mainWindow = true}},
+        {"its own window", {.ownWindow = true, .mainWindow = false}},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        model().setWindowFocus(false);
+        const Note note = thought("Plans", "the rest");
+        ThoughtEditor& editor = open(note.id, place.options);
+        for (QWidget* typedIn : std::vector<QWidget*>{&editor.titleField(), &editor.body()}) {
+            SCOPED_TRACE(typedIn == &editor.body() ? "in the body" : "in the title");
+            press(typedIn, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_TRUE(editor.focused());
+            EXPECT_EQ(readingOf(barOf(editor).focusButton()).name, "Exit Focus");
+            EXPECT_EQ(editor.isFullScreen(), place.options.ownWindow);
+            press(typedIn, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_FALSE(editor.focused());
+            EXPECT_FALSE(editor.isFullScreen());
+            EXPECT_EQ(editor.titleField().toPlainText(), QStringLiteral("Plans"));
+            EXPECT_EQ(editor.plainText(), "the rest");
+            EXPECT_EQ(editor.state().edits(), 0);
+        }
+    }
 }
 
 }  // namespace thought_editor_header_tests
