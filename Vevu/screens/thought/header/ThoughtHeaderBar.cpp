@@ -20,6 +20,7 @@
 #include "kit/CallSoon.hpp"
 #include "kit/PlainText.hpp"
 #include "kit/Utf8Text.hpp"
+#include "platform/text/Trim.hpp"
 
 namespace vevu {
 
@@ -226,7 +227,8 @@ void ThoughtHeaderBar::togglePin() {
 
 std::string ThoughtHeaderBar::shareText() const {
     if (!facts_) return {};
-    const std::string title = host_.titleText ? host_.titleText() : facts_->note.title;
+    // The title draft as its save would store it.
+    const std::string title = host_.titleText ? text::trimSpacesAndLineEnds(host_.titleText()) : facts_->note.title;
     const std::string plain = host_.plainText ? host_.plainText() : facts_->note.plainText;
     return thought_header::shareText(title, plain);
 }

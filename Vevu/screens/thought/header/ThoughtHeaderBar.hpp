@@ -107,7 +107,8 @@ public:
     // The open delete alert; null when none.
     [[nodiscard]] QMessageBox* deleteAlert() const;
 
-    // What Share hands on now.
+    // What Share hands on now: what the editor shows, unsaved edits
+    // included, with the title trimmed as its save trims it.
     [[nodiscard]] std::string shareText() const;
 
     // The controls; the back and pin buttons are null or hidden when not shown.

@@ -1,8 +1,10 @@
 // The header bar inside the real thought editor, over a model signed in to
 // the fake service with the save pause on the model's fake clock: a delete
-// while a save is pending, and the focus keys typed in the title and the
-// body.
+// while a save is pending, the focus keys typed in the title and the body,
+// and what Share hands on while the edits are not yet saved.
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -168,6 +170,19 @@ TEST_F(ThoughtEditorHeaderTest, TheFocusKeysWorkFromTheTitleAndTheBodyAndTypeNot
             EXPECT_EQ(editor.state().edits(), 0);
         }
     }
+}
+
+TEST_F(ThoughtEditorHeaderTest, ShareHandsOnTheUnsavedTitleTrimmedAsTheSaveTrimsItAndTheUnsavedText) {
+    const Note note = thought("Garden plan", "Beans by the fence");
+    ThoughtEditor& editor = open(note.id);
+    editor.titleField().selectAll();
+    typeInto(&editor.titleField(), QStringLiteral("  Allotment  "));
+    typeInto(&editor.body(), QStringLiteral("Peas. "));
+    ThoughtHeaderBar& bar = barOf(editor);
+    click(&bar.shareButton());
+    ASSERT_TRUE(triggerMenu(&bar.shareMenu(), QStringLiteral("Copy")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Allotment\n\nPeas. Beans by the fence"));
+    EXPECT_EQ(stored(note.id)->title, "Garden plan") << "shared before the save";
 }
 
 }  // namespace thought_editor_header_tests

@@ -398,8 +398,9 @@ TEST_F(ThoughtHeaderBarTest, PinFollowsTheModel) {
 TEST_F(ThoughtHeaderBarTest, ShareCopiesOrMailsWhatTheEditorShowsNow) {
     const Note note = seedNote("Garden plan\nBeans by the fence");
     ThoughtHeaderBar& bar = barFor(note, hostFor(Place::mainWindow));
-    // Unsaved drafts of the editor: a new title the text does not begin with.
-    editor_.titleDraft = "Allotment";
+    // Unsaved drafts of the editor: a new title the text does not begin
+    // with, its outer white space not yet trimmed by a save.
+    editor_.titleDraft = " Allotment \n";
     editor_.plainDraft = "Beans & peas";
     EXPECT_EQ(openedMenu(bar.shareButton()), (QStringList{"Copy", "Email"}));
     ASSERT_TRUE(triggerMenu(&bar.shareMenu(), "Copy"));
