@@ -1,11 +1,14 @@
 // The header bar inside the real thought editor, over a model signed in to
 // the fake service with the save pause on the model's fake clock: a delete
 // while a save is pending, the focus keys typed in the title and the body,
-// and what Share hands on while the edits are not yet saved.
+// what Share hands on while the edits are not yet saved, and "Open in New
+// Window" and a delete through the app's window manager (or with none).
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,8 @@
 #include "Vevu/screens/thought/header/HeaderMenuButton.hpp"
 #include "Vevu/screens/thought/header/ThoughtHeaderBar.hpp"
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
+#include "Vevu/shell/ActivationPolicy.hpp"
+#include "Vevu/shell/windows/VevuWindows.hpp"
 #include "editor/RichTextView.hpp"
 #include "model/RichText.hpp"
 #include "support/NoteFixtures.hpp"
@@ -36,6 +41,7 @@ class ThoughtEditorHeaderTest : public fixtures::TodoScreenTest {
 protected:
     void TearDown() override {
         editor_.reset();
+        stopWindows();
         if (token_) model().notes.unobserve(*token_);
         fixtures::TodoScreenTest::TearDown();
     }
@@ -103,7 +109,26 @@ protected:
         ADD_FAILURE() << "no Delete button";
     }
 
+    // The app's window manager, its thought windows holding the editor as
+    // the app makes it.
+    VevuWindows& startWindows() {
+        windows_ = std::make_unique<VevuWindows>(model());
+        windows_->onTerminate = [] {};
+        WindowViews views;
+        views.thoughtEditor = [this](const std::string& noteId) -> QWidget* {
+            return new ThoughtEditor(model(), noteId, {.ownWindow = true, .mainWindow = false}, screenParts());
+        };
+        windows_->setViews(std::move(views));
+        return *windows_;
+    }
+    void stopWindows() {
+        windows_.reset();
+        AppActivation::policy = ActivationPolicy::accessory;
+        settle();
+    }
+
     std::unique_ptr<ThoughtEditor> editor_;
+    std::unique_ptr<VevuWindows> windows_;
     std::vector<std::string> written_;
 
 private:
@@ -183,6 +208,45 @@ TEST_F(ThoughtEditorHeaderTest, ShareHandsOnTheUnsavedTitleTrimmedAsTheSaveTrims
     ASSERT_TRUE(triggerMenu(&bar.shareMenu(), QStringLiteral("Copy")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Allotment\n\nPeas. Beans by the fence"));
     EXPECT_EQ(stored(note.id)->title, "Garden plan") << "shared before the save";
+}
+
+TEST_F(ThoughtEditorHeaderTest, TheAppsWindowsOpenAThoughtInANewWindowAndADeleteClosesIt) {
+    const Note note = thought("Plans", "the rest");
+    VevuWindows& windows = startWindows();
+    ThoughtEditor& inMain = open(note.id);
+    click(&barOf(inMain).moreButton());
+    ASSERT_TRUE(triggerMenu(&barOf(inMain).moreMenu(), QStringLiteral("Open in New Window")));
+    ASSERT_TRUE(waitFor([&] { return windows.thoughtWindow(note.id) != nullptr; }));
+    QPointer<QWidget> window(windows.thoughtWindow(note.id));
+    EXPECT_TRUE(waitFor([&] { return window->isVisible(); }));
+    auto* own = window->findChild<ThoughtEditor*>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->options().ownWindow);
+    EXPECT_EQ(own->noteId(), note.id);
+
+    deleteThrough(barOf(*own));
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << "the thought's window closed and went";
+    EXPECT_EQ(windows.thoughtWindow(note.id), nullptr);
+    EXPECT_TRUE(waitFor([&] { return !stored(note.id).has_value(); }));
+    EXPECT_EQ(inMain.shows(), ThoughtEditor::Shows::gone);
+}
+
+TEST_F(ThoughtEditorHeaderTest, WithoutAWindowManagerOpeningOrClosingAThoughtWindowDoesNothing) {
+    const Note kept = thought("Plans", "the rest");
+    const Note deleted = thought("Old plans", "gone soon");
+    ASSERT_EQ(VevuWindows::shared, nullptr);
+    ThoughtEditor& inMain = open(kept.id);
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    click(&barOf(inMain).moreButton());
+    ASSERT_TRUE(triggerMenu(&barOf(inMain).moreMenu(), QStringLiteral("Open in New Window")));
+    settle();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+
+    ThoughtEditor& own = open(deleted.id, {.ownWindow = true, .mainWindow = false});
+    deleteThrough(barOf(own));
+    EXPECT_TRUE(waitFor([&] { return !stored(deleted.id).has_value(); }));
+    EXPECT_TRUE(own.isVisible()) << "the delete goes through; there is no window to close";
+    EXPECT_TRUE(stored(kept.id).has_value());
 }
 
 }  // namespace thought_editor_header_tests
