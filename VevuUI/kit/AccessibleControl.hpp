@@ -23,6 +23,9 @@ struct AccessibleFacts {
     // Named actions offered besides the widget's own ("Discard"), which
     // reach performAccessibleAction.
     QStringList actions{};
+    // A control that reads as checked or unchecked.
+    bool checkable = false;
+    bool checked = false;
 };
 
 class AccessibleControl {

@@ -34,6 +34,8 @@ public:
         const AccessibleFacts facts = control_.accessibleFacts();
         state.selectable = facts.selectable;
         state.selected = facts.selectable && facts.selected;
+        state.checkable = facts.checkable;
+        state.checked = facts.checkable && facts.checked;
         if (isHiddenFromAccessibility(*widget())) state.invisible = true;
         return state;
     }

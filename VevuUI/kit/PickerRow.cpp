@@ -70,7 +70,15 @@ QSize PickerRow::minimumSizeHint() const {
     return {ceilToInt(2 * horizontalPadding + icon.width() + spacing + checkmarkSide()), hint.height()};
 }
 
-AccessibleFacts PickerRow::accessibleFacts() const { return {QAccessible::Button, label_, on_, on_}; }
+AccessibleFacts PickerRow::accessibleFacts() const {
+    AccessibleFacts facts{QAccessible::Button, label_, on_, on_};
+    if (checkable_) {
+        facts.role = QAccessible::CheckBox;
+        facts.checkable = true;
+        facts.checked = on_;
+    }
+    return facts;
+}
 
 void PickerRow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);

@@ -4,7 +4,8 @@
 // changes its own state. An item that is on because the text mentions it
 // ("typed") cannot be taken off here: the row is disabled and says why in
 // its tool tip and accessible description. Assistive technology reads the
-// label and, when on, the selected state.
+// label and, when on, the selected state; a checkable row (a list where any
+// mix of items may be on) reads as a check box, checked or unchecked.
 #pragma once
 
 #include <QAbstractButton>
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] QWidget& icon() const { return *icon_; }
     // Whether the check mark and the background show.
     [[nodiscard]] bool showsCheckmark() const { return on_; }
+    void setCheckable(bool checkable) { checkable_ = checkable; }
+    [[nodiscard]] bool isCheckable() const { return checkable_; }
 
     // The label's font and the check mark's square, in row coordinates.
     [[nodiscard]] QFont labelFont() const;
@@ -59,6 +62,7 @@ private:
     QString label_;
     bool on_;
     bool typed_;
+    bool checkable_ = false;
     QWidget* icon_;
     std::function<void()> action_;
 };

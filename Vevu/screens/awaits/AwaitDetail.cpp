@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "forms/SwitchRow.hpp"
 #include "kit/Colors.hpp"
 #include "kit/IconTextButton.hpp"
+#include "kit/Icons.hpp"
 #include "kit/PlainText.hpp"
 #include "kit/Popover.hpp"
 #include "kit/TextLabel.hpp"
@@ -45,6 +47,7 @@ constexpr int cardPadding = 14;
 constexpr int headerSpacing = 12;
 constexpr int lineSpacing = 4;
 constexpr int actionSpacing = 8;
+constexpr qreal actionIconSide = 14;
 constexpr int popoverPadding = 14;
 constexpr int popoverSpacing = 10;
 constexpr double backgroundOpacity = 0.6;
@@ -220,6 +223,7 @@ QWidget* AwaitDetail::buildActions() {
     row->addWidget(checkAgain_);
     row->addStretch(1);
     column->addLayout(row);
+    styleActionButtons();
 
     makeTodo_ = new IconTextButton(QStringLiteral("checkmark.circle"), QStringLiteral("Make it a todo"),
                                    ColorRole::accent, [this] { end(await_actions::Ending::toTodo); });
@@ -287,9 +291,14 @@ std::optional<Todo> AwaitDetail::currentTodo() const {
 bool AwaitDetail::isGone() const { return pages_->currentWidget() == gone_; }
 
 void AwaitDetail::redraw() {
+    ++redrawCount_;
     const std::optional<Todo> todo = currentTodo();
     if (!todo) {
         pages_->setCurrentWidget(gone_);
+        // Nothing is left to edit: an open sheet goes without saving, and
+        // the date popover with it.
+        if (sheet_) sheet_->reject();
+        if (popover_ != nullptr) popover_->close();
         return;
     }
     pages_->setCurrentWidget(content_);
@@ -425,6 +434,26 @@ void AwaitDetail::openSource() {
         openThought_(*todo->noteId);
     } else {
         model_.setWindowNoteId(*todo->noteId);
+    }
+}
+
+void AwaitDetail::styleActionButtons() {
+    // "Got it" is the prominent action: white on the dark green.
+    QPalette prominent = gotIt_->palette();
+    prominent.setColor(QPalette::Button, roleColor(ColorRole::forestButton, *this));
+    prominent.setColor(QPalette::ButtonText, Qt::white);
+    gotIt_->setPalette(prominent);
+    const qreal ratio = devicePixelRatioF();
+    gotIt_->setIcon(QIcon(iconPixmap(QStringLiteral("checkmark"), actionIconSide, Qt::white, ratio)));
+    checkAgain_->setIcon(QIcon(iconPixmap(QStringLiteral("clock.arrow.circlepath"), actionIconSide,
+                                          roleColor(ColorRole::primary, *this), ratio)));
+}
+
+void AwaitDetail::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The light and dark looks tint the two buttons differently.
+    if (gotIt_ != nullptr && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
+        styleActionButtons();
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -89,7 +90,7 @@ public:
     [[nodiscard]] IconTextButton& sourceButton() const { return *sourceButton_; }
 
     // The wait-on sheet, opened (the one open already when it is); null
-    // while the await is gone.
+    // while the await is gone. The sheet closes unsaved when the await goes.
     WaitOnSheet* editWaitingOn();
     [[nodiscard]] WaitOnSheet* waitOnSheet() const { return sheet_.data(); }
     // "Pick a date…": the calendar over the "Check again" button, on
@@ -100,12 +101,15 @@ public:
     [[nodiscard]] QPushButton* checkAgainThenButton() const { return checkAgainThen_; }
     // The day being picked (ms since 1970).
     [[nodiscard]] double pickedDay() const { return day_; }
+    // How often the page was drawn from the model.
+    [[nodiscard]] std::size_t redrawCount() const { return redrawCount_; }
 
     inline static const QString goneTitle = QStringLiteral("This Await is gone");
     inline static const QString goneDescription = QStringLiteral("It may have been deleted on another device.");
     inline static const QString startedFooter = QStringLiteral("Open it again to end it with Got it.");
 
 protected:
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -113,6 +117,7 @@ private:
     void build();
     QWidget* buildHeader();
     QWidget* buildActions();
+    void styleActionButtons();
     QWidget* buildDates();
     QWidget* buildSource();
     void redraw();
@@ -130,6 +135,7 @@ private:
     std::function<void(const std::string&)> openThought_;
     TodoScreenParts parts_;
     double day_ = 0;
+    std::size_t redrawCount_ = 0;
 
     QStackedLayout* pages_ = nullptr;
     EmptyStateView* gone_ = nullptr;

@@ -30,8 +30,11 @@ async::Task<> startWaiting(AppModel& model, std::string todoId, WaitOnInput inpu
 TodoScreenParts withAwaitPages(AppModel& model, TodoScreenParts parts) {
     // The pages' own parts: the same clock and timers, no pages of their own.
     const TodoScreenParts pageParts{.clock = parts.clock, .timers = parts.timers};
-    parts.awaitPage = [&model, pageParts](const std::string& todoId, QWidget* parent) -> QWidget* {
-        return new AwaitDetail(model, todoId, {}, pageParts, parent);
+    parts.awaitPage = [&model, pageParts](const std::string& todoId, AwaitPageActions actions,
+                                          QWidget* parent) -> QWidget* {
+        auto* page = new AwaitDetail(model, todoId, std::move(actions.back), pageParts, parent);
+        page->setOpenThought(std::move(actions.openThought));
+        return page;
     };
     parts.waitOnSheet = [&model](const std::string& todoId, QWidget* parent) -> QWidget* {
         const std::optional<Todo> todo = todoOf(model, todoId);

@@ -1,7 +1,9 @@
 #include "Vevu/screens/awaits/WaitOnChoices.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "catalog/ReservedMentions.hpp"
@@ -18,29 +20,43 @@ namespace {
 
 double lastUse(const VaultPerson& person) { return person.lastUsedAt.value_or(person.updatedAt); }
 
-std::vector<const VaultPerson*> matching(const std::vector<VaultPerson>& people, std::string_view query) {
+// With a search text: the first matches and whether no name equals it,
+// each name folded at most once per question and the pass ended as soon as
+// both answers are settled.
+PeopleChoices searched(const std::vector<VaultPerson>& people, std::string_view query) {
     const std::string needle = text::foldCaseAndDiacritics(query);
-    std::vector<const VaultPerson*> shown;
+    const bool addable = !ReservedMentions::contains(query);
+    const std::string key = addable ? text::caselessKey(query) : std::string();
+    PeopleChoices choices{.shown = {}, .canAdd = addable, .peopleRead = 0};
     for (const VaultPerson& person : people) {
-        if (shown.size() == matchLimit) break;
-        if (text::foldCaseAndDiacritics(person.name).find(needle) != std::string::npos) shown.push_back(&person);
+        const bool matchesLeft = choices.shown.size() < matchLimit;
+        if (!matchesLeft && !choices.canAdd) break;
+        ++choices.peopleRead;
+        if (matchesLeft && text::foldCaseAndDiacritics(person.name).find(needle) != std::string::npos) {
+            choices.shown.push_back(&person);
+        }
+        if (choices.canAdd && text::caselessKey(text::trimmedView(person.name, text::TrimSet::spaces)) == key) {
+            choices.canAdd = false;
+        }
     }
-    return shown;
+    return choices;
 }
 
-std::vector<const VaultPerson*> chosenThenRecent(const std::vector<VaultPerson>& people,
-                                                 const std::vector<std::string>& chosen) {
-    std::unordered_map<std::string_view, const VaultPerson*> byId;
-    byId.reserve(people.size());
-    for (const VaultPerson& person : people) byId.try_emplace(person.id, &person);
+// Without one: the chosen people in the order chosen, then the most recent
+// of the others.
+PeopleChoices chosenThenRecent(const std::vector<VaultPerson>& people, const std::vector<std::string>& chosen) {
+    std::unordered_map<std::string_view, std::size_t> chosenAt;
+    chosenAt.reserve(chosen.size());
+    for (std::size_t index = 0; index < chosen.size(); ++index) chosenAt.try_emplace(chosen[index], index);
 
-    std::vector<const VaultPerson*> shown;
-    for (const std::string& id : chosen) {
-        if (const auto found = byId.find(id); found != byId.end()) shown.push_back(found->second);
-    }
+    std::vector<const VaultPerson*> picked(chosen.size(), nullptr);
     std::vector<const VaultPerson*> others;
     for (const VaultPerson& person : people) {
-        if (std::find(chosen.begin(), chosen.end(), person.id) == chosen.end()) others.push_back(&person);
+        if (const auto found = chosenAt.find(person.id); found == chosenAt.end()) {
+            others.push_back(&person);
+        } else if (picked[found->second] == nullptr) {
+            picked[found->second] = &person;
+        }
     }
     const std::size_t kept = std::min(others.size(), suggestionLimit);
     std::partial_sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(kept), others.end(),
@@ -50,8 +66,11 @@ std::vector<const VaultPerson*> chosenThenRecent(const std::vector<VaultPerson>&
                           if (lastUse(*a) != lastUse(*b)) return lastUse(*a) > lastUse(*b);
                           return a < b;
                       });
-    shown.insert(shown.end(), others.begin(), others.begin() + static_cast<std::ptrdiff_t>(kept));
-    return shown;
+    PeopleChoices choices{.shown = {}, .canAdd = false, .peopleRead = people.size()};
+    std::copy_if(picked.begin(), picked.end(), std::back_inserter(choices.shown),
+                 [](const VaultPerson* person) { return person != nullptr; });
+    choices.shown.insert(choices.shown.end(), others.begin(), others.begin() + static_cast<std::ptrdiff_t>(kept));
+    return choices;
 }
 
 }  // namespace
@@ -66,19 +85,19 @@ Draft draftFor(const Todo& todo, std::optional<double> defaultCheckOnAt) {
                  .dueAt = todo.dueAt};
 }
 
+PeopleChoices peopleChoices(const std::vector<VaultPerson>& people, const std::vector<std::string>& chosen,
+                            std::string_view query) {
+    const std::string_view trimmed = text::trimmedView(query, text::TrimSet::spacesAndLineEnds);
+    return trimmed.empty() ? chosenThenRecent(people, chosen) : searched(people, trimmed);
+}
+
 std::vector<const VaultPerson*> shownPeople(const std::vector<VaultPerson>& people,
                                             const std::vector<std::string>& chosen, std::string_view query) {
-    const std::string_view trimmed = text::trimmedView(query, text::TrimSet::spacesAndLineEnds);
-    return trimmed.empty() ? chosenThenRecent(people, chosen) : matching(people, trimmed);
+    return peopleChoices(people, chosen, query).shown;
 }
 
 bool canAddPerson(const std::vector<VaultPerson>& people, std::string_view query) {
-    const std::string_view trimmed = text::trimmedView(query, text::TrimSet::spacesAndLineEnds);
-    if (trimmed.empty() || ReservedMentions::contains(trimmed)) return false;
-    const std::string key = text::caselessKey(trimmed);
-    return std::none_of(people.begin(), people.end(), [&key](const VaultPerson& person) {
-        return text::caselessKey(text::trimmedView(person.name, text::TrimSet::spaces)) == key;
-    });
+    return peopleChoices(people, {}, query).canAdd;
 }
 
 std::string newPersonName(std::string_view query) { return text::trimSpacesAndLineEnds(query); }
@@ -121,17 +140,25 @@ std::optional<double> checkOnAfterEvent(const Draft& draft, const CalendarEvent&
     return end > now ? std::optional<double>(end) : draft.followUpAt;
 }
 
-WaitOnInput inputOf(const Draft& draft, const std::vector<VaultPerson>& people) {
+WaitOnInput inputOf(const Draft& draft, const std::unordered_set<std::string>& heldAtOpen,
+                    const std::vector<VaultPerson>& people) {
+    const std::unordered_set<std::string> held = personIdsOf(people);
     std::vector<std::string> personIds;
     for (const std::string& id : draft.personIds) {
-        const bool exists =
-            std::any_of(people.begin(), people.end(), [&id](const VaultPerson& person) { return person.id == id; });
-        if (exists) personIds.push_back(id);
+        const bool gone = heldAtOpen.contains(id) && !held.contains(id);
+        if (!gone) personIds.push_back(id);
     }
     std::optional<std::string> eventId;
     if (!draft.eventId.empty()) eventId = draft.eventId;
     return WaitOnInput(std::move(personIds), std::move(eventId), draft.label, draft.followUpAt)
         .withNeededBy(draft.dueAt);
+}
+
+std::unordered_set<std::string> personIdsOf(const std::vector<VaultPerson>& people) {
+    std::unordered_set<std::string> ids;
+    ids.reserve(people.size());
+    for (const VaultPerson& person : people) ids.insert(person.id);
+    return ids;
 }
 
 bool canSave(bool saving, bool vaultLocked) { return !saving && !vaultLocked; }

@@ -5,9 +5,11 @@
 // Nothing here is kept between evaluations.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "model/Todo.hpp"
@@ -46,18 +48,30 @@ struct Draft {
 // dates; for a plain todo its needed-by date and the default check-on date.
 [[nodiscard]] Draft draftFor(const Todo& todo, std::optional<double> defaultCheckOnAt);
 
-// The listed people. With a search text (trimmed of spaces and line ends):
-// the first matches by name, ignoring case and diacritics, in the list's
-// order. Without one: the chosen people in the order chosen, then the
-// most recently used of the others (lastUsedAt, else updatedAt; ties keep
-// the list's order). Each person's name is folded once per call.
+// What the people section shows for a search text, worked out in one pass
+// over the people:
+// - shown: with a search text (trimmed of spaces and line ends), the first
+//   matches by name, ignoring case and diacritics, in the list's order;
+//   without one, the chosen people in the order chosen, then the most
+//   recently used of the others (lastUsedAt, else updatedAt; ties keep the
+//   list's order);
+// - canAdd: whether the search text may become a new person: not empty, no
+//   reserved mention, and no person named so already (names trimmed of
+//   spaces and tabs, compared ignoring case without a locale);
+// - peopleRead: how many people the pass looked at, at most all of them
+//   once (it stops when nothing more can change).
+struct PeopleChoices {
+    std::vector<const VaultPerson*> shown;
+    bool canAdd = false;
+    std::size_t peopleRead = 0;
+};
+[[nodiscard]] PeopleChoices peopleChoices(const std::vector<VaultPerson>& people,
+                                          const std::vector<std::string>& chosen, std::string_view query);
+
+// The two halves of peopleChoices, each for a caller that needs only one.
 [[nodiscard]] std::vector<const VaultPerson*> shownPeople(const std::vector<VaultPerson>& people,
                                                           const std::vector<std::string>& chosen,
                                                           std::string_view query);
-
-// Whether the search text may become a new person: not empty, no reserved
-// mention, and no person named so already (names trimmed of spaces and
-// tabs, compared ignoring case without a locale).
 [[nodiscard]] bool canAddPerson(const std::vector<VaultPerson>& people, std::string_view query);
 
 // The name a new person gets from the search text.
@@ -83,9 +97,16 @@ void togglePerson(std::vector<std::string>& chosen, const std::string& id);
                                                       const time::Calendar& calendar);
 
 // The input a submit hands on: always all five fields, the label empty
-// rather than absent, no event for none, and only the chosen people who
-// still exist (one deleted elsewhere meanwhile is left out).
-[[nodiscard]] WaitOnInput inputOf(const Draft& draft, const std::vector<VaultPerson>& people);
+// rather than absent, no event for none, and the chosen people but those
+// gone meanwhile: a person among `heldAtOpen` (the ids of the people when
+// the sheet opened) whom `people` no longer holds was deleted elsewhere and
+// is left out. An id neither holds (a person this computer has not pulled
+// yet) is kept.
+[[nodiscard]] WaitOnInput inputOf(const Draft& draft, const std::unordered_set<std::string>& heldAtOpen,
+                                  const std::vector<VaultPerson>& people);
+
+// The ids of the people, for inputOf's heldAtOpen.
+[[nodiscard]] std::unordered_set<std::string> personIdsOf(const std::vector<VaultPerson>& people);
 
 // Whether the sheet can hand its input on: not while a submit runs, nor
 // while the vault is locked.

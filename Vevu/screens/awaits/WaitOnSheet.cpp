@@ -77,6 +77,7 @@ WaitOnSheet::WaitOnSheet(AppModel& model, Inputs inputs, QWidget* parent)
     setFixedSize(sheetWidth, sheetHeight);
     // The prefill: the sheet's choices belong to the user from here on.
     draft_ = wait_on::draftFor(inputs_.todo, model_.defaultCheckOnAt());
+    heldAtOpen_ = wait_on::personIdsOf(model_.people.get());
     build();
     redraws_.follow(model_.people);
     redraws_.follow(model_.calendarEvents);
@@ -213,14 +214,20 @@ IconTextButton* WaitOnSheet::addButton() const { return add_->isVisibleTo(this) 
 void WaitOnSheet::showPeople() {
     const std::vector<VaultPerson>& people = model_.people.get();
     const std::string query = search_->text().toStdString();
-    const std::vector<const VaultPerson*> shown = wait_on::shownPeople(people, draft_.personIds, query);
+    const wait_on::PeopleChoices choices = wait_on::peopleChoices(people, draft_.personIds, query);
+    ++derivations_.people;
 
-    for (PickerRow* row : personRows_) {
-        row->hide();
-        row->deleteLater();
+    // The rows are made afresh; the focus stays with its person's row.
+    std::string focusedId;
+    for (std::size_t index = 0; index < personRows_.size(); ++index) {
+        if (personRows_[index]->hasFocus()) focusedId = personRowIds_[index];
+        personRows_[index]->hide();
+        personRows_[index]->deleteLater();
     }
     personRows_.clear();
-    for (const VaultPerson* person : shown) {
+    personRowIds_.clear();
+    QWidget* previous = search_;
+    for (const VaultPerson* person : choices.shown) {
         const QString name = fromStd(person->name);
         const bool chosen =
             std::find(draft_.personIds.begin(), draft_.personIds.end(), person->id) != draft_.personIds.end();
@@ -229,27 +236,48 @@ void WaitOnSheet::showPeople() {
                                       wait_on::togglePerson(draft_.personIds, id);
                                       showPeople();
                                   });
+        // Any mix of people may be chosen: each row reads as checked or not.
+        row->setCheckable(true);
         rows_->addWidget(row);
+        // Tab walks the rows in their order, right after the search field.
+        setTabOrder(previous, row);
+        previous = row;
+        if (person->id == focusedId) {
+            row->show();
+            row->setFocus(Qt::OtherFocusReason);
+        }
         personRows_.push_back(row);
+        personRowIds_.push_back(person->id);
     }
+    setTabOrder(previous, add_);
 
-    const bool canAdd = wait_on::canAddPerson(people, query);
-    add_->setVisible(canAdd);
-    if (canAdd) add_->setLabel(QStringLiteral("Add \u201C%1\u201D").arg(fromStd(wait_on::newPersonName(query))));
+    add_->setVisible(choices.canAdd);
+    if (choices.canAdd) {
+        add_->setLabel(QStringLiteral("Add \u201C%1\u201D").arg(fromStd(wait_on::newPersonName(query))));
+    }
 }
 
 void WaitOnSheet::showEvents() {
     offered_ = wait_on::offeredEvents(model_.calendarEvents.get(), inputs_.todo.eventId, now());
+    ++derivations_.events;
     const time::Calendar calendar = time::Calendar::current();
-    const QSignalBlocker quiet(events_);
-    events_->clear();
-    events_->addItem(noEvent, QString());
-    int selected = draft_.eventId.empty() ? 0 : -1;
+    QStringList labels{noEvent};
+    QStringList ids{QString()};
     for (const CalendarEvent& event : offered_) {
-        if (event.id == draft_.eventId) selected = events_->count();
-        events_->addItem(fromStd(wait_on::eventLabel(event, calendar)), fromStd(event.id));
+        labels << fromStd(wait_on::eventLabel(event, calendar));
+        ids << fromStd(event.id);
     }
-    events_->setCurrentIndex(selected);
+    const QSignalBlocker quiet(events_);
+    // Refilled only when the offer changed: a redraw leaves an open
+    // drop-down as it is.
+    if (labels != eventLabels_ || ids != eventIds_) {
+        events_->clear();
+        for (qsizetype index = 0; index < labels.size(); ++index) events_->addItem(labels[index], ids[index]);
+        eventLabels_ = std::move(labels);
+        eventIds_ = std::move(ids);
+    }
+    const qsizetype selected = eventIds_.indexOf(fromStd(draft_.eventId));
+    events_->setCurrentIndex(static_cast<int>(selected));
 }
 
 void WaitOnSheet::eventChosen(int index) {
@@ -282,15 +310,15 @@ void WaitOnSheet::showProblem() {
 }
 
 void WaitOnSheet::submitQuery() {
-    const std::vector<VaultPerson>& people = model_.people.get();
-    const std::string query = search_->text().toStdString();
-    if (wait_on::canAddPerson(people, query)) {
+    const wait_on::PeopleChoices choices =
+        wait_on::peopleChoices(model_.people.get(), draft_.personIds, search_->text().toStdString());
+    ++derivations_.people;
+    if (choices.canAdd) {
         addPerson();
         return;
     }
-    const std::vector<const VaultPerson*> shown = wait_on::shownPeople(people, draft_.personIds, query);
-    if (shown.empty()) return;
-    wait_on::togglePerson(draft_.personIds, shown.front()->id);
+    if (choices.shown.empty()) return;
+    wait_on::togglePerson(draft_.personIds, choices.shown.front()->id);
     search_->clear();
     showPeople();
 }
@@ -316,7 +344,7 @@ void WaitOnSheet::submitInput() {
     if (!wait_on::canSave(saving_, !model_.dek->has_value())) return;
     saving_ = true;
     buttons_->setSaveDisabled(true);
-    const WaitOnInput input = wait_on::inputOf(draft_, model_.people.get());
+    const WaitOnInput input = wait_on::inputOf(draft_, heldAtOpen_, model_.people.get());
     startModelAction(*this, model_, inputs_.save(input), [this] {
         saving_ = false;
         accept();

@@ -21,10 +21,13 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
@@ -76,6 +79,15 @@ public:
     [[nodiscard]] TextLabel& dateFooter() const { return *dateFooter_; }
     [[nodiscard]] SheetButtons& buttons() const { return *buttons_; }
 
+    // How often the sheet worked out its people (each one pass over them)
+    // and its offered events: a keystroke in the search field costs one
+    // people derivation and no events.
+    struct Derivations {
+        std::size_t people = 0;
+        std::size_t events = 0;
+    };
+    [[nodiscard]] const Derivations& derivations() const { return derivations_; }
+
     // What Return in the search field does: adds the search text as a new
     // person when it may become one, else chooses (or unchooses) the first
     // listed person and clears the search text.
@@ -102,15 +114,22 @@ private:
     AppModel& model_;
     Inputs inputs_;
     wait_on::Draft draft_;
+    // Who the vault held when the sheet opened: a chosen one of them gone
+    // since is left out of the input.
+    std::unordered_set<std::string> heldAtOpen_;
     bool saving_ = false;
     std::optional<QString> problem_;
     std::vector<CalendarEvent> offered_;
+    Derivations derivations_;
 
     QLineEdit* search_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     std::vector<PickerRow*> personRows_;
+    std::vector<std::string> personRowIds_;  // the person of each row
     IconTextButton* add_ = nullptr;
     QComboBox* events_ = nullptr;
+    QStringList eventLabels_;  // what the picker holds, "No event" first
+    QStringList eventIds_;
     QLineEdit* label_ = nullptr;
     DayToggle* checkOn_ = nullptr;
     DayToggle* neededBy_ = nullptr;

@@ -66,11 +66,15 @@ constexpr double dividerOpacity = 0.5;
 constexpr int columnStretch = 1000;
 
 // A linked todo's sheet shows the todo editor, or the await's page once the
-// todo waits on someone.
+// todo waits on someone. A thought opened from either closes the sheet,
+// uncovering the thought under it.
 LinkedTodoSheet::Content todoEditorSheet(AppModel& model, TodoScreenParts parts) {
     return [&model, parts = withAwaitPages(model, std::move(parts))](const std::string& todoId,
                                                                      QWidget* sheet) -> QWidget* {
         auto* editor = new TodoEditor(model, todoId, {}, parts, sheet);
+        if (auto* linked = dynamic_cast<LinkedTodoSheet*>(sheet)) {
+            editor->setOpenThought([linked](const std::string& /*noteId*/) { linked->openThought(); });
+        }
         return editor;
     };
 }

@@ -6,7 +6,9 @@
 // The awaits' pages come from the screens built after the todos: the todo
 // editor shows `awaitPage` in its place once its todo is an await, and
 // opens `waitOnSheet` from "Waiting on…" (withAwaitPages fills both).
-// Left empty, the editor shows small stand-ins.
+// The editor hands the page its own back and thought actions, so the page's
+// "Back" and its source thought go where the editor's would. Left empty,
+// the editor shows small stand-ins.
 #pragma once
 
 #include <QWidget>
@@ -20,10 +22,17 @@
 
 namespace vevu {
 
+// What the todo editor hands the await's page: its back action (none, no
+// back button) and where a thought opens.
+struct AwaitPageActions {
+    std::function<void()> back = {};
+    std::function<void(const std::string& noteId)> openThought = {};
+};
+
 struct TodoScreenParts {
     CardClock clock = systemCardClock();
     OneShotTimerFactory timers = [] { return makePreciseOneShotTimer(); };
-    std::function<QWidget*(const std::string& todoId, QWidget* parent)> awaitPage = {};
+    std::function<QWidget*(const std::string& todoId, AwaitPageActions actions, QWidget* parent)> awaitPage = {};
     std::function<QWidget*(const std::string& todoId, QWidget* parent)> waitOnSheet = {};
 };
 

@@ -203,7 +203,9 @@ void TodoEditor::buildForm() {
     awaitHolder_ = new QWidget(this);
     auto* awaitColumn = new QVBoxLayout(awaitHolder_);
     awaitColumn->setContentsMargins(0, 0, 0, 0);
-    if (back_) {
+    // The await's page from the parts has its own "Back"; the stand-in
+    // gets the editor's.
+    if (back_ && !parts_.awaitPage) {
         awaitBack_ = new IconTextButton(
             QStringLiteral("chevron.left"), QStringLiteral("Todos"), ColorRole::accent, [this] { back_(); },
             awaitHolder_);
@@ -223,7 +225,11 @@ void TodoEditor::showAwaitPage(const Todo& todo) {
     if (awaitPage_ != nullptr && awaitPageId_ == todo.id) return;
     // A page per await: the one left goes as a page that disappears.
     delete awaitPage_;
-    awaitPage_ = parts_.awaitPage(todo.id, awaitHolder_);
+    // The page goes back and opens thoughts as the editor does, through
+    // the editor's actions as they stand when it is used.
+    AwaitPageActions actions{.openThought = [this](const std::string& noteId) { showThought(noteId); }};
+    if (back_) actions.back = [this] { back_(); };
+    awaitPage_ = parts_.awaitPage(todo.id, std::move(actions), awaitHolder_);
     awaitPageId_ = todo.id;
     await_->hide();
     if (awaitPage_ != nullptr) {
@@ -285,6 +291,10 @@ void TodoEditor::showForm(const Todo& todo) {
 
 void TodoEditor::openSourceThought(const std::string& noteId) {
     state_->submitTitle();
+    showThought(noteId);
+}
+
+void TodoEditor::showThought(const std::string& noteId) {
     if (openThought_) {
         openThought_(noteId);
     } else {

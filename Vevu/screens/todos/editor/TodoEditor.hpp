@@ -73,8 +73,8 @@ public:
     [[nodiscard]] TodoOrganizeSection& organizeSection() const { return *organize_; }
     [[nodiscard]] TodoSourceThought& sourceThought() const { return *source_; }
 
-    // Where the source thought opens; without one, in the main window's
-    // detail (the model's windowNoteId).
+    // Where the source thought opens, the await page's too; without one, in
+    // the main window's detail (the model's windowNoteId).
     void setOpenThought(std::function<void(const std::string& noteId)> openThought) {
         openThought_ = std::move(openThought);
     }
@@ -112,6 +112,7 @@ private:
     void showForm(const Todo& todo);
     void showItems();
     void showAwaitPage(const Todo& todo);
+    void showThought(const std::string& noteId);
     [[nodiscard]] QWidget* waitingOnStandIn();
     [[nodiscard]] std::vector<QWidget*> focusOrder() const;
 

@@ -24,6 +24,7 @@
 #include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/common/SheetButtons.hpp"
 #include "forms/SwitchRow.hpp"
+#include "kit/Colors.hpp"
 #include "kit/IconTextButton.hpp"
 #include "kit/Popover.hpp"
 #include "kit/TextLabel.hpp"
@@ -101,6 +102,26 @@ TEST_F(AwaitDetailTest, AnActiveAwaitShowsItsHeaderActionsDatesAndSource) {
     detail.setOpenThought([&](const std::string& id) { opened.push_back(id); });
     click(&detail.sourceButton());
     EXPECT_EQ(opened, std::vector<std::string>{note.id});
+}
+
+TEST_F(AwaitDetailTest, GotItIsTheProminentGreenButtonAndCheckAgainCarriesItsClock) {
+    const Todo await = seedWaiting("Parcel", now() + dayMs);
+    AwaitDetail& detail = open(await.id);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) {
+            useDark();
+            settle();
+        }
+        const QPalette gotIt = detail.gotItButton().palette();
+        EXPECT_EQ(gotIt.color(QPalette::Button), roleColor(ColorRole::forestButton, detail));
+        EXPECT_EQ(gotIt.color(QPalette::ButtonText), QColor(Qt::white));
+        EXPECT_FALSE(detail.gotItButton().icon().isNull()) << "the check mark";
+        EXPECT_FALSE(detail.checkAgainButton().icon().isNull()) << "the clock";
+    }
+    EXPECT_NE(roleColor(ColorRole::forestButton, Appearance::light),
+              roleColor(ColorRole::forestButton, Appearance::dark))
+        << "the two looks differ, so the dark one was applied";
 }
 
 TEST_F(AwaitDetailTest, EachKindOfTodoShowsItsOwnSections) {
@@ -260,6 +281,14 @@ TEST_F(AwaitDetailTest, APickedDayIsWrittenOnlyByCheckAgainThenAtTheReminderHour
     EXPECT_FALSE(detail.datePopover()->isVisible());
     ASSERT_TRUE(waitFor([&] { return modelTodo(await.id)->followUpCount.value_or(0) == 1; }));
     EXPECT_EQ(modelTodo(await.id)->followUpAt, localMs(2026, 12, 20, 8, 0, -5));
+
+    // Return in the calendar is "Check again then".
+    detail.pickDate();
+    detail.dateCalendar()->setSelectedDate(QDate(2026, 12, 23));
+    press(detail.dateCalendar(), Qt::Key_Return);
+    EXPECT_FALSE(detail.datePopover()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return modelTodo(await.id)->followUpCount.value_or(0) == 2; }));
+    EXPECT_EQ(modelTodo(await.id)->followUpAt, localMs(2026, 12, 23, 8, 0, -5));
 }
 
 TEST_F(AwaitDetailTest, TheDateSwitchesEditTheAwait) {
@@ -326,6 +355,26 @@ TEST_F(AwaitDetailTest, AnAwaitEndedOrDeletedElsewhereIsFollowed) {
     settle();
     EXPECT_TRUE(detail.isGone());
     EXPECT_EQ(detail.goneView().titleLabel().text(), QStringLiteral("This Await is gone"));
+}
+
+TEST_F(AwaitDetailTest, AnOpenWaitOnSheetClosesUnsavedWhenItsAwaitGoes) {
+    const Todo await = seedWaiting("Keys", now() + dayMs);
+    AwaitDetail& detail = open(await.id);
+    QPointer<WaitOnSheet> sheet = detail.editWaitingOn();
+    ASSERT_FALSE(sheet.isNull());
+    typeInto(&sheet->labelField(), QStringLiteral("the locksmith"));
+    detail.pickDate();
+    ASSERT_TRUE(detail.datePopover()->isVisible());
+
+    std::vector<Todo> todos = model().todos.get();
+    std::erase_if(todos, [&](const Todo& todo) { return todo.id == await.id; });
+    model().todos.set(todos);
+    settle();
+    EXPECT_TRUE(detail.isGone());
+    EXPECT_TRUE(waitFor([&] { return sheet.isNull(); })) << "the sheet has nothing left to edit";
+    EXPECT_FALSE(detail.datePopover()->isVisible());
+    EXPECT_EQ(detail.editWaitingOn(), nullptr);
+    EXPECT_FALSE(modelTodo(await.id).has_value()) << "no write brings it back";
 }
 
 TEST_F(AwaitDetailTest, ALockedVaultLeavesThePageShowingWhatTheModelHolds) {

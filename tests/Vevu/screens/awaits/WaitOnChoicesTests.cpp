@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Vevu/screens/awaits/WaitOnChoices.hpp"
@@ -107,6 +108,46 @@ TEST(WaitOnChoices, OnlyANewNameThatIsNoReservedMentionMayBecomeAPerson) {
     EXPECT_EQ(wait_on::newPersonName("  Cy Young \n"), "Cy Young");
 }
 
+TEST(WaitOnChoices, OneDerivationReadsEachPersonAtMostOnceForTheListAndTheAddRow) {
+    // 2,000 people, every hundredth with a name of 10,000 characters.
+    std::vector<VaultPerson> people;
+    for (int index = 0; index < 2000; ++index) {
+        std::string name = "Person " + std::to_string(index);
+        if (index % 100 == 50) name += std::string(10'000 - name.size(), 'x');
+        people.push_back(person("p" + std::to_string(index), std::move(name), index));
+    }
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<std::string> shown;
+        bool canAdd;
+        std::size_t peopleRead;
+    };
+    const std::vector<Case> cases{
+        {"no match: every person once", "zz", {}, true, 2000},
+        {"a reserved name: every person once for the matches", "everyone", {}, false, 2000},
+        {"six matches and the name taken: it stops there",
+         " person 1 ",
+         {"p1", "p10", "p11", "p12", "p13", "p14"},
+         false,
+         15},
+        {"six matches, the name free: on to the end",
+         "erson 19",
+         {"p19", "p190", "p191", "p192", "p193", "p194"},
+         true,
+         2000},
+        {"the long names match like any", "xxxx", {"p50", "p150", "p250", "p350", "p450", "p550"}, true, 2000},
+        {"no search: every person once", "", {"p1999", "p1998", "p1997", "p1996"}, false, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wait_on::PeopleChoices choices = wait_on::peopleChoices(people, {}, c.query);
+        EXPECT_EQ(idsOf(choices.shown), c.shown);
+        EXPECT_EQ(choices.canAdd, c.canAdd);
+        EXPECT_EQ(choices.peopleRead, c.peopleRead);
+    }
+}
+
 TEST(WaitOnChoices, TogglingAddsAtTheEndAndRemovesTheFirstOccurrence) {
     std::vector<std::string> chosen{"a", "b"};
     wait_on::togglePerson(chosen, "c");
@@ -181,7 +222,8 @@ TEST(WaitOnChoices, AnEventMovesTheCheckOnDateOnlyWhenItEndsLaterAndTheDateIsUnt
 
 TEST(WaitOnChoices, TheInputAlwaysGivesAllFiveFields) {
     const std::vector<VaultPerson> people{person("p1", "Ann"), person("p2", "Bo")};
-    const WaitOnInput empty = wait_on::inputOf(wait_on::Draft{}, people);
+    const std::unordered_set<std::string> heldAtOpen{"p1", "p2", "deleted"};
+    const WaitOnInput empty = wait_on::inputOf(wait_on::Draft{}, heldAtOpen, people);
     EXPECT_EQ(empty.fields, (std::set<WaitOnInput::Field>{WaitOnInput::Field::people, WaitOnInput::Field::event,
                                                           WaitOnInput::Field::label, WaitOnInput::Field::checkOn,
                                                           WaitOnInput::Field::neededBy}));
@@ -190,11 +232,14 @@ TEST(WaitOnChoices, TheInputAlwaysGivesAllFiveFields) {
     EXPECT_EQ(empty.followUpAt, std::nullopt);
     EXPECT_EQ(empty.dueAt, std::nullopt);
 
-    const WaitOnInput full = wait_on::inputOf(
-        wait_on::Draft{
-            .personIds = {"p2", "deleted", "p1"}, .eventId = "e1", .label = " x ", .followUpAt = 5, .dueAt = 6},
-        people);
-    EXPECT_EQ(full.personIds, (std::vector<std::string>{"p2", "p1"})) << "a person deleted meanwhile is left out";
+    const WaitOnInput full = wait_on::inputOf(wait_on::Draft{.personIds = {"p2", "deleted", "notPulled", "p1"},
+                                                             .eventId = "e1",
+                                                             .label = " x ",
+                                                             .followUpAt = 5,
+                                                             .dueAt = 6},
+                                              heldAtOpen, people);
+    EXPECT_EQ(full.personIds, (std::vector<std::string>{"p2", "notPulled", "p1"}))
+        << "a person deleted meanwhile is left out; one not pulled yet is kept";
     EXPECT_EQ(full.eventId, std::optional<std::string>("e1"));
     EXPECT_EQ(full.waitingOnLabel, std::optional<std::string>(" x ")) << "exactly as typed";
     EXPECT_EQ(full.followUpAt, 5);

@@ -3,6 +3,7 @@
 // an await, what moves the check-on date, the keys (Return in the search
 // field adds or chooses and never saves; elsewhere it submits; Escape
 // cancels), adding a person, the input handed on, and the locked vault.
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +151,74 @@ TEST_F(WaitOnSheetTest, AnExistingAwaitOpensWithItsChoicesAndItsDateTouched) {
     EXPECT_TRUE(readingOf(*sheet.personRows().front()).state.selected) << "a chosen row reads as selected";
 }
 
+TEST_F(WaitOnSheetTest, PersonRowsReadAsCheckBoxesNamedByThePersonCheckedWhileChosen) {
+    const VaultPerson ann = seedPerson("Ann Lee");
+    const VaultPerson bo = seedPerson("Bo Park");
+    WaitOnSheet& sheet = open(held(seedAwait(waiting("Slides", now() + dayMs, {ann.id}))));
+    const auto reading = [&](const QString& name) {
+        for (PickerRow* row : sheet.personRows()) {
+            if (row->label() == name) return readingOf(*row);
+        }
+        ADD_FAILURE() << "no row for " << name.toStdString();
+        return fixtures::AccessibleReading{};
+    };
+    for (const QString& name : {QStringLiteral("Ann Lee"), QStringLiteral("Bo Park")}) {
+        const fixtures::AccessibleReading row = reading(name);
+        EXPECT_EQ(row.name, name);
+        EXPECT_EQ(row.role, QAccessible::CheckBox) << name.toStdString();
+        EXPECT_TRUE(row.state.checkable) << name.toStdString();
+    }
+    EXPECT_TRUE(reading(QStringLiteral("Ann Lee")).state.checked);
+    EXPECT_FALSE(reading(QStringLiteral("Bo Park")).state.checked);
+
+    for (PickerRow* row : sheet.personRows()) {
+        if (row->label() == QStringLiteral("Bo Park")) click(row);
+    }
+    settle();
+    EXPECT_EQ(sheet.draft().personIds, (std::vector<std::string>{ann.id, bo.id}));
+    EXPECT_TRUE(reading(QStringLiteral("Bo Park")).state.checked) << "chosen now";
+}
+
+TEST_F(WaitOnSheetTest, TheKeyboardKeepsItsPlaceAmongThePeopleAndTheEventsAcrossRedraws) {
+    seedPerson("Ann Lee");
+    const VaultPerson bo = seedPerson("Bo Park");
+    seedEvent("Standup", now() + 3 * hourMs, now() + 4 * hourMs);
+    WaitOnSheet& sheet = open(seedTodo("Slides"));
+    ASSERT_EQ(sheet.personRows().size(), 2u);
+    const auto rowOf = [&](const QString& name) -> PickerRow* {
+        for (PickerRow* row : sheet.personRows()) {
+            if (row->label() == name) return row;
+        }
+        return nullptr;
+    };
+
+    // Tab goes from the search field to the rows in their order.
+    sheet.searchField().setFocus();
+    QWidget* next = sheet.searchField().nextInFocusChain();
+    EXPECT_EQ(next, sheet.personRows().front());
+    EXPECT_EQ(sheet.personRows().front()->nextInFocusChain(), sheet.personRows().back());
+
+    // Space chooses the focused person; the focus stays on their row.
+    PickerRow* boRow = rowOf(QStringLiteral("Bo Park"));
+    ASSERT_NE(boRow, nullptr);
+    boRow->setFocus();
+    press(boRow, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(sheet.draft().personIds, std::vector<std::string>{bo.id});
+    ASSERT_NE(rowOf(QStringLiteral("Bo Park")), nullptr);
+    EXPECT_TRUE(rowOf(QStringLiteral("Bo Park"))->isOn());
+    EXPECT_EQ(QApplication::focusWidget(), rowOf(QStringLiteral("Bo Park"))) << "the focus follows the person";
+
+    // The turn of a minute leaves the event picker's items alone.
+    int removed = 0;
+    QObject::connect(sheet.eventPicker().model(), &QAbstractItemModel::rowsRemoved, &sheet, [&] { ++removed; });
+    const int count = sheet.eventPicker().count();
+    advance(std::chrono::minutes(1));
+    settle();
+    EXPECT_EQ(removed, 0) << "nothing offered changed: the picker is not refilled";
+    EXPECT_EQ(sheet.eventPicker().count(), count);
+}
+
 TEST_F(WaitOnSheetTest, ReturnInTheSearchFieldChoosesTheFirstListedPersonAndNeverSaves) {
     seedPerson("Ann Lee");
     seedPerson("Annie Bo");
@@ -251,6 +321,19 @@ TEST_F(WaitOnSheetTest, TheSubmitHandsOnAllFiveFieldsAndLeavesOutAPersonDeletedM
     WaitOnInput expected(std::vector<std::string>{ann.id}, standup.id, std::string(), standup.endAt);
     expected = expected.withNeededBy(localMs(2026, 12, 21, 8, 0, -5));
     EXPECT_EQ(saved_[0], expected);
+}
+
+TEST_F(WaitOnSheetTest, AChosenPersonThisComputerHasNotPulledYetStaysInTheInput) {
+    const VaultPerson ann = seedPerson("Ann Lee");
+    // Chosen on another device, along with a person whose row has not come
+    // down here yet.
+    const Todo await = held(seedAwait(waiting("Slides", now() + dayMs, {"person-elsewhere", ann.id})));
+    WaitOnSheet& sheet = open(await);
+    EXPECT_EQ(rowNames(), QStringList{QStringLiteral("Ann Lee")}) << "only the people held here are listed";
+    click(sheet.buttons().saveButton());
+    EXPECT_TRUE(waitFor([&] { return closed(); }));
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_EQ(saved_[0].personIds, (std::vector<std::string>{"person-elsewhere", ann.id}));
 }
 
 TEST_F(WaitOnSheetTest, AmongTwoThousandPeopleWithVeryLongNamesASearchListsAtMostSix) {
