@@ -1,10 +1,14 @@
 // The Today page through its real widgets on the pinned clock: the layout
-// on each side of 820 pixels, the panels following the model, the sweep's
-// "Not now", the schedule's "Now" and "Join", the sheet opened by a row,
-// switched in place and kept through ticks and changes, the turn of the
-// day, a vault locked under the page and the service down.
+// on each side of 820 pixels, the panels following the model, a hidden page
+// that waits until it shows, the sweep's "Not now", the schedule's "Now",
+// "Join" and a meeting's await keeping the keyboard, every kind of row
+// opening its item on Return and on a click, the sheet switched in place
+// through the real editors and kept through ticks and changes, the turn of
+// the day, a vault locked under the page and the service down.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,13 +16,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Vevu/screens/awaits/AwaitDetail.hpp"
+#include "Vevu/screens/awaits/CheckOnRow.hpp"
+#include "Vevu/screens/awaits/MeetingAwaitsList.hpp"
 #include "Vevu/screens/awaits/RowButton.hpp"
+#include "Vevu/screens/awaits/SweepRow.hpp"
 #include "Vevu/screens/common/EmptyLine.hpp"
 #include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/common/Panel.hpp"
+#include "Vevu/screens/thought/LinkedTodoRow.hpp"
+#include "Vevu/screens/thought/ThoughtEditor.hpp"
 #include "Vevu/screens/today/CommitmentRow.hpp"
 #include "Vevu/screens/today/MemoryRow.hpp"
 #include "Vevu/screens/today/PressureCard.hpp"
@@ -27,6 +38,7 @@
 #include "Vevu/screens/todos/ProposedTodoActions.hpp"
 #include "Vevu/screens/todos/TodoCheck.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
+#include "Vevu/screens/todos/editor/TodoSourceThought.hpp"
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
 #include "kit/SymbolLabel.hpp"
 #include "kit/TextLabel.hpp"
@@ -58,11 +70,49 @@ protected:
         return seedEvent(event);
     }
 
+    // "Budget review" in two hours, attended by the address.
+    CalendarEvent seedReview(std::string email) {
+        CalendarEvent review;
+        review.id = "event-review";
+        review.accountId = std::string(fixtures::seeds::calendarAccount);
+        review.title = "Budget review";
+        review.startAt = now() + 2 * hourMs;
+        review.endAt = now() + 3 * hourMs;
+        review.attendees = {CalendarAttendee{.email = std::move(email)}};
+        return seedEvent(review);
+    }
+
     ScheduleRow* scheduleRow(TodayPlanner& page, const QString& title) {
         for (ScheduleRow* row : page.scheduleRows()) {
             if (row->title().text() == title) return row;
         }
         return nullptr;
+    }
+
+    // The first row's widget of that type, null when there is none.
+    template <class Row, class Rows>
+    static Row* first(const Rows& rows) {
+        return rows.empty() ? nullptr : dynamic_cast<Row*>(rows.front());
+    }
+
+    // The sheet shows the item's own page, with no way back out of it.
+    static bool showsItem(const TodaySheet& sheet, const TodayOpen& item) {
+        switch (item.kind) {
+            case TodayOpen::Kind::todo: {
+                const auto* editor = dynamic_cast<const TodoEditor*>(sheet.page());
+                return editor != nullptr && editor->todoId() == item.itemId && !editor->hasBack();
+            }
+            case TodayOpen::Kind::await: {
+                const auto* detail = dynamic_cast<const AwaitDetail*>(sheet.page());
+                return detail != nullptr && detail->todoId() == item.itemId && detail->backButton() == nullptr;
+            }
+            case TodayOpen::Kind::note: {
+                const auto* editor = dynamic_cast<const ThoughtEditor*>(sheet.page());
+                return editor != nullptr && editor->noteId() == item.itemId && !editor->options().ownWindow &&
+                       !editor->options().mainWindow && !editor->options().back;
+            }
+        }
+        return false;
     }
 
     // Opens the first commitment in the sheet.
@@ -359,6 +409,64 @@ TEST_F(TodayPlannerTest, RowsOpenOnReturnAndTheirCheckAndTitleStayApart) {
     ASSERT_TRUE(waitFor([&] { return page.sheet() != nullptr; }));
     EXPECT_EQ(page.opened(), TodayOpen::todo(todo.id));
     EXPECT_EQ(model().todos.get().front().status.rawValue(), "open") << "the title never checks the todo off";
+}
+
+TEST_F(TodayPlannerTest, EveryKindOfRowOpensItsItemInTheSheetOnReturnAndOnAClick) {
+    const Todo todo = seedDue("Call the bank", now() + 6 * hourMs);
+    const Todo overdue = seedWaiting("Contract", now() - dayMs);
+    const Todo undated = seedWaiting("Photos from the trip", std::nullopt);
+    const VaultPerson ann = seedPerson("Ann Lee", {"ann@example.com"});
+    const Todo slides = seedWaiting("Slides", now() + 5 * dayMs, {ann.id});
+    seedReview("ann@example.com");
+    const Note figures = seedNote("Budget figures\nThe numbers for the first quarter");
+    TodayPlanner& page = planner();
+
+    struct Case {
+        const char* row;
+        std::function<QWidget*()> target;
+        TodayOpen item;
+    };
+    const std::vector<Case> table{
+        {"the commitment row itself", [&] { return first<QWidget>(page.commitmentRows()); }, TodayOpen::todo(todo.id)},
+        {"a check-on row",
+         [&]() -> QWidget* {
+             auto* row = first<CheckOnRow>(page.checkOnRows());
+             return row != nullptr ? &row->openButton() : nullptr;
+         },
+         TodayOpen::await(overdue.id)},
+        {"a sweep row",
+         [&]() -> QWidget* {
+             auto* row = first<SweepRow>(page.sweepRows());
+             return row != nullptr ? &row->openButton() : nullptr;
+         },
+         TodayOpen::await(undated.id)},
+        {"a meeting's await",
+         [&]() -> QWidget* {
+             ScheduleRow* row = scheduleRow(page, QStringLiteral("Budget review"));
+             MeetingAwaitsList* list = row != nullptr ? row->awaitsList() : nullptr;
+             return list != nullptr ? first<QWidget>(list->itemButtons()) : nullptr;
+         },
+         TodayOpen::await(slides.id)},
+        {"a memory row", [&] { return first<QWidget>(page.memoryRows()); }, TodayOpen::note(figures.id)},
+    };
+    for (const Case& c : table) {
+        for (const bool byKey : {true, false}) {
+            QWidget* target = c.target();
+            ASSERT_NE(target, nullptr) << c.row;
+            if (byKey) {
+                press(target, Qt::Key_Return);
+            } else {
+                click(target);
+            }
+            ASSERT_TRUE(waitFor([&] { return page.sheet() != nullptr && page.sheet()->isVisible(); }))
+                << c.row << (byKey ? " on Return" : " on a click");
+            EXPECT_EQ(page.opened(), c.item) << c.row;
+            EXPECT_TRUE(showsItem(*page.sheet(), c.item)) << c.row;
+            click(&page.sheet()->doneButton());
+            ASSERT_TRUE(waitFor([&] { return page.sheet() == nullptr; })) << c.row;
+        }
+    }
+    EXPECT_EQ(statusOf(todo.id), "open") << "opening never checks anything off";
 }
 
 TEST_F(TodayPlannerTest, AVaultLockedUnderThePageLeavesEveryActionHarmless) {
