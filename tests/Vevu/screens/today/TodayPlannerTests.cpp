@@ -256,6 +256,20 @@ TEST_F(TodayPlannerTest, TheScheduleMarksNowOnlyWhileATimedEventGoesOn) {
         << "the minute's tick draws the end of the meeting";
 }
 
+TEST_F(TodayPlannerTest, AHiddenPageWorksNothingOutUntilItShowsAgain) {
+    TodayPlanner& page = planner();
+    const double shownAt = page.content().now;
+    page.hide();
+    seedDue("Call the bank", now() + 6 * hourMs);
+    advance(std::chrono::minutes(3));
+    EXPECT_TRUE(page.content().commitments.empty()) << "no derive for a change while hidden";
+    EXPECT_EQ(page.content().now, shownAt) << "nor for the minutes";
+
+    page.show();
+    EXPECT_EQ(page.content().now, today_page::minuteStart(now())) << "showing redraws at once";
+    EXPECT_EQ(titlesOf(page.commitmentRows()), QStringList{QStringLiteral("Call the bank")});
+}
+
 TEST_F(TodayPlannerTest, JoinOpensOnlyAWebLinkOfAnOwnEvent) {
     seedMeeting("Standup", now() + hourMs, now() + 2 * hourMs, "https://meet.example.com/abc");
     seedMeeting("Odd link", now() + 3 * hourMs, now() + 4 * hourMs, "ftp://files.example.com/x");
