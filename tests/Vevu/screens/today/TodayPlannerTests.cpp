@@ -483,22 +483,88 @@ TEST_F(TodayPlannerTest, EveryKindOfRowOpensItsItemInTheSheetOnReturnAndOnAClick
     EXPECT_EQ(statusOf(todo.id), "open") << "opening never checks anything off";
 }
 
-TEST_F(TodayPlannerTest, AVaultLockedUnderThePageLeavesEveryActionHarmless) {
-    seedDue("Send invoice", now() - 2 * dayMs);
+// The vault locks while the page still shows its rows, with the sheet closed
+// or open: each action pressed before the page follows the lock writes
+// nothing, files nothing and sends nothing.
+class TodayLockedTest : public TodayPlannerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    [[nodiscard]] std::size_t writesSent() const {
+        const std::vector<fixtures::CapturedRequest> requests = fake().requests();
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [](const auto& request) {
+            return request.method != "GET" && request.method != "HEAD";
+        }));
+    }
+};
+
+TEST_P(TodayLockedTest, EveryActionPressedOnTheStaleRowsIsHarmless) {
+    const bool sheetOpen = GetParam();
+    const Todo late = seedDue("Send invoice", now() - 2 * dayMs);
+    const Todo call = seedDue("Call the bank", now() + 6 * hourMs);
+    Todo proposed = fixtures::openTodoMadeAt(now() - hourMs, "todo-proposed", "Book the venue");
+    proposed.status = TodoStatus::proposed();
+    held(seedTodo(proposed));
+    const Todo contract = seedWaiting("Contract", now() - dayMs);
     seedWaiting("Photos from the trip", std::nullopt);
     TodayPlanner& page = planner();
-    ASSERT_FALSE(page.commitmentRows().empty());
+    if (sheetOpen) openFirstCommitment(page);
+    ASSERT_EQ(page.commitmentRows().size(), 3U);
+    ASSERT_EQ(page.checkOnRows().size(), 1U);
+    ASSERT_TRUE(shown(page.sweepPanel()));
+    ASSERT_TRUE(page.pressureCard().todo().has_value());
+    settle();
+    const VaultSnapshot before = model().remoteSnapshot.get();
+    const std::size_t sentBefore = writesSent();
+
+    // What the stale rows offer, taken before the lock.
+    CommitmentRow* callRow = page.commitmentRows()[1];
+    ASSERT_EQ(callRow->commitment().todo.id, call.id);
+    ProposedTodoActions* decisions = page.commitmentRows()[2]->proposedActions();
+    ASSERT_NE(decisions, nullptr);
+    std::vector<QPointer<QAbstractButton>> actions{
+        &callRow->check(),
+        &page.pressureCard().markDoneButton(),
+        &page.pressureCard().tomorrowButton(),
+        &decisions->acceptButton(),
+        &decisions->dismissButton(),
+        &page.notNowButton(),
+        &first<CheckOnRow>(page.checkOnRows())->gotItButton(),
+    };
+
     model().lockVault();
-    settle();
-    if (!page.commitmentRows().empty()) click(&page.commitmentRows().front()->check());
-    if (page.pressureCard().todo()) {
-        click(&page.pressureCard().markDoneButton());
-        click(&page.pressureCard().tomorrowButton());
+    for (const QPointer<QAbstractButton>& action : actions) {
+        ASSERT_FALSE(action.isNull()) << "the rows still stand until the next turn";
+        action->click();
     }
-    if (shown(page.sweepPanel())) click(&page.notNowButton());
     settle();
-    EXPECT_EQ(page.commitmentRows().size(), page.content().commitments.size()) << "the page shows what the model holds";
+    advance(std::chrono::seconds(2));  // past the check's done animation
+    settle();
+
+    const VaultSnapshot after = model().remoteSnapshot.get();
+    EXPECT_EQ(after.revision, before.revision) << "no vault write";
+    EXPECT_EQ(after.todos, before.todos);
+    EXPECT_EQ(after.settings.awaitSweepDismissedAt, before.settings.awaitSweepDismissedAt);
+    EXPECT_EQ(writesSent(), sentBefore) << "nothing sent";
+    EXPECT_TRUE(page.commitmentRows().empty());
+    EXPECT_TRUE(page.checkOnRows().empty());
+    EXPECT_FALSE(shown(page.checkOnPanel()));
+    EXPECT_FALSE(shown(page.sweepPanel()));
+    EXPECT_FALSE(page.pressureCard().todo().has_value());
+    if (sheetOpen) {
+        ASSERT_NE(page.sheet(), nullptr) << "the sheet stays, showing the todo gone";
+        auto* editor = dynamic_cast<TodoEditor*>(page.sheet()->page());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(waitFor([&] { return editor->shows() == TodoEditor::Shows::gone; }));
+        click(&page.sheet()->doneButton());
+        EXPECT_TRUE(waitFor([&] { return page.sheet() == nullptr; }));
+    }
+    (void)late;
+    (void)contract;
 }
+
+INSTANTIATE_TEST_SUITE_P(SheetClosedOrOpen, TodayLockedTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& sheet) {
+                             return sheet.param ? std::string("WithTheSheetOpen") : std::string("WithTheSheetClosed");
+                         });
 
 // The service is down for this suite alone.
 class TodayOfflineTest : public TodayPlannerTest {};
