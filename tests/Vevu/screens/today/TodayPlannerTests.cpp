@@ -483,6 +483,49 @@ TEST_F(TodayPlannerTest, EveryKindOfRowOpensItsItemInTheSheetOnReturnAndOnAClick
     EXPECT_EQ(statusOf(todo.id), "open") << "opening never checks anything off";
 }
 
+TEST_F(TodayPlannerTest, TheSheetGoesFromATodoToItsThoughtAndBackThroughTheirOwnLinks) {
+    const Note note = seedNote("Bank notes\nAccount numbers");
+    Todo made = fixtures::openTodoMadeAt(now() - hourMs, "todo-from-thought", "Call the bank");
+    made.dueAt = now() + 6 * hourMs;
+    made.noteId = note.id;
+    const Todo todo = held(seedTodo(made));
+    TodayPlanner& page = planner();
+    TodaySheet& sheet = openFirstCommitment(page);
+    ASSERT_TRUE(showsItem(sheet, TodayOpen::todo(todo.id)));
+    auto* editor = static_cast<TodoEditor*>(sheet.page());
+    typeInto(&editor->titleField(), QStringLiteral(" today"));
+    ASSERT_TRUE(editor->sourceThought().isVisibleTo(&sheet));
+    click(&editor->sourceThought().button());
+
+    ASSERT_TRUE(waitFor([&] { return page.opened() == TodayOpen::note(note.id); }));
+    EXPECT_EQ(page.sheet(), &sheet) << "switched in place";
+    ASSERT_TRUE(waitFor([&] { return showsItem(sheet, TodayOpen::note(note.id)); }));
+    EXPECT_EQ(sheet.findChild<TodoEditor*>(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return modelTodo(todo.id)->title == "Call the bank today"; }))
+        << "the todo editor saved the title before it went";
+
+    auto* thought = static_cast<ThoughtEditor*>(sheet.page());
+    ASSERT_TRUE(thought->options().openTodo);
+    LinkedTodoRow* linked = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<LinkedTodoRow*> rows = thought->todoRows();
+        linked = rows.empty() ? nullptr : rows.front();
+        return linked != nullptr && linked->editButton() != nullptr;
+    }));
+    EXPECT_EQ(linked->todo().id, todo.id);
+    click(linked->editButton());
+
+    ASSERT_TRUE(waitFor([&] { return page.opened() == TodayOpen::todo(todo.id); }));
+    EXPECT_EQ(page.sheet(), &sheet);
+    ASSERT_TRUE(waitFor([&] { return showsItem(sheet, TodayOpen::todo(todo.id)); }));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* window) {
+        return dynamic_cast<LinkedTodoSheet*>(window) != nullptr;
+    })) << "no second sheet over the Today sheet";
+    EXPECT_EQ(static_cast<TodoEditor*>(sheet.page())->titleField().toPlainText(),
+              QStringLiteral("Call the bank today"));
+}
+
 // The vault locks while the page still shows its rows, with the sheet closed
 // or open: each action pressed before the page follows the lock writes
 // nothing, files nothing and sends nothing.
