@@ -622,5 +622,73 @@ TEST_F(TodayOfflineTest, WithTheServiceDownThePressureCardFilesOnThisComputer) {
     EXPECT_TRUE(waitFor([&] { return page.commitmentRows().empty(); }));
 }
 
+// The service is down for this suite alone too (a stopped fake stays down
+// for the rest of its suite).
+class TodayOfflineRowsTest : public TodayPlannerTest {};
+
+TEST_F(TodayOfflineRowsTest, WithTheServiceDownEveryRowActionFilesOnThisComputer) {
+    const Todo late = seedDue("Send invoice", now() - 2 * dayMs);
+    const Todo call = seedDue("Call the bank", now() + 6 * hourMs);
+    Todo proposed = fixtures::openTodoMadeAt(now() - hourMs, "todo-proposed", "Book the venue");
+    proposed.status = TodoStatus::proposed();
+    held(seedTodo(proposed));
+    const Todo contract = seedWaiting("Contract", now() - dayMs);
+    seedWaiting("Photos from the trip", std::nullopt);
+    TodayPlanner& page = planner();
+    fake().stop();
+    const std::int64_t today = *calendar().dayNumber(now());
+
+    struct Case {
+        const char* action;
+        std::function<QAbstractButton*()> button;
+        std::function<bool()> filed;
+    };
+    const auto commitment = [&](const std::string& id) -> CommitmentRow* {
+        for (CommitmentRow* row : page.commitmentRows()) {
+            if (row->commitment().todo.id == id) return row;
+        }
+        return nullptr;
+    };
+    const std::vector<Case> table{
+        {"a commitment's check",
+         [&]() -> QAbstractButton* {
+             CommitmentRow* row = commitment(call.id);
+             return row != nullptr ? &row->check() : nullptr;
+         },
+         [&] { return statusOf(call.id) == "done"; }},
+        {"the card's Tomorrow",
+         [&]() -> QAbstractButton* {
+             const std::optional<Todo> shown = page.pressureCard().todo();
+             return shown && shown->id == late.id ? &page.pressureCard().tomorrowButton() : nullptr;
+         },
+         [&] {
+             const std::optional<Todo> todo = modelTodo(late.id);
+             return todo && todo->dueAt && calendar().dayNumber(*todo->dueAt) == today + 1;
+         }},
+        {"a suggestion's accept",
+         [&]() -> QAbstractButton* {
+             CommitmentRow* row = commitment(proposed.id);
+             return row != nullptr && row->proposedActions() != nullptr ? &row->proposedActions()->acceptButton()
+                                                                        : nullptr;
+         },
+         [&] { return statusOf(proposed.id) == "open"; }},
+        {"the sweep's Not now", [&]() -> QAbstractButton* { return &page.notNowButton(); },
+         [&] { return model().remoteSnapshot.get().settings.awaitSweepDismissedAt.has_value(); }},
+        {"a check-on row's Got it",
+         [&]() -> QAbstractButton* {
+             auto* row = first<CheckOnRow>(page.checkOnRows());
+             return row != nullptr ? &row->gotItButton() : nullptr;
+         },
+         [&] { return statusOf(contract.id) == "done"; }},
+    };
+    for (const Case& c : table) {
+        QAbstractButton* button = c.button();
+        ASSERT_NE(button, nullptr) << c.action;
+        click(button);
+        advance(std::chrono::seconds(2));  // past the check's done animation
+        EXPECT_TRUE(waitFor(c.filed)) << c.action;
+    }
+}
+
 }  // namespace today_planner_tests
 }  // namespace vevu
