@@ -312,6 +312,32 @@ TEST_F(TodayPlannerTest, JoinOpensOnlyAWebLinkOfAnOwnEvent) {
     EXPECT_EQ(shell().calls.size(), 1U);
 }
 
+TEST_F(TodayPlannerTest, AMeetingsAwaitKeepsTheKeyboardThroughTheMinutesRedraw) {
+    const VaultPerson ann = seedPerson("Ann Lee", {"ann@example.com"});
+    seedWaiting("Slides", now() + 5 * dayMs, {ann.id});
+    seedReview("ann@example.com");
+    TodayPlanner& page = planner();
+    ScheduleRow* row = scheduleRow(page, QStringLiteral("Budget review"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->awaitsList(), nullptr);
+    const QPointer<MeetingAwaitsList> list = row->awaitsList();
+    const QPointer<QWidget> item = first<QWidget>(list->itemButtons());
+    ASSERT_FALSE(item.isNull());
+    QApplication::setActiveWindow(&page);
+    item->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(item->hasFocus());
+
+    advance(std::chrono::minutes(1));
+    advance(std::chrono::minutes(1));
+    ASSERT_FALSE(item.isNull()) << "the same await line stays";
+    EXPECT_TRUE(item->hasFocus());
+    EXPECT_EQ(row->awaitsList(), list.data());
+
+    seedWaiting("Invoice", now() + 6 * dayMs, {ann.id});
+    ASSERT_NE(row->awaitsList(), nullptr);
+    EXPECT_EQ(row->awaitsList()->itemButtons().size(), 2U) << "a change of the awaits still shows";
+}
+
 TEST_F(TodayPlannerTest, ARowOpensTheSheetWhichTicksAndChangesNeverClose) {
     const Todo todo = seedDue("Call the bank", now() + 6 * hourMs);
     TodayPlanner& page = planner();
