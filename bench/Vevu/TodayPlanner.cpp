@@ -6,12 +6,18 @@
 // derive step alone (the briefing, the awaits of today and the schedule, no
 // widgets).
 //
+// The page and the derive read the time as noon of the local day, and the
+// vault is laid out from that noon with the weekly sweep due today, so every
+// run briefs the same day whatever the hour or weekday; the counts of what
+// the page shows are reported beside the times.
+//
 //     bench_TodayPlanner --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +45,9 @@ constexpr int eventCount = 30;
 constexpr double minuteMs = 60'000;
 constexpr double hourMs = 60 * minuteMs;
 constexpr double dayMs = 24 * hourMs;
+
+// Noon of the local day the run starts on.
+double localNoon(const time::Calendar& calendar, double now) { return calendar.settingTime(now, 12, 0).value_or(now); }
 
 std::vector<Todo> largeTodoList(double now) {
     std::vector<Todo> todos;
@@ -92,20 +101,38 @@ void paintNow(TodayPlanner& page) {
 struct Large {
     fixtures::TempFolder data{"vevu-bench-today"};
     fixtures::StandaloneAppModel model{std::make_unique<fixtures::MemoryVaultRecords>(data.path())};
+    time::Calendar calendar = time::Calendar::current();
+    double noon = localNoon(calendar, model->runtime().clock().nowMillis());
 
     Large() {
-        const double now = model->runtime().clock().nowMillis();
         model->notes.set(stream_vault::theVault().notes);
-        model->todos.set(largeTodoList(now));
-        model->calendarEvents.set(dayOfEvents(now));
+        model->todos.set(largeTodoList(noon));
+        model->calendarEvents.set(dayOfEvents(noon));
+        VaultSnapshot snapshot = model->remoteSnapshot.get();
+        snapshot.settings.awaitSweepDay = calendar.weekday(noon).value_or(2) - 1;
+        model->remoteSnapshot.set(std::move(snapshot));
+    }
+
+    [[nodiscard]] CardClock clock() const {
+        return [noon = noon, calendar = calendar] { return CardMoment{.now = noon, .calendar = calendar}; };
     }
 };
 
-TodayContent deriveOnce(const AppModel& model) {
+// What the page shows, as counters beside the times.
+void countShown(benchmark::State& state, const TodayContent& content) {
+    const auto count = [](std::size_t n) { return static_cast<double>(n); };
+    state.counters["commitments"] = count(content.commitments.size());
+    state.counters["check_on"] = count(content.checkOn.size());
+    state.counters["sweep"] = count(content.sweep.size());
+    state.counters["schedule"] = count(content.schedule.size());
+    state.counters["remembering"] = count(content.remembering.size());
+}
+
+TodayContent deriveOnce(const Large& large) {
+    const AppModel& model = *large.model;
     const std::vector<Todo> awaits = model.awaits();
     const std::optional<SnapshotSettings> settings = model.remoteSnapshot.get().settings;
     const std::optional<std::string> name = model.preferredName();
-    const time::Calendar calendar = time::Calendar::current();
     return today_page::derive({.notes = model.notes.get(),
                                .todos = model.todos.get(),
                                .awaits = awaits,
@@ -115,22 +142,24 @@ TodayContent deriveOnce(const AppModel& model) {
                                .brains = model.brains.get(),
                                .settings = settings,
                                .preferredName = name,
-                               .now = today_page::minuteStart(model.runtime().clock().nowMillis()),
-                               .calendar = calendar,
+                               .now = today_page::minuteStart(large.noon),
+                               .calendar = large.calendar,
                                .webDomain = "app.vevu.test"});
 }
 
 void BM_TodayDeriveBaseline(benchmark::State& state) {
     Large large;
     std::vector<double> deriveMs;
+    TodayContent content;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        const TodayContent content = deriveOnce(*large.model);
+        content = deriveOnce(large);
         benchmark::DoNotOptimize(content.commitments.size());
         deriveMs.push_back(msSince(timer));
     }
     state.counters["derive_ms"] = median(deriveMs);
+    countShown(state, content);
 }
 BENCHMARK(BM_TodayDeriveBaseline)->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -141,10 +170,11 @@ void BM_TodayPlanner(benchmark::State& state) {
     std::vector<double> tickMs;
     std::vector<double> narrowMs;
     std::vector<double> wideMs;
+    TodayContent content;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        TodayPlanner page(model);
+        TodayPlanner page(model, TodayPlannerParts{.screens = {.clock = large.clock()}});
         page.resize(pageWidth, pageHeight);
         page.show();
         paintNow(page);
@@ -164,11 +194,13 @@ void BM_TodayPlanner(benchmark::State& state) {
         page.resize(pageWidth, pageHeight);
         paintNow(page);
         wideMs.push_back(msSince(timer));
+        content = page.content();
     }
     state.counters["first_paint_ms"] = median(paintMs);
     state.counters["tick_ms"] = median(tickMs);
     state.counters["to_one_column_ms"] = median(narrowMs);
     state.counters["to_two_columns_ms"] = median(wideMs);
+    countShown(state, content);
 }
 BENCHMARK(BM_TodayPlanner)->Iterations(5)->Unit(benchmark::kMillisecond);
 

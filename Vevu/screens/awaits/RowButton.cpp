@@ -1,5 +1,6 @@
 #include "Vevu/screens/awaits/RowButton.hpp"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "kit/AccessibilityHidden.hpp"
@@ -28,6 +29,16 @@ AccessibleFacts RowButton::accessibleFacts() const {
     facts.role = QAccessible::Button;
     facts.name = name_;
     return facts;
+}
+
+void RowButton::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void RowButton::paintEvent(QPaintEvent* /*event*/) {

@@ -1,7 +1,8 @@
 // A plain button whose label is a little layout of its own (an icon beside
-// wrapped lines): the await rows of the Today page open their await with it.
-// Its parts are decoration; assistive technology reads the button, named by
-// what the owner sets. It draws nothing but the focus ring.
+// wrapped lines): the await rows and the Today page's rows open their item
+// with it. Return and Enter press it as well as Space, since a row opens on
+// Return. Its parts are decoration; assistive technology reads the button,
+// named by what the owner sets. It draws nothing but the focus ring.
 #pragma once
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@ public:
     [[nodiscard]] AccessibleFacts accessibleFacts() const override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

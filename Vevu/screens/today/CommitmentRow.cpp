@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "Vevu/screens/today/TodayRowButton.hpp"
+#include "Vevu/screens/awaits/RowButton.hpp"
 #include "Vevu/screens/todos/ProposedTodoActions.hpp"
 #include "Vevu/screens/todos/TodoCheck.hpp"
 #include "kit/CallSoon.hpp"
@@ -53,7 +53,7 @@ CommitmentRow::CommitmentRow(AppModel& model, const TodayCommitment& commitment,
       commitment_(commitment),
       open_(std::move(open)),
       check_(new TodoCheck(model, commitment.todo, std::move(parts), this)),
-      titleButton_(new TodayRowButton(this)),
+      titleButton_(new RowButton(this)),
       title_(new TextLabel(QString(), TextStyle::body, ColorRole::primary, titleButton_)),
       reason_(new TextLabel(QString(), TextStyle::callout, ColorRole::secondary, this)),
       texts_(new QWidget(this)),

@@ -10,7 +10,7 @@
 namespace vevu {
 
 MemoryRow::MemoryRow(const TodayMemory& memory, std::function<void()> open, QWidget* parent)
-    : TodayRowButton(parent),
+    : RowButton(parent),
       title_(new TextLabel(QString(), TextStyle::callout, ColorRole::primary, this)),
       body_(new TextLabel(QString(), TextStyle::caption, ColorRole::secondary, this)) {
     auto* row = new QHBoxLayout(this);

@@ -5,14 +5,14 @@
 
 #include <functional>
 
-#include "Vevu/screens/today/TodayRowButton.hpp"
+#include "Vevu/screens/awaits/RowButton.hpp"
 #include "planning/TodayBriefing.hpp"
 
 namespace vevu {
 
 class TextLabel;
 
-class MemoryRow : public TodayRowButton {
+class MemoryRow : public RowButton {
 public:
     MemoryRow(const TodayMemory& memory, std::function<void()> open, QWidget* parent = nullptr);
 

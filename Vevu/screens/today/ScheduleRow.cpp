@@ -100,6 +100,8 @@ std::optional<std::string> ScheduleRow::joinLink(const CalendarEvent& event, boo
 }
 
 void ScheduleRow::show(const Shown& shown, const time::Calendar& calendar) {
+    const bool sameDetails = detailsMade_ && shown.event == shown_.event && shown.reference == shown_.reference &&
+                             shown.awaits == shown_.awaits;
     shown_ = shown;
     const CalendarEvent& event = shown_.event;
     const std::map<std::string, std::string>& known = model_.calendarColors.get();
@@ -109,7 +111,8 @@ void ScheduleRow::show(const Shown& shown, const time::Calendar& calendar) {
     now_->setVisible(today_page::showsNow(event, shown_.now));
     const QString title = QString::fromStdString(event.title);
     title_->setText(title);
-    replaceDetails();
+    if (!sameDetails) replaceDetails();
+    detailsMade_ = true;
     const bool joins = joinLink(event, shown_.reference).has_value();
     join_->setVisible(joins);
     join_->setAccessibleName(QStringLiteral("Join ") + title);

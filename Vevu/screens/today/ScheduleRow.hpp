@@ -5,7 +5,10 @@
 // in the meeting. "Join" opens the event's join link in the browser, only an
 // http or https one and never for a reference event, which is drawn faded.
 //
-// It keeps nothing: the page hands it the event and now at each redraw.
+// It keeps nothing: the page hands it the event and now at each redraw. The
+// lines below the title are made again only when the event, its reference
+// mark or its awaits differ from those shown, so a meeting's await that has
+// the keyboard keeps it through the minute's redraw.
 #pragma once
 
 #include <QWidget>
@@ -86,6 +89,7 @@ private:
     MeetingAwaitsList* awaits_ = nullptr;
     QPushButton* join_;
     QGraphicsOpacityEffect* fade_;
+    bool detailsMade_ = false;
 };
 
 }  // namespace vevu

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -116,7 +117,7 @@ TodayPlanner::TodayPlanner(AppModel& model, TodayPlannerParts parts, QWidget* pa
       parts_(std::move(parts.screens)),
       pages_(parts.pages ? std::move(parts.pages) : defaultTodayPages(model, parts_)),
       calendar_(time::Calendar::current()),
-      redraws_(*this, [this] { redraw(); }) {
+      redraws_(*this, [this] { redrawWhenShown(); }) {
     setObjectName(QStringLiteral("TodayPlanner"));
     vevuCanvas(*this);
     vevuTint(*this);
@@ -231,6 +232,11 @@ void TodayPlanner::resizeEvent(QResizeEvent* event) {
     applyWidth(event->size().width());
 }
 
+void TodayPlanner::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) redraw();
+}
+
 void TodayPlanner::applyWidth(int width) {
     const bool wide = width >= wideWidth;
     if (wide == wide_ && columns_->direction() == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom)) return;
@@ -268,7 +274,18 @@ TodayContent TodayPlanner::derive() const {
                                .webDomain = domain});
 }
 
+void TodayPlanner::redrawWhenShown() {
+    // Every change of the vault and every minute would cost a whole derive
+    // for a page nobody sees.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    redraw();
+}
+
 void TodayPlanner::redraw() {
+    stale_ = false;
     calendar_ = parts_.clock().calendar;
     content_ = derive();
     date_->setText(QString::fromStdString(content_.dateHeader));

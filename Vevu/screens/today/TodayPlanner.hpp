@@ -9,8 +9,9 @@
 // The page keeps nothing of the vault: each redraw works everything out from
 // the model, now and the calendar again (today_page::derive) and updates the
 // rows in place by key, once per event-loop turn however many fields
-// changed, and at the start of every minute. The sheet belongs to the page:
-// a redraw never closes it.
+// changed, and at the start of every minute. A hidden page (another
+// section's) leaves all that until it shows again, when it redraws once.
+// The sheet belongs to the page: a redraw never closes it.
 //
 // Main thread only.
 #pragma once
@@ -67,7 +68,8 @@ public:
     ~TodayPlanner() override;
 
     // Works everything out now (the page does so by itself one turn after a
-    // change and at each minute).
+    // change and at each minute while it is shown, and when it shows after
+    // a change or a minute it missed).
     void redraw();
     // Shows the item in the sheet, opening it or switching it in place.
     void open(const TodayOpen& item);
@@ -102,8 +104,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void redrawWhenShown();
     void build();
     void applyWidth(int width);
     [[nodiscard]] TodayContent derive() const;
@@ -120,6 +124,7 @@ private:
     TodayContent content_;
     time::Calendar calendar_;
     bool wide_ = false;
+    bool stale_ = false;
     std::string webDomain_;
 
     QScrollArea* scroll_ = nullptr;

@@ -4,7 +4,6 @@
 
 #include "Vevu/screens/awaits/AwaitsColumn.hpp"
 #include "Vevu/screens/people/PeopleColumn.hpp"
-#include "Vevu/screens/today/TodayPlanner.hpp"
 #include "Vevu/screens/todos/TodosColumn.hpp"
 #include "Vevu/screens/window/SearchColumn.hpp"
 #include "Vevu/screens/window/StreamColumn.hpp"
@@ -39,7 +38,9 @@ ListColumn::Shows ListColumn::listFor(const AppModel& model) {
 QWidget* ListColumn::make(Shows shows) {
     switch (shows) {
         case Shows::search: return new SearchColumn(model_, results_, clock_, this);
-        case Shows::today: return new TodayPlanner(model_, TodayPlannerParts{.screens = {.clock = clock_}}, this);
+        // The main columns show their own Today page over this column, so
+        // this one stays empty rather than brief the vault a second time.
+        case Shows::today: return new QWidget(this);
         case Shows::todos: return new TodosColumn(model_, TodoScreenParts{.clock = clock_}, this);
         case Shows::awaits: return new AwaitsColumn(model_, this);
         case Shows::people: return new PeopleColumn(model_, this);

@@ -1,6 +1,7 @@
 // The list side of the main window: the search results while searching,
-// else the current section's list (the Today planner, the todos, the
-// awaits, the people, or the stream column for every section of thoughts).
+// else the current section's list (the todos, the awaits, the people, or
+// the stream column for every section of thoughts; nothing for Today, whose
+// page the main columns show in place of both columns).
 // The list shown stays the same widget while its kind stays, so moving
 // from one brain to another keeps the stream column and its composer.
 #pragma once

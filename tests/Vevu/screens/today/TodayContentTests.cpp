@@ -231,6 +231,31 @@ TEST(TodayContentTest, TheScheduleMarksReferenceRowsAndGivesOnlyOwnMeetingsTheir
     EXPECT_TRUE(content.scheduleMeta.ends_with(" open")) << content.scheduleMeta;
 }
 
+TEST(TodayContentTest, TheThoughtsRememberedAreThoseOfTheDayOrItsMeetingsAndLive) {
+    const auto note = [](std::string id, std::string title) {
+        Note made = fixtures::blankNote(std::move(id));
+        made.title = std::move(title);
+        made.plainText = made.title;
+        return made;
+    };
+    Vault vault;
+    vault.events = {event("event-review", "Budget review", monday9 + 2 * hourMs, monday9 + 3 * hourMs)};
+    Note dated = note("note-dated", "Dentist at four");
+    dated.datedAt = monday9 + hourMs;
+    Note archived = note("note-archived", "Budget draft");
+    archived.archivedAt = monday9 - dayMs;
+    Note yesterday = note("note-yesterday", "Gym");
+    yesterday.datedAt = monday9 - dayMs;
+    vault.notes = {note("note-budget", "Budget figures"), archived, yesterday, dated, note("note-other", "Recipes")};
+
+    const TodayContent content = vault.derive(monday9);
+    std::vector<std::string> remembered;
+    for (const TodayMemory& memory : content.remembering) remembered.push_back(memory.noteId);
+    EXPECT_EQ(remembered, (std::vector<std::string>{"note-budget", "note-dated"}));
+    ASSERT_FALSE(content.remembering.empty());
+    EXPECT_EQ(content.remembering.front().title, "Budget figures");
+}
+
 TEST(TodayContentTest, OnlyReferenceEventsStillGiveTheDatedMeta) {
     Vault vault;
     vault.reference = {event("event-team", "Team review", monday9 + hourMs, monday9 + 2 * hourMs)};

@@ -1,10 +1,14 @@
 // The Today page through its real widgets on the pinned clock: the layout
-// on each side of 820 pixels, the panels following the model, the sweep's
-// "Not now", the schedule's "Now" and "Join", the sheet opened by a row,
-// switched in place and kept through ticks and changes, the turn of the
-// day, a vault locked under the page and the service down.
+// on each side of 820 pixels, the panels following the model, a hidden page
+// that waits until it shows, the sweep's "Not now", the schedule's "Now",
+// "Join" and a meeting's await keeping the keyboard, every kind of row
+// opening its item on Return and on a click, the sheet switched in place
+// through the real editors and kept through ticks and changes, the turn of
+// the day, a vault locked under the page and the service down.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,13 +16,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Vevu/screens/awaits/AwaitDetail.hpp"
+#include "Vevu/screens/awaits/CheckOnRow.hpp"
+#include "Vevu/screens/awaits/MeetingAwaitsList.hpp"
 #include "Vevu/screens/awaits/RowButton.hpp"
+#include "Vevu/screens/awaits/SweepRow.hpp"
 #include "Vevu/screens/common/EmptyLine.hpp"
 #include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/common/Panel.hpp"
+#include "Vevu/screens/thought/LinkedTodoRow.hpp"
+#include "Vevu/screens/thought/ThoughtEditor.hpp"
 #include "Vevu/screens/today/CommitmentRow.hpp"
 #include "Vevu/screens/today/MemoryRow.hpp"
 #include "Vevu/screens/today/PressureCard.hpp"
@@ -27,6 +38,7 @@
 #include "Vevu/screens/todos/ProposedTodoActions.hpp"
 #include "Vevu/screens/todos/TodoCheck.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
+#include "Vevu/screens/todos/editor/TodoSourceThought.hpp"
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
 #include "kit/SymbolLabel.hpp"
 #include "kit/TextLabel.hpp"
@@ -58,11 +70,49 @@ protected:
         return seedEvent(event);
     }
 
+    // "Budget review" in two hours, attended by the address.
+    CalendarEvent seedReview(std::string email) {
+        CalendarEvent review;
+        review.id = "event-review";
+        review.accountId = std::string(fixtures::seeds::calendarAccount);
+        review.title = "Budget review";
+        review.startAt = now() + 2 * hourMs;
+        review.endAt = now() + 3 * hourMs;
+        review.attendees = {CalendarAttendee{.email = std::move(email)}};
+        return seedEvent(review);
+    }
+
     ScheduleRow* scheduleRow(TodayPlanner& page, const QString& title) {
         for (ScheduleRow* row : page.scheduleRows()) {
             if (row->title().text() == title) return row;
         }
         return nullptr;
+    }
+
+    // The first row's widget of that type, null when there is none.
+    template <class Row, class Rows>
+    static Row* first(const Rows& rows) {
+        return rows.empty() ? nullptr : dynamic_cast<Row*>(rows.front());
+    }
+
+    // The sheet shows the item's own page, with no way back out of it.
+    static bool showsItem(const TodaySheet& sheet, const TodayOpen& item) {
+        switch (item.kind) {
+            case TodayOpen::Kind::todo: {
+                const auto* editor = dynamic_cast<const TodoEditor*>(sheet.page());
+                return editor != nullptr && editor->todoId() == item.itemId && !editor->hasBack();
+            }
+            case TodayOpen::Kind::await: {
+                const auto* detail = dynamic_cast<const AwaitDetail*>(sheet.page());
+                return detail != nullptr && detail->todoId() == item.itemId && detail->backButton() == nullptr;
+            }
+            case TodayOpen::Kind::note: {
+                const auto* editor = dynamic_cast<const ThoughtEditor*>(sheet.page());
+                return editor != nullptr && editor->noteId() == item.itemId && !editor->options().ownWindow &&
+                       !editor->options().mainWindow && !editor->options().back;
+            }
+        }
+        return false;
     }
 
     // Opens the first commitment in the sheet.
@@ -206,6 +256,20 @@ TEST_F(TodayPlannerTest, TheScheduleMarksNowOnlyWhileATimedEventGoesOn) {
         << "the minute's tick draws the end of the meeting";
 }
 
+TEST_F(TodayPlannerTest, AHiddenPageWorksNothingOutUntilItShowsAgain) {
+    TodayPlanner& page = planner();
+    const double shownAt = page.content().now;
+    page.hide();
+    seedDue("Call the bank", now() + 6 * hourMs);
+    advance(std::chrono::minutes(3));
+    EXPECT_TRUE(page.content().commitments.empty()) << "no derive for a change while hidden";
+    EXPECT_EQ(page.content().now, shownAt) << "nor for the minutes";
+
+    page.show();
+    EXPECT_EQ(page.content().now, today_page::minuteStart(now())) << "showing redraws at once";
+    EXPECT_EQ(titlesOf(page.commitmentRows()), QStringList{QStringLiteral("Call the bank")});
+}
+
 TEST_F(TodayPlannerTest, JoinOpensOnlyAWebLinkOfAnOwnEvent) {
     seedMeeting("Standup", now() + hourMs, now() + 2 * hourMs, "https://meet.example.com/abc");
     seedMeeting("Odd link", now() + 3 * hourMs, now() + 4 * hourMs, "ftp://files.example.com/x");
@@ -246,6 +310,32 @@ TEST_F(TodayPlannerTest, JoinOpensOnlyAWebLinkOfAnOwnEvent) {
     EXPECT_DOUBLE_EQ(reference->opacity(), ScheduleRow::referenceOpacity);
     EXPECT_EQ(reference->awaitsList(), nullptr);
     EXPECT_EQ(shell().calls.size(), 1U);
+}
+
+TEST_F(TodayPlannerTest, AMeetingsAwaitKeepsTheKeyboardThroughTheMinutesRedraw) {
+    const VaultPerson ann = seedPerson("Ann Lee", {"ann@example.com"});
+    seedWaiting("Slides", now() + 5 * dayMs, {ann.id});
+    seedReview("ann@example.com");
+    TodayPlanner& page = planner();
+    ScheduleRow* row = scheduleRow(page, QStringLiteral("Budget review"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->awaitsList(), nullptr);
+    const QPointer<MeetingAwaitsList> list = row->awaitsList();
+    const QPointer<QWidget> item = first<QWidget>(list->itemButtons());
+    ASSERT_FALSE(item.isNull());
+    QApplication::setActiveWindow(&page);
+    item->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(item->hasFocus());
+
+    advance(std::chrono::minutes(1));
+    advance(std::chrono::minutes(1));
+    ASSERT_FALSE(item.isNull()) << "the same await line stays";
+    EXPECT_TRUE(item->hasFocus());
+    EXPECT_EQ(row->awaitsList(), list.data());
+
+    seedWaiting("Invoice", now() + 6 * dayMs, {ann.id});
+    ASSERT_NE(row->awaitsList(), nullptr);
+    EXPECT_EQ(row->awaitsList()->itemButtons().size(), 2U) << "a change of the awaits still shows";
 }
 
 TEST_F(TodayPlannerTest, ARowOpensTheSheetWhichTicksAndChangesNeverClose) {
@@ -361,22 +451,189 @@ TEST_F(TodayPlannerTest, RowsOpenOnReturnAndTheirCheckAndTitleStayApart) {
     EXPECT_EQ(model().todos.get().front().status.rawValue(), "open") << "the title never checks the todo off";
 }
 
-TEST_F(TodayPlannerTest, AVaultLockedUnderThePageLeavesEveryActionHarmless) {
-    seedDue("Send invoice", now() - 2 * dayMs);
+TEST_F(TodayPlannerTest, EveryKindOfRowOpensItsItemInTheSheetOnReturnAndOnAClick) {
+    const Todo todo = seedDue("Call the bank", now() + 6 * hourMs);
+    const Todo overdue = seedWaiting("Contract", now() - dayMs);
+    const Todo undated = seedWaiting("Photos from the trip", std::nullopt);
+    const VaultPerson ann = seedPerson("Ann Lee", {"ann@example.com"});
+    const Todo slides = seedWaiting("Slides", now() + 5 * dayMs, {ann.id});
+    seedReview("ann@example.com");
+    const Note figures = seedNote("Budget figures\nThe numbers for the first quarter");
+    TodayPlanner& page = planner();
+
+    struct Case {
+        const char* row;
+        std::function<QWidget*()> target;
+        TodayOpen item;
+    };
+    const std::vector<Case> table{
+        {"the commitment row itself", [&] { return first<QWidget>(page.commitmentRows()); }, TodayOpen::todo(todo.id)},
+        {"a check-on row",
+         [&]() -> QWidget* {
+             auto* row = first<CheckOnRow>(page.checkOnRows());
+             return row != nullptr ? &row->openButton() : nullptr;
+         },
+         TodayOpen::await(overdue.id)},
+        {"a sweep row",
+         [&]() -> QWidget* {
+             auto* row = first<SweepRow>(page.sweepRows());
+             return row != nullptr ? &row->openButton() : nullptr;
+         },
+         TodayOpen::await(undated.id)},
+        {"a meeting's await",
+         [&]() -> QWidget* {
+             ScheduleRow* row = scheduleRow(page, QStringLiteral("Budget review"));
+             MeetingAwaitsList* list = row != nullptr ? row->awaitsList() : nullptr;
+             return list != nullptr ? first<QWidget>(list->itemButtons()) : nullptr;
+         },
+         TodayOpen::await(slides.id)},
+        {"a memory row", [&] { return first<QWidget>(page.memoryRows()); }, TodayOpen::note(figures.id)},
+    };
+    for (const Case& c : table) {
+        for (const bool byKey : {true, false}) {
+            QWidget* target = c.target();
+            ASSERT_NE(target, nullptr) << c.row;
+            if (byKey) {
+                press(target, Qt::Key_Return);
+            } else {
+                click(target);
+            }
+            ASSERT_TRUE(waitFor([&] { return page.sheet() != nullptr && page.sheet()->isVisible(); }))
+                << c.row << (byKey ? " on Return" : " on a click");
+            EXPECT_EQ(page.opened(), c.item) << c.row;
+            EXPECT_TRUE(showsItem(*page.sheet(), c.item)) << c.row;
+            click(&page.sheet()->doneButton());
+            ASSERT_TRUE(waitFor([&] { return page.sheet() == nullptr; })) << c.row;
+        }
+    }
+    EXPECT_EQ(statusOf(todo.id), "open") << "opening never checks anything off";
+}
+
+TEST_F(TodayPlannerTest, TheSheetGoesFromATodoToItsThoughtAndBackThroughTheirOwnLinks) {
+    const Note note = seedNote("Bank notes\nAccount numbers");
+    Todo made = fixtures::openTodoMadeAt(now() - hourMs, "todo-from-thought", "Call the bank");
+    made.dueAt = now() + 6 * hourMs;
+    made.noteId = note.id;
+    const Todo todo = held(seedTodo(made));
+    TodayPlanner& page = planner();
+    TodaySheet& sheet = openFirstCommitment(page);
+    ASSERT_TRUE(showsItem(sheet, TodayOpen::todo(todo.id)));
+    auto* editor = static_cast<TodoEditor*>(sheet.page());
+    typeInto(&editor->titleField(), QStringLiteral(" today"));
+    ASSERT_TRUE(editor->sourceThought().isVisibleTo(&sheet));
+    click(&editor->sourceThought().button());
+
+    ASSERT_TRUE(waitFor([&] { return page.opened() == TodayOpen::note(note.id); }));
+    EXPECT_EQ(page.sheet(), &sheet) << "switched in place";
+    ASSERT_TRUE(waitFor([&] { return showsItem(sheet, TodayOpen::note(note.id)); }));
+    EXPECT_EQ(sheet.findChild<TodoEditor*>(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return modelTodo(todo.id)->title == "Call the bank today"; }))
+        << "the todo editor saved the title before it went";
+
+    auto* thought = static_cast<ThoughtEditor*>(sheet.page());
+    ASSERT_TRUE(thought->options().openTodo);
+    LinkedTodoRow* linked = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<LinkedTodoRow*> rows = thought->todoRows();
+        linked = rows.empty() ? nullptr : rows.front();
+        return linked != nullptr && linked->editButton() != nullptr;
+    }));
+    EXPECT_EQ(linked->todo().id, todo.id);
+    click(linked->editButton());
+
+    ASSERT_TRUE(waitFor([&] { return page.opened() == TodayOpen::todo(todo.id); }));
+    EXPECT_EQ(page.sheet(), &sheet);
+    ASSERT_TRUE(waitFor([&] { return showsItem(sheet, TodayOpen::todo(todo.id)); }));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* window) {
+        return dynamic_cast<LinkedTodoSheet*>(window) != nullptr;
+    })) << "no second sheet over the Today sheet";
+    EXPECT_EQ(static_cast<TodoEditor*>(sheet.page())->titleField().toPlainText(),
+              QStringLiteral("Call the bank today"));
+}
+
+// The vault locks while the page still shows its rows, with the sheet closed
+// or open: each action pressed before the page follows the lock writes
+// nothing, files nothing and sends nothing.
+class TodayLockedTest : public TodayPlannerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    [[nodiscard]] std::size_t writesSent() const {
+        const std::vector<fixtures::CapturedRequest> requests = fake().requests();
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [](const auto& request) {
+            return request.method != "GET" && request.method != "HEAD";
+        }));
+    }
+};
+
+TEST_P(TodayLockedTest, EveryActionPressedOnTheStaleRowsIsHarmless) {
+    const bool sheetOpen = GetParam();
+    const Todo late = seedDue("Send invoice", now() - 2 * dayMs);
+    const Todo call = seedDue("Call the bank", now() + 6 * hourMs);
+    Todo proposed = fixtures::openTodoMadeAt(now() - hourMs, "todo-proposed", "Book the venue");
+    proposed.status = TodoStatus::proposed();
+    held(seedTodo(proposed));
+    const Todo contract = seedWaiting("Contract", now() - dayMs);
     seedWaiting("Photos from the trip", std::nullopt);
     TodayPlanner& page = planner();
-    ASSERT_FALSE(page.commitmentRows().empty());
+    if (sheetOpen) openFirstCommitment(page);
+    ASSERT_EQ(page.commitmentRows().size(), 3U);
+    ASSERT_EQ(page.checkOnRows().size(), 1U);
+    ASSERT_TRUE(shown(page.sweepPanel()));
+    ASSERT_TRUE(page.pressureCard().todo().has_value());
+    settle();
+    const VaultSnapshot before = model().remoteSnapshot.get();
+    const std::size_t sentBefore = writesSent();
+
+    // What the stale rows offer, taken before the lock.
+    CommitmentRow* callRow = page.commitmentRows()[1];
+    ASSERT_EQ(callRow->commitment().todo.id, call.id);
+    ProposedTodoActions* decisions = page.commitmentRows()[2]->proposedActions();
+    ASSERT_NE(decisions, nullptr);
+    std::vector<QPointer<QAbstractButton>> actions{
+        &callRow->check(),
+        &page.pressureCard().markDoneButton(),
+        &page.pressureCard().tomorrowButton(),
+        &decisions->acceptButton(),
+        &decisions->dismissButton(),
+        &page.notNowButton(),
+        &first<CheckOnRow>(page.checkOnRows())->gotItButton(),
+    };
+
     model().lockVault();
-    settle();
-    if (!page.commitmentRows().empty()) click(&page.commitmentRows().front()->check());
-    if (page.pressureCard().todo()) {
-        click(&page.pressureCard().markDoneButton());
-        click(&page.pressureCard().tomorrowButton());
+    for (const QPointer<QAbstractButton>& action : actions) {
+        ASSERT_FALSE(action.isNull()) << "the rows still stand until the next turn";
+        action->click();
     }
-    if (shown(page.sweepPanel())) click(&page.notNowButton());
     settle();
-    EXPECT_EQ(page.commitmentRows().size(), page.content().commitments.size()) << "the page shows what the model holds";
+    advance(std::chrono::seconds(2));  // past the check's done animation
+    settle();
+
+    const VaultSnapshot after = model().remoteSnapshot.get();
+    EXPECT_EQ(after.revision, before.revision) << "no vault write";
+    EXPECT_EQ(after.todos, before.todos);
+    EXPECT_EQ(after.settings.awaitSweepDismissedAt, before.settings.awaitSweepDismissedAt);
+    EXPECT_EQ(writesSent(), sentBefore) << "nothing sent";
+    EXPECT_TRUE(page.commitmentRows().empty());
+    EXPECT_TRUE(page.checkOnRows().empty());
+    EXPECT_FALSE(shown(page.checkOnPanel()));
+    EXPECT_FALSE(shown(page.sweepPanel()));
+    EXPECT_FALSE(page.pressureCard().todo().has_value());
+    if (sheetOpen) {
+        ASSERT_NE(page.sheet(), nullptr) << "the sheet stays, showing the todo gone";
+        auto* editor = dynamic_cast<TodoEditor*>(page.sheet()->page());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(waitFor([&] { return editor->shows() == TodoEditor::Shows::gone; }));
+        click(&page.sheet()->doneButton());
+        EXPECT_TRUE(waitFor([&] { return page.sheet() == nullptr; }));
+    }
+    (void)late;
+    (void)contract;
 }
+
+INSTANTIATE_TEST_SUITE_P(SheetClosedOrOpen, TodayLockedTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& sheet) {
+                             return sheet.param ? std::string("WithTheSheetOpen") : std::string("WithTheSheetClosed");
+                         });
 
 // The service is down for this suite alone.
 class TodayOfflineTest : public TodayPlannerTest {};
@@ -389,6 +646,74 @@ TEST_F(TodayOfflineTest, WithTheServiceDownThePressureCardFilesOnThisComputer) {
     click(&page.pressureCard().markDoneButton());
     ASSERT_TRUE(waitFor([&] { return statusOf(late.id) == "done"; }));
     EXPECT_TRUE(waitFor([&] { return page.commitmentRows().empty(); }));
+}
+
+// The service is down for this suite alone too (a stopped fake stays down
+// for the rest of its suite).
+class TodayOfflineRowsTest : public TodayPlannerTest {};
+
+TEST_F(TodayOfflineRowsTest, WithTheServiceDownEveryRowActionFilesOnThisComputer) {
+    const Todo late = seedDue("Send invoice", now() - 2 * dayMs);
+    const Todo call = seedDue("Call the bank", now() + 6 * hourMs);
+    Todo proposed = fixtures::openTodoMadeAt(now() - hourMs, "todo-proposed", "Book the venue");
+    proposed.status = TodoStatus::proposed();
+    held(seedTodo(proposed));
+    const Todo contract = seedWaiting("Contract", now() - dayMs);
+    seedWaiting("Photos from the trip", std::nullopt);
+    TodayPlanner& page = planner();
+    fake().stop();
+    const std::int64_t today = *calendar().dayNumber(now());
+
+    struct Case {
+        const char* action;
+        std::function<QAbstractButton*()> button;
+        std::function<bool()> filed;
+    };
+    const auto commitment = [&](const std::string& id) -> CommitmentRow* {
+        for (CommitmentRow* row : page.commitmentRows()) {
+            if (row->commitment().todo.id == id) return row;
+        }
+        return nullptr;
+    };
+    const std::vector<Case> table{
+        {"a commitment's check",
+         [&]() -> QAbstractButton* {
+             CommitmentRow* row = commitment(call.id);
+             return row != nullptr ? &row->check() : nullptr;
+         },
+         [&] { return statusOf(call.id) == "done"; }},
+        {"the card's Tomorrow",
+         [&]() -> QAbstractButton* {
+             const std::optional<Todo> shown = page.pressureCard().todo();
+             return shown && shown->id == late.id ? &page.pressureCard().tomorrowButton() : nullptr;
+         },
+         [&] {
+             const std::optional<Todo> todo = modelTodo(late.id);
+             return todo && todo->dueAt && calendar().dayNumber(*todo->dueAt) == today + 1;
+         }},
+        {"a suggestion's accept",
+         [&]() -> QAbstractButton* {
+             CommitmentRow* row = commitment(proposed.id);
+             return row != nullptr && row->proposedActions() != nullptr ? &row->proposedActions()->acceptButton()
+                                                                        : nullptr;
+         },
+         [&] { return statusOf(proposed.id) == "open"; }},
+        {"the sweep's Not now", [&]() -> QAbstractButton* { return &page.notNowButton(); },
+         [&] { return model().remoteSnapshot.get().settings.awaitSweepDismissedAt.has_value(); }},
+        {"a check-on row's Got it",
+         [&]() -> QAbstractButton* {
+             auto* row = first<CheckOnRow>(page.checkOnRows());
+             return row != nullptr ? &row->gotItButton() : nullptr;
+         },
+         [&] { return statusOf(contract.id) == "done"; }},
+    };
+    for (const Case& c : table) {
+        QAbstractButton* button = c.button();
+        ASSERT_NE(button, nullptr) << c.action;
+        click(button);
+        advance(std::chrono::seconds(2));  // past the check's done animation
+        EXPECT_TRUE(waitFor(c.filed)) << c.action;
+    }
 }
 
 }  // namespace today_planner_tests

@@ -13,6 +13,7 @@
 
 #include "Vevu/composer/CaptureComposer.hpp"
 #include "Vevu/screens/thought/ThoughtEditor.hpp"
+#include "Vevu/screens/today/TodayPlanner.hpp"
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/window/ListColumn.hpp"
 #include "Vevu/screens/window/MainColumns.hpp"
@@ -205,6 +206,25 @@ TEST_F(MainColumnsTest, TodayShowsItsPageUntilASearchTurnsItIntoColumnsTitledSea
     settle();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Search \u2014 0 matches"));
     columns().setParent(nullptr);
+}
+
+TEST_F(MainColumnsTest, TheWindowHoldsOneTodayPageInEverySection) {
+    // The page has no meta-object of its own: found by its C++ type.
+    const auto todayPages = [this] {
+        std::vector<TodayPlanner*> pages;
+        for (QWidget* widget : columns().findChildren<QWidget*>()) {
+            if (auto* page = dynamic_cast<TodayPlanner*>(widget)) pages.push_back(page);
+        }
+        return pages;
+    };
+    for (const Kind kind : {Kind::today, Kind::todos, Kind::stream, Kind::today}) {
+        model->setWindowSection(section(kind));
+        settle();
+        const std::vector<TodayPlanner*> pages = todayPages();
+        ASSERT_EQ(pages.size(), 1U) << static_cast<int>(kind);
+        EXPECT_EQ(pages.front(), &columns().todayPage());
+    }
+    EXPECT_TRUE(columns().todayPage().isVisible());
 }
 
 TEST_F(MainColumnsTest, TheSectionTitleNamesTheRecordOrFallsBack) {
