@@ -246,10 +246,26 @@ TEST_F(ReminderSectionTest, TheLargeVaultsFooterNamesItsNextReminder) {
     const auto section = makeSection();
     section->show();
     settle();
+    EXPECT_EQ(section->footerPlans(), 1U) << "worked out when made, not again on showing";
     const std::vector<LocalReminder> plan = model().localReminderPlan();
+    EXPECT_GE(plan.size(), 2'000U);
     const LocalReminder* next = rules::nextReminder(plan, now());
     ASSERT_NE(next, nullptr) << plan.size() << " planned";
     EXPECT_TRUE(footerText(*section).startsWith(QString::fromStdString("Next on this computer: " + next->body + ", ")));
+}
+
+TEST_F(ReminderSectionTest, OpeningTheLargeVaultIsOnePlanForTheFooter) {
+    const auto section = makeSection();
+    section->show();
+    settle();
+    ASSERT_EQ(footerText(*section).toStdString(), rules::nothingFooter);
+    const std::size_t before = section->footerPlans();
+
+    // The key, the snapshot and every list change in one turn.
+    openLargeVault();
+    settle();
+    EXPECT_EQ(section->footerPlans(), before + 1);
+    EXPECT_TRUE(footerText(*section).startsWith("Next on this computer: "));
 }
 
 TEST_F(ReminderSectionTest, AHiddenSectionPlansNothingAndCatchesUpWhenShownAgain) {
