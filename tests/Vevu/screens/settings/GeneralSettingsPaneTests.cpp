@@ -13,9 +13,12 @@
 #include "Vevu/screens/settings/GeneralSettingsPane.hpp"
 #include "Vevu/screens/settings/ReminderNotificationsSection.hpp"
 #include "Vevu/shell/account/DeleteAccountButton.hpp"
+#include "Vevu/shell/account/PanelButton.hpp"
 #include "Vevu/shell/windows/GeneralSettings.hpp"
 #include "Vevu/shell/windows/VevuWindows.hpp"
+#include "forms/FormSection.hpp"
 #include "forms/SwitchRow.hpp"
+#include "kit/TextLabel.hpp"
 #include "tests/Vevu/screens/ScreenFixture.hpp"
 
 namespace vevu {
@@ -109,6 +112,30 @@ TEST_F(GeneralSettingsPaneTest, TheNotesAreReadAfterTheirToggles) {
     for (QWidget* child : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_LE(child->geometry().right(), 460) << child->metaObject()->className() << " fits the pane";
     }
+}
+
+TEST_F(GeneralSettingsPaneTest, SignedInTheRemindersAndAccountSectionsFollowInOrderWithTheirTexts) {
+    const auto pane = makePane();
+    ASSERT_NE(pane->reminderSection(), nullptr);
+    ASSERT_NE(pane->accountSection(), nullptr);
+    const auto headerOf = [](QWidget& section) {
+        const FormSection* form = section.findChild<FormSection*>();
+        return form != nullptr && form->header() != nullptr ? form->header()->text() : QString();
+    };
+    EXPECT_EQ(headerOf(*pane->reminderSection()), "Reminders");
+    EXPECT_EQ(headerOf(*pane->accountSection()), "Account");
+    EXPECT_LT(pane->trayToggle().mapTo(pane.get(), QPoint()).y(), pane->reminderSection()->y());
+    EXPECT_LT(pane->reminderSection()->y(), pane->accountSection()->y());
+
+    const QString accountNote = "Deletes your Vevu account on every device, not just this computer.";
+    const auto* deleteAccount = pane->accountSection()->findChild<DeleteAccountButton*>();
+    ASSERT_NE(deleteAccount, nullptr);
+    EXPECT_EQ(deleteAccount->button().accessibleDescription(), accountNote) << "read after the button";
+    bool noteShown = false;
+    for (const TextLabel* label : pane->accountSection()->findChildren<TextLabel*>()) {
+        noteShown = noteShown || (label->text() == accountNote && label->isVisible());
+    }
+    EXPECT_TRUE(noteShown);
 }
 
 TEST_F(GeneralSettingsPaneTest, UnsetVaultTogglesShowOnAndASwitchStoresThroughTheModel) {
