@@ -19,6 +19,7 @@
 #include "forms/FormSection.hpp"
 #include "forms/SwitchRow.hpp"
 #include "kit/TextLabel.hpp"
+#include "support/MemoryVaultRecords.hpp"
 #include "tests/Vevu/screens/ScreenFixture.hpp"
 
 namespace vevu {
@@ -190,11 +191,25 @@ TEST_F(GeneralSettingsPaneTest, LockedTheVaultTogglesAreDisabledAndTheTrayToggle
 
 TEST_F(GeneralSettingsPaneTest, WithTheServiceDownASwitchIsStillFiledLocally) {
     const auto pane = makePane();
-    fake().addSwitch(fixtures::FakeSwitchPlan("/").status(503).count(100));
+    const std::vector<fixtures::CapturedRequest> earlier = fake().requests();
+    const std::uint64_t after = earlier.empty() ? 0 : earlier.back().sequence;
+    const std::uint64_t refusing = fake().addSwitch(fixtures::FakeSwitchPlan("/").status(503).count(100));
     flip(pane->doneAnimationToggle());
     ASSERT_TRUE(waitFor([&] { return vaultSettings().doneAnimation == false; }));
     settle();
     EXPECT_FALSE(pane->doneAnimationToggle().isOn());
+
+    // The push was tried and refused; the vault on this computer has it.
+    EXPECT_TRUE(waitFor([&] {
+        for (const fixtures::CapturedRequest& request : fake().requests(after)) {
+            if (request.switchId == refusing) return true;
+        }
+        return false;
+    }));
+    const fixtures::MemoryVaultRecords& records = fixtures::AppModelParts::vaultRecords(model());
+    ASSERT_TRUE(records.stored && records.stored->snapshot);
+    EXPECT_EQ(records.stored->snapshot->settings.doneAnimation, false);
+    fake().clearSwitches();
 }
 
 TEST_F(GeneralSettingsPaneTest, TheReminderAndAccountSectionsFollowTheSignIn) {
