@@ -9,14 +9,17 @@
 //
 // Counters: for each switch, its median milliseconds over the rounds
 // (to_todos_ms ...) and the baseline's (empty_to_todos_ms ...); waits that
-// saw no paint within two seconds (timeouts, 0 is the aim). Aim: every
+// saw no paint within two seconds (timeouts, 0 is the aim); for the settings
+// panes, the reminders the large vault plans (planned_reminders). Aim: every
 // switch under 100 ms.
 //
 // The settings window's panes are switched the same way (BM_SettingsPaneSwitch):
 // General -> Brains & Tags -> Todo Templates -> Vault -> Hosted MCP ->
 // General, each timed from choosing the pane until its new page has painted,
-// both vaults unlocked: over the large vault and, as the baseline, the empty
-// one.
+// both vaults unlocked and signed in, so that the General page builds its
+// Reminders and Account sections: over the large vault, where 2,000 of the
+// todos are due in the coming days and the Reminders footer works out their
+// plan, and, as the baseline, the empty one.
 //
 //     bench_ScreenSwitch --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -56,6 +59,7 @@ constexpr int windowWidth = 1280;
 constexpr int windowHeight = 900;
 constexpr int peopleCount = 2000;
 constexpr int todoCount = 10000;
+constexpr int datedTodoCount = 2000;
 constexpr double paintTimeoutMs = 2000;
 
 QApplication& application() {
@@ -91,6 +95,21 @@ void fill(AppModel& model) {
     model.tags.set(vault.tags);
     model.people.set(std::move(people));
     model.notes.set(std::move(notes));
+    model.todos.set(std::move(todos));
+}
+
+// Gives the first open todos that wait on nobody a due time in the hours
+// after the model's now, one an hour: each is a reminder to plan.
+void dateTodos(AppModel& model, int count) {
+    const double now = model.runtime().clock().nowMillis();
+    std::vector<Todo> todos = model.todos.get();
+    int dated = 0;
+    for (Todo& todo : todos) {
+        if (dated == count) break;
+        if (todo.isAwait()) continue;
+        ++dated;
+        todo.dueAt = now + dated * 3'600'000.0;
+    }
     model.todos.set(std::move(todos));
 }
 
@@ -231,11 +250,10 @@ private:
 // Chooses the pane, as its segment does, and turns the event loop until its
 // new page has painted. (A stored pane would reach the window through the
 // model's main executor, which nothing turns here.)
-std::optional<double> switchPane(AppModel& model, SettingsWindow& window, Paints& paints, SettingsPane pane) {
+std::optional<double> switchPane(SettingsWindow& window, Paints& paints, SettingsPane pane) {
     paints.reset();
     QElapsedTimer timer;
     timer.start();
-    (void)model;
     window.root().setPane(pane);
     while (static_cast<double>(timer.elapsed()) < paintTimeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -252,9 +270,13 @@ void BM_SettingsPaneSwitch(benchmark::State& state) {
     fixtures::StandaloneAppModel large(std::make_unique<fixtures::MemoryVaultRecords>(largeData.path()));
     fixtures::StandaloneAppModel empty(std::make_unique<fixtures::MemoryVaultRecords>(emptyData.path()));
     fill(*large);
-    // Unlocked, so that the panes show their forms and lists, not the lock.
-    large->dek.set(crypto::SymmetricKey::random());
-    empty->dek.set(crypto::SymmetricKey::random());
+    dateTodos(*large, datedTodoCount);
+    // Unlocked, so that the panes show their forms and lists, not the lock;
+    // signed in, so that the General page shows every section.
+    for (AppModel* model : {&*large, &*empty}) {
+        model->dek.set(crypto::SymmetricKey::random());
+        model->signedIn.set(true);
+    }
     const std::vector<SettingsPane> round{SettingsPane::brains, SettingsPane::templates, SettingsPane::vault,
                                           SettingsPane::mcp, SettingsPane::general};
     Paints paints;
@@ -263,9 +285,9 @@ void BM_SettingsPaneSwitch(benchmark::State& state) {
     std::vector<std::vector<double>> largeMs(round.size());
     std::vector<std::vector<double>> emptyMs(round.size());
     double timeouts = 0;
-    const auto runRound = [&](AppModel& model, SettingsWindow& window, std::vector<std::vector<double>>& into) {
+    const auto runRound = [&](SettingsWindow& window, std::vector<std::vector<double>>& into) {
         for (std::size_t i = 0; i < round.size(); ++i) {
-            const std::optional<double> ms = switchPane(model, window, paints, round[i]);
+            const std::optional<double> ms = switchPane(window, paints, round[i]);
             if (ms) {
                 into[i].push_back(*ms);
             } else {
@@ -274,13 +296,14 @@ void BM_SettingsPaneSwitch(benchmark::State& state) {
         }
     };
     bench::takeTurns(
-        state, [&] { runRound(*empty, emptyWindow, emptyMs); }, [&] { runRound(*large, largeWindow, largeMs); });
+        state, [&] { runRound(emptyWindow, emptyMs); }, [&] { runRound(largeWindow, largeMs); });
     for (std::size_t i = 0; i < round.size(); ++i) {
         const std::string name = std::string("to_") + std::string(rawValue(round[i]));
         state.counters[name + "_ms"] = bench::median(largeMs[i]);
         state.counters["empty_" + name + "_ms"] = bench::median(emptyMs[i]);
     }
     state.counters["timeouts"] = timeouts;
+    state.counters["planned_reminders"] = static_cast<double>(large->localReminderPlan().size());
 }
 BENCHMARK(BM_SettingsPaneSwitch)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -360,5 +360,61 @@ TEST_F(DesktopCenterTest, TheAlarmShowsARequestAtItsTimeOnTheRealClock) {
     EXPECT_TRUE(pumpUntil([&] { return server.shown.size() == 1; }));
 }
 
+// The permission, as the centre answers it: whether a server owns the
+// notification name at the moment of asking.
+class DesktopCenterPermissionTest : public DesktopCenterTest {
+protected:
+    std::optional<AuthorizationStatus> statusOf(DesktopNotificationCenter& asked) {
+        std::optional<AuthorizationStatus> answer;
+        asked.authorizationStatus([&](AuthorizationStatus status) { answer = status; });
+        pumpUntil([&] { return answer.has_value(); });
+        return answer;
+    }
+    // Another centre on the app's bus (or none), over a pending file of its own.
+    std::unique_ptr<DesktopNotificationCenter> otherCenter(dbus::SessionBus* bus) {
+        DesktopNotificationCenter::Settings settings = centerSettings();
+        settings.pendingFile = folder / "other" / "pending.json";
+        return std::make_unique<DesktopNotificationCenter>(main.port(), bus, std::move(settings));
+    }
+};
+
+TEST_F(DesktopCenterPermissionTest, AuthorizedExactlyWhileAServerOwnsTheName) {
+    EXPECT_EQ(statusOf(*center), AuthorizationStatus::authorized);
+    server.bus().releaseName(fixtures::FakeNotificationServer::name);
+    EXPECT_EQ(statusOf(*center), AuthorizationStatus::denied);
+    ASSERT_TRUE(server.bus().requestName(fixtures::FakeNotificationServer::name));
+    EXPECT_EQ(statusOf(*center), AuthorizationStatus::authorized);
+}
+
+TEST_F(DesktopCenterPermissionTest, WithoutABusTheAnswerIsDeniedOnTheNextTurn) {
+    const auto busless = otherCenter(nullptr);
+    std::optional<AuthorizationStatus> answer;
+    busless->authorizationStatus([&](AuthorizationStatus status) { answer = status; });
+    EXPECT_FALSE(answer.has_value()) << "never inside the call";
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, AuthorizationStatus::denied);
+}
+
+TEST_F(DesktopCenterPermissionTest, AFailedQuestionCountsAsNoServer) {
+    // The bus goes away under a connection that has not yet noticed: the
+    // question fails, or is not sent at all.
+    daemon.stop();
+    EXPECT_EQ(statusOf(*center), AuthorizationStatus::denied);
+}
+
+TEST_F(DesktopCenterPermissionTest, AnAnswerForACentreThatHasGoneIsDropped) {
+    const auto other = otherCenter(appBus.get());
+    bool answeredGone = false;
+    center->authorizationStatus([&](AuthorizationStatus) { answeredGone = true; });
+    std::optional<AuthorizationStatus> answeredOther;
+    other->authorizationStatus([&](AuthorizationStatus status) { answeredOther = status; });
+    center.reset();
+    // The bus answers in the order asked: once the second is in, so is the first.
+    ASSERT_TRUE(pumpUntil([&] { return answeredOther.has_value(); }));
+    main.runFor(50ms);
+    EXPECT_EQ(answeredOther, AuthorizationStatus::authorized);
+    EXPECT_FALSE(answeredGone);
+}
+
 }  // namespace
 }  // namespace vevu

@@ -8,6 +8,7 @@
 #include "Vevu/screens/common/ModelAction.hpp"
 #include "Vevu/screens/settings/ReminderNotificationsSection.hpp"
 #include "Vevu/shell/account/DeleteAccountButton.hpp"
+#include "Vevu/shell/account/PanelButton.hpp"
 #include "Vevu/shell/windows/GeneralSettings.hpp"
 #include "Vevu/shell/windows/VevuWindows.hpp"
 #include "forms/FormSection.hpp"
@@ -113,7 +114,10 @@ QWidget* GeneralSettingsPane::buildAccountSection() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto* section = new FormSection(QStringLiteral("Account"));
-    section->addRow(new DeleteAccountButton(model_));
+    auto* deleteAccount = new DeleteAccountButton(model_);
+    // The note is read after the button.
+    deleteAccount->button().setAccessibleDescription(utf8(accountNote));
+    section->addRow(deleteAccount);
     layout->addWidget(section);
     layout->addWidget(note(utf8(accountNote)));
     return wrapper;

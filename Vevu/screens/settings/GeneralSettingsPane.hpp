@@ -24,6 +24,7 @@
 
 #include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "Vevu/screens/common/ScreenSeams.hpp"
+#include "Vevu/screens/settings/ReminderNotificationsSection.hpp"
 #include "storage/SettingsStore.hpp"
 
 class QVBoxLayout;
@@ -32,7 +33,6 @@ namespace vevu {
 
 class AppModel;
 class NotificationCenter;
-class ReminderNotificationsSection;
 class SwitchRow;
 class TextLabel;
 

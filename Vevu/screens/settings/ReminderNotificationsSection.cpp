@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -25,7 +26,7 @@ ReminderNotificationsSection::ReminderNotificationsSection(AppModel& model, Noti
       button_(new QPushButton),
       explanation_(new TextLabel(QString::fromUtf8(reminder_section::deniedExplanation.data()), TextStyle::body)),
       footer_(new TextLabel(QString(), TextStyle::footnote, ColorRole::secondary)),
-      redraws_(*this, [this] { redraw(); }) {
+      redraws_(*this, [this] { drawFooter(); }) {
     setObjectName(QStringLiteral("ReminderNotificationsSection"));
     auto* section = new FormSection(QStringLiteral("Reminders"));
     section->addRow(explanation_);
@@ -40,33 +41,40 @@ ReminderNotificationsSection::ReminderNotificationsSection(AppModel& model, Noti
     layout->addWidget(section);
     layout->addWidget(footer_);
 
-    // What the plan is made of, and the key that says whether it is locked.
+    // What the plan is made of (the account says which shared todos are
+    // the user's), and the key that says whether it is locked.
     redraws_.follow(model_.dek);
     redraws_.follow(model_.notes);
     redraws_.follow(model_.todos);
     redraws_.follow(model_.people);
     redraws_.follow(model_.calendarEvents);
     redraws_.follow(model_.sharedBrains);
-    redraws_.redrawNow();
+    redraws_.follow(model_.account);
+    drawContent();
+    // Drawn whole when made: a page may be drawn before it ever shows.
+    drawFooterNow();
 
-    // Coming back from the desktop's settings reads the permission again.
+    // Coming back from the desktop's settings reads the permission again;
+    // a hidden section reads it when it shows.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) refreshStatus();
+        if (state == Qt::ApplicationActive && isVisible()) refreshStatus();
     });
 }
 
 void ReminderNotificationsSection::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (readOnce_) return;
-    readOnce_ = true;
+    // A spontaneous show is the window coming back from being minimized:
+    // the activation that comes with it reads the permission.
+    if (event->spontaneous()) return;
     refreshStatus();
+    if (footerStale_) redraws_.redrawNow();
 }
 
 void ReminderNotificationsSection::refreshStatus() {
     center_.authorizationStatus([self = QPointer(this)](AuthorizationStatus status) {
         if (!self) return;
         self->status_ = status;
-        self->redraws_.redrawNow();
+        self->drawContent();
     });
 }
 
@@ -95,16 +103,30 @@ void ReminderNotificationsSection::buttonClicked() {
     }
 }
 
-void ReminderNotificationsSection::redraw() {
+void ReminderNotificationsSection::drawContent() {
     const reminder_section::Content shown = reminder_section::content(status_);
     explanation_->setVisible(shown.explanation.has_value());
     button_->setText(mnemonicSafe(QString::fromStdString(shown.buttonTitle)));
+}
+
+void ReminderNotificationsSection::drawFooter() {
+    // The plan walks every note and todo: not for a page nobody sees.
+    footerStale_ = !isVisible();
+    if (!footerStale_) drawFooterNow();
+}
+
+void ReminderNotificationsSection::drawFooterNow() {
+    footerStale_ = false;
     const bool locked = !model_.dek->has_value();
     const double now = model_.runtime().clock().nowMillis();
-    // The plan is empty while locked: it is worked out only when shown.
-    const std::string text =
-        locked ? std::string(reminder_section::lockedFooter)
-               : reminder_section::footer(false, model_.localReminderPlan(), now, time::Calendar::current());
+    // Locked, the lists are empty: the footer asks for the unlock instead.
+    std::string text;
+    if (locked) {
+        text = reminder_section::lockedFooter;
+    } else {
+        ++footerPlans_;
+        text = reminder_section::footer(false, model_.localReminderPlan(), now, time::Calendar::current());
+    }
     footer_->setText(QString::fromStdString(text));
 }
 

@@ -3,15 +3,19 @@
 // settings (or, where the desktop asks first, to the permission), and a
 // footer naming the next reminder this computer will show.
 //
-// The permission is read from the notification centre when the section is
-// first shown and each time the app becomes active again, so a change made
-// in the desktop's settings shows when the user comes back. Until the first
-// read answers, the section offers "Notification Settings"; it never
-// guesses the permission.
+// The permission is read from the notification centre each time the
+// section is shown (the settings window is kept while closed, so reopening
+// it reads again) and each time the app becomes active while it shows, so a
+// change made in the desktop's settings shows when the user comes back.
+// Until the first read answers, the section offers "Notification
+// Settings"; it never guesses the permission.
 //
-// The footer is worked out from the model whenever the section redraws
-// (the vault locking or unlocking, the lists changing, a new permission
-// read); no timer moves it on when a reminder's time passes.
+// The footer is worked out from the model when the section is made and
+// whenever, while it shows, what the plan is made of changes (the vault
+// locking or unlocking, the lists, the shared brains, the account). A
+// hidden section does not work the plan out: a change while hidden is drawn
+// when it shows again. No timer moves the footer on when a reminder's time
+// passes.
 //
 // Main thread only.
 #pragma once
@@ -19,6 +23,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -42,6 +47,9 @@ public:
 
     // The permission as last read; none before the first answer.
     [[nodiscard]] std::optional<AuthorizationStatus> status() const noexcept { return status_; }
+    // How many times the footer's plan has been worked out: once when made,
+    // then once for any number of changes in one turn, never while hidden.
+    [[nodiscard]] std::size_t footerPlans() const noexcept { return footerPlans_; }
 
     // Reads the permission again; the section follows the answer.
     void refreshStatus();
@@ -60,14 +68,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void redraw();
+    // The explanation and the button, from the permission last read.
+    void drawContent();
+    // The footer, from the plan, if the section shows; else it is drawn
+    // when the section shows.
+    void drawFooter();
+    void drawFooterNow();
     void buttonClicked();
 
     AppModel& model_;
     NotificationCenter& center_;
     ScreenSeams seams_;
     std::optional<AuthorizationStatus> status_;
-    bool readOnce_ = false;
+    bool footerStale_ = false;
+    std::size_t footerPlans_ = 0;
     QPushButton* button_;
     TextLabel* explanation_;
     TextLabel* footer_;

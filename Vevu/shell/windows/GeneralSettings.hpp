@@ -1,7 +1,7 @@
-// The menu-bar preference as read outside the settings window: whether the
-// app keeps its tray item ("showMenuBarItem" in the app's settings, on
-// unless a Boolean says otherwise). The General settings pane, which edits
-// it, takes this place when it lands.
+// The tray preference as the shell reads it: whether the app keeps its tray
+// item ("showMenuBarItem" in the app's settings, on unless a Boolean says
+// otherwise). The General settings pane that edits it lives with the
+// screens (GeneralSettingsPane), above the shell; only this read stays here.
 #pragma once
 
 #include <string_view>

@@ -13,9 +13,13 @@
 #include "Vevu/screens/settings/GeneralSettingsPane.hpp"
 #include "Vevu/screens/settings/ReminderNotificationsSection.hpp"
 #include "Vevu/shell/account/DeleteAccountButton.hpp"
+#include "Vevu/shell/account/PanelButton.hpp"
 #include "Vevu/shell/windows/GeneralSettings.hpp"
 #include "Vevu/shell/windows/VevuWindows.hpp"
+#include "forms/FormSection.hpp"
 #include "forms/SwitchRow.hpp"
+#include "kit/TextLabel.hpp"
+#include "support/MemoryVaultRecords.hpp"
 #include "tests/Vevu/screens/ScreenFixture.hpp"
 
 namespace vevu {
@@ -111,6 +115,30 @@ TEST_F(GeneralSettingsPaneTest, TheNotesAreReadAfterTheirToggles) {
     }
 }
 
+TEST_F(GeneralSettingsPaneTest, SignedInTheRemindersAndAccountSectionsFollowInOrderWithTheirTexts) {
+    const auto pane = makePane();
+    ASSERT_NE(pane->reminderSection(), nullptr);
+    ASSERT_NE(pane->accountSection(), nullptr);
+    const auto headerOf = [](QWidget& section) {
+        const FormSection* form = section.findChild<FormSection*>();
+        return form != nullptr && form->header() != nullptr ? form->header()->text() : QString();
+    };
+    EXPECT_EQ(headerOf(*pane->reminderSection()), "Reminders");
+    EXPECT_EQ(headerOf(*pane->accountSection()), "Account");
+    EXPECT_LT(pane->trayToggle().mapTo(pane.get(), QPoint()).y(), pane->reminderSection()->y());
+    EXPECT_LT(pane->reminderSection()->y(), pane->accountSection()->y());
+
+    const QString accountNote = "Deletes your Vevu account on every device, not just this computer.";
+    const auto* deleteAccount = pane->accountSection()->findChild<DeleteAccountButton*>();
+    ASSERT_NE(deleteAccount, nullptr);
+    EXPECT_EQ(deleteAccount->button().accessibleDescription(), accountNote) << "read after the button";
+    bool noteShown = false;
+    for (const TextLabel* label : pane->accountSection()->findChildren<TextLabel*>()) {
+        noteShown = noteShown || (label->text() == accountNote && label->isVisible());
+    }
+    EXPECT_TRUE(noteShown);
+}
+
 TEST_F(GeneralSettingsPaneTest, UnsetVaultTogglesShowOnAndASwitchStoresThroughTheModel) {
     ASSERT_FALSE(vaultSettings().doneAnimation.has_value());
     ASSERT_FALSE(vaultSettings().autoArchiveDoneThoughts.has_value());
@@ -163,11 +191,25 @@ TEST_F(GeneralSettingsPaneTest, LockedTheVaultTogglesAreDisabledAndTheTrayToggle
 
 TEST_F(GeneralSettingsPaneTest, WithTheServiceDownASwitchIsStillFiledLocally) {
     const auto pane = makePane();
-    fake().addSwitch(fixtures::FakeSwitchPlan("/").status(503).count(100));
+    const std::vector<fixtures::CapturedRequest> earlier = fake().requests();
+    const std::uint64_t after = earlier.empty() ? 0 : earlier.back().sequence;
+    const std::uint64_t refusing = fake().addSwitch(fixtures::FakeSwitchPlan("/").status(503).count(100));
     flip(pane->doneAnimationToggle());
     ASSERT_TRUE(waitFor([&] { return vaultSettings().doneAnimation == false; }));
     settle();
     EXPECT_FALSE(pane->doneAnimationToggle().isOn());
+
+    // The push was tried and refused; the vault on this computer has it.
+    EXPECT_TRUE(waitFor([&] {
+        for (const fixtures::CapturedRequest& request : fake().requests(after)) {
+            if (request.switchId == refusing) return true;
+        }
+        return false;
+    }));
+    const fixtures::MemoryVaultRecords& records = fixtures::AppModelParts::vaultRecords(model());
+    ASSERT_TRUE(records.stored && records.stored->snapshot);
+    EXPECT_EQ(records.stored->snapshot->settings.doneAnimation, false);
+    fake().clearSwitches();
 }
 
 TEST_F(GeneralSettingsPaneTest, TheReminderAndAccountSectionsFollowTheSignIn) {

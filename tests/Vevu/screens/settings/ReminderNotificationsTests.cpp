@@ -1,8 +1,9 @@
 // The reminder notifications section: the content for each permission, the
 // desktop program behind "Notification Settings", the footer's rule (the
-// first reminder strictly after now), and the permission read on showing
-// and on each activation, from the fake centre and from a notification
-// server coming and going on a private session bus.
+// first reminder strictly after now) and its plan (once per burst of
+// changes, none while hidden), and the permission read on every showing and
+// on each activation, from the fake centre and from a notification server
+// coming and going on a private session bus.
 #include <QGuiApplication>
 #include <QPushButton>
 
@@ -245,10 +246,54 @@ TEST_F(ReminderSectionTest, TheLargeVaultsFooterNamesItsNextReminder) {
     const auto section = makeSection();
     section->show();
     settle();
+    EXPECT_EQ(section->footerPlans(), 1U) << "worked out when made, not again on showing";
     const std::vector<LocalReminder> plan = model().localReminderPlan();
+    EXPECT_GE(plan.size(), 2'000U);
     const LocalReminder* next = rules::nextReminder(plan, now());
     ASSERT_NE(next, nullptr) << plan.size() << " planned";
     EXPECT_TRUE(footerText(*section).startsWith(QString::fromStdString("Next on this computer: " + next->body + ", ")));
+}
+
+TEST_F(ReminderSectionTest, OpeningTheLargeVaultIsOnePlanForTheFooter) {
+    const auto section = makeSection();
+    section->show();
+    settle();
+    ASSERT_EQ(footerText(*section).toStdString(), rules::nothingFooter);
+    const std::size_t before = section->footerPlans();
+
+    // The key, the snapshot and every list change in one turn.
+    openLargeVault();
+    settle();
+    EXPECT_EQ(section->footerPlans(), before + 1);
+    EXPECT_TRUE(footerText(*section).startsWith("Next on this computer: "));
+}
+
+TEST_F(ReminderSectionTest, AHiddenSectionPlansNothingAndCatchesUpWhenShownAgain) {
+    parts().notifications.status = AuthorizationStatus::denied;
+    const auto section = makeSection();
+    section->show();
+    ASSERT_TRUE(waitFor([&] { return section->status() == AuthorizationStatus::denied; }));
+    settle();
+    ASSERT_EQ(footerText(*section).toStdString(), rules::nothingFooter);
+    section->hide();
+    settle();
+    const std::size_t plans = section->footerPlans();
+    const std::size_t reads = parts().notifications.callCount("authorizationStatus");
+
+    seedTodo("Book the venue", now() + 3'600'000);
+    parts().notifications.status = AuthorizationStatus::authorized;
+    becomeActive();
+    settle();
+    EXPECT_EQ(section->footerPlans(), plans) << "no plan for a hidden section";
+    EXPECT_EQ(parts().notifications.callCount("authorizationStatus"), reads) << "read when it shows instead";
+
+    section->show();
+    ASSERT_TRUE(waitFor([&] { return section->status() == AuthorizationStatus::authorized; }));
+    settle();
+    EXPECT_EQ(section->footerPlans(), plans + 1);
+    EXPECT_EQ(footerText(*section),
+              QString::fromUtf8("Next on this computer: Book the venue, Dec 14, 2026, 10:00\u202fAM."));
+    EXPECT_EQ(buttonTitle(*section), "Notification Settings");
 }
 
 // A desktop centre on a private session bus: the server's name owned or not.

@@ -1,5 +1,6 @@
 // The settings window with the real panes: each segment shows its pane,
-// made anew when chosen again, and the window takes each pane's size.
+// made anew when chosen again, the window takes each pane's size, and the
+// kept window's General page reads its state again when reopened.
 #include <QTabBar>
 #include <QTest>
 
@@ -11,11 +12,14 @@
 #include "Vevu/screens/organizer/BrainsAndTagsPane.hpp"
 #include "Vevu/screens/settings/GeneralSettingsPane.hpp"
 #include "Vevu/screens/settings/HostedMCPPane.hpp"
+#include "Vevu/screens/settings/ReminderNotificationsSection.hpp"
+#include "Vevu/screens/settings/ReminderSectionRules.hpp"
 #include "Vevu/screens/settings/SettingsPages.hpp"
 #include "Vevu/screens/settings/VaultSettingsPane.hpp"
 #include "Vevu/screens/templates/TemplatesPane.hpp"
 #include "Vevu/shell/windows/VevuWindows.hpp"
 #include "Vevu/shell/windows/WindowSettings.hpp"
+#include "kit/TextLabel.hpp"
 #include "tests/Vevu/screens/ScreenFixture.hpp"
 
 namespace vevu {
@@ -79,6 +83,36 @@ TEST_F(SettingsPagesTest, AnotherScreenOpensTheWindowOnAPane) {
     WindowSettings& settings = open();
     writeSetting("settingsPane", JSONValue(std::string("templates")));
     EXPECT_NE(dynamic_cast<TemplatesPane*>(settings.page()), nullptr);
+}
+
+// The window is kept while closed: opening it again reads the permission
+// again and shows the next reminder filed meanwhile, on the same page.
+TEST_F(SettingsPagesTest, ReopeningTheWindowReadsThePermissionAndTheFooterAgain) {
+    parts().notifications.status = AuthorizationStatus::denied;
+    WindowSettings& root = open();
+    auto* general = dynamic_cast<GeneralSettingsPane*>(root.page());
+    ASSERT_NE(general, nullptr);
+    ReminderNotificationsSection* section = general->reminderSection();
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(waitFor([&] { return section->status() == AuthorizationStatus::denied; }));
+    settle();
+    EXPECT_EQ(section->button().text(), "Open Notification Settings");
+    EXPECT_EQ(section->footer().text().toStdString(), reminder_section::nothingFooter);
+
+    windows->settingsWindow()->close();
+    settle();
+    parts().notifications.status = AuthorizationStatus::authorized;
+    seedTodo("Book the venue", now() + 3'600'000);
+    settle();
+
+    windows->showSettings();
+    ASSERT_TRUE(waitFor([&] { return section->status() == AuthorizationStatus::authorized; }));
+    settle();
+    EXPECT_EQ(root.page(), general) << "the page was kept";
+    EXPECT_EQ(section->button().text(), "Notification Settings");
+    EXPECT_FALSE(section->explanation().isVisible());
+    EXPECT_EQ(section->footer().text(),
+              QString::fromUtf8("Next on this computer: Book the venue, Dec 14, 2026, 10:00\u202fAM."));
 }
 
 }  // namespace settings_pages_tests
