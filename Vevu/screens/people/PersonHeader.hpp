@@ -34,7 +34,9 @@
 #include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "Vevu/screens/common/ScreenSeams.hpp"
 #include "people/PersonChange.hpp"
+#include "people/PersonFile.hpp"
 #include "people/VaultPerson.hpp"
+#include "platform/crypto/SymmetricKey.hpp"
 
 class QMessageBox;
 class QPushButton;
@@ -51,13 +53,20 @@ class PersonPhoto;
 class TextLabel;
 
 // What the header needs beyond the model: the desktop's seams (links, the
-// open panel, a file in its default application) and where decrypted copies
-// go.
+// open panel, a file in its default application), where decrypted copies
+// go and what decrypts them.
 struct PersonHeaderParts {
+    using WriteCopy = std::function<std::optional<std::filesystem::path>(
+        const PersonFile& file, const crypto::SymmetricKey& key, const std::filesystem::path& openedFiles)>;
+
     ScreenSeams seams;
     // The app's "Opened files" folder, made and checked; none when it is
     // refused or cannot be made.
     std::function<std::optional<std::filesystem::path>()> openedFiles;
+    // Decrypts a file and writes its copy there, as person_file_copy::write
+    // does (never throws); run off the main thread, once per opening, and
+    // never otherwise.
+    WriteCopy writeCopy;
 };
 
 // The real seams and the session's "Opened files" folder.

@@ -53,7 +53,15 @@ bool isThoughtSection(WindowSection::Kind kind) {
 }  // namespace
 
 StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
-    : QWidget(parent), model_(model), clock_(std::move(clock)), follower_(*this, [this] { evaluate(); }) {
+    : StreamColumn(
+          model, std::move(clock), [&model] { return defaultPersonHeaderParts(model); }, parent) {}
+
+StreamColumn::StreamColumn(AppModel& model, CardClock clock, PersonHeaderPartsMaker personHeaderParts, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      clock_(std::move(clock)),
+      personHeaderParts_(std::move(personHeaderParts)),
+      follower_(*this, [this] { evaluate(); }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -309,7 +317,7 @@ void StreamColumn::showPersonHeader(const WindowSection& section) {
     auto* layout = new QVBoxLayout(person_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(streamSpacing);
-    layout->addWidget(new PersonHeader(model_, *person, person_));
+    layout->addWidget(new PersonHeader(model_, *person, personHeaderParts_(), person_));
     layout->addWidget(new PersonAwaits(model_, *person, person_));
     static_cast<QVBoxLayout*>(top_->layout())->insertWidget(0, person_);
 }
