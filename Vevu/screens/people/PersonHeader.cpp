@@ -215,17 +215,6 @@ void PersonHeader::buildForm() {
 
 void PersonHeader::dropForm() { delete form_.data(); }
 
-void PersonHeader::setPerson(const VaultPerson& person) {
-    if (person.id != person_.id && editing_) {
-        // Another person's page: the edits were for the one before.
-        editing_ = false;
-        change_ = {};
-        dropForm();
-    }
-    person_ = person;
-    render();
-}
-
 void PersonHeader::personsChanged() {
     const std::vector<VaultPerson>& people = model_.people.get();
     const auto found = std::ranges::find(people, person_.id, &VaultPerson::id);

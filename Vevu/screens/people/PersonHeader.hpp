@@ -8,8 +8,9 @@
 // The header writes nothing itself: every change is one of the model's
 // people edits, and its sentence on failure shows on the problem line under
 // the top row. It follows the model's people and shows the stored person
-// with its id as the model reloads it; a person of another id (setPerson)
-// leaves edit mode and drops the edits.
+// with its id as the model reloads it. It shows one person for its whole
+// life: the page makes a new header for another person, so the edits typed
+// for one never reach the next.
 //
 // Opening a file decrypts it off the main thread into a folder of its own
 // inside the app's "Opened files" folder and shows it in a FilePreview. That
@@ -89,9 +90,6 @@ public:
 
     [[nodiscard]] const std::string& personId() const { return person_.id; }
     [[nodiscard]] const VaultPerson& person() const { return person_; }
-    // Shows this person; another id than the one shown leaves edit mode and
-    // drops the edits, like Cancel.
-    void setPerson(const VaultPerson& person);
 
     [[nodiscard]] bool editing() const { return editing_; }
     [[nodiscard]] bool saving() const { return saving_; }

@@ -309,6 +309,8 @@ void StreamColumn::showPersonHeader(const WindowSection& section) {
             : people.end();
     const std::string id = person != people.end() ? person->id : std::string();
     if (id == personId_ && (person_ != nullptr) == !id.empty()) return;
+    // Another person gets a header of their own: the edits typed and the
+    // file opened on the one before go with it.
     delete person_;
     person_ = nullptr;
     personId_ = id;

@@ -1,7 +1,7 @@
 // A person's page header through the real widget over an open vault: what
 // view mode shows and the links it opens, edit mode with its save, cancel
-// and Ctrl+S, a switch to another person while editing, the photo (chosen,
-// not a photo, unreadable, removed) and the delete.
+// and Ctrl+S, the photo (chosen, not a photo, unreadable, removed) and the
+// delete. Another person's page is in PersonPageTests.
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -148,25 +148,6 @@ TEST_F(PersonHeaderViewTest, CancelDropsTheEditsAndTheNextEditStartsFromTheStore
     EXPECT_EQ(shown.nameLabel().text(), QStringLiteral("Ada Lovelace"));
     click(&shown.editButton());
     EXPECT_EQ(shown.fieldsForm()->nameField().text(), QStringLiteral("Ada Lovelace"));
-    EXPECT_EQ(modelPerson("person-ada").name, "Ada Lovelace");
-}
-
-TEST_F(PersonHeaderViewTest, AnotherPersonLeavesEditModeAndDropsTheEdits) {
-    PersonHeader& shown = open(seedAda().id);
-    const VaultPerson grace = seedPerson("Grace Hopper");
-    click(&shown.editButton());
-    rename(*shown.fieldsForm(), QStringLiteral("Typed for Ada"));
-
-    shown.setPerson(modelPerson(grace.id));
-    settle();
-    EXPECT_FALSE(shown.editing());
-    EXPECT_EQ(shown.personId(), grace.id);
-    EXPECT_EQ(shown.fieldsForm(), nullptr);
-    EXPECT_EQ(shown.change().name, "");
-    EXPECT_EQ(shown.nameLabel().text(), QStringLiteral("Grace Hopper"));
-    click(&shown.editButton());
-    EXPECT_EQ(shown.fieldsForm()->nameField().text(), QStringLiteral("Grace Hopper"));
-    // Nothing was written for either.
     EXPECT_EQ(modelPerson("person-ada").name, "Ada Lovelace");
 }
 

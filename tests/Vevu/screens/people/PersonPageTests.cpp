@@ -1,7 +1,11 @@
 // A person's page as the window shows it: the stream column's header over
 // the person's awaits, each header made with the test's parts so that every
 // decrypt of a person's file is counted. A large vault's page opens without
-// decrypting a file.
+// decrypting a file; another person's page drops the edits typed on the one
+// before and closes its open file.
+#include <QApplication>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include "Vevu/screens/common/SectionHeading.hpp"
 #include "Vevu/screens/people/PersonFilesSection.hpp"
 #include "Vevu/screens/window/StreamColumn.hpp"
+#include "forms/PersonFieldsForm.hpp"
 #include "support/TodoFixtures.hpp"
 #include "tests/Vevu/screens/people/PersonHeaderTest.hpp"
 
@@ -105,6 +110,45 @@ TEST_F(PersonPageTest, InTheLargeVaultAPersonWithManyFilesAndAwaitsOpensWithoutD
     EXPECT_FALSE(header->opening());
     EXPECT_FALSE(header->problem());
     EXPECT_FALSE(std::filesystem::exists(openedFiles()));
+}
+
+TEST_F(PersonPageTest, AnotherPersonsPageLeavesEditModeDropsTheEditsAndRemovesTheOpenCopy) {
+    const VaultPerson ada = seedWithFiles("person-ada", "Ada Lovelace",
+                                          {keptFile("pfile-1", "notes.txt", "text/plain", "Remember the engine.")});
+    const VaultPerson grace = seedPerson("Grace Hopper");
+    showPage(ada.id);
+    PersonHeader* adas = pageHeader();
+    ASSERT_NE(adas, nullptr);
+    click(&adas->editButton());
+    adas->fieldsForm()->nameField().selectAll();
+    typeInto(&adas->fieldsForm()->nameField(), QStringLiteral("Typed for Ada"));
+    ASSERT_EQ(adas->change().name, "Typed for Ada");
+    adas->openFile("pfile-1");
+    ASSERT_TRUE(waitFor([&] { return adas->previewDialog() != nullptr; }));
+    ASSERT_EQ(copyFolders().size(), 1u);
+
+    showPage(grace.id);
+    PersonHeader* graces = pageHeader();
+    ASSERT_NE(graces, nullptr);
+    EXPECT_EQ(graces->personId(), grace.id);
+    EXPECT_FALSE(graces->editing());
+    EXPECT_EQ(graces->fieldsForm(), nullptr);
+    EXPECT_EQ(graces->nameLabel().text(), QStringLiteral("Grace Hopper"));
+    EXPECT_EQ(pageAwaits()->personId(), grace.id);
+    // Ada's preview closed with her page, and its copy went with it.
+    EXPECT_TRUE(copyFolders().empty());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(dynamic_cast<FilePreview*>(top), nullptr);
+    }
+    click(&graces->editButton());
+    EXPECT_EQ(graces->fieldsForm()->nameField().text(), QStringLiteral("Grace Hopper"));
+
+    // Nothing was written for Ada, and her page opens as stored.
+    EXPECT_EQ(modelPerson(ada.id).name, "Ada Lovelace");
+    showPage(ada.id);
+    ASSERT_NE(pageHeader(), nullptr);
+    EXPECT_FALSE(pageHeader()->editing());
+    EXPECT_EQ(pageHeader()->nameLabel().text(), QStringLiteral("Ada Lovelace"));
 }
 
 }  // namespace person_page_tests
