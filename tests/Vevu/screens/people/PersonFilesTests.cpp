@@ -56,11 +56,6 @@ protected:
         }
         return shown;
     }
-    // Lets a copy being written off the main thread arrive (a small file
-    // takes far less).
-    void letTheWorkerFinish() {
-        (void)waitFor([] { return false; }, std::chrono::milliseconds(500));
-    }
     [[nodiscard]] std::vector<std::string> fileNames(const std::string& personId) const {
         std::vector<std::string> names;
         for (const PersonFile& file : modelPerson(personId).files) names.push_back(file.filename);
@@ -271,10 +266,12 @@ TEST_F(PersonFilesTest, ALockWhileAFileIsDecryptedLeavesNoCopy) {
     shown.openFile("pfile-1");
     ASSERT_TRUE(shown.opening());
     model().lockVault();
-    letTheWorkerFinish();
+    ASSERT_TRUE(waitForWorkers(1));
+    // The worker had the key already: its copy was written, and then went.
+    EXPECT_EQ(copiesWritten(), 1);
+    EXPECT_TRUE(waitFor([&] { return copyFolders().empty(); }));
     EXPECT_FALSE(shown.opening());
     EXPECT_EQ(shown.previewDialog(), nullptr);
-    EXPECT_TRUE(copyFolders().empty());
 }
 
 TEST_F(PersonFilesTest, ClosingThePageRemovesTheCopyItShowsOrIsStillWriting) {
@@ -289,8 +286,9 @@ TEST_F(PersonFilesTest, ClosingThePageRemovesTheCopyItShowsOrIsStillWriting) {
     // is done.
     editing(ada.id).openFile("pfile-1");
     closeHeader();
-    letTheWorkerFinish();
-    EXPECT_TRUE(copyFolders().empty());
+    ASSERT_TRUE(waitForWorkers(2));
+    EXPECT_EQ(copiesWritten(), 2);
+    EXPECT_TRUE(waitFor([&] { return copyFolders().empty(); }));
 }
 
 TEST_F(PersonFilesTest, ThePreviewShowsPicturesTextAndOtherFilesWithAnOpenButton) {
