@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <functional>
@@ -15,8 +16,11 @@
 #include "Vevu/gallery/AppSample.hpp"
 #include "Vevu/screens/people/FilePreview.hpp"
 #include "Vevu/screens/people/PersonHeader.hpp"
+#include "Vevu/screens/window/StreamColumn.hpp"
 #include "gallery/Gallery.hpp"
+#include "kit/CardClock.hpp"
 #include "platform/files/AtomicFile.hpp"
+#include "platform/time/Calendar.hpp"
 #include "support/SampleAppModel.hpp"
 #include "support/VaultSeeds.hpp"
 
@@ -28,6 +32,7 @@ using vevu::VaultPerson;
 using vevu::fixtures::SampleAppModel;
 
 constexpr int headerWidth = 620;
+constexpr int pageHeight = 980;
 const std::string adaId = "person-gallery-ada";
 
 PersonFile keptFile(std::string id, std::string name, std::string mimeType, std::int64_t size) {
@@ -61,6 +66,49 @@ void withAda(SampleAppModel& sample) {
                  keptFile("pfile-g3", "Voice memo.m4a", "audio/mp4", 640'000)};
     ada.createdAt = ada.updatedAt = SampleAppModel::pinnedMs - 86'400'000;
     seed.person(std::move(ada));
+}
+
+// Ada's page as the window shows it: her header over the two awaits that
+// wait on her, then the composer and her (empty) thoughts.
+void onAdasPage(SampleAppModel& sample) {
+    withAda(sample);
+    vevu::fixtures::VaultSeeder seed(*sample, SampleAppModel::pinnedMs);
+    seed.await("Signed copy of the engine contract", {adaId});
+    seed.await("Notes on the Bernoulli table", {adaId});
+    sample.model().setWindowSection(vevu::WindowSection::of(vevu::WindowSection::Kind::person, adaId));
+}
+
+// Cards tell their times against the sample's pinned clock.
+vevu::CardClock pinnedClock() {
+    return [] {
+        static const vevu::time::Calendar calendar("America/New_York");
+        return vevu::CardMoment{SampleAppModel::pinnedMs, calendar};
+    };
+}
+
+std::unique_ptr<QWidget> page(const std::function<void(vevu::PersonHeader&)>& state = {}) {
+    return vevu::gallery::appSample(
+        onAdasPage,
+        [state](AppModel& model) {
+            auto host = std::make_unique<QWidget>();
+            auto* column = new vevu::StreamColumn(model, pinnedClock(), host.get());
+            auto* layout = new QVBoxLayout(host.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(column);
+            QWidget* shown = column->personHeader();
+            auto* made =
+                shown != nullptr
+                    ? dynamic_cast<vevu::PersonHeader*>(shown->findChild<QWidget*>(QStringLiteral("PersonHeader")))
+                    : nullptr;
+            if (made != nullptr && state) state(*made);
+            host->resize(headerWidth, pageHeight);
+            host->setMinimumHeight(pageHeight);
+            host->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            return host;
+        },
+        headerWidth);
 }
 
 std::unique_ptr<QWidget> header(const std::function<void(vevu::PersonHeader&)>& state = {}) {
@@ -108,6 +156,8 @@ vevu::gallery::Samples personSamples() {
     return {
         {"view", [] { return header(); }},
         {"edit", [] { return header([](vevu::PersonHeader& made) { made.edit(); }); }},
+        {"page", [] { return page(); }},
+        {"pageEdit", [] { return page([](vevu::PersonHeader& made) { made.edit(); }); }},
         {"previewPicture", [] { return preview("Portrait.png", "image/png", pictureBytes()); }},
         {"previewText",
          [] { return preview("Engine notes.txt", "text/plain", "Bernoulli numbers, note G.\nThe engine weaves."); }},

@@ -70,7 +70,9 @@ PersonFile withoutContent(PersonFile file) {
 }  // namespace
 
 PersonHeaderParts defaultPersonHeaderParts(AppModel& model) {
-    return PersonHeaderParts{.seams = defaultScreenSeams(model), .openedFiles = [] { return openedfiles::folder(); }};
+    return PersonHeaderParts{.seams = defaultScreenSeams(model),
+                             .openedFiles = [] { return openedfiles::folder(); },
+                             .writeCopy = person_file_copy::write};
 }
 
 PersonHeader::PersonHeader(AppModel& model, const VaultPerson& person, QWidget* parent)
@@ -212,17 +214,6 @@ void PersonHeader::buildForm() {
 }
 
 void PersonHeader::dropForm() { delete form_.data(); }
-
-void PersonHeader::setPerson(const VaultPerson& person) {
-    if (person.id != person_.id && editing_) {
-        // Another person's page: the edits were for the one before.
-        editing_ = false;
-        change_ = {};
-        dropForm();
-    }
-    person_ = person;
-    render();
-}
 
 void PersonHeader::personsChanged() {
     const std::vector<VaultPerson>& people = model_.people.get();
@@ -426,7 +417,7 @@ void PersonHeader::openFile(const std::string& fileId) {
     if (file == nullptr) return;
     const std::optional<crypto::SymmetricKey>& key = model_.dek.get();
     const std::optional<std::filesystem::path> folder = parts_.openedFiles ? parts_.openedFiles() : std::nullopt;
-    if (!key || !folder) {
+    if (!key || !folder || !parts_.writeCopy) {
         failToOpen(file->filename);
         return;
     }
@@ -435,10 +426,9 @@ void PersonHeader::openFile(const std::string& fileId) {
     // Decrypted and written off the main thread: a large file never stalls
     // the page.
     auto run = [header = QPointer<PersonHeader>(this), opening, shown = withoutContent(*file), sealed = *file,
-                key = *key, folder = *folder]() mutable -> async::Task<> {
-        auto work = [sealed = std::move(sealed), key = std::move(key), folder = std::move(folder)] {
-            return person_file_copy::write(sealed, key, folder);
-        };
+                key = *key, folder = *folder, writeCopy = parts_.writeCopy]() mutable -> async::Task<> {
+        auto work = [sealed = std::move(sealed), key = std::move(key), folder = std::move(folder),
+                     writeCopy = std::move(writeCopy)] { return writeCopy(sealed, key, folder); };
         std::optional<std::filesystem::path> copy = co_await async::offMain(work);
         if (!header) {
             if (copy) person_file_copy::remove(*copy);

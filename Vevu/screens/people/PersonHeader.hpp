@@ -8,8 +8,9 @@
 // The header writes nothing itself: every change is one of the model's
 // people edits, and its sentence on failure shows on the problem line under
 // the top row. It follows the model's people and shows the stored person
-// with its id as the model reloads it; a person of another id (setPerson)
-// leaves edit mode and drops the edits.
+// with its id as the model reloads it. It shows one person for its whole
+// life: the page makes a new header for another person, so the edits typed
+// for one never reach the next.
 //
 // Opening a file decrypts it off the main thread into a folder of its own
 // inside the app's "Opened files" folder and shows it in a FilePreview. That
@@ -34,7 +35,9 @@
 #include "Vevu/screens/common/ScreenRedraws.hpp"
 #include "Vevu/screens/common/ScreenSeams.hpp"
 #include "people/PersonChange.hpp"
+#include "people/PersonFile.hpp"
 #include "people/VaultPerson.hpp"
+#include "platform/crypto/SymmetricKey.hpp"
 
 class QMessageBox;
 class QPushButton;
@@ -51,13 +54,20 @@ class PersonPhoto;
 class TextLabel;
 
 // What the header needs beyond the model: the desktop's seams (links, the
-// open panel, a file in its default application) and where decrypted copies
-// go.
+// open panel, a file in its default application), where decrypted copies
+// go and what decrypts them.
 struct PersonHeaderParts {
+    using WriteCopy = std::function<std::optional<std::filesystem::path>(
+        const PersonFile& file, const crypto::SymmetricKey& key, const std::filesystem::path& openedFiles)>;
+
     ScreenSeams seams;
     // The app's "Opened files" folder, made and checked; none when it is
     // refused or cannot be made.
     std::function<std::optional<std::filesystem::path>()> openedFiles;
+    // Decrypts a file and writes its copy there, as person_file_copy::write
+    // does (never throws); run off the main thread, once per opening, and
+    // never otherwise.
+    WriteCopy writeCopy;
 };
 
 // The real seams and the session's "Opened files" folder.
@@ -80,9 +90,6 @@ public:
 
     [[nodiscard]] const std::string& personId() const { return person_.id; }
     [[nodiscard]] const VaultPerson& person() const { return person_; }
-    // Shows this person; another id than the one shown leaves edit mode and
-    // drops the edits, like Cancel.
-    void setPerson(const VaultPerson& person);
 
     [[nodiscard]] bool editing() const { return editing_; }
     [[nodiscard]] bool saving() const { return saving_; }

@@ -53,7 +53,15 @@ bool isThoughtSection(WindowSection::Kind kind) {
 }  // namespace
 
 StreamColumn::StreamColumn(AppModel& model, CardClock clock, QWidget* parent)
-    : QWidget(parent), model_(model), clock_(std::move(clock)), follower_(*this, [this] { evaluate(); }) {
+    : StreamColumn(
+          model, std::move(clock), [&model] { return defaultPersonHeaderParts(model); }, parent) {}
+
+StreamColumn::StreamColumn(AppModel& model, CardClock clock, PersonHeaderPartsMaker personHeaderParts, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      clock_(std::move(clock)),
+      personHeaderParts_(std::move(personHeaderParts)),
+      follower_(*this, [this] { evaluate(); }) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -301,6 +309,8 @@ void StreamColumn::showPersonHeader(const WindowSection& section) {
             : people.end();
     const std::string id = person != people.end() ? person->id : std::string();
     if (id == personId_ && (person_ != nullptr) == !id.empty()) return;
+    // Another person gets a header of their own: the edits typed and the
+    // file opened on the one before go with it.
     delete person_;
     person_ = nullptr;
     personId_ = id;
@@ -309,7 +319,7 @@ void StreamColumn::showPersonHeader(const WindowSection& section) {
     auto* layout = new QVBoxLayout(person_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(streamSpacing);
-    layout->addWidget(new PersonHeader(model_, *person, person_));
+    layout->addWidget(new PersonHeader(model_, *person, personHeaderParts_(), person_));
     layout->addWidget(new PersonAwaits(model_, *person, person_));
     static_cast<QVBoxLayout*>(top_->layout())->insertWidget(0, person_);
 }

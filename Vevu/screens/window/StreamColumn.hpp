@@ -12,12 +12,14 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
 #include "Vevu/screens/common/ScreenRedraws.hpp"
+#include "Vevu/screens/people/PersonHeader.hpp"
 #include "Vevu/screens/window/ThoughtCardFacts.hpp"
 #include "kit/CardClock.hpp"
 #include "kit/LazyCardList.hpp"
@@ -36,7 +38,11 @@ public:
 
     static constexpr std::string_view footerText = "You're up to date.";
 
+    // What each person's header is made with.
+    using PersonHeaderPartsMaker = std::function<PersonHeaderParts()>;
+
     explicit StreamColumn(AppModel& model, CardClock clock = systemCardClock(), QWidget* parent = nullptr);
+    StreamColumn(AppModel& model, CardClock clock, PersonHeaderPartsMaker personHeaderParts, QWidget* parent = nullptr);
     ~StreamColumn() override;
     StreamColumn(const StreamColumn&) = delete;
     StreamColumn& operator=(const StreamColumn&) = delete;
@@ -84,6 +90,7 @@ private:
 
     AppModel& model_;
     CardClock clock_;
+    PersonHeaderPartsMaker personHeaderParts_;
     AppModel::FeedList feed_;
     std::vector<Todo> sharedTodos_;
     std::optional<SharedBrainContents> sharedContents_;

@@ -2,7 +2,8 @@
 // with the reader's sentences, removing, and opening a file into a folder of
 // its own in "Opened files" (modes, the name's last component) for the
 // preview, with the folder gone once nothing shows it: the preview closed or
-// replaced, the write failed, the vault locked or the page closed.
+// replaced, the write failed, the vault locked or the page closed; and
+// nothing decrypted when "Opened files" is refused.
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Vevu/screens/people/LinkButton.hpp"
@@ -55,11 +58,6 @@ protected:
             shown.push_back(parts);
         }
         return shown;
-    }
-    // Lets a copy being written off the main thread arrive (a small file
-    // takes far less).
-    void letTheWorkerFinish() {
-        (void)waitFor([] { return false; }, std::chrono::milliseconds(500));
     }
     [[nodiscard]] std::vector<std::string> fileNames(const std::string& personId) const {
         std::vector<std::string> names;
@@ -253,6 +251,54 @@ TEST_F(PersonFilesTest, OpeningWhileLockedSaysSo) {
     EXPECT_TRUE(copyFolders().empty());
 }
 
+TEST_F(PersonFilesTest, AnOpenedFilesFolderThatIsRefusedSaysSoAndNothingIsDecryptedOrWritten) {
+    const VaultPerson ada = seedWithFiles("person-ada", "Ada", {keptFile("pfile-1", "a.txt", "text/plain", "a")});
+    const auto privateFolder = [](const fs::path& folder) {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    };
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> table{
+        {"vevu open to others",
+         [&](const fs::path& runtime) {
+             privateFolder(runtime / "vevu");
+             fs::permissions(
+                 runtime / "vevu",
+                 fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                 fs::perm_options::add);
+         }},
+        {"vevu a link to a private folder",
+         [&](const fs::path& runtime) {
+             privateFolder(runtime / "elsewhere");
+             fs::create_directory_symlink(runtime / "elsewhere", runtime / "vevu");
+         }},
+        {"Opened files a link to a private folder",
+         [&](const fs::path& runtime) {
+             privateFolder(runtime / "vevu");
+             privateFolder(runtime / "elsewhere");
+             fs::create_directory_symlink(runtime / "elsewhere", runtime / "vevu" / "Opened files");
+         }},
+    };
+    for (const auto& [what, spoil] : table) {
+        const fixtures::TempFolder runtime("vevu-refused");
+        spoil(runtime.path());
+        PersonHeaderParts parts = headerParts();
+        parts.openedFiles = [folder = runtime.path()] { return openedfiles::prepare(folder); };
+        PersonHeader& shown = open(modelPerson(ada.id), std::move(parts));
+        click(&shown.editButton());
+        shown.openFile("pfile-1");
+        settle();
+        EXPECT_EQ(shown.problem(), "Could not open a.txt.") << what;
+        EXPECT_FALSE(shown.opening()) << what;
+        EXPECT_EQ(shown.previewDialog(), nullptr) << what;
+        EXPECT_EQ(decryptsStarted(), 0) << what;
+        EXPECT_TRUE(fixtures::entryNames(runtime / "elsewhere").empty()) << what;
+        for (const auto& entry : fs::recursive_directory_iterator(runtime.path())) {
+            EXPECT_FALSE(entry.is_regular_file()) << what << ": " << entry.path();
+        }
+        closeHeader();
+    }
+}
+
 TEST_F(PersonFilesTest, LockingClosesThePreviewAndRemovesTheCopy) {
     const VaultPerson ada = seedWithFiles("person-ada", "Ada", {keptFile("pfile-1", "a.txt", "text/plain", "a")});
     PersonHeader& shown = editing(ada.id);
@@ -271,10 +317,12 @@ TEST_F(PersonFilesTest, ALockWhileAFileIsDecryptedLeavesNoCopy) {
     shown.openFile("pfile-1");
     ASSERT_TRUE(shown.opening());
     model().lockVault();
-    letTheWorkerFinish();
+    ASSERT_TRUE(waitForWorkers(1));
+    // The worker had the key already: its copy was written, and then went.
+    EXPECT_EQ(copiesWritten(), 1);
+    EXPECT_TRUE(waitFor([&] { return copyFolders().empty(); }));
     EXPECT_FALSE(shown.opening());
     EXPECT_EQ(shown.previewDialog(), nullptr);
-    EXPECT_TRUE(copyFolders().empty());
 }
 
 TEST_F(PersonFilesTest, ClosingThePageRemovesTheCopyItShowsOrIsStillWriting) {
@@ -289,8 +337,9 @@ TEST_F(PersonFilesTest, ClosingThePageRemovesTheCopyItShowsOrIsStillWriting) {
     // is done.
     editing(ada.id).openFile("pfile-1");
     closeHeader();
-    letTheWorkerFinish();
-    EXPECT_TRUE(copyFolders().empty());
+    ASSERT_TRUE(waitForWorkers(2));
+    EXPECT_EQ(copiesWritten(), 2);
+    EXPECT_TRUE(waitFor([&] { return copyFolders().empty(); }));
 }
 
 TEST_F(PersonFilesTest, ThePreviewShowsPicturesTextAndOtherFilesWithAnOpenButton) {

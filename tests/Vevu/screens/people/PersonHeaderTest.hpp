@@ -1,19 +1,23 @@
 // The person page's header tests: the people screens' fixture with a header
 // over a person of the model, shown, its seams recording, and decrypted
 // copies going to an "Opened files" folder inside a private runtime folder
-// of the test's own.
+// of the test's own, each decrypt counted as it starts and as it ends.
 #pragma once
 
 #include <QApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Vevu/model/vault/OpenedFiles.hpp"
 #include "Vevu/screens/people/FilePreview.hpp"
+#include "Vevu/screens/people/PersonFileCopy.hpp"
 #include "Vevu/screens/people/PersonHeader.hpp"
 #include "support/FakeFileIntake.hpp"
 #include "support/TempFolder.hpp"
@@ -29,12 +33,23 @@ protected:
     }
 
     [[nodiscard]] PersonHeaderParts headerParts() {
-        return {.seams = seams(), .openedFiles = [this] { return openedfiles::prepare(runtimeFolder_.path()); }};
+        return {.seams = seams(),
+                .openedFiles = [this] { return openedfiles::prepare(runtimeFolder_.path()); },
+                .writeCopy =
+                    [copies = copies_](const PersonFile& file, const crypto::SymmetricKey& key,
+                                       const std::filesystem::path& folder) {
+                        ++copies->started;
+                        std::optional<std::filesystem::path> copy = person_file_copy::write(file, key, folder);
+                        if (copy) ++copies->written;
+                        ++copies->ended;
+                        return copy;
+                    }};
     }
     // A header over the model's person of that id, shown.
     PersonHeader& open(const std::string& personId) { return open(modelPerson(personId)); }
-    PersonHeader& open(const VaultPerson& person) {
-        header_ = std::make_unique<PersonHeader>(model(), person, headerParts());
+    PersonHeader& open(const VaultPerson& person) { return open(person, headerParts()); }
+    PersonHeader& open(const VaultPerson& person, PersonHeaderParts parts) {
+        header_ = std::make_unique<PersonHeader>(model(), person, std::move(parts));
         header_->resize(640, 900);
         header_->show();
         settle();
@@ -80,6 +95,18 @@ protected:
         std::ranges::sort(folders);
         return folders;
     }
+    // The files the headers' workers began to decrypt, and of those the
+    // ones whose copy was written, and the workers that have ended.
+    [[nodiscard]] int decryptsStarted() const { return copies_->started; }
+    [[nodiscard]] int copiesWritten() const { return copies_->written; }
+    // Waits until that many workers have ended, whether or not they wrote a
+    // copy, and lets the header take what they gave.
+    [[nodiscard]] bool waitForWorkers(int ended) {
+        const bool done = waitFor([&] { return copies_->ended >= ended; }, std::chrono::seconds(30));
+        settle();
+        return done;
+    }
+
     // Opens the file and waits for its preview (or its failure).
     void openAndWait(const std::string& fileId) {
         header().openFile(fileId);
@@ -88,6 +115,14 @@ protected:
     }
 
 private:
+    // Shared with the workers, which may outlive the test's members.
+    struct Copies {
+        std::atomic<int> started = 0;
+        std::atomic<int> written = 0;
+        std::atomic<int> ended = 0;
+    };
+
+    std::shared_ptr<Copies> copies_ = std::make_shared<Copies>();
     TempFolder runtimeFolder_{"vevu-person-header"};
     std::unique_ptr<PersonHeader> header_;
 };

@@ -1,7 +1,9 @@
 // A person's page header through the real widget over an open vault: what
-// view mode shows and the links it opens, edit mode with its save, cancel
-// and Ctrl+S, a switch to another person while editing, the photo (chosen,
-// not a photo, unreadable, removed) and the delete.
+// view mode shows and the links it opens, the names its buttons and links
+// are read by, edit mode with its save, cancel and Ctrl+S, the photo
+// (chosen, not a photo, unreadable, removed) and the delete. Another
+// person's page is in PersonPageTests.
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,6 +78,41 @@ TEST_F(PersonHeaderViewTest, ViewModeShowsTheStoredPersonWithLinksAndFileCount) 
     EXPECT_FALSE(shown.problem());
 }
 
+TEST_F(PersonHeaderViewTest, ButtonsAndLinksAreReadAsButtonsWithTheirNames) {
+    struct Case {
+        QWidget* widget;
+        QString name;
+    };
+    const auto expectButtons = [](const std::vector<Case>& table) {
+        for (const Case& c : table) {
+            ASSERT_NE(c.widget, nullptr) << c.name.toStdString();
+            const fixtures::AccessibleReading reading = readingOf(*c.widget);
+            EXPECT_EQ(reading.name, c.name);
+            EXPECT_EQ(reading.role, QAccessible::Button) << c.name.toStdString();
+        }
+    };
+    PersonHeader& shown = open(seedAda().id);
+    ASSERT_EQ(shown.links().size(), 3u);
+    expectButtons({{&shown.editButton(), "Edit Ada Lovelace"},
+                   {shown.links()[0], "ada@example.com"},
+                   {shown.links()[1], "+1 (555) 010-2030"},
+                   {shown.links()[2], "ada.example"}});
+    EXPECT_EQ(shown.links()[1]->accessibleDescription(), QStringLiteral("mobile"));
+
+    click(&shown.editButton());
+    expectButtons({{&shown.cancelButton(), "Cancel"},
+                   {&shown.saveButton(), "Save"},
+                   {shown.photoButton(), "Add photo…"},
+                   {shown.deletePersonButton(), "Delete person…"},
+                   {find<QWidget>(shown, QStringLiteral("Remove notes.txt")), "Remove notes.txt"}});
+
+    const VaultPerson grace =
+        seedWithPhoto("person-grace", "Grace Hopper", photoFile("photo-grace", pngBytes(Qt::darkGreen)));
+    PersonHeader& photographed = open(grace.id);
+    click(&photographed.editButton());
+    expectButtons({{photographed.photoButton(), "Change photo…"}, {photographed.removePhotoButton(), "Remove photo"}});
+}
+
 TEST_F(PersonHeaderViewTest, ALinkNothingOpensSaysSo) {
     PersonHeader& shown = open(seedAda().id);
     recorded().opens = false;
@@ -148,25 +185,6 @@ TEST_F(PersonHeaderViewTest, CancelDropsTheEditsAndTheNextEditStartsFromTheStore
     EXPECT_EQ(shown.nameLabel().text(), QStringLiteral("Ada Lovelace"));
     click(&shown.editButton());
     EXPECT_EQ(shown.fieldsForm()->nameField().text(), QStringLiteral("Ada Lovelace"));
-    EXPECT_EQ(modelPerson("person-ada").name, "Ada Lovelace");
-}
-
-TEST_F(PersonHeaderViewTest, AnotherPersonLeavesEditModeAndDropsTheEdits) {
-    PersonHeader& shown = open(seedAda().id);
-    const VaultPerson grace = seedPerson("Grace Hopper");
-    click(&shown.editButton());
-    rename(*shown.fieldsForm(), QStringLiteral("Typed for Ada"));
-
-    shown.setPerson(modelPerson(grace.id));
-    settle();
-    EXPECT_FALSE(shown.editing());
-    EXPECT_EQ(shown.personId(), grace.id);
-    EXPECT_EQ(shown.fieldsForm(), nullptr);
-    EXPECT_EQ(shown.change().name, "");
-    EXPECT_EQ(shown.nameLabel().text(), QStringLiteral("Grace Hopper"));
-    click(&shown.editButton());
-    EXPECT_EQ(shown.fieldsForm()->nameField().text(), QStringLiteral("Grace Hopper"));
-    // Nothing was written for either.
     EXPECT_EQ(modelPerson("person-ada").name, "Ada Lovelace");
 }
 
