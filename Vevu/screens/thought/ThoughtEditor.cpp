@@ -505,7 +505,9 @@ void ThoughtEditor::showTodos(const Shown& shown) {
     std::vector<LinkedTodoRow*> order;
     for (const Todo& todo : linked) {
         LinkedTodoRow* row = nullptr;
-        if (const auto found = rowsById_.find(todo.id); found != rowsById_.end()) {
+        // A row is made locked or not: one of the other kind is made again.
+        if (const auto found = rowsById_.find(todo.id);
+            found != rowsById_.end() && found->second->locked() == shown.locked) {
             row = found->second;
             rowsById_.erase(found);
             row->setTodo(todo);
