@@ -1,6 +1,9 @@
-// The thought editor over a large vault (the stream benchmarks' 50,000
-// notes), on two thoughts of a 20,000-character body of mixed blocks, each
-// with 5 linked todos and 10 files, shown offscreen at 900 x 900:
+// The thought editor over the large fixture vault (tests/support/LargeVault:
+// 50,000 thoughts, 10,000 todos and awaits, 2,000 people, 300 brains, 3,000
+// tags, opened into the model as an unlock opens it), on two thoughts added
+// to it, each of a 20,000-character body of mixed blocks, in one of its
+// brains with some of its tags and people, with 5 linked todos and 10 files,
+// shown offscreen at 900 x 900:
 //  - open: the editor made for one of them, shown and painted (10 times);
 //  - switch: one editor pointed from one to the other and back, 50 times,
 //    each timed from setNoteId to the paint;
@@ -32,13 +35,15 @@
 #include "editor/RichTextView.hpp"
 #include "forms/OneShotTimer.hpp"
 #include "richtext/AttributedToDoc.hpp"
+#include "support/LargeVault.hpp"
 #include "support/MemoryVaultRecords.hpp"
 #include "support/MixedNote.hpp"
+#include "support/NoteFixtures.hpp"
 #include "support/StandaloneAppModel.hpp"
-#include "support/StreamVault.hpp"
 #include "support/TempFolder.hpp"
 #include "support/Timing.hpp"
 #include "support/TodoFixtures.hpp"
+#include "support/VaultSeeds.hpp"
 
 namespace vevu::bench {
 namespace {
@@ -48,6 +53,8 @@ constexpr int editorHeight = 900;
 constexpr std::size_t bodyLength = 20'000;
 constexpr int todosPerThought = 5;
 constexpr int filesPerThought = 10;
+constexpr std::size_t tagsPerThought = 4;
+constexpr std::size_t peoplePerThought = 3;
 constexpr int opens = 10;
 constexpr int switches = 50;
 constexpr int keys = 50;
@@ -69,12 +76,26 @@ private:
 
 TipTapDoc mixedBody() { return RichTextModel::doc(mixedNote(bodyLength)); }
 
-Note heavyThought(const std::string& id, const TipTapDoc& body) {
-    Note note = stream_vault::theVault().notes.front();
-    note.id = id;
+// The thought as the vault's own thoughts are: in a brain of the vault
+// (not its inbox), with some of its tags and people.
+Note heavyThought(const std::string& id, const TipTapDoc& body, const AppModel& model) {
+    Note note = fixtures::blankNote(id);
     note.title = "Offsite plan " + id;
     note.body = body;
-    note.archivedAt.reset();
+    note.createdAt = fixtures::largeVaultNowMs() - 86'400'000;
+    note.updatedAt = note.createdAt + 3'600'000;
+    for (const Brain& brain : model.brains.get()) {
+        if (brain.id != note.brainId && !brain.sharedId) {
+            note.brainId = brain.id;
+            break;
+        }
+    }
+    const std::vector<Tag>& tags = model.tags.get();
+    for (std::size_t i = 0; i < tagsPerThought && i < tags.size(); ++i) note.tagIds.push_back(tags[i * 7].id);
+    const std::vector<VaultPerson>& people = model.people.get();
+    for (std::size_t i = 0; i < peoplePerThought && i < people.size(); ++i) {
+        note.personIds.push_back(people[i * 11].id);
+    }
     return note;
 }
 
@@ -84,22 +105,20 @@ struct Large {
     TipTapDoc body = mixedBody();
 
     Large() {
-        const crypto::SymmetricKey key = crypto::SymmetricKey::random();
+        const crypto::SymmetricKey& key = fixtures::largeVaultKey();
         model->dek.set(key);
-        std::vector<Note> notes = stream_vault::theVault().notes;
-        notes.push_back(heavyThought(firstId, body));
-        notes.push_back(heavyThought(secondId, body));
-        model->notes.set(std::move(notes));
-        std::vector<Todo> todos;
+        model->remoteSnapshot.set(fixtures::cachedLargeVault(VEVU_BENCH_LARGE_VAULT));
+        model->loadCatalog();
         VaultSnapshot snapshot = model->remoteSnapshot.get();
-        snapshot.attachments.emplace();
+        if (!snapshot.attachments) snapshot.attachments.emplace();
+        const double now = fixtures::largeVaultNowMs();
         for (const std::string& noteId : {firstId, secondId}) {
+            fixtures::seeds::addNote(snapshot, heavyThought(noteId, body, *model), key);
             for (int i = 0; i < todosPerThought; ++i) {
-                Todo todo = fixtures::openTodoMadeAt(stream_vault::kNow - i * 60'000.0,
-                                                     "todo-" + noteId + "-" + std::to_string(i),
+                Todo todo = fixtures::openTodoMadeAt(now - i * 60'000.0, "todo-" + noteId + "-" + std::to_string(i),
                                                      "Step " + std::to_string(i) + " of the offsite");
                 todo.noteId = noteId;
-                todos.push_back(std::move(todo));
+                fixtures::seeds::addTodo(snapshot, todo, key);
             }
             for (int i = 0; i < filesPerThought; ++i) {
                 snapshot.attachments->push_back(
@@ -108,18 +127,21 @@ struct Large {
                                                         std::vector<std::uint8_t>(256, 1),
                                                         {},
                                                         {}},
-                                     noteId, key, stream_vault::kNow));
+                                     noteId, key, now));
             }
         }
-        model->todos.set(std::move(todos));
         model->remoteSnapshot.set(std::move(snapshot));
+        model->loadCatalog();
     }
 };
 
 TodoScreenParts heldParts() {
-    return TodoScreenParts{
-        .clock = [] { return CardMoment{.now = stream_vault::kNow, .calendar = time::Calendar("America/New_York")}; },
-        .timers = [] { return std::make_unique<HeldTimer>(); }};
+    return TodoScreenParts{.clock =
+                               [] {
+                                   return CardMoment{.now = fixtures::largeVaultNowMs(),
+                                                     .calendar = time::Calendar("America/New_York")};
+                               },
+                           .timers = [] { return std::make_unique<HeldTimer>(); }};
 }
 
 void showAndPaint(QWidget& widget) {

@@ -53,6 +53,7 @@ public:
     // Shows the todo as the model holds it now.
     void setTodo(Todo todo);
     [[nodiscard]] const Todo& todo() const { return todo_; }
+    [[nodiscard]] bool locked() const { return options_.locked; }
 
     void edit();
     // True while the row's sheet is open.

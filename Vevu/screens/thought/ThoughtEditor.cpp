@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -176,6 +177,7 @@ void ThoughtEditor::build() {
     body_->setPlaceholder(bodyPlaceholder);
     body_->setMinimumHeight(bodyMinimumHeight);
     body_->setAccessibleName(QStringLiteral("Text"));
+    body_->installEventFilter(this);
     column->addWidget(placed(body_, bodyPadding, topPadding, 0), 1);
     mention_ = new BodyMentionMenu(model_, *body_,
                                    [](const ComposerToken& token) { return BodyMentionMenu::staysAsTypedText(token); });
@@ -509,7 +511,9 @@ void ThoughtEditor::showTodos(const Shown& shown) {
     std::vector<LinkedTodoRow*> order;
     for (const Todo& todo : linked) {
         LinkedTodoRow* row = nullptr;
-        if (const auto found = rowsById_.find(todo.id); found != rowsById_.end()) {
+        // A row is made locked or not: one of the other kind is made again.
+        if (const auto found = rowsById_.find(todo.id);
+            found != rowsById_.end() && found->second->locked() == shown.locked) {
             row = found->second;
             rowsById_.erase(found);
             row->setTodo(todo);
@@ -620,6 +624,17 @@ void ThoughtEditor::hideEvent(QHideEvent* event) {
 
 bool ThoughtEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == todoRowsHolder_ && event->type() == QEvent::LayoutRequest) fitTodoSection();
+    if (watched == body_ && event->type() == QEvent::KeyPress) {
+        // Tab is text in the body (a tab, or a list item's indent): with
+        // Ctrl it leaves the body, so the keyboard reaches the files.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && key->modifiers().testFlag(Qt::ControlModifier)) {
+            const bool back = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+            focusNextPrevChild(!back);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

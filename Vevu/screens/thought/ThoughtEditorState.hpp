@@ -18,14 +18,25 @@
 // loaded: a failed save leaves the edits unsaved, so the next save tries
 // them again and no stored change is loaded over them meanwhile.
 //
+// The newest save of each thought is held until the model reports it
+// stored. A thought loaded again while its save is still on its way, or
+// after the model refused it, shows the held text as unsaved edits, so it
+// is saved again and nothing typed is lost or typed over an older text.
+// While a save of the thought is held, the next one carries the title and
+// an edited body even when they equal the stored ones, so the newest save
+// always holds everything typed, whichever of them is stored last.
+//
 // A stored change of the loaded thought (a sync, this editor's own save
 // coming back, another screen) is adopted only while no body edit is
 // unsaved: the title draft follows when the user has not retitled (its
-// trimmed text equals the stored or the last shown title), and the body
-// reloads unless the editor already shows it (so the caret stays).
+// trimmed text equals the stored title, or the last shown one with no title
+// change unsaved) and no save of the thought is on its way, and the body reloads unless the editor already
+// shows it (so the caret stays). The model shows a save before it answers
+// it, so the change is adopted again once the answer makes the edits saved.
 //
 // Loading a body is not an edit: `edits` moves only through userEdited(),
-// which the owner calls from the editor view's edit report.
+// which the owner calls from the editor view's edit report, and by one for
+// a held save's text loaded into the view (not stored yet).
 //
 // Main thread only; no Qt.
 #pragma once
@@ -36,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/TipTapDoc.hpp"
@@ -132,14 +144,26 @@ public:
 
     // What a save would carry now; none when nothing is to be saved.
     [[nodiscard]] std::optional<DraftEdit> draftEdit() const;
+    // The newest save of the thought not yet reported stored (on its way or
+    // refused); null when there is none.
+    [[nodiscard]] const DraftEdit* heldDraft(const std::string& noteId) const;
     // The document that would be stored for what the editor shows now.
     [[nodiscard]] std::optional<TipTapDoc> editedBody() const;
 
 private:
     void load();
     void loadBody(const Stored& stored);
+    bool restoreHeld(const Stored& stored);
     void adopt(const Stored& stored);
+    void adoptStored();
     void save(std::optional<DraftEdit> draft);
+    struct Answered {
+        std::string id;
+        std::uint64_t serial = 0;
+        std::int64_t edits = 0;
+        std::int64_t titleEdits = 0;
+    };
+    void answered(const Answered& save, bool stored);
     void restartPause();
     void remember(const Stored& stored);
 
@@ -153,6 +177,10 @@ private:
     std::optional<std::string> loadedId_;
     std::int64_t edits_ = 0;
     std::int64_t savedEdits_ = 0;
+    // The same two counters for the title: changes of the draft, and the
+    // count a stored save (or the stored title adopted) is known to hold.
+    std::int64_t titleEdits_ = 0;
+    std::int64_t savedTitleEdits_ = 0;
     std::string titleDraft_;
     std::string shownTitle_;
     std::optional<RichBody> loadedBody_;
@@ -160,6 +188,22 @@ private:
     // The stored title and body last seen, so only their changes are adopted.
     std::optional<std::string> seenTitle_;
     std::optional<TipTapDoc> seenBody_;
+    // Per thought, its newest save not yet reported stored, by the serial
+    // number of its save.
+    struct Held {
+        DraftEdit draft;
+        std::uint64_t serial = 0;
+    };
+    std::unordered_map<std::string, Held> held_;
+    std::uint64_t saves_ = 0;
+    // The held save the loaded body was restored from, and `edits` then:
+    // once that save is stored, so is what was restored.
+    struct Restored {
+        std::uint64_t serial = 0;
+        std::int64_t edits = 0;
+        std::int64_t titleEdits = 0;
+    };
+    std::optional<Restored> restored_;
     // Answers check it: a state gone is never touched.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

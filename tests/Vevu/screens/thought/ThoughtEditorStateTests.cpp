@@ -99,16 +99,19 @@ protected:
         state_->userEdited();
     }
     void advance(std::chrono::milliseconds by) { timer_->advance(by); }
-    // The model stores the save (or refuses it) and answers.
-    void answer(std::size_t index, bool stored) {
+    // The model stores the save (or refuses it) and answers. With
+    // `shownFirst` the editor sees the stored change before the answer, as
+    // the app's model does it (its catalog changes before the answer).
+    void answer(std::size_t index, bool stored, bool shownFirst = false) {
         Handed& handed = handed_.at(index);
         if (stored) {
             Stored& note = vault_.at(handed.draft.id);
             if (handed.draft.title) note.title = *handed.draft.title;
             if (handed.draft.body) note.body = *handed.draft.body;
         }
+        if (shownFirst) state_->followModel();
         handed.answer(stored);
-        state_->followModel();
+        if (!shownFirst) state_->followModel();
     }
     [[nodiscard]] std::string shownText() const { return textOf(*shown_); }
 
@@ -142,8 +145,8 @@ TEST_F(ThoughtEditorStateTest, ARetitleIsSavedTrimmedAfterAPauseAndWhiteSpaceAlo
     ASSERT_EQ(handed_.size(), 1U);
     EXPECT_EQ(handed_[0].draft, (DraftEdit{.id = "note-1", .title = "Groceries", .body = std::nullopt, .edits = 0}));
 
-    state.editTitle(" Shopping\n");
-    vault_.at("note-1").title = "Shopping";
+    answer(0, true);
+    state.editTitle(" Groceries\n");
     advance(2s);
     EXPECT_EQ(handed_.size(), 1U);
 }
@@ -256,6 +259,104 @@ TEST_F(ThoughtEditorStateTest, TheEchoOfASaveTrimsTheTitleDraftAndKeepsTheBodyAn
     EXPECT_EQ(handed_.size(), 1U);
 }
 
+TEST_F(ThoughtEditorStateTest, TheEchoSeenBeforeTheAnswerOfABodySaveTrimsTheTitleOnceTheAnswerComes) {
+    put("note-1", "Shopping", "Milk");
+    ThoughtEditorState& state = editor("note-1");
+    int adopted = 0;
+    state.onTitleAdopted([&] { ++adopted; });
+    state.editTitle("  Groceries ");
+    type("Milk and bread");
+    advance(1s);
+    ASSERT_EQ(handed_.size(), 1U);
+    const int loadsBefore = loads_;
+    answer(0, true, true);
+    EXPECT_EQ(state.titleDraft(), "Groceries");
+    EXPECT_EQ(adopted, 1);
+    EXPECT_EQ(loads_, loadsBefore);
+    EXPECT_EQ(state.savedEdits(), state.edits());
+    EXPECT_EQ(state.heldDraft("note-1"), nullptr);
+}
+
+TEST_F(ThoughtEditorStateTest, AnOlderTitleComingBackDoesNotReplaceANewerOneOnItsWay) {
+    put("note-1", "Plans", "Draft");
+    ThoughtEditorState& state = editor("note-1");
+    state.editTitle("Plans for May");
+    advance(1s);
+    state.editTitle("Plans");
+    advance(1s);
+    ASSERT_EQ(handed_.size(), 2U) << "the title typed back is saved: the first save would replace it";
+    EXPECT_EQ(handed_[1].draft.title, "Plans");
+    answer(0, true, true);
+    EXPECT_EQ(state.titleDraft(), "Plans");
+    answer(1, true, true);
+    EXPECT_EQ(state.titleDraft(), "Plans");
+    EXPECT_EQ(vault_.at("note-1").title, "Plans");
+}
+
+TEST_F(ThoughtEditorStateTest, AThoughtLoadedAgainShowsItsSaveStillOnItsWayOrRefusedAsUnsaved) {
+    struct Case {
+        const char* name;
+        // Answered before the thought is loaded again, and how.
+        std::optional<bool> answeredAway;
+        // Answered after, and how.
+        std::optional<bool> answeredBack;
+        bool cleanAtEnd;
+    };
+    const std::vector<Case> cases{
+        {"on its way, stored after", std::nullopt, true, true},
+        {"on its way, refused after", std::nullopt, false, false},
+        {"refused while away", false, std::nullopt, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        handed_.clear();
+        put("note-1", "First", "one");
+        put("note-2", "Second", "two");
+        ThoughtEditorState& state = editor("note-1");
+        state.editTitle("First draft");
+        type("one more");
+        state.switchTo("note-2");
+        ASSERT_EQ(handed_.size(), 1U);
+        if (one.answeredAway) answer(0, *one.answeredAway, true);
+        state.switchTo("note-1");
+        EXPECT_EQ(shownText(), "one more") << "the held text, not the older stored one";
+        EXPECT_EQ(state.titleDraft(), "First draft");
+        EXPECT_NE(state.savedEdits(), state.edits());
+        if (one.answeredBack) answer(0, *one.answeredBack, true);
+        EXPECT_EQ(state.savedEdits() == state.edits(), one.cleanAtEnd);
+        advance(1s);
+        if (one.cleanAtEnd) {
+            EXPECT_EQ(handed_.size(), 1U) << "nothing is left to save";
+            continue;
+        }
+        ASSERT_EQ(handed_.size(), 2U) << "the refused text is offered again";
+        EXPECT_EQ(handed_[1].draft.title, "First draft");
+        EXPECT_EQ(textOf(*handed_[1].draft.body), "one more");
+        answer(1, true, true);
+        EXPECT_EQ(state.savedEdits(), state.edits());
+        EXPECT_EQ(state.heldDraft("note-1"), nullptr);
+    }
+}
+
+TEST_F(ThoughtEditorStateTest, AHeldSaveIsDroppedOnceItsThoughtIsLockedOrItsTextStored) {
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked ? "locked" : "stored by another device");
+        handed_.clear();
+        put("note-1", "First", "one");
+        put("note-2", "Second", "two");
+        ThoughtEditorState& state = editor("note-1");
+        type("one more");
+        state.switchTo("note-2");
+        answer(0, false);
+        ASSERT_NE(state.heldDraft("note-1"), nullptr);
+        put("note-1", "First", locked ? "one" : "one more", locked);
+        state.switchTo("note-1");
+        EXPECT_EQ(state.heldDraft("note-1"), nullptr);
+        EXPECT_EQ(shownText(), locked ? "one" : "one more");
+        EXPECT_EQ(state.savedEdits(), state.edits());
+    }
+}
+
 TEST_F(ThoughtEditorStateTest, AFailedSaveKeepsTheEditsUnsavedSoAStoredChangeCannotReplaceThem) {
     put("note-1", "Plans", "Draft");
     ThoughtEditorState& state = editor("note-1");
@@ -327,12 +428,18 @@ TEST_F(ThoughtEditorStateTest, AThoughtThatTurnsUpLaterLoadsThen) {
 }
 
 // Typing, retitles, switches, stored changes (echoes and other devices'
-// edits), saves stored or refused, hides: no note ever holds another note's
-// words, and every word typed stays in the editor, in a save on its way or
-// in the vault. A word is allowed to go only with a refused save of a
-// thought the editor has already left.
+// edits), saves stored or refused and answered before or after the editor
+// sees them, hides: no note ever holds another note's words or title, every
+// word typed stays in the editor, in a save on its way, in a held save or in
+// the vault, and the title last typed is what the editor shows or what the
+// thought will hold.
 TEST_F(ThoughtEditorStateTest, RandomRunLosesNoTypedTextAndMixesNoThoughts) {
     const std::vector<std::string> ids{"note-a", "note-b", "note-c"};
+    const auto trimmed = [](std::string title) {
+        while (!title.empty() && title.back() == ' ') title.pop_back();
+        while (!title.empty() && title.front() == ' ') title.erase(0, 1);
+        return title;
+    };
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
@@ -341,7 +448,7 @@ TEST_F(ThoughtEditorStateTest, RandomRunLosesNoTypedTextAndMixesNoThoughts) {
         for (const std::string& id : ids) put(id, id, id + ":start");
         ThoughtEditorState& state = editor(ids[0]);
         std::map<std::string, std::vector<std::string>> typed;
-        std::set<std::string> excused;
+        std::map<std::string, std::string> titled;
         // Saves are answered in the order they were handed, as the model's
         // write queue runs them.
         std::size_t answered = 0;
@@ -350,12 +457,15 @@ TEST_F(ThoughtEditorStateTest, RandomRunLosesNoTypedTextAndMixesNoThoughts) {
         auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
         auto answerNext = [&](bool stored) {
             if (answered == handed_.size()) return;
-            const DraftEdit draft = handed_[answered].draft;
-            answer(answered++, stored);
-            if (stored || state.loadedId() == draft.id || !draft.body) return;
-            for (const std::string& token : typed[draft.id]) {
-                if (textOf(*draft.body).find(token) != std::string::npos) excused.insert(token);
-            }
+            answer(answered++, stored, pick(2) == 0);
+        };
+        auto mixesNoThoughts = [&](const DraftEdit& draft) {
+            if (draft.title && draft.title->rfind(draft.id, 0) != 0) return false;
+            if (!draft.body) return true;
+            const std::string text = textOf(*draft.body);
+            return std::none_of(ids.begin(), ids.end(), [&](const std::string& id) {
+                return id != draft.id && text.find(id + ":") != std::string::npos;
+            });
         };
         for (int step = 0; step < 300; ++step) {
             switch (pick(8)) {
@@ -368,19 +478,13 @@ TEST_F(ThoughtEditorStateTest, RandomRunLosesNoTypedTextAndMixesNoThoughts) {
                     }
                     break;
                 case 2:
-                    if (onScreen) state.editTitle(state.noteId() + (pick(2) == 0 ? " " : " renamed "));
-                    break;
-                case 3: {
-                    const std::string& to = ids[pick(ids.size())];
-                    // The write queue has long finished the saves of a
-                    // thought by the time the user comes back to it.
-                    while (std::any_of(handed_.begin() + static_cast<std::ptrdiff_t>(answered), handed_.end(),
-                                       [&](const Handed& handed) { return handed.draft.id == to; })) {
-                        answerNext(pick(4) != 0);
+                    if (onScreen && state.loadedId()) {
+                        const std::string title = state.noteId() + (pick(2) == 0 ? " " : " renamed ");
+                        state.editTitle(title);
+                        titled[state.noteId()] = trimmed(title);
                     }
-                    state.switchTo(to);
                     break;
-                }
+                case 3: state.switchTo(ids[pick(ids.size())]); break;
                 case 4: {
                     Stored& note = vault_.at(ids[pick(ids.size())]);
                     note.body = doc(textOf(note.body) + " phone");
@@ -399,25 +503,33 @@ TEST_F(ThoughtEditorStateTest, RandomRunLosesNoTypedTextAndMixesNoThoughts) {
                 default: advance(std::chrono::milliseconds(200 * (1 + pick(8)))); break;
             }
             for (const Handed& handed : handed_) {
-                if (!handed.draft.body) continue;
-                for (const std::string& id : ids) {
-                    if (id == handed.draft.id) continue;
-                    ASSERT_EQ(textOf(*handed.draft.body).find(id + ":"), std::string::npos)
-                        << "a save of " << handed.draft.id << " carries words of " << id;
-                }
+                ASSERT_TRUE(mixesNoThoughts(handed.draft)) << "a save of " << handed.draft.id << " at step " << step;
+            }
+            for (const std::string& id : ids) {
+                const DraftEdit* held = state.heldDraft(id);
+                if (held == nullptr) continue;
+                ASSERT_EQ(held->id, id);
+                ASSERT_TRUE(mixesNoThoughts(*held)) << "the held save of " << id << " at step " << step;
             }
             for (const auto& [id, tokens] : typed) {
+                const DraftEdit* held = state.heldDraft(id);
                 for (const std::string& token : tokens) {
-                    if (excused.contains(token)) continue;
-                    bool kept = textOf(vault_.at(id).body).find(token) != std::string::npos ||
-                                (state.loadedId() == id && shownText().find(token) != std::string::npos);
-                    for (std::size_t i = 0; i < handed_.size() && !kept; ++i) {
-                        const DraftEdit& draft = handed_[i].draft;
-                        kept = i >= answered && draft.id == id && draft.body &&
-                               textOf(*draft.body).find(token) != std::string::npos;
+                    const auto holds = [&](const std::optional<TipTapDoc>& body) {
+                        return body && textOf(*body).find(token) != std::string::npos;
+                    };
+                    bool kept = holds(vault_.at(id).body) || (state.loadedId() == id && holds(shown_)) ||
+                                (held != nullptr && holds(held->body));
+                    for (std::size_t i = answered; i < handed_.size() && !kept; ++i) {
+                        kept = handed_[i].draft.id == id && holds(handed_[i].draft.body);
                     }
                     ASSERT_TRUE(kept) << token << " is lost at step " << step;
                 }
+            }
+            for (const auto& [id, title] : titled) {
+                const DraftEdit* held = state.heldDraft(id);
+                const std::string comes = held != nullptr && held->title ? *held->title : vault_.at(id).title;
+                const std::string kept = state.loadedId() == id ? trimmed(state.titleDraft()) : comes;
+                ASSERT_EQ(kept, title) << "the title of " << id << " at step " << step;
             }
         }
     }
