@@ -99,13 +99,7 @@ void TodoOrganizeSection::showTodo(const Todo& todo, bool writable) {
     tagRow_->setVisible(!chips_.empty());
     for (SymbolButton* remove : removes_) remove->setEnabled(writable);
 
-    // Whether any tag is left to offer, without sorting the catalog.
-    const std::vector<std::string> carried = todo.tagIds.value_or(std::vector<std::string>{});
-    const std::vector<Tag>& catalog = model_.tags.get();
-    const bool offers = std::any_of(catalog.begin(), catalog.end(), [&](const Tag& tag) {
-        return std::find(carried.begin(), carried.end(), tag.id) == carried.end();
-    });
-    addTag_->setVisible(offers);
+    addTag_->setVisible(TodoSectionRules::hasTagToOffer(todo, model_.tags.get()));
     addTag_->setEnabled(writable);
 }
 

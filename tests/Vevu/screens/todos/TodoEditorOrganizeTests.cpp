@@ -226,5 +226,29 @@ TEST_F(TodoEditorOrganizeTest, InTheLargeVaultThePickerListsTheBrainsAndTheMenuI
     EXPECT_EQ(organize().menuBuilds(), 2);
 }
 
+TEST_F(TodoEditorOrganizeTest, ATodoCarryingEveryTagOfTheLargeVaultHidesTheMenuAndOneLeftOutShowsIt) {
+    openLargeVault();
+    const std::vector<Tag> catalog = model().tags.get();  // seeding replaces the model's
+    ASSERT_GE(catalog.size(), 2000U);
+    // Every tag twice over and as many ids from elsewhere: a synced todo's
+    // ids are outside input, and the check runs on every redraw.
+    std::vector<std::string> every;
+    for (const Tag& tag : catalog) every.push_back(tag.id);
+    for (const Tag& tag : catalog) every.push_back(tag.id);
+    for (std::size_t i = 0; i < catalog.size(); ++i) every.push_back("tag-from-elsewhere-" + std::to_string(i));
+    const Todo full = seedTagged(every);
+    std::vector<std::string> allButOne = every;
+    const Tag left = catalog[catalog.size() / 2];
+    std::erase(allButOne, left.id);
+    const Todo almost = seedTagged(allButOne);
+
+    TodoEditor& editor = open(full.id);
+    EXPECT_FALSE(organize().addTagButton().isVisible());
+    editor.setTodoId(almost.id);
+    settle();
+    ASSERT_TRUE(organize().addTagButton().isVisible());
+    EXPECT_EQ(menuTexts(organize().openAddTagMenu()), QStringList{"#" + QString::fromStdString(left.name)});
+}
+
 }  // namespace todo_editor_organize_tests
 }  // namespace vevu
