@@ -270,16 +270,24 @@ TEST_F(TodoEditorDueTest, AStoredTimeBeyondTheTimeLayerIsShownButNeverWrittenBac
 }
 
 TEST_F(TodoEditorDueTest, WithoutTheVaultKeyTheControlsThatWriteAreDisabled) {
-    const Todo todo = seedTimed("Dentist", fixtures::localMs(2026, 12, 16, 14, 30, -5));
+    Todo timed = fixtures::openTodoMadeAt(now() - 120'000, "todo-dentist", "Dentist");
+    timed.dueAt = fixtures::localMs(2026, 12, 16, 14, 30, -5);
+    timed.dateOnly = false;
+    timed.nudgeAt = fixtures::localMs(2026, 12, 16, 13, 30, -5);
+    timed.nudgeStatus = "pending";
+    const Todo todo = seedTodo(timed);
     TodoEditor& editor = open(todo.id);
-    EXPECT_TRUE(due().dateSwitch().box().isEnabled());
+    TodoReminderSection& reminder = editor.reminderSection();
+    const std::vector<QWidget*> writing{
+        &due().dateSwitch().box(), &due().timeSwitch().box(),        due().dayPicker(), due().timePicker(),
+        &due().repeatRows(),       &reminder.reminderSwitch().box(), reminder.picker()};
+    for (std::size_t i = 0; i < writing.size(); ++i) {
+        EXPECT_TRUE(writing[i]->isVisible()) << "control " << i;
+        EXPECT_TRUE(writing[i]->isEnabled()) << "control " << i;
+    }
     model().dek.set(std::nullopt);
     settle();
-    EXPECT_FALSE(due().dateSwitch().box().isEnabled());
-    EXPECT_FALSE(due().timeSwitch().box().isEnabled());
-    EXPECT_FALSE(due().dayPicker()->isEnabled());
-    EXPECT_FALSE(due().repeatRows().isEnabled());
-    EXPECT_FALSE(editor.reminderSection().reminderSwitch().box().isEnabled());
+    for (std::size_t i = 0; i < writing.size(); ++i) EXPECT_FALSE(writing[i]->isEnabled()) << "control " << i;
 
     model().lockVault();
     settle();
