@@ -1,6 +1,7 @@
 // The todo editor's reminder section through real widgets: what turning
 // "Remind me" on asks for, the footer's relative text (named days), a
-// reminder sent or passed, and the settling picker's one move per rest.
+// reminder sent or passed, the settling picker's one move per rest, and a
+// footer redrawn with the model, never with the clock.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -130,6 +131,20 @@ TEST_F(TodoEditorReminderTest, AReminderTimeTheRelativeWriterCannotReadKeepsAFoo
     open(todo.id);
     EXPECT_TRUE(reminder().reminderSwitch().isOn());
     EXPECT_EQ(footer(), QStringLiteral("Vevu reminds you at the time above."));
+}
+
+TEST_F(TodoEditorReminderTest, TheFooterIsNotRedrawnAsTimePassesOnlyWhenTheModelChanges) {
+    const Todo todo = seedReminded("Call", now() + hourMs / 2);
+    open(todo.id);
+    EXPECT_EQ(footer(), QStringLiteral("Vevu reminds you in 30 minutes."));
+
+    // The editor follows no clock: the reminder's time goes by unsaid.
+    pause(1h);
+    EXPECT_EQ(footer(), QStringLiteral("Vevu reminds you in 30 minutes."));
+
+    seedTag("alpha");
+    settle();
+    EXPECT_EQ(footer(), QStringLiteral("That time has passed. Pick a new one to be reminded again."));
 }
 
 }  // namespace todo_editor_reminder_tests
