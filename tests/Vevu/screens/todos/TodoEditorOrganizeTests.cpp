@@ -155,6 +155,42 @@ TEST_F(TodoEditorOrganizeTest, ThePickerOffersTheTodosArchivedBrainAndWritesOnly
     EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Work"));
 }
 
+TEST_F(TodoEditorOrganizeTest, RefillingAndRepointingThePickerWritesNothing) {
+    const Brain work = seedBrain("Work");
+    const Brain home = seedBrain("Home");
+    const Todo atWork = seedTagged({}, work.id);
+    const Todo atHome = seedTagged({}, home.id);
+    const double workStamp = modelTodo(atWork.id)->updatedAt;
+    const double homeStamp = modelTodo(atHome.id)->updatedAt;
+    TodoEditor& editor = open(atWork.id);
+    EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Work"));
+
+    // The catalog changes under the picker: a brain added, the current one
+    // renamed. The picker is filled again and points at the stored brain.
+    seedBrain("Garden");
+    VaultSnapshot snapshot = model().remoteSnapshot.get();
+    for (Brain& brain : snapshot.brains) {
+        if (brain.id == work.id) brain.name = "Work and errands";
+    }
+    model().remoteSnapshot.set(std::move(snapshot));
+    model().loadCatalog();
+    settle();
+    const std::vector<QString> names = pickerNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), QStringLiteral("Garden")), names.end());
+    EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Work and errands"));
+
+    editor.setTodoId(atHome.id);
+    settle();
+    EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Home"));
+    editor.setTodoId(atWork.id);
+    settle();
+    close();
+    EXPECT_EQ(modelTodo(atWork.id)->brainId, work.id);
+    EXPECT_EQ(modelTodo(atHome.id)->brainId, home.id);
+    EXPECT_EQ(modelTodo(atWork.id)->updatedAt, workStamp) << "only the user's choice writes";
+    EXPECT_EQ(modelTodo(atHome.id)->updatedAt, homeStamp);
+}
+
 TEST_F(TodoEditorOrganizeTest, ABrainIdTheVaultDoesNotNameSelectsNothingAndIsKept) {
     const Tag alpha = seedTag("alpha");
     const Todo todo = seedTagged({}, "brain-from-elsewhere");
