@@ -269,6 +269,28 @@ TEST_F(TodoEditorDueTest, AStoredTimeBeyondTheTimeLayerIsShownButNeverWrittenBac
     }
 }
 
+TEST_F(TodoEditorDueTest, ANonFiniteDueIsShownAsADateButNeverWrittenBackNorUsed) {
+    const double stored = fixtures::localMs(2026, 12, 16, 14, 30, -5);
+    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(odd);
+        const Todo todo = seedTimed("Someday", stored);
+        const double stamped = modelTodo(todo.id)->updatedAt;
+        Todo held = todo;
+        held.dueAt = odd;
+        holdInModel(held);
+        TodoEditor& editor = open(todo.id);
+        EXPECT_TRUE(due().dateSwitch().isOn());
+        EXPECT_TRUE(std::isfinite(due().dayPicker()->shownDate()));
+        EXPECT_FALSE(due().timeSwitch().box().isEnabled()) << "a switch would write the value back";
+        EXPECT_EQ(modelTodo(todo.id)->updatedAt, stamped) << "showing writes nothing";
+
+        flip(editor.reminderSection().reminderSwitch());
+        EXPECT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.nudgeAt == this->now() + 3'600'000; }));
+        EXPECT_EQ(modelTodo(todo.id)->dueAt, stored) << "the reminder's write keeps the stored due";
+        close();
+    }
+}
+
 TEST_F(TodoEditorDueTest, WithoutTheVaultKeyTheControlsThatWriteAreDisabled) {
     Todo timed = fixtures::openTodoMadeAt(now() - 120'000, "todo-dentist", "Dentist");
     timed.dueAt = fixtures::localMs(2026, 12, 16, 14, 30, -5);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,6 +146,31 @@ TEST_F(TodoEditorReminderTest, TheFooterIsNotRedrawnAsTimePassesOnlyWhenTheModel
     seedTag("alpha");
     settle();
     EXPECT_EQ(footer(), QStringLiteral("That time has passed. Pick a new one to be reminded again."));
+}
+
+TEST_F(TodoEditorReminderTest, ANonFiniteReminderTimeIsShownWithAFooterThatNamesNoDate) {
+    struct Case {
+        const char* name;
+        double nudgeAt;
+        QString footer;
+    };
+    const std::vector<Case> cases{
+        {"not a number", std::nan(""), QStringLiteral("That time has passed. Pick a new one to be reminded again.")},
+        {"infinitely late", HUGE_VAL, QStringLiteral("Vevu reminds you at the time above.")},
+        {"infinitely early", -HUGE_VAL, QStringLiteral("That time has passed. Pick a new one to be reminded again.")},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        const Todo todo = seedReminded("Someday", now() + hourMs);
+        Todo held = todo;
+        held.nudgeAt = one.nudgeAt;
+        holdInModel(held);
+        open(todo.id);
+        EXPECT_TRUE(reminder().reminderSwitch().isOn());
+        EXPECT_TRUE(std::isfinite(reminder().picker()->shownDate()));
+        EXPECT_EQ(footer(), one.footer);
+        close();
+    }
 }
 
 }  // namespace todo_editor_reminder_tests
