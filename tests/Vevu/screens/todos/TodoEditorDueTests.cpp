@@ -252,6 +252,45 @@ TEST_F(TodoEditorDueTest, DateOnOnADayTheClockChangesTakesTheNextValidOrFirstRep
     }
 }
 
+// The pickers on New York's clock-change days (the zone the pickers show):
+// a due in the repeated hour reads as that hour, and a day or time picked
+// onto a skipped wall time takes the next valid time (03:00, the end of the
+// gap), onto a repeated one its first occurrence.
+TEST_F(TodoEditorDueTest, PicksOntoAClockChangeTakeTheNextValidOrFirstRepeatedTime) {
+    struct Case {
+        const char* name;
+        double dueAt;
+        bool dayPick;
+        double picked;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"a day moved onto the skipped 02:30", fixtures::localMs(2027, 3, 13, 2, 30, -5), true,
+         fixtures::localMs(2027, 3, 14, 0, 0, -5), fixtures::localMs(2027, 3, 14, 3, 0, -4)},
+        {"a day moved onto the repeated 01:30", fixtures::localMs(2027, 11, 6, 1, 30, -4), true,
+         fixtures::localMs(2027, 11, 7, 0, 0, -4), fixtures::localMs(2027, 11, 7, 1, 30, -4)},
+        {"a time picked in the repeated hour", fixtures::localMs(2027, 11, 7, 9, 0, -5), false,
+         fixtures::localMs(2027, 11, 7, 1, 45, -5), fixtures::localMs(2027, 11, 7, 1, 45, -4)},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        const Todo todo = seedTimed("Ferry", one.dueAt);
+        open(todo.id);
+        pick(one.dayPick ? *due().dayPicker() : *due().timePicker(), one.picked);
+        pause(600ms);
+        EXPECT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.dueAt == one.expected; }))
+            << std::fixed << modelTodo(todo.id)->dueAt.value_or(0);
+        close();
+    }
+
+    // The second 01:30 of the autumn change, shown as 01:30 on that day.
+    const Todo repeated = seedTimed("Night ferry", fixtures::localMs(2027, 11, 7, 1, 30, -5));
+    open(repeated.id);
+    const QDateTime shown = due().timePicker()->findChild<QDateTimeEdit*>()->dateTime();
+    EXPECT_EQ(shown.date(), QDate(2027, 11, 7));
+    EXPECT_EQ(shown.time(), QTime(1, 30));
+}
+
 TEST_F(TodoEditorDueTest, AStoredTimeBeyondTheTimeLayerIsShownButNeverWrittenBackNorUsed) {
     for (const double far : {1e18, -1e18, 9e15}) {
         SCOPED_TRACE(far);
