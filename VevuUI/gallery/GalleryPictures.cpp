@@ -1,5 +1,7 @@
 #include "gallery/GalleryPictures.hpp"
 
+#include <QImage>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -42,6 +44,11 @@ QImage renderSample(std::unique_ptr<QWidget> sample, Appearance appearance, int 
     layout->addWidget(sample.release());
     layout->activate();
     frame.adjustSize();
+    // The frame is never shown: its widgets' first resizes wait for a render,
+    // and a layout that follows a width (wrapped text in a scroll area) is
+    // only right after them. A one-pixel render delivers them first.
+    QImage settle(1, 1, QImage::Format_ARGB32_Premultiplied);
+    frame.render(&settle, QPoint(), QRegion(0, 0, 1, 1));
     return renderWidget(frame, ratio);
 }
 

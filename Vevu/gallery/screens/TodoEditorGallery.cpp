@@ -1,8 +1,9 @@
 // The todo editor over the sample vault: an open todo with sub-items (one
 // done, one with an imported due time), a todo with every section filled
-// (a due time, a weekly repeat, a reminder, a brain, tags and the thought it
-// came from), one whose rule is edited on the web, a proposed todo, a done
-// one and the page of a todo that is gone.
+// (sub-items, a due time, a weekly repeat, a reminder, a brain, tags with a
+// tag still to add, and the thought it came from), one whose rule is edited
+// on the web, a proposed todo, a done one and the page of a todo that is
+// gone.
 #include <QWidget>
 
 #include <map>
@@ -21,6 +22,7 @@
 namespace {
 
 using vevu::AppModel;
+using vevu::Tag;
 using vevu::Todo;
 using vevu::TodoEditor;
 using vevu::TodoItem;
@@ -40,8 +42,16 @@ TodoItem sampleItem(std::string id, std::string title, bool done = false) {
                     .externalId = std::nullopt};
 }
 
+// A tag no sample todo carries, so "Add a tag" has one to offer.
+void addErrandsTag(SampleAppModel& sample, double now) {
+    std::vector<Tag> tags = sample->tags.get();
+    tags.push_back(Tag{"tag-sample-errands", "errands", std::nullopt, std::nullopt, now - 24 * hourMs});
+    sample->tags.set(std::move(tags));
+}
+
 void fillTodos(SampleAppModel& sample) {
     const double now = sample.clock.nowMillis();
+    addErrandsTag(sample, now);
     std::vector<Todo> todos;
     const auto add = [&](std::string id, std::string title, TodoStatus status) {
         Todo todo = vevu::fixtures::openTodoMadeAt(now - hourMs, std::move(id), std::move(title));
@@ -79,6 +89,8 @@ void fillTodos(SampleAppModel& sample) {
                                  sampleItem("todo-item-e2", "Book the venue"), sampleItem("todo-item-e3", "Order food"),
                                  imported};
     checklists["todo-e-done"] = {sampleItem("todo-item-e5", "Transfer", true)};
+    checklists["todo-e-full"] = {sampleItem("todo-item-e6", "Compare the crossing times", true),
+                                 sampleItem("todo-item-e7", "Pay the deposit")};
     sample->todoItems.set(std::move(checklists));
 }
 

@@ -13,6 +13,7 @@
 #include "Vevu/screens/todos/editor/TabStops.hpp"
 #include "Vevu/screens/todos/editor/TodoSectionRules.hpp"
 #include "Vevu/screens/todos/editor/TodoSectionWrites.hpp"
+#include "forms/FormRowTitle.hpp"
 #include "kit/BrainMark.hpp"
 #include "kit/FlowLayout.hpp"
 #include "kit/IconTextButton.hpp"
@@ -31,7 +32,7 @@ namespace {
 constexpr int organizeCardPadding = 14;
 constexpr int organizeRowSpacing = 8;
 constexpr int organizeFooterGap = 6;
-constexpr int organizeBrainLabelSpacing = 8;
+constexpr int organizeBrainRowSpacing = 8;
 constexpr double organizeBrainMarkSize = 18;
 constexpr double organizeTagSpacing = 6;
 constexpr int organizeTagPadding = 4;
@@ -46,8 +47,8 @@ TodoOrganizeSection::TodoOrganizeSection(AppModel& model, CardClock clock, QWidg
     : QWidget(parent),
       model_(model),
       clock_(std::move(clock)),
-      brainLabel_(new QWidget),
-      brainLabelRow_(new QHBoxLayout(brainLabel_)),
+      brainRow_(new QWidget),
+      brainRowLayout_(new QHBoxLayout(brainRow_)),
       brainPicker_(new QComboBox),
       tagRow_(new QWidget),
       tagFlow_(new FlowLayout(organizeTagSpacing, tagRow_)),
@@ -55,19 +56,19 @@ TodoOrganizeSection::TodoOrganizeSection(AppModel& model, CardClock clock, QWidg
           new IconTextButton(QStringLiteral("number"), addTagTitle, ColorRole::accent, [this] { openAddTagMenu(); })),
       footer_(new TextLabel(QString::fromUtf8(TodoSectionRules::fromThoughtFooter), TextStyle::footnote,
                             ColorRole::secondary)) {
-    brainLabelRow_->setContentsMargins(0, 0, 0, 0);
-    brainLabelRow_->setSpacing(organizeBrainLabelSpacing);
-    brainLabelRow_->addWidget(new TextLabel(QStringLiteral("Brain"), TextStyle::body));
+    brainRowLayout_->setContentsMargins(0, 0, 0, 0);
+    brainRowLayout_->setSpacing(organizeBrainRowSpacing);
     brainPicker_->setAccessibleName(QStringLiteral("Brain"));
     brainPicker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     brainPicker_->setMinimumContentsLength(12);
     // The user's choice only: filling and pointing the picker never writes.
     connect(brainPicker_, &QComboBox::activated, this, [this](int index) { brainChosen(index); });
 
-    auto* brainRow = new QHBoxLayout;
-    brainRow->setContentsMargins(0, 0, 0, 0);
-    brainRow->addWidget(brainLabel_, 1, Qt::AlignVCenter);
-    brainRow->addWidget(brainPicker_);
+    // The title is the picker's buddy and its sibling: on Linux a combo box
+    // is read by its current entry and labelled through that relation.
+    brainRowLayout_->addWidget(new FormRowTitle(QString(), QStringLiteral("Brain"), *brainPicker_), 1,
+                               Qt::AlignVCenter);
+    brainRowLayout_->addWidget(brainPicker_);
 
     tagFlow_->setContentsMargins(0, organizeTagPadding, 0, organizeTagPadding);
 
@@ -76,7 +77,7 @@ TodoOrganizeSection::TodoOrganizeSection(AppModel& model, CardClock clock, QWidg
     rowColumn->setContentsMargins(0, 0, 0, 0);
     rowColumn->setSpacing(organizeRowSpacing);
     rowColumn->addWidget(new SectionHeading(heading, std::nullopt, rows));
-    rowColumn->addLayout(brainRow);
+    rowColumn->addWidget(brainRow_);
     rowColumn->addWidget(tagRow_);
     rowColumn->addWidget(addTag_, 0, Qt::AlignLeading);
     auto* card = new VevuCard(organizeCardPadding);
@@ -99,13 +100,7 @@ void TodoOrganizeSection::showTodo(const Todo& todo, bool writable) {
     tagRow_->setVisible(!chips_.empty());
     for (SymbolButton* remove : removes_) remove->setEnabled(writable);
 
-    // Whether any tag is left to offer, without sorting the catalog.
-    const std::vector<std::string> carried = todo.tagIds.value_or(std::vector<std::string>{});
-    const std::vector<Tag>& catalog = model_.tags.get();
-    const bool offers = std::any_of(catalog.begin(), catalog.end(), [&](const Tag& tag) {
-        return std::find(carried.begin(), carried.end(), tag.id) == carried.end();
-    });
-    addTag_->setVisible(offers);
+    addTag_->setVisible(TodoSectionRules::hasTagToOffer(todo, model_.tags.get()));
     addTag_->setEnabled(writable);
 }
 
@@ -141,8 +136,8 @@ void TodoOrganizeSection::showBrains(const Todo& todo) {
     delete brainMark_;
     brainMark_ = nullptr;
     if (shown) {
-        brainMark_ = new BrainMark(*shown, organizeBrainMarkSize, TextStyle::body, brainLabel_);
-        brainLabelRow_->insertWidget(0, brainMark_);
+        brainMark_ = new BrainMark(*shown, organizeBrainMarkSize, TextStyle::body, brainRow_);
+        brainRowLayout_->insertWidget(0, brainMark_);
     }
     markedBrain_ = shown;
 }

@@ -70,8 +70,9 @@ private:
     CardClock clock_;
     std::optional<Todo> todo_;
 
-    QWidget* brainLabel_;
-    QHBoxLayout* brainLabelRow_;
+    // The brain's mark, "Brain" and the picker, side by side.
+    QWidget* brainRow_;
+    QHBoxLayout* brainRowLayout_;
     QWidget* brainMark_ = nullptr;
     std::optional<Brain> markedBrain_;
     QComboBox* brainPicker_;

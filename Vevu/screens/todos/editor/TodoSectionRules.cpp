@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -47,9 +48,18 @@ std::vector<Tag> tagsOf(const Todo& todo, const std::vector<Tag>& catalog) {
     return shown;
 }
 
+namespace {
+
+// The ids the todo carries, as views into the todo.
+std::unordered_set<std::string_view> carriedIds(const Todo& todo) {
+    if (!todo.tagIds) return {};
+    return std::unordered_set<std::string_view>(todo.tagIds->begin(), todo.tagIds->end());
+}
+
+}  // namespace
+
 std::vector<Tag> tagsToOffer(const Todo& todo, const std::vector<Tag>& catalog, const std::string& locale) {
-    const std::vector<std::string> carried = todo.tagIds.value_or(std::vector<std::string>{});
-    const std::unordered_set<std::string_view> skip(carried.begin(), carried.end());
+    const std::unordered_set<std::string_view> skip = carriedIds(todo);
     // One collation key per tag rather than a collation per comparison:
     // catalogs run to thousands of tags.
     std::vector<std::pair<std::string, const Tag*>> keyed;
@@ -64,6 +74,11 @@ std::vector<Tag> tagsToOffer(const Todo& todo, const std::vector<Tag>& catalog, 
     offered.reserve(keyed.size());
     for (const auto& [key, tag] : keyed) offered.push_back(*tag);
     return offered;
+}
+
+bool hasTagToOffer(const Todo& todo, const std::vector<Tag>& catalog) {
+    const std::unordered_set<std::string_view> skip = carriedIds(todo);
+    return std::any_of(catalog.begin(), catalog.end(), [&](const Tag& tag) { return !skip.contains(tag.id); });
 }
 
 std::vector<std::string> tagIdsWithout(const Todo& todo, const std::string& tagId) {

@@ -47,6 +47,10 @@ inline constexpr const char* remindsWithoutDate = "Vevu reminds you at the time 
 // case in the calendar's locale.
 [[nodiscard]] std::vector<Tag> tagsToOffer(const Todo& todo, const std::vector<Tag>& catalog,
                                            const std::string& locale);
+// Whether the catalog holds a tag the todo does not carry: "Add a tag" shows
+// only then. Asked on every redraw, so it neither sorts nor searches the
+// todo's ids once per tag.
+[[nodiscard]] bool hasTagToOffer(const Todo& todo, const std::vector<Tag>& catalog);
 // The todo's tag ids without every occurrence of `tagId`, or with it
 // appended; built from the todo's ids, so ids of tags not in the catalog
 // stay.

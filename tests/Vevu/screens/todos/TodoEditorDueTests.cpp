@@ -252,6 +252,45 @@ TEST_F(TodoEditorDueTest, DateOnOnADayTheClockChangesTakesTheNextValidOrFirstRep
     }
 }
 
+// The pickers on New York's clock-change days (the zone the pickers show):
+// a due in the repeated hour reads as that hour, and a day or time picked
+// onto a skipped wall time takes the next valid time (03:00, the end of the
+// gap), onto a repeated one its first occurrence.
+TEST_F(TodoEditorDueTest, PicksOntoAClockChangeTakeTheNextValidOrFirstRepeatedTime) {
+    struct Case {
+        const char* name;
+        double dueAt;
+        bool dayPick;
+        double picked;
+        double expected;
+    };
+    const std::vector<Case> cases{
+        {"a day moved onto the skipped 02:30", fixtures::localMs(2027, 3, 13, 2, 30, -5), true,
+         fixtures::localMs(2027, 3, 14, 0, 0, -5), fixtures::localMs(2027, 3, 14, 3, 0, -4)},
+        {"a day moved onto the repeated 01:30", fixtures::localMs(2027, 11, 6, 1, 30, -4), true,
+         fixtures::localMs(2027, 11, 7, 0, 0, -4), fixtures::localMs(2027, 11, 7, 1, 30, -4)},
+        {"a time picked in the repeated hour", fixtures::localMs(2027, 11, 7, 9, 0, -5), false,
+         fixtures::localMs(2027, 11, 7, 1, 45, -5), fixtures::localMs(2027, 11, 7, 1, 45, -4)},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        const Todo todo = seedTimed("Ferry", one.dueAt);
+        open(todo.id);
+        pick(one.dayPick ? *due().dayPicker() : *due().timePicker(), one.picked);
+        pause(600ms);
+        EXPECT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.dueAt == one.expected; }))
+            << std::fixed << modelTodo(todo.id)->dueAt.value_or(0);
+        close();
+    }
+
+    // The second 01:30 of the autumn change, shown as 01:30 on that day.
+    const Todo repeated = seedTimed("Night ferry", fixtures::localMs(2027, 11, 7, 1, 30, -5));
+    open(repeated.id);
+    const QDateTime shown = due().timePicker()->findChild<QDateTimeEdit*>()->dateTime();
+    EXPECT_EQ(shown.date(), QDate(2027, 11, 7));
+    EXPECT_EQ(shown.time(), QTime(1, 30));
+}
+
 TEST_F(TodoEditorDueTest, AStoredTimeBeyondTheTimeLayerIsShownButNeverWrittenBackNorUsed) {
     for (const double far : {1e18, -1e18, 9e15}) {
         SCOPED_TRACE(far);
@@ -269,17 +308,47 @@ TEST_F(TodoEditorDueTest, AStoredTimeBeyondTheTimeLayerIsShownButNeverWrittenBac
     }
 }
 
+TEST_F(TodoEditorDueTest, ANonFiniteDueIsShownAsADateButNeverWrittenBackNorUsed) {
+    const double stored = fixtures::localMs(2026, 12, 16, 14, 30, -5);
+    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(odd);
+        const Todo todo = seedTimed("Someday", stored);
+        const double stamped = modelTodo(todo.id)->updatedAt;
+        Todo held = todo;
+        held.dueAt = odd;
+        holdInModel(held);
+        TodoEditor& editor = open(todo.id);
+        EXPECT_TRUE(due().dateSwitch().isOn());
+        EXPECT_TRUE(std::isfinite(due().dayPicker()->shownDate()));
+        EXPECT_FALSE(due().timeSwitch().box().isEnabled()) << "a switch would write the value back";
+        EXPECT_EQ(modelTodo(todo.id)->updatedAt, stamped) << "showing writes nothing";
+
+        flip(editor.reminderSection().reminderSwitch());
+        EXPECT_TRUE(todoBecomes(todo.id, [&](const Todo& now) { return now.nudgeAt == this->now() + 3'600'000; }));
+        EXPECT_EQ(modelTodo(todo.id)->dueAt, stored) << "the reminder's write keeps the stored due";
+        close();
+    }
+}
+
 TEST_F(TodoEditorDueTest, WithoutTheVaultKeyTheControlsThatWriteAreDisabled) {
-    const Todo todo = seedTimed("Dentist", fixtures::localMs(2026, 12, 16, 14, 30, -5));
+    Todo timed = fixtures::openTodoMadeAt(now() - 120'000, "todo-dentist", "Dentist");
+    timed.dueAt = fixtures::localMs(2026, 12, 16, 14, 30, -5);
+    timed.dateOnly = false;
+    timed.nudgeAt = fixtures::localMs(2026, 12, 16, 13, 30, -5);
+    timed.nudgeStatus = "pending";
+    const Todo todo = seedTodo(timed);
     TodoEditor& editor = open(todo.id);
-    EXPECT_TRUE(due().dateSwitch().box().isEnabled());
+    TodoReminderSection& reminder = editor.reminderSection();
+    const std::vector<QWidget*> writing{
+        &due().dateSwitch().box(), &due().timeSwitch().box(),        due().dayPicker(), due().timePicker(),
+        &due().repeatRows(),       &reminder.reminderSwitch().box(), reminder.picker()};
+    for (std::size_t i = 0; i < writing.size(); ++i) {
+        EXPECT_TRUE(writing[i]->isVisible()) << "control " << i;
+        EXPECT_TRUE(writing[i]->isEnabled()) << "control " << i;
+    }
     model().dek.set(std::nullopt);
     settle();
-    EXPECT_FALSE(due().dateSwitch().box().isEnabled());
-    EXPECT_FALSE(due().timeSwitch().box().isEnabled());
-    EXPECT_FALSE(due().dayPicker()->isEnabled());
-    EXPECT_FALSE(due().repeatRows().isEnabled());
-    EXPECT_FALSE(editor.reminderSection().reminderSwitch().box().isEnabled());
+    for (std::size_t i = 0; i < writing.size(); ++i) EXPECT_FALSE(writing[i]->isEnabled()) << "control " << i;
 
     model().lockVault();
     settle();

@@ -2,19 +2,26 @@
 // widgets: the brain picker (the user's choice only, archived brains, a
 // brain id the vault does not name), the tag chips and the "Add a tag" menu
 // built from the todo's own ids, a todo made from a thought, opening that
-// thought, and the large vault.
+// thought, Tab and the names read from "Remind me" on, and the large vault.
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Vevu/screens/todos/editor/TodoOrganizeSection.hpp"
+#include "Vevu/screens/todos/editor/TodoReminderSection.hpp"
 #include "Vevu/screens/todos/editor/TodoSourceThought.hpp"
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
+#include "forms/SettlingDatePicker.hpp"
+#include "forms/SwitchRow.hpp"
 #include "kit/IconTextButton.hpp"
 #include "kit/SymbolButton.hpp"
 #include "kit/TextLabel.hpp"
@@ -23,6 +30,14 @@
 
 namespace vevu {
 namespace todo_editor_organize_tests {
+
+// The name of what assistive technology reads as the control's label.
+QString labelOf(QWidget& control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
+    if (accessible == nullptr) return {};
+    const auto labels = accessible->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.front().first->text(QAccessible::Name);
+}
 
 class TodoEditorOrganizeTest : public fixtures::TodoEditorSectionTest {
 protected:
@@ -140,6 +155,42 @@ TEST_F(TodoEditorOrganizeTest, ThePickerOffersTheTodosArchivedBrainAndWritesOnly
     EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Work"));
 }
 
+TEST_F(TodoEditorOrganizeTest, RefillingAndRepointingThePickerWritesNothing) {
+    const Brain work = seedBrain("Work");
+    const Brain home = seedBrain("Home");
+    const Todo atWork = seedTagged({}, work.id);
+    const Todo atHome = seedTagged({}, home.id);
+    const double workStamp = modelTodo(atWork.id)->updatedAt;
+    const double homeStamp = modelTodo(atHome.id)->updatedAt;
+    TodoEditor& editor = open(atWork.id);
+    EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Work"));
+
+    // The catalog changes under the picker: a brain added, the current one
+    // renamed. The picker is filled again and points at the stored brain.
+    seedBrain("Garden");
+    VaultSnapshot snapshot = model().remoteSnapshot.get();
+    for (Brain& brain : snapshot.brains) {
+        if (brain.id == work.id) brain.name = "Work and errands";
+    }
+    model().remoteSnapshot.set(std::move(snapshot));
+    model().loadCatalog();
+    settle();
+    const std::vector<QString> names = pickerNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), QStringLiteral("Garden")), names.end());
+    EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Work and errands"));
+
+    editor.setTodoId(atHome.id);
+    settle();
+    EXPECT_EQ(organize().brainPicker().currentText(), QStringLiteral("Home"));
+    editor.setTodoId(atWork.id);
+    settle();
+    close();
+    EXPECT_EQ(modelTodo(atWork.id)->brainId, work.id);
+    EXPECT_EQ(modelTodo(atHome.id)->brainId, home.id);
+    EXPECT_EQ(modelTodo(atWork.id)->updatedAt, workStamp) << "only the user's choice writes";
+    EXPECT_EQ(modelTodo(atHome.id)->updatedAt, homeStamp);
+}
+
 TEST_F(TodoEditorOrganizeTest, ABrainIdTheVaultDoesNotNameSelectsNothingAndIsKept) {
     const Tag alpha = seedTag("alpha");
     const Todo todo = seedTagged({}, "brain-from-elsewhere");
@@ -224,6 +275,95 @@ TEST_F(TodoEditorOrganizeTest, InTheLargeVaultThePickerListsTheBrainsAndTheMenuI
     menu->close();
     organize().openAddTagMenu();
     EXPECT_EQ(organize().menuBuilds(), 2);
+}
+
+TEST_F(TodoEditorOrganizeTest, ATodoCarryingEveryTagOfTheLargeVaultHidesTheMenuAndOneLeftOutShowsIt) {
+    openLargeVault();
+    const std::vector<Tag> catalog = model().tags.get();  // seeding replaces the model's
+    ASSERT_GE(catalog.size(), 2000U);
+    // Every tag twice over and as many ids from elsewhere: a synced todo's
+    // ids are outside input, and the check runs on every redraw.
+    std::vector<std::string> every;
+    for (const Tag& tag : catalog) every.push_back(tag.id);
+    for (const Tag& tag : catalog) every.push_back(tag.id);
+    for (std::size_t i = 0; i < catalog.size(); ++i) every.push_back("tag-from-elsewhere-" + std::to_string(i));
+    const Todo full = seedTagged(every);
+    std::vector<std::string> allButOne = every;
+    const Tag left = catalog[catalog.size() / 2];
+    std::erase(allButOne, left.id);
+    const Todo almost = seedTagged(allButOne);
+
+    TodoEditor& editor = open(full.id);
+    EXPECT_FALSE(organize().addTagButton().isVisible());
+    editor.setTodoId(almost.id);
+    settle();
+    ASSERT_TRUE(organize().addTagButton().isVisible());
+    EXPECT_EQ(menuTexts(organize().openAddTagMenu()), QStringList{"#" + QString::fromStdString(left.name)});
+}
+
+TEST_F(TodoEditorOrganizeTest, TabGoesOnFromRemindMeThroughOrganizeToTheThoughtEachNamed) {
+    const Note note = seedNote("Trip ideas");
+    const Tag alpha = seedTag("alpha");
+    const Tag beta = seedTag("beta");
+    seedTag("gamma");
+    struct Case {
+        const char* name;
+        std::optional<std::string> noteId;
+    };
+    for (const Case& one : {Case{"a todo of its own", std::nullopt}, Case{"a todo from a thought", note.id}}) {
+        SCOPED_TRACE(one.name);
+        Todo seeded = fixtures::openTodoMadeAt(now() - 120'000, std::string("todo-tab-") + (one.noteId ? "n" : "o"),
+                                               "Plan the trip");
+        seeded.dueAt = now() + 86'400'000;
+        seeded.nudgeAt = now() + 7'200'000;
+        seeded.nudgeStatus = "pending";
+        seeded.tagIds = std::vector<std::string>{alpha.id, beta.id};
+        seeded.noteId = one.noteId;
+        const Todo todo = seedTodo(seeded);
+        TodoEditor& editor = open(todo.id);
+        TodoReminderSection& reminder = editor.reminderSection();
+
+        // On Linux a combo box is read by its entry and labelled by a relation.
+        EXPECT_EQ(labelOf(organize().brainPicker()), QStringLiteral("Brain"));
+        ASSERT_EQ(organize().removeButtons().size(), 2U);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const fixtures::AccessibleReading remove = readingOf(*organize().removeButtons()[i]);
+            EXPECT_EQ(remove.name, QStringLiteral("Remove tag ") + (i == 0 ? "alpha" : "beta"));
+            EXPECT_EQ(remove.role, QAccessible::Button);
+        }
+        const fixtures::AccessibleReading add = readingOf(organize().addTagButton());
+        EXPECT_EQ(add.name, QStringLiteral("Add a tag"));
+        EXPECT_EQ(add.role, QAccessible::Button);
+
+        std::vector<QWidget*> wanted{&reminder.reminderSwitch().box(), reminder.picker()->findChild<QDateTimeEdit*>()};
+        if (!one.noteId) wanted.push_back(&organize().brainPicker());
+        wanted.push_back(organize().removeButtons()[0]);
+        wanted.push_back(organize().removeButtons()[1]);
+        wanted.push_back(&organize().addTagButton());
+        if (one.noteId) {
+            const fixtures::AccessibleReading source = readingOf(editor.sourceThought().button());
+            EXPECT_EQ(source.name, QStringLiteral("From a thought: Trip ideas"));
+            EXPECT_EQ(source.role, QAccessible::Button);
+            wanted.push_back(&editor.sourceThought().button());
+        }
+
+        // The reminder's date edit walks its own fields before it lets go;
+        // the disabled brain picker of a todo from a thought is passed by.
+        reminder.reminderSwitch().box().setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> reached{QApplication::focusWidget()};
+        for (int i = 0; i < 40 && reached.back() != wanted.back(); ++i) {
+            press(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() != reached.back()) reached.push_back(QApplication::focusWidget());
+        }
+        std::vector<QWidget*> inOrder;
+        for (QWidget* widget : reached) {
+            if (std::find(wanted.begin(), wanted.end(), widget) != wanted.end()) inOrder.push_back(widget);
+        }
+        EXPECT_EQ(inOrder, wanted);
+        EXPECT_EQ(std::find(reached.begin(), reached.end(), &organize().brainPicker()) != reached.end(),
+                  !one.noteId.has_value());
+        close();
+    }
 }
 
 }  // namespace todo_editor_organize_tests

@@ -1,9 +1,11 @@
 // The todo editor's reminder section through real widgets: what turning
 // "Remind me" on asks for, the footer's relative text (named days), a
-// reminder sent or passed, and the settling picker's one move per rest.
+// reminder sent or passed, the settling picker's one move per rest, and a
+// footer redrawn with the model, never with the clock.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +132,45 @@ TEST_F(TodoEditorReminderTest, AReminderTimeTheRelativeWriterCannotReadKeepsAFoo
     open(todo.id);
     EXPECT_TRUE(reminder().reminderSwitch().isOn());
     EXPECT_EQ(footer(), QStringLiteral("Vevu reminds you at the time above."));
+}
+
+TEST_F(TodoEditorReminderTest, TheFooterIsNotRedrawnAsTimePassesOnlyWhenTheModelChanges) {
+    const Todo todo = seedReminded("Call", now() + hourMs / 2);
+    open(todo.id);
+    EXPECT_EQ(footer(), QStringLiteral("Vevu reminds you in 30 minutes."));
+
+    // The editor follows no clock: the reminder's time goes by unsaid.
+    pause(1h);
+    EXPECT_EQ(footer(), QStringLiteral("Vevu reminds you in 30 minutes."));
+
+    seedTag("alpha");
+    settle();
+    EXPECT_EQ(footer(), QStringLiteral("That time has passed. Pick a new one to be reminded again."));
+}
+
+TEST_F(TodoEditorReminderTest, ANonFiniteReminderTimeIsShownWithAFooterThatNamesNoDate) {
+    struct Case {
+        const char* name;
+        double nudgeAt;
+        QString footer;
+    };
+    const std::vector<Case> cases{
+        {"not a number", std::nan(""), QStringLiteral("That time has passed. Pick a new one to be reminded again.")},
+        {"infinitely late", HUGE_VAL, QStringLiteral("Vevu reminds you at the time above.")},
+        {"infinitely early", -HUGE_VAL, QStringLiteral("That time has passed. Pick a new one to be reminded again.")},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        const Todo todo = seedReminded("Someday", now() + hourMs);
+        Todo held = todo;
+        held.nudgeAt = one.nudgeAt;
+        holdInModel(held);
+        open(todo.id);
+        EXPECT_TRUE(reminder().reminderSwitch().isOn());
+        EXPECT_TRUE(std::isfinite(reminder().picker()->shownDate()));
+        EXPECT_EQ(footer(), one.footer);
+        close();
+    }
 }
 
 }  // namespace todo_editor_reminder_tests

@@ -74,6 +74,18 @@ protected:
         return seedTodo(todo);
     }
 
+    // Puts the todo in the model's list as given, the sealed vault left as
+    // it is: values no stored todo can hold (a stored number is always
+    // finite) reach the editor only this way.
+    void holdInModel(const Todo& todo) {
+        std::vector<Todo> todos = model().todos.get();
+        for (Todo& held : todos) {
+            if (held.id == todo.id) held = todo;
+        }
+        model().todos.set(std::move(todos));
+        settle();
+    }
+
     void setSettings(std::optional<std::int64_t> reminderHour, std::optional<std::string> weekStart = std::nullopt) {
         VaultSnapshot snapshot = model().remoteSnapshot.get();
         snapshot.settings.defaultReminderHour = reminderHour;
