@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "forms/BrainLabel.hpp"
@@ -393,6 +394,21 @@ void HostedMCPForm::showMessage(const std::optional<std::string>& message) {
     });
     alert_ = alert;
     alert->open();
+}
+
+void HostedMCPForm::setBrains(std::vector<Brain> brains) {
+    if (brains == brains_) return;
+    brains_ = std::move(brains);
+    const std::vector<Brain> writable = HostedMCP::writableBrains(brains_);
+    // A brain that went (or can no longer be written) leaves the draft, so
+    // that the token is never minted for a brain the user no longer sees.
+    if (mintBrainIds_) {
+        std::erase_if(*mintBrainIds_, [&writable](const std::string& id) {
+            return std::none_of(writable.begin(), writable.end(), [&id](const Brain& brain) { return brain.id == id; });
+        });
+    }
+    if (page_) page_->setWritable(writable);
+    renderSoon();
 }
 
 void HostedMCPForm::openConnection(const std::string& tokenId) {

@@ -71,6 +71,11 @@ public:
     // Opens the page of a connection, as its row does.
     void openConnection(const std::string& tokenId);
 
+    // The vault's brains changed: the form and an open connection page show
+    // the new ones in place, keeping the token draft (what it chose of the
+    // brains still writable), the new token and whether it was saved.
+    void setBrains(std::vector<Brain> brains);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

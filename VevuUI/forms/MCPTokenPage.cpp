@@ -74,6 +74,12 @@ MCPTokenPage::MCPTokenPage(HostedMCPStore& store, std::string tokenId, std::vect
 
 MCPTokenPage::~MCPTokenPage() = default;
 
+void MCPTokenPage::setWritable(std::vector<Brain> writable) {
+    if (writable == writable_) return;
+    writable_ = std::move(writable);
+    renderSoon();
+}
+
 std::optional<MCPToken> MCPTokenPage::connection() const {
     const std::vector<MCPToken>& tokens = *store_.tokens;
     const auto found =

@@ -64,6 +64,10 @@ public:
     [[nodiscard]] static bool urlButtonEnabled(const QString& typed, const std::optional<std::string>& saved,
                                                bool busy);
 
+    // The brains the connection may be allowed to write changed; the page
+    // shows them, the typed URL kept.
+    void setWritable(std::vector<Brain> writable);
+
 private:
     [[nodiscard]] std::optional<MCPToken> connection() const;
     [[nodiscard]] QWidget* buildWritesSection(const MCPToken& token);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -228,7 +229,15 @@ private:
     // them. A count of one cannot rise meanwhile: only a copy of this very
     // list would raise it.
     Vector& own() {
-        if (rows_.use_count() != 1) rows_ = std::make_shared<Vector>(*rows_);
+        if (rows_.use_count() != 1) {
+            rows_ = std::make_shared<Vector>(*rows_);
+        } else {
+            // The count is read relaxed. The last other list may have been
+            // dropped on another thread just now, after reading the rows
+            // there: its release of the count pairs with this acquire, so
+            // that those reads happen before the writes that follow here.
+            std::atomic_thread_fence(std::memory_order_acquire);
+        }
         return *rows_;
     }
 

@@ -81,13 +81,15 @@ void HostedMCPPane::redraw() {
         stack_->setCurrentWidget(placeholder_);
         return;
     }
-    if (form_ != nullptr && formBrains_ != *model_.brains) dropForm();
-    if (form_ == nullptr) {
+    if (form_ != nullptr) {
+        // In place: the token draft, a new token and its "Saved to
+        // Passwords", and an open connection page all stay.
+        form_->setBrains(*model_.brains);
+    } else {
         const url::Url webOrigin = model_.identity->endpoints().webOrigin;
-        formBrains_ = *model_.brains;
         Clock& clock = model_.runtime().clock();
-        form_ = new HostedMCPForm(*store_, formBrains_, HostedMCP::endpoint(webOrigin), HostedMCP::webHost(webOrigin),
-                                  saveToPasswords_, [&clock] {
+        form_ = new HostedMCPForm(*store_, *model_.brains, HostedMCP::endpoint(webOrigin),
+                                  HostedMCP::webHost(webOrigin), saveToPasswords_, [&clock] {
                                       return CardMoment{clock.nowMillis(), time::Calendar::current()};
                                   });
         stack_->addWidget(form_);
@@ -98,7 +100,6 @@ void HostedMCPPane::redraw() {
 void HostedMCPPane::dropForm() {
     delete form_;
     form_ = nullptr;
-    formBrains_.clear();
 }
 
 }  // namespace vevu

@@ -75,8 +75,7 @@ private:
     LockedNotice* locked_;
     QWidget* placeholder_;
     HostedMCPForm* form_ = nullptr;
-    std::vector<Brain> formBrains_;  // the brains the form was given
-    ScreenRedraws redraws_;          // last: cut first
+    ScreenRedraws redraws_;  // last: cut first
 };
 
 }  // namespace vevu

@@ -2,13 +2,17 @@
 // live rules and when the change may run, what editing does to the last
 // answer, and the change itself against the fake service: refused, done,
 // done here only, and its key derivation off the main thread while the pane
-// goes on working, over a vault of thousands of rows that waits to be sent.
+// goes on working; over a vault of thousands of rows that waits to be sent,
+// a heartbeat on the pane's thread through the whole change.
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,16 +231,84 @@ TEST_F(ChangePassphraseTest, TheChangeRunsOffTheMainThreadWhileThePaneGoesOn) {
     EXPECT_FALSE(pane->findChild<QProgressBar*>()->isVisibleTo(pane.get()));
 }
 
-// A vault written on this computer and never sent: before it re-wraps the
-// key the change brings the service in line (every row sent, off the main
-// thread), and afterwards the new passphrase opens the same vault with every
-// row still here.
-TEST_F(ChangePassphraseTest, OverALargeUnsentVaultEveryRowIsSentFirstAndKept) {
+// The pane's own heartbeat through a whole change: a timer repeating on the
+// pane's thread that notes, at every turn it gets, how many pages of rows
+// the service had taken by then and whether the section still showed the
+// change under way. A turn that held the thread from one beat to the next
+// shows as beats that never came.
+class Heartbeat {
+public:
+    enum class Phase { pushing, held, released };
+    struct Beat {
+        Phase phase = Phase::pushing;
+        std::size_t pages = 0;  // record pages the service had taken
+        bool saving = false;
+        bool showsChanging = false;
+    };
+
+    Heartbeat(QWidget& pane, Section& section, fixtures::FakeServiceProcess& fake)
+        : section_(section), fake_(fake), timer_(&pane) {
+        const std::vector<fixtures::CapturedRequest> before = fake_.requests();
+        after_ = before.empty() ? 0 : before.back().sequence;
+        QObject::connect(&timer_, &QTimer::timeout, [this] { beat(); });
+        timer_.start(10);
+    }
+    void enter(Phase phase) {
+        countPages();
+        phase_ = phase;
+        if (phase == Phase::held) pagesBeforeDerivation_ = pages_;
+    }
+    void stop() {
+        timer_.stop();
+        countPages();
+    }
+
+    [[nodiscard]] const std::vector<Beat>& beats() const { return beats_; }
+    [[nodiscard]] std::size_t pagesBeforeDerivation() const { return pagesBeforeDerivation_; }
+    [[nodiscard]] std::size_t pages() const { return pages_; }
+    // Whether a beat came in the phase while the change ran and `holds`.
+    [[nodiscard]] bool beatWhile(Phase phase, const std::function<bool(const Beat&)>& holds) const {
+        return std::ranges::any_of(beats_, [&](const Beat& b) { return b.phase == phase && b.saving && holds(b); });
+    }
+
+private:
+    void countPages() {
+        for (const fixtures::CapturedRequest& request : fake_.requests(after_)) {
+            after_ = request.sequence;
+            if (request.method == "PUT" && request.path == "/v1/sync/records") ++pages_;
+        }
+    }
+    void beat() {
+        countPages();
+        const bool changing = section_.changeButton().text() == QStringLiteral("Changing\u2026") &&
+                              !section_.changeButton().isEnabled() && !section_.currentField().isEnabled() &&
+                              !section_.newField().isEnabled() && !section_.confirmField().isEnabled();
+        beats_.push_back({phase_, pages_, section_.isSaving(), changing});
+    }
+
+    Section& section_;
+    fixtures::FakeServiceProcess& fake_;
+    QTimer timer_;
+    std::uint64_t after_ = 0;
+    std::size_t pages_ = 0;
+    std::size_t pagesBeforeDerivation_ = 0;
+    Phase phase_ = Phase::pushing;
+    std::vector<Beat> beats_;
+};
+
+// A vault of thousands of rows written on this computer and never sent
+// (the full sample vault takes minutes under the sanitizers; the change's
+// main-thread gaps over it are bench_PassphraseChange's): before it re-wraps
+// the key the change brings the service in line, every row sent off the
+// main thread page by page while the pane keeps turning; afterwards the new
+// passphrase opens the same vault with every row still here.
+TEST_F(ChangePassphraseTest, OverALargeUnsentVaultEveryRowIsSentFirstAndThePaneAnswersThroughout) {
     useKnownVault();
     const fixtures::LargeVaultSize size{
         .notes = 2'000, .todos = 400, .awaits = 100, .people = 100, .brains = 20, .tags = 100};
     VaultSnapshot large = fixtures::generateLargeVault(fixtures::largeVaultNowMs(), size, fixtures::knownVault().dek);
     large.vault = model().remoteSnapshot->vault;
+    const std::size_t rows = large.notes.size() + large.todos.size() + large.people.size();
     model().remoteSnapshot.set(std::move(large));
     model().needsPush.set(true);
     model().loadCatalog();
@@ -254,23 +326,38 @@ TEST_F(ChangePassphraseTest, OverALargeUnsentVaultEveryRowIsSentFirstAndKept) {
     };
     fill(QString::fromUtf8(fixtures::knownVaultPassphrase.data()), QStringLiteral("eight 88"),
          QStringLiteral("eight 88"));
+    Heartbeat heartbeat(*pane, section(), fake());
     click(&section().changeButton());
-    ASSERT_TRUE(waitFor([&] { return gate.entered() == 1; }, std::chrono::seconds(120)));
+    ASSERT_TRUE(waitFor([&] { return gate.entered() == 1; }, std::chrono::seconds(600)));
+    heartbeat.enter(Heartbeat::Phase::held);
 
-    // The derivation waits on its worker: every row is on the service by now,
-    // and the pane is still answering.
+    // The derivation waits on its worker: every row is on the service by now.
     const JSONValue held = fake().control("GET", "/_fake/records/" + account().accountId);
-    const std::size_t sent = held.find("log")->find("records")->arrayValue()->size();
-    EXPECT_GE(sent, size.notes + size.todos + size.awaits + size.people);
+    EXPECT_GE(held.find("log")->find("records")->arrayValue()->size(), rows);
     EXPECT_FALSE(model().needsPush.get());
     EXPECT_NE(derivedOn, std::this_thread::get_id());
-    bool turned = false;
-    QTimer::singleShot(0, pane.get(), [&turned] { turned = true; });
-    EXPECT_TRUE(waitFor([&] { return turned; }));
-    EXPECT_EQ(section().changeButton().text(), QStringLiteral("Changing\u2026"));
 
     gate.release();
-    ASSERT_TRUE(waitFor([&] { return !section().isSaving(); }, std::chrono::seconds(60)));
+    heartbeat.enter(Heartbeat::Phase::released);
+    ASSERT_TRUE(waitFor([&] { return !section().isSaving(); }, std::chrono::seconds(120)));
+    heartbeat.stop();
+
+    // The push went page by page without holding the pane's thread from its
+    // first page to its last, the wait after the release let the pane turn
+    // too, and the section showed the change under way at every beat.
+    const std::size_t pushed = heartbeat.pagesBeforeDerivation();
+    EXPECT_GT(pushed, 1U);
+    EXPECT_TRUE(heartbeat.beatWhile(Heartbeat::Phase::pushing,
+                                    [&](const Heartbeat::Beat& b) { return b.pages > 0 && b.pages < pushed; }))
+        << "no beat while the service held some but not all of the " << pushed << " pages";
+    EXPECT_TRUE(heartbeat.beatWhile(Heartbeat::Phase::released, [](const Heartbeat::Beat&) { return true; }))
+        << "no beat between the release and the answer";
+    for (const Heartbeat::Beat& b : heartbeat.beats()) {
+        if (b.saving) {
+            EXPECT_TRUE(b.showsChanging) << "a beat where the section did not read \"Changing\u2026\"";
+        }
+    }
+
     EXPECT_EQ(section().failure(), std::nullopt);
     EXPECT_EQ(Vault::unlockWithPassphrase(crypto::SecretString("eight 88"), **model().vaultConfig),
               fixtures::knownVault().dek);

@@ -25,6 +25,7 @@
 #include "Vevu/screens/settings/HostedMCPPane.hpp"
 #include "Vevu/services/secrets/SecretServiceBackend.hpp"
 #include "Vevu/services/secrets/SecretServiceSession.hpp"
+#include "forms/MCPTokenPage.hpp"
 #include "forms/SelectableText.hpp"
 #include "kit/IconTextButton.hpp"
 #include "mcp/HostedMCPStore.hpp"
@@ -128,6 +129,43 @@ TEST_F(HostedMCPPaneTest, TheFormListsTheVaultsBrainsAsTheyChange) {
     ASSERT_TRUE(waitUntilReady(pane));
     EXPECT_TRUE(listed(work));
     EXPECT_TRUE(listed(home));
+}
+
+// A brain synced in from another device while the user works in the form:
+// the form shows it in place, and what the user had (a new token saved to
+// Passwords, the label of the next one, an open connection) stays, with no
+// second load.
+TEST_F(HostedMCPPaneTest, ABrainChangeKeepsTheDraftTheSavedTokenAndTheOpenConnection) {
+    (void)seedBrain("Work");
+    HostedMCPPane pane(model(), {},
+                       [](const MCPNewToken&, const HostedMCPForm::SaveDone& done) { done(std::nullopt); });
+    pane.show();
+    const MCPNewToken token = createToken(pane, QStringLiteral("Laptop"));
+    ASSERT_FALSE(token.id.empty());
+    click(saveButton(pane, "Save to Passwords"));
+    ASSERT_NE(saveButton(pane, "Saved to Passwords"), nullptr);
+    HostedMCPForm* const form = pane.form();
+    typeInto(&form->labelField(), QStringLiteral("Next one"));
+    const std::size_t loads = settingsLoads();
+
+    const Brain home = seedBrain("Home");
+    settle();
+    ASSERT_TRUE(waitUntilReady(pane));
+    EXPECT_EQ(pane.form(), form) << "the same form";
+    EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("publish:") + QString::fromStdString(home.id)), nullptr);
+    EXPECT_NE(saveButton(pane, "Saved to Passwords"), nullptr);
+    EXPECT_EQ(saveButton(pane, "Save to Passwords"), nullptr);
+    EXPECT_EQ(form->labelField().text(), QStringLiteral("Next one"));
+    EXPECT_EQ(settingsLoads(), loads) << "no second load";
+
+    form->openConnection(token.id);
+    settle();
+    ASSERT_NE(form->page(), nullptr);
+    (void)seedBrain("Travel");
+    settle();
+    EXPECT_EQ(pane.form(), form);
+    ASSERT_NE(form->page(), nullptr) << "the connection page stays open";
+    EXPECT_EQ(form->page()->tokenId(), token.id);
 }
 
 class HostedMCPKeyringTest : public HostedMCPPaneTest {

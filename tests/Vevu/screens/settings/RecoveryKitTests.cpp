@@ -1,13 +1,14 @@
 // The recovery kit of the vault pane over a vault with a sealed kit: shown,
 // copied to the clipboard as a secret, hidden; gone from every widget
-// whichever way the section leaves the screen; and the sentences of a kit
-// that does not open.
+// whichever way the section leaves the screen (the pane's own lock button
+// among them); and the sentences of a kit that does not open.
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,18 @@ TEST_F(RecoveryKitTest, LeavingTheScreenDropsTheCodeFromEveryWidget) {
     const std::vector<Case> cases = {
         {"another pane chosen", [&] { window.setCurrentWidget(general); }, [&] { window.setCurrentWidget(shown); }},
         {"the window closed", [&] { window.close(); }, [&] { window.show(); }},
-        {"the vault locked", [&] { model().lockVault(); }, [&] { model().dek.set(fixtures::knownVault().dek); }},
+        {"Lock This Computer clicked",
+         [&] {
+             IconTextButton* lock = find<IconTextButton>(*shown, QString::fromUtf8(VaultSettingsPane::lockTitle));
+             ASSERT_NE(lock, nullptr);
+             QTest::mouseClick(lock, Qt::LeftButton, Qt::NoModifier, lock->rect().center());
+             // The button acts on the turn after the click; the pane's redraw
+             // comes a turn later still.
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !model().dek->has_value(); }));
+         },
+         [&] { model().dek.set(fixtures::knownVault().dek); }},
+        {"the vault locked elsewhere", [&] { model().lockVault(); },
+         [&] { model().dek.set(fixtures::knownVault().dek); }},
         {"the kit gone",
          [&] {
              VaultConfigV2 withoutKit = **model().vaultConfig;

@@ -27,11 +27,16 @@ protected:
     void useKnownVault(bool withKit = true) {
         VaultConfigV2 config = knownVault().config;
         if (!withKit) config.recoveryKitWrap.reset();
+        useVault(config, knownVault().dek);
+    }
+    // The account's vault becomes the one of that configuration, this
+    // computer unlocked with its key.
+    void useVault(const VaultConfigV2& config, const crypto::SymmetricKey& key) {
         const JSONValue record(
             JSONObject{{"collection", JSONValue("vault")}, {"id", JSONValue("vault")}, {"payload", config.toJSON()}});
         (void)fake().control("POST", "/_fake/records/" + account().accountId,
                              JSONValue(JSONObject{{"records", JSONValue(JSONArray{record})}}));
-        model().dek.set(knownVault().dek);
+        model().dek.set(key);
         (void)runtime().run(model().syncRecords(false));
         ASSERT_EQ(model().vaultConfig.get(), config);
         settle();
