@@ -1,5 +1,6 @@
 #include "Vevu/screens/todos/editor/SubItemRow.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -137,6 +138,13 @@ void SubItemRow::showDone(bool done) {
     // A plain field: the row's card shows through.
     palette.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(palette);
+}
+
+void SubItemRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The field's text colour is set on the field itself, so a new look of
+    // the window does not reach it: it is set again in the new look.
+    if (event->type() == QEvent::PaletteChange) showDone(tick_->showsDone());
 }
 
 QString SubItemRow::dueText(double dueAt, bool dateOnly, const time::Calendar& calendar) {

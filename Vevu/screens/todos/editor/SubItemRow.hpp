@@ -70,6 +70,9 @@ public:
     // "Dec 16, 2026, 9:05 AM", or the date alone for a whole day.
     [[nodiscard]] static QString dueText(double dueAt, bool dateOnly, const time::Calendar& calendar);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showDone(bool done);
 

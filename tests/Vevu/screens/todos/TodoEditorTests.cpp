@@ -27,6 +27,7 @@
 #include "Vevu/screens/todos/editor/TodoEditor.hpp"
 #include "Vevu/screens/todos/editor/TodoTitleField.hpp"
 #include "kit/AddSubItemField.hpp"
+#include "kit/Colors.hpp"
 #include "kit/IconTextButton.hpp"
 #include "kit/SymbolButton.hpp"
 #include "kit/TextLabel.hpp"
@@ -248,6 +249,22 @@ TEST_F(TodoEditorTest, ReturnInTheAddFieldAddsATrimmedItemKeepsTheFocusAndSavesA
     EXPECT_TRUE(storedItems(todo.id).empty());
     pause(1ms);
     EXPECT_TRUE(waitFor([&] { return titlesOf(storedItems(todo.id)) == shownTitles(); }));
+}
+
+TEST_F(TodoEditorTest, ItemTitlesTakeTheTextColourOfTheLookShown) {
+    const Todo todo = seedTodo("Pack");
+    storeItems(todo.id, {item("todo-item-1", "Socks"), item("todo-item-2", "Shirts", true)});
+    open(todo.id);
+    for (const Appearance look : {Appearance::light, Appearance::dark}) {
+        SCOPED_TRACE(look == Appearance::dark ? "dark" : "light");
+        if (look == Appearance::dark) {
+            useDark();
+            settle();
+        }
+        EXPECT_EQ(rowAt(0).field().palette().color(QPalette::Text), roleColor(ColorRole::primary, look));
+        EXPECT_EQ(rowAt(1).field().palette().color(QPalette::Text), roleColor(ColorRole::secondary, look));
+    }
+    EXPECT_NE(roleColor(ColorRole::primary, Appearance::light), roleColor(ColorRole::primary, Appearance::dark));
 }
 
 TEST_F(TodoEditorTest, TickingStrikesTheItemAndCountsItWhileABlankItemIsNeitherCountedNorSaved) {
