@@ -24,67 +24,15 @@
 #include "richtext/RichMarkdownImport.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/VaultSeeds.hpp"
-#include "tests/Vevu/screens/todos/TodoScreenTest.hpp"
+#include "tests/Vevu/screens/thought/ThoughtEditorScreenTest.hpp"
 
 namespace vevu {
 namespace thought_editor_adopt_tests {
 
 using namespace std::chrono_literals;
 
-class ThoughtEditorAdoptTest : public fixtures::TodoScreenTest {
+class ThoughtEditorAdoptTest : public fixtures::ThoughtEditorScreenTest {
 protected:
-    void TearDown() override {
-        editor_.reset();
-        fixtures::TodoScreenTest::TearDown();
-    }
-
-    ThoughtEditor& open(const std::string& noteId) {
-        editor_ = std::make_unique<ThoughtEditor>(model(), noteId, ThoughtEditor::Options{}, screenParts());
-        editor_->resize(900, 760);
-        EXPECT_TRUE(fixtures::showAndWait(*editor_));
-        settle();
-        return *editor_;
-    }
-    void pause(std::chrono::milliseconds by) {
-        advance(by);
-        settle();
-        waitFor([] { return false; }, 50ms);
-    }
-
-    Note thought(std::string title, std::string_view body) {
-        Note note = fixtures::blankNote("note-" + std::to_string(++made_));
-        note.title = std::move(title);
-        note.body = RichText::plainToDoc(body);
-        note.plainText = std::string(body);
-        note.createdAt = now() - 3'600'000;
-        note.updatedAt = note.createdAt;
-        return seedNote(note);
-    }
-    [[nodiscard]] std::optional<Note> stored(const std::string& id) const {
-        for (const Note& note : model().notes.get()) {
-            if (note.id == id) return note;
-        }
-        return std::nullopt;
-    }
-    [[nodiscard]] std::string storedTitle(const std::string& id) const {
-        const std::optional<Note> note = stored(id);
-        return note ? note->title : "gone";
-    }
-    [[nodiscard]] std::string storedText(const std::string& id) const {
-        const std::optional<Note> note = stored(id);
-        return note ? RichMarkdown::plainText(note->body) : "gone";
-    }
-    // Another device's version of the thought, as a sync brings it.
-    void storeElsewhere(const Note& note) {
-        VaultSnapshot snapshot = model().remoteSnapshot.get();
-        std::vector<StoredNote> rows = snapshot.notes;
-        std::erase_if(rows, [&](const StoredNote& row) { return row.id == note.id; });
-        snapshot.notes = std::move(rows);
-        fixtures::seeds::addNote(snapshot, note, *model().dek.get());
-        model().remoteSnapshot.set(std::move(snapshot));
-        model().loadCatalog();
-        settle();
-    }
     void typeInBody(ThoughtEditor& editor, const QString& text) { typeInto(&editor.body(), text); }
     [[nodiscard]] static std::size_t caret(ThoughtEditor& editor) {
         return editor.bodyController().selection().location;
@@ -92,11 +40,6 @@ protected:
     [[nodiscard]] static bool clean(ThoughtEditor& editor) {
         return editor.state().savedEdits() == editor.state().edits();
     }
-
-    std::unique_ptr<ThoughtEditor> editor_;
-
-private:
-    int made_ = 0;
 };
 
 TEST_F(ThoughtEditorAdoptTest, TheModelShowsASaveBeforeItAnswersIt) {

@@ -29,7 +29,7 @@
 #include "editor/RichTextView.hpp"
 #include "model/RichText.hpp"
 #include "support/NoteFixtures.hpp"
-#include "tests/Vevu/screens/todos/TodoScreenTest.hpp"
+#include "tests/Vevu/screens/thought/ThoughtEditorScreenTest.hpp"
 #include "tests/VevuUI/support/WidgetProbe.hpp"
 
 namespace vevu {
@@ -37,21 +37,13 @@ namespace thought_editor_header_tests {
 
 using namespace std::chrono_literals;
 
-class ThoughtEditorHeaderTest : public fixtures::TodoScreenTest {
+class ThoughtEditorHeaderTest : public fixtures::ThoughtEditorScreenTest {
 protected:
     void TearDown() override {
         editor_.reset();
         stopWindows();
         if (token_) model().notes.unobserve(*token_);
-        fixtures::TodoScreenTest::TearDown();
-    }
-
-    ThoughtEditor& open(const std::string& noteId, ThoughtEditor::Options options = {}) {
-        editor_ = std::make_unique<ThoughtEditor>(model(), noteId, std::move(options), screenParts());
-        editor_->resize(900, 760);
-        EXPECT_TRUE(fixtures::showAndWait(*editor_));
-        settle();
-        return *editor_;
+        fixtures::ThoughtEditorScreenTest::TearDown();
     }
 
     [[nodiscard]] ThoughtHeaderBar& barOf(ThoughtEditor& editor) {
@@ -60,21 +52,6 @@ protected:
         return *bar;
     }
 
-    Note thought(std::string title, std::string_view body) {
-        Note note = fixtures::blankNote("note-" + std::to_string(++made_));
-        note.title = std::move(title);
-        note.body = RichText::plainToDoc(body);
-        note.plainText = std::string(body);
-        note.createdAt = now() - 3'600'000;
-        note.updatedAt = note.createdAt;
-        return seedNote(note);
-    }
-    [[nodiscard]] std::optional<Note> stored(const std::string& id) const {
-        for (const Note& note : model().notes.get()) {
-            if (note.id == id) return note;
-        }
-        return std::nullopt;
-    }
     [[nodiscard]] bool storedRow(const std::string& id) const {
         for (const StoredNote& row : model().remoteSnapshot.get().notes) {
             if (row.id == id) return true;
@@ -127,12 +104,10 @@ protected:
         settle();
     }
 
-    std::unique_ptr<ThoughtEditor> editor_;
     std::unique_ptr<VevuWindows> windows_;
     std::vector<std::string> written_;
 
 private:
-    int made_ = 0;
     std::optional<Observable<std::vector<Note>>::Token> token_;
 };
 

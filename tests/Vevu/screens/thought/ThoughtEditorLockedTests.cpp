@@ -25,52 +25,15 @@
 #include "model/RichText.hpp"
 #include "richtext/PlainText.hpp"
 #include "support/NoteFixtures.hpp"
-#include "tests/Vevu/screens/todos/TodoScreenTest.hpp"
+#include "tests/Vevu/screens/thought/ThoughtEditorScreenTest.hpp"
 
 namespace vevu {
 namespace thought_editor_locked_tests {
 
 using namespace std::chrono_literals;
 
-class ThoughtEditorLockedTest : public fixtures::TodoScreenTest {
+class ThoughtEditorLockedTest : public fixtures::ThoughtEditorScreenTest {
 protected:
-    void TearDown() override {
-        editor_.reset();
-        fixtures::TodoScreenTest::TearDown();
-    }
-
-    ThoughtEditor& open(const std::string& noteId) {
-        editor_ = std::make_unique<ThoughtEditor>(model(), noteId, ThoughtEditor::Options{}, screenParts());
-        editor_->resize(900, 760);
-        EXPECT_TRUE(fixtures::showAndWait(*editor_));
-        settle();
-        return *editor_;
-    }
-    void pause(std::chrono::milliseconds by) {
-        advance(by);
-        settle();
-        waitFor([] { return false; }, 50ms);
-    }
-    Note thought(std::string title, std::string_view body, std::string brainId = "brain-inbox") {
-        Note note = fixtures::blankNote("note-" + std::to_string(++made_));
-        note.title = std::move(title);
-        note.body = RichText::plainToDoc(body);
-        note.plainText = std::string(body);
-        note.brainId = std::move(brainId);
-        note.createdAt = now() - 3'600'000;
-        note.updatedAt = note.createdAt;
-        return seedNote(note);
-    }
-    [[nodiscard]] std::optional<Note> stored(const std::string& id) const {
-        for (const Note& note : model().notes.get()) {
-            if (note.id == id) return note;
-        }
-        return std::nullopt;
-    }
-    [[nodiscard]] std::string storedText(const std::string& id) const {
-        const std::optional<Note> note = stored(id);
-        return note ? RichMarkdown::plainText(note->body) : "gone";
-    }
     // A sync finds the brain shared with others (or no longer).
     void shareBrain(const std::string& brainId, bool shared) {
         VaultSnapshot snapshot = model().remoteSnapshot.get();
@@ -87,11 +50,6 @@ protected:
         model().loadCatalog();
         settle();
     }
-
-    std::unique_ptr<ThoughtEditor> editor_;
-
-private:
-    int made_ = 0;
 };
 
 TEST_F(ThoughtEditorLockedTest, LinkedTodoRowsFollowTheThoughtBecomingLockedAndUnlocked) {

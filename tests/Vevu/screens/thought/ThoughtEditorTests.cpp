@@ -43,7 +43,7 @@
 #include "richtext/PlainText.hpp"
 #include "support/NoteFixtures.hpp"
 #include "support/VaultSeeds.hpp"
-#include "tests/Vevu/screens/todos/TodoScreenTest.hpp"
+#include "tests/Vevu/screens/thought/ThoughtEditorScreenTest.hpp"
 #include "tests/VevuUI/support/WidgetProbe.hpp"
 
 namespace vevu {
@@ -51,65 +51,16 @@ namespace thought_editor_tests {
 
 using namespace std::chrono_literals;
 
-class ThoughtEditorTest : public fixtures::TodoScreenTest {
+class ThoughtEditorTest : public fixtures::ThoughtEditorScreenTest {
 protected:
     void TearDown() override {
         editor_.reset();
         if (token_) model().notes.unobserve(*token_);
-        fixtures::TodoScreenTest::TearDown();
+        fixtures::ThoughtEditorScreenTest::TearDown();
     }
 
-    ThoughtEditor& open(const std::string& noteId, ThoughtEditor::Options options = {}) {
-        editor_ = std::make_unique<ThoughtEditor>(model(), noteId, std::move(options), screenParts());
-        editor_->resize(900, 760);
-        EXPECT_TRUE(fixtures::showAndWait(*editor_));
-        settle();
-        return *editor_;
-    }
     void close() {
         editor_.reset();
-        settle();
-    }
-    void pause(std::chrono::milliseconds by) {
-        advance(by);
-        settle();
-        waitFor([] { return false; }, 50ms);
-    }
-
-    // A thought with this title and these body paragraphs (the body does
-    // not repeat the title unless asked to).
-    Note thought(std::string title, std::string_view body) {
-        Note note = fixtures::blankNote("note-" + std::to_string(++made_));
-        note.title = std::move(title);
-        note.body = RichText::plainToDoc(body);
-        note.plainText = std::string(body);
-        note.createdAt = now() - 3'600'000;
-        note.updatedAt = note.createdAt;
-        return seedNote(note);
-    }
-    [[nodiscard]] std::optional<Note> stored(const std::string& id) const {
-        for (const Note& note : model().notes.get()) {
-            if (note.id == id) return note;
-        }
-        return std::nullopt;
-    }
-    [[nodiscard]] std::string storedTitle(const std::string& id) const {
-        const std::optional<Note> note = stored(id);
-        return note ? note->title : "gone";
-    }
-    [[nodiscard]] std::string storedText(const std::string& id) const {
-        const std::optional<Note> note = stored(id);
-        return note ? RichMarkdown::plainText(note->body) : "gone";
-    }
-    // Another device's version of the thought, as a sync brings it.
-    void storeElsewhere(const Note& note) {
-        VaultSnapshot snapshot = model().remoteSnapshot.get();
-        std::vector<StoredNote> rows = snapshot.notes;
-        std::erase_if(rows, [&](const StoredNote& row) { return row.id == note.id; });
-        snapshot.notes = std::move(rows);
-        fixtures::seeds::addNote(snapshot, note, *model().dek.get());
-        model().remoteSnapshot.set(std::move(snapshot));
-        model().loadCatalog();
         settle();
     }
     void deleteElsewhere(const std::string& id) {
@@ -135,11 +86,9 @@ protected:
     }
     void typeInBody(ThoughtEditor& editor, const QString& text) { typeInto(&editor.body(), text); }
 
-    std::unique_ptr<ThoughtEditor> editor_;
     int writes_ = 0;
 
 private:
-    int made_ = 0;
     double lastUpdatedAt_ = 0;
     std::optional<Observable<std::vector<Note>>::Token> token_;
 };

@@ -16,20 +16,12 @@
 #include "editor/RichTextView.hpp"
 #include "model/RichText.hpp"
 #include "support/NoteFixtures.hpp"
-#include "tests/Vevu/screens/todos/TodoScreenTest.hpp"
+#include "tests/Vevu/screens/thought/ThoughtEditorScreenTest.hpp"
 
 namespace vevu {
 namespace thought_editor_walk_tests {
 
-class ThoughtEditorWalkTest : public fixtures::TodoScreenTest {
-protected:
-    void TearDown() override {
-        editor_.reset();
-        fixtures::TodoScreenTest::TearDown();
-    }
-
-    std::unique_ptr<ThoughtEditor> editor_;
-};
+class ThoughtEditorWalkTest : public fixtures::ThoughtEditorScreenTest {};
 
 TEST_F(ThoughtEditorWalkTest, CtrlTabLeavesTheBodyForTheFilesAndShiftTabComesBack) {
     Note note = fixtures::blankNote("note-lease");
@@ -45,11 +37,7 @@ TEST_F(ThoughtEditorWalkTest, CtrlTabLeavesTheBodyForTheFilesAndShiftTabComesBac
         *model().dek.get(), now()));
     model().remoteSnapshot.set(std::move(snapshot));
 
-    editor_ = std::make_unique<ThoughtEditor>(model(), note.id, ThoughtEditor::Options{}, screenParts());
-    editor_->resize(900, 760);
-    ASSERT_TRUE(fixtures::showAndWait(*editor_));
-    settle();
-    ThoughtEditor& editor = *editor_;
+    ThoughtEditor& editor = open(note.id);
     ASSERT_TRUE(editor.files().isVisible());
 
     editor.body().setFocus(Qt::TabFocusReason);
