@@ -104,6 +104,10 @@ TEST_F(HotkeyGrabOnX11, CtrlAltSpaceTogglesThePanelWhateverLocksAreOnAndNothingE
         from = out.lines.size();
         key("ctrl+alt+space");
         EXPECT_TRUE(out.waitFor("panel 0", from));
+        // A person's next press comes no sooner. xdotool's would come within
+        // milliseconds, and a panel shown again before the window manager
+        // has let it go is not given the activation.
+        QTest::qWait(500);
         key(lock);  // off
     }
 
