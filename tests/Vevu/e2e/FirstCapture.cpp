@@ -80,6 +80,11 @@ struct Computer {
         services.shell = &parts.shell;
         model = std::make_unique<AppModel>(std::move(services));
     }
+    // The runtime ends first: a pull still on the pool uses the model's
+    // identity client, which goes with the model.
+    ~Computer() { parts.rt.stop(); }
+    Computer(const Computer&) = delete;
+    Computer& operator=(const Computer&) = delete;
 
     template <class T>
     T run(async::Task<T> task) {
