@@ -66,7 +66,9 @@ void WidgetCard::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
     dragging_ = false;
     pressGlobal_ = event->globalPosition().toPoint();
-    pressOrigin_ = pos();
+    // Where the press shows the card to be: pos() can still hold the place
+    // asked for before the window manager placed the card.
+    pressOrigin_ = (event->globalPosition() - event->position()).toPoint();
     event->accept();
 }
 
@@ -86,12 +88,15 @@ void WidgetCard::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressed_ = false;
     event->accept();
-    if (dragging_) {
+    // The card goes where the button was let go: the window system may not
+    // have delivered every motion before the release, nor placed the window
+    // where the last one asked.
+    const QPoint travelled = event->globalPosition().toPoint() - pressGlobal_;
+    if (dragging_ || travelled.manhattanLength() >= QApplication::startDragDistance()) {
         dragging_ = false;
-        if (actions_.moved) {
-            const QPoint to = pos();
-            callSoon(*this, [moved = actions_.moved, to] { moved(to); });
-        }
+        const QPoint to = pressOrigin_ + travelled;
+        move(to);
+        if (actions_.moved) callSoon(*this, [moved = actions_.moved, to] { moved(to); });
         return;
     }
     requestOpen();
