@@ -373,17 +373,7 @@ TEST_F(TodoEditorDueTest, TheSwitchesAreNamedByTheirLabelsThePickersWithTheirSec
         &due().repeatRows().choicePicker(), &editor.reminderSection().reminderSwitch().box()};
     // A date edit walks its own fields with Tab before it lets go: the
     // controls come in this order, each reached.
-    due().dateSwitch().box().setFocus(Qt::TabFocusReason);
-    std::vector<QWidget*> reached{QApplication::focusWidget()};
-    for (int i = 0; i < 40 && reached.back() != wanted.back(); ++i) {
-        press(QApplication::focusWidget(), Qt::Key_Tab);
-        if (QApplication::focusWidget() != reached.back()) reached.push_back(QApplication::focusWidget());
-    }
-    std::vector<QWidget*> inOrder;
-    for (QWidget* widget : reached) {
-        if (std::find(wanted.begin(), wanted.end(), widget) != wanted.end()) inOrder.push_back(widget);
-    }
-    EXPECT_EQ(inOrder, wanted);
+    EXPECT_EQ(amongReached(tabWalk(due().dateSwitch().box(), wanted.back()), wanted), wanted);
 }
 
 }  // namespace todo_editor_due_tests

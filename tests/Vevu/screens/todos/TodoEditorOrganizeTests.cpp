@@ -349,17 +349,8 @@ TEST_F(TodoEditorOrganizeTest, TabGoesOnFromRemindMeThroughOrganizeToTheThoughtE
 
         // The reminder's date edit walks its own fields before it lets go;
         // the disabled brain picker of a todo from a thought is passed by.
-        reminder.reminderSwitch().box().setFocus(Qt::TabFocusReason);
-        std::vector<QWidget*> reached{QApplication::focusWidget()};
-        for (int i = 0; i < 40 && reached.back() != wanted.back(); ++i) {
-            press(QApplication::focusWidget(), Qt::Key_Tab);
-            if (QApplication::focusWidget() != reached.back()) reached.push_back(QApplication::focusWidget());
-        }
-        std::vector<QWidget*> inOrder;
-        for (QWidget* widget : reached) {
-            if (std::find(wanted.begin(), wanted.end(), widget) != wanted.end()) inOrder.push_back(widget);
-        }
-        EXPECT_EQ(inOrder, wanted);
+        const std::vector<QWidget*> reached = tabWalk(reminder.reminderSwitch().box(), wanted.back());
+        EXPECT_EQ(amongReached(reached, wanted), wanted);
         EXPECT_EQ(std::find(reached.begin(), reached.end(), &organize().brainPicker()) != reached.end(),
                   !one.noteId.has_value());
         close();

@@ -3,7 +3,10 @@
 // pickers on the model's fake clock.
 #pragma once
 
+#include <QApplication>
 #include <QDateTimeEdit>
+
+#include <algorithm>
 
 #include <chrono>
 #include <functional>
@@ -65,6 +68,27 @@ protected:
     // A user's pick in a settling picker.
     static void pick(SettlingDatePicker& picker, double ms) {
         picker.findChild<QDateTimeEdit*>()->setDateTime(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms)));
+    }
+
+    // Presses Tab from `start` until focus reaches `last` (at most 40
+    // presses): every widget that held focus, in the order reached.
+    std::vector<QWidget*> tabWalk(QWidget& start, QWidget* last) {
+        start.setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> reached{QApplication::focusWidget()};
+        for (int i = 0; i < 40 && reached.back() != last; ++i) {
+            press(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() != reached.back()) reached.push_back(QApplication::focusWidget());
+        }
+        return reached;
+    }
+    // The widgets of `wanted` among those reached, in the order reached.
+    static std::vector<QWidget*> amongReached(const std::vector<QWidget*>& reached,
+                                              const std::vector<QWidget*>& wanted) {
+        std::vector<QWidget*> inOrder;
+        for (QWidget* widget : reached) {
+            if (std::find(wanted.begin(), wanted.end(), widget) != wanted.end()) inOrder.push_back(widget);
+        }
+        return inOrder;
     }
 
     Todo seedTimed(std::string title, double dueAt, bool dateOnly = false) {
