@@ -26,11 +26,15 @@
 // of a busy machine weighs on all three alike.
 //
 // The attackers have one CPU of those the run may use (the last), and our
-// server, the bare one and the good clients the others, in every phase. On
+// server, the bare one and the good clients the others, in every phase and
+// every benchmark: under `taskset -c 12,13,14` the attackers run on 14 and
+// the rest on 12 and 13 (our_cpus and attacker_cpus tell the split; with
+// fewer than two CPUs there is none and both are 0). Each benchmark splits
+// the CPUs the run was given and gives the thread them back at its end. On
 // every CPU the attackers would take as much of the machine as they leave,
 // and the ratios would measure the CPU left over rather than the server. One
 // CPU is the budget of the one hostile process each shape stands for, and is
-// enough to open 7,000-40,000 connections a second (<shape>_attack_cps).
+// enough to open 20,000-40,000 connections a second (<shape>_attack_cps).
 //
 // BM_Capture: POST /capture, queued (202). BM_Catalog: GET /catalog of an
 // everyday vault (12 brains, 80 tags, 40 people, 200 events, 3 of them
@@ -97,23 +101,32 @@ long long listenOverflows() {
     return -1;
 }
 
-// The CPUs of the run, split between the attackers (the last) and the rest.
+// The CPUs of the run, split between the attackers (the last) and the rest,
+// for as long as it lives. It gives the calling thread back the CPUs it had:
+// the benchmarks run one after another on the same thread, and each must
+// split the CPUs of the run, not those the one before it left the thread.
 class CpuSplit {
 public:
     CpuSplit() {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+        CPU_ZERO(&before_);
+        if (::sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+        restore_ = true;
+        if (CPU_COUNT(&before_) < 2) return;
         std::size_t last = 0;
         for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(CPU_SETSIZE); ++cpu) {
-            if (CPU_ISSET(cpu, &allowed)) last = cpu;
+            if (CPU_ISSET(cpu, &before_)) last = cpu;
         }
-        ours_ = allowed;
+        ours_ = before_;
         CPU_CLR(last, &ours_);
         CPU_ZERO(&theirs_);
         CPU_SET(last, &theirs_);
         split_ = true;
     }
+    ~CpuSplit() {
+        if (restore_) ::sched_setaffinity(0, sizeof before_, &before_);
+    }
+    CpuSplit(const CpuSplit&) = delete;
+    CpuSplit& operator=(const CpuSplit&) = delete;
 
     // The calling thread, and every thread it starts later, keep off the
     // attackers' CPU.
@@ -130,8 +143,14 @@ public:
         keepOurs();
     }
 
+    // How the run's CPUs were split: 0 when they were not (fewer than two).
+    [[nodiscard]] int ourCpus() const { return split_ ? CPU_COUNT(&ours_) : 0; }
+    [[nodiscard]] int theirCpus() const { return split_ ? CPU_COUNT(&theirs_) : 0; }
+
 private:
+    bool restore_ = false;
     bool split_ = false;
+    cpu_set_t before_{};
     cpu_set_t ours_{};
     cpu_set_t theirs_{};
 };
@@ -276,6 +295,8 @@ void underAttack(benchmark::State& state, const GoodRequest& good) {
         }
     }
     state.counters["model_us"] = model.perRequestUs();
+    state.counters["our_cpus"] = cpus.ourCpus();
+    state.counters["attacker_cpus"] = cpus.theirCpus();
 }
 
 void BM_Capture(benchmark::State& state) { underAttack(state, {capture, "HTTP/1.1 202 Accepted\r\n"}); }
