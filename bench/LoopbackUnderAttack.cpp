@@ -41,7 +41,7 @@
 // every CPU the attackers would take as much of the machine as they leave,
 // and the ratios would measure the CPU left over rather than the server. One
 // CPU is the budget of the one hostile process each shape stands for, and is
-// enough to open 20,000-40,000 connections a second (<shape>_attack_cps).
+// enough to open 12,000-40,000 connections a second (<shape>_attack_cps).
 //
 // BM_Capture: POST /capture, queued (202). BM_Catalog: GET /catalog of an
 // everyday vault (12 brains, 80 tags, 40 people, 200 events, 3 of them
