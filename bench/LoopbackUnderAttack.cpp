@@ -10,7 +10,10 @@
 //            itself: the transport without the two thread hops to the
 //            model's thread and back that every real request makes;
 //   <shape>_* ours under each shape of attack; <shape>_vs_calm is the rate
-//            over calm_rps (aim at least 0.5), <shape>_p50_ms and
+//            over that of ours with no attack in a round just before the
+//            attack and one just after it, so that a change in the load of
+//            the machine weighs on both alike (aim at least 0.5),
+//            <shape>_p50_ms and
 //            <shape>_p99_ms the good requests' median and 99th percentile
 //            (aim under 100 ms), <shape>_failed the good requests not
 //            answered as normal (how each failed goes to the standard
@@ -21,16 +24,24 @@
 //            its next try (200 ms when its request is what was turned away),
 //            which shows in its rate and its p99. Before the backlog is full,
 //            a good connection already waits in it behind the attackers'.
+//            <shape>_others_cpus is how many of the run's CPUs other
+//            processes took meanwhile (from the calm round before to the one
+//            after), others_cpus the same over bare, calm and inline: a
+//            figure taken while they took some is a figure of less CPU.
 // Rates count answers as expected per second; latencies are in ms. bare,
 // calm and inline take turns in short rounds, so that a change in the load
 // of a busy machine weighs on all three alike.
 //
 // The attackers have one CPU of those the run may use (the last), and our
-// server, the bare one and the good clients the others, in every phase. On
+// server, the bare one and the good clients the others, in every phase and
+// every benchmark: under `taskset -c 12,13,14` the attackers run on 14 and
+// the rest on 12 and 13 (our_cpus and attacker_cpus tell the split; with
+// fewer than two CPUs there is none and both are 0). Each benchmark splits
+// the CPUs the run was given and gives the thread them back at its end. On
 // every CPU the attackers would take as much of the machine as they leave,
 // and the ratios would measure the CPU left over rather than the server. One
 // CPU is the budget of the one hostile process each shape stands for, and is
-// enough to open 7,000-40,000 connections a second (<shape>_attack_cps).
+// enough to open 12,000-40,000 connections a second (<shape>_attack_cps).
 //
 // BM_Capture: POST /capture, queued (202). BM_Catalog: GET /catalog of an
 // everyday vault (12 brains, 80 tags, 40 people, 200 events, 3 of them
@@ -42,8 +53,12 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -97,23 +112,74 @@ long long listenOverflows() {
     return -1;
 }
 
-// The CPUs of the run, split between the attackers (the last) and the rest.
+// CPU time in seconds: of anyone on some CPUs, and of this process anywhere.
+// Over a stretch, the first less the second is what other processes took of
+// those CPUs, when this process runs on them alone.
+struct CpuTimes {
+    double onCpus = 0;
+    double ours = 0;
+
+    static CpuTimes now(const cpu_set_t& cpus) {
+        const double tick = 1.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        CpuTimes times;
+        std::ifstream stat("/proc/stat");
+        std::string line;
+        while (std::getline(stat, line)) {
+            int cpu = -1;
+            // The first line, "cpu ", sums every CPU and reads as no number.
+            if (std::sscanf(line.c_str(), "cpu%d ", &cpu) != 1 || cpu < 0 || cpu >= CPU_SETSIZE ||
+                !CPU_ISSET(static_cast<std::size_t>(cpu), &cpus)) {
+                continue;
+            }
+            std::istringstream words(line.substr(line.find(' ')));
+            long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0;
+            words >> user >> nice >> system >> idle >> iowait >> irq >> softirq;
+            times.onCpus += static_cast<double>(user + nice + system + irq + softirq) * tick;
+        }
+        rusage usage{};
+        if (::getrusage(RUSAGE_SELF, &usage) == 0) times.ours = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        return times;
+    }
+
+    // How many CPUs' worth others took from `before` to now, over `wall`
+    // seconds.
+    [[nodiscard]] double othersSince(const CpuTimes& before, double wall) const {
+        if (wall <= 0) return 0;
+        return std::max(0.0, (onCpus - before.onCpus) - (ours - before.ours)) / wall;
+    }
+
+private:
+    static double seconds(const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    }
+};
+
+// The CPUs of the run, split between the attackers (the last) and the rest,
+// for as long as it lives. It gives the calling thread back the CPUs it had:
+// the benchmarks run one after another on the same thread, and each must
+// split the CPUs of the run, not those the one before it left the thread.
 class CpuSplit {
 public:
     CpuSplit() {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+        CPU_ZERO(&before_);
+        if (::sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+        restore_ = true;
+        if (CPU_COUNT(&before_) < 2) return;
         std::size_t last = 0;
         for (std::size_t cpu = 0; cpu < static_cast<std::size_t>(CPU_SETSIZE); ++cpu) {
-            if (CPU_ISSET(cpu, &allowed)) last = cpu;
+            if (CPU_ISSET(cpu, &before_)) last = cpu;
         }
-        ours_ = allowed;
+        ours_ = before_;
         CPU_CLR(last, &ours_);
         CPU_ZERO(&theirs_);
         CPU_SET(last, &theirs_);
         split_ = true;
     }
+    ~CpuSplit() {
+        if (restore_) ::sched_setaffinity(0, sizeof before_, &before_);
+    }
+    CpuSplit(const CpuSplit&) = delete;
+    CpuSplit& operator=(const CpuSplit&) = delete;
 
     // The calling thread, and every thread it starts later, keep off the
     // attackers' CPU.
@@ -130,8 +196,16 @@ public:
         keepOurs();
     }
 
+    // The CPUs the run was given.
+    [[nodiscard]] const cpu_set_t& all() const { return before_; }
+    // How the run's CPUs were split: 0 when they were not (fewer than two).
+    [[nodiscard]] int ourCpus() const { return split_ ? CPU_COUNT(&ours_) : 0; }
+    [[nodiscard]] int theirCpus() const { return split_ ? CPU_COUNT(&theirs_) : 0; }
+
 private:
+    bool restore_ = false;
     bool split_ = false;
+    cpu_set_t before_{};
     cpu_set_t ours_{};
     cpu_set_t theirs_{};
 };
@@ -245,6 +319,8 @@ void underAttack(benchmark::State& state, const GoodRequest& good) {
         Load baseline;
         Load calm;
         Load direct;
+        const CpuTimes roundsStart = CpuTimes::now(cpus.all());
+        const auto roundsStarted = Clock::now();
         for (int turn = 0; turn < kRounds; ++turn) {
             baseline.add(vevu::bench::drive(bare.port(), clients, round, good.bytes, "HTTP/1.1 200 OK\r\n"));
             calm.add(vevu::bench::drive(served.port(), clients, round, good.bytes, good.expected));
@@ -254,9 +330,15 @@ void underAttack(benchmark::State& state, const GoodRequest& good) {
         report(state, "calm", calm);
         state.counters["calm_vs_bare"] = baseline.rate() > 0 ? calm.rate() / baseline.rate() : 0;
         state.counters["calm_failed"] = calm.failures;
+        state.counters["others_cpus"] =
+            CpuTimes::now(cpus.all())
+                .othersSince(roundsStart, std::chrono::duration<double>(Clock::now() - roundsStarted).count());
         report(state, "inline", direct);
         state.counters["inline_vs_bare"] = baseline.rate() > 0 ? direct.rate() / baseline.rate() : 0;
         for (const vevu::fixtures::AttackShape& shape : vevu::fixtures::attackShapes()) {
+            const CpuTimes shapeStart = CpuTimes::now(cpus.all());
+            const auto shapeStarted = Clock::now();
+            Load nearby = vevu::bench::drive(served.port(), clients, round, good.bytes, good.expected);
             std::optional<vevu::fixtures::Attack> attack;
             const long long overflowsBefore = listenOverflows();
             cpus.startAttack(attack, served.port(), shape.attackers);
@@ -264,18 +346,24 @@ void underAttack(benchmark::State& state, const GoodRequest& good) {
             Load attacked = vevu::bench::drive(served.port(), clients, phase, good.bytes, good.expected);
             const int connections = attack->stop();
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const long long overflowsAfter = listenOverflows();
+            nearby.add(vevu::bench::drive(served.port(), clients, round, good.bytes, good.expected));
             const std::string name = shape.name;
             report(state, name, attacked);
-            state.counters[name + "_vs_calm"] = calm.rate() > 0 ? attacked.rate() / calm.rate() : 0;
+            state.counters[name + "_vs_calm"] = nearby.rate() > 0 ? attacked.rate() / nearby.rate() : 0;
+            state.counters[name + "_others_cpus"] =
+                CpuTimes::now(cpus.all())
+                    .othersSince(shapeStart, std::chrono::duration<double>(Clock::now() - shapeStarted).count());
             state.counters[name + "_failed"] = attacked.failures;
             state.counters[name + "_attack_cps"] = connections / seconds;
-            const long long overflowsAfter = listenOverflows();
             if (overflowsBefore >= 0 && overflowsAfter >= 0) {
                 state.counters[name + "_overflows"] = static_cast<double>(overflowsAfter - overflowsBefore);
             }
         }
     }
     state.counters["model_us"] = model.perRequestUs();
+    state.counters["our_cpus"] = cpus.ourCpus();
+    state.counters["attacker_cpus"] = cpus.theirCpus();
 }
 
 void BM_Capture(benchmark::State& state) { underAttack(state, {capture, "HTTP/1.1 202 Accepted\r\n"}); }

@@ -55,7 +55,11 @@
 //     them (three calls each: accept, read, close), a good request waits
 //     behind every connection queued before it, and once the backlog is full
 //     the system turns new ones away (their peers try again after 200 ms or
-//     a second).
+//     a second). A churned connection costs the I/O thread most of what
+//     opening it cost its peer, nearly all of it the system's own work in
+//     those three calls, so a peer that churns on a CPU of its own keeps
+//     most of a CPU busy here as well, and good clients share the rest of
+//     the machine.
 #pragma once
 
 #include <chrono>
