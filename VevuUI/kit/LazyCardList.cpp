@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -63,6 +64,30 @@ void LazyCardList::setArrowKeysMoveFocus(std::function<void(const std::string&)>
     focusMoved_ = std::move(moved);
 }
 
+void LazyCardList::embed(std::function<void(int, int)> reveal) {
+    embedded_ = true;
+    reveal_ = std::move(reveal);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The outer area scrolls and takes the keys; the list is no stop of
+    // its own.
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    // Where the rows' stops join the window's tab order: a stop that Tab
+    // never lands on (hidden, click focus only), standing where the list
+    // was made among its neighbours.
+    tabAnchor_ = new QWidget(this);
+    tabAnchor_->setFocusPolicy(Qt::ClickFocus);
+    tabAnchor_->hide();
+    relayout();
+}
+
+void LazyCardList::showBand(int top, int bottom) {
+    if (top == bandTop_ && bottom == bandBottom_) return;
+    bandTop_ = top;
+    bandBottom_ = std::max(top, bottom);
+    relayout();
+}
+
 std::optional<std::size_t> LazyCardList::indexOf(const std::string& key) const { return index_.find(key, rows_); }
 
 std::uint64_t LazyCardList::revisionOf(std::size_t index) const {
@@ -110,6 +135,7 @@ int LazyCardList::contentHeight() const {
 int LazyCardList::scrollOffset() const { return verticalScrollBar()->value(); }
 
 void LazyCardList::setScrollOffset(int offset) {
+    if (embedded_) return;
     verticalScrollBar()->setValue(offset);
     relayout();
 }
@@ -216,6 +242,23 @@ bool LazyCardList::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
+void LazyCardList::wheelEvent(QWheelEvent* event) {
+    // An embedded list never scrolls: the outer area does.
+    if (embedded_) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void LazyCardList::keyPressEvent(QKeyEvent* event) {
+    if (embedded_) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 bool LazyCardList::eventFilter(QObject* watched, QEvent* event) {
     if (focusMoved_ && event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -244,6 +287,7 @@ bool LazyCardList::moveFocus(QWidget* from, int step) {
 }
 
 bool LazyCardList::scrollToRow(const std::string& key) {
+    if (embedded_) return revealRow(key);
     for (int round = 0; round < 3; ++round) {
         const auto index = indexOf(key);
         if (!index) return false;
@@ -266,6 +310,24 @@ bool LazyCardList::scrollToRow(const std::string& key) {
     return true;
 }
 
+bool LazyCardList::revealRow(const std::string& key) {
+    auto index = indexOf(key);
+    if (!index) return false;
+    ensureTops();
+    if (tops_[*index] + heights_[*index] <= bandTop_ || tops_[*index] >= bandBottom_) {
+        // Made (and measured) before the outer area scrolls to it; the
+        // owner's next band holds it again.
+        bandTop_ = tops_[*index];
+        bandBottom_ = tops_[*index] + heights_[*index];
+        layoutWith(std::nullopt);
+        index = indexOf(key);
+        if (!index) return false;
+    }
+    ensureTops();
+    if (reveal_) reveal_(tops_[*index] - margins_.top(), tops_[*index] + heights_[*index] + margins_.bottom());
+    return true;
+}
+
 bool LazyCardList::focusRow(const std::string& key) {
     if (!scrollToRow(key)) return false;
     QWidget* widget = widgetFor(key);
@@ -275,7 +337,7 @@ bool LazyCardList::focusRow(const std::string& key) {
 }
 
 std::optional<LazyCardList::Anchor> LazyCardList::anchor() const {
-    if (rows_.empty() || scrollOffset() <= 0) return std::nullopt;
+    if (embedded_ || rows_.empty() || scrollOffset() <= 0) return std::nullopt;
     const_cast<LazyCardList*>(this)->ensureTops();
     const int offset = scrollOffset();
     const std::size_t index = firstRowBelow(offset);
@@ -340,7 +402,12 @@ std::string LazyCardList::focusedKey() const {
 void LazyCardList::layoutWith(std::optional<Anchor> anchor) {
     // Without a size the rows would be made and measured at a width they
     // do not keep; the first resize or show lays them out.
-    if (inLayout_ || !hasSize()) return;
+    if (inLayout_) return;
+    if (!hasSize()) {
+        // Its height stands in its owner's layout before it shows.
+        if (embedded_) fitEmbeddedHeight();
+        return;
+    }
     inLayout_ = true;
     const int width = rowWidth();
     if (width != lastWidth_) {
@@ -351,8 +418,7 @@ void LazyCardList::layoutWith(std::optional<Anchor> anchor) {
     for (int round = 0; round < layoutRounds; ++round) {
         ensureTops();
         restore(anchor);
-        const int top = scrollOffset() - overscan_;
-        const int bottom = scrollOffset() + viewport()->height() + overscan_;
+        const auto [top, bottom] = builtRange();
         const std::size_t first = firstRowBelow(top);
         std::size_t last = first;
         while (last < rows_.size() && tops_[last] < bottom) ++last;
@@ -364,7 +430,18 @@ void LazyCardList::layoutWith(std::optional<Anchor> anchor) {
     ensureTops();
     restore(anchor);
     positionLive();
+    if (embedded_) fitEmbeddedHeight();
     inLayout_ = false;
+}
+
+std::pair<int, int> LazyCardList::builtRange() const {
+    if (embedded_) return {bandTop_ - overscan_, bandBottom_ + overscan_};
+    return {scrollOffset() - overscan_, scrollOffset() + viewport()->height() + overscan_};
+}
+
+void LazyCardList::fitEmbeddedHeight() {
+    const int height = contentHeight();
+    if (minimumHeight() != height || maximumHeight() != height) setFixedHeight(height);
 }
 
 void LazyCardList::restore(const std::optional<Anchor>& anchor) {
@@ -376,6 +453,10 @@ void LazyCardList::restore(const std::optional<Anchor>& anchor) {
 }
 
 void LazyCardList::applyScrollRange() {
+    if (embedded_) {
+        verticalScrollBar()->setRange(0, 0);
+        return;
+    }
     const int page = viewport()->height();
     QScrollBar& bar = *verticalScrollBar();
     bar.setPageStep(std::max(page, 1));
@@ -471,11 +552,12 @@ void LazyCardList::positionLive() {
         const auto index = indexOf(key);
         if (!index || row.widget.isNull()) continue;
         int y = tops_[*index] - offset;
-        // A focused row kept far away waits just outside the viewport.
+        // A focused row kept far away waits just outside the viewport (an
+        // embedded list shows all of its content).
         const int far = height + overscan_ + heights_[*index];
-        if (y < -far) {
+        if (!embedded_ && y < -far) {
             y = -heights_[*index] - 1;
-        } else if (y > far) {
+        } else if (!embedded_ && y > far) {
             y = height + 1;
         }
         row.widget->setGeometry(margins_.left(), y, width, heights_[*index]);
@@ -483,7 +565,30 @@ void LazyCardList::positionLive() {
         ordered.emplace_back(*index, row.widget.data());
     }
     std::sort(ordered.begin(), ordered.end());
+    if (embedded_) {
+        chainTabStops(ordered);
+        return;
+    }
     for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1].second, ordered[i].second);
+}
+
+void LazyCardList::chainTabStops(const std::vector<std::pair<std::size_t, QWidget*>>& ordered) {
+    // Rows hold their stops inside; made or recycled at any time, they would
+    // stand wherever Qt put them last. Chained after the anchor in row order,
+    // Tab walks them in order, and scrolling to the last one made (it lies
+    // in the overscan) makes the next ones.
+    if (tabAnchor_ == nullptr || window() == nullptr) return;
+    QWidget* previous = tabAnchor_;
+    const auto chain = [this, &previous](QWidget* stop) {
+        // A row's menus and popups are windows of their own.
+        if ((stop->focusPolicy() & Qt::TabFocus) == 0 || stop->window() != window()) return;
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    };
+    for (const auto& [index, row] : ordered) {
+        chain(row);
+        for (QWidget* child : row->findChildren<QWidget*>()) chain(child);
+    }
 }
 
 }  // namespace vevu

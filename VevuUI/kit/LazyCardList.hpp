@@ -28,6 +28,12 @@
 // a size (shown, or resized by its owner or a layout): a column built before
 // its window lays it out makes its cards once, at their width. The
 // callbacks must not call setRows.
+//
+// A list can also stand at its full height among other widgets inside an
+// outer scroll area (embed): it then never scrolls itself, keeps its height
+// at its content's, and makes widgets only for the band of its content that
+// the owner says the outer area shows (showBand, at every scroll of the
+// outer area and every move of the list in it).
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -40,6 +46,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/LazyCardListRows.hpp"
@@ -83,6 +90,14 @@ public:
     // (scrolled into view), then report the new row's key.
     void setArrowKeysMoveFocus(std::function<void(const std::string& key)> moved);
 
+    // Makes this an embedded list (see above). To bring a row into view
+    // (the arrow keys, focusRow) it asks `reveal` to scroll the outer area
+    // until the band from `top` to `bottom` of its content shows.
+    void embed(std::function<void(int top, int bottom)> reveal);
+    // The band of an embedded list's content the outer area shows, in
+    // content points (it may reach beyond either end).
+    void showBand(int top, int bottom);
+
     [[nodiscard]] std::size_t count() const noexcept { return rows_.size(); }
     [[nodiscard]] const std::vector<LazyRow>& rows() const noexcept { return rows_; }
     [[nodiscard]] std::optional<std::size_t> indexOf(const std::string& key) const;
@@ -121,6 +136,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -154,6 +171,10 @@ private:
     [[nodiscard]] std::optional<Anchor> survivingAnchor(const std::optional<Anchor>& old,
                                                         const std::vector<LazyRow>& oldRows) const;
     void layoutWith(std::optional<Anchor> anchor);
+    // The content points rows are made for: the viewport's, or an embedded
+    // list's band, each with the overscan around it.
+    [[nodiscard]] std::pair<int, int> builtRange() const;
+    void fitEmbeddedHeight();
     void ensureTops();
     [[nodiscard]] int estimate() const;
     [[nodiscard]] int rowWidth() const;
@@ -167,6 +188,10 @@ private:
     void applyScrollRange();
     void positionLive();
     bool moveFocus(QWidget* from, int step);
+    // An embedded list's scrollToRow: makes the row and asks the owner to
+    // scroll to it.
+    bool revealRow(const std::string& key);
+    void chainTabStops(const std::vector<std::pair<std::size_t, QWidget*>>& ordered);
 
     Delegate delegate_;
     std::vector<LazyRow> rows_;
@@ -180,6 +205,11 @@ private:
     std::int64_t measuredSum_ = 0;
     std::size_t measuredRows_ = 0;
     std::function<void(const std::string&)> focusMoved_;
+    std::function<void(int, int)> reveal_;
+    bool embedded_ = false;
+    QWidget* tabAnchor_ = nullptr;
+    int bandTop_ = 0;
+    int bandBottom_ = 0;
 
     int spacing_ = 0;
     QMargins margins_;

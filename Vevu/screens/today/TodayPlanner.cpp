@@ -5,12 +5,17 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "Vevu/screens/awaits/CheckOnRow.hpp"
+#include "Vevu/screens/awaits/RowButton.hpp"
 #include "Vevu/screens/awaits/SweepRow.hpp"
 #include "Vevu/screens/common/EmptyLine.hpp"
 #include "Vevu/screens/common/HeadingLabel.hpp"
@@ -24,8 +29,11 @@
 #include "kit/CallSoon.hpp"
 #include "kit/FontSize.hpp"
 #include "kit/KeyedList.hpp"
+#include "kit/LazyCardList.hpp"
 #include "kit/ScreenLook.hpp"
 #include "kit/TextLabel.hpp"
+#include "planning/AwaitLists.hpp"
+#include "planning/AwaitTexts.hpp"
 
 namespace vevu {
 
@@ -33,6 +41,13 @@ namespace {
 
 constexpr int entrySpacing = 8;
 constexpr double greetingSize = 30;
+// About what an await's row measures with its divider, for the rows not
+// made yet.
+constexpr int estimatedAwaitRowHeight = 90;
+
+std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6U) + (seed >> 2U));
+}
 
 // A row of a panel with the divider above it that every row but the first
 // shows.
@@ -79,8 +94,25 @@ std::vector<Row*> rowsOf(const KeyedList& list, bool divided) {
     return rows;
 }
 
+// The rows made by a lazy list, in order.
+std::vector<QWidget*> liveRowsOf(const LazyCardList& list) {
+    std::vector<QWidget*> rows;
+    for (const std::string& key : list.liveKeys()) {
+        if (QWidget* entry = list.widgetFor(key)) rows.push_back(static_cast<DividedEntry*>(entry)->row());
+    }
+    return rows;
+}
+
+// An await list's rows for a lazy list: keyed by id, revised by the page.
+std::vector<LazyRow> lazyRowsOf(const std::vector<Todo>& awaits) {
+    std::vector<LazyRow> rows;
+    rows.reserve(awaits.size());
+    for (const Todo& todo : awaits) rows.push_back({.key = todo.id, .revision = 0, .kind = 0});
+    return rows;
+}
+
 // A panel's body: its empty line over its rows, one of the two shown.
-QWidget* panelBody(EmptyLine* empty, KeyedList* list, QLayout* below = nullptr) {
+QWidget* panelBody(EmptyLine* empty, QWidget* list, QLayout* below = nullptr) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -191,12 +223,12 @@ void TodayPlanner::build() {
                              panelBody(commitmentsEmpty_, commitmentList_), mainColumn_);
     main->addWidget(commitments_);
 
-    checkOnList_ = new KeyedList(entrySpacing);
+    checkOnList_ = lazyAwaitList(true);
     checkOn_ = new Panel(QString::fromUtf8(today_page::checkOnTitle), std::nullopt, panelBody(nullptr, checkOnList_),
                          mainColumn_);
     main->addWidget(checkOn_);
 
-    sweepList_ = new KeyedList(entrySpacing);
+    sweepList_ = lazyAwaitList(false);
     auto* notNowRow = new QHBoxLayout;
     notNowRow->addStretch(1);
     notNow_ = new QPushButton(QString::fromUtf8(today_page::notNowTitle));
@@ -225,6 +257,125 @@ void TodayPlanner::build() {
     side->addStretch(1);
 
     scroll_->setWidget(canvas);
+    followPlace(*checkOnList_);
+    followPlace(*sweepList_);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showBands(); });
+}
+
+LazyCardList* TodayPlanner::lazyAwaitList(bool checkOn) {
+    const auto awaitAt = [this, checkOn](std::size_t index) -> const Todo& {
+        return checkOn ? content_.checkOn[index] : content_.sweep[index];
+    };
+    const auto make = [this, checkOn, awaitAt](std::size_t index) -> QWidget* {
+        const Todo& todo = awaitAt(index);
+        QWidget* row = nullptr;
+        RowButton* button = nullptr;
+        // Rows are recycled for other awaits: the open reads the await the
+        // row shows when pressed.
+        std::function<std::string()> shownId;
+        if (checkOn) {
+            auto* checkRow = new CheckOnRow(model_, todo, content_.now, {}, nullptr, calendar_);
+            row = checkRow;
+            button = &checkRow->openButton();
+            shownId = [checkRow] { return checkRow->todo().id; };
+        } else {
+            auto* sweepRow = new SweepRow(model_, todo, content_.now, {}, nullptr, calendar_);
+            row = sweepRow;
+            button = &sweepRow->openButton();
+            shownId = [sweepRow] { return sweepRow->todo().id; };
+        }
+        connect(button, &QAbstractButton::clicked, row,
+                [this, shownId = std::move(shownId)] { openSoon(TodayOpen::await(shownId())); });
+        auto* entry = new DividedEntry(row);
+        entry->setFirst(index == 0);
+        return entry;
+    };
+    const auto bind = [this, checkOn, awaitAt](std::size_t index, QWidget& entry) {
+        const Todo& todo = awaitAt(index);
+        if (checkOn) {
+            rowOf<CheckOnRow>(entry).show(todo, content_.now, calendar_);
+        } else {
+            rowOf<SweepRow>(entry).show(todo, content_.now, calendar_);
+        }
+        static_cast<DividedEntry&>(entry).setFirst(index == 0);
+    };
+    const auto revision = [this, checkOn, awaitAt](std::size_t index) {
+        const Todo& todo = awaitAt(index);
+        const std::vector<VaultPerson>& people = model_.people.get();
+        const std::vector<CalendarEvent>& events = model_.calendarEvents.get();
+        const std::string line =
+            checkOn ? Awaits::checkOnLine(todo, people, events, content_.now, calendar_)
+                    : Awaits::summary(todo, Awaits::target(todo, people, events), content_.now, calendar_);
+        return awaitRevision(todo, line, index);
+    };
+    auto* list = new LazyCardList({.make = make, .bind = bind, .revision = revision});
+    list->setSpacing(entrySpacing);
+    list->setEstimatedRowHeight(estimatedAwaitRowHeight);
+    list->embed([this, list](int top, int bottom) { reveal(*list, top, bottom); });
+    return list;
+}
+
+std::uint64_t TodayPlanner::awaitRevision(const Todo& todo, const std::string& line, std::size_t index) const {
+    const auto changed = awaitChanges_.find(todo.id);
+    std::uint64_t revision = changed == awaitChanges_.end() ? redrawCount_ : changed->second;
+    revision = mix(revision, std::hash<std::string>{}(todo.id));
+    revision = mix(revision, std::hash<std::string>{}(line));
+    // The first row shows no divider.
+    return mix(revision, index == 0 ? 1 : 2);
+}
+
+void TodayPlanner::noteChangedAwaits(const TodayContent& before) {
+    ++redrawCount_;
+    std::unordered_map<std::string_view, const Todo*> shown;
+    shown.reserve(before.checkOn.size() + before.sweep.size());
+    for (const Todo& todo : before.checkOn) shown.emplace(todo.id, &todo);
+    for (const Todo& todo : before.sweep) shown.emplace(todo.id, &todo);
+    std::unordered_map<std::string, std::uint64_t> changes;
+    changes.reserve(content_.checkOn.size() + content_.sweep.size());
+    const auto note = [&](const Todo& todo) {
+        const auto was = shown.find(todo.id);
+        const auto seen = awaitChanges_.find(todo.id);
+        const bool same = was != shown.end() && seen != awaitChanges_.end() && *was->second == todo;
+        changes.emplace(todo.id, same ? seen->second : redrawCount_);
+    };
+    for (const Todo& todo : content_.checkOn) note(todo);
+    for (const Todo& todo : content_.sweep) note(todo);
+    awaitChanges_ = std::move(changes);
+}
+
+void TodayPlanner::followPlace(QWidget& list) {
+    // The list learns what the page shows of it whenever it or anything
+    // holding it moves or changes size.
+    for (QWidget* widget = &list; widget != nullptr; widget = widget->parentWidget()) {
+        widget->installEventFilter(this);
+        if (widget == scroll_->viewport()) break;
+    }
+}
+
+bool TodayPlanner::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show: showBands(); break;
+        default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TodayPlanner::showBands() {
+    if (scroll_ == nullptr) return;
+    QWidget* viewport = scroll_->viewport();
+    for (LazyCardList* list : {checkOnList_, sweepList_}) {
+        if (list == nullptr || !viewport->isAncestorOf(list)) continue;
+        const int top = list->mapTo(viewport, QPoint(0, 0)).y();
+        list->showBand(-top, viewport->height() - top);
+    }
+}
+
+void TodayPlanner::reveal(const QWidget& list, int top, int bottom) {
+    const QPoint at = list.mapTo(scroll_->widget(), QPoint(0, top));
+    const int half = std::max((bottom - top) / 2, 0);
+    scroll_->ensureVisible(at.x(), at.y() + half, 0, half);
 }
 
 void TodayPlanner::resizeEvent(QResizeEvent* event) {
@@ -287,7 +438,8 @@ void TodayPlanner::redrawWhenShown() {
 void TodayPlanner::redraw() {
     stale_ = false;
     calendar_ = parts_.clock().calendar;
-    content_ = derive();
+    const TodayContent before = std::exchange(content_, derive());
+    noteChangedAwaits(before);
     date_->setText(QString::fromStdString(content_.dateHeader));
     greeting_->setText(QString::fromStdString(content_.greeting));
     pressure_->show(content_.pressure, content_.pressureTodo);
@@ -313,28 +465,13 @@ void TodayPlanner::showCommitments() {
 }
 
 void TodayPlanner::showAwaits() {
-    const double now = content_.now;
     checkOn_->setVisible(content_.showsCheckOn());
     checkOn_->setMeta(QString::fromStdString(content_.checkOnMeta));
-    checkOnList_->reconcile(
-        content_.checkOn, [](const Todo& t) { return t.id; },
-        [this, now](const Todo& t) -> QWidget* {
-            return new DividedEntry(new CheckOnRow(
-                model_, t, now, [this, id = t.id] { openSoon(TodayOpen::await(id)); }, nullptr, calendar_));
-        },
-        [this, now](QWidget& entry, const Todo& t) { rowOf<CheckOnRow>(entry).show(t, now, calendar_); });
-    markFirst(*checkOnList_);
+    checkOnList_->setRows(lazyRowsOf(content_.checkOn));
 
     sweep_->setVisible(content_.showsSweep());
     sweep_->setTitle(QString::fromStdString(content_.sweepTitle));
-    sweepList_->reconcile(
-        content_.sweep, [](const Todo& t) { return t.id; },
-        [this, now](const Todo& t) -> QWidget* {
-            return new DividedEntry(new SweepRow(
-                model_, t, now, [this, id = t.id] { openSoon(TodayOpen::await(id)); }, nullptr, calendar_));
-        },
-        [this, now](QWidget& entry, const Todo& t) { rowOf<SweepRow>(entry).show(t, now, calendar_); });
-    markFirst(*sweepList_);
+    sweepList_->setRows(lazyRowsOf(content_.sweep));
 }
 
 void TodayPlanner::showSchedule() {
@@ -401,8 +538,8 @@ std::optional<TodayOpen> TodayPlanner::opened() const {
 std::vector<CommitmentRow*> TodayPlanner::commitmentRows() const {
     return rowsOf<CommitmentRow>(*commitmentList_, true);
 }
-std::vector<QWidget*> TodayPlanner::checkOnRows() const { return rowsOf<QWidget>(*checkOnList_, true); }
-std::vector<QWidget*> TodayPlanner::sweepRows() const { return rowsOf<QWidget>(*sweepList_, true); }
+std::vector<QWidget*> TodayPlanner::checkOnRows() const { return liveRowsOf(*checkOnList_); }
+std::vector<QWidget*> TodayPlanner::sweepRows() const { return liveRowsOf(*sweepList_); }
 std::vector<ScheduleRow*> TodayPlanner::scheduleRows() const { return rowsOf<ScheduleRow>(*scheduleList_, false); }
 std::vector<MemoryRow*> TodayPlanner::memoryRows() const { return rowsOf<MemoryRow>(*memoryList_, true); }
 

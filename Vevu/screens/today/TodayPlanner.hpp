@@ -9,7 +9,10 @@
 // The page keeps nothing of the vault: each redraw works everything out from
 // the model, now and the calendar again (today_page::derive) and updates the
 // rows in place by key, once per event-loop turn however many fields
-// changed, and at the start of every minute. A hidden page (another
+// changed, and at the start of every minute. The awaits to check on and the
+// sweep can run to hundreds: their panels make rows only for the part of
+// them the page's scroll area shows (and a margin around it), and a redraw
+// shows again only the rows whose await or text changed. A hidden page (another
 // section's) leaves all that until it shows again, when it redraws once.
 // The sheet belongs to the page: a redraw never closes it.
 //
@@ -19,8 +22,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Vevu/model/AppModel.hpp"
@@ -41,6 +46,7 @@ class CommitmentRow;
 class EmptyLine;
 class HeadingLabel;
 class KeyedList;
+class LazyCardList;
 class MemoryRow;
 class Panel;
 class PressureCard;
@@ -102,9 +108,14 @@ public:
     [[nodiscard]] std::vector<ScheduleRow*> scheduleRows() const;
     [[nodiscard]] std::vector<MemoryRow*> memoryRows() const;
 
+    // The panels of awaits (rows made only where the page shows them).
+    [[nodiscard]] LazyCardList& checkOnList() const { return *checkOnList_; }
+    [[nodiscard]] LazyCardList& sweepList() const { return *sweepList_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void redrawWhenShown();
@@ -113,6 +124,12 @@ private:
     [[nodiscard]] TodayContent derive() const;
     void showCommitments();
     void showAwaits();
+    void noteChangedAwaits(const TodayContent& before);
+    [[nodiscard]] std::uint64_t awaitRevision(const Todo& todo, const std::string& line, std::size_t index) const;
+    LazyCardList* lazyAwaitList(bool checkOn);
+    void followPlace(QWidget& list);
+    void showBands();
+    void reveal(const QWidget& list, int top, int bottom);
     void showSchedule();
     void showRemembering();
     void openSoon(TodayOpen item);
@@ -139,9 +156,13 @@ private:
     EmptyLine* commitmentsEmpty_ = nullptr;
     KeyedList* commitmentList_ = nullptr;
     Panel* checkOn_ = nullptr;
-    KeyedList* checkOnList_ = nullptr;
+    LazyCardList* checkOnList_ = nullptr;
     Panel* sweep_ = nullptr;
-    KeyedList* sweepList_ = nullptr;
+    LazyCardList* sweepList_ = nullptr;
+    // Per await shown, the redraw at which what the model holds for it last
+    // changed: a row is shown again only when that or its text moved on.
+    std::unordered_map<std::string, std::uint64_t> awaitChanges_;
+    std::uint64_t redrawCount_ = 0;
     QPushButton* notNow_ = nullptr;
     Panel* schedule_ = nullptr;
     EmptyLine* scheduleEmpty_ = nullptr;
