@@ -566,29 +566,43 @@ void LazyCardList::positionLive() {
     }
     std::sort(ordered.begin(), ordered.end());
     if (embedded_) {
-        chainTabStops(ordered);
+        if (tabAnchor_ != nullptr) chainTabStops(ordered, tabAnchor_);
         return;
     }
     for (std::size_t i = 1; i < ordered.size(); ++i) QWidget::setTabOrder(ordered[i - 1].second, ordered[i].second);
 }
 
-void LazyCardList::chainTabStops(const std::vector<std::pair<std::size_t, QWidget*>>& ordered) {
+QWidget* LazyCardList::chainTabStopsAfter(QWidget* previous) {
+    std::vector<std::pair<std::size_t, QWidget*>> ordered;
+    for (const auto& [key, row] : live_) {
+        const auto index = indexOf(key);
+        if (index && !row.widget.isNull()) ordered.emplace_back(*index, row.widget.data());
+    }
+    std::sort(ordered.begin(), ordered.end());
+    if (embedded_ && tabAnchor_ != nullptr) {
+        if (previous != nullptr) QWidget::setTabOrder(previous, tabAnchor_);
+        previous = tabAnchor_;
+    }
+    return chainTabStops(ordered, previous);
+}
+
+QWidget* LazyCardList::chainTabStops(const std::vector<std::pair<std::size_t, QWidget*>>& ordered, QWidget* previous) {
     // Rows hold their stops inside; made or recycled at any time, they would
     // stand wherever Qt put them last. Chained after the anchor in row order,
     // Tab walks them in order, and scrolling to the last one made (it lies
     // in the overscan) makes the next ones.
-    if (tabAnchor_ == nullptr || window() == nullptr) return;
-    QWidget* previous = tabAnchor_;
+    if (window() == nullptr) return previous;
     const auto chain = [this, &previous](QWidget* stop) {
         // A row's menus and popups are windows of their own.
         if ((stop->focusPolicy() & Qt::TabFocus) == 0 || stop->window() != window()) return;
-        QWidget::setTabOrder(previous, stop);
+        if (previous != nullptr) QWidget::setTabOrder(previous, stop);
         previous = stop;
     };
     for (const auto& [index, row] : ordered) {
         chain(row);
         for (QWidget* child : row->findChildren<QWidget*>()) chain(child);
     }
+    return previous;
 }
 
 }  // namespace vevu

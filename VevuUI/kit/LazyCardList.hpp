@@ -97,6 +97,10 @@ public:
     // The band of an embedded list's content the outer area shows, in
     // content points (it may reach beyond either end).
     void showBand(int top, int bottom);
+    // Chains the Tab stops of the rows made, in row order, after `previous`
+    // (an embedded list's anchor first), and returns the last one chained:
+    // how a page puts the list's rows in its own order.
+    QWidget* chainTabStopsAfter(QWidget* previous);
 
     [[nodiscard]] std::size_t count() const noexcept { return rows_.size(); }
     [[nodiscard]] const std::vector<LazyRow>& rows() const noexcept { return rows_; }
@@ -191,7 +195,7 @@ private:
     // An embedded list's scrollToRow: makes the row and asks the owner to
     // scroll to it.
     bool revealRow(const std::string& key);
-    void chainTabStops(const std::vector<std::pair<std::size_t, QWidget*>>& ordered);
+    QWidget* chainTabStops(const std::vector<std::pair<std::size_t, QWidget*>>& ordered, QWidget* previous);
 
     Delegate delegate_;
     std::vector<LazyRow> rows_;

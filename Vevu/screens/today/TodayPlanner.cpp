@@ -31,6 +31,7 @@
 #include "kit/KeyedList.hpp"
 #include "kit/LazyCardList.hpp"
 #include "kit/ScreenLook.hpp"
+#include "kit/TabChain.hpp"
 #include "kit/TextLabel.hpp"
 #include "planning/AwaitLists.hpp"
 #include "planning/AwaitTexts.hpp"
@@ -447,6 +448,8 @@ void TodayPlanner::redraw() {
     showAwaits();
     showSchedule();
     showRemembering();
+    // Rows made by this redraw would otherwise come last under Tab.
+    chainTabStopsInLayoutOrder(*page_);
 }
 
 void TodayPlanner::showCommitments() {

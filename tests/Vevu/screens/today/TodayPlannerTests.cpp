@@ -509,6 +509,49 @@ TEST_F(TodayPlannerTest, EveryKindOfRowOpensItsItemInTheSheetOnReturnAndOnAClick
     EXPECT_EQ(statusOf(todo.id), "open") << "opening never checks anything off";
 }
 
+TEST_F(TodayPlannerTest, TabGoesThroughThePanelsInTheOrderTheyShowEvenForARowMadeLater) {
+    seedDue("Call the bank", now() + 6 * hourMs);
+    seedWaiting("Contract", now() - dayMs);
+    seedWaiting("Photos from the trip", std::nullopt);
+    const VaultPerson ann = seedPerson("Ann Lee", {"ann@example.com"});
+    seedWaiting("Slides", now() + 5 * dayMs, {ann.id});
+    seedReview("ann@example.com");
+    seedNote("Budget figures\nThe numbers for the first quarter");
+    std::size_t commitments = 1;
+    for (const int width : {1100, 700}) {
+        SCOPED_TRACE(width);
+        TodayPlanner& page = planner(width);
+        // Due later the same day: its row is made after every other one.
+        seedDue("Water the plants " + std::to_string(width), now() + 8 * hourMs);
+        ++commitments;
+        ASSERT_TRUE(waitFor([&] { return page.commitmentRows().size() == commitments; }));
+
+        const auto groupOf = [&](const QWidget* widget) -> std::string {
+            if (widget == &page.notNowButton()) return "Not now";
+            const std::vector<std::pair<const char*, const QWidget*>> panels{{"commitments", &page.commitmentsPanel()},
+                                                                             {"check on", &page.checkOnPanel()},
+                                                                             {"sweep", &page.sweepPanel()},
+                                                                             {"schedule", &page.schedulePanel()},
+                                                                             {"remembering", &page.rememberingPanel()}};
+            for (const auto& [name, panel] : panels) {
+                if (panel->isAncestorOf(widget)) return name;
+            }
+            return "elsewhere";
+        };
+        page.commitmentRows().front()->setFocus(Qt::TabFocusReason);
+        std::vector<std::string> groups{groupOf(QApplication::focusWidget())};
+        for (int step = 0; step < 60 && groups.back() != "remembering"; ++step) {
+            press(QApplication::focusWidget(), Qt::Key_Tab);
+            const std::string group = groupOf(QApplication::focusWidget());
+            if (group != groups.back()) groups.push_back(group);
+        }
+        EXPECT_EQ(groups,
+                  (std::vector<std::string>{"commitments", "check on", "sweep", "Not now", "schedule", "remembering"}));
+        page_.reset();
+        settle();
+    }
+}
+
 TEST_F(TodayPlannerTest, TheSheetGoesFromATodoToItsThoughtAndBackThroughTheirOwnLinks) {
     const Note note = seedNote("Bank notes\nAccount numbers");
     Todo made = fixtures::openTodoMadeAt(now() - hourMs, "todo-from-thought", "Call the bank");
