@@ -180,6 +180,31 @@ TEST(MarkdownInline, TextsWithoutMarkersReadAsTheRulesReadThem) {
     }
 }
 
+// The nodes of a run are collected in a list the thread keeps from run to
+// run: what a run gives does not depend on the runs read before it, nor on
+// a run so long that the list is let go.
+TEST(MarkdownInline, RunsReadTheSameWhateverWasReadBefore) {
+    static const std::vector<std::string> pieces = {"a", " ",  "**",  "*", "~~", "`",    "[x](https://e.x/",
+                                                    ")", "\\", "\\*", "]", "é",  "🙂", "_"};
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    std::vector<std::string> runs;
+    for (int n = 0; n < 3000; ++n) {
+        std::string run;
+        for (int k = length(random); k > 0; --k) run += pieces[piece(random)];
+        runs.push_back(std::move(run));
+    }
+    // Thousands of nodes: more than the kept list is allowed to hold.
+    runs.insert(runs.begin() + 1500, std::string(6000, '['));
+    std::vector<std::string> inOrder;
+    for (const std::string& run : runs) inOrder.push_back(describe(inlineNodes(run)));
+    for (std::size_t i = runs.size(); i-- > 0;) {
+        ASSERT_EQ(describe(inlineNodes(runs[i])), inOrder[i]) << runs[i];
+    }
+    EXPECT_EQ(inlineNodes(runs[1500]).size(), 6000u);
+}
+
 // Inputs built to make a naive reading rescan the text once per marker:
 // each must come back quickly and with the text intact.
 TEST(MarkdownInline, PathologicalInputsStayLinear) {
