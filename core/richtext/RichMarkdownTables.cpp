@@ -28,8 +28,9 @@ std::string_view alignmentOf(std::u16string_view cell) {
     return {};
 }
 
+// The header's cells are views into the lines read.
 struct TableHead {
-    std::vector<std::u16string> header;
+    std::vector<std::u16string_view> header;
     std::vector<std::string_view> alignments;
 };
 
@@ -37,14 +38,15 @@ std::optional<TableHead> readHead(const MarkdownLines& lines, std::size_t at) {
     if (at >= lines.size() || at + 1 >= lines.size()) return std::nullopt;
     // Trimming takes only spaces, never a bar.
     if (!hasBar(lines[at]) || !hasBar(lines[at + 1])) return std::nullopt;
-    const std::u16string header = trimmedLine(lines[at]);
-    const std::u16string separator = trimmedLine(lines[at + 1]);
+    const std::u16string_view header = trimmedLineView(lines[at]);
+    const std::u16string_view separator = trimmedLineView(lines[at + 1]);
     if (!hasBar(header) || !hasBar(separator)) return std::nullopt;
     if (!separatorPattern.matches(separator)) return std::nullopt;
-    TableHead head{tableCells(header), {}};
-    const std::vector<std::u16string> separatorCells = tableCells(separator);
+    TableHead head{tableCellViews(header), {}};
+    const std::vector<std::u16string_view> separatorCells = tableCellViews(separator);
     if (head.header.size() != separatorCells.size()) return std::nullopt;
-    for (const std::u16string& cell : separatorCells) head.alignments.push_back(alignmentOf(cell));
+    head.alignments.reserve(separatorCells.size());
+    for (const std::u16string_view cell : separatorCells) head.alignments.push_back(alignmentOf(cell));
     return head;
 }
 
@@ -56,11 +58,11 @@ TipTapNode cellNode(std::string_view type, std::u16string_view text, std::string
     return cell;
 }
 
-TipTapNode rowNode(const std::vector<std::u16string>& cells, const TableHead& head, bool isHeader) {
+TipTapNode rowNode(const std::vector<std::u16string_view>& cells, const TableHead& head, bool isHeader) {
     std::vector<TipTapNode> row;
     row.reserve(head.alignments.size());
     for (std::size_t c = 0; c < head.alignments.size(); ++c) {
-        const std::u16string_view text = c < cells.size() ? std::u16string_view(cells[c]) : std::u16string_view();
+        const std::u16string_view text = c < cells.size() ? cells[c] : std::u16string_view();
         row.push_back(cellNode(isHeader ? "tableHeader" : "tableCell", text, head.alignments[c]));
     }
     return TipTapNode("tableRow", std::nullopt, std::move(row));
@@ -78,16 +80,15 @@ std::optional<TableBlock> tableBlock(const MarkdownLines& lines, std::size_t at)
     rows.push_back(rowNode(head->header, *head, true));
     std::size_t next = at + 2;
     for (; next < lines.size(); ++next) {
-        const std::u16string line = trimmedLine(lines[next]);
+        const std::u16string_view line = trimmedLineView(lines[next]);
         if (line.empty() || !hasBar(line)) break;
-        rows.push_back(rowNode(tableCells(line), *head, false));
+        rows.push_back(rowNode(tableCellViews(line), *head, false));
     }
     return TableBlock{TipTapNode("table", std::nullopt, fitted(std::move(rows))), next};
 }
 
-std::vector<std::u16string> tableCells(std::u16string_view line) {
-    const std::u16string trimmed = trimmedLine(line);
-    std::u16string_view rest = trimmed;
+std::vector<std::u16string_view> tableCellViews(std::u16string_view line) {
+    std::u16string_view rest = trimmedLineView(line);
     if (rest.starts_with(u'|')) rest.remove_prefix(1);
     if (rest.size() == 1 && rest[0] == u'|') {
         rest = {};
@@ -95,24 +96,27 @@ std::vector<std::u16string> tableCells(std::u16string_view line) {
         rest.remove_suffix(1);
     }
 
-    // Code units will do: the markers are ASCII, and taking "the scalar after
-    // a backslash" unit by unit puts the same units in the same cell.
-    std::vector<std::u16string> cells;
-    std::u16string cell;
+    // Code units will do: the markers are ASCII. A backslash keeps the unit
+    // after it in its cell, so every cell is the stretch between two bars
+    // that no backslash takes.
+    std::vector<std::u16string_view> cells;
+    std::size_t start = 0;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const char16_t c = rest[i];
         if (c == u'\\' && i + 1 < rest.size()) {
-            cell.push_back(c);
-            cell.push_back(rest[++i]);
+            ++i;
         } else if (c == u'|') {
-            cells.push_back(trimmedLine(cell));
-            cell.clear();
-        } else {
-            cell.push_back(c);
+            cells.push_back(trimmedLineView(rest.substr(start, i - start)));
+            start = i + 1;
         }
     }
-    cells.push_back(trimmedLine(cell));
+    cells.push_back(trimmedLineView(rest.substr(start)));
     return cells;
+}
+
+std::vector<std::u16string> tableCells(std::u16string_view line) {
+    const std::vector<std::u16string_view> views = tableCellViews(line);
+    return {views.begin(), views.end()};
 }
 
 }  // namespace vevu::RichMarkdown
