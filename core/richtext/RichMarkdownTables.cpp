@@ -1,10 +1,10 @@
 #include "richtext/RichMarkdownTables.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "model/JSONValue.hpp"
 #include "platform/text/StaticRegex.hpp"
-#include "richtext/FittedContent.hpp"
 #include "richtext/MarkdownPatterns.hpp"
 #include "richtext/OneMemberObject.hpp"
 #include "richtext/OnlyChild.hpp"
@@ -17,6 +17,9 @@ namespace {
 const text::StaticRegex separatorPattern(patterns::tableSeparator);
 
 bool hasBar(std::u16string_view line) { return line.find(u'|') != std::u16string_view::npos; }
+
+// A trimmed line after the separator that continues the table.
+bool isBodyRow(std::u16string_view line) { return !line.empty() && hasBar(line); }
 
 // Column alignment as the separator cell's colons set it; "" for none.
 std::string_view alignmentOf(std::u16string_view cell) {
@@ -75,16 +78,17 @@ bool startsTable(const MarkdownLines& lines, std::size_t at) { return readHead(l
 std::optional<TableBlock> tableBlock(const MarkdownLines& lines, std::size_t at) {
     const std::optional<TableHead> head = readHead(lines, at);
     if (!head) return std::nullopt;
-    // Pushed rather than braced: a braced list would copy the row.
-    std::vector<TipTapNode> rows;
-    rows.push_back(rowNode(head->header, *head, true));
+    // The body rows are counted first, so the list of rows is made once at
+    // its size. Pushed rather than braced: a braced list would copy the row.
     std::size_t next = at + 2;
-    for (; next < lines.size(); ++next) {
-        const std::u16string_view line = trimmedLineView(lines[next]);
-        if (line.empty() || !hasBar(line)) break;
-        rows.push_back(rowNode(tableCellViews(line), *head, false));
+    while (next < lines.size() && isBodyRow(trimmedLineView(lines[next]))) ++next;
+    std::vector<TipTapNode> rows;
+    rows.reserve(next - at - 1);
+    rows.push_back(rowNode(head->header, *head, true));
+    for (std::size_t row = at + 2; row < next; ++row) {
+        rows.push_back(rowNode(tableCellViews(trimmedLineView(lines[row])), *head, false));
     }
-    return TableBlock{TipTapNode("table", std::nullopt, fitted(std::move(rows))), next};
+    return TableBlock{TipTapNode("table", std::nullopt, std::move(rows)), next};
 }
 
 std::vector<std::u16string_view> tableCellViews(std::u16string_view line) {
@@ -100,6 +104,7 @@ std::vector<std::u16string_view> tableCellViews(std::u16string_view line) {
     // after it in its cell, so every cell is the stretch between two bars
     // that no backslash takes.
     std::vector<std::u16string_view> cells;
+    cells.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), u'|')) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const char16_t c = rest[i];
