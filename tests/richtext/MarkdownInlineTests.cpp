@@ -205,6 +205,33 @@ TEST(MarkdownInline, RunsReadTheSameWhateverWasReadBefore) {
     EXPECT_EQ(inlineNodes(runs[1500]).size(), 6000u);
 }
 
+// A prepared text takes over the room the thread kept from the last one it
+// let go: texts alive at the same time never share it, and a text prepared
+// after a longer or shorter one answers only for itself.
+TEST(MarkdownInline, PreparedTextsAliveTogetherKeepTheirOwnTables) {
+    using vevu::RichMarkdown::InlineText;
+    const auto at = [](std::size_t k) { return k == InlineText::npos ? std::string("-") : std::to_string(k); };
+    const auto answers = [&](const InlineText& t) {
+        return std::to_string(t.size()) + " " + t.utf8(0, t.size()) + " " + at(t.findDoubleStar(0, t.size())) + " " +
+               at(t.findBacktick(0, t.size())) + " " + at(t.findSpecial(0, t.size()));
+    };
+    const std::u16string longText = u"a long line of plain words, then **bold** and `code` at last";
+    { const InlineText warm(longText); }
+    const InlineText first(u"x **y**");
+    const std::string firstAnswers = answers(first);
+    EXPECT_EQ(firstAnswers, "7 x **y** 2 - 2");
+    {
+        const InlineText second(u"`z`");
+        EXPECT_EQ(answers(second), "3 `z` - 0 0");
+        EXPECT_EQ(answers(first), firstAnswers);
+    }
+    const InlineText third(longText);
+    EXPECT_EQ(answers(third), answers(InlineText(longText)));
+    EXPECT_EQ(answers(first), firstAnswers);
+    const InlineText shorter(u"*");
+    EXPECT_EQ(answers(shorter), "1 * - - 0");
+}
+
 // Inputs built to make a naive reading rescan the text once per marker:
 // each must come back quickly and with the text intact.
 TEST(MarkdownInline, PathologicalInputsStayLinear) {
