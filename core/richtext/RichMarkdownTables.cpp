@@ -6,6 +6,7 @@
 #include "model/JSONValue.hpp"
 #include "platform/text/StaticRegex.hpp"
 #include "richtext/MarkdownPatterns.hpp"
+#include "richtext/MarkdownPlainLines.hpp"
 #include "richtext/OneMemberObject.hpp"
 #include "richtext/OnlyChild.hpp"
 #include "richtext/RichMarkdownInline.hpp"
@@ -44,7 +45,9 @@ std::optional<TableHead> readHead(const MarkdownLines& lines, std::size_t at) {
     const std::u16string_view header = trimmedLineView(lines[at]);
     const std::u16string_view separator = trimmedLineView(lines[at + 1]);
     if (!hasBar(header) || !hasBar(separator)) return std::nullopt;
-    if (!separatorPattern.matches(separator)) return std::nullopt;
+    const bool isSeparator =
+        isPlainAsciiLine(separator) ? plainTableSeparator(separator) : separatorPattern.matches(separator);
+    if (!isSeparator) return std::nullopt;
     TableHead head{tableCellViews(header), {}};
     const std::vector<std::u16string_view> separatorCells = tableCellViews(separator);
     if (head.header.size() != separatorCells.size()) return std::nullopt;
