@@ -1,6 +1,7 @@
 #include "richtext/MarkdownInlineText.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text/Trim.hpp"
 #include "platform/text/Utf.hpp"
@@ -19,7 +20,19 @@ bool isWhiteSpace(char32_t c) {
 
 }  // namespace
 
-InlineText::InlineText(std::u16string_view utf16) : utf16_(utf16) {
+InlineText::Lists& InlineText::keptLists() {
+    thread_local Lists kept;
+    return kept;
+}
+
+// A text prepared while another is still alive finds no lists kept and
+// makes its own.
+InlineText::Lists InlineText::takeKeptLists() { return std::exchange(keptLists(), Lists{}); }
+
+InlineText::InlineText(std::u16string_view utf16) : lists_(takeKeptLists()) {
+    utf16_.assign(utf16);
+    scalars_.clear();
+    offsets_.clear();
     scalars_.reserve(utf16.size());
     offsets_.reserve(utf16.size() + 1);
     std::size_t unit = 0;
@@ -42,10 +55,17 @@ InlineText::InlineText(std::u16string_view utf16) : utf16_(utf16) {
 
 InlineText::InlineText(std::u32string_view scalars) : InlineText(text::toUtf16(text::toUtf8(scalars))) {}
 
+InlineText::~InlineText() {
+    if (utf16_.capacity() <= kKeptRoom && lists_.nextRoom <= kKeptRoom + 1) keptLists() = std::move(lists_);
+}
+
 void InlineText::buildTables() {
     const std::size_t n = scalars_.size();
     // Every entry is written below, the end's first: none is filled twice.
-    next_.reset(new Next[n + 1]);
+    if (lists_.nextRoom < n + 1) {
+        next_.reset(new Next[n + 1]);
+        lists_.nextRoom = n + 1;
+    }
     next_[n] = Next{npos, npos, npos, npos, npos, npos};
     for (std::size_t k = n; k-- > 0;) {
         Next next = next_[k + 1];

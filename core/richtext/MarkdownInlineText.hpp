@@ -25,6 +25,9 @@ public:
 
     explicit InlineText(std::u16string_view utf16);
     explicit InlineText(std::u32string_view scalars);
+    InlineText(const InlineText&) = delete;
+    InlineText& operator=(const InlineText&) = delete;
+    ~InlineText();
 
     [[nodiscard]] std::size_t size() const { return scalars_.size(); }
     [[nodiscard]] char32_t operator[](std::size_t i) const { return scalars_[i]; }
@@ -63,13 +66,29 @@ private:
         std::size_t linkStop;  // ")" or white space: where an address ends
     };
 
+    // The lists of one prepared text. The thread keeps those of the last
+    // text it let go and the next text takes them over, so a document's
+    // thousands of runs reuse their room rather than each allocate four
+    // lists; a text so long that keeping its room would cost is let go.
+    struct Lists {
+        std::u32string scalars;
+        std::u16string utf16;
+        std::vector<std::size_t> offsets;  // UTF-16 offset of each scalar, and of the end
+        std::unique_ptr<Next[]> next;      // one per scalar, and one for the end
+        std::size_t nextRoom = 0;
+    };
+    static constexpr std::size_t kKeptRoom = 4096;
+    static Lists& keptLists();
+    static Lists takeKeptLists();
+
     void buildTables();
     [[nodiscard]] bool hasSchemeAt(std::size_t at, std::size_t end, std::size_t& after) const;
 
-    std::u32string scalars_;
-    std::u16string utf16_;
-    std::vector<std::size_t> offsets_;  // UTF-16 offset of each scalar, and of the end
-    std::unique_ptr<Next[]> next_;      // one per scalar, and one for the end
+    Lists lists_;
+    std::u32string& scalars_ = lists_.scalars;
+    std::u16string& utf16_ = lists_.utf16;
+    std::vector<std::size_t>& offsets_ = lists_.offsets;
+    std::unique_ptr<Next[]>& next_ = lists_.next;
 };
 
 }  // namespace vevu::RichMarkdown

@@ -70,4 +70,23 @@ std::u16string_view plainQuoteText(std::u16string_view line) noexcept {
     return line.substr(line.size() >= 2 && isSpace(line[1]) ? 2 : 1);
 }
 
+// ^\|?\s*:?-+:?\s*(\|\s*:?-+:?\s*)*\|?$
+// A cell can hold no bar, so a bar ends a cell, and is the closing one when
+// nothing follows it.
+bool plainTableSeparator(std::u16string_view line) noexcept {
+    std::size_t i = line.starts_with(u'|') ? 1 : 0;
+    while (true) {
+        i = spacesEnd(line, i);
+        if (i < line.size() && line[i] == u':') ++i;
+        const std::size_t dashes = i;
+        while (i < line.size() && line[i] == u'-') ++i;
+        if (i == dashes) return false;
+        if (i < line.size() && line[i] == u':') ++i;
+        i = spacesEnd(line, i);
+        if (i == line.size()) return true;
+        if (line[i] != u'|') return false;
+        if (++i == line.size()) return true;
+    }
+}
+
 }  // namespace vevu::RichMarkdown

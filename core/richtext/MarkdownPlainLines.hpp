@@ -36,4 +36,7 @@ struct HeadingGroups {
 [[nodiscard]] bool plainQuoteLine(std::u16string_view line) noexcept;
 [[nodiscard]] std::u16string_view plainQuoteText(std::u16string_view line) noexcept;
 
+// Whether the table separator pattern matches a plain line.
+[[nodiscard]] bool plainTableSeparator(std::u16string_view line) noexcept;
+
 }  // namespace vevu::RichMarkdown

@@ -6,7 +6,6 @@
 
 #include "model/JSONValue.hpp"
 #include "platform/text/Utf.hpp"
-#include "richtext/FittedContent.hpp"
 #include "richtext/OneMemberObject.hpp"
 
 namespace vevu::RichMarkdown {
@@ -41,6 +40,16 @@ JSONValue linkMark(std::string href) {
     return JSONValue(std::move(mark));
 }
 
+// The list a run's nodes are collected in, kept by the thread from one run
+// to the next: its room stays, so the nodes are written into memory already
+// in the cache and then moved once into a list of their exact number, rather
+// than moved again at every growth of a fresh list. A list grown by an
+// unusually long run is let go, so the thread never keeps much.
+constexpr std::size_t kKeptCollectingRoom = 4096;
+thread_local std::vector<TipTapNode> collectingList;
+
+bool hasText(const TipTapNode& node) { return node.text && !node.text->empty(); }
+
 // One call of the inline rules per nested span; every call appends to the
 // same output so that a span's mark can be added to exactly the nodes its
 // inner call produced.
@@ -49,9 +58,19 @@ public:
     explicit InlineParser(const InlineText& text) : s_(text) {}
 
     std::vector<TipTapNode> run(std::size_t begin, std::size_t end) {
+        // Taken rather than used in place: a run started while this one
+        // holds the list would start from an empty list of its own.
+        out_ = std::move(collectingList);
+        out_.clear();
         parse(begin, end, 0);
-        std::erase_if(out_, [](const TipTapNode& node) { return !node.text || node.text->empty(); });
-        return fitted(std::move(out_));
+        std::vector<TipTapNode> nodes;
+        nodes.reserve(static_cast<std::size_t>(std::count_if(out_.begin(), out_.end(), hasText)));
+        for (TipTapNode& node : out_) {
+            if (hasText(node)) nodes.push_back(std::move(node));
+        }
+        out_.clear();
+        if (out_.capacity() <= kKeptCollectingRoom) collectingList = std::move(out_);
+        return nodes;
     }
 
 private:

@@ -32,5 +32,7 @@ struct TableBlock {
 // dropped at each end (not an escaped one at the end); "\|" stays in its cell
 // with the backslash.
 [[nodiscard]] std::vector<std::u16string> tableCells(std::u16string_view line);
+// The same cells as views into `line`.
+[[nodiscard]] std::vector<std::u16string_view> tableCellViews(std::u16string_view line);
 
 }  // namespace vevu::RichMarkdown

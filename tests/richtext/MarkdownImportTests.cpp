@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "MarkdownTestSupport.hpp"
+#include "platform/text/Utf.hpp"
+#include "richtext/MarkdownLines.hpp"
 #include "richtext/RichMarkdownImport.hpp"
 #include "richtext/RichMarkdownLists.hpp"
 #include "richtext/RichMarkdownTables.hpp"
@@ -14,6 +17,7 @@ using vevu::RichMarkdown::listLine;
 using vevu::RichMarkdown::looksLikeMarkdown;
 using vevu::RichMarkdown::tableCells;
 using vevu::RichMarkdown::toDoc;
+using vevu::RichMarkdown::trimmedLine;
 
 TEST(MarkdownImport, LooksLikeMarkdown) {
     struct Case {
@@ -291,6 +295,48 @@ TEST(MarkdownImport, TableCells) {
         {u"|\u00a0x\u00a0|", {u"x"}},  // no-break spaces are trimmed
     };
     for (const Case& c : cases) EXPECT_EQ(tableCells(c.line), c.cells);
+}
+
+// The cells as the import first read them, a unit at a time into a string
+// per cell; the cells it reads now are views into the line.
+std::vector<std::u16string> cellsUnitByUnit(std::u16string_view line) {
+    const std::u16string trimmed = trimmedLine(line);
+    std::u16string_view rest = trimmed;
+    if (rest.starts_with(u'|')) rest.remove_prefix(1);
+    if (rest.size() == 1 && rest[0] == u'|') {
+        rest = {};
+    } else if (rest.size() >= 2 && rest.back() == u'|' && rest[rest.size() - 2] != u'\\') {
+        rest.remove_suffix(1);
+    }
+    std::vector<std::u16string> cells;
+    std::u16string cell;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest[i];
+        if (c == u'\\' && i + 1 < rest.size()) {
+            cell.push_back(c);
+            cell.push_back(rest[++i]);
+        } else if (c == u'|') {
+            cells.push_back(trimmedLine(cell));
+            cell.clear();
+        } else {
+            cell.push_back(c);
+        }
+    }
+    cells.push_back(trimmedLine(cell));
+    return cells;
+}
+
+TEST(MarkdownImport, TableCellsAgreeWithAUnitByUnitReading) {
+    static const std::vector<std::u16string> pieces = {u"|", u"\\",     u" ",          u"\t",
+                                                       u"a", u"\u00a0", u"\U0001F642", u"\\|"};
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 12);
+    for (int n = 0; n < 20000; ++n) {
+        std::u16string line;
+        for (int k = length(random); k > 0; --k) line += pieces[piece(random)];
+        ASSERT_EQ(tableCells(line), cellsUnitByUnit(line)) << vevu::text::toUtf8(line);
+    }
 }
 
 }  // namespace

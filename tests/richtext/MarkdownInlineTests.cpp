@@ -180,6 +180,58 @@ TEST(MarkdownInline, TextsWithoutMarkersReadAsTheRulesReadThem) {
     }
 }
 
+// The nodes of a run are collected in a list the thread keeps from run to
+// run: what a run gives does not depend on the runs read before it, nor on
+// a run so long that the list is let go.
+TEST(MarkdownInline, RunsReadTheSameWhateverWasReadBefore) {
+    static const std::vector<std::string> pieces = {"a", " ",  "**",  "*", "~~", "`",    "[x](https://e.x/",
+                                                    ")", "\\", "\\*", "]", "é",  "🙂", "_"};
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    std::vector<std::string> runs;
+    for (int n = 0; n < 3000; ++n) {
+        std::string run;
+        for (int k = length(random); k > 0; --k) run += pieces[piece(random)];
+        runs.push_back(std::move(run));
+    }
+    // Thousands of nodes: more than the kept list is allowed to hold.
+    runs.insert(runs.begin() + 1500, std::string(6000, '['));
+    std::vector<std::string> inOrder;
+    for (const std::string& run : runs) inOrder.push_back(describe(inlineNodes(run)));
+    for (std::size_t i = runs.size(); i-- > 0;) {
+        ASSERT_EQ(describe(inlineNodes(runs[i])), inOrder[i]) << runs[i];
+    }
+    EXPECT_EQ(inlineNodes(runs[1500]).size(), 6000u);
+}
+
+// A prepared text takes over the room the thread kept from the last one it
+// let go: texts alive at the same time never share it, and a text prepared
+// after a longer or shorter one answers only for itself.
+TEST(MarkdownInline, PreparedTextsAliveTogetherKeepTheirOwnTables) {
+    using vevu::RichMarkdown::InlineText;
+    const auto at = [](std::size_t k) { return k == InlineText::npos ? std::string("-") : std::to_string(k); };
+    const auto answers = [&](const InlineText& t) {
+        return std::to_string(t.size()) + " " + t.utf8(0, t.size()) + " " + at(t.findDoubleStar(0, t.size())) + " " +
+               at(t.findBacktick(0, t.size())) + " " + at(t.findSpecial(0, t.size()));
+    };
+    const std::u16string longText = u"a long line of plain words, then **bold** and `code` at last";
+    { const InlineText warm(longText); }
+    const InlineText first(u"x **y**");
+    const std::string firstAnswers = answers(first);
+    EXPECT_EQ(firstAnswers, "7 x **y** 2 - 2");
+    {
+        const InlineText second(u"`z`");
+        EXPECT_EQ(answers(second), "3 `z` - 0 0");
+        EXPECT_EQ(answers(first), firstAnswers);
+    }
+    const InlineText third(longText);
+    EXPECT_EQ(answers(third), answers(InlineText(longText)));
+    EXPECT_EQ(answers(first), firstAnswers);
+    const InlineText shorter(u"*");
+    EXPECT_EQ(answers(shorter), "1 * - - 0");
+}
+
 // Inputs built to make a naive reading rescan the text once per marker:
 // each must come back quickly and with the text intact.
 TEST(MarkdownInline, PathologicalInputsStayLinear) {

@@ -54,6 +54,24 @@ TEST(MarkdownPlainLines, ListLinesAgreeWithThePattern) {
     EXPECT_GT(items, 500);
 }
 
+TEST(MarkdownPlainLines, TableSeparatorsAgreeWithThePattern) {
+    static const std::vector<std::u16string_view> pieces = {u"|", u"-", u"--", u":", u":-:", u" ", u"\t", u"a", u"\\"};
+    const text::Regex pattern(patterns::tableSeparator);
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 10);
+    int separators = 0;
+    for (int n = 0; n < 40000; ++n) {
+        std::u16string line;
+        for (int k = length(random); k > 0; --k) line += pieces[piece(random)];
+        ASSERT_TRUE(isPlainAsciiLine(line));
+        const bool plain = plainTableSeparator(line);
+        ASSERT_EQ(plain, pattern.matches(line)) << shown(line);
+        separators += plain ? 1 : 0;
+    }
+    EXPECT_GT(separators, 500);
+}
+
 TEST(MarkdownPlainLines, HeadingsAndQuotesAgreeWithThePatterns) {
     const text::Regex heading(patterns::heading);
     const text::Regex quoteLine(patterns::quoteLine);
