@@ -132,6 +132,7 @@ void RichMirror::updateParagraphs(const AttributedText& text, TextRange span, St
     const ChangedParagraphs written = shown_.splice(replaced, edited, std::move(part));
     shownLength_ = text.length();
     writeWhereDifferent(written);
+    showEmptyLastBlockPlain();
     // A table no paragraph shows any more can only be one that was replaced.
     if (tablesReplaced) objects_.keepOnly(shown_.tableSources());
 }
@@ -199,9 +200,21 @@ void RichMirror::write(const StyledText& pass, ChangedParagraphs paragraphs) {
         }
         cursor.endEditBlock();
     }
+    showEmptyLastBlockPlain();
     objects_.keepOnly(pass.tableSources());
     shown_ = pass;
     shownLength_ = length();
+}
+
+// Qt gives a block it splits off, or the blocks a whole new text brings, the
+// format of the block they came from; an empty last paragraph is styled by
+// no paragraph of a pass, and its block is not written. It shows Qt's plain
+// block format, as in a document that never showed anything else.
+void RichMirror::showEmptyLastBlockPlain() {
+    const QTextBlock last = document_.lastBlock();
+    if (!last.isValid() || last.length() != 1 || last.blockFormat() == QTextBlockFormat()) return;
+    QTextCursor cursor(last);
+    cursor.setBlockFormat(QTextBlockFormat());
 }
 
 void RichMirror::writeWhereDifferent(ChangedParagraphs paragraphs) {

@@ -90,6 +90,8 @@ private:
     // Writes the paragraphs of the shown pass, and the block character format
     // of the one after them, where the document does not show them yet.
     void writeWhereDifferent(ChangedParagraphs paragraphs);
+    // Gives an empty last block the format it has in a fresh document.
+    void showEmptyLastBlockPlain();
     // Makes the document's characters in `shownRange` read `wanted`,
     // writing only the units between their common start and end.
     void replaceCharacters(TextRange shownRange, std::u16string_view wanted);
