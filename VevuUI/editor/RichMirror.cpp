@@ -175,7 +175,7 @@ void RichMirror::apply(const StyledText& pass, std::optional<TextRange> edited) 
 }
 
 QTextCharFormat RichMirror::typingFormat(const Attributes& modelAttributes) const {
-    return charFormat(RichStyle::styledAttributes(modelAttributes).look, std::nullopt, objects_.appearance);
+    return formats_.format(RichStyle::styledAttributes(modelAttributes).look, std::nullopt, objects_.appearance);
 }
 
 void RichMirror::setAppearance(Appearance appearance) {
@@ -190,13 +190,13 @@ void RichMirror::write(const StyledText& pass, ChangedParagraphs paragraphs) {
         QTextCursor cursor(&document_);
         cursor.beginEditBlock();
         for (std::size_t i = paragraphs.first; i < paragraphs.end; ++i) {
-            writeParagraph(cursor, pass.paragraphs[i], objects_);
+            writeParagraph(cursor, pass.paragraphs[i], objects_, formats_);
         }
         for (std::size_t i = paragraphs.first; i < paragraphs.end; ++i) {
-            writeBlockCharFormat(cursor, pass.paragraphs[i], objects_.appearance);
+            writeBlockCharFormat(cursor, pass.paragraphs[i], objects_.appearance, formats_);
         }
         if (paragraphs.end < pass.paragraphs.size()) {
-            writeBlockCharFormat(cursor, pass.paragraphs[paragraphs.end], objects_.appearance);
+            writeBlockCharFormat(cursor, pass.paragraphs[paragraphs.end], objects_.appearance, formats_);
         }
         cursor.endEditBlock();
     }
@@ -225,18 +225,18 @@ void RichMirror::writeWhereDifferent(ChangedParagraphs paragraphs) {
     };
     for (std::size_t i = paragraphs.first; i < paragraphs.end; ++i) {
         const StyledParagraph& paragraph = shown_.paragraphs[i];
-        if (showsParagraph(document_, paragraph, objects_)) continue;
+        if (showsParagraph(document_, paragraph, objects_, formats_)) continue;
         startWriting();
-        writeParagraph(cursor, paragraph, objects_);
+        writeParagraph(cursor, paragraph, objects_, formats_);
     }
     // Written line ends change the block character format of the block
     // after them, so these are compared once every paragraph is written.
     const std::size_t last = std::min(paragraphs.end + 1, shown_.paragraphs.size());
     for (std::size_t i = paragraphs.first; i < last; ++i) {
         const StyledParagraph paragraph = blockCharLook(shown_, i);
-        if (showsBlockCharFormat(document_, paragraph, objects_.appearance)) continue;
+        if (showsBlockCharFormat(document_, paragraph, objects_.appearance, formats_)) continue;
         startWriting();
-        writeBlockCharFormat(cursor, paragraph, objects_.appearance);
+        writeBlockCharFormat(cursor, paragraph, objects_.appearance, formats_);
     }
     if (writing) cursor.endEditBlock();
 }

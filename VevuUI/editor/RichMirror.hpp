@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/CharFormatCache.hpp"
 #include "editor/RichObjects.hpp"
 #include "editor/StyledText.hpp"
 #include "kit/Appearance.hpp"
@@ -98,6 +99,8 @@ private:
 
     QTextDocument& document_;
     RichObjectRegistry objects_;
+    // Mutable so that the typing format may be made once and kept.
+    mutable CharFormatCache formats_;
     std::unique_ptr<RichObjectHandler> handler_;
     // Mutable so that reading it may move the paragraphs a splice left
     // where they were.

@@ -1,0 +1,48 @@
+// The character formats of run looks, made once and handed out again. A
+// format is built from a font and a dozen properties; the mirror asks for the
+// format of every run of the paragraph typed into on every keystroke, and
+// building them anew each time was a good part of that keystroke. A cached
+// format also keeps its hash, so comparing it with a fragment's format mostly
+// compares two numbers.
+#pragma once
+
+#include <QFont>
+#include <QTextCharFormat>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/RunLook.hpp"
+#include "kit/Appearance.hpp"
+
+namespace vevu {
+
+class CharFormatCache {
+public:
+    // What charFormat() gives for the same look, link and appearance; valid
+    // until the next call. Formats made before the application font or the
+    // system's fixed font changed are made again.
+    [[nodiscard]] const QTextCharFormat& format(const RunLook& look, const std::optional<std::string>& link,
+                                                Appearance appearance);
+
+private:
+    struct Entry {
+        RunLook look;
+        std::optional<std::string> link;
+        Appearance appearance;
+        QTextCharFormat format;
+    };
+
+    // A note shows few looks; the links of a long note are many, so the
+    // cache starts over once it holds this many.
+    static constexpr std::size_t capacity = 64;
+
+    std::vector<Entry> entries_;
+    // The fonts the entries were made with.
+    QFont applicationFont_;
+    QFont fixedFont_;
+};
+
+}  // namespace vevu
