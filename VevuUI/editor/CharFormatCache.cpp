@@ -12,11 +12,17 @@ namespace vevu {
 const QTextCharFormat& CharFormatCache::format(const RunLook& look, const std::optional<std::string>& link,
                                                Appearance appearance) {
     const QFont applicationFont = QGuiApplication::font();
-    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (applicationFont != applicationFont_ || fixedFont != fixedFont_) {
+    if (applicationFont != applicationFont_) {
         entries_.clear();
         applicationFont_ = applicationFont;
-        fixedFont_ = fixedFont;
+    }
+    // Only monospaced looks show the fixed font.
+    if (look.monospaced) {
+        const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (fixedFont != fixedFont_) {
+            std::erase_if(entries_, [](const Entry& entry) { return entry.look.monospaced; });
+            fixedFont_ = fixedFont;
+        }
     }
     const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
         return entry.appearance == appearance && entry.look == look && entry.link == link;
