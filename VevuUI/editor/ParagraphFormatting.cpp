@@ -42,7 +42,7 @@ struct FormatSegment {
 // The formats writeParagraph gives the paragraph's characters: its runs',
 // with each object character on its own, its object merged in.
 [[nodiscard]] std::vector<FormatSegment> wantedFormats(const StyledParagraph& paragraph, RichObjectRegistry& objects,
-                                                       CharFormatCache& formats) {
+                                                       FormatCache& formats) {
     std::vector<const StyledObject*> placed;
     for (const StyledObject& object : paragraph.objects) placed.push_back(&object);
     std::sort(placed.begin(), placed.end(),
@@ -72,12 +72,11 @@ struct FormatSegment {
 // it for every block after an edit each time it places them again, finding
 // the block's pieces of text and reading up to its first strong character:
 // in a long note that was a large share of each keystroke.
-[[nodiscard]] QTextBlockFormat shownBlockFormat(const QTextBlock& block, const ParagraphMetrics& metrics) {
-    QTextBlockFormat format = blockFormat(metrics);
+[[nodiscard]] QTextBlockFormat shownBlockFormat(const QTextBlock& block, const ParagraphMetrics& metrics,
+                                                FormatCache& formats) {
     const Qt::LayoutDirection documentDirection = block.document()->defaultTextOption().textDirection();
-    format.setLayoutDirection(documentDirection != Qt::LayoutDirectionAuto ? documentDirection
-                                                                           : firstStrongDirection(block.text()));
-    return format;
+    return formats.blockFormat(
+        metrics, documentDirection != Qt::LayoutDirectionAuto ? documentDirection : firstStrongDirection(block.text()));
 }
 
 }  // namespace
@@ -87,10 +86,10 @@ int documentPosition(std::size_t offset) {
 }
 
 void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichObjectRegistry& objects,
-                    CharFormatCache& formats) {
+                    FormatCache& formats) {
     const std::size_t start = paragraph.range.location;
     cursor.setPosition(documentPosition(start));
-    cursor.setBlockFormat(shownBlockFormat(cursor.block(), paragraph.metrics));
+    cursor.setBlockFormat(shownBlockFormat(cursor.block(), paragraph.metrics, formats));
     for (const StyledRun& run : paragraph.runs) {
         select(cursor, start + run.offset, start + run.offset + run.length);
         cursor.setCharFormat(formats.format(run.look, run.link, objects.appearance));
@@ -102,7 +101,7 @@ void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichO
 }
 
 void writeBlockCharFormat(QTextCursor& cursor, const StyledParagraph& paragraph, Appearance appearance,
-                          CharFormatCache& formats) {
+                          FormatCache& formats) {
     if (paragraph.runs.empty()) return;
     cursor.setPosition(documentPosition(paragraph.range.location));
     const StyledRun& first = paragraph.runs.front();
@@ -110,10 +109,10 @@ void writeBlockCharFormat(QTextCursor& cursor, const StyledParagraph& paragraph,
 }
 
 bool showsParagraph(const QTextDocument& document, const StyledParagraph& paragraph, RichObjectRegistry& objects,
-                    CharFormatCache& formats) {
+                    FormatCache& formats) {
     const QTextBlock block = document.findBlock(documentPosition(paragraph.range.location));
     if (!block.isValid() || block.position() != documentPosition(paragraph.range.location)) return false;
-    if (block.blockFormat() != shownBlockFormat(block, paragraph.metrics)) return false;
+    if (block.blockFormat() != shownBlockFormat(block, paragraph.metrics, formats)) return false;
     const std::vector<FormatSegment> segments = wantedFormats(paragraph, objects, formats);
     auto segment = segments.begin();
     // A block's fragments follow one another without gaps: their places are
@@ -135,7 +134,7 @@ bool showsParagraph(const QTextDocument& document, const StyledParagraph& paragr
 }
 
 bool showsBlockCharFormat(const QTextDocument& document, const StyledParagraph& paragraph, Appearance appearance,
-                          CharFormatCache& formats) {
+                          FormatCache& formats) {
     if (paragraph.runs.empty()) return true;
     const StyledRun& first = paragraph.runs.front();
     return document.findBlock(documentPosition(paragraph.range.location)).charFormat() ==

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/CharFormatCache.hpp"
+#include "editor/FormatCache.hpp"
 #include "editor/RichObjects.hpp"
 #include "editor/StyledText.hpp"
 #include "kit/Appearance.hpp"
@@ -100,7 +100,7 @@ private:
     QTextDocument& document_;
     RichObjectRegistry objects_;
     // Mutable so that the typing format may be made once and kept.
-    mutable CharFormatCache formats_;
+    mutable FormatCache formats_;
     std::unique_ptr<RichObjectHandler> handler_;
     // Mutable so that reading it may move the paragraphs a splice left
     // where they were.

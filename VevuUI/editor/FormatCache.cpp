@@ -1,4 +1,4 @@
-#include "editor/CharFormatCache.hpp"
+#include "editor/FormatCache.hpp"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 
 namespace vevu {
 
-const QTextCharFormat& CharFormatCache::format(const RunLook& look, const std::optional<std::string>& link,
-                                               Appearance appearance) {
+const QTextCharFormat& FormatCache::format(const RunLook& look, const std::optional<std::string>& link,
+                                           Appearance appearance) {
     const QFont applicationFont = QGuiApplication::font();
     if (applicationFont != applicationFont_) {
         entries_.clear();
@@ -31,6 +31,18 @@ const QTextCharFormat& CharFormatCache::format(const RunLook& look, const std::o
     if (entries_.size() >= capacity) entries_.clear();
     entries_.push_back({look, link, appearance, charFormat(look, link, appearance)});
     return entries_.back().format;
+}
+
+const QTextBlockFormat& FormatCache::blockFormat(const ParagraphMetrics& metrics, Qt::LayoutDirection direction) {
+    const auto found = std::find_if(blocks_.begin(), blocks_.end(), [&](const BlockEntry& entry) {
+        return entry.direction == direction && entry.metrics == metrics;
+    });
+    if (found != blocks_.end()) return found->format;
+    if (blocks_.size() >= capacity) blocks_.clear();
+    QTextBlockFormat format = vevu::blockFormat(metrics);
+    format.setLayoutDirection(direction);
+    blocks_.push_back({metrics, direction, std::move(format)});
+    return blocks_.back().format;
 }
 
 }  // namespace vevu
