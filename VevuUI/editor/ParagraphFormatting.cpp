@@ -41,7 +41,8 @@ struct FormatSegment {
 
 // The formats writeParagraph gives the paragraph's characters: its runs',
 // with each object character on its own, its object merged in.
-[[nodiscard]] std::vector<FormatSegment> wantedFormats(const StyledParagraph& paragraph, RichObjectRegistry& objects) {
+[[nodiscard]] std::vector<FormatSegment> wantedFormats(const StyledParagraph& paragraph, RichObjectRegistry& objects,
+                                                       FormatCache& formats) {
     std::vector<const StyledObject*> placed;
     for (const StyledObject& object : paragraph.objects) placed.push_back(&object);
     std::sort(placed.begin(), placed.end(),
@@ -49,7 +50,7 @@ struct FormatSegment {
     std::vector<FormatSegment> segments;
     auto next = placed.begin();
     for (const StyledRun& run : paragraph.runs) {
-        const QTextCharFormat format = charFormat(run.look, run.link, objects.appearance);
+        const QTextCharFormat format = formats.format(run.look, run.link, objects.appearance);
         std::size_t at = run.offset;
         const std::size_t end = run.offset + run.length;
         for (; next != placed.end() && (*next)->offset < end; ++next) {
@@ -71,12 +72,11 @@ struct FormatSegment {
 // it for every block after an edit each time it places them again, finding
 // the block's pieces of text and reading up to its first strong character:
 // in a long note that was a large share of each keystroke.
-[[nodiscard]] QTextBlockFormat shownBlockFormat(const QTextBlock& block, const ParagraphMetrics& metrics) {
-    QTextBlockFormat format = blockFormat(metrics);
+[[nodiscard]] QTextBlockFormat shownBlockFormat(const QTextBlock& block, const ParagraphMetrics& metrics,
+                                                FormatCache& formats) {
     const Qt::LayoutDirection documentDirection = block.document()->defaultTextOption().textDirection();
-    format.setLayoutDirection(documentDirection != Qt::LayoutDirectionAuto ? documentDirection
-                                                                           : firstStrongDirection(block.text()));
-    return format;
+    return formats.blockFormat(
+        metrics, documentDirection != Qt::LayoutDirectionAuto ? documentDirection : firstStrongDirection(block.text()));
 }
 
 }  // namespace
@@ -85,13 +85,14 @@ int documentPosition(std::size_t offset) {
     return static_cast<int>(std::min<std::size_t>(offset, static_cast<std::size_t>(INT_MAX)));
 }
 
-void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichObjectRegistry& objects) {
+void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichObjectRegistry& objects,
+                    FormatCache& formats) {
     const std::size_t start = paragraph.range.location;
     cursor.setPosition(documentPosition(start));
-    cursor.setBlockFormat(shownBlockFormat(cursor.block(), paragraph.metrics));
+    cursor.setBlockFormat(shownBlockFormat(cursor.block(), paragraph.metrics, formats));
     for (const StyledRun& run : paragraph.runs) {
         select(cursor, start + run.offset, start + run.offset + run.length);
-        cursor.setCharFormat(charFormat(run.look, run.link, objects.appearance));
+        cursor.setCharFormat(formats.format(run.look, run.link, objects.appearance));
     }
     for (const StyledObject& object : paragraph.objects) {
         select(cursor, start + object.offset, start + object.offset + 1);
@@ -99,18 +100,20 @@ void writeParagraph(QTextCursor& cursor, const StyledParagraph& paragraph, RichO
     }
 }
 
-void writeBlockCharFormat(QTextCursor& cursor, const StyledParagraph& paragraph, Appearance appearance) {
+void writeBlockCharFormat(QTextCursor& cursor, const StyledParagraph& paragraph, Appearance appearance,
+                          FormatCache& formats) {
     if (paragraph.runs.empty()) return;
     cursor.setPosition(documentPosition(paragraph.range.location));
     const StyledRun& first = paragraph.runs.front();
-    cursor.setBlockCharFormat(charFormat(first.look, first.link, appearance));
+    cursor.setBlockCharFormat(formats.format(first.look, first.link, appearance));
 }
 
-bool showsParagraph(const QTextDocument& document, const StyledParagraph& paragraph, RichObjectRegistry& objects) {
+bool showsParagraph(const QTextDocument& document, const StyledParagraph& paragraph, RichObjectRegistry& objects,
+                    FormatCache& formats) {
     const QTextBlock block = document.findBlock(documentPosition(paragraph.range.location));
     if (!block.isValid() || block.position() != documentPosition(paragraph.range.location)) return false;
-    if (block.blockFormat() != shownBlockFormat(block, paragraph.metrics)) return false;
-    const std::vector<FormatSegment> segments = wantedFormats(paragraph, objects);
+    if (block.blockFormat() != shownBlockFormat(block, paragraph.metrics, formats)) return false;
+    const std::vector<FormatSegment> segments = wantedFormats(paragraph, objects, formats);
     auto segment = segments.begin();
     // A block's fragments follow one another without gaps: their places are
     // counted along, since asking the document for each place walks its
@@ -130,11 +133,12 @@ bool showsParagraph(const QTextDocument& document, const StyledParagraph& paragr
     return true;
 }
 
-bool showsBlockCharFormat(const QTextDocument& document, const StyledParagraph& paragraph, Appearance appearance) {
+bool showsBlockCharFormat(const QTextDocument& document, const StyledParagraph& paragraph, Appearance appearance,
+                          FormatCache& formats) {
     if (paragraph.runs.empty()) return true;
     const StyledRun& first = paragraph.runs.front();
     return document.findBlock(documentPosition(paragraph.range.location)).charFormat() ==
-           charFormat(first.look, first.link, appearance);
+           formats.format(first.look, first.link, appearance);
 }
 
 }  // namespace vevu

@@ -132,6 +132,7 @@ void RichMirror::updateParagraphs(const AttributedText& text, TextRange span, St
     const ChangedParagraphs written = shown_.splice(replaced, edited, std::move(part));
     shownLength_ = text.length();
     writeWhereDifferent(written);
+    showEmptyLastBlockPlain();
     // A table no paragraph shows any more can only be one that was replaced.
     if (tablesReplaced) objects_.keepOnly(shown_.tableSources());
 }
@@ -174,7 +175,7 @@ void RichMirror::apply(const StyledText& pass, std::optional<TextRange> edited) 
 }
 
 QTextCharFormat RichMirror::typingFormat(const Attributes& modelAttributes) const {
-    return charFormat(RichStyle::styledAttributes(modelAttributes).look, std::nullopt, objects_.appearance);
+    return formats_.format(RichStyle::styledAttributes(modelAttributes).look, std::nullopt, objects_.appearance);
 }
 
 void RichMirror::setAppearance(Appearance appearance) {
@@ -189,19 +190,31 @@ void RichMirror::write(const StyledText& pass, ChangedParagraphs paragraphs) {
         QTextCursor cursor(&document_);
         cursor.beginEditBlock();
         for (std::size_t i = paragraphs.first; i < paragraphs.end; ++i) {
-            writeParagraph(cursor, pass.paragraphs[i], objects_);
+            writeParagraph(cursor, pass.paragraphs[i], objects_, formats_);
         }
         for (std::size_t i = paragraphs.first; i < paragraphs.end; ++i) {
-            writeBlockCharFormat(cursor, pass.paragraphs[i], objects_.appearance);
+            writeBlockCharFormat(cursor, pass.paragraphs[i], objects_.appearance, formats_);
         }
         if (paragraphs.end < pass.paragraphs.size()) {
-            writeBlockCharFormat(cursor, pass.paragraphs[paragraphs.end], objects_.appearance);
+            writeBlockCharFormat(cursor, pass.paragraphs[paragraphs.end], objects_.appearance, formats_);
         }
         cursor.endEditBlock();
     }
+    showEmptyLastBlockPlain();
     objects_.keepOnly(pass.tableSources());
     shown_ = pass;
     shownLength_ = length();
+}
+
+// Qt gives a block it splits off, or the blocks a whole new text brings, the
+// format of the block they came from; an empty last paragraph is styled by
+// no paragraph of a pass, and its block is not written. It shows Qt's plain
+// block format, as in a document that never showed anything else.
+void RichMirror::showEmptyLastBlockPlain() {
+    const QTextBlock last = document_.lastBlock();
+    if (!last.isValid() || last.length() != 1 || last.blockFormat() == QTextBlockFormat()) return;
+    QTextCursor cursor(last);
+    cursor.setBlockFormat(QTextBlockFormat());
 }
 
 void RichMirror::writeWhereDifferent(ChangedParagraphs paragraphs) {
@@ -212,18 +225,18 @@ void RichMirror::writeWhereDifferent(ChangedParagraphs paragraphs) {
     };
     for (std::size_t i = paragraphs.first; i < paragraphs.end; ++i) {
         const StyledParagraph& paragraph = shown_.paragraphs[i];
-        if (showsParagraph(document_, paragraph, objects_)) continue;
+        if (showsParagraph(document_, paragraph, objects_, formats_)) continue;
         startWriting();
-        writeParagraph(cursor, paragraph, objects_);
+        writeParagraph(cursor, paragraph, objects_, formats_);
     }
     // Written line ends change the block character format of the block
     // after them, so these are compared once every paragraph is written.
     const std::size_t last = std::min(paragraphs.end + 1, shown_.paragraphs.size());
     for (std::size_t i = paragraphs.first; i < last; ++i) {
         const StyledParagraph paragraph = blockCharLook(shown_, i);
-        if (showsBlockCharFormat(document_, paragraph, objects_.appearance)) continue;
+        if (showsBlockCharFormat(document_, paragraph, objects_.appearance, formats_)) continue;
         startWriting();
-        writeBlockCharFormat(cursor, paragraph, objects_.appearance);
+        writeBlockCharFormat(cursor, paragraph, objects_.appearance, formats_);
     }
     if (writing) cursor.endEditBlock();
 }

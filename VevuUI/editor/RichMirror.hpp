@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/FormatCache.hpp"
 #include "editor/RichObjects.hpp"
 #include "editor/StyledText.hpp"
 #include "kit/Appearance.hpp"
@@ -90,12 +91,16 @@ private:
     // Writes the paragraphs of the shown pass, and the block character format
     // of the one after them, where the document does not show them yet.
     void writeWhereDifferent(ChangedParagraphs paragraphs);
+    // Gives an empty last block the format it has in a fresh document.
+    void showEmptyLastBlockPlain();
     // Makes the document's characters in `shownRange` read `wanted`,
     // writing only the units between their common start and end.
     void replaceCharacters(TextRange shownRange, std::u16string_view wanted);
 
     QTextDocument& document_;
     RichObjectRegistry objects_;
+    // Mutable so that the typing format may be made once and kept.
+    mutable FormatCache formats_;
     std::unique_ptr<RichObjectHandler> handler_;
     // Mutable so that reading it may move the paragraphs a splice left
     // where they were.

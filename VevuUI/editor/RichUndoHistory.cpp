@@ -130,9 +130,14 @@ public:
     }
 
     [[nodiscard]] const std::shared_ptr<RichUndoHistory::Change>& change() const { return change_; }
+    // The bytes of the steps under this one while they are done; a step
+    // merged into this one changes only its own.
+    [[nodiscard]] std::size_t bytesBelow() const { return below_; }
+    void setBytesBelow(std::size_t bytes) { below_ = bytes; }
 
 private:
     std::shared_ptr<RichUndoHistory::Change> change_;
+    std::size_t below_ = 0;
     AttributedText& text_;
     TextRange& selection_;
     bool joinsTyping_;
@@ -187,14 +192,29 @@ std::size_t RichUndoHistory::bytes() const {
     return total;
 }
 
+// The steps a push leaves under a new one are those done now, and are
+// done for as long as it stands, so what they hold is counted once, when it
+// is pushed.
+std::size_t RichUndoHistory::doneBytes() const {
+    const int done = stack_.index();
+    if (done == 0) return 0;
+    const auto* top = static_cast<const Step*>(stack_.command(done - 1));
+    return top->bytesBelow() + top->change()->bytes();
+}
+
 void RichUndoHistory::push(std::shared_ptr<Change> change, bool joinsTyping) {
-    stack_.push(new Step(std::move(change), text_, selection_, joinsTyping));
+    auto* step = new Step(std::move(change), text_, selection_, joinsTyping);
+    step->setBytesBelow(doneBytes());
+    stack_.push(step);
     keepWithinLimit();
 }
 
 // A push leaves nothing to redo, so every step is done: the newest that fit
 // the limit (at least the newest one) are pushed again onto an empty stack.
+// Within the limit, which is what typing mostly finds, that costs the newest
+// step alone.
 void RichUndoHistory::keepWithinLimit() {
+    if (doneBytes() <= byteLimit_) return;
     std::size_t total = 0;
     int first = stack_.count();
     while (first > 0) {
@@ -207,7 +227,11 @@ void RichUndoHistory::keepWithinLimit() {
     std::vector<std::shared_ptr<Change>> kept;
     for (int i = first; i < stack_.count(); ++i) kept.push_back(static_cast<const Step*>(stack_.command(i))->change());
     stack_.clear();
-    for (std::shared_ptr<Change>& change : kept) stack_.push(new Step(std::move(change), text_, selection_, false));
+    for (std::shared_ptr<Change>& change : kept) {
+        auto* step = new Step(std::move(change), text_, selection_, false);
+        step->setBytesBelow(doneBytes());
+        stack_.push(step);
+    }
     typingOpen_ = false;
 }
 

@@ -62,6 +62,8 @@ signals:
 
 private:
     [[nodiscard]] std::optional<TextRange> step(bool forward, TextRange selection);
+    // What the steps done now hold.
+    [[nodiscard]] std::size_t doneBytes() const;
     void push(std::shared_ptr<Change> change, bool joinsTyping);
     void keepWithinLimit();
 

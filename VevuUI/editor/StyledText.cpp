@@ -49,12 +49,23 @@ template <class After>
 
 }  // namespace
 
+bool StyledText::isFirstFrom(std::size_t index, std::size_t position) const {
+    if (index > paragraphs.size()) return false;
+    return (index == 0 || range(index - 1).location < position) &&
+           (index == paragraphs.size() || range(index).location >= position);
+}
+
+std::size_t StyledText::firstFrom(std::size_t position) const {
+    // Typing splices where it spliced last, so the bounds of the last splice
+    // mostly answer, and the search does not read paragraphs all over a long
+    // note's pass.
+    for (const std::size_t guess : {lastSpliced_.first, lastSpliced_.end}) {
+        if (isFirstFrom(guess, position)) return guess;
+    }
+    return firstWhere(paragraphs.size(), [&](std::size_t index) { return range(index).location >= position; });
+}
+
 ChangedParagraphs StyledText::startingIn(TextRange range) const {
-    // The first paragraph that starts at or after `position`.
-    const auto firstFrom = [this](std::size_t position) {
-        return firstWhere(paragraphs.size(),
-                          [&](std::size_t index) { return this->range(index).location >= position; });
-    };
     const std::size_t first = firstFrom(range.location);
     return {first, std::max(first, firstFrom(range.end()))};
 }
@@ -111,7 +122,8 @@ ChangedParagraphs StyledText::splice(TextRange replaced, TextRange span, StyledT
     unmovedFrom_ = first + added.size();
     owe(replaced.length, span.length);
     if (unmovedFrom_ >= paragraphs.size()) grown_ = shrunk_ = 0;
-    return {first, unmovedFrom_};
+    lastSpliced_ = {first, unmovedFrom_};
+    return lastSpliced_;
 }
 
 namespace {

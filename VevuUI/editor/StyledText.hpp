@@ -99,6 +99,13 @@ private:
     std::size_t unmovedFrom_ = 0;
     std::size_t grown_ = 0;
     std::size_t shrunk_ = 0;
+    // The paragraphs the last splice put in; only a guess once `paragraphs`
+    // is changed from outside.
+    ChangedParagraphs lastSpliced_;
+
+    // The first paragraph that starts at or after `position`.
+    [[nodiscard]] std::size_t firstFrom(std::size_t position) const;
+    [[nodiscard]] bool isFirstFrom(std::size_t index, std::size_t position) const;
 
     // Adds a change of `added` units in place of `removed` to what the
     // unmoved paragraphs still owe.

@@ -80,9 +80,20 @@ private:
     std::unique_ptr<icu::BreakIterator> iterator_;
 };
 
+// True when `text` is one unit that is a whole code point on its own: one
+// character, whatever the break rules say, so they need not be asked (a
+// typed key mostly is one).
+[[nodiscard]] bool oneWholeUnit(std::string_view text) {
+    return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80;
+}
+[[nodiscard]] bool oneWholeUnit(std::u16string_view text) {
+    return text.size() == 1 && (text[0] < 0xD800 || text[0] > 0xDFFF);
+}
+
 template <typename Text>
 std::size_t countIn(Text text) {
     if (text.empty()) return 0;
+    if (oneWholeUnit(text)) return 1;
     IteratorLease lease;
     icu::BreakIterator& it = lease.over(text);
     std::size_t count = 0;

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -368,6 +369,36 @@ TEST_F(Mirror, TheAppearanceRecoloursEveryFormat) {
     EXPECT_EQ(formatAt(document, bodyAt + 10).background().color(), faintFillColor(Appearance::dark));
     EXPECT_EQ(formatAt(document, bodyAt + 15).foreground().color(), roleColor(ColorRole::accentText, Appearance::dark));
     EXPECT_NE(roleColor(ColorRole::label, Appearance::dark), roleColor(ColorRole::label, Appearance::light));
+}
+
+// Formats are made once per look and kept, but a paragraph written after the
+// application font changed shows the new font, as a fresh show does, and so
+// does the typing format.
+TEST_F(Mirror, FormatsWrittenAfterTheApplicationFontChangesShowTheNewFont) {
+    const QFont original = QGuiApplication::font();
+    QTextDocument incremental;
+    RichMirror mirror(incremental);
+    AttributedText text = sampleText();
+    mirror.show(text, RichStyle::restyle(text));
+    const QTextCharFormat typedBefore = mirror.typingFormat(block("p"));
+
+    QFont changed = original;
+    changed.setFamilies({QStringLiteral("Vevu Test Changed Family")});
+    QGuiApplication::setFont(changed);
+    // Every paragraph written again.
+    mirror.setAppearance(Appearance::dark);
+    mirror.setAppearance(Appearance::light);
+    const QTextCharFormat typedAfter = mirror.typingFormat(block("p"));
+
+    QTextDocument fresh;
+    RichMirror freshMirror(fresh);
+    freshMirror.show(text, RichStyle::restyle(text));
+    const bool same = shownBy(incremental) == shownBy(fresh);
+    QGuiApplication::setFont(original);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(formatAt(incremental, bodyAt).font().families(), changed.families());
+    EXPECT_NE(typedAfter.font().families(), typedBefore.font().families());
+    EXPECT_EQ(typedAfter.font().families(), changed.families());
 }
 
 TEST_F(Mirror, TypedCharactersLookLikeTheirTypingAttributes) {

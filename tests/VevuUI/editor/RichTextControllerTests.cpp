@@ -4,10 +4,12 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -223,6 +225,115 @@ TEST_F(RandomRun, TheDocumentStaysInStepBetweenReadingsOfTheMirrorsPass) {
         expectInStep();
         expectLooksInStep(i % 25 == 24);
         if (HasFailure()) return;
+    }
+}
+
+// Qt gives a block split off the last one that one's format; the empty
+// last line shows the plain block format a loaded note shows there, after a
+// Return at the end as after deleting everything.
+TEST_F(RandomRun, AnEmptyLastLineShowsWhatALoadedNoteShows) {
+    load(mixedNote);
+    placeCaret(static_cast<int>(text().size()));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_EQ(text().back(), u'\n');
+    {
+        SCOPED_TRACE("a Return at the end");
+        expectInStep();
+        expectLooksInStep();
+    }
+    QTest::keyClicks(view.get(), "x");
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    {
+        SCOPED_TRACE("a letter typed there and deleted");
+        expectLooksInStep();
+    }
+    // With everything deleted the one block shows the plain block format
+    // too; its character format is the caret's typing format.
+    selectRange(0, static_cast<int>(text().size()));
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    ASSERT_TRUE(text().empty());
+    expectInStep();
+    EXPECT_EQ(view->document()->firstBlock().blockFormat(), QTextBlockFormat());
+}
+
+// The mixed note's blocks `copies` times over: a note long enough for edits
+// far apart from one another.
+std::string longMixedNote(int copies) {
+    const std::string note = mixedNote;
+    const std::size_t open = note.find('[') + 1;
+    const std::string blocks = note.substr(open, note.rfind(']') - open);
+    std::string json = note.substr(0, open);
+    for (int i = 0; i < copies; ++i) json += (i ? "," : "") + blocks;
+    return json + "]}";
+}
+
+// Edits far apart, at the very start, joins and splits of paragraphs,
+// pastes and replacements of many paragraphs and undo, in a long note: after
+// each the mirror shows the pass over the whole text, reading the mirror's
+// own record of it only now and then, and every document handed over or
+// read is the whole text's conversion.
+TEST_F(RandomRun, EditsAnywhereInALongNoteStayInStep) {
+    for (const unsigned seed : {11u, 2024u}) {
+        load(longMixedNote(12));
+        const TipTapDoc loaded = controller.document();
+        std::mt19937 random(seed);
+        const auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        controller.onEdit = [&](const RichEditedDocument& edited) {
+            edits.push_back(edited.document());
+            EXPECT_EQ(edited.document().toJSONText(), RichTextModel::doc(controller.text()).toJSONText());
+        };
+        const auto lineStart = [this](int near) {
+            const std::size_t end = text().rfind(u'\n', static_cast<std::size_t>(std::max(near - 1, 0)));
+            return end == std::u16string::npos || near == 0 ? 0 : static_cast<int>(end) + 1;
+        };
+        for (int i = 0; i < 200; ++i) {
+            const int length = static_cast<int>(text().size());
+            switch (below(9)) {
+                case 0:  // a few keys far from the last edit
+                    placeCaret(below(length + 1));
+                    QTest::keyClicks(view.get(), below(2) ? "ab" : "xyz ");
+                    break;
+                case 1:  // at the very start
+                    QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier);
+                    QTest::keyClicks(view.get(), "S");
+                    break;
+                case 2:  // a paragraph joined to the one before
+                    placeCaret(lineStart(below(length + 1)));
+                    QTest::keyClick(view.get(), Qt::Key_Backspace);
+                    break;
+                case 3:  // a paragraph split
+                    placeCaret(below(length + 1));
+                    QTest::keyClick(view.get(), Qt::Key_Return);
+                    break;
+                case 4: {  // many paragraphs pasted
+                    QApplication::clipboard()->setText(
+                        QStringLiteral("one\ntwo\n- three\n\n> four\r\nfive\n1. six\nseven"));
+                    placeCaret(below(length + 1));
+                    QTest::keySequence(view.get(), QKeySequence::Paste);
+                    break;
+                }
+                case 5: {  // many paragraphs replaced by a letter
+                    const int from = below(length + 1);
+                    selectRange(from, std::min(below(200), length - from));
+                    QTest::keyClick(view.get(), 'r');
+                    break;
+                }
+                case 6: QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier); break;
+                case 7: QTest::keySequence(view.get(), QKeySequence::Redo); break;
+                default: step(random); break;
+            }
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(i));
+            expectInStep();
+            expectLooksInStep(i % 10 == 9);
+            if (below(6) == 0) {
+                EXPECT_EQ(controller.document().toJSONText(), RichTextModel::doc(controller.text()).toJSONText());
+            }
+            if (HasFailure()) return;
+        }
+        while (controller.canUndo()) controller.undo();
+        EXPECT_EQ(controller.document(), loaded) << "seed " << seed;
+        expectInStep();
+        expectLooksInStep();
     }
 }
 

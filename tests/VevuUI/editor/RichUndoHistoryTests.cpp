@@ -104,4 +104,48 @@ TEST(RichUndoHistory, KeepsTheNewestStepsWithinItsByteLimit) {
     EXPECT_EQ(tiny.count(), 1);
 }
 
+// The limit counts the steps done when a step is pushed: the ones a push
+// drops after an undo no longer count, a copy that an undo and a redo swap
+// counts as it stands, and typing that joins a step counts as that step grows.
+TEST(RichUndoHistory, CountsWhatTheStepsLeftAfterAnUndoHold) {
+    AttributedText text = plain(std::u16string(1000, u'x'));
+    const std::size_t limit = 5000;  // two copies of the text, not three
+    RichUndoHistory history(text, limit);
+    const auto changeAll = [&](char16_t letter) {
+        const AttributedText before = text;
+        text.replace({0, 1}, std::u16string(1, letter));
+        history.recordChange({0, text.length()}, before, {0, 0});
+    };
+    changeAll(u'a');
+    changeAll(u'b');
+    ASSERT_TRUE(history.undo({0, 0}));
+    ASSERT_TRUE(history.redo({0, 0}));
+    ASSERT_TRUE(history.undo({0, 0}));
+    // Replaces the undone copy: one copy and the typing are kept.
+    typeAtEnd(history, text, u"typed");
+    EXPECT_EQ(history.count(), 2);
+    changeAll(u'c');
+    EXPECT_EQ(history.count(), 3);
+    // A third copy goes over the limit: the oldest goes, the typing stays.
+    changeAll(u'd');
+    EXPECT_EQ(history.count(), 3);
+    EXPECT_LE(history.bytes(), limit);
+    while (history.undo({0, 0})) {}
+    EXPECT_EQ(text.string().front(), u'a');
+    EXPECT_EQ(text.length(), 1000U);
+
+    // Typing that joins its step counts as it grows: a long run of keys
+    // drops the copy under it once the two no longer fit.
+    RichUndoHistory small(text, 3000);
+    const AttributedText before = text;
+    text.replace({0, 1}, u"e");
+    small.recordChange({0, text.length()}, before, {0, 0});
+    typeAtEnd(small, text, std::u16string(100, u'k'));
+    EXPECT_EQ(small.count(), 2);
+    typeAtEnd(small, text, std::u16string(800, u'k'));
+    while (small.undo({0, 0})) {}
+    EXPECT_EQ(text.string().front(), u'e');
+    EXPECT_EQ(text.length(), 1000U);
+}
+
 }  // namespace

@@ -23,6 +23,11 @@ TEST(Graphemes, Counts) {
     };
     const Case cases[] = {
         {"", 0},
+        // One unit: one character without asking the break rules.
+        {"a", 1},
+        {"\n", 1},
+        {"\xff", 1},
+        {"\u00e9", 1},
         {"abc", 3},
         {"e\u0301", 1},
         {"cafe\u0301s", 5},
