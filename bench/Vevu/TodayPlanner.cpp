@@ -43,6 +43,9 @@ constexpr int dueTodayCount = 200;
 constexpr int awaitCount = 500;
 constexpr int eventCount = 30;
 constexpr double minuteMs = 60'000;
+// Turns of the event loop a step is given to settle (its own layout, not
+// the next step's); a turn with nothing left costs microseconds.
+constexpr int settleTurns = 20;
 constexpr double hourMs = 60 * minuteMs;
 constexpr double dayMs = 24 * hourMs;
 
@@ -93,8 +96,14 @@ std::vector<CalendarEvent> dayOfEvents(double now) {
 
 double msSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
+// Until the page has settled and painted: Qt hands a layout on one level of
+// nesting per turn of the event loop, so one turn would leave the rest of a
+// step's layout to be timed with the next step.
 void paintNow(TodayPlanner& page) {
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn < settleTurns; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     page.repaint();
 }
 
@@ -170,10 +179,15 @@ void BM_TodayPlanner(benchmark::State& state) {
     std::vector<double> tickMs;
     std::vector<double> narrowMs;
     std::vector<double> wideMs;
+    std::vector<double> deriveMs;
     TodayContent content;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        benchmark::DoNotOptimize(deriveOnce(large).commitments.size());
+        deriveMs.push_back(msSince(timer));
+
+        timer.restart();
         TodayPlanner page(model, TodayPlannerParts{.screens = {.clock = large.clock()}});
         page.resize(pageWidth, pageHeight);
         page.show();
@@ -198,6 +212,9 @@ void BM_TodayPlanner(benchmark::State& state) {
     }
     state.counters["first_paint_ms"] = median(paintMs);
     state.counters["tick_ms"] = median(tickMs);
+    // The minute's redraw against the derive alone, in the same run.
+    state.counters["derive_ms"] = median(deriveMs);
+    state.counters["tick_over_derive"] = median(tickMs) / median(deriveMs);
     state.counters["to_one_column_ms"] = median(narrowMs);
     state.counters["to_two_columns_ms"] = median(wideMs);
     countShown(state, content);
