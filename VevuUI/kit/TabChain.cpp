@@ -26,8 +26,11 @@ QWidget* chainLayout(const QLayout& layout, QWidget* previous, const QWidget* wi
 }
 
 QWidget* chainWidget(QWidget& widget, QWidget* previous, const QWidget* window) {
-    // Hidden widgets and those of other windows (menus, popups) take no Tab.
-    if (widget.isHidden() || widget.window() != window) return previous;
+    // Widgets hidden on purpose and those of other windows (menus, popups)
+    // take no Tab; one a layout has yet to show (Qt shows a widget added to
+    // a shown layout a turn later) is chained already.
+    const bool hiddenOnPurpose = widget.isHidden() && widget.testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (hiddenOnPurpose || widget.window() != window) return previous;
     if (auto* list = dynamic_cast<LazyCardList*>(&widget)) return list->chainTabStopsAfter(previous);
     if (takesTab(widget)) {
         if (previous != nullptr) QWidget::setTabOrder(previous, &widget);
