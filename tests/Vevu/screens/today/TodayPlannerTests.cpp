@@ -115,6 +115,27 @@ protected:
         return false;
     }
 
+    // A row of every kind whose actions write: a todo overdue (the pressure
+    // card's) and one due today, a suggestion, an await to check on and one
+    // for the weekly sweep.
+    struct EveryRowKind {
+        Todo late;
+        Todo call;
+        Todo proposed;
+        Todo contract;
+    };
+    EveryRowKind seedEveryRowKind() {
+        EveryRowKind seeded;
+        seeded.late = seedDue("Send invoice", now() - 2 * dayMs);
+        seeded.call = seedDue("Call the bank", now() + 6 * hourMs);
+        Todo proposed = fixtures::openTodoMadeAt(now() - hourMs, "todo-proposed", "Book the venue");
+        proposed.status = TodoStatus::proposed();
+        seeded.proposed = held(seedTodo(proposed));
+        seeded.contract = seedWaiting("Contract", now() - dayMs);
+        seedWaiting("Photos from the trip", std::nullopt);
+        return seeded;
+    }
+
     // Opens the first commitment in the sheet.
     TodaySheet& openFirstCommitment(TodayPlanner& page) {
         click(&page.commitmentRows().front()->titleButton());
@@ -610,13 +631,7 @@ protected:
 
 TEST_P(TodayLockedTest, EveryActionPressedOnTheStaleRowsIsHarmless) {
     const bool sheetOpen = GetParam();
-    const Todo late = seedDue("Send invoice", now() - 2 * dayMs);
-    const Todo call = seedDue("Call the bank", now() + 6 * hourMs);
-    Todo proposed = fixtures::openTodoMadeAt(now() - hourMs, "todo-proposed", "Book the venue");
-    proposed.status = TodoStatus::proposed();
-    held(seedTodo(proposed));
-    const Todo contract = seedWaiting("Contract", now() - dayMs);
-    seedWaiting("Photos from the trip", std::nullopt);
+    const auto [late, call, proposed, contract] = seedEveryRowKind();
     TodayPlanner& page = planner();
     if (sheetOpen) openFirstCommitment(page);
     ASSERT_EQ(page.commitmentRows().size(), 3U);
@@ -669,8 +684,6 @@ TEST_P(TodayLockedTest, EveryActionPressedOnTheStaleRowsIsHarmless) {
         click(&page.sheet()->doneButton());
         EXPECT_TRUE(waitFor([&] { return page.sheet() == nullptr; }));
     }
-    (void)late;
-    (void)contract;
 }
 
 INSTANTIATE_TEST_SUITE_P(SheetClosedOrOpen, TodayLockedTest, ::testing::Bool(),
@@ -696,13 +709,7 @@ TEST_F(TodayOfflineTest, WithTheServiceDownThePressureCardFilesOnThisComputer) {
 class TodayOfflineRowsTest : public TodayPlannerTest {};
 
 TEST_F(TodayOfflineRowsTest, WithTheServiceDownEveryRowActionFilesOnThisComputer) {
-    const Todo late = seedDue("Send invoice", now() - 2 * dayMs);
-    const Todo call = seedDue("Call the bank", now() + 6 * hourMs);
-    Todo proposed = fixtures::openTodoMadeAt(now() - hourMs, "todo-proposed", "Book the venue");
-    proposed.status = TodoStatus::proposed();
-    held(seedTodo(proposed));
-    const Todo contract = seedWaiting("Contract", now() - dayMs);
-    seedWaiting("Photos from the trip", std::nullopt);
+    const auto [late, call, proposed, contract] = seedEveryRowKind();
     TodayPlanner& page = planner();
     fake().stop();
     const std::int64_t today = *calendar().dayNumber(now());
