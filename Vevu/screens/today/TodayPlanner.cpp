@@ -21,6 +21,7 @@
 #include "Vevu/screens/common/HeadingLabel.hpp"
 #include "Vevu/screens/common/ModelAction.hpp"
 #include "Vevu/screens/common/Panel.hpp"
+#include "Vevu/screens/common/RowRevision.hpp"
 #include "Vevu/screens/today/CommitmentRow.hpp"
 #include "Vevu/screens/today/MemoryRow.hpp"
 #include "Vevu/screens/today/PressureCard.hpp"
@@ -45,10 +46,6 @@ constexpr double greetingSize = 30;
 // About what an await's row measures with its divider, for the rows not
 // made yet.
 constexpr int estimatedAwaitRowHeight = 90;
-
-std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6U) + (seed >> 2U));
-}
 
 // A row of a panel with the divider above it that every row but the first
 // shows.
@@ -319,10 +316,10 @@ LazyCardList* TodayPlanner::lazyAwaitList(bool checkOn) {
 std::uint64_t TodayPlanner::awaitRevision(const Todo& todo, const std::string& line, std::size_t index) const {
     const auto changed = awaitChanges_.find(todo.id);
     std::uint64_t revision = changed == awaitChanges_.end() ? redrawCount_ : changed->second;
-    revision = mix(revision, std::hash<std::string>{}(todo.id));
-    revision = mix(revision, std::hash<std::string>{}(line));
+    revision = mixRevision(revision, textRevision(todo.id));
+    revision = mixRevision(revision, textRevision(line));
     // The first row shows no divider.
-    return mix(revision, index == 0 ? 1 : 2);
+    return mixRevision(revision, index == 0 ? 1 : 2);
 }
 
 void TodayPlanner::noteChangedAwaits(const TodayContent& before) {

@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Vevu/screens/common/RowRevision.hpp"
 #include "model/Note.hpp"
 #include "model/TipTapDoc.hpp"
 
 namespace vevu {
 
-[[nodiscard]] std::uint64_t mixRevision(std::uint64_t seed, std::uint64_t value);
-[[nodiscard]] std::uint64_t textRevision(std::string_view text);
 [[nodiscard]] std::uint64_t noteRevision(const Note& note);
 [[nodiscard]] std::uint64_t cardRevision(const Note& note, bool selected, std::uint64_t context);
 
