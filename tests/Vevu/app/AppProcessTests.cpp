@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -121,11 +122,31 @@ TEST(AppProcesses, ALauncherWithoutItsAppSaysSoAndLeavesTheInstanceFree) {
     }
 }
 
+// An environment with a service that never answers on its ingest port. The
+// offset is drawn at random, and another program (a test running beside
+// this one, say) may hold that port: another offset is drawn then.
+struct SilentIngest {
+    std::unique_ptr<fixtures::AppProcessEnvironment> environment;
+    std::unique_ptr<fixtures::SilentService> service;
+};
+SilentIngest silentIngest() {
+    constexpr int attempts = 10;
+    for (int attempt = 1;; ++attempt) {
+        auto environment = std::make_unique<fixtures::AppProcessEnvironment>();
+        try {
+            auto service = std::make_unique<fixtures::SilentService>(environment->endpoints().ingestOrigin.port());
+            return {std::move(environment), std::move(service)};
+        } catch (const std::runtime_error&) {
+            if (attempt == attempts) throw;
+        }
+    }
+}
+
 TEST(AppProcesses, ASignalDuringASlowIngestFlushQuitsAtTheBoundAndASecondSignalDoesNotCutItShort) {
-    fixtures::AppProcessEnvironment environment;
     // Each capture's request waits four seconds on a service that never
     // answers: three of them outlast the quit's bound.
-    const fixtures::SilentService ingest(environment.endpoints().ingestOrigin.port());
+    const SilentIngest ingest = silentIngest();
+    const fixtures::AppProcessEnvironment& environment = *ingest.environment;
     fixtures::AppProcess app({VEVU_CHILD_QuitDuringFlush, std::to_string(environment.offset), "3"});
     ASSERT_TRUE(app.waitForLine("ready", 120s));
 
